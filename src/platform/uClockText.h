@@ -1,0 +1,7 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// "hh:mm:ss" with at least two digits each; hours are not limited to two digits.
+std::string FormatClockText(int32_t seconds);

@@ -1,0 +1,7 @@
+#pragma once
+
+// The tiny polymorphic base every event sender derives from.
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};

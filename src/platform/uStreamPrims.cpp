@@ -1,0 +1,131 @@
+#include "platform/uStreamPrims.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/uException.h"
+
+namespace {
+template <typename T>
+void WriteLE(TStream& s, T v) {
+  uint8_t b[sizeof(T)];
+  using U = std::make_unsigned_t<T>;
+  U u = static_cast<U>(v);
+  for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
+  s.WriteBuffer(b, sizeof(T));
+}
+
+template <typename T>
+T ReadLE(TStream& s) {
+  uint8_t b[sizeof(T)];
+  s.ReadBuffer(b, sizeof(T));
+  using U = std::make_unsigned_t<T>;
+  U u = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(b[i]) << (8 * i)));
+  return static_cast<T>(u);
+}
+
+std::atomic<uint64_t> gInflateCap{uint64_t(1) << 30};
+}  // namespace
+
+void WriteByte(TStream& s, uint8_t v) { s.WriteBuffer(&v, 1); }
+void WriteWord(TStream& s, int16_t v) { WriteLE(s, v); }
+void WriteUWord(TStream& s, uint16_t v) { WriteLE(s, v); }
+void WriteInt(TStream& s, int32_t v) { WriteLE(s, v); }
+void WriteDWord(TStream& s, uint32_t v) { WriteLE(s, v); }
+uint8_t ReadByte(TStream& s) {
+  uint8_t v;
+  s.ReadBuffer(&v, 1);
+  return v;
+}
+int16_t ReadWord(TStream& s) { return ReadLE<int16_t>(s); }
+uint16_t ReadUWord(TStream& s) { return ReadLE<uint16_t>(s); }
+int32_t ReadInt(TStream& s) { return ReadLE<int32_t>(s); }
+uint32_t ReadDWord(TStream& s) { return ReadLE<uint32_t>(s); }
+
+void WriteString(TStream& s, const std::string& v) {
+  WriteDWord(s, static_cast<uint32_t>(v.size()));
+  s.WriteBuffer(v.data(), static_cast<int64_t>(v.size()));
+}
+
+std::string ReadString(TStream& s) { return ReadChars(s, ReadDWord(s)); }
+
+std::vector<uint8_t> ReadBytes(TStream& s, int64_t n) {
+  if (n < 0 || n > s.Remaining()) throw EReadError();
+  std::vector<uint8_t> out(static_cast<size_t>(n));
+  s.ReadBuffer(out.data(), n);
+  return out;
+}
+
+std::string ReadChars(TStream& s, int64_t n) {
+  if (n < 0 || n > s.Remaining()) throw EReadError();
+  std::string out(static_cast<size_t>(n), '\0');
+  s.ReadBuffer(out.data(), n);
+  return out;
+}
+
+namespace {
+std::vector<uint8_t> AllBytes(TStream& source) {
+  source.SetPosition(0);
+  std::vector<uint8_t> in(static_cast<size_t>(source.Size()));
+  source.ReadBuffer(in.data(), static_cast<int64_t>(in.size()));
+  return in;
+}
+}  // namespace
+
+void CompressStream(TStream& source, TMemoryStream& target) {
+  const std::vector<uint8_t> in = AllBytes(source);
+  uLongf outLen = compressBound(static_cast<uLong>(in.size()));
+  std::vector<uint8_t> out(outLen);
+  if (compress2(out.data(), &outLen, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+    throw EWriteError("Compression failed");
+  out.resize(outLen);
+  target.Clear();
+  target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+  target.SetPosition(0);
+}
+
+void DecompressStream(TStream& source, TMemoryStream& target) { DecompressStream(source, target, InflateCap()); }
+
+void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput) {
+  std::vector<uint8_t> in;
+  try {
+    in = AllBytes(source);
+  } catch (const EStreamError&) {
+    target.Clear();
+    return;
+  }
+  z_stream z{};
+  std::vector<uint8_t> out;
+  bool ok = inflateInit(&z) == Z_OK;
+  if (ok) {
+    z.next_in = in.data();
+    z.avail_in = static_cast<uInt>(in.size());
+    uint8_t chunk[1 << 16];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+      z.next_out = chunk;
+      z.avail_out = sizeof(chunk);
+      rc = inflate(&z, Z_NO_FLUSH);
+      const size_t produced = sizeof(chunk) - z.avail_out;
+      if (out.size() + produced > maxOutput) {
+        ok = false;  // a bomb: refused as soon as it passes the cap
+        break;
+      }
+      out.insert(out.end(), chunk, chunk + produced);
+      if (rc == Z_BUF_ERROR && z.avail_in == 0) break;  // input ended before the stream did
+    }
+    ok = ok && rc == Z_STREAM_END;
+    inflateEnd(&z);
+  }
+  target.Clear();
+  if (ok) {
+    target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
+    target.SetPosition(0);
+  }
+}
+
+uint64_t InflateCap() { return gInflateCap.load(); }
+void SetInflateCap(uint64_t bytes) { gInflateCap.store(bytes); }

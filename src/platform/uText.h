@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+
+// Stored strings are bytes. Shown or printed, they are UTF-8 when they already are valid UTF-8,
+// and Windows-1252 otherwise.
+bool IsValidUtf8(const std::string& bytes);
+std::string DisplayText(const std::string& bytes);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+// A fresh folder for one test, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return FPath; }
+  std::string File(const std::string& name) const { return FPath + "/" + name; }
+
+ private:
+  std::string FPath;
+};
+
+void WriteFileBytes(const std::string& fileName, const Bytes& data);
+Bytes ReadFileBytes(const std::string& fileName);
+
+// Little-endian builders for hand-made fixtures.
+void PutU16(Bytes& b, uint16_t v);
+void PutU32(Bytes& b, uint32_t v);
+void PutStr(Bytes& b, const std::string& s);  // u32 length + bytes
+void PutBytes(Bytes& b, const Bytes& more);
+std::string Hex(const Bytes& b);
