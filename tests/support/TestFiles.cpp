@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -54,4 +55,45 @@ std::string Hex(const Bytes& b) {
     s += d[c & 15];
   }
   return s;
+}
+
+#include <sys/wait.h>
+#include <fcntl.h>
+
+std::string BinaryDir() {
+  const char* d = std::getenv("JIG_BINARY_DIR");
+  return d ? d : ".";
+}
+
+std::string SourceDir() {
+  const char* d = std::getenv("JIG_SOURCE_DIR");
+  return d ? d : ".";
+}
+
+std::string PackToolPath() { return BinaryDir() + "/tools/jigsaw-pack/jigsaw-pack"; }
+
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
+  TempDir dir;
+  const std::string outFile = dir.File("out"), errFile = dir.File("err");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(o, 1);
+    ::dup2(e, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ToolResult r;
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  const Bytes o = ReadFileBytes(outFile), e = ReadFileBytes(errFile);
+  r.out.assign(o.begin(), o.end());
+  r.err.assign(e.begin(), e.end());
+  return r;
 }

@@ -30,3 +30,16 @@ void PutU32(Bytes& b, uint32_t v);
 void PutStr(Bytes& b, const std::string& s);  // u32 length + bytes
 void PutBytes(Bytes& b, const Bytes& more);
 std::string Hex(const Bytes& b);
+
+// Runs the built jigsaw-pack with arguments (each passed as one argument, no shell).
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+std::string PackToolPath();
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args);
+inline ToolResult RunPack(const std::vector<std::string>& args) { return RunTool(PackToolPath(), args); }
+// Where the build puts generated data and programs (JIG_BINARY_DIR), and the source tree.
+std::string BinaryDir();
+std::string SourceDir();

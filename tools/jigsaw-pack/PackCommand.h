@@ -1,0 +1,19 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+// A subcommand adds itself to the tool from its own file:
+//   static PackCommand reg("inspect", [](CLI::App& app) { ... app.callback(...); });
+// The callback does the work; any exception it throws becomes "jigsaw-pack: <message>", exit 1.
+struct PackCommand {
+  using Setup = std::function<void(CLI::App& sub)>;
+  PackCommand(const char* name, const char* description, Setup setup);
+};
+
+// Prints one JSON object on stdout, on one line.
+void PrintJson(const nlohmann::json& j);
+// A byte string as JSON text: UTF-8 when valid, else Windows-1252 decoded.
+nlohmann::json JsonText(const std::string& bytes);
