@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-game=build/release/src/app/jigsaw-demo
+game=build/release/bin/jigsaw-demo
 if [ -x "$game" ]; then
   exec "$game" "$@"
 fi

@@ -70,7 +70,7 @@ std::string SourceDir() {
   return d ? d : ".";
 }
 
-std::string PackToolPath() { return BinaryDir() + "/tools/jigsaw-pack/jigsaw-pack"; }
+std::string PackToolPath() { return BinaryDir() + "/bin/jigsaw-pack"; }
 
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
   TempDir dir;
