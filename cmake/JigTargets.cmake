@@ -19,8 +19,11 @@ function(jig_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} jig_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   jig_warnings(${name})
+  # One variable per property: gtest_discover_tests splits a two-item ENVIRONMENT list into
+  # separate arguments, and the second variable would be lost.
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "JIG_SOURCE_DIR=${PROJECT_SOURCE_DIR};JIG_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "JIG_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "JIG_BINARY_DIR=set:${PROJECT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
