@@ -1,0 +1,31 @@
+// The high score reader on arbitrary bytes: it either loads or reports a damaged file, and what it
+// loads saves and loads back to the same lists.
+#include <cstddef>
+#include <cstdint>
+
+#include "scores/UfmHighScore.h"
+#include "scores/uHighScore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TMemoryStream in(data, static_cast<int64_t>(size));
+  THighScore table;
+  try {
+    table.LoadFromStream(in);
+  } catch (const EHighScoreFileError&) {
+    if (!table.Damaged()) __builtin_trap();
+    for (int level = 0; level < HighScoreLevelCount; ++level)
+      if (!table.List(level).empty()) __builtin_trap();
+    return 0;
+  }
+  TMemoryStream saved;
+  table.SaveToStream(saved);
+  THighScore back;
+  back.LoadFromStream(saved);
+  for (int level = 0; level < HighScoreLevelCount; ++level) {
+    if (back.List(level) != table.List(level)) __builtin_trap();
+    if (HighScoreRows(back, level).size() > THighScore::TopCount) __builtin_trap();
+    int position = 0;
+    back.IsHighScore(level, 0, position);
+  }
+  return 0;
+}
