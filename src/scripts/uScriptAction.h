@@ -1,6 +1,6 @@
 #pragma once
 
-// Part 6.1: scripts, actions and action groups, and their four nested stream formats.
+// Scripts, actions and action groups, and their four nested stream formats.
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +45,7 @@ class EActionItemErr : public Exception {
   using Exception::Exception;
 };
 
-// One parameter item. The spec's Size field is Data's length; keeping it as a method means the two
+// One parameter item. The stored Size field is Data's length; keeping it as a method means the two
 // can never disagree.
 struct TScriptParamItem {
   int32_t Kind = 0;
@@ -62,6 +62,8 @@ class TScriptParameter : public TObject {
 
   // Appends an item holding a copy of size bytes from data (size >= 0; data may be null when size is 0).
   TScriptParamItem& Add(int32_t kind, int32_t size, const void* data);
+  // Appends an item that takes over data (at most 2^31 - 1 bytes).
+  TScriptParamItem& Add(int32_t kind, std::vector<uint8_t> data);
   void Delete(int32_t index);
   void Clear();  // deletes from the last item down to the first
   // Index from 0; an index outside 0 .. Count-1 is a caller's bug and throws std::out_of_range.

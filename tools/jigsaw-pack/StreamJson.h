@@ -1,0 +1,19 @@
+#pragma once
+
+// JSON views of the script streams and the sound-format table, for `inspect`.
+
+#include <nlohmann/json.hpp>
+
+#include "media/usound_id_fmt.h"
+#include "scripts/uScriptAction.h"
+
+// {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
+nlohmann::json ScriptParameterJson(const TScriptParameter& parameter);
+// {"kind":"script","id":N,"parameter":{…ScriptParameterJson…}}
+nlohmann::json ScriptItemJson(const TScriptItem& script);
+// {"kind":"action","id":N,"caption":"…","scripts":[…ScriptItemJson…]}
+nlohmann::json ActionJson(const TActionItem& action);
+// {"kind":"action-group","caption":"…","actions":[…ActionJson…]}
+nlohmann::json ActionGroupJson(const TActionGroup& group);
+// {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
+nlohmann::json SoundFormatsJson(const TSoundIDFormatAssoc& table);
