@@ -10,7 +10,7 @@
 void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644);
 
 // The whole file; throws EFOpenError or EReadError. maxSize guards against reading a huge file.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 32);
+std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 30);
 
 bool FileExists(const std::string& fileName);
 std::string ExtractFilePath(const std::string& fileName);  // folder with its trailing '/'

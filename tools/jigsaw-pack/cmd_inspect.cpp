@@ -1,0 +1,69 @@
+// `inspect FILE`: one JSON object describing the file, whose kind is found from its content;
+// `inspect --as FORMAT FILE` decodes a raw stream of a named format.
+
+#include <memory>
+
+#include "PackCommand.h"
+#include "ScoresJson.h"
+#include "StreamJson.h"
+#include "package/uAppendedData.h"
+#include "platform/uException.h"
+#include "platform/uFiles.h"
+#include "platform/uStreams.h"
+
+namespace {
+
+nlohmann::json DecodeAs(const std::string& format, TMemoryStream& s) {
+  if (format == "scripts") {
+    TScriptParameter p;
+    p.LoadFromStream(s);
+    return ScriptParameterJson(p);
+  }
+  if (format == "script") {
+    TScriptItem item(nullptr);
+    item.LoadFromStream(s);
+    return ScriptItemJson(item);
+  }
+  if (format == "action") {
+    TActionItem action(nullptr);
+    action.LoadFromStream(s);
+    return ActionJson(action);
+  }
+  if (format == "action-group") {
+    TActionGroup group(nullptr);
+    group.LoadFromStream(s);
+    return ActionGroupJson(group);
+  }
+  if (format == "sound-formats") {
+    TSoundIDFormatAssoc table;
+    table.LoadFromStream(s);
+    return SoundFormatsJson(table);
+  }
+  throw Exception("unknown stream format \"" + format + "\"");
+}
+
+nlohmann::json Inspect(TMemoryStream& s) {
+  if (THighScore::LooksLikeHighScoreFile(s.Memory(), static_cast<size_t>(s.Size()))) {
+    THighScore scores;
+    scores.LoadFromStream(s);
+    return HighScoresJson(scores);
+  }
+  TAppendedInfo info;
+  if (InspectAppendedData(s, info) && info.HasPackage) return ExecutableJson(info);
+  throw Exception("not a file of any known kind");
+}
+
+}  // namespace
+
+static PackCommand reg("inspect", "Describe a file as JSON (high scores, executable, raw streams)",
+                       [](CLI::App& sub) {
+                         auto file = std::make_shared<std::string>();
+                         auto as = std::make_shared<std::string>();
+                         sub.add_option("FILE", *file, "the file to describe")->required();
+                         sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
+                             ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
+                         sub.callback([file, as] {
+                           TMemoryStream s(ReadWholeFile(*file));
+                           PrintJson(as->empty() ? Inspect(s) : DecodeAs(*as, s));
+                         });
+                       });
