@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;  // help is success; every usage error is exit 1
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    std::cerr << "jigsaw-pack: " << e.what() << std::endl;
+    return 1;
   } catch (const std::exception& e) {
     std::cerr << "jigsaw-pack: " << e.what() << std::endl;
     return 1;

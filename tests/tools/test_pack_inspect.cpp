@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TestFiles.h"
+
+namespace {
+nlohmann::json InspectJson(const std::vector<std::string>& args) {
+  std::vector<std::string> all = {"inspect"};
+  all.insert(all.end(), args.begin(), args.end());
+  const ToolResult r = RunPack(all);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  return nlohmann::json::parse(r.out);
+}
+}  // namespace
+
+TEST(PackInspect, HighScoreFileListsAllFourLevelsInOrder) {
+  TempDir dir;
+  const std::string f = dir.File("scores.dat");
+  ASSERT_EQ(RunPack({"scores", "add", f, "--level", "2", "--name", "caf\xE9", "--time", "61"}).exitCode, 0);
+  const auto j = InspectJson({f});
+  EXPECT_EQ(j["kind"], "high-scores");
+  ASSERT_EQ(j["lists"].size(), 4u);
+  for (int level = 0; level < 4; ++level) EXPECT_EQ(j["lists"][level]["level"], level);
+  ASSERT_EQ(j["lists"][2]["entries"].size(), 1u);
+  EXPECT_EQ(j["lists"][2]["entries"][0]["name"], "caf\xC3\xA9");  // Windows-1252 shown as UTF-8
+  EXPECT_EQ(j["lists"][2]["entries"][0]["time"], 61);
+  EXPECT_TRUE(j["lists"][0]["entries"].empty());
+}
+
+TEST(PackInspect, ExecutableGivesTheTrailerFigures) {
+  TempDir dir;
+  WriteFileBytes(dir.File("stub"), Bytes(100, 0x90));
+  WriteFileBytes(dir.File("pkg"), Bytes(37, 1));
+  WriteFileBytes(dir.File("extra"), Bytes(5, 2));
+  ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "--extra", dir.File("extra"),
+                     "-o", dir.File("out")})
+                .exitCode,
+            0);
+  const auto j = InspectJson({dir.File("out")});
+  EXPECT_EQ(j, nlohmann::json::parse(
+                   R"({"kind":"executable","stub_size":100,"package_offset":100,"package_size":37,"extra_size":5})"));
+}
+
+TEST(PackInspect, RawStreamsDecodeByFormat) {
+  TempDir dir;
+  struct Case {
+    const char* format;
+    Bytes data;
+    const char* json;
+  };
+  Bytes script = {0xEE, 0xEB, 0xBE, 0x00, 0xEF, 0xEB, 0xBE, 0x00};
+  PutU32(script, 12 + 8);
+  PutU32(script, 7);  // ID
+  PutU32(script, 12);
+  PutBytes(script, {0xEE, 0xED, 0xDE, 0x00, 0xE0, 0xED, 0xDE, 0x00, 0, 0, 0, 0});
+  PutBytes(script, {0xE0, 0xEB, 0xBE, 0x00, 0, 0, 0, 0});
+  const Case cases[] = {
+      {"scripts", {0xEE, 0xED, 0xDE, 0x00, 0xEF, 0xED, 0xDE, 0x00, 10, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 'h', 'i',
+                   0xE0, 0xED, 0xDE, 0x00, 0, 0, 0, 0},
+       R"({"kind":"scripts","items":[{"kind":2,"data_hex":"6869"}]})"},
+      {"script", script, R"({"kind":"script","id":7,"parameter":{"kind":"scripts","items":[]}})"},
+      {"action",
+       {0xEE, 0xEA, 0xAE, 0x00, 0xED, 0xEA, 0xAE, 0x00, 9, 0, 0, 0, 5, 0, 0, 0, 1, 0, 0, 0, 'A', 0xE0, 0xEA, 0xAE,
+        0x00, 0, 0, 0, 0},
+       R"({"kind":"action","id":5,"caption":"A","scripts":[]})"},
+      {"action-group", {0xEE, 0xEC, 0xCE, 0x00, 0xE0, 0xEC, 0xCE, 0x00, 0, 0, 0, 0},
+       R"({"kind":"action-group","caption":"","actions":[]})"},
+      {"sound-formats", {0xA1, 0xAD, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0xA0, 0xAD, 0, 0, 0, 0, 0, 0},
+       R"({"kind":"sound-formats","entries":[{"sound_id":4,"format":1}]})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    WriteFileBytes(dir.File("s"), c.data);
+    EXPECT_EQ(InspectJson({"--as", c.format, dir.File("s")}), nlohmann::json::parse(c.json));
+  }
+}
+
+TEST(PackInspect, BadInputIsOneLineAndExitOne) {
+  TempDir dir;
+  WriteFileBytes(dir.File("junk"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  WriteFileBytes(dir.File("short-script"), Bytes{0xEE, 0xEB, 0xBE, 0x00, 0xEF, 0xEB});
+  Bytes badScores = {'H', 'G', 'S', 'C'};
+  PutU16(badScores, 4321);
+  PutU32(badScores, 0);
+  PutU32(badScores, 0x7FFFFFFF);  // count far past the end
+  WriteFileBytes(dir.File("bad-scores"), badScores);
+  const std::vector<std::vector<std::string>> cases = {
+      {"inspect", dir.File("junk")},
+      {"inspect", dir.File("missing")},
+      {"inspect", "--as", "script", dir.File("short-script")},
+      {"inspect", "--as", "action", dir.File("junk")},
+      {"inspect", dir.File("bad-scores")},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(args.back());
+    const ToolResult r = RunPack(args);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_TRUE(r.out.empty());
+  }
+}
