@@ -1,0 +1,19 @@
+// The first frame of GIF files.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/codecs/uGif.h"
+#include "platform/codecs/uPicture.h"
+
+namespace {
+// The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
+constexpr int64_t kFuzzPixels = int64_t(1) << 22;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    DecodeGif(data, size, kFuzzPixels);
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+// Icon files: the directory and the largest image; a decoded picture small enough for an icon is
+// written back and must read back the same.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/codecs/uIco.h"
+#include "platform/codecs/uPicture.h"
+
+namespace {
+// The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
+constexpr int64_t kFuzzPixels = int64_t(1) << 22;
+
+void RoundTrip(const TBitmap32& b) {
+  if (b.Width() > 256 || b.Height() > 256) return;
+  TColor32 alpha = 0;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) alpha |= b.Pixel(x, y) & 0xFF000000u;
+  // A 256 x 256 picture is stored as PNG. A smaller one without any alpha has every mask bit set,
+  // so all its pixels read back transparent.
+  const bool png = b.Width() == 256 && b.Height() == 256;
+  const TBitmap32 want = (alpha || png) ? b : TBitmap32(b.Width(), b.Height());
+  const std::vector<uint8_t> file = EncodeIco({b});
+  if (!(DecodeIco(file.data(), file.size()) == want)) __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    ReadIcoEntries(data, size);
+  } catch (const EInvalidGraphic&) {
+  }
+  try {
+    RoundTrip(DecodeIco(data, size, kFuzzPixels));
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}

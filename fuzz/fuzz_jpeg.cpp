@@ -1,0 +1,24 @@
+// JPEG files; a small decoded picture is encoded again, which must succeed.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/codecs/uJpeg.h"
+#include "platform/codecs/uPicture.h"
+
+namespace {
+// The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
+constexpr int64_t kFuzzPixels = int64_t(1) << 22;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    const TBitmap32 b = DecodeJpeg(data, size, kFuzzPixels);
+    if (int64_t(b.Width()) * b.Height() <= (1 << 14)) {
+      const std::vector<uint8_t> file = EncodeJpeg(b, 50);
+      const TBitmap32 back = DecodeJpeg(file.data(), file.size());
+      if (back.Width() != b.Width() || back.Height() != b.Height()) __builtin_trap();
+    }
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}

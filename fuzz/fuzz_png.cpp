@@ -1,0 +1,23 @@
+// PNG files; a decoded picture written back must read back the same.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/codecs/uPicture.h"
+#include "platform/codecs/uPng.h"
+
+namespace {
+// The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
+constexpr int64_t kFuzzPixels = int64_t(1) << 22;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    const TBitmap32 b = DecodePng(data, size, kFuzzPixels);
+    if (int64_t(b.Width()) * b.Height() <= (1 << 16)) {
+      const std::vector<uint8_t> file = EncodePng(b);
+      if (!(DecodePng(file.data(), file.size()) == b)) __builtin_trap();
+    }
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}

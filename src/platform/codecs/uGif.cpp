@@ -1,0 +1,127 @@
+#include "platform/codecs/uGif.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/codecs/uPicture.h"
+
+namespace {
+
+struct TGifSource {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos = 0;
+  bool Short = false;  // a read asked for more than was left
+};
+
+int ReadGif(GifFileType* gif, GifByteType* buf, int len) {
+  auto* s = static_cast<TGifSource*>(gif->UserData);
+  if (len <= 0) return 0;
+  const size_t n = std::min(size_t(len), s->Size - s->Pos);
+  if (n < size_t(len)) s->Short = true;
+  if (n) std::memcpy(buf, s->Data + s->Pos, n);
+  s->Pos += n;
+  return int(n);
+}
+
+struct TGifCloser {
+  void operator()(GifFileType* g) const {
+    int error = 0;
+    DGifCloseFile(g, &error);
+  }
+};
+using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
+
+[[noreturn]] void GifFail(const TGifSource& src, int code) {
+  if (src.Short) throw EInvalidGraphic("GIF data truncated");
+  if (code == D_GIF_ERR_NOT_GIF_FILE) throw EInvalidGraphic("GIF signature missing");
+  const char* text = GifErrorString(code);
+  throw EInvalidGraphic(std::string("Invalid GIF: ") + (text ? text : "unknown error"));
+}
+
+TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels) {
+  const GifImageDesc& d = g->Image;
+  const int64_t fw = d.Width;
+  const int64_t fh = d.Height;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+  if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
+  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels)
+    throw EInvalidGraphic("GIF frame too large");
+  int64_t ow = g->SWidth;
+  int64_t oh = g->SHeight;
+  int64_t ox = d.Left;
+  int64_t oy = d.Top;
+  if (ow <= 0 || oh <= 0) {
+    ow = fw;
+    oh = fh;
+    ox = oy = 0;
+  }
+  CheckPictureSize(ow, oh, maxPixels, "GIF");
+
+  TColor32 pal[256];
+  std::fill(std::begin(pal), std::end(pal), clBlack32);
+  const int colors = std::min(map->ColorCount, 256);
+  for (int i = 0; i < colors; ++i)
+    pal[i] = Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+  if (transparent >= 0) pal[transparent] = clTransparent32;
+
+  TBitmap32 out(static_cast<int32_t>(ow), static_cast<int32_t>(oh));
+  if (fw == 0 || fh == 0) return out;
+  std::vector<GifPixelType> line(static_cast<size_t>(fw));
+  const int64_t x0 = std::clamp<int64_t>(ox, 0, ow);
+  const int64_t x1 = std::clamp<int64_t>(ox + fw, 0, ow);
+  auto readRow = [&](int64_t fy) {
+    if (DGifGetLine(g, line.data(), int(fw)) == GIF_ERROR) GifFail(src, g->Error);
+    const int64_t y = oy + fy;
+    if (y < 0 || y >= oh) return;
+    TColor32* dst = out.ScanLine(int32_t(y));
+    for (int64_t x = x0; x < x1; ++x) dst[x] = pal[line[size_t(x - ox)]];
+  };
+  if (d.Interlace) {
+    static constexpr int kStart[4] = {0, 4, 2, 1};
+    static constexpr int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+      for (int64_t fy = kStart[pass]; fy < fh; fy += kStep[pass]) readRow(fy);
+  } else {
+    for (int64_t fy = 0; fy < fh; ++fy) readRow(fy);
+  }
+  return out;
+}
+
+}  // namespace
+
+TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int error = 0;
+  TGifPtr gif(DGifOpen(&src, ReadGif, &error));
+  if (!gif) GifFail(src, error);
+  GifFileType* g = gif.get();
+  int transparent = -1;  // from the last graphic control extension before the frame
+  for (;;) {
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(g, &type) == GIF_ERROR) GifFail(src, g->Error);
+    switch (type) {
+      case EXTENSION_RECORD_TYPE: {
+        int code = 0;
+        GifByteType* ext = nullptr;
+        if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) GifFail(src, g->Error);
+        if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) transparent = (ext[1] & 1) ? ext[4] : -1;
+        while (ext)
+          if (DGifGetExtensionNext(g, &ext) == GIF_ERROR) GifFail(src, g->Error);
+        break;
+      }
+      case IMAGE_DESC_RECORD_TYPE:
+        if (DGifGetImageDesc(g) == GIF_ERROR) GifFail(src, g->Error);
+        return DecodeFrame(g, src, transparent, maxPixels);
+      case TERMINATE_RECORD_TYPE:
+        throw EInvalidGraphic("GIF has no image");
+      default:
+        throw EInvalidGraphic("Invalid GIF: unknown record");
+    }
+  }
+}

@@ -1,0 +1,46 @@
+#include "platform/codecs/uPicture.h"
+
+#include <cstring>
+
+#include "platform/codecs/uBmp.h"
+#include "platform/codecs/uGif.h"
+#include "platform/codecs/uIco.h"
+#include "platform/codecs/uJpeg.h"
+#include "platform/codecs/uPng.h"
+
+TPictureFormat DetectPictureFormat(const uint8_t* data, size_t size) {
+  if (!data) return pfUnknown;
+  auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
+  if (starts("\xFF\xD8\xFF", 3)) return pfJpeg;
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return pfGif;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return pfPng;
+  if (starts("BM", 2)) return pfBmp;
+  // Reserved 0, type 1 and at least one image: the count keeps stray zero-filled data out.
+  if (starts("\0\0\1\0", 4) && size >= 6 && (data[4] | data[5]) != 0) return pfIco;
+  return pfUnknown;
+}
+
+TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
+  switch (DetectPictureFormat(data, size)) {
+    case pfJpeg:
+      return DecodeJpeg(data, size, maxPixels);
+    case pfGif:
+      return DecodeGif(data, size, maxPixels);
+    case pfBmp:
+      return DecodeBmp(data, size, maxPixels);
+    case pfIco:
+      return DecodeIco(data, size, maxPixels);
+    case pfPng:
+      return DecodePng(data, size, maxPixels);
+    case pfUnknown:
+      break;
+  }
+  throw EInvalidGraphic("Unknown picture format");
+}
+
+void CheckPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
+  if (width <= 0 || height <= 0) throw EInvalidGraphic(std::string(format) + " image has zero size");
+  if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > maxPixels ||
+      width * height > kMaxBitmapPixels)
+    throw EInvalidGraphic(std::string(format) + " image too large");
+}

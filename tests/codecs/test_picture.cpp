@@ -1,0 +1,82 @@
+#include "codecs/CodecTestUtil.h"
+#include "platform/codecs/uBmp.h"
+#include "platform/codecs/uIco.h"
+#include "platform/codecs/uJpeg.h"
+#include "platform/codecs/uPng.h"
+
+TEST(Picture, FormatByMagicBytes) {
+  const struct {
+    const char* name;
+    Bytes data;
+    TPictureFormat want;
+  } cases[] = {
+      {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0}, pfJpeg},
+      {"GIF87a", {'G', 'I', 'F', '8', '7', 'a'}, pfGif},
+      {"GIF89a", {'G', 'I', 'F', '8', '9', 'a'}, pfGif},
+      {"GIF of another version", {'G', 'I', 'F', '9', '9', 'a'}, pfUnknown},
+      {"BMP", {'B', 'M'}, pfBmp},
+      {"ICO", {0, 0, 1, 0, 1, 0}, pfIco},
+      {"ICO without images", {0, 0, 1, 0, 0, 0}, pfUnknown},
+      {"cursor", {0, 0, 2, 0, 1, 0}, pfUnknown},
+      {"PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, pfPng},
+      {"PNG signature cut", {0x89, 'P', 'N', 'G'}, pfUnknown},
+      {"empty", {}, pfUnknown},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, pfUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DetectPictureFormat(c.data.data(), c.data.size()), c.want);
+  }
+  EXPECT_EQ(DetectPictureFormat(nullptr, 10), pfUnknown);
+}
+
+TEST(Picture, DecodeDispatchesByFormat) {
+  const TBitmap32 pic = TestPattern(8, 6, false);
+  const TBitmap32 opaque = TestPattern(8, 6, true);
+  Bytes b = EncodePng(pic);
+  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
+  b = EncodeBmp(pic, 32);
+  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
+  b = EncodeIco({pic});
+  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
+  b = EncodeJpeg(opaque);
+  EXPECT_EQ(DecodePicture(b.data(), b.size()).Width(), 8);
+}
+
+TEST(Picture, UnknownFormatAndCapsFailCleanly) {
+  const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+  try {
+    DecodePicture(text.data(), text.size());
+    ADD_FAILURE();
+  } catch (const EInvalidGraphic& e) {
+    EXPECT_EQ(e.Message(), "Unknown picture format");
+  }
+  const Bytes png = EncodePng(TBitmap32(20, 20, clWhite32));
+  EXPECT_THROW(DecodePicture(png.data(), png.size(), 399), EInvalidGraphic);
+  EXPECT_NO_THROW(DecodePicture(png.data(), png.size(), 400));
+}
+
+TEST(Picture, SizeCheck) {
+  EXPECT_NO_THROW(CheckPictureSize(16384, 16384, kMaxBitmapPixels, "X"));
+  EXPECT_NO_THROW(CheckPictureSize(1, 1, 1, "X"));
+  const struct {
+    int64_t w, h, cap;
+    const char* message;
+  } bad[] = {
+      {0, 5, kMaxBitmapPixels, "X image has zero size"},
+      {5, -1, kMaxBitmapPixels, "X image has zero size"},
+      {16385, 1, kMaxBitmapPixels, "X image too large"},
+      {1, 16385, kMaxBitmapPixels, "X image too large"},
+      {int64_t(1) << 40, int64_t(1) << 40, kMaxBitmapPixels, "X image too large"},
+      {100, 100, 9999, "X image too large"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.message);
+    try {
+      CheckPictureSize(c.w, c.h, c.cap, "X");
+      ADD_FAILURE();
+    } catch (const EInvalidGraphic& e) {
+      EXPECT_EQ(e.Message(), c.message);
+    }
+  }
+}
