@@ -1,6 +1,11 @@
 # Warnings as errors on our own targets only; Debian's headers are system includes.
 function(jig_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 at -O2/-O3 reports -Wrestrict inside libstdc++ for `"literal" + std::string`
+  # (GCC bug 105329), a false positive in code we cannot change.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 # jig_library(name SOURCES ... DEPS ...): one subsystem as a static library.
