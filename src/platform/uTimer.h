@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+// A window-message timer on the GUI thread. The toolkit layer implements it; tests use a fake
+// that fires by hand.
+//
+// An interval of 0 never fires, even while enabled: logic relies on that to stop on a value (a
+// zero-interval toolkit timer that fires at once must be mapped to "not started").
+class ITimer {
+ public:
+  virtual ~ITimer() = default;
+  virtual void SetInterval(int ms) = 0;
+  virtual int Interval() const = 0;
+  // Enabling a disabled timer starts its countdown from the full interval.
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+
+  // Called on every tick; the owner sets it once after creating the timer.
+  std::function<void()> OnTimer;
+};
+
+// Makes disabled timers; whoever holds one frees it, and a freed timer never ticks again.
+class ITimerFactory {
+ public:
+  virtual ~ITimerFactory() = default;
+  virtual std::unique_ptr<ITimer> CreateTimer() = 0;
+};
