@@ -1,0 +1,23 @@
+// The extra pictures block and its assignment to a project, with the picture conversions.
+#include <cstddef>
+#include <cstdint>
+
+#include "package/uExecData.h"
+#include "package/uExtImgs.h"
+#include "platform/uException.h"
+#include "platform/uStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TJigsawProject2 project;
+  project.SetMaxPicturePixels(1 << 16);
+  project.AddPicture(0, 1);
+  project.AddPicture(1, 0x10000);
+  project.FBackgroundIndex = 1;
+  try {
+    TMemoryStream in(data, static_cast<int64_t>(size));
+    ApplyExtraPictures(in, project);
+  } catch (const Exception&) {
+    // Malformed blocks and pictures must fail with one of the system's errors.
+  }
+  return 0;
+}

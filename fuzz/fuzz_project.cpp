@@ -1,0 +1,38 @@
+// The project stream reader: preamble, preview, inflated body and every record reader behind it.
+// An input that starts with the body signature is taken as an inflated body and deflated first,
+// so that mutations reach the records instead of dying in the zlib check. A project that loads
+// must also save.
+#include <cstddef>
+#include <cstdint>
+
+#include "package/uExecData.h"
+#include "platform/uException.h"
+#include "platform/uStreamPrims.h"
+#include "platform/uStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Small caps keep a few bytes from asking for much memory or time in decoders and cuts.
+  SetInflateCap(16 << 20);
+  TJigsawProject2 project;
+  project.SetTemplateLibraryPath("");
+  project.SetMaxPicturePixels(1 << 16);
+  try {
+    TMemoryStream in(data, static_cast<int64_t>(size));
+    if (size >= 4 && data[0] == 3 && data[1] == 'P' && data[2] == 'Z' && data[3] == 'Z') {
+      TMemoryStream packed;
+      CompressStream(in, packed);
+      project.LoadFromStream(packed);
+    } else {
+      project.LoadFromStream(in);
+    }
+  } catch (const Exception&) {
+    return 0;  // malformed input must fail with one of the system's errors
+  }
+  try {
+    TMemoryStream out;
+    project.SaveToStream(out);
+  } catch (const Exception&) {
+    // Pictures that do not decode fail the preview or a cut; that is an error, not a crash.
+  }
+  return 0;
+}

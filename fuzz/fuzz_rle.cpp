@@ -1,0 +1,35 @@
+// Decoding untrusted sprite data, and coding arbitrary pixels back and forth.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "pieces/uRLE.h"
+#include "platform/uException.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  // The first two bytes give the picture's size in bytes, the rest is the coded sprite.
+  const size_t capacity = size_t(data[0]) | size_t(data[1]) << 8;
+  const uint8_t* coded = data + 2;
+  const size_t codedSize = size - 2;
+  std::vector<uint8_t> out(capacity);
+  try {
+    TRLE::Decode(coded, codedSize, out.data(), out.size());
+  } catch (const Exception&) {
+  }
+  try {
+    TRLE coder;
+    coder.SetEncoded(coded, capacity, codedSize);
+    coder.DecodeOwn();
+  } catch (const Exception&) {
+  }
+  // Whatever the bytes, coding them must give them back.
+  const std::vector<uint8_t> again = TRLE::EncodeBytes(coded, codedSize);
+  std::vector<uint8_t> back(codedSize);
+  if (TRLE::Decode(again.data(), again.size(), back.data(), back.size()) != codedSize ||
+      (codedSize && std::memcmp(back.data(), coded, codedSize) != 0))
+    std::abort();
+  return 0;
+}

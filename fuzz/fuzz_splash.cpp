@@ -1,0 +1,30 @@
+// The splash picture's chunk stream. A stream that loads must save, load and save again to the
+// same bytes; one that fails must leave the splash as it was.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "package/usplashscreen.h"
+#include "platform/uException.h"
+#include "platform/uStreams.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::vector<uint8_t> kBefore = {0xFF, 0xD8, 0xFF, 0xD9};
+  TSplash splash;
+  splash.SetJpegData(kBefore);
+  try {
+    TMemoryStream in(data, static_cast<int64_t>(size));
+    splash.LoadFromStream(in);
+  } catch (const Exception&) {
+    if (splash.JpegData() != kBefore) std::abort();
+  }
+  TMemoryStream first;
+  splash.SaveToStream(first);
+  TSplash again;
+  again.LoadFromStream(first);
+  TMemoryStream second;
+  again.SaveToStream(second);
+  if (first.Bytes() != second.Bytes()) std::abort();
+  return 0;
+}

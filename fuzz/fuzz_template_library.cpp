@@ -1,0 +1,54 @@
+// The piece-template library reader, then the mask decoder and the composition on a small picture.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+#include "pieces/uQVJigsawCreator.h"
+#include "platform/uException.h"
+#include "platform/uRandom.h"
+#include "platform/uStreamPrims.h"
+#include "platform/uStreams.h"
+
+// First byte 0: the rest is a library stream as stored. Any other first byte: the rest is the
+// inflated payload, deflated here, so that mutations reach the parser and the masks rather than
+// zlib's checks.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  SetInflateCap(uint64_t(64) << 20);
+  try {
+    TMemoryStream s;
+    if (data[0] == 0) {
+      s.WriteBuffer(data + 1, int64_t(size - 1));
+    } else {
+      TMemoryStream raw(data + 1, int64_t(size - 1)), packed;
+      CompressStream(raw, packed);
+      WriteDWord(s, uint32_t(packed.Size()));
+      s.WriteBuffer(packed.Memory(), packed.Size());
+    }
+    s.SetPosition(0);
+    TQVJigsawPieceCollection lib;
+    lib.LoadFromStream(s);
+    const uint8_t level = s.Remaining() > 0 ? ReadByte(s) : uint8_t(size % 7);
+
+    // Every mask, at offsets that put parts of it off the target.
+    TBitmap32 target(48, 40, 0xFF808080);
+    for (int32_t i = 0; i < std::min(lib.TemplateCount(), 64); ++i)
+      for (int side = 0; side < 4; ++side) lib.Template(i).DrawMask(side * 9 - 12, side * 7 - 9, target, side);
+
+    SetRandSeed(1);
+    lib.SetPicture(TBitmap32(64, 48, 0xFF336699));
+    lib.SetLevel(level);
+    lib.ChooseSizeFor(64, 48);  // the size alone first: large work pictures only cost time
+    if (lib.ChosenSize() < 0 || int64_t(lib.Width()) * lib.Height() > (int64_t(1) << 18)) return 0;
+    lib.ChooseSize();
+    lib.DealShapes();
+    TBitmap32 piece;
+    for (int32_t i = 0; i < std::min(lib.PieceCount(), 64); ++i) {
+      const TQVPuzzlePieceItem& item = lib.Piece(i);
+      lib.BuildPieceBitmap(lib.WorkPicture(), piece, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
+                           item.LeftTemplate, item.X, item.Y);
+    }
+  } catch (const Exception&) {
+  }
+  return 0;
+}

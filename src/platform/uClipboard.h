@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The system clipboard as the game uses it: whole blobs under a registered format name. The desktop
+// layer implements it; tests use a fake. Failures are raised as exceptions.
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  virtual bool HasFormat(const std::string& format) = 0;
+  virtual std::vector<uint8_t> GetData(const std::string& format) = 0;
+  // Replaces whatever the clipboard held by data under format.
+  virtual void SetData(const std::string& format, const std::vector<uint8_t>& data) = 0;
+};

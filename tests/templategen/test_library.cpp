@@ -1,0 +1,166 @@
+// The generated library as a whole: its stream, its layout, its seeds and the tool that writes it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+#include "platform/uStreamPrims.h"
+#include "platform/uStreams.h"
+#include "support/TestFiles.h"
+#include "templategen/TemplateTestUtil.h"
+#include "uTemplateGen.h"
+
+namespace {
+
+struct SizeCase {
+  const char* name;
+  uint8_t cellWidth, cellHeight;
+};
+// The sizes in the order the size choice depends on.
+constexpr SizeCase kSizes[] = {
+    {"180x180", 180, 180}, {"146x154", 146, 154}, {"90x90", 90, 90},     {"80x76", 80, 76},
+    {"68x70", 68, 70},     {"38x38", 38, 38},     {"114x120", 114, 120}, {"86x86", 86, 86},
+    {"72x70", 72, 70},     {"128x120", 128, 120}, {"116x116", 116, 116}, {"160x150", 160, 150},
+    {"62x60", 62, 60},     {"50x48", 50, 48},     {"114x110", 114, 110},
+};
+
+TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
+  const std::vector<uint8_t> bytes = GenerateTemplateLibrary();
+  TMemoryStream s(bytes);
+  const uint32_t packed = ReadDWord(s);
+  EXPECT_EQ(packed + 4u, bytes.size());
+  // zlib framing (deflate, 32K window) at the default level.
+  ASSERT_GE(bytes.size(), 6u);
+  EXPECT_EQ(bytes[4], 0x78);
+  EXPECT_EQ(bytes[5], 0x9C);
+
+  TMemoryStream body;
+  body.CopyFrom(s, packed);
+  TMemoryStream data;
+  DecompressStream(body, data);
+  ASSERT_GT(data.Size(), 0);
+  EXPECT_EQ(ReadByte(data), 15);
+  data.Skip(30);
+  EXPECT_EQ(ReadUWord(data), 176);
+  for (int i = 0; i < 176; ++i) {
+    data.Skip(2);
+    data.Skip(ReadUWord(data));
+    data.Skip(ReadUWord(data));
+    data.Skip(1);
+  }
+  EXPECT_EQ(data.Remaining(), 0) << "nothing follows the last template";
+}
+
+TEST(TemplateLibrary, HoldsTheFifteenSizesInOrder) {
+  const TQVJigsawPieceCollection& lib = DefaultLibrary();
+  ASSERT_EQ(lib.Sizes().size(), std::size(kSizes));
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    SCOPED_TRACE(kSizes[i].name);
+    EXPECT_EQ(lib.Sizes()[i].CellWidth, kSizes[i].cellWidth);
+    EXPECT_EQ(lib.Sizes()[i].CellHeight, kSizes[i].cellHeight);
+  }
+}
+
+TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightShape) {
+  const TQVJigsawPieceCollection& lib = DefaultLibrary();
+  ASSERT_EQ(lib.TemplateCount(), 176);
+  std::map<int, int> horizontal, vertical;
+  for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+    const TQVPieceTemplate& t = lib.Template(i);
+    SCOPED_TRACE("template " + std::to_string(i));
+    ASSERT_LT(t.SizeIndex, lib.Sizes().size());
+    const TQVCellSize cell = lib.Sizes()[t.SizeIndex];
+    // The strip spans the edge and reaches about three eighths of the cell into each side; its
+    // depth is even so the edge line falls exactly between two pixel rows.
+    const int along = t.Vertical ? t.Height : t.Width;
+    const int depth = t.Vertical ? t.Width : t.Height;
+    const int across = t.Vertical ? cell.CellWidth : cell.CellHeight;
+    EXPECT_EQ(along, t.Vertical ? cell.CellHeight : cell.CellWidth);
+    EXPECT_EQ(depth % 2, 0);
+    EXPECT_NEAR(depth, 0.75 * across, 2.0);
+    ++(t.Vertical ? vertical : horizontal)[t.SizeIndex];
+  }
+  for (size_t s = 0; s < std::size(kSizes); ++s) {
+    SCOPED_TRACE(kSizes[s].name);
+    const int h = horizontal[int(s)];
+    EXPECT_TRUE(h == 4 || h == 6 || h == 8) << h;
+    EXPECT_EQ(vertical[int(s)], h);
+  }
+}
+
+TEST(TemplateLibrary, TheLargestCellHasStripsOf136By180) {
+  const TQVJigsawPieceCollection& lib = DefaultLibrary();
+  for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+    const TQVPieceTemplate& t = lib.Template(i);
+    if (t.SizeIndex != 0) continue;
+    EXPECT_EQ(t.Vertical ? t.Width : t.Height, 136);
+    EXPECT_EQ(t.Vertical ? t.Height : t.Width, 180);
+  }
+}
+
+TEST(TemplateLibrary, ASeedAlwaysGivesTheSameBytesAndAnotherSeedOthers) {
+  const std::vector<uint8_t> a = GenerateTemplateLibrary(1234);
+  EXPECT_EQ(GenerateTemplateLibrary(1234), a);
+  EXPECT_NE(GenerateTemplateLibrary(1235), a);
+  EXPECT_NE(GenerateTemplateLibrary(), a);
+  EXPECT_EQ(GenerateTemplateLibrary(), GenerateTemplateLibrary(kDefaultTemplateSeed));
+}
+
+TEST(TemplateLibrary, OtherSeedsGiveValidLibrariesToo) {
+  for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(seed);
+    const TQVJigsawPieceCollection lib = LoadGenerated(seed);
+    ASSERT_EQ(lib.TemplateCount(), 176);
+    for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+      const TQVPieceTemplate& t = lib.Template(i);
+      for (int m = 0; m < 2; ++m) ASSERT_EQ(LintMask(t.Masks[size_t(m)], t.Width, t.Height), "") << i;
+    }
+  }
+}
+
+// ---- the tool and the build ----
+
+TEST(TemplatesCommand, WritesTheLibraryOfTheSeedAndReportsIt) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extra;
+    uint32_t seed;
+  };
+  const Case cases[] = {
+      {"default seed", {}, kDefaultTemplateSeed},
+      {"given seed", {"--seed", "77"}, 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> args{"templates", "-o", dir.File("all.qvjc")};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const ToolResult r = RunPack(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Bytes written = ReadFileBytes(dir.File("all.qvjc"));
+    EXPECT_EQ(written, GenerateTemplateLibrary(c.seed));
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["sizes"], 15);
+    EXPECT_EQ(j["templates"], 176);
+    EXPECT_EQ(j["bytes"], written.size());
+  }
+}
+
+TEST(TemplatesCommand, RefusesToRunWithoutAnOutputFile) {
+  const ToolResult r = RunPack({"templates"});
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST(TemplatesCommand, ReportsAFileItCannotWrite) {
+  TempDir dir;
+  const ToolResult r = RunPack({"templates", "-o", dir.File("missing/all.qvjc")});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
+}
+
+TEST(TemplatesCommand, TheBuildShipsTheDefaultLibrary) {
+  const Bytes shipped = ReadFileBytes(BinaryDir() + "/bin/all.qvjc");
+  EXPECT_EQ(shipped, GenerateTemplateLibrary());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "PackCommand.h"
+#include "pieces/uRLE.h"
+#include "pieces/uSprCreator2.h"
+#include "platform/codecs/uPicture.h"
+#include "platform/codecs/uPng.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+
+namespace {
+constexpr TColor32 kSheetBackground = 0xFF808080;
+constexpr int32_t kGap = 6;
+constexpr int32_t kShadowOffset = 4;
+
+void ParseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
+    throw Exception(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
+}
+
+// The unturned sprite of a piece, decoded as the engine would.
+TBitmap32 Sprite(const TPieceRec& rec) {
+  TBitmap32 b(rec.Width, rec.Height);
+  TRLE::Decode(rec.Sprites[0].data(), rec.Sprites[0].size(), b.Bits(), size_t(rec.Width) * size_t(rec.Height) * 4);
+  b.SetDrawMode(dmBlend);
+  return b;
+}
+
+TBitmap32 Shadow(const TPieceRec& rec, const TBitmap32& sprite) {
+  const std::vector<TColor32> px = rec.Shadows[0].empty() ? MakeShadow(sprite) : rec.Shadows[0];
+  TBitmap32 b(sprite.Width(), sprite.Height());
+  std::copy(px.begin(), px.end(), b.Bits());
+  b.SetDrawMode(dmBlend);
+  b.SetMasterAlpha(220);
+  return b;
+}
+
+TBitmap32 Sheet(const TJigsawSpriteCreator& c, bool assembled) {
+  const TPieces& pieces = c.Pieces();
+  int32_t cellW = 0, cellH = 0;
+  for (const auto& row : pieces)
+    for (const TPieceRec& rec : row) {
+      cellW = std::max(cellW, rec.Width);
+      cellH = std::max(cellH, rec.Height);
+    }
+  if (assembled) {
+    // Home positions; seams and bevels show where the pieces meet.
+    TBitmap32 sheet(c.Templates().Width() + 2 * kGap, c.Templates().Height() + 2 * kGap, kSheetBackground);
+    for (const auto& row : pieces)
+      for (const TPieceRec& rec : row) sheet.Draw(kGap + rec.HomeX, kGap + rec.HomeY, Sprite(rec));
+    return sheet;
+  }
+  const int32_t cols = c.Cols(), rows = c.Rows();
+  const int32_t stepX = cellW + kShadowOffset + kGap, stepY = cellH + kShadowOffset + kGap;
+  TBitmap32 sheet(cols * stepX + kGap, rows * stepY + kGap, kSheetBackground);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t k = 0; k < cols; ++k) {
+      const TPieceRec& rec = pieces[size_t(r)][size_t(k)];
+      const TBitmap32 sprite = Sprite(rec);
+      const int32_t x = kGap + k * stepX, y = kGap + r * stepY;
+      sheet.Draw(x + kShadowOffset, y + kShadowOffset, Shadow(rec, sprite));
+      sheet.Draw(x, y, sprite);
+    }
+  return sheet;
+}
+}  // namespace
+
+// cut PICTURE [--level L] [--board WxH] [--seed S] [--no-rotation] [--assembled] [--library FILE]
+//     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
+static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
+  struct Args {
+    std::string picture, board = "1024x768", library, output;
+    int level = 2;
+    uint32_t seed = 0;
+    bool noRotation = false, assembled = false;
+  };
+  auto a = std::make_shared<Args>();
+  sub.add_option("picture", a->picture, "picture file (JPEG, PNG, GIF, BMP, ICO)")->required();
+  sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
+  sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
+  auto* seedOpt = sub.add_option("--seed", a->seed, "seed of the random cut (default: from the clock)");
+  sub.add_flag("--no-rotation", a->noRotation, "cut without turned pieces");
+  sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
+  sub.add_option("--library", a->library, "piece-template library (default: all.qvjc beside the tool)");
+  sub.add_option("-o,--output", a->output, "PNG sheet to write")->required();
+  sub.callback([a, seedOpt] {
+    int32_t bw, bh;
+    ParseSize(a->board, "--board", bw, bh);
+    const std::vector<uint8_t> bytes = ReadWholeFile(a->picture);
+    const TBitmap32 picture = DecodePicture(bytes.data(), bytes.size());
+
+    TJigsawSpriteCreator c(picture);
+    c.Templates().LoadFromFile(a->library.empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : a->library);
+    // The solution scale a round derives from the level's piece-count range.
+    const TCountRange range = CountRangeForLevel(uint8_t(a->level));
+    const TPieceGrid grid = ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), bw, bh);
+    c.SetScale(grid.Scale);
+    c.SetBoardWidth(bw);
+    c.SetBoardHeight(bh);
+    c.SetBoardRect(Rect(0, 0, bw, bh));
+    c.SetLevel(uint16_t(a->level));
+    c.SetNoPieceRotation(a->noRotation);
+    if (seedOpt->count())
+      SetRandSeed(a->seed);
+    else
+      Randomize();
+
+    const auto start = std::chrono::steady_clock::now();
+    c.Build();
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    int64_t spriteBytes = 0;
+    for (const auto& row : c.Pieces())
+      for (const TPieceRec& rec : row)
+        for (int32_t s : rec.SpriteSizes) spriteBytes += s;
+    const std::vector<uint8_t> png = EncodePng(Sheet(c, a->assembled));
+    AtomicWriteFile(a->output, png.data(), png.size());
+    PrintJson({{"cols", c.Cols()},
+               {"rows", c.Rows()},
+               {"pieces", c.Cols() * c.Rows()},
+               {"sprite_bytes", spriteBytes},
+               {"milliseconds", int64_t(ms + 0.5)}});
+  });
+});

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The seed of the library the build ships. Any seed gives an equally valid library; this one
+// is kept so that every build writes the same bytes.
+constexpr uint32_t kDefaultTemplateSeed = 0x6A1C5E37u;
+
+struct TGenCellSize {
+  uint8_t CellWidth = 0;
+  uint8_t CellHeight = 0;
+};
+
+struct TGenTemplate {
+  uint8_t Width = 0;   // strip size in pixels
+  uint8_t Height = 0;
+  std::vector<uint8_t> Mask0;  // below a horizontal edge, left of a vertical one
+  std::vector<uint8_t> Mask1;  // the other side
+  bool Vertical = false;
+  uint8_t SizeIndex = 0;
+};
+
+struct TGenLibrary {
+  std::vector<TGenCellSize> Sizes;
+  std::vector<TGenTemplate> Templates;
+};
+
+// Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all.
+TGenLibrary GenerateTemplates(uint32_t seed);
+
+// The library stream: u32 length N, then N bytes of zlib data at the default level.
+std::vector<uint8_t> EncodeTemplateLibrary(const TGenLibrary& library);
+
+std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed);
