@@ -342,7 +342,9 @@ void TQVJigsawPieceCollection::BuildPieceBitmap(const TBitmap32& Source, TBitmap
       bottom->DrawMask(L, CB - B, Dest, 2);
     } else {
       Dest.SetCombineMode(cmMerge);
-      Dest.HorzLineT(L, CB - 1, CR, kEdgeLine);
+      // The edge line stops at the cell's last column: one pixel further lies in the right-hand
+      // strip, already drawn, and would give that pixel to both neighbours.
+      Dest.HorzLineT(L, CB - 1, CR - 1, kEdgeLine);
       for (int32_t i = 1; i <= n; ++i) Dest.HorzLineT(L + i, CB - 1 - i, CR - i, shade(clBlack32, i));
       Dest.SetCombineMode(cmBlend);
     }

@@ -142,13 +142,6 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
             }
           }
       }
-    // One known spur: a flat bottom's edge line runs one pixel past the cell, over the right
-    // neighbour's pixel, because it is drawn after the right-hand mask.
-    for (int32_t k = 0; k + 1 < cols; ++k) {
-      int& spur = owners[size_t(H - 1) * size_t(W) + size_t((k + 1) * size.CellWidth)];
-      EXPECT_EQ(spur, 2);
-      spur = 1;
-    }
     for (int32_t y = 0; y < H; ++y)
       for (int32_t x = 0; x < W; ++x) ASSERT_EQ(owners[size_t(y) * size_t(W) + size_t(x)], 1) << x << "," << y;
   }

@@ -71,9 +71,7 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
             }
       }
       int holes = 0, doubles = 0, outside = 0;
-      // The bottom row is left out: the line of a flat bottom edge runs one pixel past its cell,
-      // into the right strip drawn before it, whatever the masks hold.
-      for (int32_t y = 0; y < 2 * CH - 1; ++y)
+      for (int32_t y = 0; y < 2 * CH; ++y)
         for (int32_t x = 0; x < 3 * CW; ++x) {
           const int n = count[size_t(y) * size_t(3 * CW) + size_t(x)];
           if (x >= 2 * CW) {
