@@ -27,33 +27,67 @@ void TRLE::SetInput(const void* Data, size_t Size) {
 
 void TRLE::Encode() { FEncoded = EncodeBytes(FInput.data(), FInput.size()); }
 
+namespace {
+inline uint64_t Load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// End of the run of zero (or of non-zero) pixels starting at i, two pixels at a time.
+size_t ZeroRunEnd(const uint8_t* in, size_t i, size_t pixels) {
+  while (i + 2 <= pixels && Load64(in + 4 * i) == 0) i += 2;
+  while (i < pixels && Load32(in + 4 * i) == 0) ++i;
+  return i;
+}
+size_t LiteralRunEnd(const uint8_t* in, size_t i, size_t pixels) {
+  for (;;) {
+    if (i + 2 <= pixels) {
+      const uint64_t v = Load64(in + 4 * i);
+      if (uint32_t(v) != 0 && uint32_t(v >> 32) != 0) {
+        i += 2;
+        continue;
+      }
+    }
+    while (i < pixels && Load32(in + 4 * i) != 0) ++i;
+    return i;
+  }
+}
+}  // namespace
+
 std::vector<uint8_t> TRLE::EncodeBytes(const void* Data, size_t Size) {
   const auto* in = static_cast<const uint8_t*>(Data);
   const size_t pixels = Size / 4, tail = Size % 4;
   if (pixels > std::numeric_limits<uint32_t>::max()) throw Exception("Sprite too large to code");
-  // Worst case: alternating single pixels, 8 bytes per pixel.
-  std::vector<uint8_t> out(pixels * 8 + tail + 8);
+  // The runs are found first so that the output is sized exactly: a worst-case buffer (8 bytes
+  // a pixel) costs more in fresh pages than the list of runs does.
+  std::vector<uint32_t> ends;  // end of every run; runs alternate, the first one is zero iff pixel 0 is
+  size_t codedSize = tail;
+  const bool firstZero = pixels > 0 && Load32(in) == 0;
+  bool zero = firstZero;
+  for (size_t i = 0; i < pixels; zero = !zero) {
+    const size_t j = zero ? ZeroRunEnd(in, i, pixels) : LiteralRunEnd(in, i, pixels);
+    codedSize += zero ? 8 : 4 + (j - i) * 4;
+    ends.push_back(uint32_t(j));
+    i = j;
+  }
+  std::vector<uint8_t> out(codedSize);
   uint8_t* o = out.data();
   size_t i = 0;
-  while (i < pixels) {
-    size_t j = i;
-    if (Load32(in + 4 * i) == 0) {
-      while (j < pixels && Load32(in + 4 * j) == 0) ++j;
-      Store32(o, uint32_t(j - i));
+  zero = firstZero;
+  for (const uint32_t j : ends) {
+    Store32(o, uint32_t(j - i));
+    if (zero) {
       Store32(o + 4, 0);
       o += 8;
     } else {
-      while (j < pixels && Load32(in + 4 * j) != 0) ++j;
-      Store32(o, uint32_t(j - i));
       std::memcpy(o + 4, in + 4 * i, (j - i) * 4);
       o += 4 + (j - i) * 4;
     }
     i = j;
+    zero = !zero;
   }
   if (tail) std::memcpy(o, in + 4 * pixels, tail);
-  o += tail;
-  out.resize(size_t(o - out.data()));
-  out.shrink_to_fit();
   return out;
 }
 

@@ -105,6 +105,28 @@ int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, IN
 
 const char* const kEmptyPicture = "The picture is empty.";
 
+// The pixels of image turned j (1..3) quarter turns clockwise into out: (x, y) of a w x h image
+// goes to (h - 1 - y, x) per turn.
+void TurnInto(const TBitmap32& image, int j, std::vector<TColor32>& out) {
+  const int32_t w = image.Width(), h = image.Height();
+  const size_t n = size_t(w) * size_t(h);
+  out.resize(n);
+  const TColor32* s = image.Bits();
+  TColor32* d = out.data();
+  if (j == 2) {
+    for (size_t i = 0; i < n; ++i) d[n - 1 - i] = s[i];
+    return;
+  }
+  for (int32_t y = 0; y < h; ++y) {
+    const TColor32* row = s + size_t(y) * size_t(w);
+    if (j == 1) {
+      for (int32_t x = 0; x < w; ++x) d[size_t(x) * size_t(h) + size_t(h - 1 - y)] = row[x];
+    } else {
+      for (int32_t x = 0; x < w; ++x) d[size_t(w - 1 - x) * size_t(h) + size_t(y)] = row[x];
+    }
+  }
+}
+
 uint8_t CodeOf(int32_t templateIndex) {
   if (templateIndex + 1 > 255) throw EPieceTemplateError("A piece template index does not fit the piece record.");
   return uint8_t(templateIndex + 1);
@@ -229,23 +251,23 @@ void TJigsawSpriteCreator::MakeSprites(TPieceRec& rec, const TBitmap32& image) c
   }
   rec.Width = image.Width();
   rec.Height = image.Height();
+  // One scratch buffer per thread for the turned pixels, reused from piece to piece.
+  thread_local std::vector<TColor32> turned;
   for (int j = 0; j < turns; ++j) {
-    TBitmap32 turned;
-    const TBitmap32* copy = &image;
+    const TColor32* px = image.Bits();
+    int32_t w = image.Width(), h = image.Height();
     if (j > 0) {
-      turned = image;
-      if (j == 1) turned.Rotate90();
-      if (j == 2) turned.Rotate180();
-      if (j == 3) turned.Rotate270();
-      copy = &turned;
+      TurnInto(image, j, turned);
+      px = turned.data();
+      if (j != 2) std::swap(w, h);
     }
-    const size_t pixels = size_t(copy->Width()) * size_t(copy->Height());
+    const size_t pixels = size_t(w) * size_t(h);
     std::vector<uint8_t>& sprite = rec.Sprites[size_t(j)];
-    sprite = TRLE::EncodeBytes(copy->Bits(), pixels * sizeof(TColor32));
+    sprite = TRLE::EncodeBytes(px, pixels * sizeof(TColor32));
     rec.SpriteSizes[size_t(j)] = int32_t(sprite.size());
     if (rec.State == 1 || j == rec.Rotation) {
       rec.PixelCount = int32_t(pixels);
-      rec.Shadows[size_t(j)] = MakeShadow(*copy);
+      rec.Shadows[size_t(j)] = MakeShadow(px, w, h);
     }
   }
 }
