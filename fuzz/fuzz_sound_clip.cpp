@@ -1,0 +1,42 @@
+// The sound device's loading path for every clip format: the header checks, SDL_mixer's wave and
+// MP3 loaders, the MIDI reader and FFmpeg's WMA and compressed-wave decoding. The first byte picks
+// the format (0 WAV, 1 MIDI, 2 MP3, 3 WMA, then round again); the rest is the clip. Clips are
+// decoded, never played; the mixer runs on SDL's disk driver into /dev/null.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/sdl/uGuiTaskQueue.h"
+#include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/uException.h"
+
+namespace {
+
+TSdlSoundDevice& Device() {
+  static TGuiTaskQueue queue;
+  static std::unique_ptr<TSdlSoundDevice> device = [] {
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // No soundfont: loading one for every MIDI input would take most of the time; the MIDI reader
+    // still checks every clip in full.
+    auto d = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.Poster(), "disk", "/nonexistent.sf2"});
+    d->Initialize();
+    return d;
+  }();
+  return *device;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const auto format = static_cast<TClipFormat>(cfWAV + data[0] % 4);
+  try {
+    auto clip = Device().OpenClip(data + 1, size - 1, format);
+    if (clip->Length() < 0 || clip->Length() > kMaxClipMilliseconds + 1000) std::abort();
+  } catch (const Exception&) {
+    // A clip the device refuses must fail with one of the system's errors.
+  }
+  return 0;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+// Decoding through FFmpeg of the clips the mixer's own loaders cannot read (WMA, compressed waves),
+// straight from memory, into the mixer's sample format.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The format every clip is turned into: interleaved signed 16-bit stereo at kMixRate.
+constexpr int kMixRate = 44100;
+constexpr int kMixChannels = 2;
+constexpr int kMixFrameBytes = 2 * kMixChannels;
+
+enum class TAvContainer { acWAV, acASF };
+
+// Decodes the first audio stream of an in-memory file of that container. Packets the codec rejects
+// are skipped; nothing decodable at all, or more than maxFrames of output, raises ESoundError.
+std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+                                   int64_t maxFrames);
