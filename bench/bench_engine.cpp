@@ -1,0 +1,311 @@
+// The play engine on a full-HD board: composing drag frames against a plain frame copy, hit
+// tests and snap searches with many pieces, and the saved-game file against raw file I/O.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/uHeadlessHost.h"
+#include "engine/uJigsawFile.h"
+#include "engine/uSprDraw2.h"
+#include "pieces/uRLE.h"
+#include "pieces/uSprCreator2.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+
+namespace {
+constexpr int32_t kBoardW = 1920, kBoardH = 1080;
+
+// A piece image: a rounded blob with a soft edge, transparent corners and a tab on the right.
+TBitmap32 PieceImage(int32_t w, int32_t h, uint32_t seed) {
+  TBitmap32 b(w, h);
+  const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w * 0.42, ry = h * 0.42;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+      double d = std::sqrt(dx * dx + dy * dy);
+      const double tx = (x - (w - 1 - w * 0.12)) / (w * 0.12), ty = (y - cy) / (h * 0.12);
+      d = std::min(d, std::sqrt(tx * tx + ty * ty));
+      if (d > 1.05) continue;
+      const auto a = uint8_t(d > 0.95 ? 255 * (1.05 - d) / 0.1 : 255);
+      b.SetPixel(x, y, Color32(uint8_t(seed * 13 + x * 2), uint8_t(seed * 7 + y * 3), uint8_t(seed), a));
+    }
+  return b;
+}
+
+struct Board {
+  TPieces pieces;
+  int32_t cols = 0, rows = 0, cellW = 0, cellH = 0;
+  TBitmap32 solution;
+  std::unique_ptr<THeadlessImage> image;
+  std::unique_ptr<THeadlessApplication> app;
+  std::unique_ptr<TSpriteDraw> engine;
+};
+
+// Cols x Rows pieces scattered at random over the board; a block of GroupSide x GroupSide pieces
+// at the grid's top-left is joined at home, shifted to (GroupX, GroupY).
+std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, int32_t groupSide = 0,
+                                 int32_t groupX = 300, int32_t groupY = 200) {
+  auto b = std::make_unique<Board>();
+  b->cols = cols;
+  b->rows = rows;
+  b->cellW = cellW;
+  b->cellH = cellH;
+  SetRandSeed(12345);
+  const int32_t tab = cellW / 4;
+  b->pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TPieceRec& p = b->pieces[size_t(r)][size_t(c)];
+      const TBitmap32 img = PieceImage(cellW + tab, cellH, uint32_t(r * cols + c));
+      p.Width = img.Width();
+      p.Height = img.Height();
+      p.PixelCount = p.Width * p.Height;
+      p.HomeX = c * cellW;
+      p.HomeY = r * cellH;
+      p.RightCode = c + 1 < cols ? 1 : 0;
+      p.RightDepth = uint8_t(tab * 2);
+      const bool grouped = r < groupSide && c < groupSide;
+      p.Rotation = grouped ? 0 : uint8_t(Random(4));
+      p.State = grouped ? 1 : 0;
+      p.X = grouped ? groupX + p.HomeX : Random(kBoardW - p.Width / 2);
+      p.Y = grouped ? groupY + p.HomeY : Random(kBoardH - p.Height / 2);
+      for (int j = 0; j < 4; ++j) {
+        TBitmap32 t = img;
+        if (j == 1) t.Rotate90();
+        if (j == 2) t.Rotate180();
+        if (j == 3) t.Rotate270();
+        p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
+        p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
+        if (j == p.Rotation || p.State == 1) p.Shadows[size_t(j)] = MakeShadow(t);
+      }
+    }
+  b->solution.SetSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
+  TSpriteDrawSource src;
+  src.Pieces = &b->pieces;
+  src.Cols = cols;
+  src.Rows = rows;
+  src.Width = cols * cellW;
+  src.Height = rows * cellH;
+  src.Solution = &b->solution;
+  b->image = std::make_unique<THeadlessImage>(kBoardW, kBoardH);
+  b->app = std::make_unique<THeadlessApplication>();
+  b->engine = std::make_unique<TSpriteDraw>(b->image.get(), TSpriteDrawParam{}, src, *b->app);
+  b->engine->Redraw(true);
+  b->engine->Redraw(false);
+  return b;
+}
+
+// A pixel where the hit test finds the piece.
+TPoint PointOn(TSpriteDraw& e, int32_t col, int32_t row) {
+  const TPieceRec& p = e.Pieces()[size_t(row)][size_t(col)];
+  const bool odd = p.Rotation & 1;
+  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+  for (int32_t y = h / 2; y < h; ++y)
+    for (int32_t x = w / 2; x < w; ++x)
+      if (e.HitTest(p.X + x, p.Y + y) == TPoint{col, row}) return TPoint{p.X + x, p.Y + y};
+  return TPoint{-1, -1};
+}
+
+// ---- frames ----
+
+void BM_FrameMemcpy(benchmark::State& state) {
+  std::vector<TColor32> a(size_t(kBoardW) * kBoardH, 0xFF123456), b(a.size());
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size() * sizeof(TColor32)));
+}
+BENCHMARK(BM_FrameMemcpy);
+
+// One mouse move and the idle frame it gives, while a single loose piece is dragged over 1000.
+void BM_DragFrameOnePiece(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TSpriteDraw& e = *b->engine;
+  const TZPosEntry z = e.ZOrder()[500];
+  const TPoint at = PointOn(e, z.Col, z.Row);
+  int32_t c = 0, r = 0;
+  e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
+  b->app->RunIdle();
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
+    b->image->MouseMove(x, y);
+    b->app->IdleOnce();
+    ++i;
+  }
+  state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DragFrameOnePiece);
+
+// The same frame drawn the plain way: the layer copied whole, the piece and its shadow decoded
+// into scratch bitmaps and drawn.
+void BM_DragFrameOnePiecePlain(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TSpriteDraw& e = *b->engine;
+  const TPieceRec& p = e.Pieces()[12][20];
+  const bool odd = p.Rotation & 1;
+  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+  TBitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
+  sprite.SetDrawMode(dmBlend);
+  shadow.SetDrawMode(dmBlend);
+  shadow.SetMasterAlpha(220);
+  int32_t i = 0;
+  for (auto _ : state) {
+    std::memcpy(frame.Bits(), e.Layer().Bits(), size_t(kBoardW) * kBoardH * 4);
+    TRLE::Decode(p.Sprites[p.Rotation].data(), p.Sprites[p.Rotation].size(), sprite.Bits(), size_t(w) * h * 4);
+    std::memcpy(shadow.Bits(), p.Shadows[p.Rotation].data(), size_t(w) * h * 4);
+    const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
+    frame.Draw(x + 4, y + 4, shadow);
+    frame.Draw(x, y, sprite);
+    benchmark::DoNotOptimize(frame.Bits());
+    ++i;
+  }
+}
+BENCHMARK(BM_DragFrameOnePiecePlain);
+
+// One mouse move and its frame while a group of 10 x 10 joined pieces is dragged.
+void BM_DragFrameGroup100(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43, 10, 200, 100);
+  TSpriteDraw& e = *b->engine;
+  const TPoint at = PointOn(e, 5, 5);
+  int32_t c = 0, r = 0;
+  e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
+  if (!e.DraggingGroup() || e.Group().size() != 100) state.SkipWithError("no group of 100");
+  b->app->RunIdle();
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t x = at.X + (i % 40) * 6, y = at.Y + (i % 25) * 4;
+    b->image->MouseMove(x, y);
+    b->app->IdleOnce();
+    ++i;
+  }
+  state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_DragFrameGroup100);
+
+// ---- hit test and snap ----
+
+std::unique_ptr<Board> BoardOf(int64_t pieces) {
+  return pieces <= 1000 ? MakeBoard(40, 25, 48, 43) : MakeBoard(100, 100, 19, 17);
+}
+
+void BM_HitTest(benchmark::State& state) {
+  auto b = BoardOf(state.range(0));
+  TSpriteDraw& e = *b->engine;
+  SetRandSeed(9);
+  std::vector<TPoint> points(4096);
+  for (TPoint& p : points) p = TPoint{Random(kBoardW), Random(kBoardH)};
+  size_t i = 0;
+  for (auto _ : state) {
+    const TPoint& p = points[i++ & 4095];
+    benchmark::DoNotOptimize(e.HitTest(p.X, p.Y));
+  }
+}
+BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000);
+
+void BM_SnapSearch(benchmark::State& state) {
+  auto b = BoardOf(state.range(0));
+  TSpriteDraw& e = *b->engine;
+  int32_t k = 0;
+  for (auto _ : state) {
+    TPoint target, n;
+    benchmark::DoNotOptimize(e.FindSnapTarget(k % e.PiecesX(), (k / e.PiecesX()) % e.PiecesY(), target, n));
+    k = (k + 7919) % e.PiecesTotal();
+  }
+}
+BENCHMARK(BM_SnapSearch)->Arg(1000)->Arg(10000);
+
+// A whole pick, short drag and drop of a loose piece: hit test, z-order, layer and frame updates.
+void BM_PickAndDrop(benchmark::State& state) {
+  auto b = BoardOf(state.range(0));
+  TSpriteDraw& e = *b->engine;
+  const TZPosEntry z = e.ZOrder()[e.ZOrder().size() / 2];
+  TPoint at = PointOn(e, z.Col, z.Row);
+  int32_t i = 0;
+  for (auto _ : state) {
+    int32_t c = 0, r = 0;
+    e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
+    const int32_t d = (i++ % 2) ? 9 : -9;
+    b->image->MouseMove(at.X + d, at.Y);
+    b->app->IdleOnce();
+    b->image->MouseUp(at.X + d, at.Y);
+    at.X += d;
+  }
+}
+BENCHMARK(BM_PickAndDrop)->Arg(1000)->Arg(10000);
+
+// ---- saved game ----
+
+struct TempFolder {
+  TempFolder() {
+    char tmpl[] = "/tmp/bench_engine_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempFolder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+TJigsawFile GameOf1000(const Board& b) {
+  TJigsawFile f;
+  f.PiecesX = b.cols;
+  f.PiecesY = b.rows;
+  f.Scale = 3;
+  f.Ticks = 1234;
+  f.ExeName = "/usr/local/games/jigsaw/puzzle";
+  f.PictureID = 7;
+  f.Level = 5;
+  f.SetPieces(b.engine->Pieces());
+  return f;
+}
+
+void BM_SavedGameWrite(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TempFolder dir;
+  TJigsawFile f = GameOf1000(*b);
+  const std::string file = dir.path + "/game.jsw";
+  for (auto _ : state) f.SaveToFile(file);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.SaveToBytes().size()));
+}
+BENCHMARK(BM_SavedGameWrite);
+
+void BM_SavedGameWriteRawFile(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TempFolder dir;
+  const std::vector<uint8_t> bytes = GameOf1000(*b).SaveToBytes();
+  const std::string file = dir.path + "/raw.bin";
+  for (auto _ : state) AtomicWriteFile(file, bytes.data(), bytes.size());
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_SavedGameWriteRawFile);
+
+void BM_SavedGameRead(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TempFolder dir;
+  const std::string file = dir.path + "/game.jsw";
+  GameOf1000(*b).SaveToFile(file);
+  for (auto _ : state) {
+    TJigsawFile f;
+    f.LoadFromFile(file);
+    benchmark::DoNotOptimize(f.PieceData.data());
+  }
+}
+BENCHMARK(BM_SavedGameRead);
+
+void BM_SavedGameReadRawFile(benchmark::State& state) {
+  auto b = MakeBoard(40, 25, 48, 43);
+  TempFolder dir;
+  const std::string file = dir.path + "/game.jsw";
+  GameOf1000(*b).SaveToFile(file);
+  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(file));
+}
+BENCHMARK(BM_SavedGameReadRawFile);
+}  // namespace

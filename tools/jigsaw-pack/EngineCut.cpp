@@ -1,0 +1,54 @@
+#include "EngineCut.h"
+
+#include <cstdio>
+
+#include "pieces/uQVJigsawCreator.h"
+#include "platform/codecs/uPicture.h"
+#include "platform/uException.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+#include "platform/uStreams.h"
+#include "uTemplateGen.h"
+
+std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
+  if (o.Level > 5) throw Exception("The level must be 0 to 5.");
+  if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
+  const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
+  const TBitmap32 picture = DecodePicture(bytes.data(), bytes.size());
+  auto creator = std::make_unique<TJigsawSpriteCreator>(picture);
+
+  std::string library = o.Templates;
+  if (library.empty()) {
+    const std::string beside = ExtractFilePath(ExecutablePath()) + "all.qvjc";
+    if (FileExists(beside)) library = beside;
+  }
+  if (library.empty()) {
+    TMemoryStream s(GenerateTemplateLibrary());
+    creator->Templates().LoadFromStream(s);
+  } else {
+    TMemoryStream s(ReadWholeFile(library));
+    creator->Templates().LoadFromStream(s);
+  }
+
+  creator->SetBoardWidth(o.BoardWidth);
+  creator->SetBoardHeight(o.BoardHeight);
+  creator->SetBoardRect(Rect(0, 0, o.BoardWidth, o.BoardHeight));
+  creator->SetLevel(o.Level);
+  const TCountRange range = CountRangeForLevel(o.Level);
+  const TPieceGrid grid =
+      ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), o.BoardWidth, o.BoardHeight);
+  creator->SetScale(grid.Scale);
+  SetRandSeed(o.Seed);
+  creator->Build();
+  return creator;
+}
+
+void ParseBoardSize(const std::string& Text, int32_t& Width, int32_t& Height) {
+  int w = 0, h = 0;
+  char x = 0, extra = 0;
+  if (std::sscanf(Text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+      w > 16384 || h > 16384)
+    throw Exception("The board size must be WxH, for example 800x600.");
+  Width = w;
+  Height = h;
+}

@@ -1,0 +1,45 @@
+#include <memory>
+#include <string>
+
+#include "EngineCut.h"
+#include "PackCommand.h"
+#include "SavedGameJson.h"
+
+// savegame PICTURE [--level L] [--seed S] [--board WxH] [--exe-name NAME] [--picture-id N] -o OUT:
+// a fresh cut of the picture written as a version-6 saved game.
+static PackCommand reg("savegame", "Cut a picture and write the cut as a saved game (.jsw)", [](CLI::App& sub) {
+  struct Args {
+    TEngineCutOptions cut;
+    std::string board = "800x600";
+    std::string exeName;
+    uint32_t pictureId = 1;
+    std::string output;
+    int level = 1;
+  };
+  auto a = std::make_shared<Args>();
+  sub.add_option("picture", a->cut.Picture, "picture to cut")->required();
+  sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
+  sub.add_option("--seed", a->cut.Seed, "seed of the cut");
+  sub.add_option("--board", a->board, "playing area, WxH");
+  sub.add_option("--templates", a->cut.Templates, "piece-template library (default: all.qvjc beside the tool)");
+  sub.add_option("--exe-name", a->exeName, "path of the program stored in the file");
+  sub.add_option("--picture-id", a->pictureId, "identifier of the picture in its package");
+  sub.add_option("-o,--output", a->output, "saved game to write")->required();
+  sub.callback([a] {
+    a->cut.Level = uint8_t(a->level);
+    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
+    const auto creator = CutForEngine(a->cut);
+    TJigsawFile file;
+    file.PiecesX = creator->Cols();
+    file.PiecesY = creator->Rows();
+    file.Scale = creator->Scale();
+    file.ExeName = a->exeName;
+    file.PictureID = a->pictureId;
+    file.Level = a->cut.Level;
+    file.SetPieces(creator->Pieces());
+    file.SaveToFile(a->output);
+    TJigsawFile written;
+    written.LoadFromFile(a->output);
+    PrintJson(SavedGameJson(written));
+  });
+});
