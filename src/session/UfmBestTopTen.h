@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "platform/uWindowSystem.h"
+
+// The name entry after a ranked win; the name is taken whatever closed the dialog.
+class TfmBestTopTen : public TNameEntryDialog {
+ public:
+  TfmBestTopTen();
+  // The edit field's text, at most 30 characters.
+  std::string edName() const;
+};

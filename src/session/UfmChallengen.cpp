@@ -1,0 +1,11 @@
+#include "session/UfmChallengen.h"
+
+TfrmPlayAgain::TfrmPlayAgain() : TQuestionDialog(TDialogKind::dkPlayAgain) {
+  SetCaption("Play");
+  ClientWidth = 392;
+  ClientHeight = 153;
+  Text = "Play Again ?";
+  TextFontSize = 36;
+  TextBold = false;
+  Buttons = {{"Play Again", mrOK, "btnTrayAgain"}, {"Stop", mrCancel, ""}};
+}

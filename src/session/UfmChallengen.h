@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/uWindowSystem.h"
+
+// "Play Again" (OK) or "Stop" (Cancel).
+class TfrmPlayAgain : public TQuestionDialog {
+ public:
+  TfrmPlayAgain();
+};

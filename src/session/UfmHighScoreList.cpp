@@ -1,0 +1,15 @@
+#include "session/UfmHighScoreList.h"
+
+#include "scores/UfmHighScore.h"
+#include "scores/uHighScore.h"
+
+TfmHighScore::TfmHighScore() {
+  SetCaption("High Score");
+  Columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
+  Buttons = {{"OK", mrOK, ""}};
+}
+
+void TfmHighScore::Fill(const THighScore& Scores, int Level) {
+  Rows.clear();
+  for (const THighScoreRow& row : HighScoreRows(Scores, Level)) Rows.push_back({row.No, row.Name, row.Time});
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/uWindowSystem.h"
+
+// "Play Next Bitmap" (OK), "Play Current Bitmap" (Yes) or "Stop" (Cancel, also the close box).
+class TfrmNextBitmap : public TQuestionDialog {
+ public:
+  TfrmNextBitmap();
+};

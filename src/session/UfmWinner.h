@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/uWindowSystem.h"
+
+// The win and lose dialog; the caller fills caption, headline, time label and clock text.
+class TfrmWin : public TWinDialog {
+ public:
+  TfrmWin();
+};

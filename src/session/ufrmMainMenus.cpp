@@ -1,0 +1,125 @@
+// The toolbar and popup built from the package's menu tree, the window's look, keys and mouse.
+
+#include "package/uExecData.h"
+#include "scripts/uScriptAction.h"
+#include "session/ufrmMain.h"
+
+TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift) {
+  const bool ctrl = (Shift & ssCtrl) != 0;
+  if (Key == vkEscape) return TKeyCommand::kcClose;
+  if (ctrl && (Key == 'A' || Key == vkNumpad1)) return TKeyCommand::kcSelectAll;
+  if (ctrl && (Key == 'D' || Key == vkNumpad4)) return TKeyCommand::kcDeselectAll;
+  if (Key == vkF11) return TKeyCommand::kcToggleToolbar;
+  return TKeyCommand::kcNone;
+}
+
+TMenuItemRef& TfrmMain::RefFor(const TMenuExRec& Entry) {
+  std::unique_ptr<TMenuItemRef>& ref = FMenuRefs[&Entry];
+  if (!ref) {
+    // Refs live as long as the window: an item's script may still be running when the menus
+    // are rebuilt under it (a new round rebuilds them).
+    ref = std::make_unique<TMenuItemRef>();
+    ref->Handle = FNextMenuHandle++;
+    ref->Entry = &Entry;
+    FMenuByHandle[ref->Handle] = ref.get();
+  }
+  return *ref;
+}
+
+void TfrmMain::BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, uint8_t InPopup, bool TopLevel,
+                          std::vector<TViewMenuItem>& Out) {
+  for (const auto& entry : List) {
+    if (entry->InPopup != InPopup) continue;
+    TMenuItemRef& ref = RefFor(*entry);
+    TViewMenuItem item;
+    item.Handle = ref.Handle;
+    item.Caption = entry->Caption.empty() ? entry->Name : entry->Caption;
+    item.Checked = ref.Checked;
+    if (!entry->Children.empty()) {
+      item.Kind = TViewMenuItemKind::mkSubmenu;
+      if (!TopLevel) item.Visible = entry->Visible != 0;
+      BuildItems(entry->Children, InPopup, false, item.Children);
+    } else if (entry->Caption == "-") {
+      item.Kind = TViewMenuItemKind::mkSeparator;
+      item.Handle = 0;
+      item.Caption.clear();
+    } else {
+      item.Kind = TViewMenuItemKind::mkItem;
+      item.Visible = entry->Visible != 0;
+      if (TopLevel && entry->Action) entry->Action->SetActualSender(&ref);
+    }
+    Out.push_back(std::move(item));
+  }
+}
+
+std::vector<TViewMenuItem> TfrmMain::BuildMenuItems(uint8_t InPopup) {
+  std::vector<TViewMenuItem> items;
+  if (FProject) BuildItems(FProject->FMenuTree, InPopup, true, items);
+  return items;
+}
+
+void TfrmMain::MenuItemClick(int32_t Handle) {
+  const auto found = FMenuByHandle.find(Handle);
+  if (found == FMenuByHandle.end()) return;
+  const TMenuExRec* entry = found->second->Entry;
+  if (!entry || !entry->Action || entry->Action->ID() == sidClose) return;
+  entry->Action->Execute(found->second);
+}
+
+void TfrmMain::SetChecked(TObject* Sender, bool Checked) {
+  TMenuItemRef* ref = dynamic_cast<TMenuItemRef*>(Sender);
+  if (!ref) return;
+  ref->Checked = Checked;
+  FView.SetMenuItemChecked(ref->Handle, Checked);
+}
+
+void TfrmMain::BuildPopupMenu() {
+  const std::vector<TViewMenuItem> items = BuildMenuItems(1);
+  FView.SetPopupItems(items);
+  FPopupHasItems = !items.empty();
+}
+
+void TfrmMain::ApplyThemeAndToolbar() {
+  switch (FProject->FWindowStyle) {
+    case 15:
+      FView.SetTheme("Default", false);
+      break;
+    case 20:
+      FView.SetTheme("OfficeXP", true);
+      break;
+    case 21:
+      FView.SetTheme("Stripes", true);
+      break;
+    default:
+      break;  // the skinned and full-screen looks keep the theme they have
+  }
+  // Every style is shown as an ordinary window for now, with its toolbar and status bar.
+  FView.SetToolbarVisible(true);
+  FView.SetStatusBarVisible(true);
+  if (!FProject->FMenuTree.empty()) FView.SetToolbarItems(BuildMenuItems(0));
+}
+
+void TfrmMain::ApplyWindowStyle(int32_t) {
+  // Ordinary window covering the desktop work area; the playing area fills the client area and
+  // the engine sizes its bitmap to it.
+  FView.SetBounds(FWS.WorkArea());
+}
+
+void TfrmMain::FormKeyDown(uint16_t& Key, TShiftState Shift) {
+  if (FEngine) FEngine->KeyDown(Key);
+  switch (KeyCommandFor(Key, Shift)) {
+    case TKeyCommand::kcClose: Close(); break;
+    case TKeyCommand::kcSelectAll: SelectAllPieces(); break;
+    case TKeyCommand::kcDeselectAll: DeselectAllPieces(); break;
+    case TKeyCommand::kcToggleToolbar: FView.SetToolbarVisible(!FView.ToolbarVisible()); break;
+    case TKeyCommand::kcNone: break;
+  }
+}
+
+void TfrmMain::Image321MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+  if (!FEngine) return;
+  int32_t col = -1;
+  int32_t row = -1;
+  FEngine->MouseDown(&FView.PlayArea(), Shift, X, Y, Button, col, row);
+  if (Button == mbRight && col == -1 && row == -1 && FPopupHasItems) FView.PopupMenuAt(TPoint{X, Y});
+}

@@ -1,0 +1,366 @@
+// Start-up, the package, the quit question and the teardown of the main window.
+
+#include <unistd.h>
+
+#include "package/uAppendedData.h"
+#include "package/uExecData.h"
+#include "package/uExtImgs.h"
+#include "platform/codecs/uJpeg.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+#include "scripts/uScriptAction.h"
+#include "session/UfmSolution.h"
+#include "session/ufrmAbout.h"
+#include "session/ufrmMain.h"
+#include "session/ufrmProgressInfo.h"
+
+namespace {
+
+constexpr const char* kDefaultTitle = "Tovimar Jigsaw";
+constexpr const char* kHighScoreFileName = "highscorefile.dat";
+
+// The one main window, for the script hook.
+TfrmMain* gMainWindow = nullptr;
+
+bool FolderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
+
+}  // namespace
+
+TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPlayers> Sounds)
+    : FWS(WindowSystem),
+      FView(WindowSystem.MainWindow()),
+      FPlayers(Sounds ? std::move(Sounds) : MakeSilentSoundPlayers()),
+      FAlive(std::make_shared<bool>(true)) {
+  gMainWindow = this;
+  ScriptExecuteProc = [](TObject* Sender, int32_t ID, TScriptParameter& Parameter) {
+    if (gMainWindow) gMainWindow->ExecuteScript(Sender, ID, Parameter);
+  };
+  FView.OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { Guarded([&] { FormKeyDown(Key, Shift); }); };
+  FView.OnPlayAreaMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
+    Guarded([&] { Image321MouseDown(Button, Shift, X, Y); });
+  };
+  FView.OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
+    Guarded([&] { FormCloseQuery(Sender, CanClose); });
+    if (CanClose) {
+      FClosed = true;
+      FWS.Terminate();
+    }
+  };
+  FView.OnMenuItemClick = [this](TObject*, int32_t Handle) { Guarded([&] { MenuItemClick(Handle); }); };
+  FormCreate();
+}
+
+TfrmMain::~TfrmMain() {
+  FormDestroy();
+  *FAlive = false;
+  FView.OnKeyDown = nullptr;
+  FView.OnPlayAreaMouseDown = nullptr;
+  FView.OnCloseQuery = nullptr;
+  FView.OnMenuItemClick = nullptr;
+  if (gMainWindow == this) gMainWindow = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+  // What the program entry and the window's design give: title, caption, theme.
+  FWS.SetApplicationTitle(kDefaultTitle);
+  FView.SetCaption(kDefaultTitle);
+  FView.SetTheme("OfficeXP", true);
+
+  FStarting = true;
+  Randomize();
+
+  FAppDir = ExtractFilePath(FWS.ExecutablePath());
+  ChooseHighScoreFile();
+  LoadHighScores();
+
+  FCurrentSkin = 0;
+  FCheatCount = 0;
+  FCloseWithoutAsking = false;
+  FExitRequested = false;
+
+  IHostImage& area = FView.PlayArea();
+  area.Bitmap().SetSize(area.ClientWidth(), area.ClientHeight());
+  area.Bitmap().Clear(FWS.WorkspaceColor());
+  area.Invalidate();
+
+  FSolution = std::make_unique<TfrmSolution>();
+  FPieceScale = 3.0f;
+  FTimeLimit = 0;
+  FSoundEnabled = true;
+  FSequenceIndex = 0;
+
+  bool loaded = false;
+  try {
+    LoadPackage();
+    loaded = true;
+  } catch (const Exception& e) {
+    FProject.reset();
+    FPlayablePictures.clear();
+    ReportError(e.Message());
+  } catch (const std::exception& e) {
+    FProject.reset();
+    FPlayablePictures.clear();
+    ReportError(e.what());
+  }
+
+  if (loaded) {
+    Guarded([this] { ShowStartSplash(); });
+    Guarded([this] { NewGame(); });
+    if (FSplash) {  // no round was built under it
+      FWS.HideWindow(*FSplash);
+      FWS.ReleaseWindow(*FSplash);
+      FSplash.reset();
+    }
+  }
+  FStarting = false;
+  if (loaded && !FWS.Terminated()) {
+    if (FProject && FProject->FStartActions.ScriptCount() > 0) FView.Hide();
+    Guarded([this] { RunStartActions(); });
+  }
+  if (!FWS.Terminated()) FView.Show();
+}
+
+void TfrmMain::LoadPackage() {
+  TMemoryStream package;
+  TMemoryStream extra;
+  const std::string exe = FWS.ExecutablePath();
+  if (FileExists(exe) && ReadAppendedData(exe, package, extra)) {
+    package.SetPosition(0);
+    OpenProject(package, &extra);
+    FPackageInExe = true;
+    return;
+  }
+  const std::vector<std::string> args = FWS.CommandLineArgs();
+  if (args.empty()) {
+    FWS.Terminate();
+    return;
+  }
+  TFileStream file(args[0], fmOpenRead);
+  OpenProject(file, nullptr);
+  FPackageInExe = false;
+}
+
+void TfrmMain::OpenProject(TStream& Package, TStream* ExtraImages) {
+  StopRound();
+  if (FProject) return;
+  FProject = std::make_unique<TJigsawProject2>(this);
+  Package.SetPosition(0);
+  FProject->LoadFromStream(Package);
+  if (ExtraImages && ExtraImages->Size() > 0) {
+    ExtraImages->SetPosition(0);
+    ApplyExtraPictures(*ExtraImages, *FProject);
+  }
+  BuildPlayableList();
+}
+
+void TfrmMain::BuildPlayableList() {
+  FPlayablePictures.clear();
+  if (!FProject) return;
+  for (size_t i = 0; i < FProject->FPictures.size(); ++i)
+    if (IsPuzzlePictureID(FProject->FPictures[i]->ID)) FPlayablePictures.push_back(int32_t(i));
+}
+
+void TfrmMain::ShowStartSplash() {
+  if (!FProject || FProject->FSplash.Empty()) return;
+  const std::vector<uint8_t>& jpeg = FProject->FSplash.JpegData();
+  TBitmap32 picture;
+  try {
+    picture = DecodeJpeg(jpeg.data(), jpeg.size());
+  } catch (const Exception&) {
+    return;  // a splash that does not decode is left out; the game itself does not need it
+  }
+  FSplash = std::make_unique<TfrmAbout>();
+  FSplash->SetupSplash(picture);
+  FSplash->CenterOnScreen = true;
+  FWS.ShowWindow(*FSplash);
+  FWS.ProcessMessages();
+}
+
+bool TfrmMain::ApplyProjectSettings() {
+  TJigsawProject2& p = *FProject;
+  BuildPopupMenu();
+  const std::string title = p.FTitle.Title.empty() ? std::string(kDefaultTitle) : p.FTitle.Title;
+  FWS.SetApplicationTitle(title);
+  FView.SetCaption(title);
+  FSoundEnabled = p.FSoundOn != 0;
+  if (!p.FIcon.Bytes().empty()) {
+    FWS.SetApplicationIcon(p.FIcon.Bytes());
+    FView.SetIcon(p.FIcon.Bytes());
+  }
+  if (p.FPictures.empty()) {
+    FWS.MessageBox("Project doesn't contain any bitmap.", hmError, hbOK);
+    FWS.Terminate();
+    return false;
+  }
+  LoadSounds();
+  ApplyThemeAndToolbar();
+  FCurrentSkin = p.FSkinIndex;
+  ApplyWindowStyle(FCurrentSkin);
+  return true;
+}
+
+void TfrmMain::RunActions(TActionItem& Action) {
+  for (int32_t i = 0; i < Action.ScriptCount(); ++i) Action.Scripts(i).Execute();
+}
+
+void TfrmMain::RunStartActions() {
+  FInStartActions = true;
+  if (FProject) RunActions(FProject->FStartActions);
+  if (FExitRequested && !FClosed) {
+    FClosed = true;
+    FWS.Terminate();
+    FView.Close();
+  }
+  FInStartActions = false;
+}
+
+void TfrmMain::RunCloseActions() {
+  if (FProject) RunActions(FProject->FCloseActions);
+}
+
+void TfrmMain::RunWinActions() {
+  if (FProject) RunActions(FProject->FWinActions);
+}
+
+void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
+  bool wasPaused = true;
+  if (FEngine) {
+    StopMusic();
+    wasPaused = FEngine->GamePaused();
+    if (!wasPaused) {
+      FEngine->SetSilentPause(true);
+      FEngine->TogglePause();
+    }
+  }
+  PlayEventSound(4);
+  FCloseHTMLAfterAction = true;
+  if (FCloseWithoutAsking)
+    CanClose = true;
+  else
+    CanClose = FWS.MessageBox("Quit " + FWS.ApplicationTitle() + "?", hmConfirmation, hbYesNo) == haYes;
+  if (!CanClose && FEngine) {
+    ResumeMusic();
+    FExitRequested = false;
+    FCloseHTMLAfterAction = false;
+  }
+  if (FEngine && !wasPaused && FEngine->GamePaused()) FEngine->TogglePause();
+}
+
+void TfrmMain::Close() {
+  if (FClosed) return;
+  bool canClose = true;
+  FormCloseQuery(this, canClose);
+  if (!canClose) return;
+  // While the start actions run the window is still being built; RunStartActions ends the
+  // application when an exit was asked for.
+  if (FInStartActions) return;
+  FClosed = true;
+  FWS.Terminate();
+  FView.Close();
+}
+
+void TfrmMain::ExitApplication(bool Confirm) {
+  FCloseWithoutAsking = !Confirm;
+  FExitRequested = true;
+  Close();
+}
+
+void TfrmMain::tbxExitClick(TObject*) { ExitApplication(true); }
+
+void TfrmMain::ExitApplicationNoConfirm(TObject*) { ExitApplication(false); }
+
+void TfrmMain::FormDestroy() {
+  Guarded([this] { RunCloseActions(); });
+
+  FRoundPicture = TBitmap32();
+  if (FSolution) {
+    FWS.ReleaseWindow(*FSolution);
+    FSolution.reset();
+  }
+  if (FSplash) {
+    FWS.ReleaseWindow(*FSplash);
+    FSplash.reset();
+  }
+  FEngine.reset();
+  FPlayablePictures.clear();
+
+  if (FProject && (FProject->FNoHighScores & 1) == 0 && (!FHighScoreUnreadable || FHighScoreDirty))
+    SaveHighScores(true);
+  FProject.reset();
+  FWS.SetOnIdle(nullptr);
+  DeleteTemporaryPackage();
+}
+
+// ---- high scores ----
+
+void TfrmMain::ChooseHighScoreFile() {
+  const std::string beside = FAppDir + kHighScoreFileName;
+  FHighScoreFile = beside;
+  FHighScoreSource = beside;
+  if (FolderWritable(FAppDir)) return;
+  // A read-only install keeps the scores per user; one shipped beside the executable is the
+  // starting table until the player's own file exists.
+  std::string userDir;
+  try {
+    userDir = FWS.UserDataDir();
+  } catch (const Exception&) {
+    return;
+  }
+  if (userDir.empty()) return;
+  if (userDir.back() != '/') userDir += '/';
+  FHighScoreFile = userDir + kHighScoreFileName;
+  if (FileExists(FHighScoreFile)) FHighScoreSource = FHighScoreFile;
+}
+
+void TfrmMain::LoadHighScores() {
+  if (!FileExists(FHighScoreSource)) return;
+  try {
+    FHighScore.LoadFromFile(FHighScoreSource);
+  } catch (const Exception& e) {
+    FHighScore.Clear();
+    FHighScoreUnreadable = true;
+    FWS.MessageBox(e.Message() + " The high scores start empty; the file " + FHighScoreSource +
+                       " is kept until a new score is entered.",
+                   hmWarning, hbOK);
+  }
+}
+
+void TfrmMain::SaveHighScores(bool Report) {
+  try {
+    FHighScore.SaveToFile(FHighScoreFile);
+  } catch (const Exception& e) {
+    if (Report) FWS.MessageBox("Unable to save the high scores into file " + FHighScoreFile + ". " + e.Message(), hmError, hbOK);
+  }
+}
+
+void TfrmMain::DeleteTemporaryPackage() {
+  const std::vector<std::string> args = FWS.CommandLineArgs();
+  if (args.size() != 2 || args[1] != "-T") return;
+  // unlink removes exactly the name given: never a folder, never what a link points to.
+  if (args[0].empty() || args[0] == FWS.ExecutablePath()) return;
+  ::unlink(args[0].c_str());
+}
+
+// ---- errors ----
+
+void TfrmMain::ReportError(const std::string& Message) { FWS.MessageBox(Message, hmError, hbOK); }
+
+void TfrmMain::Guarded(const std::function<void()>& Body) {
+  try {
+    Body();
+  } catch (const Exception& e) {
+    ReportError(e.Message());
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+}
+
+void TfrmMain::PostForRound(std::function<void()> Body) {
+  std::weak_ptr<bool> alive = FAlive;
+  const uint32_t generation = FEngineGeneration;
+  FWS.PostCall([this, alive, generation, body = std::move(Body)] {
+    if (alive.expired() || !*alive.lock()) return;
+    if (generation != FEngineGeneration || !FEngine) return;
+    Guarded(body);
+  });
+}

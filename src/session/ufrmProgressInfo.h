@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/uWindowSystem.h"
+
+// Shown without modality while pieces are cut.
+class TfrmProgressInfo : public TProgressWindow {
+ public:
+  TfrmProgressInfo();
+  // Bar from 0 to Total at Current.
+  void Progress(int32_t Current, int32_t Total);
+};
