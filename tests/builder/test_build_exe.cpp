@@ -320,8 +320,8 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
     TIconStep want;
     Bytes package;  // empty: the project's own
   };
-  Bytes pePackage = {'P', 'E', 0, 0};
-  pePackage.resize(64, 0x11);
+  Bytes pePackage(64, 0x11);
+  pePackage[0] = 'P', pePackage[1] = 'E', pePackage[2] = 0, pePackage[3] = 0;
   const Case cases[] = {
       {"PE32 with icon", ReadPeFixture("pe32.exe"), true, TIconStep::isReplaced, {}},
       {"PE32+ with icon", ReadPeFixture("pe64.exe"), true, TIconStep::isReplaced, {}},
