@@ -87,6 +87,15 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
                 .exitCode,
             0);
   EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(out));
+
+  // `cut --save-game` writes the same game beside its sheet.
+  const std::string fromCut = f.dir.File("cut.jsw");
+  ASSERT_EQ(RunPack({"cut", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
+                     "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "--save-game", fromCut,
+                     "-o", f.dir.File("sheet.png")})
+                .exitCode,
+            0);
+  EXPECT_EQ(ReadFileBytes(fromCut), ReadFileBytes(out));
 }
 
 TEST(PackSolve, SolvesOnAHeadlessBoardAndWritesTheLastFrame) {

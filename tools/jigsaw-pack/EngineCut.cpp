@@ -38,9 +38,25 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   const TPieceGrid grid =
       ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), o.BoardWidth, o.BoardHeight);
   creator->SetScale(grid.Scale);
-  SetRandSeed(o.Seed);
+  creator->SetNoPieceRotation(o.NoPieceRotation);
+  if (o.SeedFromClock)
+    Randomize();
+  else
+    SetRandSeed(o.Seed);
   creator->Build();
   return creator;
+}
+
+TJigsawFile SavedGameOf(const TJigsawSpriteCreator& Cut, uint8_t Level, const std::string& ExeName, uint32_t PictureID) {
+  TJigsawFile file;
+  file.PiecesX = Cut.Cols();
+  file.PiecesY = Cut.Rows();
+  file.Scale = Cut.Scale();
+  file.ExeName = ExeName;
+  file.PictureID = PictureID;
+  file.Level = Level;
+  file.SetPieces(Cut.Pieces());
+  return file;
 }
 
 void ParseBoardSize(const std::string& Text, int32_t& Width, int32_t& Height) {

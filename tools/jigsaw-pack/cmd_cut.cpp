@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "EngineCut.h"
 #include "PackCommand.h"
+#include "SavedGameJson.h"
 #include "pieces/uRLE.h"
 #include "pieces/uSprCreator2.h"
 #include "platform/codecs/uPicture.h"
@@ -16,12 +18,6 @@ namespace {
 constexpr TColor32 kSheetBackground = 0xFF808080;
 constexpr int32_t kGap = 6;
 constexpr int32_t kShadowOffset = 4;
-
-void ParseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
-  char x = 0, rest = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
-    throw Exception(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
-}
 
 // The unturned sprite of a piece, decoded as the engine would.
 TBitmap32 Sprite(const TPieceRec& rec) {
@@ -74,55 +70,45 @@ TBitmap32 Sheet(const TJigsawSpriteCreator& c, bool assembled) {
 //     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
 static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
   struct Args {
-    std::string picture, board = "1024x768", library, output;
+    TEngineCutOptions cut;
+    std::string board = "1024x768", output, saveGame, exeName;
     int level = 2;
-    uint32_t seed = 0;
-    bool noRotation = false, assembled = false;
+    uint32_t pictureId = 1;
+    bool assembled = false;
   };
   auto a = std::make_shared<Args>();
-  sub.add_option("picture", a->picture, "picture file (JPEG, PNG, GIF, BMP, ICO)")->required();
+  sub.add_option("picture", a->cut.Picture, "picture file (JPEG, PNG, GIF, BMP, ICO)")->required();
   sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
   sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
-  auto* seedOpt = sub.add_option("--seed", a->seed, "seed of the random cut (default: from the clock)");
-  sub.add_flag("--no-rotation", a->noRotation, "cut without turned pieces");
+  auto* seedOpt = sub.add_option("--seed", a->cut.Seed, "seed of the random cut (default: from the clock)");
+  sub.add_flag("--no-rotation", a->cut.NoPieceRotation, "cut without turned pieces");
   sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
-  sub.add_option("--library", a->library, "piece-template library (default: all.qvjc beside the tool)");
+  sub.add_option("--library", a->cut.Templates, "piece-template library (default: all.qvjc beside the tool)");
+  sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
+  sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
+  sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
   sub.add_option("-o,--output", a->output, "PNG sheet to write")->required();
   sub.callback([a, seedOpt] {
-    int32_t bw, bh;
-    ParseSize(a->board, "--board", bw, bh);
-    const std::vector<uint8_t> bytes = ReadWholeFile(a->picture);
-    const TBitmap32 picture = DecodePicture(bytes.data(), bytes.size());
-
-    TJigsawSpriteCreator c(picture);
-    c.Templates().LoadFromFile(a->library.empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : a->library);
-    // The solution scale a round derives from the level's piece-count range.
-    const TCountRange range = CountRangeForLevel(uint8_t(a->level));
-    const TPieceGrid grid = ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), bw, bh);
-    c.SetScale(grid.Scale);
-    c.SetBoardWidth(bw);
-    c.SetBoardHeight(bh);
-    c.SetBoardRect(Rect(0, 0, bw, bh));
-    c.SetLevel(uint16_t(a->level));
-    c.SetNoPieceRotation(a->noRotation);
-    if (seedOpt->count())
-      SetRandSeed(a->seed);
-    else
-      Randomize();
+    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
+    a->cut.Level = uint8_t(a->level);
+    a->cut.SeedFromClock = seedOpt->count() == 0;
 
     const auto start = std::chrono::steady_clock::now();
-    c.Build();
+    const auto c = CutForEngine(a->cut);
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int64_t spriteBytes = 0;
-    for (const auto& row : c.Pieces())
+    for (const auto& row : c->Pieces())
       for (const TPieceRec& rec : row)
         for (int32_t s : rec.SpriteSizes) spriteBytes += s;
-    const std::vector<uint8_t> png = EncodePng(Sheet(c, a->assembled));
+    const std::vector<uint8_t> png = EncodePng(Sheet(*c, a->assembled));
     AtomicWriteFile(a->output, png.data(), png.size());
-    PrintJson({{"cols", c.Cols()},
-               {"rows", c.Rows()},
-               {"pieces", c.Cols() * c.Rows()},
+    if (!a->saveGame.empty()) {
+      SavedGameOf(*c, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->saveGame);
+    }
+    PrintJson({{"cols", c->Cols()},
+               {"rows", c->Rows()},
+               {"pieces", c->Cols() * c->Rows()},
                {"sprite_bytes", spriteBytes},
                {"milliseconds", int64_t(ms + 0.5)}});
   });

@@ -29,15 +29,7 @@ static PackCommand reg("savegame", "Cut a picture and write the cut as a saved g
     a->cut.Level = uint8_t(a->level);
     ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
     const auto creator = CutForEngine(a->cut);
-    TJigsawFile file;
-    file.PiecesX = creator->Cols();
-    file.PiecesY = creator->Rows();
-    file.Scale = creator->Scale();
-    file.ExeName = a->exeName;
-    file.PictureID = a->pictureId;
-    file.Level = a->cut.Level;
-    file.SetPieces(creator->Pieces());
-    file.SaveToFile(a->output);
+    SavedGameOf(*creator, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->output);
     TJigsawFile written;
     written.LoadFromFile(a->output);
     PrintJson(SavedGameJson(written));
