@@ -1,10 +1,15 @@
-// jigsaw-pack exe --stub STUB --package PKG [--extra EXTRA] -o OUT
+// jigsaw-pack exe --stub STUB --package PKG [--extra EXTRA | --extra-pictures PIC...] -o OUT
 // jigsaw-pack strip FILE -o OUT
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PackCommand.h"
+#include "PackageWalk.h"
 #include "package/uAppendedData.h"
+#include "package/uExtImgs.h"
+#include "platform/codecs/uPicture.h"
 #include "platform/uException.h"
 #include "platform/uFiles.h"
 
@@ -14,15 +19,53 @@ constexpr uint64_t kMaxBlock = 0xFFFFFFFF;
 
 struct TExeOptions {
   std::string Stub, Package, Extra, Out;
+  std::vector<std::string> ExtraPictures;
 };
+
+// The extra block of the given pictures, carried as they are (each must decode), with puzzle
+// picture IDs that none of the package's pictures has.
+TMemoryStream ExtraPicturesBlock(const std::vector<std::string>& files, const std::vector<uint8_t>& package) {
+  std::vector<uint32_t> used = WalkedPictureIDs(WalkPackage(package));
+  TExtJigsawImages images;
+  uint32_t next = 1;
+  for (const std::string& file : files) {
+    std::vector<uint8_t> bytes = ReadWholeFile(file, kMaxBlock);
+    TImageFormat format = ifBMP;
+    switch (DetectPictureFormat(bytes.data(), bytes.size())) {
+      case pfBmp: format = ifBMP; break;
+      case pfJpeg: format = ifJPEG; break;
+      case pfGif: format = ifGIF; break;
+      default: throw Exception("\"" + file + "\" is not a BMP, JPEG or GIF picture");
+    }
+    try {
+      DecodePicture(bytes.data(), bytes.size());
+    } catch (const Exception& e) {
+      throw Exception("\"" + file + "\": " + e.Message());
+    }
+    while (std::find(used.begin(), used.end(), next) != used.end()) ++next;
+    if (next > 0xFFFF) throw Exception("no puzzle picture ID left for \"" + file + "\"");
+    used.push_back(next);
+    TExtJigsawImage& item = images.Add();
+    item.SetImageID(next);
+    item.SetImgType(itPicture);
+    item.SetImgFormat(format);
+    item.Stream().WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+  }
+  TMemoryStream block;
+  images.SaveToStream(block);
+  return block;
+}
 
 void WriteExe(const TExeOptions& o) {
   TMemoryStream package(ReadWholeFile(o.Package, kMaxBlock));
   // An empty package would leave an empty executable; refuse before anything is written.
   if (package.Size() == 0) throw Exception("\"" + o.Package + "\" is empty.");
   TMemoryStream extra;
-  if (!o.Extra.empty()) {
-    extra = TMemoryStream(ReadWholeFile(o.Extra, kMaxBlock));
+  if (!o.Extra.empty() && !o.ExtraPictures.empty()) throw Exception("give either --extra or --extra-pictures");
+  if (!o.Extra.empty()) extra = TMemoryStream(ReadWholeFile(o.Extra, kMaxBlock));
+  if (!o.ExtraPictures.empty()) extra = ExtraPicturesBlock(o.ExtraPictures, package.Bytes());
+  if (!o.Extra.empty() || !o.ExtraPictures.empty()) {
+    if (extra.Size() > int64_t(kMaxBlock)) throw Exception("the extra block is too large");
     extra.Seek(0, TSeekOrigin::soEnd);
     WriteExtraTrailer(extra, static_cast<uint32_t>(extra.Size()));
   }
@@ -45,6 +88,9 @@ PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and
                      sub.add_option("--stub", o->Stub, "the executable whose stub is used")->required();
                      sub.add_option("--package", o->Package, "the package to append")->required();
                      sub.add_option("--extra", o->Extra, "the extra block to append behind it");
+                     sub.add_option("--extra-pictures", o->ExtraPictures,
+                                    "BMP, JPEG or GIF pictures to carry in the extra block; they replace the "
+                                    "package's puzzle pictures when the executable starts");
                      sub.add_option("-o,--output", o->Out, "the executable to write")->required();
                      sub.callback([o] { WriteExe(*o); });
                    });

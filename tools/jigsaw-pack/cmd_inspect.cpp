@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "PackCommand.h"
+#include "PackageJson.h"
 #include "ScoresJson.h"
 #include "StreamJson.h"
 #include "package/uAppendedData.h"
+#include "package/uExtImgs.h"
 #include "platform/uException.h"
 #include "platform/uFiles.h"
 #include "platform/uStreams.h"
@@ -49,13 +51,43 @@ nlohmann::json Inspect(TMemoryStream& s) {
     return HighScoresJson(scores);
   }
   TAppendedInfo info;
-  if (InspectAppendedData(s, info) && info.HasPackage) return ExecutableJson(info);
+  if (InspectAppendedData(s, info) && info.HasPackage) {
+    nlohmann::json j = ExecutableJson(info);
+    // The trailer figures stand on their own: a package that does not load, or an extra block
+    // without its start marker, is left out.
+    TMemoryStream package;
+    TMemoryStream extra;
+    ReadAppendedData(s, package, extra);
+    std::string error;
+    nlohmann::json view = DescribePackage(package.Bytes(), error);
+    if (error.empty()) j["package"] = std::move(view);
+    const std::vector<uint8_t>& block = extra.Bytes();
+    if (block.size() >= 2 && (block[0] | (block[1] << 8)) == ExtImagesTag::Start) {
+      TExtJigsawImages images;
+      try {
+        images.LoadFromStream(extra);
+        j["extra"] = ExtraBlockJson(images);
+      } catch (const Exception&) {
+      }
+    }
+    return j;
+  }
+  if (LooksLikePackage(s.Bytes())) {
+    std::string error;
+    nlohmann::json view = DescribePackage(s.Bytes(), error);
+    if (!error.empty()) {
+      // What could be read still helps to find the damage.
+      if (view.contains("records")) PrintJson(view);
+      throw Exception(error);
+    }
+    return view;
+  }
   throw Exception("not a file of any known kind");
 }
 
 }  // namespace
 
-static PackCommand reg("inspect", "Describe a file as JSON (high scores, executable, raw streams)",
+static PackCommand reg("inspect", "Describe a file as JSON (package, executable, high scores, raw streams)",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();

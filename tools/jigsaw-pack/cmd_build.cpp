@@ -1,0 +1,52 @@
+// jigsaw-pack build MANIFEST -o OUT [--library FILE]: a package from a TOML manifest.
+#include <memory>
+#include <string>
+
+#include "Manifest.h"
+#include "PackCommand.h"
+#include "platform/uException.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+
+namespace {
+
+struct TBuildOptions {
+  std::string Manifest, Out, Library;
+};
+
+void Build(const TBuildOptions& o) {
+  TJigsawProject2 project;
+  TManifestSettings settings;
+  ReadManifest(o.Manifest, project, settings);
+  if (settings.CarriesTemplates) {
+    project.SetTemplateLibraryPath("");
+  } else {
+    if (!o.Library.empty()) project.SetTemplateLibraryPath(o.Library);
+    if (!FileExists(project.TemplateLibraryPath()))
+      throw Exception("piece-template library \"" + project.TemplateLibraryPath() +
+                      "\" not found (see --library)");
+  }
+  // Seeded again here, so that cuts computed while writing do not depend on how many
+  // identifiers the manifest left to be drawn.
+  SetRandSeed(settings.Seed);
+  TMemoryStream package;
+  project.SaveToStream(package);
+  AtomicWriteFile(o.Out, package.Memory(), static_cast<size_t>(package.Size()));
+  PrintJson({{"package", o.Out},
+             {"bytes", package.Size()},
+             {"pictures", project.FPictures.size()},
+             {"sounds", project.FSounds.size()}});
+}
+
+PackCommand reg("build", "Builds a puzzle package from a TOML manifest (docs/manifest.md)",
+                [](CLI::App& sub) {
+                  auto o = std::make_shared<TBuildOptions>();
+                  sub.add_option("MANIFEST", o->Manifest, "the manifest; its assets are found relative to it")
+                      ->required();
+                  sub.add_option("-o,--output", o->Out, "the package to write")->required();
+                  sub.add_option("--library", o->Library,
+                                 "the piece-template library (default: all.qvjc beside the tool)");
+                  sub.callback([o] { Build(*o); });
+                });
+
+}  // namespace
