@@ -80,6 +80,11 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   EXPECT_EQ(p["start_rotation"], d.StartRotation);
   EXPECT_EQ(p["state"], d.State);
 
+  // inspect recognises the file by its content and says the same.
+  const ToolResult shown = RunPack({"inspect", out});
+  ASSERT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(nlohmann::json::parse(shown.out), j);
+
   // The same seed gives the same file.
   const std::string again = f.dir.File("again.jsw");
   ASSERT_EQ(RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",

@@ -5,6 +5,7 @@
 
 #include "PackCommand.h"
 #include "PackageJson.h"
+#include "SavedGameJson.h"
 #include "ScoresJson.h"
 #include "StreamJson.h"
 #include "package/uAppendedData.h"
@@ -49,6 +50,11 @@ nlohmann::json Inspect(TMemoryStream& s) {
     THighScore scores;
     scores.LoadFromStream(s);
     return HighScoresJson(scores);
+  }
+  if (LooksLikeSavedGame(s.Memory(), static_cast<size_t>(s.Size()))) {
+    TJigsawFile game;
+    game.LoadFromStream(s);
+    return SavedGameJson(game);
   }
   TAppendedInfo info;
   if (InspectAppendedData(s, info) && info.HasPackage) {
