@@ -1,6 +1,7 @@
 #include "session/uSessionSound.h"
 
 #include "media/uQVMediaPlayer.h"
+#include "platform/sdl/uSdlSoundDevice.h"
 
 namespace {
 
@@ -59,12 +60,15 @@ class TMediaSoundPlayers : public ISessionSoundPlayers {
     }
   }
   // The system's own wave output is not used here: the wave clips are the players' WAV clips.
+  // A WAV player does not track whether its clip still sounds, so every one is stopped; stopping
+  // a silent clip does nothing.
   void StopWaveSounds() override {
     for (int32_t i = 0; i < FPlayers.Count(); ++i) {
       TQVMediaPlayer* p = FPlayers.Items(i);
-      if (p->SoundFormat() == sfWAV && p->isPlaying()) Quietly([&] { p->Stop(); });
+      if (p->SoundFormat() == sfWAV) Quietly([&] { p->Stop(); });
     }
   }
+  void SetParent(TObject* Parent) override { FPlayers.SetParent(Parent); }
 
  private:
   template <typename F>
@@ -83,4 +87,14 @@ class TMediaSoundPlayers : public ISessionSoundPlayers {
 
 std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers) {
   return std::make_unique<TMediaSoundPlayers>(std::move(DeviceFactory), Timers);
+}
+
+std::unique_ptr<ISessionSoundPlayers> MakeDefaultSoundPlayers(TGuiPost Post, ITimerFactory& Timers) {
+  return MakeMediaSoundPlayers(
+      [post = std::move(Post)]() -> std::unique_ptr<ISoundDevice> {
+        TSdlSoundOptions options;
+        options.Post = post;
+        return std::make_unique<TSdlSoundDevice>(std::move(options));
+      },
+      &Timers);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "media/uSoundFormat.h"
+#include "platform/uObject.h"
 #include "platform/uSoundDevice.h"
 #include "platform/uTimer.h"
 #include "platform/uStreams.h"
@@ -27,6 +28,8 @@ class ISessionSoundPlayers {
   virtual void UnloadMidi() = 0;
   // Stops any wave sound the system is playing.
   virtual void StopWaveSounds() = 0;
+  // The window that hosts the players: MP3 and WMA players open only once they have one.
+  virtual void SetParent(TObject* /*Parent*/) {}
 };
 
 // Plays nothing.
@@ -36,3 +39,8 @@ std::unique_ptr<ISessionSoundPlayers> MakeSilentSoundPlayers();
 // A clip the device refuses, or a device that cannot start, leaves that sound silent: sounds
 // are never worth interrupting the game for.
 std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers);
+
+// The game's players: the package's sounds on the SDL sound device, made when the first clip is
+// added. Post must run tasks on the GUI thread (the device's notices arrive through it); Timers
+// give the players their loop timers. A machine without sound output plays on in silence.
+std::unique_ptr<ISessionSoundPlayers> MakeDefaultSoundPlayers(TGuiPost Post, ITimerFactory& Timers);

@@ -106,6 +106,9 @@ class TfrmMain : public TObject {
   void tbxOpenFromProjectClick(TObject* Sender);
   bool OpenSavedGame(const std::string& FileName);
   void SavePicture();
+  // "Create New EXE": a copy of the running executable carrying the project and one picture the
+  // player picks.
+  void MakeExecutable();
   void TBXShowClick(TObject* Sender);
   void tbxHelpContentClick(TObject* Sender);
   void tbxAboutClick(TObject* Sender);

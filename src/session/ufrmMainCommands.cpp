@@ -1,12 +1,14 @@
-// The commands on the current game: saved games, the board as a picture, the solution, help,
-// about, pause, clock and selection.
+// The commands on the current game: saved games, the board as a picture, a new puzzle
+// executable, the solution, help, about, pause, clock and selection.
 
+#include "builder/uBuildExe.h"
 #include "engine/uJigsawFile.h"
 #include "package/uExecData.h"
 #include "platform/codecs/uBmp.h"
 #include "platform/codecs/uJpeg.h"
 #include "platform/codecs/uPicture.h"
 #include "platform/uFiles.h"
+#include "session/UfmCreate.h"
 #include "session/UfmSolution.h"
 #include "session/ufrmAbout.h"
 #include "session/ufrmMain.h"
@@ -14,12 +16,29 @@
 namespace {
 
 constexpr const char* kSavedGameFilter = "Jigsaw Saved Data (*.jsw)|*.jsw";
+constexpr const char* kTemplateLibraryName = "all.qvjc";
 
 bool HasExtension(const std::string& fileName) {
   const std::string name = ExtractFileName(fileName);
   const size_t dot = name.rfind('.');
   return dot != std::string::npos && dot != 0 && dot + 1 < name.size();
 }
+
+// Gives a project another template library while it is written, and its own back afterwards.
+class TLibraryPathScope {
+ public:
+  TLibraryPathScope(TJigsawProject2& Project, std::string Path)
+      : FProject(Project), FPrevious(Project.TemplateLibraryPath()) {
+    FProject.SetTemplateLibraryPath(std::move(Path));
+  }
+  ~TLibraryPathScope() { FProject.SetTemplateLibraryPath(FPrevious); }
+  TLibraryPathScope(const TLibraryPathScope&) = delete;
+  TLibraryPathScope& operator=(const TLibraryPathScope&) = delete;
+
+ private:
+  TJigsawProject2& FProject;
+  std::string FPrevious;
+};
 
 }  // namespace
 
@@ -173,6 +192,31 @@ void TfrmMain::SavePicture() {
   }
   LeaveSilentPause(pause);
   ResumeMusic();
+}
+
+void TfrmMain::MakeExecutable() {
+  if (!FProject) return;
+  TfmCreate questions;
+  if (!questions.Execute(FWS)) return;
+  TJigsawProject2& p = *FProject;
+  // The writer picks the templates from the library beside the executable; without one there,
+  // the package's own templates travel as they are.
+  const std::string library = FAppDir + kTemplateLibraryName;
+  try {
+    TMemoryStream package;
+    {
+      TLibraryPathScope scope(p, FileExists(library) ? library : std::string());
+      p.SaveToStream(package);
+    }
+    BuildExecutable(package, p, {questions.PictureFile()}, questions.TargetFile(), FWS.ExecutablePath());
+  } catch (const Exception& e) {
+    ReportError(e.Message());
+    return;
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+    return;
+  }
+  FWS.MessageBox(TfmCreate::CreatedMessage(questions.TargetFile()), hmInformation, hbOK);
 }
 
 void TfrmMain::TBXShowClick(TObject*) {

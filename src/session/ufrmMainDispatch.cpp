@@ -34,7 +34,7 @@ const std::vector<TScriptCommand>& ScriptCommandTable() {
       {sidAutoSolveNoConfirm, "sidAutoSolveNoConfirm", "tbxAutoSolveNoConfirmClick", true},
       {sidTimer, "sidTimer", "ToggleTimer", true},
       {sidSavePicture, "sidSavePicture", "SavePicture", true},
-      {sidMakeExecutable, "sidMakeExecutable", "MakeExecutable", false},
+      {sidMakeExecutable, "sidMakeExecutable", "MakeExecutable", true},
       {sidDifficulty, "sidDifficulty", "ChangeDifficulty", true},
       {sidPause, "sidPause", "TogglePause", true},
       {sidSelectAll, "sidSelectAll", "SelectAllPieces", true},
@@ -64,12 +64,13 @@ void TfrmMain::ExecuteScript(TObject* Sender, int32_t ID, TScriptParameter& Para
     case sidAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(Sender); break;
     case sidTimer: ToggleTimer(Sender); break;
     case sidSavePicture: SavePicture(); break;
+    case sidMakeExecutable: MakeExecutable(); break;
     case sidDifficulty: ChangeDifficulty(); break;
     case sidPause: TogglePause(Sender); break;
     case sidSelectAll: SelectAllPieces(); break;
     case sidDeselectAll: DeselectAllPieces(); break;
-    // sidSelectSkin and sidMakeExecutable belong to the skinned window and the executable
-    // builder; sidClose, sidNone and sidPlayAgainPrompt do nothing here.
+    // sidSelectSkin belongs to the skinned window; sidClose, sidNone and sidPlayAgainPrompt do
+    // nothing here.
     default: break;
   }
   // An HTML screen closes itself after an action here once HTML screens exist.

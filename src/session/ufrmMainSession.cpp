@@ -32,6 +32,7 @@ TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPla
       FPlayers(Sounds ? std::move(Sounds) : MakeSilentSoundPlayers()),
       FAlive(std::make_shared<bool>(true)) {
   gMainWindow = this;
+  FPlayers->SetParent(&FView);
   ScriptExecuteProc = [](TObject* Sender, int32_t ID, TScriptParameter& Parameter) {
     if (gMainWindow) gMainWindow->ExecuteScript(Sender, ID, Parameter);
   };

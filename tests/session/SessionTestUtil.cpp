@@ -106,9 +106,11 @@ std::string SessionRig::WritePackageFile(const Bytes& Package, const std::vector
   return file;
 }
 
-TfrmMain& SessionRig::Start() {
+TfrmMain& SessionRig::Start() { return Start(std::make_unique<TRecordingSounds>(SoundLog)); }
+
+TfrmMain& SessionRig::Start(std::unique_ptr<ISessionSoundPlayers> Players) {
   if (!FileExists(WS.ExePath) && WS.ExePath.rfind(Dir.Path(), 0) == 0) WriteExe();
-  Main = std::make_unique<TfrmMain>(WS, std::make_unique<TRecordingSounds>(SoundLog));
+  Main = std::make_unique<TfrmMain>(WS, std::move(Players));
   return *Main;
 }
 

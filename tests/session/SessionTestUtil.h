@@ -46,8 +46,10 @@ class SessionRig {
   // A package file in the folder, named as the first argument (plus Extra arguments).
   std::string WritePackageFile(const Bytes& Package, const std::vector<std::string>& Extra = {},
                                const std::string& Name = "puzzle.jig");
-  // Constructs the main window (the start-up runs).
+  // Constructs the main window (the start-up runs), with players that record into SoundLog or
+  // with the players given.
   TfrmMain& Start();
+  TfrmMain& Start(std::unique_ptr<ISessionSoundPlayers> Players);
   // Destroys the main window (the teardown runs).
   void Stop();
 
