@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/uText.h"
+
+// Stored strings are bytes: shown as UTF-8 when they are valid UTF-8, else as Windows-1252.
+// What the player types goes back as UTF-8.
+inline QString QtText(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
+inline std::string FromQtText(const QString& text) { return text.toStdString(); }

@@ -1,0 +1,32 @@
+// Writes the GUI tests' puzzle package: make_test_package OUT [PICTURE.jpg ...]
+#include <cstdio>
+#include <fstream>
+
+#include "GamePackage.h"
+#include "platform/uException.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: make_test_package OUT [PICTURE.jpg ...] [--icon FILE.ico] [--library all.qvjc]\n");
+    return 2;
+  }
+  try {
+    TGamePackageOptions o;
+    for (int i = 2; i < argc; ++i) {
+      const std::string a = argv[i];
+      if (a == "--icon" && i + 1 < argc)
+        o.IconFile = argv[++i];
+      else if (a == "--library" && i + 1 < argc)
+        o.LibraryFile = argv[++i];
+      else
+        o.PictureFiles.push_back(a);
+    }
+    const std::vector<uint8_t> bytes = MakeGamePackage(o);
+    std::ofstream out(argv[1], std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return out ? 0 : 1;
+  } catch (const Exception& e) {
+    std::fprintf(stderr, "make_test_package: %s\n", e.Message().c_str());
+    return 1;
+  }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/uBitmap32.h"
+
+// The QApplication every GUI test runs in (offscreen, made once per test program).
+void EnsureQtApp();
+
+// Processes events until pred holds or ms have passed; whether it holds.
+bool WaitFor(const std::function<bool()>& pred, int ms = 2000);
+
+// Runs act on the event loop as soon as the code under test has started its modal run and
+// the widget found by find is visible (polled), so a test can answer a modal window.
+void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& act, int ms = 3000);
+
+// Types text into w one key event per character, any characters (QTest only types ASCII).
+void TypeText(QWidget* w, const QString& text);
+
+// What the window shows on screen (the backing store), as 32-bit pixels.
+QImage ScreenOf(QWidget* w);
+
+TColor32 PixelAt(const QImage& img, int x, int y);

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <deque>
+
+#include "GamePackage.h"
+#include "QtTestEnv.h"
+#include "platform/qt/uQtDialog.h"
+#include "platform/qt/uQtMainWindow.h"
+#include "platform/qt/uQtWindowSystem.h"
+#include "scores/uHighScore.h"
+#include "session/ufrmMain.h"
+#include "support/TestFiles.h"
+
+// The real main window on a small package, played through Qt's own input events.
+
+namespace {
+// Answers the modal windows the game opens, one step per window, in order. A step gets the
+// window and answers it; it fails the test when the window is not the one expected.
+class TModalScript {
+ public:
+  using TStep = std::function<void(QWidget*)>;
+  TModalScript() {
+    FPoll.setInterval(5);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start();
+  }
+  void Then(const char* what, TStep step) { FSteps.push_back({what, std::move(step)}); }
+  bool Done() const { return FSteps.empty(); }
+  std::string Next() const { return FSteps.empty() ? "nothing" : FSteps.front().first; }
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w == FLast || FSteps.empty()) return;
+    // A window is answered once; the next step waits for the next window.
+    FLast = w;
+    auto step = std::move(FSteps.front());
+    FSteps.pop_front();
+    SCOPED_TRACE(step.first);
+    step.second(w);
+  }
+  QTimer FPoll;
+  QPointer<QWidget> FLast;  // null once that window is gone, so a new one at its address counts
+  std::deque<std::pair<const char*, TStep>> FSteps;
+};
+
+TDialogLogic* LogicOf(QWidget* w) {
+  auto* d = qobject_cast<TQtDialog*>(w);
+  return d ? &d->Logic() : nullptr;
+}
+
+void ClickButton(QWidget* w, const QString& text) {
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text() == text) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+void AnswerFileDialog(QWidget* w, const std::string& file) {
+  auto* d = qobject_cast<QFileDialog*>(w);
+  ASSERT_TRUE(d) << "a file dialog";
+  d->selectFile(QString::fromStdString(file));
+  QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+}
+
+class QtGame : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    TGamePackageOptions o;
+    o.GeneratedPictures = 2;
+    o.MinPieces = 0;
+    o.MaxPieces = 12;
+    o.PictureOrder = 1;
+    o.NoPieceRotation = true;
+    WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
+    ws.SetExecutablePath(dir.File("jigsaw"));
+    ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+  }
+  void TearDown() override {
+    form.reset();
+    EXPECT_TRUE(script.Done()) << "still waiting for: " << script.Next();
+  }
+
+  TSpriteDraw& Engine() {
+    EXPECT_TRUE(form->Engine());
+    return *form->Engine();
+  }
+  TQtHostImage* Area() { return ws.MainWidget().PlayAreaWidget(); }
+
+  // The menu action with this caption, wherever it sits in the toolbar.
+  QAction* Command(const QString& caption) {
+    for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>()) {
+      if (b->text() == caption && b->defaultAction()) return b->defaultAction();
+      if (QMenu* m = b->menu())
+        for (QAction* a : m->actions())
+          if (a->text() == caption) return a;
+    }
+    ADD_FAILURE() << "no command " << caption.toStdString();
+    return nullptr;
+  }
+
+  // A pixel of the piece that the mouse would grab there, or (-1, -1).
+  QPoint GrabPoint(int32_t Row, int32_t Col) {
+    TSpriteDraw& e = Engine();
+    const TPieceRec& p = e.Piece(Row, Col);
+    for (int32_t y = p.Y + 2; y < p.Y + p.Height - 2; y += 2)
+      for (int32_t x = p.X + 2; x < p.X + p.Width - 2; x += 2) {
+        const TPoint hit = e.HitTest(x, y);
+        if (hit.X == Col && hit.Y == Row && Area()->rect().contains(x, y)) return QPoint(x, y);
+      }
+    return QPoint(-1, -1);
+  }
+
+  // Drags with the left button from one point to another through a few moves, as a hand would.
+  void Drag(QPoint from, QPoint to) {
+    QTest::mouseMove(Area(), from);
+    QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 8; ++i) {
+      QTest::mouseMove(Area(), from + (to - from) * i / 8);
+      QCoreApplication::processEvents();  // the idle drawing shows the dragged piece
+    }
+    QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+  }
+
+  TempDir dir;
+  TQtWindowSystem ws;
+  TModalScript script;
+  std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
+  form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine()) << "the first round starts without asking (sequential order)";
+  ASSERT_TRUE(ws.MainWindow().Visible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  TSpriteDraw& e = Engine();
+  ASSERT_GE(e.PiecesTotal(), 4);
+  EXPECT_EQ(ws.MainWindow().StatusPanelText(1), std::to_string(e.PiecesTotal()));
+
+  // ---- one piece dragged onto its neighbour joins it ----
+  bool joined = false;
+  for (int32_t r = 0; r < e.PiecesY() && !joined; ++r)
+    for (int32_t c = 0; c + 1 < e.PiecesX() && !joined; ++c) {
+      const TPieceRec& a = e.Piece(r, c);
+      const TPieceRec& b = e.Piece(r, c + 1);
+      if (a.State || b.State) continue;
+      const QPoint grab = GrabPoint(r, c + 1);
+      if (grab.x() < 0) continue;
+      // Where b belongs beside a, a pixel or two off: the magnet pulls it in.
+      const QPoint target(a.X + (b.HomeX - a.HomeX) + 2, a.Y + (b.HomeY - a.HomeY) + 1);
+      const QPoint drop = grab + (target - QPoint(b.X, b.Y));
+      if (!Area()->rect().adjusted(2, 2, -2, -2).contains(drop)) continue;
+      const int32_t left = e.PiecesLeft();
+      Drag(grab, drop);
+      EXPECT_EQ(b.X - a.X, b.HomeX - a.HomeX) << "snapped exactly";
+      EXPECT_EQ(b.Y - a.Y, b.HomeY - a.HomeY);
+      EXPECT_EQ(a.State, 1);
+      EXPECT_EQ(b.State, 1);
+      EXPECT_LT(e.PiecesLeft(), left);
+      EXPECT_EQ(ws.MainWindow().StatusPanelText(0), std::to_string(e.PiecesLeft()));
+      joined = true;
+    }
+  ASSERT_TRUE(joined) << "no pair of neighbours could be brought together";
+
+  // ---- save the game, then open it again ----
+  const std::string saved = dir.File("round.jsw");
+  std::vector<TJigsawArrayData> before;
+  for (const auto& row : e.Pieces())
+    for (const TPieceRec& p : row) before.push_back(p.ArrayData());
+  const int32_t ticks = e.Ticks();
+  script.Then("save dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+  script.Then("saved message", [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text().toStdString(), "Game is successfully saved into file " + saved);
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  });
+  Command("&Save Game...")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
+  ASSERT_TRUE(ReadFileBytes(saved).size() > 0);
+
+  const uint32_t round = form->RoundNumber();
+  script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+  Command("&Open Game...")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }));
+  TSpriteDraw& opened = Engine();
+  std::vector<TJigsawArrayData> after;
+  for (const auto& row : opened.Pieces())
+    for (const TPieceRec& p : row) after.push_back(p.ArrayData());
+  EXPECT_EQ(after, before) << "the same pieces in the same places";
+  EXPECT_GE(opened.Ticks(), ticks);
+  EXPECT_LE(opened.Ticks(), ticks + 1) << "the clock goes on from the saved time";
+
+  // ---- the rest solved through the menu: no score, then the next picture ----
+  script.Then("auto-solve win", [&](QWidget* w) {
+    auto* win = dynamic_cast<TWinDialog*>(LogicOf(w));
+    ASSERT_TRUE(win);
+    EXPECT_EQ(win->Headline, "Auto solve complete");
+    ClickButton(w, "OK");
+  });
+  script.Then("high-score list", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<THighScoreListDialog*>(LogicOf(w)));
+    EXPECT_EQ(w->findChild<QTreeWidget*>()->topLevelItemCount(), 0) << "an auto solve scores nothing";
+    ClickButton(w, "OK");
+  });
+  script.Then("next picture", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(LogicOf(w)));
+    ClickButton(w, "Play Next Bitmap");
+  });
+  Command("Solve &All")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 2; }, 10000));
+  EXPECT_EQ(form->SequenceIndex(), 1);
+
+  // ---- a clean win by the mouse: the name goes into the table and the file ----
+  TSpriteDraw& last = Engine();
+  for (int32_t r = 0; r < last.PiecesY(); ++r)
+    for (int32_t c = 0; c < last.PiecesX(); ++c) {
+      TPieceRec& p = last.Piece(r, c);
+      p.X = p.HomeX + 40;
+      p.Y = p.HomeY + 30;
+      p.State = (r == 0 && c == 0) ? 0 : 1;
+    }
+  last.Piece(0, 0).X += 60;  // the one loose piece lies off its place
+  last.Redraw(true);
+  const QPoint grab = GrabPoint(0, 0);
+  ASSERT_GE(grab.x(), 0);
+  const QString name = QString::fromUtf8("Zo\xC3\xAB");
+  script.Then("name entry", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(LogicOf(w)));
+    auto* edit = w->findChild<QLineEdit*>("edName");
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    TypeText(edit, name);
+    ClickButton(w, "OK");
+  });
+  script.Then("win", [&](QWidget* w) {
+    auto* win = dynamic_cast<TWinDialog*>(LogicOf(w));
+    ASSERT_TRUE(win);
+    EXPECT_EQ(win->Headline, "You Win!");
+    ClickButton(w, "OK");
+  });
+  script.Then("high-score list with the entry", [&](QWidget* w) {
+    auto* list = w->findChild<QTreeWidget*>();
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(1), name);
+    ClickButton(w, "OK");
+  });
+  script.Then("play again from the first picture?", [&](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), "No more image to play. Play again from first image?");
+    QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+  });
+  Drag(grab, grab - QPoint(60, 0));
+  ASSERT_TRUE(WaitFor([&] { return script.Done() && ws.Terminated(); }, 10000)) << "waiting for " << script.Next();
+
+  form.reset();  // the teardown writes the table beside the game
+  THighScore scores;
+  scores.LoadFromFile(dir.File("highscorefile.dat"));
+  bool found = false;
+  for (int level = 0; level < 4; ++level)
+    for (const THighScoreData& d : scores.List(level))
+      if (d.Name == "Zo\xC3\xAB") found = true;
+  EXPECT_TRUE(found);
+}
+}  // namespace

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "QtTestEnv.h"
+#include "platform/qt/uQtGuard.h"
+#include "platform/qt/uQtIdle.h"
+#include "platform/qt/uQtTimer.h"
+#include "platform/qt/uQtWindowSystem.h"
+#include "platform/uException.h"
+
+namespace {
+class QtTimers : public testing::Test {
+ protected:
+  void SetUp() override { EnsureQtApp(); }
+};
+
+TEST_F(QtTimers, AnEnabledTimerFiresAboutEveryInterval) {
+  TQtTimer t;
+  int ticks = 0;
+  t.OnTimer = [&] { ++ticks; };
+  t.SetInterval(10);
+  t.SetEnabled(true);
+  EXPECT_TRUE(t.Running());
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 3; }, 2000));
+  t.SetEnabled(false);
+  EXPECT_FALSE(t.Running());
+  const int stopped = ticks;
+  QTest::qWait(40);
+  EXPECT_EQ(ticks, stopped) << "a disabled timer stays quiet";
+}
+
+TEST_F(QtTimers, IntervalZeroNeverFiresWhetherSetBeforeOrWhileEnabled) {
+  struct Case {
+    const char* name;
+    bool zeroFirst;
+  };
+  for (const Case c : {Case{"zero, then enabled", true}, Case{"enabled, then zero", false}}) {
+    SCOPED_TRACE(c.name);
+    TQtTimer t;
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    if (c.zeroFirst) {
+      t.SetInterval(0);
+      t.SetEnabled(true);
+    } else {
+      t.SetInterval(10);
+      t.SetEnabled(true);
+      t.SetInterval(0);
+    }
+    EXPECT_TRUE(t.Enabled());
+    EXPECT_EQ(t.Interval(), 0);
+    EXPECT_FALSE(t.Running());
+    QTest::qWait(40);
+    EXPECT_EQ(ticks, 0);
+    t.SetInterval(5);  // a new interval on an enabled timer starts it
+    EXPECT_TRUE(WaitFor([&] { return ticks > 0; }));
+  }
+}
+
+TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
+  TQtTimer t;
+  int ticks = 0;
+  t.OnTimer = [&] { ++ticks; };
+  t.SetInterval(60);
+  t.SetEnabled(true);
+  QElapsedTimer clock;
+  clock.start();
+  // Re-enabling and re-setting the interval every few milliseconds must not restart the countdown.
+  while (ticks == 0 && clock.elapsed() < 1000) {
+    t.SetEnabled(true);
+    t.SetInterval(60);
+    QTest::qWait(5);
+  }
+  EXPECT_EQ(ticks, 1);
+  EXPECT_LT(clock.elapsed(), 500);
+}
+
+TEST_F(QtTimers, NewTimersAreDisabledWithTheDefaultInterval) {
+  std::unique_ptr<ITimer> t = CreateQtTimer();
+  EXPECT_FALSE(t->Enabled());
+  EXPECT_EQ(t->Interval(), 1000);
+}
+
+TEST_F(QtTimers, AHandlerMayFreeItsOwnTimerAndAnotherOne) {
+  auto self = std::make_unique<TQtTimer>();
+  auto other = std::make_unique<TQtTimer>();
+  int otherTicks = 0, selfTicks = 0;
+  other->OnTimer = [&] { ++otherTicks; };
+  other->SetInterval(5);
+  other->SetEnabled(true);
+  self->OnTimer = [&] {
+    ++selfTicks;
+    other.reset();
+    self.reset();
+  };
+  self->SetInterval(5);
+  self->SetEnabled(true);
+  ASSERT_TRUE(WaitFor([&] { return !self; }));
+  QTest::qWait(30);
+  EXPECT_EQ(selfTicks, 1);
+  EXPECT_FALSE(other);
+}
+
+TEST_F(QtTimers, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
+  std::vector<std::string> reports;
+  SetQtErrorReport([&](const std::string& m) { reports.push_back(m); });
+  TQtTimer t;
+  int ticks = 0;
+  t.OnTimer = [&] {
+    if (++ticks == 1) throw Exception("Stream read error");
+  };
+  t.SetInterval(5);
+  t.SetEnabled(true);
+  EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }));
+  SetQtErrorReport(nullptr);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "Stream read error");
+}
+
+class QtIdle : public testing::Test {
+ protected:
+  void SetUp() override { EnsureQtApp(); }
+  TObject sender;
+  TQtIdleHook idle{&sender};
+};
+
+TEST_F(QtIdle, RunsOnlyWhileAHandlerIsInstalled) {
+  EXPECT_FALSE(idle.Installed());
+  EXPECT_FALSE(idle.Pending());
+  int calls = 0;
+  TObject* seen = nullptr;
+  idle.SetHandler([&](TObject* s, bool& done) {
+    seen = s;
+    ++calls;
+    done = false;  // more to draw
+  });
+  EXPECT_TRUE(idle.Installed());
+  EXPECT_TRUE(idle.Pending());
+  ASSERT_TRUE(WaitFor([&] { return calls >= 50; }));
+  EXPECT_EQ(seen, &sender);
+  idle.SetHandler(nullptr);
+  EXPECT_FALSE(idle.Installed());
+  EXPECT_FALSE(idle.Pending());
+  const int after = calls;
+  QTest::qWait(30);
+  EXPECT_EQ(calls, after);
+}
+
+TEST_F(QtIdle, AHandlerThatIsDoneWaitsForTheNextEvent) {
+  int calls = 0;
+  idle.SetHandler([&](TObject*, bool&) { ++calls; });
+  ASSERT_TRUE(WaitFor([&] { return calls == 1; }));
+  EXPECT_TRUE(idle.Installed());
+  EXPECT_FALSE(idle.Pending()) << "nothing is spinning while the handler has nothing to do";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(calls, 1);
+  // Any event (here a posted call) wakes it once more.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  EXPECT_TRUE(WaitFor([&] { return calls == 2; }));
+}
+
+TEST_F(QtIdle, AHandlerMayRemoveOrReplaceItself) {
+  int first = 0, second = 0;
+  idle.SetHandler([&](TObject*, bool& done) {
+    ++first;
+    done = false;
+    idle.SetHandler([&](TObject*, bool& d2) {
+      ++second;
+      d2 = false;
+      if (second == 3) idle.SetHandler(nullptr);
+    });
+  });
+  ASSERT_TRUE(WaitFor([&] { return second == 3; }));
+  QTest::qWait(20);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 3);
+  EXPECT_FALSE(idle.Installed());
+}
+
+TEST_F(QtIdle, TheWindowSystemHasOneIdleSlot) {
+  TQtWindowSystem ws;
+  int a = 0, b = 0;
+  ws.SetOnIdle([&](TObject*, bool& done) {
+    ++a;
+    done = false;
+  });
+  ws.SetOnIdle([&](TObject*, bool& done) {
+    ++b;
+    done = false;
+  });
+  ASSERT_TRUE(WaitFor([&] { return b >= 5; }));
+  EXPECT_EQ(a, 0);
+  EXPECT_TRUE(ws.IdleInstalled());
+  ws.SetOnIdle(nullptr);
+  EXPECT_FALSE(ws.IdleInstalled());
+  EXPECT_FALSE(ws.IdlePending());
+}
+}  // namespace
