@@ -1,11 +1,55 @@
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
+#include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
+#include "session/UfmChooseImage.h"
 #include "session/ufrmMain.h"
 #include "session/uSessionSound.h"
+
+namespace {
+// JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
+// and the game quits once the first frame of the board has been painted.
+class TExitAfterFirstFrame : public QObject {
+ public:
+  explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
+  // Called once the first round exists; its next paint is the first board frame.
+  void Arm() {
+    FArmed = true;
+    FWS.MainWidget().PlayAreaWidget()->update();
+  }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Show)
+      if (auto* d = qobject_cast<TQtDialog*>(Watched); d && dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
+        if (QPushButton* play = d->ButtonAt(0))
+          QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
+    // Quit from the loop, once the paint has reached the screen.
+    if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
+      FArmed = false;
+      QTimer::singleShot(0, this, [this] { FWS.Terminate(); });
+    }
+    return false;
+  }
+
+ private:
+  TQtWindowSystem& FWS;
+  bool FArmed = false;
+};
+
+bool ExitAfterFirstFrame() {
+  const char* v = std::getenv("JIG_EXIT_AFTER_FIRST_FRAME");
+  return v && std::strcmp(v, "1") == 0;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -15,6 +59,11 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     TQtWindowSystem ws;
+    std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
+    if (ExitAfterFirstFrame()) {
+      exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);
+      app.installEventFilter(exitAfterFrame.get());
+    }
     std::unique_ptr<ISessionSoundPlayers> sounds = MakeMediaSoundPlayers(
         [] {
           TSdlSoundOptions o;
@@ -26,8 +75,15 @@ int main(int argc, char** argv) {
     // and the start actions; the message loop then runs until the session terminates.
     std::unique_ptr<TfrmMain> form;
     QtGuarded([&] { form = std::make_unique<TfrmMain>(ws, std::move(sounds)); });
+    if (exitAfterFrame && form) {
+      if (form->Engine())
+        exitAfterFrame->Arm();
+      else
+        ws.Terminate();  // no board will come
+    }
     if (form) rc = ws.Run();
     QtGuarded([&] { form.reset(); });
+    if (exitAfterFrame) app.removeEventFilter(exitAfterFrame.get());
   }
   return rc;
 }

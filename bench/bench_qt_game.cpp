@@ -1,0 +1,282 @@
+// The real playing-area widget under Qt (offscreen unless QT_QPA_PLATFORM says otherwise):
+// frames per second while a group of 100 joined pieces is dragged over a board of about 1000
+// real cut pieces, next to the floor of a full-HD frame: one memcpy plus a widget repaint of the
+// same size, in the same run.
+//
+// Each iteration is one frame: a mouse move sent through the widget's own handlers, the idle
+// hook composing and presenting the frame, and the widget painting it. items_per_second is
+// frames per second.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/uSprDraw2.h"
+#include "pieces/uSimpleTemplates.h"
+#include "pieces/uSprCreator2.h"
+#include "platform/qt/uQtHostImage.h"
+#include "platform/qt/uQtWindowSystem.h"
+#include "platform/uRandom.h"
+#include "platform/uStreams.h"
+
+namespace {
+constexpr int32_t kBoardW = 1920, kBoardH = 1080;
+constexpr int32_t kGroupSide = 10;  // a 10 x 10 block of joined pieces
+
+TQtWindowSystem* gWS = nullptr;  // the application's timers and idle hook, made in main
+
+// Gradients with noise: photo-like as far as the cutter and the sprite coder can tell.
+TBitmap32 Picture(int32_t w, int32_t h, uint32_t seed) {
+  TBitmap32 b(w, h);
+  uint32_t s = seed;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const uint32_t n = (s >> 24) & 31;
+      b.SetPixel(x, y, Color32(uint8_t(x / 7 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 12 + n)));
+    }
+  return b;
+}
+
+// One real cut of 20 x 13 pieces in cells of 40 x 40 (a library of that one size), scattered
+// over the whole board.
+std::unique_ptr<TJigsawSpriteCreator> Cut260(uint32_t Seed) {
+  auto c = std::make_unique<TJigsawSpriteCreator>(Picture(800, 530, Seed));
+  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
+  c->Templates().LoadFromStream(lib);
+  c->SetBoardWidth(kBoardW);
+  c->SetBoardHeight(kBoardH);
+  c->SetBoardRect(Rect(0, 0, kBoardW, kBoardH));
+  c->SetLevel(5);
+  c->SetThreadCount(0);
+  SetRandSeed(Seed);
+  c->Build();
+  return c;
+}
+
+// About 1000 pieces as one board: four real cuts side by side, 2 x 2, in one grid. The cutter
+// works on pictures of at most 1024 x 768, so one cut of 1000 pieces would have cells of about
+// 25 pixels; four give the 40-pixel cells a full-HD board of 1000 pieces has.
+struct TBoard1000 {
+  TPieces Pieces;
+  TBitmap32 Solution;
+  TSpriteDrawSource Source;
+};
+
+std::unique_ptr<TBoard1000> Board1000() {
+  auto b = std::make_unique<TBoard1000>();
+  int32_t cols = 0, rows = 0, w = 0, h = 0;
+  uint8_t level = 0;
+  for (int k = 0; k < 4; ++k) {
+    const auto cut = Cut260(uint32_t(101 + k));
+    const TQVJigsawPieceCollection& t = cut->Templates();
+    if (k == 0) {
+      cols = t.Cols(), rows = t.Rows(), w = t.Width(), h = t.Height(), level = uint8_t(t.Level());
+      b->Pieces.assign(size_t(2 * rows), std::vector<TPieceRec>(size_t(2 * cols)));
+    }
+    if (t.Cols() != cols || t.Rows() != rows || t.Width() != w || t.Height() != h) return nullptr;
+    const int32_t kc = k % 2, kr = k / 2;
+    for (int32_t r = 0; r < rows; ++r)
+      for (int32_t c = 0; c < cols; ++c) {
+        TPieceRec p = cut->Pieces()[size_t(r)][size_t(c)];
+        p.HomeX += kc * w;
+        p.HomeY += kr * h;
+        b->Pieces[size_t(kr * rows + r)][size_t(kc * cols + c)] = std::move(p);
+      }
+  }
+  b->Solution = TBitmap32(2 * w, 2 * h, Color32(90, 120, 150));
+  b->Source.Pieces = &b->Pieces;
+  b->Source.Cols = 2 * cols;
+  b->Source.Rows = 2 * rows;
+  b->Source.Width = 2 * w;
+  b->Source.Height = 2 * h;
+  b->Source.Level = level;
+  b->Source.Solution = &b->Solution;
+  return b;
+}
+
+// Shows w at full-HD size and waits until the platform has exposed it.
+bool ShowAndExpose(QWidget& w) {
+  w.resize(kBoardW, kBoardH);
+  w.show();
+  QElapsedTimer t;
+  t.start();
+  while (!(w.windowHandle() && w.windowHandle()->isExposed()) && t.elapsed() < 3000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QCoreApplication::processEvents();
+  return w.windowHandle() && w.windowHandle()->isExposed() && w.width() == kBoardW && w.height() == kBoardH;
+}
+
+void SendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+  const QPointF at(x, y);
+  QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&w, &e);
+}
+
+// A pixel where the hit test finds the piece, or (-1, -1).
+TPoint PointOn(TSpriteDraw& e, int32_t col, int32_t row) {
+  const TPieceRec& p = e.Pieces()[size_t(row)][size_t(col)];
+  const bool odd = p.Rotation & 1;
+  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+  for (int32_t y = h / 2; y < h; ++y)
+    for (int32_t x = w / 2; x < w; ++x)
+      if (e.HitTest(p.X + x, p.Y + y) == TPoint{col, row}) return TPoint{p.X + x, p.Y + y};
+  return TPoint{-1, -1};
+}
+
+// 0, 1, ..., n, n - 1, ..., 1, 0, 1, ...: the mouse goes to and fro a few pixels at a time.
+int32_t ToAndFro(int32_t i, int32_t n) {
+  const int32_t k = i % (2 * n);
+  return k <= n ? k : 2 * n - k;
+}
+
+void BM_QtDragGroup100(benchmark::State& state) {
+  const auto board = Board1000();
+  if (!board || board->Source.Cols < kGroupSide || board->Source.Rows < kGroupSide) {
+    state.SkipWithError("the cuts did not make one board");
+    return;
+  }
+  TPieces& pieces = board->Pieces;
+  // The grid's top-left block joined at home, moved as one to (200, 100) and unturned.
+  for (int32_t r = 0; r < kGroupSide; ++r)
+    for (int32_t c = 0; c < kGroupSide; ++c) {
+      TPieceRec& p = pieces[size_t(r)][size_t(c)];
+      p.Rotation = 0;
+      p.State = 1;
+      p.X = 200 + p.HomeX;
+      p.Y = 100 + p.HomeY;
+    }
+
+  TQtHostImage image;
+  if (!ShowAndExpose(image)) {
+    state.SkipWithError("the widget was not shown at 1920 x 1080");
+    return;
+  }
+  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->Source, *gWS);
+  image.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    int32_t c = -1, r = -1;
+    engine.MouseDown(&image, s, x, y, b, c, r);
+  };
+  engine.Redraw(true);
+  QCoreApplication::processEvents();
+
+  const TPoint at = PointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  SendMouse(image, QEvent::MouseMove, at.X, at.Y, Qt::NoButton, Qt::NoButton);
+  SendMouse(image, QEvent::MouseButtonPress, at.X, at.Y, Qt::LeftButton, Qt::LeftButton);
+  if (!engine.DraggingGroup() || engine.Group().size() != size_t(kGroupSide * kGroupSide)) {
+    state.SkipWithError("no group of 100 under the mouse");
+    return;
+  }
+  QCoreApplication::processEvents();
+
+  const int64_t paintedBefore = image.PixelsPainted();
+  int32_t i = 0;
+  int64_t missed = 0;
+  for (auto _ : state) {
+    ++i;
+    const int64_t before = image.PixelsPainted();
+    SendMouse(image, QEvent::MouseMove, at.X + ToAndFro(i, 40) * 4, at.Y + ToAndFro(i, 25) * 3, Qt::NoButton,
+              Qt::LeftButton);
+    // The idle hook runs from the event loop; the frame counts once the widget has painted it.
+    int spins = 0;
+    while (image.PixelsPainted() == before && spins++ < 100) QCoreApplication::processEvents();
+    if (image.PixelsPainted() == before) ++missed;
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+  state.counters["pieces"] = double(engine.PiecesTotal());
+  state.counters["px_painted"] =
+      benchmark::Counter(double(image.PixelsPainted() - paintedBefore), benchmark::Counter::kAvgIterations);
+  state.counters["missed"] = double(missed);
+  SendMouse(image, QEvent::MouseButtonRelease, at.X, at.Y, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_QtDragGroup100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- the floor: a full-HD frame copied and a widget repainted at the same size ----
+
+// A plain widget: Qt paints its background, nothing else.
+void BM_Baseline_MemcpyPlainRepaint(benchmark::State& state) {
+  std::vector<uint32_t> a(size_t(kBoardW) * kBoardH, 0xFF123456u), b(a.size());
+  QWidget w;
+  if (!ShowAndExpose(w)) {
+    state.SkipWithError("the widget was not shown at 1920 x 1080");
+    return;
+  }
+  for (auto _ : state) {
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    w.repaint();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_Baseline_MemcpyPlainRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The copied frame painted whole, the way the host image paints a bitmap.
+class TFrameWidget : public QWidget {
+ public:
+  explicit TFrameWidget(const std::vector<uint32_t>& Frame) : FFrame(Frame) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QImage img(reinterpret_cast<const uchar*>(FFrame.data()), kBoardW, kBoardH, kBoardW * 4,
+                     QImage::Format_RGB32);
+    QPainter p(this);
+    p.drawImage(event->rect().topLeft(), img, event->rect());
+  }
+
+ private:
+  const std::vector<uint32_t>& FFrame;
+};
+
+void BM_Baseline_MemcpyImageRepaint(benchmark::State& state) {
+  std::vector<uint32_t> a(size_t(kBoardW) * kBoardH, 0xFF123456u), b(a.size());
+  TFrameWidget w(b);
+  if (!ShowAndExpose(w)) {
+    state.SkipWithError("the widget was not shown at 1920 x 1080");
+    return;
+  }
+  uint32_t k = 0;
+  for (auto _ : state) {
+    a[size_t(k++ % a.size())] ^= 1;  // a frame that is not the same as the last one
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(uint32_t));
+    w.repaint();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()));
+}
+BENCHMARK(BM_Baseline_MemcpyImageRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No display is needed unless one is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  int rc = 0;
+  {
+    TQtWindowSystem ws;
+    gWS = &ws;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+      rc = 1;
+    } else {
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+    }
+    gWS = nullptr;
+  }
+  return rc;
+}

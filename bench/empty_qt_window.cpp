@@ -1,0 +1,37 @@
+// The floor for the game's start-up time: a Qt program that shows an empty main window over the
+// desktop's work area, as the game does, and quits once that window has been painted.
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+class TQuitAfterPaint : public QObject {
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint && !FDone) {
+      FDone = true;
+      // Quit from the loop, once the paint has reached the screen.
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+    return QObject::eventFilter(Watched, Event);
+  }
+
+ private:
+  bool FDone = false;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QMainWindow window;
+  QWidget central;
+  window.setCentralWidget(&central);
+  TQuitAfterPaint quit;
+  central.installEventFilter(&quit);
+  window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+  window.show();
+  return QApplication::exec();
+}
