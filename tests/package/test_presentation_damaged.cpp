@@ -55,12 +55,6 @@ Bytes Ints(std::initializer_list<uint32_t> v) {
   return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& x : parts) PutBytes(b, x);
-  return b;
-}
-
 }  // namespace
 
 TEST(PresentationDamaged, EveryCutShortRecordFails) {

@@ -14,18 +14,6 @@
 
 namespace {
 
-Bytes U32(uint32_t v) {
-  Bytes b;
-  PutU32(b, v);
-  return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) PutBytes(b, p);
-  return b;
-}
-
 Bytes Slot(uint32_t slot, std::vector<uint32_t> ids) {
   Bytes content = U32(slot);
   for (uint32_t id : ids) PutU32(content, id);

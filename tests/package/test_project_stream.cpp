@@ -13,18 +13,6 @@
 
 namespace {
 
-Bytes U32(uint32_t v) {
-  Bytes b;
-  PutU32(b, v);
-  return b;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& p : parts) PutBytes(b, p);
-  return b;
-}
-
 // A project stream around a body, with the preamble and an empty preview as we write it.
 Bytes WithPreamble(const Bytes& packed, const Bytes& preview) {
   Bytes b;

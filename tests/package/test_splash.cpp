@@ -18,12 +18,6 @@ Bytes Chunk(uint32_t marker, const Bytes& data) {
 
 Bytes End() { return Chunk(kSplashEndChunk, {}); }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const Bytes& x : parts) PutBytes(b, x);
-  return b;
-}
-
 const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
 
 Bytes Saved(const TSplash& s) {

@@ -40,12 +40,6 @@ inline Bytes Header(uint32_t header) {
   return b;
 }
 
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes b;
-  for (const auto& p : parts) PutBytes(b, p);
-  return b;
-}
-
 inline Bytes IntBytes(int32_t v) {
   Bytes b;
   PutU32(b, static_cast<uint32_t>(v));

@@ -47,6 +47,18 @@ void PutStr(Bytes& b, const std::string& s) {
 
 void PutBytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
+Bytes U32(uint32_t v) {
+  Bytes b;
+  PutU32(b, v);
+  return b;
+}
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes b;
+  for (const Bytes& p : parts) PutBytes(b, p);
+  return b;
+}
+
 std::string Hex(const Bytes& b) {
   static const char* d = "0123456789abcdef";
   std::string s;

@@ -29,6 +29,8 @@ void PutU16(Bytes& b, uint16_t v);
 void PutU32(Bytes& b, uint32_t v);
 void PutStr(Bytes& b, const std::string& s);  // u32 length + bytes
 void PutBytes(Bytes& b, const Bytes& more);
+Bytes U32(uint32_t v);                         // four little-endian bytes
+Bytes Cat(std::initializer_list<Bytes> parts);  // the parts one after another
 std::string Hex(const Bytes& b);
 
 // Runs the built jigsaw-pack with arguments (each passed as one argument, no shell).
