@@ -228,6 +228,8 @@ void TSpriteDraw::SolveAll(uint8_t Confirm) {
   FBandActive = false;
   for (auto& row : FPieces)
     for (TPieceRec& p : row) p.State = 0;
+  // No placed event reports these pieces, so the count follows every change of their states.
+  FPiecesLeft = CountLoose();
   FAnimTimer->SetEnabled(true);
 }
 
@@ -256,4 +258,5 @@ void TSpriteDraw::SolveAllStep() {
         MakeMissingShadow(p, 0);
       }
     }
+  FPiecesLeft = CountLoose();
 }

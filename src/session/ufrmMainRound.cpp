@@ -368,6 +368,8 @@ void TfrmMain::ClockTick(int32_t Seconds) {
 void TfrmMain::EngineWin(TObject*) {
   if (FWinHandled) return;
   FWinHandled = true;
+  // An auto solve places its pieces without a placed event; its win is the only news of them.
+  ShowPiecesCount();
   PostForRound([this] { WinSequence(); });
 }
 

@@ -390,6 +390,31 @@ TEST(SolveAll, RunsEveryPieceHomeAndWinsOnce) {
   EXPECT_EQ(rig.Events.size(), events);
 }
 
+TEST(SolveAll, PiecesLeftFollowsThePiecesItPlaces) {
+  SyntheticCut cut = LooseCut(3, 2);
+  cut.Pieces[0][0].State = 1;
+  cut.Pieces[0][1].State = 1;
+  EngineRig rig(cut.Source());
+  TSpriteDraw& e = rig.E();
+  ASSERT_EQ(e.PiecesLeft(), 4);
+  e.SolveAll(0);
+  EXPECT_EQ(e.PiecesLeft(), 6) << "every piece first becomes loose";
+  auto loose = [&e] {
+    int32_t n = 0;
+    for (const auto& row : e.Pieces())
+      for (const TPieceRec& p : row) n += p.State == 0;
+    return n;
+  };
+  for (int ticks = 0; e.AutoSolving() && ticks < 2000; ++ticks) {
+    rig.Host.App.AdvanceTime(20);
+    ASSERT_EQ(e.PiecesLeft(), loose());
+  }
+  EXPECT_FALSE(e.AutoSolving());
+  EXPECT_EQ(e.PiecesLeft(), 0);
+  // The pieces arrive without placed events (the win is the host's news of them).
+  EXPECT_EQ(rig.Events, std::vector<std::string>{"win"});
+}
+
 TEST(SolveAll, PausingStopsTheAnimation) {
   SyntheticCut cut = LooseCut(2, 2);
   EngineRig rig(cut.Source());

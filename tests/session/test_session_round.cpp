@@ -196,6 +196,47 @@ TEST(SessionRound, CheatedWinsRecordNoScore) {
   }
 }
 
+struct SolveCase {
+  const char* name;
+  int onePieceSolves;
+  bool autoSolve;
+};
+
+TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
+  const SolveCase cases[] = {
+      {"one-piece solve", 1, false},
+      {"auto solve", 0, true},
+      {"one-piece solve, then auto solve", 1, true},
+  };
+  for (const SolveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig;
+    rig.WriteExe(MakePackage(1));
+    TfrmMain& main = rig.Start();
+    const int32_t total = rig.Engine().PiecesTotal();
+    ASSERT_GT(total, 2);
+    for (int i = 0; i < c.onePieceSolves; ++i) {
+      main.OnePieceSolve();
+      rig.WS.AdvanceTime(20000);
+    }
+    int32_t loose = 0;
+    for (const auto& row : rig.Engine().Pieces())
+      for (const TPieceRec& p : row) loose += p.State == 0;
+    if (c.autoSolve) {
+      rig.WS.OnDialog(TDialogKind::dkWin);
+      rig.WS.OnDialog(TDialogKind::dkHighScore);
+      main.AutoSolve(false);
+      for (int i = 0; i < 200 && rig.WS.DialogsOf(TDialogKind::dkWin).empty(); ++i) rig.WS.AdvanceTime(1000);
+      ASSERT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
+      loose = 0;
+    } else {
+      ASSERT_LT(loose, total) << "the solve placed pieces";
+    }
+    EXPECT_EQ(rig.WS.View.StatusPanelText(0), std::to_string(loose));
+    EXPECT_EQ(rig.WS.View.StatusPanelText(1), std::to_string(total));
+  }
+}
+
 TEST(SessionRound, ClockOffShowsNoTime) {
   SessionRig rig;
   rig.WriteExe(MakePackage(1));
