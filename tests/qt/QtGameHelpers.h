@@ -1,0 +1,84 @@
+#pragma once
+
+// Helpers for driving the real main window through Qt's own input events: answering the modal
+// windows the game opens, clicking dialog buttons and finding a pixel to grab a piece by.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPoint>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "engine/uSprDraw2.h"
+#include "platform/qt/uQtDialog.h"
+
+// Answers the modal windows the game opens, one step per window, in order. A step gets the
+// window and answers it; it fails the test when the window is not the one expected.
+class TModalScript {
+ public:
+  using TStep = std::function<void(QWidget*)>;
+  TModalScript() {
+    FPoll.setInterval(5);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start();
+  }
+  void Then(const char* what, TStep step) { FSteps.push_back({what, std::move(step)}); }
+  bool Done() const { return FSteps.empty(); }
+  std::string Next() const { return FSteps.empty() ? "nothing" : FSteps.front().first; }
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w == FLast || FSteps.empty()) return;
+    // A window is answered once; the next step waits for the next window.
+    FLast = w;
+    auto step = std::move(FSteps.front());
+    FSteps.pop_front();
+    SCOPED_TRACE(step.first);
+    step.second(w);
+  }
+  QTimer FPoll;
+  QPointer<QWidget> FLast;  // null once that window is gone, so a new one at its address counts
+  std::deque<std::pair<const char*, TStep>> FSteps;
+};
+
+inline TDialogLogic* LogicOf(QWidget* w) {
+  auto* d = qobject_cast<TQtDialog*>(w);
+  return d ? &d->Logic() : nullptr;
+}
+
+inline void ClickButton(QWidget* w, const QString& text) {
+  for (QPushButton* b : w->findChildren<QPushButton*>())
+    if (b->text() == text) {
+      QTest::mouseClick(b, Qt::LeftButton);
+      return;
+    }
+  ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+inline void AnswerFileDialog(QWidget* w, const std::string& file) {
+  auto* d = qobject_cast<QFileDialog*>(w);
+  ASSERT_TRUE(d) << "a file dialog";
+  d->selectFile(QString::fromStdString(file));
+  QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+}
+
+// A pixel of the piece that the mouse would grab there on the play area, or (-1, -1).
+inline QPoint GrabPoint(TSpriteDraw& e, const QWidget* area, int32_t Row, int32_t Col) {
+  const TPieceRec& p = e.Piece(Row, Col);
+  for (int32_t y = p.Y + 2; y < p.Y + p.Height - 2; y += 2)
+    for (int32_t x = p.X + 2; x < p.X + p.Width - 2; x += 2) {
+      const TPoint hit = e.HitTest(x, y);
+      if (hit.X == Col && hit.Y == Row && area->rect().contains(x, y)) return QPoint(x, y);
+    }
+  return QPoint(-1, -1);
+}
