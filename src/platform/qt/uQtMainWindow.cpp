@@ -51,6 +51,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   FBanner->setObjectName(QStringLiteral("pnlBanner"));
   FBanner->setFixedHeight(kBannerHeight);
   FBanner->hide();
+  SetupSkinSurface(central);
   layout->addWidget(FBanner);
   FPlayArea = new TQtHostImage(central);
   FPlayArea->setObjectName(QStringLiteral("Image321"));
@@ -90,6 +91,9 @@ TQtMainWindow::~TQtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
   FPlayArea->OnMouseDown = nullptr;
   FPlayArea->OnKeyDown = nullptr;
+  FBack->OnMouseDown = nullptr;
+  FBack->OnMouseMove = nullptr;
+  FBack->OnKeyDown = nullptr;
 }
 
 void TQtMainWindow::SetCaption(const std::string& caption) { setWindowTitle(QtText(caption)); }
