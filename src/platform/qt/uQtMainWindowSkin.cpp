@@ -72,6 +72,7 @@ void TQtMainWindow::SetupSkinSurface(QWidget* central) {
   FBack->setFocusPolicy(Qt::NoFocus);
   FBack->lower();
   central->installEventFilter(this);
+  installEventFilter(this);
   FBack->OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
     if (OnBackMouseDown) QtGuarded([&] { OnBackMouseDown(this, b, s, x, y); });
   };
@@ -84,6 +85,9 @@ void TQtMainWindow::SetupSkinSurface(QWidget* central) {
 bool TQtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize && FBack)
     FBack->setGeometry(centralWidget()->rect());
+  // A modal window opened by a press never lets the button see its release.
+  if (watched == this && event->type() == QEvent::WindowBlocked)
+    for (TQtSkinButton* b : SkinButtonWidgets()) b->ResetLook();
   return QMainWindow::eventFilter(watched, event);
 }
 

@@ -51,9 +51,13 @@ void TQtSkinButton::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
-void TQtSkinButton::hideEvent(QHideEvent* event) {
-  // A modal window opened by the press takes the mouse away without a leave.
+void TQtSkinButton::ResetLook() {
   FHover = false;
   setDown(false);
+  update();
+}
+
+void TQtSkinButton::hideEvent(QHideEvent* event) {
+  ResetLook();
   QAbstractButton::hideEvent(event);
 }

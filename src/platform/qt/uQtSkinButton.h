@@ -20,6 +20,8 @@ class TQtSkinButton : public QAbstractButton {
   // Which picture is showing: 0 normal, 1 up, 2 down.
   int ShownPicture() const;
   QSize sizeHint() const override { return FNormal.size(); }
+  // Back to the normal look: a modal window took the mouse away from a held or hovered button.
+  void ResetLook();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
