@@ -203,7 +203,7 @@ class TFakeWindowSystem : public IWindowSystem {
   void ShellOpen(const std::string& target, bool hidden) override { ShellOpened.push_back({target, hidden}); }
   TRect ScreenRect() const override { return Rect(0, 0, 1024, 768); }
   TRect WorkArea() const override { return Rect(0, 0, 1024, 740); }
-  TPoint CursorPos() const override { return TPoint{0, 0}; }
+  TPoint CursorPos() const override { return Cursor; }
   TColor32 ButtonFaceColor() const override { return 0xFFD4D0C8; }
   IClipboard& Clipboard() override { return FClipboard; }
   IMainWindowView& MainWindow() override { return View; }
@@ -227,6 +227,7 @@ class TFakeWindowSystem : public IWindowSystem {
   std::vector<std::string> Args;
   std::string ExePath;
   std::string UserDir;
+  TPoint Cursor{0, 0};  // the mouse on the screen
   TFakeMainView View;
 
  private:
