@@ -24,8 +24,13 @@ constexpr int32_t kFullScreenStyle = 49;
 // before its pixels are allocated.
 constexpr int64_t kMaxSkinPixels = 4096 * 4096;
 constexpr int64_t kMaxBannerPixels = 2048 * 2048;
-// Clock displays are boxes on the skin; larger ones are cut to this side.
-constexpr int32_t kMaxClockSide = 4096;
+// Clock displays and playing areas are boxes on the skin; larger ones are cut to this side.
+constexpr int32_t kMaxSkinSide = 4096;
+
+// Positions on a skin come from the package; beyond this they cannot be on any screen, and the
+// sums of position and size stay far from overflowing.
+constexpr int32_t kMaxSkinCoord = 32767;
+int32_t SkinCoord(int32_t v) { return std::clamp(v, -kMaxSkinCoord, kMaxSkinCoord); }
 
 // The button kinds that act on the press rather than on the click.
 bool ActsOnPress(int32_t Kind) {
@@ -280,9 +285,19 @@ bool TfrmMain::ApplySkin(int32_t SkinIndex) {
     FSkinClientSize = size;
   }
 
+  // The playing area is kept inside the picture (or to a sane size without one): the board's
+  // bitmap is allocated at its size.
+  TRect area;
   if (skin.Width > 0 && skin.Height > 0) {
-    FView.PlacePlayArea(Rect(skin.Left, skin.Top, skin.Left + skin.Width, skin.Top + skin.Height));
-    FView.PlayArea().Bitmap().SetSize(skin.Width, skin.Height);
+    const int32_t left = SkinCoord(skin.Left), top = SkinCoord(skin.Top);
+    area = Rect(left, top, left + std::min(skin.Width, kMaxSkinSide), top + std::min(skin.Height, kMaxSkinSide));
+    if (!picture.Empty())
+      area = Rect(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, picture.Width()),
+                  std::min(area.Bottom, picture.Height()));
+  }
+  if (!area.IsEmpty()) {
+    FView.PlacePlayArea(area);
+    FView.PlayArea().Bitmap().SetSize(area.Width(), area.Height());
   } else {
     FView.FillPlayArea();
   }
@@ -310,7 +325,9 @@ void TfrmMain::CreateSkinButtons(const TSkinRec& Skin) {
         }
       TSkinButtonView view;
       view.Handle = item->Handle;
-      view.Bounds = Rect(rec->Left, rec->Top, rec->Left + std::max(0, rec->Width), rec->Top + std::max(0, rec->Height));
+      // CheckSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
+      const int32_t left = SkinCoord(rec->Left), top = SkinCoord(rec->Top);
+      view.Bounds = Rect(left, top, left + std::max(0, rec->Width), top + std::max(0, rec->Height));
       view.Normal = SkinButtonPicture(rec->Normal, rec->Width, rec->Height);
       view.Up = SkinButtonPicture(rec->Up, rec->Width, rec->Height);
       view.Down = SkinButtonPicture(rec->Down, rec->Width, rec->Height);
@@ -328,21 +345,21 @@ void TfrmMain::CreateClockDisplays(const TSkinRec& Skin) {
     if (rec->SkinID != Skin.ID) continue;
     auto item = std::make_unique<TClockDisplayItem>();
     item->ID = rec->ID;
-    item->Left = rec->Left;
-    item->Top = rec->Top;
+    item->Left = SkinCoord(rec->Left);
+    item->Top = SkinCoord(rec->Top);
     item->Color = PackageColor(rec->Color, face);
     item->Font.Name = rec->Font.Name;
     item->Font.Height = rec->Font.Height;
     item->Font.Size = rec->Font.Size;
     item->Font.Style = rec->Font.Style;
     item->Font.Color = PackageColor(rec->Font.Color, face);
-    const int32_t w = std::clamp(rec->Width, 0, kMaxClockSide);
-    const int32_t h = std::clamp(rec->Height, 0, kMaxClockSide);
+    const int32_t w = std::clamp(rec->Width, 0, kMaxSkinSide);
+    const int32_t h = std::clamp(rec->Height, 0, kMaxSkinSide);
     if (rec->Transparent && back) {
       // The part of the skin picture behind the display; where the display reaches past the
       // picture, its colour.
       item->Background = TBitmap32(w, h, item->Color);
-      item->Background.Draw(0, 0, Rect(rec->Left, rec->Top, rec->Left + w, rec->Top + h), back->Bitmap());
+      item->Background.Draw(0, 0, Rect(item->Left, item->Top, item->Left + w, item->Top + h), back->Bitmap());
     } else {
       item->Background = TBitmap32(w, h, item->Color);
     }

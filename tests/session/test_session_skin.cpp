@@ -225,6 +225,23 @@ TEST(SessionSkin, TheRegionIsTheSkinPictureWithoutItsBlackCorners) {
   EXPECT_EQ(rig.WS.View.Back.Bitmap().Pixel(150, 100), 0xFF6080A0u);
 }
 
+TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
+  SessionRig rig;
+  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
+    p.FWindowStyle = 19;
+    const Bytes bmp = EncodeBmp(SkinPicture(200, 150, 0xFF6080A0));
+    p.FSkinBitmapOld.WriteBuffer(bmp.data(), int64_t(bmp.size()));
+    p.FPuzzleArea = TPuzzleArea{10, 20, 180, 100, 0};
+    AddButton(p, 5, Rect(10, 125, 40, 145), sidNewGame);
+  }));
+  TfrmMain& main = rig.Start();
+  ASSERT_NE(main.Engine(), nullptr);
+  EXPECT_EQ(rig.WS.View.ClientWidth, 200);
+  EXPECT_EQ(rig.WS.View.AreaBounds, Rect(10, 20, 190, 120));
+  EXPECT_EQ(rig.WS.View.SkinButtons.size(), 1u) << "the old skin shows every button";
+  EXPECT_FALSE(rig.WS.View.Region.empty());
+}
+
 TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
   struct Case {
     const char* name;
@@ -456,17 +473,28 @@ TEST(SessionSkin, ClockDisplaysShowTheClockOverTheirBackgrounds) {
   EXPECT_EQ(rig.WS.View.StatusPanelText(2), "00:00:02");
 }
 
-TEST(SessionSkin, AClockDisplayOfAnAbsurdSizeIsCut) {
+TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
   SessionRig rig;
   rig.WriteExe(SkinnedPackage([](TJigsawProject2& p) {
+    TSkinRec& skin = *p.FSkins[0];
+    skin.Left = -50, skin.Top = 30, skin.Width = 2000000000, skin.Height = 2000000000;
     TClockDisplayRec& c = AddClock(p, kSkinA, Rect(0, 0, 10, 10), true, 0);
+    c.Left = 2147483647;
     c.Width = 2000000000;
     c.Height = -5;
+    TSkinButtonRec& b = AddButton(p, 1, Rect(0, 0, 10, 10), sidNewGame);
+    b.Left = 2147483647;
   }));
   TfrmMain& main = rig.Start();
+  ASSERT_NE(main.Engine(), nullptr);
+  EXPECT_EQ(rig.WS.View.AreaBounds, Rect(0, 30, 300, 200)) << "the playing area stays on the picture";
+  EXPECT_EQ(rig.WS.View.Area.Bitmap().Width(), 300);
   ASSERT_EQ(main.ClockDisplayItems().size(), 1u);
   EXPECT_EQ(main.ClockDisplayItems()[0]->Background.Width(), 4096);
   EXPECT_EQ(main.ClockDisplayItems()[0]->Background.Height(), 0);
+  EXPECT_EQ(main.ClockDisplayItems()[0]->Left, 32767);
+  ASSERT_EQ(rig.WS.View.SkinButtons.size(), 1u);
+  EXPECT_EQ(rig.WS.View.SkinButtons[0].Bounds, Rect(32767, 0, 32777, 10));
   rig.WS.AdvanceTime(1000);
   EXPECT_TRUE(rig.WS.Messages.empty());
 }
