@@ -75,6 +75,15 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   EXPECT_EQ(shape.find("No window shape defined"), std::string::npos) << shape;
   EXPECT_NE(shape.find("Window shape extents:  820x640"), std::string::npos) << shape;
 
+  // A pointer over a black corner is over the window behind (here the root), one pixel further
+  // in over the game.
+  const auto under = [&](int x, int y) {
+    return Capture("DISPLAY=" + Display() + " xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
+                   std::to_string(y) + " getmouselocation --shell | grep WINDOW=");
+  };
+  EXPECT_NE(under(2, 2), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
+  EXPECT_EQ(under(400, 20), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
+
   const auto [left, top] = Origin(window);
   const TBitmap32 screen = ScreenshotWhen("e2e-skinned.png", [&](const TBitmap32& s) {
     return e2e::DistinctColours(s) > 500 && BannerColour(s.PixelS(left + 34 + 20, top + 22 + 22));

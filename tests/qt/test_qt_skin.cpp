@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QRegion>
 #include <QTest>
+#include <QToolBar>
 #include <QWindow>
 #include <functional>
 
@@ -67,6 +68,17 @@ TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
     w.SetWindowRegion(c.rects);
     EXPECT_TRUE((w.mask() ^ UnionOf(c.rects)).isEmpty());
   }
+  w.SetWindowRegion(rounded);
+  // F11 shows the toolbar on a skin: the window grows by it and keeps the skin's shape below it.
+  w.SetToolbarVisible(true);
+  const int bar = w.Toolbar()->height();
+  EXPECT_GT(bar, 0);
+  EXPECT_EQ(w.BackWidget()->size(), QSize(120, 80));
+  EXPECT_TRUE((w.mask() ^ (UnionOf(rounded).translated(0, bar) + w.Toolbar()->geometry())).isEmpty());
+  w.SetToolbarVisible(false);
+  EXPECT_EQ(w.size(), QSize(120, 80));
+  EXPECT_TRUE((w.mask() ^ UnionOf(rounded)).isEmpty());
+
   w.SetWindowRegion({});
   EXPECT_TRUE(w.mask().isEmpty()) << "no region, no shape";
 }

@@ -191,6 +191,7 @@ void TQtMainWindow::SetToolbarVisible(bool visible) {
   FToolbarVisible = visible;
   FToolbar->setVisible(visible);
   SyncLayout();
+  SkinBarsChanged();
 }
 
 void TQtMainWindow::SyncLayout() {

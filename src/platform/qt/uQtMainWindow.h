@@ -114,6 +114,9 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   QAction* MakeAction(const TViewMenuItem& item, QObject* parent);
   void RebuildRegistry();
   void SetupSkinSurface(QWidget* central);
+  // A shaped window keeps the skin's client size and shape when the toolbar comes or goes.
+  void SkinBarsChanged();
+  void ApplyMask();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   QToolBar* FToolbar;
@@ -134,6 +137,8 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
 
   TQtHostImage* FBack = nullptr;  // ImageBack: the skin picture behind the playing area
   bool FAreaPlaced = false;
+  std::vector<TRect> FRegion;         // the shape asked for, in ImageBack's coordinates
+  std::optional<QSize> FClientSize;  // the skin's client size, while the window is shaped
   bool FBannerVisible = false;
   std::vector<QPointer<TQtSkinButton>> FSkinButtons;
   std::map<int32_t, QPointer<TQtBannerImage>> FBannerImages;

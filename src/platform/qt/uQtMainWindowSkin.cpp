@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QRegion>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -106,17 +107,33 @@ void TQtMainWindow::SetBorderless(bool borderless) {
 bool TQtMainWindow::Borderless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
 
 void TQtMainWindow::SetWindowRegion(const std::vector<TRect>& rects) {
-  if (rects.empty()) {
+  FRegion = rects;
+  if (rects.empty()) FClientSize.reset();
+  ApplyMask();
+}
+
+void TQtMainWindow::ApplyMask() {
+  if (FRegion.empty()) {
     clearMask();
     return;
   }
   SyncLayout();
-  // The rectangles are in ImageBack's coordinates, which start below a toolbar that is shown.
+  // The rectangles are in ImageBack's coordinates, which start below a toolbar that is shown;
+  // the toolbar itself stays visible (F11 shows it on a skin too).
   const QPoint origin = FBack->mapTo(this, QPoint(0, 0));
-  setMask(RegionOfRuns(rects).translated(origin));
+  QRegion shape = RegionOfRuns(FRegion).translated(origin);
+  if (FToolbar->isVisible()) shape += FToolbar->geometry();
+  setMask(shape);
+}
+
+void TQtMainWindow::SkinBarsChanged() {
+  if (FRegion.empty()) return;
+  if (FClientSize) SetClientSize(FClientSize->width(), FClientSize->height());
+  ApplyMask();
 }
 
 void TQtMainWindow::SetClientSize(int32_t width, int32_t height) {
+  FClientSize = QSize(width, height);
   SyncLayout();
   const QWidget* c = centralWidget();
   const int extraW = this->width() - c->width();
