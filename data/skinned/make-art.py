@@ -217,16 +217,16 @@ BUTTONS = [("new", "NEW GAME"), ("level", "LEVEL"), ("skin", "SKIN"),
 BUTTON_SIZE = (112, 34)
 
 
-def draw_skin(name, spec, rng):
-    w, h = spec["size"]
+def draw_skin(name, art, rng):
+    w, h = art["size"]
     pic = Picture(w, h)
-    texture = spec["texture"](rng, w, h, spec["base"])
+    texture = art["texture"](rng, w, h, art["base"])
     for y in range(h):
         for x in range(w):
             pic.px[y][x] = texture(x, y)
     bevel(pic, 0, 0, w, h, 8, True)
     bevel(pic, 12, 12, w - 12, h - 12, 3, False, 0.3)
-    al, at, aw, ah = spec["area"]
+    al, at, aw, ah = art["area"]
     pic.fill(al, at, al + aw, at + ah, (24, 24, 24))
     bevel(pic, al - 6, at - 6, al + aw + 6, at + ah + 6, 6, False)
     if name == "metal":
@@ -235,13 +235,13 @@ def draw_skin(name, spec, rng):
                 for dx in range(-4, 5):
                     d = math.hypot(dx, dy)
                     if d <= 4:
-                        pic.set(rx + dx, ry + dy, shade(spec["base"], 1.25 - 0.12 * (dx + dy) / 4))
-    pic.engraved(w // 2, 24, "JIGSAW", 5, spec["dark"], spec["light"])
-    cl, ct, cw, ch = spec["clock"]
+                        pic.set(rx + dx, ry + dy, shade(art["base"], 1.25 - 0.12 * (dx + dy) / 4))
+    pic.engraved(w // 2, 24, "JIGSAW", 5, art["dark"], art["light"])
+    cl, ct, cw, ch = art["clock"]
     bevel(pic, cl - 3, ct - 3, cl + cw + 3, ct + ch + 3, 3, False)
-    sl, st, sw, sh = spec["slot"]
+    sl, st, sw, sh = art["slot"]
     bevel(pic, sl - 3, st - 3, sl + sw + 3, st + sh + 3, 3, False)
-    pic.fill(sl, st, sl + sw, st + sh, shade(spec["base"], 0.55))
+    pic.fill(sl, st, sl + sw, st + sh, shade(art["base"], 0.55))
     # The button strip under the playing area.
     bw, bh = BUTTON_SIZE
     strip_top = at + ah + 18
@@ -262,9 +262,9 @@ def draw_skin(name, spec, rng):
     return positions
 
 
-def draw_buttons(name, spec, rng):
+def draw_buttons(name, art, rng):
     bw, bh = BUTTON_SIZE
-    texture = spec["texture"](rng, bw + 8, bh + 8, shade(spec["base"], 1.12))
+    texture = art["texture"](rng, bw + 8, bh + 8, shade(art["base"], 1.12))
     for key, caption in BUTTONS:
         for look in ("normal", "hot", "down"):
             pic = Picture(bw, bh)
@@ -274,9 +274,9 @@ def draw_buttons(name, spec, rng):
                     pic.px[y][x] = shade(texture(x + 3, y + 5), glow)
             bevel(pic, 0, 0, bw, bh, 4, look != "down", 0.5)
             shift = 1 if look == "down" else 0
-            ink = (255, 236, 160) if look == "hot" else spec["dark"]
+            ink = (255, 236, 160) if look == "hot" else art["dark"]
             x0 = (bw - pic.text_width(caption, 2)) // 2 + shift
-            pic.text(x0 + 1, 10 + shift + 1, caption, 2, spec["light"] if look != "hot" else (70, 40, 10))
+            pic.text(x0 + 1, 10 + shift + 1, caption, 2, art["light"] if look != "hot" else (70, 40, 10))
             pic.text(x0, 10 + shift, caption, 2, ink)
             no_black(pic)
             pic.save_bmp(os.path.join(HERE, "skins", "%s-%s-%s.bmp" % (name, key, look)))
@@ -312,9 +312,9 @@ def main():
     os.makedirs(os.path.join(HERE, "banners"), exist_ok=True)
     demo_banners = os.path.join(HERE, "..", "demo", "banners")
     os.makedirs(demo_banners, exist_ok=True)
-    for name, spec in SKINS.items():
-        positions = draw_skin(name, spec, rng)
-        draw_buttons(name, spec, rng)
+    for name, art in SKINS.items():
+        positions = draw_skin(name, art, rng)
+        draw_buttons(name, art, rng)
         print(name, "buttons at", positions)
     draw_banner(os.path.join(HERE, "banners", "welcome.bmp"), 180, 44, (40, 90, 150), (16, 40, 80),
                 ["WELCOME!"], (250, 230, 120), False)
