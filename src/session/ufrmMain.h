@@ -121,7 +121,9 @@ class TfrmMain : public TObject {
   // Draws Text into every clock display of the skin.
   void DrawClockDisplays(const std::string& Text, const std::string& Measure);
   const std::vector<std::unique_ptr<TSkinButtonItem>>& SkinButtonItems() const { return FSkinButtonItems; }
-  const std::vector<std::unique_ptr<TClockDisplayItem>>& ClockDisplayItems() const { return FClockDisplayItems; }
+  const std::vector<std::unique_ptr<TClockDisplayItem>>& ClockDisplayItems() const {
+    return FClockDisplayItems;
+  }
   const std::vector<std::unique_ptr<TBannerImage>>& BannerImages() const { return FBannerImages; }
   TBannerSwitcherManager& BannerSwitchers();
   // The toolbar's clock item in full-screen style, 0 without one.

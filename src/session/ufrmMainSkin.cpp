@@ -20,9 +20,6 @@ namespace {
 
 constexpr int32_t kSkinStyle = 19;
 constexpr int32_t kFullScreenStyle = 49;
-// A skin picture is a window; anything beyond this is a damaged or hostile package, refused
-// before its pixels are allocated.
-constexpr int64_t kMaxSkinPixels = 4096 * 4096;
 constexpr int64_t kMaxBannerPixels = 2048 * 2048;
 // Clock displays and playing areas are boxes on the skin; larger ones are cut to this side.
 constexpr int32_t kMaxSkinSide = 4096;
@@ -40,9 +37,12 @@ bool ActsOnPress(int32_t Kind) {
 
 TBitmap32 DecodeBanner(TTypeData Type, const uint8_t* Data, size_t Size) {
   switch (Type) {
-    case tdJPG: return DecodeJpeg(Data, Size, kMaxBannerPixels);
-    case tdBMP: return DecodeBmp(Data, Size, kMaxBannerPixels);
-    case tdGIF: return DecodeGif(Data, Size, kMaxBannerPixels);
+    case tdJPG:
+      return DecodeJpeg(Data, Size, kMaxBannerPixels);
+    case tdBMP:
+      return DecodeBmp(Data, Size, kMaxBannerPixels);
+    case tdGIF:
+      return DecodeGif(Data, Size, kMaxBannerPixels);
   }
   throw EInvalidGraphic("Unknown banner picture type " + std::to_string(int(Type)));
 }
@@ -80,9 +80,12 @@ TColor32 PackageColor(int32_t Color, TColor32 ButtonFace) {
   if (Color < 0) {
     // System colours: the few a skin is likely to name; any other shows as black.
     switch (Color & 0xFF) {
-      case 15: return ButtonFace | 0xFF000000;  // button face
-      case 5: return clWhite32;                 // window background
-      default: return clBlack32;
+      case 15:
+        return ButtonFace | 0xFF000000;  // button face
+      case 5:
+        return clWhite32;  // window background
+      default:
+        return clBlack32;
     }
   }
   const uint32_t c = uint32_t(Color);
@@ -92,7 +95,8 @@ TColor32 PackageColor(int32_t Color, TColor32 ButtonFace) {
 void CheckSkinButtonPictures(const TSkinButtonRec& Button) {
   const std::string name = "The skin button " + std::to_string(Button.ID);
   const bool anyPicture = !Button.Normal.empty() || !Button.Up.empty() || !Button.Down.empty();
-  if (Button.Width < 0 || Button.Height < 0 || Button.Width > kMaxBitmapSide || Button.Height > kMaxBitmapSide)
+  if (Button.Width < 0 || Button.Height < 0 || Button.Width > kMaxBitmapSide ||
+      Button.Height > kMaxBitmapSide)
     throw Exception(name + " has an impossible size of " + std::to_string(Button.Width) + " x " +
                     std::to_string(Button.Height) + " pixels.");
   if (!anyPicture) return;
@@ -101,9 +105,9 @@ void CheckSkinButtonPictures(const TSkinButtonRec& Button) {
       {"normal", &Button.Normal}, {"hover", &Button.Up}, {"pressed", &Button.Down}};
   for (const auto& [what, bytes] : pictures)
     if (!bytes->empty() && bytes->size() != need)
-      throw Exception(name + " has a " + what + " picture of " + std::to_string(bytes->size()) + " bytes; a " +
-                      std::to_string(Button.Width) + " x " + std::to_string(Button.Height) + " button needs " +
-                      std::to_string(need) + ".");
+      throw Exception(name + " has a " + what + " picture of " + std::to_string(bytes->size()) +
+                      " bytes; a " + std::to_string(Button.Width) + " x " + std::to_string(Button.Height) +
+                      " button needs " + std::to_string(need) + ".");
 }
 
 TBitmap32 SkinButtonPicture(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height) {
@@ -290,7 +294,8 @@ bool TfrmMain::ApplySkin(int32_t SkinIndex) {
   TRect area;
   if (skin.Width > 0 && skin.Height > 0) {
     const int32_t left = SkinCoord(skin.Left), top = SkinCoord(skin.Top);
-    area = Rect(left, top, left + std::min(skin.Width, kMaxSkinSide), top + std::min(skin.Height, kMaxSkinSide));
+    area =
+        Rect(left, top, left + std::min(skin.Width, kMaxSkinSide), top + std::min(skin.Height, kMaxSkinSide));
     if (!picture.Empty())
       area = Rect(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, picture.Width()),
                   std::min(area.Bottom, picture.Height()));
@@ -391,8 +396,12 @@ void TfrmMain::SkinButtonMouseDown(int32_t Handle, TMouseButton Button) {
   // returned, and finds its button again by handle.
   PostCommand([this, Handle, kind] {
     switch (kind) {
-      case sidOpenGame: tbxOpenFromProjectClick(nullptr); break;
-      case sidSelectSkin: SelectSkin(); break;
+      case sidOpenGame:
+        tbxOpenFromProjectClick(nullptr);
+        break;
+      case sidSelectSkin:
+        SelectSkin();
+        break;
       case sidPlayPicture:
         for (const auto& i : FSkinButtonItems)
           if (i->Handle == Handle && i->Script) {
@@ -402,9 +411,14 @@ void TfrmMain::SkinButtonMouseDown(int32_t Handle, TMouseButton Button) {
             break;
           }
         break;
-      case sidNewGame: NewGame(); break;
-      case sidDifficulty: ChangeDifficulty(); break;
-      default: break;
+      case sidNewGame:
+        NewGame();
+        break;
+      case sidDifficulty:
+        ChangeDifficulty();
+        break;
+      default:
+        break;
     }
   });
 }
@@ -529,7 +543,8 @@ void TfrmMain::BannerSwitched(TObject* Sender) {
   if (!banner || !image) return;
   banner->Data().SetPosition(0);
   try {
-    image->View.Picture = DecodeBanner(banner->TypeData(), banner->Data().Memory(), banner->Data().Bytes().size());
+    image->View.Picture =
+        DecodeBanner(banner->TypeData(), banner->Data().Memory(), banner->Data().Bytes().size());
     image->HasPicture = true;
   } catch (const Exception&) {
     // The picture keeps what it showed; a banner that does not decode only costs its turn.

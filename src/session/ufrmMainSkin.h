@@ -15,6 +15,10 @@
 class TScriptItem;
 struct TSkinButtonRec;
 
+// A skin picture is a window; anything beyond this is a damaged or hostile package, refused
+// before its pixels are allocated.
+constexpr int64_t kMaxSkinPixels = 4096 * 4096;
+
 // The shape of a skinned window: for every row, the runs of pixels whose colour is not KeyColour,
 // each as a rectangle one pixel high, rows top to bottom and runs left to right. Colours are
 // compared without their alpha. An empty picture, or one of the key colour only, gives none.
@@ -34,7 +38,7 @@ class TSkinButtonItem : public TObject {
  public:
   uint32_t ID = 0;
   int32_t Kind = 0;
-  int32_t Handle = 0;              // the image-button control on ImageBack
+  int32_t Handle = 0;             // the image-button control on ImageBack
   TScriptItem* Script = nullptr;  // the button action's script; the project owns it
 };
 

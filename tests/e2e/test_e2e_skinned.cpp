@@ -32,7 +32,8 @@ class E2EDemo : public E2EGame {
     static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "jigsaw"\))re");
     for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it)
       if ((*it)[2] == title &&
-          Capture("xwininfo -display " + Display() + " -id " + (*it)[1].str()).find("IsViewable") != std::string::npos)
+          Capture("xwininfo -display " + Display() + " -id " + (*it)[1].str()).find("IsViewable") !=
+              std::string::npos)
         return (*it)[1];
     return {};
   }
@@ -48,7 +49,8 @@ class E2EDemo : public E2EGame {
   std::pair<int, int> Origin(const std::string& window) {
     const std::string info = Capture("xwininfo -display " + Display() + " -id " + window);
     std::smatch x, y;
-    static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
+    static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"),
+        ay(R"(Absolute upper-left Y:\s+(-?\d+))");
     if (!std::regex_search(info, x, ax) || !std::regex_search(info, y, ay)) return {0, 0};
     return {std::stoi(x[1]), std::stoi(y[1])};
   }
@@ -78,8 +80,8 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   // A pointer over a black corner is over the window behind (here the root), one pixel further
   // in over the game.
   const auto under = [&](int x, int y) {
-    return Capture("DISPLAY=" + Display() + " xdotool mousemove --window " + window + " " + std::to_string(x) + " " +
-                   std::to_string(y) + " getmouselocation --shell | grep WINDOW=");
+    return Capture("DISPLAY=" + Display() + " xdotool mousemove --window " + window + " " +
+                   std::to_string(x) + " " + std::to_string(y) + " getmouselocation --shell | grep WINDOW=");
   };
   EXPECT_NE(under(2, 2), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
   EXPECT_EQ(under(400, 20), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
@@ -108,7 +110,8 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
     return std::abs(int(RedOf(c)) - int(BlueOf(c))) < 20 && RedOf(c) > 100;
   });
   const TColor32 steel = metal.PixelS(left2 + 380, top2 + 62);
-  EXPECT_LT(std::abs(int(RedOf(steel)) - int(BlueOf(steel))), 20) << "the metal frame is grey: " << std::hex << steel;
+  EXPECT_LT(std::abs(int(RedOf(steel)) - int(BlueOf(steel))), 20)
+      << "the metal frame is grey: " << std::hex << steel;
   EXPECT_TRUE(game->Running()) << GameLog();
 }
 
@@ -123,7 +126,8 @@ TEST_F(E2EDemo, TheDemoShowsItsBannersAboveTheBoard) {
   const TBitmap32 screen = ScreenshotWhen("e2e-demo-banners.png", [](const TBitmap32& s) {
     return e2e::DistinctColours(s) > 500 && BannerColour(s.PixelS(512 - 150, 50));
   });
-  EXPECT_TRUE(BannerColour(screen.PixelS(512 - 150, 50))) << "a banner is centred in the panel under the toolbar";
+  EXPECT_TRUE(BannerColour(screen.PixelS(512 - 150, 50)))
+      << "a banner is centred in the panel under the toolbar";
   EXPECT_TRUE(game->Running()) << GameLog();
 }
 }  // namespace

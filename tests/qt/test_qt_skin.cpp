@@ -59,9 +59,9 @@ TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
   }
   const Case cases[] = {
       {"rounded corners, equal rows joined", rounded},
-      {"a one-pixel hole",
-       {Rect(0, 0, 3, 1), Rect(0, 1, 1, 2), Rect(2, 1, 3, 2), Rect(0, 2, 3, 3)}},
-      {"two runs in each of two rows", {Rect(0, 10, 4, 11), Rect(8, 10, 12, 11), Rect(0, 11, 4, 12), Rect(8, 11, 12, 12)}},
+      {"a one-pixel hole", {Rect(0, 0, 3, 1), Rect(0, 1, 1, 2), Rect(2, 1, 3, 2), Rect(0, 2, 3, 3)}},
+      {"two runs in each of two rows",
+       {Rect(0, 10, 4, 11), Rect(8, 10, 12, 11), Rect(0, 11, 4, 12), Rect(8, 11, 12, 12)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

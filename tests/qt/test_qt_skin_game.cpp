@@ -58,7 +58,9 @@ std::vector<uint8_t> SkinnedGamePackage() {
   button->Kind = sidNewGame;
   for (std::vector<uint8_t>* pixels : {&button->Normal, &button->Up, &button->Down}) {
     pixels->resize(60 * 24 * 4);
-    const TColor32 c = pixels == &button->Normal ? 0xFF203040 : pixels == &button->Up ? 0xFF506070 : 0xFF8090A0;
+    const TColor32 c = pixels == &button->Normal ? 0xFF203040
+                       : pixels == &button->Up   ? 0xFF506070
+                                                 : 0xFF8090A0;
     for (size_t i = 0; i < pixels->size(); i += 4) std::memcpy(pixels->data() + i, &c, 4);
   }
   p.FSkinButtons.push_back(std::move(button));
@@ -74,7 +76,8 @@ std::vector<uint8_t> SkinnedGamePackage() {
     banners[i] = &b;
   }
   TBannerContainer& slot = p.FBannerContainers.Add();
-  slot.SetSkinID(11), slot.SetLeft(200), slot.SetTop(10), slot.AddBanner(banners[0]), slot.AddBanner(banners[1]);
+  slot.SetSkinID(11), slot.SetLeft(200), slot.SetTop(10), slot.AddBanner(banners[0]),
+      slot.AddBanner(banners[1]);
 
   TMemoryStream out;
   p.SaveToStream(out);

@@ -166,7 +166,8 @@ TPoint TFakeMainView::TextExtent(const TViewFont& font, const std::string& text)
   return TPoint{int32_t(text.size()) * 7, font.Height != 0 ? std::abs(font.Height) : 12};
 }
 
-void TFakeMainView::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text, const TViewFont& font) {
+void TFakeMainView::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                             const TViewFont& font) {
   const TPoint e = TextExtent(font, text);
   target.FillRect(x, y, x + e.X, y + e.Y, font.Color);
   TextsDrawn.push_back({text, x, y});

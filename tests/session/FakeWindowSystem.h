@@ -84,7 +84,8 @@ class TFakeMainView : public IMainWindowView {
   // Text is 7 pixels a character and as high as the font's Height (12 without one); it is drawn as
   // a filled box of the font's colour, and recorded.
   TPoint TextExtent(const TViewFont& font, const std::string& text) override;
-  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text, const TViewFont& font) override;
+  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const TViewFont& font) override;
 
   // What the player does.
   void PressKey(uint16_t Key, TShiftState Shift = 0);

@@ -23,7 +23,10 @@ TBitmap32 FromRows(const std::vector<std::string>& rows) {
       // '.' pure black; '#' grey; 'a' black in colour but with no alpha, still the key colour;
       // 'd' the darkest grey that is not black.
       b.SetPixel(int32_t(x), int32_t(y),
-                 rows[y][x] == '.' ? clBlack32 : rows[y][x] == 'a' ? 0x00000000 : rows[y][x] == 'd' ? 0xFF000001 : 0xFF808080);
+                 rows[y][x] == '.'   ? clBlack32
+                 : rows[y][x] == 'a' ? 0x00000000
+                 : rows[y][x] == 'd' ? 0xFF000001
+                                     : 0xFF808080);
   return b;
 }
 
@@ -38,7 +41,8 @@ TEST(SkinRegion, RowsOfRunsOfTheNonBlackPixels) {
       {"all black", {"...", "..."}, {}},
       {"all visible", {"##", "##"}, {Rect(0, 0, 2, 1), Rect(0, 1, 2, 2)}},
       {"two runs in a row, one at the end", {"#..##"}, {Rect(0, 0, 1, 1), Rect(3, 0, 5, 1)}},
-      {"a one-pixel hole", {"###", "#.#", "###"},
+      {"a one-pixel hole",
+       {"###", "#.#", "###"},
        {Rect(0, 0, 3, 1), Rect(0, 1, 1, 2), Rect(2, 1, 3, 2), Rect(0, 2, 3, 3)}},
       {"rounded corners", {".##.", "####", ".##."}, {Rect(1, 0, 3, 1), Rect(0, 1, 4, 2), Rect(1, 2, 3, 3)}},
       {"alpha is not looked at", {"#a#"}, {Rect(0, 0, 1, 1), Rect(2, 0, 3, 1)}},
@@ -97,7 +101,8 @@ Bytes Pixels(int32_t W, int32_t H, TColor32 C) {
   return out;
 }
 
-TSkinButtonRec& AddButton(TJigsawProject2& p, uint32_t ID, TRect Bounds, int32_t Kind, bool WithAction = true) {
+TSkinButtonRec& AddButton(TJigsawProject2& p, uint32_t ID, TRect Bounds, int32_t Kind,
+                          bool WithAction = true) {
   std::unique_ptr<TSkinButtonRec> b = p.NewSkinButton();
   b->ID = ID;
   b->Left = Bounds.Left;
@@ -118,7 +123,8 @@ TSkinButtonRec& AddButton(TJigsawProject2& p, uint32_t ID, TRect Bounds, int32_t
   return *p.FSkinButtons.back();
 }
 
-TClockDisplayRec& AddClock(TJigsawProject2& p, uint32_t SkinID, TRect Bounds, bool Transparent, int32_t Color) {
+TClockDisplayRec& AddClock(TJigsawProject2& p, uint32_t SkinID, TRect Bounds, bool Transparent,
+                           int32_t Color) {
   auto c = std::make_unique<TClockDisplayRec>();
   c->ID = uint32_t(p.FClockDisplays.size() + 100);
   c->SkinID = SkinID;
@@ -137,8 +143,8 @@ TClockDisplayRec& AddClock(TJigsawProject2& p, uint32_t SkinID, TRect Bounds, bo
 
 Bytes BannerPicture(int32_t W, int32_t H, TColor32 C) { return EncodeBmp(TBitmap32(W, H, C)); }
 
-TBanner& AddBanner(TJigsawProject2& p, int32_t W, int32_t H, TColor32 C, int32_t EventID, const std::string& URL,
-                   int32_t Interval) {
+TBanner& AddBanner(TJigsawProject2& p, int32_t W, int32_t H, TColor32 C, int32_t EventID,
+                   const std::string& URL, int32_t Interval) {
   TBanner& b = p.FBanners.Add();
   b.SetURL(URL);
   b.SetEventID(EventID);
@@ -330,7 +336,8 @@ TEST(SessionSkin, APictureArrayOfTheWrongLengthIsRefusedWhenThePackageLoads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(SkinnedPackage([&](TJigsawProject2& p) { c.damage(AddButton(p, 1, Rect(10, 170, 50, 190), 15)); }));
+    rig.WriteExe(
+        SkinnedPackage([&](TJigsawProject2& p) { c.damage(AddButton(p, 1, Rect(10, 170, 50, 190), 15)); }));
     TfrmMain& main = rig.Start();
     EXPECT_EQ(main.Project(), nullptr);
     EXPECT_EQ(main.Engine(), nullptr);
@@ -423,11 +430,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned) {
   SessionRig rig;
-  rig.WriteExe(SkinnedPackage([](TJigsawProject2& p) { AddButton(p, 1, Rect(10, 170, 50, 190), sidNewGame); }));
+  rig.WriteExe(
+      SkinnedPackage([](TJigsawProject2& p) { AddButton(p, 1, Rect(10, 170, 50, 190), sidNewGame); }));
   TfrmMain& main = rig.Start();
   const int32_t before = rig.WS.View.SkinButtons.at(0).Handle;
   rig.WS.View.PressSkinButton(before);
-  EXPECT_EQ(rig.WS.View.SkinButtons.at(0).Handle, before) << "the pressed button lives until its event returns";
+  EXPECT_EQ(rig.WS.View.SkinButtons.at(0).Handle, before)
+      << "the pressed button lives until its event returns";
   rig.WS.RunPosted();
   ASSERT_EQ(rig.WS.View.SkinButtons.size(), 1u);
   EXPECT_NE(rig.WS.View.SkinButtons[0].Handle, before);
@@ -444,7 +453,7 @@ TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned)
 TEST(SessionSkin, ClockDisplaysShowTheClockOverTheirBackgrounds) {
   SessionRig rig;
   rig.WriteExe(SkinnedPackage([](TJigsawProject2& p) {
-    AddClock(p, kSkinA, Rect(200, 2, 290, 22), true, 0x00FF00);     // over the skin picture
+    AddClock(p, kSkinA, Rect(200, 2, 290, 22), true, 0x00FF00);      // over the skin picture
     AddClock(p, kSkinA, Rect(200, 100, 290, 120), false, 0x00FF00);  // green box
     AddClock(p, kSkinB, Rect(0, 0, 50, 20), false, 0);               // another skin's
   }));

@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TQtBannerImage::TQtBannerImage(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("jigBanner")); }
+TQtBannerImage::TQtBannerImage(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("jigBanner"));
+}
 
 void TQtBannerImage::SetPicture(const QImage& picture) {
   FPicture = picture;
@@ -22,7 +24,8 @@ void TQtBannerImage::mousePressEvent(QMouseEvent* event) {
 }
 
 void TQtBannerImage::mouseReleaseEvent(QMouseEvent* event) {
-  const bool click = FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  const bool click =
+      FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   FPressed = false;
   event->accept();
   if (click && OnClick) OnClick();

@@ -76,7 +76,8 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void ShowBannerImage(const TBannerImageView& image) override;
   void ClearBannerImages() override;
   TPoint TextExtent(const TViewFont& font, const std::string& text) override;
-  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text, const TViewFont& font) override;
+  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const TViewFont& font) override;
   // For tests: ImageBack, the banner panel, the live skin buttons and banner pictures.
   TQtHostImage* BackWidget() const { return FBack; }
   QWidget* BannerPanel() const { return FBanner; }

@@ -48,13 +48,13 @@ QRegion RegionOfRuns(const std::vector<TRect>& rects) {
     while (j < rects.size() && rects[j].Top == top && rects[j].Bottom == bottom) ++j;
     bool same = prevEnd - prevStart == j - i && prevEnd > prevStart && bands[prevStart].bottom() + 1 == top;
     for (size_t k = 0; same && k < j - i; ++k)
-      same = bands[prevStart + k].left() == rects[i + k].Left && bands[prevStart + k].right() + 1 == rects[i + k].Right;
+      same = bands[prevStart + k].left() == rects[i + k].Left &&
+             bands[prevStart + k].right() + 1 == rects[i + k].Right;
     if (same) {
       for (size_t k = prevStart; k < prevEnd; ++k) bands[k].setBottom(bottom - 1);
     } else {
       prevStart = bands.size();
-      for (size_t k = i; k < j; ++k)
-        bands.emplace_back(rects[k].Left, top, rects[k].Width(), bottom - top);
+      for (size_t k = i; k < j; ++k) bands.emplace_back(rects[k].Left, top, rects[k].Width(), bottom - top);
       prevEnd = bands.size();
     }
     i = j;
@@ -174,7 +174,8 @@ void TQtMainWindow::SetSkinButtons(const std::vector<TSkinButtonView>& buttons) 
   FSkinButtons.clear();
   for (const TSkinButtonView& v : buttons) {
     auto* b = new TQtSkinButton(QtImage(v.Normal), QtImage(v.Up), QtImage(v.Down), FBack);
-    b->setGeometry(v.Bounds.Left, v.Bounds.Top, std::max(0, v.Bounds.Width()), std::max(0, v.Bounds.Height()));
+    b->setGeometry(v.Bounds.Left, v.Bounds.Top, std::max(0, v.Bounds.Width()),
+                   std::max(0, v.Bounds.Height()));
     const int32_t handle = v.Handle;
     b->OnPress = [this, handle](TMouseButton button) {
       if (OnSkinButtonMouseDown) QtGuarded([&] { OnSkinButtonMouseDown(this, handle, button); });
@@ -246,7 +247,8 @@ TPoint TQtMainWindow::TextExtent(const TViewFont& font, const std::string& text)
   return TPoint{m.horizontalAdvance(QtText(text)), m.height()};
 }
 
-void TQtMainWindow::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text, const TViewFont& font) {
+void TQtMainWindow::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                             const TViewFont& font) {
   if (target.Empty()) return;
   // Painted straight into the bitmap's pixels.
   QImage image(reinterpret_cast<uchar*>(target.Bits()), target.Width(), target.Height(),
