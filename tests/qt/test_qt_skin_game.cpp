@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QRegion>
+#include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <cstring>
 
 #include "GamePackage.h"
@@ -136,6 +138,32 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
   EXPECT_FALSE(pressed) << "the old button was retired";
   ASSERT_EQ(w.SkinButtonWidgets().size(), 1u);
   EXPECT_TRUE(w.SkinButtonWidgets()[0]->isVisible());
+}
+
+TEST(QtFullScreenGame, StyleFortyNineCoversTheScreenWithTheClockOnTheToolbar) {
+  EnsureQtApp();
+  TempDir dir;
+  TGamePackageOptions o;
+  o.GeneratedPictures = 1;
+  o.MaxPieces = 12;
+  o.WindowStyle = 49;
+  WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
+  TFakeTimerWindowSystem ws;
+  ws.SetExecutablePath(dir.File("jigsaw"));
+  ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+  auto form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine());
+  TQtMainWindow& w = ws.MainWidget();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  EXPECT_TRUE(w.Borderless());
+  EXPECT_EQ(w.geometry(), w.screen()->geometry());
+  EXPECT_FALSE(w.StatusBarVisible());
+  EXPECT_TRUE(w.mask().isEmpty());
+  ws.Clock.Advance(2000);
+  const QList<QAction*> items = w.Toolbar()->actions();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items.back()->text(), QStringLiteral("00:00:02")) << "the clock is the toolbar's last item";
+  form.reset();
 }
 
 }  // namespace
