@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -52,16 +53,33 @@ class QtGame : public testing::Test {
   }
   TQtHostImage* Area() { return ws.MainWidget().PlayAreaWidget(); }
 
-  // The menu action with this caption, wherever it sits in the toolbar.
-  QAction* Command(const QString& caption) {
-    for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>()) {
-      if (b->text() == caption && b->defaultAction()) return b->defaultAction();
-      if (QMenu* m = b->menu())
-        for (QAction* a : m->actions())
-          if (a->text() == caption) return a;
-    }
-    ADD_FAILURE() << "no command " << caption.toStdString();
-    return nullptr;
+  // Chooses a command with the mouse: clicks the toolbar button captioned path[0], then the items
+  // path[1], ... of the menus that open. Returns once the click on the button has returned (a
+  // button's menu runs inside it); the command itself runs from the event loop after that.
+  void Choose(const QStringList& path) {
+    QToolButton* button = nullptr;
+    WaitFor([&] {  // a toolbar rebuilt a moment ago shows its buttons once it is laid out
+      for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>())
+        if (b->isVisible() && (b->text() == path.front() || (b->defaultAction() && b->defaultAction()->text() == path.front())))
+          button = b;
+      return button != nullptr;
+    });
+    ASSERT_TRUE(button) << "no toolbar button " << path.front().toStdString();
+    ClickMenuPathWhenShown(path.mid(1));
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Chooses an item of the play area's popup: a right click on a spot without a piece, then a
+  // click on the item.
+  void ChooseFromPopup(const QString& caption) {
+    TSpriteDraw& e = Engine();
+    QPoint empty(-1, -1);
+    for (int y = Area()->height() - 3; y > 2 && empty.x() < 0; y -= 7)
+      for (int x = Area()->width() - 3; x > 2 && empty.x() < 0; x -= 7)
+        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+    ASSERT_GE(empty.x(), 0) << "no spot of the board without a piece";
+    ClickMenuPathWhenShown({caption});
+    QTest::mouseClick(Area(), Qt::RightButton, Qt::NoModifier, empty);
   }
 
   // A pixel of the piece that the mouse would grab there, or (-1, -1).
@@ -132,13 +150,13 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     EXPECT_EQ(box->text().toStdString(), "Game is successfully saved into file " + saved);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  Command("&Save Game...")->trigger();
+  Choose({"&Game", "&Save Game..."});
   ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
   ASSERT_TRUE(ReadFileBytes(saved).size() > 0);
 
   const uint32_t round = form->RoundNumber();
   script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-  Command("&Open Game...")->trigger();
+  Choose({"&Game", "&Open Game..."});
   ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }));
   TSpriteDraw& opened = Engine();
   std::vector<TJigsawArrayData> after;
@@ -164,7 +182,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(LogicOf(w)));
     ClickButton(w, "Play Next Bitmap");
   });
-  Command("Solve &All")->trigger();
+  Choose({"&Solve", "Solve &All"});
   ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 2; }, 10000));
   EXPECT_EQ(form->SequenceIndex(), 1);
 
@@ -220,5 +238,58 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     for (const THighScoreData& d : scores.List(level))
       if (d.Name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
+}
+// Every command that starts a round, chosen by the mouse from the real menus: the toolbar's menus
+// and the play area's popup rebuild themselves for the new round while the menu that delivered the
+// click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.
+TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
+  form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  const std::string saved = dir.File("round.jsw");
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    int32_t sequenceIndex;  // the picture position played afterwards
+  };
+  const Case cases[] = {
+      {"New Game", [&] { Choose({"&Game", "&New Game"}); }, 0},
+      {"a play-picture item deeper down", [&] { Choose({"P&lay", "Picture &2"}); }, 1},
+      {"Difficulty, then OK",
+       [&] {
+         script.Then("difficulty", [&](QWidget* w) {
+           ASSERT_TRUE(dynamic_cast<TDifficultyDialog*>(LogicOf(w)));
+           ClickButton(w, "Ok");
+         });
+         Choose({"&Difficulty"});
+       },
+       1},
+      {"Open Game",
+       [&] {
+         script.Then("save dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+         script.Then("saved message", [&](QWidget* w) {
+           auto* box = qobject_cast<QMessageBox*>(w);
+           ASSERT_TRUE(box);
+           QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+         });
+         Choose({"&Game", "&Save Game..."});
+         ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "waiting for " << script.Next();
+         script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+         Choose({"&Game", "&Open Game..."});
+       },
+       1},
+      {"New Game from the popup", [&] { ChooseFromPopup("New Game"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t round = form->RoundNumber();
+    c.choose();
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }, 10000))
+        << "waiting for " << script.Next();
+    EXPECT_EQ(form->SequenceIndex(), c.sequenceIndex);
+    EXPECT_TRUE(ws.MainWindow().Visible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GT(Engine().PiecesTotal(), 0);
+  }
 }
 }  // namespace
