@@ -84,6 +84,20 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& o) {
     p.FIcon.WriteBuffer(ico.data(), int64_t(ico.size()));
   }
 
+  if (!o.MusicFile.empty()) {
+    constexpr uint32_t kMusicID = 7001;
+    constexpr uint8_t kWavFormat = 1;
+    const std::vector<uint8_t> wav = ReadAll(o.MusicFile);
+    auto sound = std::make_unique<TWaveData>();
+    sound->ID = kMusicID;
+    sound->Name = "music";
+    sound->Data.WriteBuffer(wav.data(), int64_t(wav.size()));
+    p.FSounds.push_back(std::move(sound));
+    p.FSoundFormats.Add(kMusicID, kWavFormat);
+    if (p.FEventSounds.empty()) p.FEventSounds.resize(1);
+    p.FEventSounds[0].SoundIDs = {kMusicID};
+  }
+
   TMenuExRec& game = p.NewMenuItem("Game", "&Game", p.FMenuTree, 0, -1, 0, 1);
   p.NewMenuItem("NewGame", "&New Game", game.Children, 0, kNewGame, game.ID, 1);
   p.NewMenuItem("OpenGame", "&Open Game...", game.Children, 0, kOpenGame, game.ID, 1);

@@ -20,6 +20,7 @@ struct TGamePackageOptions {
   std::string IconFile;         // an .ico file, optional
   bool NoPieceRotation = false;
   std::string LibraryFile;      // the template library to choose from; empty: a plain one
+  std::string MusicFile;        // a WAV file played as the music of every round, optional
 };
 
 std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& Options);
