@@ -344,6 +344,9 @@ class IMainWindowView : public TObject {
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
   // A toolbar or popup item with a Handle was clicked.
   std::function<void(TObject* Sender, int32_t Handle)> OnMenuItemClick;
+  // The playing area's client size changed (the window resized or maximised, a bar shown or
+  // hidden); raised from the event loop once the change is done, one report for a burst.
+  std::function<void(TObject* Sender)> OnPlayAreaResized;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -83,6 +83,10 @@ class TfrmMain : public TObject {
   // True when a round was built.
   bool StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex);
   void AfterBuild();
+  // Lays the board out again when the playing area's size is not the board's (a resized window,
+  // the toolbar shown or hidden): the engine's re-layout for the round's background, pieces left
+  // outside brought back in, and the board or its pause screen drawn again.
+  void FitBoardToPlayArea();
   void ChangeDifficulty();
   void AutoSolve(bool Confirm);
   void OnePieceSolve();

@@ -352,6 +352,21 @@ void TfrmMain::AfterBuild() {
   if (FEngine) FEngine->Redraw(true);
 }
 
+void TfrmMain::FitBoardToPlayArea() {
+  if (!FEngine) return;
+  IHostImage& area = FView.PlayArea();
+  const int32_t w = area.ClientWidth(), h = area.ClientHeight();
+  // A window on its way out or not yet shown may report nothing; the board waits for a real size.
+  if (w <= 0 || h <= 0) return;
+  if (w == FEngine->BoardWidth() && h == FEngine->BoardHeight()) return;
+  FEngine->LayoutBoard(FDrawParam, w, h);
+  FEngine->KeepPiecesOnBoard();
+  if (FEngine->GamePaused())
+    FEngine->DrawPauseScreen();
+  else
+    FEngine->Redraw(true);
+}
+
 void TfrmMain::ShowPiecesCount() {
   if (!FEngine) return;
   FView.SetStatusPanelText(0, std::to_string(FEngine->PiecesLeft()));

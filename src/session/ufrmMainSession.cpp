@@ -48,6 +48,7 @@ TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPla
     }
   };
   FView.OnMenuItemClick = [this](TObject*, int32_t Handle) { Guarded([&] { MenuItemClick(Handle); }); };
+  FView.OnPlayAreaResized = [this](TObject*) { Guarded([&] { FitBoardToPlayArea(); }); };
   FormCreate();
 }
 
@@ -58,6 +59,7 @@ TfrmMain::~TfrmMain() {
   FView.OnPlayAreaMouseDown = nullptr;
   FView.OnCloseQuery = nullptr;
   FView.OnMenuItemClick = nullptr;
+  FView.OnPlayAreaResized = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 

@@ -239,6 +239,48 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
       if (d.Name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
 }
+// The board is the playing area the player sees, from the first round on and through whatever
+// changes the area: a resize, a round started after it, F11 hiding and showing the toolbar.
+TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
+  form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  auto fits = [&] {
+    return form->Engine() && Engine().BoardWidth() == Area()->width() && Engine().BoardHeight() == Area()->height() &&
+           Area()->Bitmap().Width() == Area()->width() && Area()->Bitmap().Height() == Area()->height();
+  };
+  auto sizes = [&] {
+    return "board " + std::to_string(Engine().BoardWidth()) + "x" + std::to_string(Engine().BoardHeight()) +
+           ", area " + std::to_string(Area()->width()) + "x" + std::to_string(Area()->height());
+  };
+  EXPECT_TRUE(WaitFor(fits)) << "the first board: " << sizes();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"the window made smaller", [&] { ws.MainWidget().resize(420, 330); }},
+      {"a round started after it", [&] { Choose({"&Game", "&New Game"}); }},
+      {"the window made larger", [&] { ws.MainWidget().resize(760, 560); }},
+      {"F11 hides the toolbar", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
+      {"F11 shows it again", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t round = form->RoundNumber();
+    const QSize before = Area()->size();
+    step.change();
+    ASSERT_TRUE(WaitFor([&] { return Area()->size() != before || form->RoundNumber() != round; }));
+    EXPECT_TRUE(WaitFor(fits)) << sizes();
+    for (const auto& row : Engine().Pieces())
+      for (const TPieceRec& p : row) {
+        const bool turned = (p.Rotation & 1) != 0;
+        EXPECT_TRUE(p.X < Area()->width() && p.Y < Area()->height() && p.X + (turned ? p.Height : p.Width) > 0 &&
+                    p.Y + (turned ? p.Width : p.Height) > 0)
+            << "a piece out of reach at " << p.X << "," << p.Y;
+      }
+  }
+}
+
 // Every command that starts a round, chosen by the mouse from the real menus: the toolbar's menus
 // and the play area's popup rebuild themselves for the new round while the menu that delivered the
 // click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.

@@ -109,6 +109,17 @@ TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight) : Area(AreaW
   Area.SetKeepScreen(false);
 }
 
+void TFakeMainView::SetToolbarVisible(bool visible) {
+  if (visible != FToolbarVisible)
+    Area.SetClientSize(Area.ClientWidth(), Area.ClientHeight() + (visible ? -kToolbarHeight : kToolbarHeight));
+  FToolbarVisible = visible;
+}
+
+void TFakeMainView::ResizeArea(int32_t Width, int32_t Height) {
+  Area.SetClientSize(Width, Height);
+  if (OnPlayAreaResized) OnPlayAreaResized(this);
+}
+
 void TFakeMainView::Show() {
   FVisible = true;
   ++ShowCount;

@@ -53,7 +53,8 @@ class TFakeMainView : public IMainWindowView {
   bool StatusBarVisible() const override { return FStatusBarVisible; }
   void SetToolbarItems(const std::vector<TViewMenuItem>& items) override { Toolbar = items; }
   void SetPopupItems(const std::vector<TViewMenuItem>& items) override { Popup = items; }
-  void SetToolbarVisible(bool visible) override { FToolbarVisible = visible; }
+  // The bar takes kToolbarHeight pixels from the playing area, as a real window's does.
+  void SetToolbarVisible(bool visible) override;
   bool ToolbarVisible() const override { return FToolbarVisible; }
   void PopupMenuAt(TPoint playAreaPoint) override { PopupsOpened.push_back(playAreaPoint); }
   void SetMenuItemChecked(int32_t handle, bool checked) override { Checked[handle] = checked; }
@@ -64,7 +65,11 @@ class TFakeMainView : public IMainWindowView {
   }
   IHostImage& PlayArea() override { return Area; }
 
+  static constexpr int32_t kToolbarHeight = 26;
+
   // What the player does.
+  // The window resized: the playing area takes the size, then the view reports it.
+  void ResizeArea(int32_t Width, int32_t Height);
   void PressKey(uint16_t Key, TShiftState Shift = 0);
   // The close box: true when the session let the window close.
   bool ClickCloseBox();

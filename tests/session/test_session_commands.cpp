@@ -274,10 +274,17 @@ TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
   EXPECT_TRUE(rig.Engine().AllSelected());
   rig.WS.View.PressKey('D');  // without Ctrl: nothing
   EXPECT_TRUE(rig.Engine().AllSelected());
+  // The board follows the playing area the bar gives up and takes back, with no grey band.
+  const int32_t height = rig.WS.View.Area.ClientHeight();
+  ASSERT_EQ(rig.Engine().BoardHeight(), height);
   rig.WS.View.PressKey(vkF11);
   EXPECT_FALSE(rig.WS.View.ToolbarVisible());
+  EXPECT_EQ(rig.Engine().BoardHeight(), height + TFakeMainView::kToolbarHeight);
+  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height + TFakeMainView::kToolbarHeight);
   rig.WS.View.PressKey(vkF11);
   EXPECT_TRUE(rig.WS.View.ToolbarVisible());
+  EXPECT_EQ(rig.Engine().BoardHeight(), height);
+  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height);
 }
 
 TEST(SessionKeys, KeyTable) {

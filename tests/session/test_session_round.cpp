@@ -452,4 +452,49 @@ TEST(SessionRound, DamagedStoredCutEndsTheGame) {
   EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(0, 0), rig.WS.WorkspaceColor());
 }
 
+// The board follows the window: a resize or a maximise lays it out again at the new size, pieces
+// a smaller area left outside come back in, and a paused round stays paused behind its screen.
+TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
+  struct Case {
+    const char* name;
+    int32_t w, h;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"maximised", 1000, 700, false},
+      {"shrunk", 200, 150, false},
+      {"shrunk while paused", 200, 150, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig;
+    rig.WriteExe(MakePackage(1));
+    TfrmMain& main = rig.Start();
+    TSpriteDraw& e = rig.Engine();
+    TPieceRec& far = e.Piece(0, 0);
+    far.X = rig.WS.View.Area.ClientWidth() - far.Width;  // at the old area's right edge
+    far.Y = rig.WS.View.Area.ClientHeight() - far.Height;
+    if (c.paused) main.TogglePause(nullptr);
+    rig.WS.View.ResizeArea(c.w, c.h);
+    ASSERT_EQ(main.Engine(), &e) << "the same round goes on";
+    EXPECT_EQ(e.BoardWidth(), c.w);
+    EXPECT_EQ(e.BoardHeight(), c.h);
+    EXPECT_EQ(rig.WS.View.Area.Bitmap().Width(), c.w) << "the board fills the area: no grey band";
+    EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), c.h);
+    for (const auto& row : e.Pieces())
+      for (const TPieceRec& p : row) {
+        const bool turned = (p.Rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
+        EXPECT_GE(p.X, 0);
+        EXPECT_GE(p.Y, 0);
+        EXPECT_LE(p.X + (turned ? p.Height : p.Width), c.w);
+        EXPECT_LE(p.Y + (turned ? p.Width : p.Height), c.h);
+      }
+    EXPECT_EQ(e.GamePaused(), c.paused);
+    if (c.paused) {
+      EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(c.w / 2, c.h / 2), e.Background().Pixel(c.w / 2, c.h / 2));
+    }
+    rig.WS.View.ResizeArea(c.w, c.h);  // the same size again changes nothing
+    EXPECT_EQ(e.BoardWidth(), c.w);
+  }
+}
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <utility>
 
 #include "platform/qt/uQtCommandPost.h"
 #include "platform/qt/uQtGuard.h"
@@ -76,6 +77,14 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
     if (OnPlayAreaMouseDown) QtGuarded([&] { OnPlayAreaMouseDown(this, b, s, x, y); });
   };
   FPlayArea->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
+  FPlayArea->OnResized = [this] {
+    // Resizes come in bursts (a maximise, a bar hidden during a layout): one report, afterwards.
+    if (std::exchange(FResizePosted, true)) return;
+    QtPostCommand(this, [this] {
+      FResizePosted = false;
+      if (OnPlayAreaResized) OnPlayAreaResized(this);
+    });
+  };
 
   resize(kDefaultWidth, kDefaultHeight);
   SetTheme(FTheme, true);
@@ -91,6 +100,7 @@ TQtMainWindow::~TQtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
   FPlayArea->OnMouseDown = nullptr;
   FPlayArea->OnKeyDown = nullptr;
+  FPlayArea->OnResized = nullptr;
 }
 
 void TQtMainWindow::SetCaption(const std::string& caption) { setWindowTitle(QtText(caption)); }
