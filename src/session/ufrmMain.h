@@ -87,6 +87,8 @@ class TfrmMain : public TObject {
   // the toolbar shown or hidden): the engine's re-layout for the round's background, pieces left
   // outside brought back in, and the board or its pause screen drawn again.
   void FitBoardToPlayArea();
+  // Unchecks the items whose mark tells the state of one round (pause, clock off).
+  void ClearRoundMarks();
   void ChangeDifficulty();
   void AutoSolve(bool Confirm);
   void OnePieceSolve();

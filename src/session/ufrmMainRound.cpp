@@ -11,6 +11,7 @@
 #include "session/UfmBestTopTen.h"
 #include "session/UfmChallengen.h"
 #include "session/UfmChooseImage.h"
+#include "session/uScriptIDs.h"
 #include "session/UfmHighScoreList.h"
 #include "session/UfmNextBitmap.h"
 #include "session/UfmSolution.h"
@@ -109,6 +110,7 @@ void TfrmMain::FailRound(const std::string& Message) {
 
 bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex) {
   if (!FProject) return false;
+  ClearRoundMarks();
   if (!ApplyProjectSettings()) return false;
   TJigsawProject2& p = *FProject;
   try {
@@ -350,6 +352,17 @@ void TfrmMain::CreateEngine(TJigsawSpriteCreator& Creator, TJigsawFile* File) {
 void TfrmMain::AfterBuild() {
   // Skinned clock displays are primed here once skins exist; the ordinary window has none.
   if (FEngine) FEngine->Redraw(true);
+}
+
+void TfrmMain::ClearRoundMarks() {
+  // A new round runs with its clock on: the pause and clock marks of the last one would lie.
+  for (auto& [handle, ref] : FMenuByHandle) {
+    const TMenuExRec* entry = ref->Entry;
+    if (!ref->Checked || !entry || !entry->Action) continue;
+    if (entry->Action->ID() != sidPause && entry->Action->ID() != sidTimer) continue;
+    ref->Checked = false;
+    FView.SetMenuItemChecked(handle, false);
+  }
 }
 
 void TfrmMain::FitBoardToPlayArea() {

@@ -68,6 +68,9 @@ void TfrmMain::FormCreate() {
   FWS.SetApplicationTitle(kDefaultTitle);
   FView.SetCaption(kDefaultTitle);
   FView.SetTheme("OfficeXP", true);
+  // The designed window is centred on the screen; a round's window style moves it later, and a
+  // start without a round leaves it there.
+  FView.CenterOnScreen();
 
   FStarting = true;
   Randomize();

@@ -109,6 +109,12 @@ TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight) : Area(AreaW
   Area.SetKeepScreen(false);
 }
 
+void TFakeMainView::CenterOnScreen() {
+  const int32_t w = FBounds.Width(), h = FBounds.Height();
+  const int32_t left = (1024 - w) / 2, top = (768 - h) / 2;
+  FBounds = Rect(left, top, left + w, top + h);
+}
+
 void TFakeMainView::SetToolbarVisible(bool visible) {
   if (visible != FToolbarVisible)
     Area.SetClientSize(Area.ClientWidth(), Area.ClientHeight() + (visible ? -kToolbarHeight : kToolbarHeight));

@@ -46,7 +46,8 @@ class TFakeMainView : public IMainWindowView {
   void Close() override;
   TRect Bounds() const override { return FBounds; }
   void SetBounds(const TRect& bounds) override { FBounds = bounds; }
-  void CenterOnScreen() override {}
+  // Centred on the fake window system's screen (1024 x 768).
+  void CenterOnScreen() override;
   void SetStatusPanelText(int32_t panel, const std::string& text) override;
   std::string StatusPanelText(int32_t panel) const override;
   void SetStatusBarVisible(bool visible) override { FStatusBarVisible = visible; }

@@ -90,6 +90,29 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).at(0).Fields.at("Headline"), "You win but you cheat 1X");
 }
 
+// A saved game opened after a won round is a round of its own: its win is shown and scored.
+TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
+  StartWith(1, [](TJigsawProject2& p) { p.FPictureOrder = 2; });  // the won board stays on screen
+  const std::string file = SaveGame();
+  for (const char* name : {"First", "Second"}) {
+    SCOPED_TRACE(name);
+    rig.WS.OnDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
+      static_cast<TNameEntryDialog&>(d).Name = name;
+      d.ButtonClick(0);
+    });
+    rig.WS.OnDialog(TDialogKind::dkWin);
+    rig.WS.OnDialog(TDialogKind::dkHighScore);
+    rig.WinByDrop();
+    EXPECT_EQ(rig.WS.PendingDialogs(), 0u) << "the win was shown";
+    rig.WS.OpenAnswers.push_back({file, 1});
+    main->tbxOpenFromProjectClick(nullptr);
+  }
+  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 2u);
+  THighScore onDisk;
+  onDisk.LoadFromFile(rig.HighScoreFile());
+  EXPECT_EQ(onDisk.List(hlVeryEasy).size(), 2u);
+}
+
 TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
   StartWith(1);
   const std::string saved = SaveGame();
@@ -344,6 +367,17 @@ TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
   rig.WS.View.ClickMenu(pause);
   EXPECT_FALSE(rig.Engine().GamePaused());
   EXPECT_FALSE(rig.WS.View.Checked.at(pause));
+  // A new round runs: the mark of the paused one does not come along.
+  rig.WS.View.ClickMenu(pause);
+  ASSERT_TRUE(rig.WS.View.Checked.at(pause));
+  main->NewGame();
+  EXPECT_FALSE(rig.Engine().GamePaused());
+  EXPECT_FALSE(rig.WS.View.FindItem("mnuPause")->Checked) << "as the toolbar is built for the round";
+  EXPECT_FALSE(rig.WS.View.Checked.at(pause));
+  rig.WS.View.ClickMenu(pause);
+  EXPECT_TRUE(rig.WS.View.Checked.at(pause)) << "one click pauses the new round and checks it";
+  EXPECT_TRUE(rig.Engine().GamePaused());
+  rig.WS.View.ClickMenu(pause);
 
   rig.WS.View.ClickMenu(clock);
   EXPECT_FALSE(rig.Engine().EnabledTimer()) << "the command runs";

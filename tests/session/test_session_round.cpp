@@ -365,6 +365,15 @@ TEST(SessionRound, ChooserPicksThePicture) {
   EXPECT_NE(main.Engine(), nullptr);
 }
 
+TEST(SessionRound, AWindowOpenedWithoutARoundIsCentred) {
+  SessionRig rig;
+  rig.WriteExe(MakePackage(2, [](TJigsawProject2& p) { p.FPictureOrder = 7; }));  // an order that picks nothing
+  TfrmMain& main = rig.Start();
+  ASSERT_EQ(main.Engine(), nullptr);
+  EXPECT_TRUE(rig.WS.View.Visible());
+  EXPECT_EQ(rig.WS.View.Bounds(), Rect((1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2));
+}
+
 TEST(SessionRound, ChangeDifficulty) {
   SessionRig rig;
   rig.WriteExe(MakePackage(1));
