@@ -227,7 +227,8 @@ int32_t TFakeWindowSystem::ShowModal(TDialogLogic& dialog) {
     EXPECT_EQ(int(next.Kind), int(dialog.Kind()))
         << "expected a " << KindName(next.Kind) << " dialog, got " << KindName(dialog.Kind()) << " \""
         << dialog.Caption() << "\"";
-    if (next.Script) next.Script(dialog);
+    // A script written for another kind would take this dialog for what it is not.
+    if (next.Script && next.Kind == dialog.Kind()) next.Script(dialog);
     else if (!dialog.Buttons.empty()) dialog.ButtonClick(0);
   } else if (!dialog.Buttons.empty()) {
     dialog.ButtonClick(0);
