@@ -56,6 +56,12 @@ TEST(HitTest, TransparentPixelsLetThePressThrough) {
       {"half-transparent edge is a hit", 96, 96, 139, 110, {0, 0}},
       {"beside the top piece's box", 96, 96, 97, 110, {1, 0}},
       {"nothing there", 96, 96, 400, 400, {-1, -1}},
+      // The box is [100, 140) x [100, 130): its last column and row are hits, one past is not.
+      {"the box's last column", 300, 300, 139, 110, {0, 0}},
+      {"one past the right edge", 300, 300, 140, 110, {-1, -1}},
+      {"the box's last row", 300, 300, 110, 129, {0, 0}},
+      {"one past the bottom edge", 300, 300, 110, 130, {-1, -1}},
+      {"the bottom-right corner pixel", 300, 300, 139, 129, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -281,6 +281,8 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
       {"a record short", [](TJigsawFile& f) { f.PieceData.pop_back(); }, false},
       {"an empty grid", [](TJigsawFile& f) { f.PiecesX = 0, f.PieceData.clear(); }, false},
       {"a turn of 4", [](TJigsawFile& f) { f.PieceData[1].Rotation = 4; }, false},
+      {"a start turn of 3", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 3; }, true},
+      {"a start turn of 4", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 4; }, false},
       {"a start turn of 9", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 9; }, false},
       {"a state of 2", [](TJigsawFile& f) { f.PieceData[0].State = 2; }, false},
       {"level 6", [](TJigsawFile& f) { f.Level = 6; }, false},

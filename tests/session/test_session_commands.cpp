@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "engine/uJigsawFile.h"
 #include "platform/codecs/uBmp.h"
 #include "platform/codecs/uPicture.h"
@@ -111,6 +114,32 @@ TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
   THighScore onDisk;
   onDisk.LoadFromFile(rig.HighScoreFile());
   EXPECT_EQ(onDisk.List(hlVeryEasy).size(), 2u);
+}
+
+// The scale of a saved game comes from the file: one no cut can use is passed over, and the game
+// opens with the pieces of its records at the scale the round would choose.
+TEST_F(SessionCommands, ASavedGameWithAScaleNoCutCanUseOpensAtTheRoundsOwn) {
+  StartWith(1);
+  const std::string file = SaveGame();
+  const float own = main->LastCreatorScale();
+  const int32_t total = rig.Engine().PiecesTotal();
+  const float scales[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 1e30f, 0.0f, -2.0f};
+  for (const float scale : scales) {
+    SCOPED_TRACE(scale);
+    Bytes bytes = ReadFileBytes(file);
+    std::memcpy(bytes.data() + 16, &scale, 4);  // magic, version, columns, rows, then the scale
+    const std::string damaged = rig.Dir.File("scale.jsw");
+    WriteFileBytes(damaged, bytes);
+    rig.WS.Messages.clear();
+    rig.WS.OpenAnswers.push_back({damaged, 1});
+    const uint32_t round = main->RoundNumber();
+    main->tbxOpenFromProjectClick(nullptr);
+    EXPECT_TRUE(rig.WS.Messages.empty()) << rig.WS.Messages.front().Text;
+    ASSERT_EQ(main->RoundNumber(), round + 1);
+    EXPECT_EQ(rig.Engine().PiecesTotal(), total);
+    EXPECT_FLOAT_EQ(main->LastCreatorScale(), own);
+  }
 }
 
 TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
