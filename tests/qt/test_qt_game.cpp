@@ -24,6 +24,7 @@
 #include "scores/uHighScore.h"
 #include "session/ufrmMain.h"
 #include "support/TestFiles.h"
+#include "platform/uFiles.h"
 
 // The real main window on a small package, played through Qt's own input events.
 
@@ -333,5 +334,117 @@ TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_GT(Engine().PiecesTotal(), 0);
   }
+}
+
+// Says no to every modal window, as a wary player would: No to a question, OK to a message,
+// Cancel (or the close box) elsewhere. What it dismissed is kept for failure messages.
+class TDismissAll {
+ public:
+  TDismissAll() {
+    FPoll.setInterval(10);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start();
+  }
+  std::vector<std::string> Seen;
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    // A window is answered once; one that stays is answered again after a while.
+    if (w == FLast && FSince.elapsed() < 2000) return;
+    FLast = w;
+    FSince.start();
+    Seen.push_back(TModalScript::Describe(w));
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      QAbstractButton* b = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
+      if (b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    }
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+    else
+      w->close();
+  }
+  QTimer FPoll;
+  QPointer<QWidget> FLast;
+  QElapsedTimer FSince;
+};
+
+// Every command of the demo's toolbar menus and popup, chosen by a real click, with every window
+// it opens turned down. Run under AddressSanitizer, a command that frees what delivered its click
+// (or anything else a click sets off) is a report.
+TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
+  EnsureQtApp();
+  const std::string demo = BinaryDir() + "/bin/demo.pkg";
+  if (!FileExists(demo)) GTEST_SKIP() << "the demo package is not built";
+  TempDir dir;
+  TQtWindowSystem ws;
+  ws.SetExecutablePath(dir.File("jigsaw"));
+  ws.SetCommandLineArgs({demo});
+  TDismissAll dismiss;  // the picture chooser comes first
+  auto form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine()) << "the chooser, closed, plays its first picture";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  TQtMainWindow& win = ws.MainWidget();
+
+  auto settle = [&] {
+    // The command runs from the event loop after the click; whatever windows it opens are
+    // turned down until none is left.
+    QTest::qWait(30);
+    return WaitFor([] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
+  };
+  auto button = [&](const QString& text) -> QToolButton* {
+    for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+      if (b->isVisible() && b->text() == text) return b;
+    return nullptr;
+  };
+  // The menus as the demo builds them: button caption, item captions.
+  std::vector<std::pair<QString, QStringList>> menus;
+  for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+    if (b->isVisible() && b->menu()) {
+      QStringList items;
+      for (QAction* a : b->menu()->actions())
+        if (!a->isSeparator() && a->isVisible()) items << a->text();
+      menus.push_back({b->text(), items});
+    }
+  ASSERT_GE(menus.size(), 4u);
+  int chosen = 0;
+  for (const auto& [bar, items] : menus)
+    for (const QString& item : items) {
+      SCOPED_TRACE((bar + " > " + item).toStdString());
+      ASSERT_TRUE(WaitFor([&] { return button(bar) != nullptr; }));
+      ClickMenuPathWhenShown({item});
+      QTest::mouseClick(button(bar), Qt::LeftButton);
+      ASSERT_TRUE(settle()) << "a window stays open";
+      ASSERT_FALSE(ws.Terminated()) << "after " << dismiss.Seen.size() << " windows turned down";
+      ASSERT_TRUE(form->Engine());
+      ++chosen;
+    }
+  EXPECT_GE(chosen, 15);
+
+  QStringList popup;
+  for (QAction* a : win.PopupMenu()->actions())
+    if (!a->isSeparator() && a->isVisible()) popup << a->text();
+  ASSERT_FALSE(popup.isEmpty());
+  for (const QString& item : popup) {
+    SCOPED_TRACE(("popup > " + item).toStdString());
+    TSpriteDraw& e = *form->Engine();
+    QPoint empty(-1, -1);
+    TQtHostImage* area = win.PlayAreaWidget();
+    for (int y = 3; y < area->height() - 3 && empty.x() < 0; y += 7)
+      for (int x = 3; x < area->width() - 3 && empty.x() < 0; x += 7)
+        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+    ASSERT_GE(empty.x(), 0);
+    ClickMenuPathWhenShown({item});
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, empty);
+    ASSERT_TRUE(settle()) << "a window stays open";
+    ASSERT_FALSE(ws.Terminated());
+    ASSERT_TRUE(form->Engine());
+  }
+  EXPECT_GE(dismiss.Seen.size(), 10u) << "the commands' dialogs were opened and turned down";
+  form.reset();
 }
 }  // namespace
