@@ -69,7 +69,7 @@ void WriteExe(const TExeOptions& o) {
     extra.Seek(0, TSeekOrigin::soEnd);
     WriteExtraTrailer(extra, static_cast<uint32_t>(extra.Size()));
   }
-  WriteExecutable(o.Stub, o.Out, package, extra);
+  WriteExecutable(o.Stub, o.Out, package, extra, stWriteThrough);
 }
 
 struct TStripOptions {
@@ -79,7 +79,7 @@ struct TStripOptions {
 void Strip(const TStripOptions& o) {
   TMemoryStream stub;
   StripAppendedData(o.File, stub);
-  AtomicWriteFile(o.Out, stub.Memory(), static_cast<size_t>(stub.Size()), 0755);
+  AtomicWriteFile(o.Out, stub.Memory(), static_cast<size_t>(stub.Size()), 0755, stWriteThrough);
 }
 
 PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",
