@@ -261,6 +261,11 @@ bool FileExists(const std::string& fileName) {
   return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool PathExists(const std::string& fileName) {
+  struct stat st {};
+  return ::stat(fileName.c_str(), &st) == 0;
+}
+
 std::string ExtractFilePath(const std::string& fileName) {
   const auto slash = fileName.find_last_of('/');
   return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);

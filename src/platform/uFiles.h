@@ -39,6 +39,8 @@ std::string HiddenPrefix(const std::string& name, size_t suffixLength);
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 30);
 
 bool FileExists(const std::string& fileName);
+// Whether the name stands for anything (of any kind), following links.
+bool PathExists(const std::string& fileName);
 std::string ExtractFilePath(const std::string& fileName);  // folder with its trailing '/'
 std::string ExtractFileName(const std::string& fileName);
 // The running program's own file (the executable that may carry a package).

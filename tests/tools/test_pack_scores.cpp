@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "platform/uFiles.h"
+#include "scores/uHighScore.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -131,4 +134,23 @@ TEST(PackExe, BadInputIsAnErrorAndWritesNothing) {
   ExpectOneLineError(RunPack({"strip", dir.File("missing"), "-o", dir.File("out")}));
   ExpectOneLineError(RunPack({"strip", dir.File("stub"), "-o", dir.File("no/such/dir/out")}));
   EXPECT_FALSE(FileExists(dir.File("out")));
+}
+
+// Two writers at once, each adding its entries one process at a time, lose none of them.
+TEST(PackScores, TwoWritersAtOnceLoseNothing) {
+  TempDir dir;
+  const std::string f = dir.File("highscorefile.dat");
+  constexpr int kEach = 25;
+  const std::string loop = "for i in $(seq " + std::to_string(kEach) + "); do \"$0\" scores add \"$1\" --level $2 --name $3$i --time $i || exit 1; done";
+  const std::string script = "sh -c '" + loop + "' \"$0\" \"$1\" 0 a & a=$!; sh -c '" + loop +
+                             "' \"$0\" \"$1\" 0 b & b=$!; wait $a && wait $b";
+  const ToolResult r = RunTool("/bin/sh", {"-c", script, PackToolPath(), f});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  THighScore back;
+  back.LoadFromFile(f);
+  std::set<std::string> names;
+  for (const THighScoreData& e : back.List(hlEasy)) names.insert(e.Name);
+  EXPECT_EQ(back.List(hlEasy).size(), size_t(2 * kEach));
+  for (int i = 1; i <= kEach; ++i)
+    for (const char* who : {"a", "b"}) EXPECT_TRUE(names.count(who + std::to_string(i))) << who << i;
 }
