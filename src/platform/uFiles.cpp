@@ -170,14 +170,17 @@ std::string ResolveLinks(const std::string& fileName) {
 void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode,
                      TSpecialTarget special) {
   if (fileName.empty()) CreateFailed(fileName, std::strerror(ENOENT));
-  const std::string target = ResolveLinks(fileName);
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  // The kernel follows the links (also /proc's, such as /dev/stdout, whose text is no path).
+  const bool exists = ::stat(fileName.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     if (special == stWriteThrough && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
-      return WriteThrough(fileName, target, data, size);
+      return WriteThrough(fileName, fileName, data, size);
     CreateFailed(fileName, KindOf(old.st_mode));
   }
+  const std::string target = ResolveLinks(fileName);
+  if (exists && (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)))
+    CreateFailed(fileName, "It cannot be replaced through its links");
   // Replacing a file is refused where writing into it would be: root may, others only their own
   // or writable files.
   if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) CreateFailed(fileName, Reason());

@@ -93,11 +93,13 @@ TEST(PackScores, BadLevelOrTimeIsAnError) {
 TEST(PackExe, ExeAndStripRoundTrip) {
   TempDir dir;
   const Bytes stub = {0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 9, 9, 9};
-  const Bytes package = {'P', 'R', 'J', 1, 2, 3};
+  const Bytes package = {0xAD, 0xDE, 'P', 'R', 'J', 1, 2, 3};  // the start of a package preamble
   const Bytes extra = {'X', 0, 0xFF};
+  const Bytes package2 = {0x78, 0x9C, 1, 2};  // a zlib stream's header
   WriteFileBytes(dir.File("stub"), stub);
   WriteFileBytes(dir.File("pkg"), package);
   WriteFileBytes(dir.File("extra"), extra);
+  WriteFileBytes(dir.File("pkg2"), package2);
 
   ToolResult r = RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "--extra",
                           dir.File("extra"), "-o", dir.File("game")});
@@ -108,9 +110,9 @@ TEST(PackExe, ExeAndStripRoundTrip) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
   // A new executable from one that already carries both blocks keeps only the new package.
-  r = RunPack({"exe", "--stub", dir.File("game"), "--package", dir.File("extra"), "-o", dir.File("game2")});
+  r = RunPack({"exe", "--stub", dir.File("game"), "--package", dir.File("pkg2"), "-o", dir.File("game2")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(dir.File("game2")), Appended(stub, extra, nullptr));
+  EXPECT_EQ(ReadFileBytes(dir.File("game2")), Appended(stub, package2, nullptr));
 
   for (const char* name : {"game", "game2", "stub"}) {
     SCOPED_TRACE(name);

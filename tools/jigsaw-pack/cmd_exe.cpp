@@ -60,6 +60,9 @@ void WriteExe(const TExeOptions& o) {
   TMemoryStream package(ReadWholeFile(o.Package, kMaxBlock));
   // An empty package would leave an empty executable; refuse before anything is written.
   if (package.Size() == 0) throw Exception("\"" + o.Package + "\" is empty.");
+  // An executable whose tail is no package would not start; the package must at least look like
+  // one (its preamble or its zlib stream).
+  if (!LooksLikePackage(package.Bytes())) throw Exception("\"" + o.Package + "\" is not a puzzle package.");
   TMemoryStream extra;
   if (!o.Extra.empty() && !o.ExtraPictures.empty()) throw Exception("give either --extra or --extra-pictures");
   if (!o.Extra.empty()) extra = TMemoryStream(ReadWholeFile(o.Extra, kMaxBlock));
