@@ -83,11 +83,14 @@ const Use kUses[] = {
      }},
 };
 
-TEST(PackContract, EverySubcommandOnAFifoAnEmptyFileAndJunk) {
+class PackContract : public testing::TestWithParam<const char*> {};
+
+TEST_P(PackContract, EverySubcommandOnIt) {
   const std::string picture = SourceDir() + "/data/demo/pictures/dune.jpg";
   if (!std::filesystem::exists(Bin("demo.pkg")) || !std::filesystem::exists(picture))
     GTEST_SKIP() << "the demo is not built";
-  for (const char* kind : {"fifo", "empty", "junk"}) {
+  const char* kind = GetParam();
+  {
     for (const Use& u : kUses) {
       SCOPED_TRACE(std::string(u.name) + " on " + kind);
       TempDir d;
@@ -115,16 +118,19 @@ TEST(PackContract, EverySubcommandOnAFifoAnEmptyFileAndJunk) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Inputs, PackContract, testing::Values("fifo", "empty", "junk"),
+                         [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
+
 // The errors of the commands themselves, each on one line and naming what was wrong.
-TEST(PackContract, ErrorsSayWhatWasWrong) {
+TEST(PackErrors, SayWhatWasWrong) {
   TempDir d;
-  const std::string demo = Bin("jigsaw-demo");
-  if (!std::filesystem::exists(demo)) GTEST_SKIP() << "the demo is not built";
-  // A puzzle executable whose package is damaged.
-  Bytes damaged = ReadFileBytes(demo);
-  const uint32_t stub = uint32_t(damaged[damaged.size() - 8]) | uint32_t(damaged[damaged.size() - 7]) << 8 |
-                        uint32_t(damaged[damaged.size() - 6]) << 16 | uint32_t(damaged[damaged.size() - 5]) << 24;
-  for (size_t i = stub + 20; i < stub + 200000 && i < damaged.size() - 12; ++i) damaged[i] = 0;
+  if (!std::filesystem::exists(Bin("demo.pkg"))) GTEST_SKIP() << "the demo is not built";
+  // A puzzle executable (a small stub) whose package is damaged.
+  const uint32_t stub = 16;
+  Bytes damaged = Cat({Bytes(stub, 0x90), ReadFileBytes(Bin("demo.pkg"))});
+  const uint32_t packageSize = uint32_t(damaged.size() - stub);
+  for (size_t i = stub + 20; i < stub + 200000 && i < damaged.size(); ++i) damaged[i] = 0;
+  PutBytes(damaged, Cat({U32(packageSize), U32(stub), U32(250577)}));
   WriteFileBytes(d.File("damaged"), damaged);
   WriteFileBytes(d.File("junk"), Junk(500));
   WriteFileBytes(d.File("stub"), {1, 2, 3});
@@ -138,7 +144,7 @@ TEST(PackContract, ErrorsSayWhatWasWrong) {
       {"grid, negative maximum", {"grid", "--picture", "100x100", "--board", "800x600", "--min", "0", "--max", "-1"}, "--max"},
       {"grid, minimum above maximum", {"grid", "--picture", "100x100", "--board", "800x600", "--min", "50", "--max", "10"}, "--min"},
       {"newexe from a damaged package", {"newexe", "--from", d.File("damaged"), "--picture", d.File("x.jpg"), "-o", d.File("out")},
-       "damaged"},
+       "Cannot read the puzzle package of \""},
       {"exe with bytes that are no package", {"exe", "--stub", d.File("stub"), "--package", d.File("junk"), "-o", d.File("out")},
        "is not a puzzle package"},
       {"cut with a library of junk", {"cut", SourceDir() + "/data/demo/pictures/dune.jpg", "--library", d.File("junk"), "-o",
@@ -156,7 +162,7 @@ TEST(PackContract, ErrorsSayWhatWasWrong) {
 
 // A device named as the output is written to and stays a device; standard input that is a pipe
 // is read.
-TEST(PackContract, DevicesAndPipes) {
+TEST(PackOutputs, DevicesAndPipes) {
   TempDir d;
   const std::string picture = SourceDir() + "/data/demo/pictures/dune.jpg";
   const std::string null = d.File("null");
@@ -184,7 +190,7 @@ TEST(PackContract, DevicesAndPipes) {
 }
 
 // A clip of damaged MP3 frames makes the decoder complain once per frame; that is one line.
-TEST(PackContract, GarbageMp3IsOneLineOfComplaint) {
+TEST(PackSound, GarbageMp3IsOneLineOfComplaint) {
   TempDir d;
   Bytes mp3;
   const Bytes junk = Junk(413);
