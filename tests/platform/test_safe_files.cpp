@@ -50,6 +50,15 @@ struct TargetCase {
   std::function<void(const TempDir&, const std::string&)> check;
 };
 
+// A device of the test's own (a copy of /dev/null): a writer that wrongly replaced it would, as
+// root, replace the machine's /dev/null. Without the right to make one, /dev/null itself is safe
+// to aim at, since no one but root could replace it.
+std::string DeviceNode(const TempDir& d) {
+  const std::string f = d.File("null");
+  if (::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return f;
+  return ::geteuid() == 0 ? std::string() : std::string("/dev/null");
+}
+
 void MakeFile(const std::string& f, const Bytes& b, mode_t mode) {
   WriteFileBytes(f, b);
   ASSERT_EQ(::chmod(f.c_str(), mode), 0);
@@ -57,15 +66,11 @@ void MakeFile(const std::string& f, const Bytes& b, mode_t mode) {
 
 const TargetCase kTargets[] = {
     {"character device, refused", [](const TempDir& d) {
-       const std::string f = d.File("null");
-       if (::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::string();
-       return f;
+       return DeviceNode(d);
      },
      stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
     {"character device, written through", [](const TempDir& d) {
-       const std::string f = d.File("null");
-       if (::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return std::string();
-       return f;
+       return DeviceNode(d);
      },
      stWriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
     {"FIFO, refused", [](const TempDir& d) {
