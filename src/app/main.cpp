@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
         ws.Terminate();  // no board will come
     }
     if (form) rc = ws.Run();
+    // The teardown saves the high scores; a failure there is the program's result too.
     QtGuarded([&] { form.reset(); });
+    if (rc == 0) rc = ws.ExitStatus();
     if (exitAfterFrame) app.removeEventFilter(exitAfterFrame.get());
   }
   return rc;

@@ -512,8 +512,7 @@ void TfrmMain::EnterHighScore(uint8_t Level, int32_t Time) {
   TfmBestTopTen entry;
   FWS.ShowModal(entry);
   FHighScore.AddScore({entry.edName(), Time, Level});
-  FHighScoreDirty = true;
-  SaveHighScores(true);
+  SaveHighScores(false);
 }
 
 void TfrmMain::LoseSequence() {

@@ -257,13 +257,16 @@ TEST(JigsawFile, PiecesThatDoNotFillTheGridAreNotWritten) {
 
 TEST(JigsawFile, AFailedSaveKeepsTheOlderGame) {
   TempDir dir;
-  // A name so long that the temporary file beside it cannot be made.
-  const std::string path = dir.File(std::string(250, 'g'));
+  const std::string path = dir.File("game.jsw");
   WriteFileBytes(path, Bytes{1, 2, 3});
   TJigsawFile f;
   f.PiecesX = f.PiecesY = 1;
   f.PieceData.assign(1, Record(1));
-  EXPECT_THROW(f.SaveToFile(path), EStreamError);
+  {
+    // A disk that takes no more than 10 bytes of a file, even for root.
+    TFileSizeLimit limit(10);
+    EXPECT_THROW(f.SaveToFile(path), EStreamError);
+  }
   EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 2, 3}));
   // Pieces that do not fit fail before the file is touched.
   f.PiecesX = 2;

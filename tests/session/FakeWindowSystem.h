@@ -157,6 +157,7 @@ class TFakeWindowSystem : public IWindowSystem {
   void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
   void Terminate() override { FTerminated = true; }
   bool Terminated() const override { return FTerminated; }
+  void ReportExitFailure(const std::string& message) override { ExitFailures.push_back(message); }
   std::vector<std::string> CommandLineArgs() const override { return Args; }
   std::string ExecutablePath() const override { return ExePath; }
   std::string UserDataDir() override { return UserDir; }
@@ -173,6 +174,7 @@ class TFakeWindowSystem : public IWindowSystem {
 
   // ---- what happened ----
   std::vector<TMessageRecord> Messages;
+  std::vector<std::string> ExitFailures;
   std::vector<TDialogRecord> Dialogs;
   std::vector<TFileDialogOptions> OpenAsked;
   std::vector<TFileDialogOptions> SaveAsked;
