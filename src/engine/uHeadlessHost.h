@@ -26,8 +26,8 @@ class THeadlessImage : public IHostImage {
   void PresentFrame(const TBitmap32& Frame) override;
   void PresentRect(const TBitmap32& Frame, const TRect& R) override;
 
-  // A new size, as a control gets when its window is laid out again; the bitmap keeps its own
-  // size until its owner sizes it.
+  // The client area a toolkit would have after a resize; the bitmap is the engine's to size (the
+  // screen follows, so that what is shown never reaches past it).
   void SetClientSize(int32_t Width, int32_t Height);
 
   // What the player would see. Keeping it costs a copy per call; off, only the counts are kept.

@@ -121,14 +121,6 @@ TBitmap32 SkinButtonPicture(const std::vector<uint8_t>& Pixels, int32_t Width, i
 
 // ---- wiring ----
 
-void TfrmMain::PostCommand(std::function<void()> Body) {
-  std::weak_ptr<bool> alive = FAlive;
-  FWS.PostCall([this, alive, body = std::move(Body)] {
-    if (alive.expired() || !*alive.lock()) return;
-    Guarded(body);
-  });
-}
-
 void TfrmMain::ConnectSkinEvents() {
   if (!BannerPictureSizeProc) {
     BannerPictureSizeProc = BannerSize;
@@ -386,54 +378,42 @@ void TfrmMain::DrawClockDisplays(const std::string& Text, const std::string& Mea
   }
 }
 
+// The toolkit reports presses and clicks once they have returned (the command may rebuild the
+// buttons); the item is looked up by handle, so a press on a button already replaced does nothing.
 void TfrmMain::SkinButtonMouseDown(int32_t Handle, TMouseButton Button) {
   const auto found = std::find_if(FSkinButtonItems.begin(), FSkinButtonItems.end(),
                                   [Handle](const auto& i) { return i->Handle == Handle; });
   if (found == FSkinButtonItems.end() || !(*found)->Script || !ActsOnPress((*found)->Kind)) return;
-  const int32_t kind = (*found)->Kind;
-  if (kind == sidOpenGame && Button != mbLeft) return;
-  // The command may rebuild the buttons (a new skin, a new round): it runs once the press has
-  // returned, and finds its button again by handle.
-  PostCommand([this, Handle, kind] {
-    switch (kind) {
-      case sidOpenGame:
-        tbxOpenFromProjectClick(nullptr);
-        break;
-      case sidSelectSkin:
-        SelectSkin();
-        break;
-      case sidPlayPicture:
-        for (const auto& i : FSkinButtonItems)
-          if (i->Handle == Handle && i->Script) {
-            TScriptParameter parameter;
-            parameter.Assign(i->Script->Parameter());
-            PlayPictureNumber(parameter);
-            break;
-          }
-        break;
-      case sidNewGame:
-        NewGame();
-        break;
-      case sidDifficulty:
-        ChangeDifficulty();
-        break;
-      default:
-        break;
+  switch ((*found)->Kind) {
+    case sidOpenGame:
+      if (Button == mbLeft) tbxOpenFromProjectClick(nullptr);
+      break;
+    case sidSelectSkin:
+      SelectSkin();
+      break;
+    case sidPlayPicture: {
+      // A copy: the round it starts rebuilds the buttons and their items.
+      TScriptParameter parameter;
+      parameter.Assign((*found)->Script->Parameter());
+      PlayPictureNumber(parameter);
+      break;
     }
-  });
+    case sidNewGame:
+      NewGame();
+      break;
+    case sidDifficulty:
+      ChangeDifficulty();
+      break;
+    default:
+      break;
+  }
 }
 
 void TfrmMain::SkinButtonClick(int32_t Handle) {
   const auto found = std::find_if(FSkinButtonItems.begin(), FSkinButtonItems.end(),
                                   [Handle](const auto& i) { return i->Handle == Handle; });
   if (found == FSkinButtonItems.end() || !(*found)->Script || ActsOnPress((*found)->Kind)) return;
-  PostCommand([this, Handle] {
-    for (const auto& i : FSkinButtonItems)
-      if (i->Handle == Handle && i->Script) {
-        i->Script->Execute(i.get());
-        return;
-      }
-  });
+  (*found)->Script->Execute(found->get());
 }
 
 // ---- dragging the frameless window ----
@@ -454,7 +434,6 @@ void TfrmMain::ImageBackMouseMove(TShiftState Shift) {
 
 void TfrmMain::SelectSkin() {
   if (!FProject) return;
-  const bool wasPaused = FEngine ? FEngine->GamePaused() : true;
   const uint32_t generation = FEngineGeneration;
   TfrmSelectSkin chooser;
   chooser.Project = FProject.get();
@@ -483,13 +462,9 @@ void TfrmMain::SelectSkin() {
         break;
       }
   }
+  // The round's own re-layout for a new playing-area size: pieces left outside come back in.
   FDrawParam = param;
-  IHostImage& area = FView.PlayArea();
-  FEngine->LayoutBoard(param, area.ClientWidth(), area.ClientHeight());
-  if (wasPaused && FEngine->GamePaused())
-    FEngine->DrawPauseScreen();
-  else
-    FEngine->Redraw(true);
+  FitBoardToPlayArea();
   if (FEngine->EnabledTimer()) DrawClockDisplays(FormatClockText(FEngine->Ticks()), "88:88:88");
 }
 
@@ -572,15 +547,12 @@ TBannerImage* TfrmMain::BannerImageOf(int32_t Handle) const {
 }
 
 void TfrmMain::BannerClick(int32_t Handle) {
-  if (!BannerImageOf(Handle)) return;
-  PostCommand([this, Handle] {
-    TBannerImage* image = BannerImageOf(Handle);
-    if (!image) return;
-    for (int32_t i = 0; i < BannerSwitchers().Count(); ++i) {
-      TBannerSwitcher* s = BannerSwitchers().Items(i);
-      if (s->Image() != image) continue;
-      if (TBanner* banner = s->CurrentBanner()) banner->Script().Execute(image);
-      return;
-    }
-  });
+  TBannerImage* image = BannerImageOf(Handle);
+  if (!image) return;
+  for (int32_t i = 0; i < BannerSwitchers().Count(); ++i) {
+    TBannerSwitcher* s = BannerSwitchers().Items(i);
+    if (s->Image() != image) continue;
+    if (TBanner* banner = s->CurrentBanner()) banner->Script().Execute(image);
+    return;
+  }
 }

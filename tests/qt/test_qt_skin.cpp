@@ -116,6 +116,7 @@ TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
   QTest::mouseMove(w.windowHandle(), QPoint(100, 70));
   EXPECT_TRUE(WaitFor([b] { return b->ShownPicture() == 0; }));
 
+  QCoreApplication::processEvents();
   EXPECT_EQ(pressed, (std::vector<std::pair<int32_t, TMouseButton>>{{7, mbLeft}, {7, mbRight}}));
   EXPECT_EQ(clicked, (std::vector<int32_t>{7})) << "only the left button clicks";
 
@@ -145,6 +146,8 @@ TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
   EXPECT_EQ(b->cursor().shape(), Qt::PointingHandCursor);
   QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
   QTest::mouseClick(b, Qt::RightButton, Qt::NoModifier, QPoint(10, 5));
+  EXPECT_TRUE(clicks.empty()) << "the click is reported once it has returned";
+  QCoreApplication::processEvents();
   EXPECT_EQ(clicks, (std::vector<int32_t>{3}));
 
   // The next banner in the same control.

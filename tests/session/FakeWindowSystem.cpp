@@ -174,12 +174,48 @@ void TFakeMainView::DrawText(TBitmap32& target, int32_t x, int32_t y, const std:
 }
 
 void TFakeMainView::PressSkinButton(int32_t Handle, TMouseButton Button) {
-  if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, Handle, Button);
-  if (Button == mbLeft && OnSkinButtonClick) OnSkinButtonClick(this, Handle);
+  // As the toolkit does: what a click asks for runs once the click has returned.
+  Post([this, Handle, Button] {
+    if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, Handle, Button);
+  });
+  if (Button == mbLeft)
+    Post([this, Handle] {
+      if (OnSkinButtonClick) OnSkinButtonClick(this, Handle);
+    });
 }
 
 void TFakeMainView::ClickBanner(int32_t Handle) {
-  if (OnBannerClick) OnBannerClick(this, Handle);
+  Post([this, Handle] {
+    if (OnBannerClick) OnBannerClick(this, Handle);
+  });
+}
+
+void TFakeMainView::CenterOnScreen() {
+  const int32_t w = FBounds.Width(), h = FBounds.Height();
+  const int32_t left = (1024 - w) / 2, top = (768 - h) / 2;
+  FBounds = Rect(left, top, left + w, top + h);
+}
+
+void TFakeMainView::SetToolbarVisible(bool visible) {
+  // A shaped window grows by the bar and keeps its skin's client size; any other gives the bar's
+  // height to or takes it from the client area.
+  if (visible != FToolbarVisible && Region.empty()) {
+    ClientHeight += visible ? -kToolbarHeight : kToolbarHeight;
+    Back.SetClientSize(ClientWidth, ClientHeight);
+  }
+  FToolbarVisible = visible;
+  if (!AreaPlaced) FillPlayArea();
+}
+
+void TFakeMainView::ResizeArea(int32_t Width, int32_t Height) {
+  ClientWidth = Width;
+  ClientHeight = Height + (FBannerVisible ? FBannerHeight : 0);
+  Back.SetClientSize(ClientWidth, ClientHeight);
+  if (AreaPlaced)
+    Area.SetClientSize(Width, Height);
+  else
+    FillPlayArea();
+  if (OnPlayAreaResized) OnPlayAreaResized(this);
 }
 
 void TFakeMainView::Show() {
@@ -241,7 +277,9 @@ const TViewMenuItem* TFakeMainView::FindItem(const std::string& Caption, bool In
 
 // ---- window system ----
 
-TFakeWindowSystem::TFakeWindowSystem(int32_t AreaWidth, int32_t AreaHeight) : View(AreaWidth, AreaHeight) {}
+TFakeWindowSystem::TFakeWindowSystem(int32_t AreaWidth, int32_t AreaHeight) : View(AreaWidth, AreaHeight) {
+  View.Post = [this](std::function<void()> Call) { PostCall(std::move(Call)); };
+}
 
 TFakeWindowSystem::~TFakeWindowSystem() = default;
 
@@ -283,7 +321,8 @@ int32_t TFakeWindowSystem::ShowModal(TDialogLogic& dialog) {
     EXPECT_EQ(int(next.Kind), int(dialog.Kind()))
         << "expected a " << KindName(next.Kind) << " dialog, got " << KindName(dialog.Kind()) << " \""
         << dialog.Caption() << "\"";
-    if (next.Script) next.Script(dialog);
+    // A script written for another kind would take this dialog for what it is not.
+    if (next.Script && next.Kind == dialog.Kind()) next.Script(dialog);
     else if (!dialog.Buttons.empty()) dialog.ButtonClick(0);
   } else if (!dialog.Buttons.empty()) {
     dialog.ButtonClick(0);

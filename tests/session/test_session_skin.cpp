@@ -569,6 +569,20 @@ TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
   }
 }
 
+TEST(SessionSkin, F11OnASkinShowsTheToolbarAndLeavesTheBoardWhereTheSkinPutIt) {
+  SessionRig rig;
+  rig.WriteExe(SkinnedPackage());
+  TfrmMain& main = rig.Start();
+  rig.WS.View.PressKey(vkF11);
+  EXPECT_TRUE(rig.WS.View.ToolbarVisible());
+  EXPECT_EQ(rig.WS.View.ClientHeight, 200) << "the shaped window grows by the bar instead";
+  EXPECT_EQ(rig.WS.View.AreaBounds, Rect(20, 30, 280, 180));
+  EXPECT_EQ(main.Engine()->BoardWidth(), 260);
+  EXPECT_EQ(main.Engine()->BoardHeight(), 150);
+  rig.WS.View.PressKey(vkF11);
+  EXPECT_FALSE(rig.WS.View.ToolbarVisible());
+}
+
 // ---- dragging the frameless window ----
 
 TEST(SessionSkin, TheSkinBackgroundDragsTheWindow) {

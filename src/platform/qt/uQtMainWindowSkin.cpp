@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "platform/qt/uQtBanner.h"
+#include "platform/qt/uQtCommandPost.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtImage.h"
 #include "platform/qt/uQtMainWindow.h"
@@ -166,10 +167,9 @@ void TQtMainWindow::SetSkinButtons(const std::vector<TSkinButtonView>& buttons) 
   // The press that asked for new buttons may still be on its way out of one of the old ones.
   for (const QPointer<TQtSkinButton>& b : FSkinButtons)
     if (b) {
-      b->hide();
       b->OnPress = nullptr;
       b->OnClick = nullptr;
-      b->deleteLater();
+      QtRetire(b.data());
     }
   FSkinButtons.clear();
   for (const TSkinButtonView& v : buttons) {
@@ -178,10 +178,14 @@ void TQtMainWindow::SetSkinButtons(const std::vector<TSkinButtonView>& buttons) 
                    std::max(0, v.Bounds.Height()));
     const int32_t handle = v.Handle;
     b->OnPress = [this, handle](TMouseButton button) {
-      if (OnSkinButtonMouseDown) QtGuarded([&] { OnSkinButtonMouseDown(this, handle, button); });
+      QtPostCommand(this, [this, handle, button] {
+        if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, handle, button);
+      });
     };
     b->OnClick = [this, handle] {
-      if (OnSkinButtonClick) QtGuarded([&] { OnSkinButtonClick(this, handle); });
+      QtPostCommand(this, [this, handle] {
+        if (OnSkinButtonClick) OnSkinButtonClick(this, handle);
+      });
     };
     b->show();
     FSkinButtons.emplace_back(b);
@@ -215,7 +219,9 @@ void TQtMainWindow::ShowBannerImage(const TBannerImageView& image) {
     slot = new TQtBannerImage(image.OnPanel ? FBanner : static_cast<QWidget*>(FBack));
     const int32_t handle = image.Handle;
     slot->OnClick = [this, handle] {
-      if (OnBannerClick) QtGuarded([&] { OnBannerClick(this, handle); });
+      QtPostCommand(this, [this, handle] {
+        if (OnBannerClick) OnBannerClick(this, handle);
+      });
     };
   }
   TQtBannerImage* w = slot.data();
@@ -230,9 +236,8 @@ void TQtMainWindow::ShowBannerImage(const TBannerImageView& image) {
 void TQtMainWindow::ClearBannerImages() {
   for (auto& [handle, w] : FBannerImages)
     if (w) {
-      w->hide();
       w->OnClick = nullptr;
-      w->deleteLater();
+      QtRetire(w.data());
     }
   FBannerImages.clear();
 }
