@@ -50,6 +50,19 @@ const std::vector<uint8_t>& Library(bool old) {
   return libs[old ? 1 : 0];
 }
 
+// What every round pays before it cuts: reading the library.
+void BM_LoadLibrary(benchmark::State& state) {
+  const bool old = state.range(0) == 0;
+  for (auto _ : state) {
+    TQVJigsawPieceCollection c;
+    TMemoryStream lib(Library(old));
+    c.LoadFromStream(lib);
+    benchmark::DoNotOptimize(c.TemplateCount());
+  }
+  state.SetLabel(old ? "old library" : "new library");
+}
+BENCHMARK(BM_LoadLibrary)->ArgName("new")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_Cut(benchmark::State& state) {
   const bool old = state.range(0) == 0;
   const int level = int(state.range(1));

@@ -9,6 +9,7 @@ constexpr int kMaxRun = 64;       // pixels per keep, rim or alpha code
 constexpr int kMaxClear = 63;     // cursor advance of one transparent code
 constexpr uint8_t kSubKeep = 0;   // after a count byte 1..64
 constexpr uint8_t kSubRim = 209;
+constexpr int kFaint = 4;         // alphas below this change a pixel by at most 3 of 255 levels
 
 void PutClear(std::vector<uint8_t>& out, int advance) {
   while (advance > 0) {
@@ -95,7 +96,9 @@ TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
     // pixel inside that grown outline. Its edge then moves as smoothly as the outline does,
     // and a rim pixel whose centre lies on the outline is as dark as the piece's edge.
     const int a = int(std::lround(255 * outline * f.Grown[sideA ? 0 : 1][i]));
-    return {TMaskOp::Rim, uint8_t(std::min(a, 250))};
+    // A rim fainter than kFaint cannot be told from the background; left out, it costs the
+    // cut nothing.
+    return {TMaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
   }
 
   // The dark line: the part of the pixel within a pixel of the (grown) outline.
@@ -125,10 +128,10 @@ TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
   }
   if (lit > 0) {
     const int a = int(std::lround(255 * lit));
-    return a > 0 ? TMaskPixel{TMaskOp::Light, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+    return a >= kFaint ? TMaskPixel{TMaskOp::Light, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
   }
   const int a = int(std::lround(255 * shade));
-  return a > 0 ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+  return a >= kFaint ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
 }
 
 std::vector<uint8_t> EncodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
