@@ -16,22 +16,31 @@
 
 namespace {
 
-std::vector<uint8_t> Generate(bool old) {
-  return old ? old_templategen::GenerateTemplateLibrary(kDefaultTemplateSeed) : GenerateTemplateLibrary();
+std::vector<uint8_t> Generate(bool old, unsigned threads = 0) {
+  return old ? old_templategen::GenerateTemplateLibrary(kDefaultTemplateSeed)
+             : GenerateTemplateLibrary(kDefaultTemplateSeed, threads);
 }
 
+// The old generator ran on one thread; the new one on one, and on every core as the build runs it.
 void BM_GenerateLibrary(benchmark::State& state) {
   const bool old = state.range(0) == 0;
+  const unsigned threads = unsigned(state.range(1));
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> lib = Generate(old);
+    const std::vector<uint8_t> lib = Generate(old, threads);
     bytes = lib.size();
     benchmark::DoNotOptimize(lib.data());
   }
   state.SetLabel(old ? "old" : "new");
   state.counters["library_bytes"] = double(bytes);
 }
-BENCHMARK(BM_GenerateLibrary)->ArgName("new")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenerateLibrary)
+    ->ArgNames({"new", "threads"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A demo photo stretched to 1024 x 768, the largest picture a round cuts unshrunk.
 const TBitmap32& Photo() {
@@ -46,8 +55,12 @@ const TBitmap32& Photo() {
 }
 
 const std::vector<uint8_t>& Library(bool old) {
-  static const std::vector<uint8_t> libs[2] = {Generate(false), Generate(true)};
-  return libs[old ? 1 : 0];
+  if (old) {
+    static const std::vector<uint8_t> lib = Generate(true);
+    return lib;
+  }
+  static const std::vector<uint8_t> lib = Generate(false);
+  return lib;
 }
 
 // What every round pays before it cuts: reading the library.

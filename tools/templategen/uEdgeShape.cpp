@@ -6,9 +6,9 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Polyline pieces are at most this long: on the tightest bend of the smallest knob (a radius of
-// about two pixels) the chord stays within two hundredths of a pixel of the curve.
-constexpr double kStep = 0.5;
+// Chords of the polyline stay this close to the curve, and are never longer than kMaxChord.
+constexpr double kFlatness = 0.01;
+constexpr double kMaxChord = 2.0;
 
 struct TCubic {
   TPointF P0, P1, P2, P3;
@@ -94,10 +94,10 @@ inline float PointSegment2(float px, float py, float ax, float ay, float dx, flo
   return ex * ex + ey * ey;
 }
 
-// The baseline bends on radii of hundreds of pixels: two-pixel chords stay within a thousandth of
-// a pixel of it.
+// The baseline bends gently, on radii of eight pixels or more even on the smallest cell: chords
+// of a pixel stay within two hundredths of a pixel of it.
 void AppendBaseline(std::vector<TPointF>& out, const TEdgeShape& e, double length, double u0, double u1) {
-  const int n = std::max(1, int(std::ceil((u1 - u0) / (4 * kStep))));
+  const int n = std::max(1, int(std::ceil(u1 - u0)));
   for (int i = 1; i <= n; ++i) {
     const double u = u0 + (u1 - u0) * i / n;
     out.push_back({u, BaselineAt(e, length, u)});
@@ -109,19 +109,8 @@ constexpr int kFine = 8;  // samples per pixel side where the tangent line is no
 // Which side of the outline sample points lie on, and how near they are to it.
 class TSampler {
  public:
-  TSampler(const std::vector<TPointF>& poly, const std::vector<TPointF>& outline, int32_t width, int32_t height)
-      : FOutline(outline), FWidth(width), FRows(size_t(height) * kFine) {
-    for (size_t i = 0; i < poly.size(); ++i) {
-      const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
-      if (a.Y == b.Y) continue;
-      const double lo = std::min(a.Y, b.Y) * kFine - 0.5, hi = std::max(a.Y, b.Y) * kFine - 0.5;
-      const int32_t r0 = std::max(0, int32_t(std::ceil(lo))), r1 = std::min(int32_t(FRows.size()) - 1, int32_t(std::floor(hi)));
-      for (int32_t r = r0; r <= r1; ++r) {
-        const double y = (r + 0.5) / kFine;
-        if ((a.Y > y) != (b.Y > y)) FRows[size_t(r)].push_back(a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y));
-      }
-    }
-    for (auto& row : FRows) std::sort(row.begin(), row.end());
+  TSampler(const TEdgeField& f, const std::vector<TPointF>& outline) : FField(f), FOutline(outline) {
+    const int32_t width = f.Width, height = f.Height;
     // Segments by the pixels within a pixel of them, counted first and then filled.
     FStart.assign(size_t(width) * size_t(height) + 1, 0);
     auto each = [&](auto put) {
@@ -141,27 +130,36 @@ class TSampler {
   }
 
   // Sample (sx, sy) of the pixel at (x, y), in 1 / kFine steps: on side A, and its distance to
-  // the outline, capped at a pixel.
+  // the outline, capped at a pixel. The side is the centre's, flipped by every piece of outline
+  // between the centre and the sample; all of those lie within a pixel of the pixel.
   void At(int32_t x, int32_t y, int sx, int sy, bool& sideA, double& dist) const {
+    const double cx = x + 0.5, cy = y + 0.5;
     const double px = x + (sx + 0.5) / kFine, py = y + (sy + 0.5) / kFine;
-    const std::vector<double>& row = FRows[size_t(y) * kFine + size_t(sy)];
-    sideA = (std::lower_bound(row.begin(), row.end(), px) - row.begin()) & 1;
+    const double qx = px - cx, qy = py - cy;
+    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
+    bool side = FField.SideA[p] != 0;
     double best2 = 1.0;
-    const size_t p = size_t(y) * size_t(FWidth) + size_t(x);
     for (uint32_t k = FStart[p]; k < FStart[p + 1]; ++k) {
       const TPointF a = FOutline[FSegments[k]], b = FOutline[FSegments[k] + 1];
       const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
       const double t = l2 > 0 ? std::clamp(((px - a.X) * dx + (py - a.Y) * dy) / l2, 0.0, 1.0) : 0;
       const double ex = px - a.X - t * dx, ey = py - a.Y - t * dy;
       best2 = std::min(best2, ex * ex + ey * ey);
+      // Does the segment cross the way from the centre to the sample? Half-open at both ends of
+      // the outline's pieces, so a crossing at a shared vertex counts once.
+      const double d0 = (a.X - cx) * qy - (a.Y - cy) * qx, d1 = (b.X - cx) * qy - (b.Y - cy) * qx;
+      if ((d0 > 0) == (d1 > 0)) continue;
+      const double e0 = (cx - a.X) * dy - (cy - a.Y) * dx, e1 = (px - a.X) * dy - (py - a.Y) * dx;
+      if ((e0 > 0) != (e1 > 0)) side = !side;
     }
+    sideA = side;
     dist = std::sqrt(best2);
   }
 
   // Whether every segment within a pixel of the pixel at (x, y) has a normal within
   // acos(minCos) of (nx, ny), either way round.
   bool Straight(int32_t x, int32_t y, double nx, double ny, double minCos) const {
-    const size_t p = size_t(y) * size_t(FWidth) + size_t(x);
+    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
     for (uint32_t k = FStart[p]; k < FStart[p + 1]; ++k) {
       const TPointF a = FOutline[FSegments[k]], b = FOutline[FSegments[k] + 1];
       const double dx = b.X - a.X, dy = b.Y - a.Y, l = std::sqrt(dx * dx + dy * dy);
@@ -192,19 +190,18 @@ class TSampler {
   }
 
  private:
+  const TEdgeField& FField;
   const std::vector<TPointF>& FOutline;
-  int32_t FWidth;
-  std::vector<std::vector<double>> FRows;  // crossings of each sample row, sorted
-  std::vector<uint32_t> FStart, FSegments;
+  std::vector<uint32_t> FStart, FSegments;  // the segments near each pixel
 };
 
-void ComputeAreas(TEdgeField& f, const std::vector<TPointF>& poly, const std::vector<TPointF>& outline) {
+void ComputeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
   const size_t n = size_t(f.Width) * size_t(f.Height);
   for (int s = 0; s < 2; ++s) {
     f.Grown[s].assign(n, 0);
     f.Inset[s].assign(n, 0);
   }
-  const TSampler sampler(poly, outline, f.Width, f.Height);
+  const TSampler sampler(f, outline);
   for (int32_t y = 0; y < f.Height; ++y)
     for (int32_t x = 0; x < f.Width; ++x) {
       const size_t i = f.Index(x, y);
@@ -220,14 +217,8 @@ void ComputeAreas(TEdgeField& f, const std::vector<TPointF>& poly, const std::ve
                         float(BoxCoverage(sA - 1.0, nx, ny)), float(BoxCoverage(-sA - 1.0, -nx, -ny))};
       // Where every piece of outline near the pixel runs within 30 degrees of its tangent, it
       // bends on a radius of six pixels or more and the tangent line's areas are within a few
-      // hundredths of the true ones; elsewhere they are checked.
-      if (!sampler.Straight(x, y, nx, ny, 0.866)) {
-        float coarse[4];
-        sampler.Areas(x, y, 4, coarse);
-        bool tight = false;
-        for (int k = 0; k < 4; ++k) tight = tight || std::abs(areas[k] - coarse[k]) > 1.25f / 16;
-        if (tight) sampler.Areas(x, y, kFine, areas);
-      }
+      // hundredths of the true ones; elsewhere the pixel is sampled.
+      if (!sampler.Straight(x, y, nx, ny, 0.866)) sampler.Areas(x, y, kFine, areas);
       f.Grown[0][i] = areas[0];
       f.Grown[1][i] = areas[1];
       f.Inset[0][i] = areas[2];
@@ -250,8 +241,12 @@ std::vector<TPointF> EdgeCurve(const TEdgeShape& e, double length) {
   const std::vector<TCubic> knob = KnobCurves(e, length);
   AppendBaseline(uv, e, length, 0, knob.front().P0.X);
   for (const TCubic& c : knob) {
+    // n equal steps of t keep every chord within M / (8 n^2) of the cubic, M bounding its second
+    // derivative, 6 |P0 - 2 P1 + P2| or 6 |P1 - 2 P2 + P3|.
+    const double m = 6 * std::max(Dist({c.P0.X + c.P2.X, c.P0.Y + c.P2.Y}, {2 * c.P1.X, 2 * c.P1.Y}),
+                                  Dist({c.P1.X + c.P3.X, c.P1.Y + c.P3.Y}, {2 * c.P2.X, 2 * c.P2.Y}));
     const double est = Dist(c.P0, c.P1) + Dist(c.P1, c.P2) + Dist(c.P2, c.P3);
-    const int n = std::max(4, int(std::ceil(est / kStep)));
+    const int n = std::max({4, int(std::ceil(std::sqrt(m / (8 * kFlatness)))), int(std::ceil(est / kMaxChord))});
     for (int i = 1; i <= n; ++i) uv.push_back(At(c, double(i) / n));
   }
   AppendBaseline(uv, e, length, knob.back().P3.X, length);
@@ -366,7 +361,7 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
         f.NormalY[i] = float(-dx / len);
       }
     }
-  ComputeAreas(f, poly, outline);
+  ComputeAreas(f, outline);
   return f;
 }
 

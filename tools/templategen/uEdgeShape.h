@@ -75,14 +75,14 @@ constexpr float kFarDistance = 1e6f;
 constexpr float kAreaBand = 1.75f;  // past it a pixel lies wholly inside or outside both areas
 
 // Distances and normals are exact within band pixels of the outline and kFarDistance beyond.
-// The areas are the true areas: the coverage of the outline's tangent line where that agrees
-// with a 4 x 4 sampling of the pixel, otherwise (where the outline bends tightly, as round a
-// neck's foot or a horn's tip) an 8 x 8 sampling.
+// The areas are the true areas: the coverage of the outline's tangent line where the outline
+// near the pixel is nearly straight, otherwise (where it bends, as round a bulb, a neck's foot or
+// a horn's tip) an 8 x 8 sampling of the pixel.
 TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band);
 
 // The area of the unit pixel on the near side of a straight line: the part of the pixel whose
 // offset from its centre, projected on the unit normal (nx, ny), is below t. Exact for a straight
-// edge, and within a few hundredths of a pixel of the true area where the outline bends on a
-// radius of two pixels or more.
+// edge; round a bend of a few pixels' radius it can be a tenth or more off, which is why the
+// field samples such pixels instead.
 double BoxCoverage(double t, double nx, double ny);

@@ -149,7 +149,7 @@ TGenTemplate MakeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertic
 
 }  // namespace
 
-TGenLibrary GenerateTemplates(uint32_t seed) {
+TGenLibrary GenerateTemplates(uint32_t seed, unsigned threads) {
   TGenLibrary lib;
   TGenRandom r(seed);
   struct TJob {
@@ -198,7 +198,7 @@ TGenLibrary GenerateTemplates(uint32_t seed) {
     for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
       lib.Templates[i] = MakeTemplate(*jobs[i].Size, jobs[i].SizeIndex, jobs[i].Vertical, jobs[i].Edge);
   };
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
@@ -235,4 +235,6 @@ std::vector<uint8_t> EncodeTemplateLibrary(const TGenLibrary& library) {
   return out.TakeBytes();
 }
 
-std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed) { return EncodeTemplateLibrary(GenerateTemplates(seed)); }
+std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed, unsigned threads) {
+  return EncodeTemplateLibrary(GenerateTemplates(seed, threads));
+}
