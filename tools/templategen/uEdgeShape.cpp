@@ -89,7 +89,7 @@ std::vector<TCubic> KnobCurves(const TEdgeShape& e, double length) {
 // parameter of the nearest point.
 inline float PointSegment2(float px, float py, float ax, float ay, float dx, float dy, float invLen2, float& t) {
   const float qx = px - ax, qy = py - ay;
-  t = std::clamp((qx * dx + qy * dy) * invLen2, 0.0f, 1.0f);
+  t = std::min(std::max((qx * dx + qy * dy) * invLen2, 0.0f), 1.0f);  // min and max vectorise; clamp does not
   const float ex = qx - t * dx, ey = qy - t * dy;
   return ex * ex + ey * ey;
 }
@@ -129,33 +129,6 @@ class TSampler {
     each([&](size_t p, uint32_t s) { FSegments[fill[p]++] = s; });
   }
 
-  // Sample (sx, sy) of the pixel at (x, y), in 1 / kFine steps: on side A, and its distance to
-  // the outline, capped at a pixel. The side is the centre's, flipped by every piece of outline
-  // between the centre and the sample; all of those lie within a pixel of the pixel.
-  void At(int32_t x, int32_t y, int sx, int sy, bool& sideA, double& dist) const {
-    const double cx = x + 0.5, cy = y + 0.5;
-    const double px = x + (sx + 0.5) / kFine, py = y + (sy + 0.5) / kFine;
-    const double qx = px - cx, qy = py - cy;
-    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
-    bool side = FField.SideA[p] != 0;
-    double best2 = 1.0;
-    for (uint32_t k = FStart[p]; k < FStart[p + 1]; ++k) {
-      const TPointF a = FOutline[FSegments[k]], b = FOutline[FSegments[k] + 1];
-      const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
-      const double t = l2 > 0 ? std::clamp(((px - a.X) * dx + (py - a.Y) * dy) / l2, 0.0, 1.0) : 0;
-      const double ex = px - a.X - t * dx, ey = py - a.Y - t * dy;
-      best2 = std::min(best2, ex * ex + ey * ey);
-      // Does the segment cross the way from the centre to the sample? Half-open at both ends of
-      // the outline's pieces, so a crossing at a shared vertex counts once.
-      const double d0 = (a.X - cx) * qy - (a.Y - cy) * qx, d1 = (b.X - cx) * qy - (b.Y - cy) * qx;
-      if ((d0 > 0) == (d1 > 0)) continue;
-      const double e0 = (cx - a.X) * dy - (cy - a.Y) * dx, e1 = (px - a.X) * dy - (py - a.Y) * dx;
-      if ((e0 > 0) != (e1 > 0)) side = !side;
-    }
-    sideA = side;
-    dist = std::sqrt(best2);
-  }
-
   // Whether every segment within a pixel of the pixel at (x, y) has a normal within
   // acos(minCos) of (nx, ny), either way round.
   bool Straight(int32_t x, int32_t y, double nx, double ny, double minCos) const {
@@ -168,25 +141,53 @@ class TSampler {
     return true;
   }
 
-  // The four areas of the pixel sampled on an n x n grid (n divides kFine).
-  void Areas(int32_t x, int32_t y, int n, float out[4]) const {
-    int grownA = 0, grownB = 0, insetA = 0, insetB = 0;
-    const int step = kFine / n;
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        bool a = false;
-        double d = 0;
-        At(x, y, i * step + step / 2, j * step + step / 2, a, d);
-        grownA += a || d < 0.5;
-        grownB += !a || d < 0.5;
-        insetA += a && d >= 1.0;
-        insetB += !a && d >= 1.0;
+  // The four areas of the pixel at (x, y) sampled on a kFine x kFine grid. Each sample's side is
+  // the centre's, flipped by every piece of outline between the centre and the sample; all of
+  // those, and all within a pixel of a sample, lie within a pixel of the pixel. Segments run in
+  // the outer loop so the samples' loop is plain arithmetic over arrays.
+  void Areas(int32_t x, int32_t y, float out[4]) const {
+    constexpr int kSamples = kFine * kFine;
+    float sx[kSamples], sy[kSamples], best2[kSamples];
+    int flips[kSamples];
+    for (int k = 0; k < kSamples; ++k) {
+      sx[k] = (k % kFine + 0.5f) / kFine - 0.5f;  // from the pixel's centre
+      sy[k] = (k / kFine + 0.5f) / kFine - 0.5f;
+      best2[k] = 1.0f;
+      flips[k] = 0;
+    }
+    const float cx = x + 0.5f, cy = y + 0.5f;
+    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
+    for (uint32_t s = FStart[p]; s < FStart[p + 1]; ++s) {
+      const TPointF a = FOutline[FSegments[s]], b = FOutline[FSegments[s] + 1];
+      const float ax = float(a.X) - cx, ay = float(a.Y) - cy, dx = float(b.X - a.X), dy = float(b.Y - a.Y);
+      const float l2 = dx * dx + dy * dy, inv = l2 > 0 ? 1 / l2 : 0;
+      const float bx = ax + dx, by = ay + dy;
+      for (int k = 0; k < kSamples; ++k) {
+        const float qx = sx[k] - ax, qy = sy[k] - ay;
+        const float t = std::min(std::max((qx * dx + qy * dy) * inv, 0.0f), 1.0f);
+        const float ex = qx - t * dx, ey = qy - t * dy;
+        best2[k] = std::min(best2[k], ex * ex + ey * ey);
+        // The way from the centre (0, 0) to the sample against the segment, half-open at the
+        // segment's ends so a crossing at a shared vertex counts once.
+        const float d0 = ax * sy[k] - ay * sx[k], d1 = bx * sy[k] - by * sx[k];
+        const float e0 = -ax * dy + ay * dx, e1 = qx * dy - qy * dx;
+        flips[k] += ((d0 > 0) != (d1 > 0)) & ((e0 > 0) != (e1 > 0));
       }
-    const float all = float(n * n);
-    out[0] = float(grownA) / all;
-    out[1] = float(grownB) / all;
-    out[2] = float(insetA) / all;
-    out[3] = float(insetB) / all;
+    }
+    const bool centreA = FField.SideA[p] != 0;
+    int grownA = 0, grownB = 0, insetA = 0, insetB = 0;
+    for (int k = 0; k < kSamples; ++k) {
+      const bool sideA = centreA != bool(flips[k] & 1);
+      const bool nearLine = best2[k] < 0.25f, pastLine = best2[k] >= 1.0f;
+      grownA += sideA || nearLine;
+      grownB += !sideA || nearLine;
+      insetA += sideA && pastLine;
+      insetB += !sideA && pastLine;
+    }
+    out[0] = float(grownA) / kSamples;
+    out[1] = float(grownB) / kSamples;
+    out[2] = float(insetA) / kSamples;
+    out[3] = float(insetB) / kSamples;
   }
 
  private:
@@ -218,7 +219,7 @@ void ComputeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
       // Where every piece of outline near the pixel runs within 30 degrees of its tangent, it
       // bends on a radius of six pixels or more and the tangent line's areas are within a few
       // hundredths of the true ones; elsewhere the pixel is sampled.
-      if (!sampler.Straight(x, y, nx, ny, 0.866)) sampler.Areas(x, y, kFine, areas);
+      if (!sampler.Straight(x, y, nx, ny, 0.866)) sampler.Areas(x, y, areas);
       f.Grown[0][i] = areas[0];
       f.Grown[1][i] = areas[1];
       f.Inset[0][i] = areas[2];
@@ -327,13 +328,14 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
     for (int32_t y = y0; y <= y1; ++y) {
       float* dist = f.Distance.data() + f.Index(0, y);
       uint32_t* near = nearest.data() + f.Index(0, y);
+      // Branch-free, so the compiler can run the row in vector lanes.
+      const uint32_t seg = uint32_t(i);
       for (int32_t x = x0; x <= x1; ++x) {
         float t = 0;
-        const float d2 = std::min(PointSegment2(x + 0.5f, y + 0.5f, ax, ay, fdx, fdy, inv, t), band2);
-        if (d2 < dist[x]) {
-          dist[x] = d2;
-          near[x] = uint32_t(i);
-        }
+        const float d2 = std::min(PointSegment2(float(x) + 0.5f, float(y) + 0.5f, ax, ay, fdx, fdy, inv, t), band2);
+        const bool closer = d2 < dist[x];
+        dist[x] = closer ? d2 : dist[x];
+        near[x] = closer ? seg : near[x];
       }
     }
   }
