@@ -44,24 +44,30 @@ using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
   throw EInvalidGraphic(std::string("Invalid GIF: ") + (text ? text : "unknown error"));
 }
 
+// Where the first frame lands: the picture's size and the frame's offset in it.
+struct TGifLayout {
+  int64_t Width, Height, Left, Top;
+};
+
+TGifLayout LayoutOf(const GifFileType* g, int64_t maxPixels) {
+  const GifImageDesc& d = g->Image;
+  const int64_t fw = d.Width;
+  const int64_t fh = d.Height;
+  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels) throw EInvalidGraphic("GIF frame too large");
+  TGifLayout l{g->SWidth, g->SHeight, d.Left, d.Top};
+  if (l.Width <= 0 || l.Height <= 0) l = {fw, fh, 0, 0};
+  CheckPictureSize(l.Width, l.Height, maxPixels, "GIF");
+  return l;
+}
+
 TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
   if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels)
-    throw EInvalidGraphic("GIF frame too large");
-  int64_t ow = g->SWidth;
-  int64_t oh = g->SHeight;
-  int64_t ox = d.Left;
-  int64_t oy = d.Top;
-  if (ow <= 0 || oh <= 0) {
-    ow = fw;
-    oh = fh;
-    ox = oy = 0;
-  }
-  CheckPictureSize(ow, oh, maxPixels, "GIF");
+  const TGifLayout l = LayoutOf(g, maxPixels);
+  const int64_t ow = l.Width, oh = l.Height, ox = l.Left, oy = l.Top;
 
   TColor32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
@@ -93,15 +99,14 @@ TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
   return out;
 }
 
-}  // namespace
-
-TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TGifSource src{data, data ? size : 0};
+// Opens the file and reads on to the first frame's descriptor; Transparent is the index of the
+// last graphic control extension before it, or -1.
+TGifPtr OpenFirstFrame(TGifSource& src, int& transparent) {
   int error = 0;
   TGifPtr gif(DGifOpen(&src, ReadGif, &error));
   if (!gif) GifFail(src, error);
   GifFileType* g = gif.get();
-  int transparent = -1;  // from the last graphic control extension before the frame
+  transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(g, &type) == GIF_ERROR) GifFail(src, g->Error);
@@ -117,11 +122,32 @@ TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
       }
       case IMAGE_DESC_RECORD_TYPE:
         if (DGifGetImageDesc(g) == GIF_ERROR) GifFail(src, g->Error);
-        return DecodeFrame(g, src, transparent, maxPixels);
+        return gif;
       case TERMINATE_RECORD_TYPE:
         throw EInvalidGraphic("GIF has no image");
       default:
         throw EInvalidGraphic("Invalid GIF: unknown record");
     }
   }
+}
+
+}  // namespace
+
+TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int transparent = -1;
+  TGifPtr gif = OpenFirstFrame(src, transparent);
+  return DecodeFrame(gif.get(), src, transparent, maxPixels);
+}
+
+TPictureSize ReadGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int transparent = -1;
+  TGifPtr gif = OpenFirstFrame(src, transparent);
+  const GifFileType* g = gif.get();
+  const GifImageDesc& d = g->Image;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+  if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
+  const TGifLayout l = LayoutOf(g, maxPixels);
+  return {int32_t(l.Width), int32_t(l.Height)};
 }

@@ -38,9 +38,26 @@ TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
   throw EInvalidGraphic("Unknown picture format");
 }
 
+TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  switch (DetectPictureFormat(data, size)) {
+    case pfJpeg:
+      return ReadJpegSize(data, size, maxPixels);
+    case pfGif:
+      return ReadGifSize(data, size, maxPixels);
+    case pfUnknown:
+      throw EInvalidGraphic("Unknown picture format");
+    default:
+      break;
+  }
+  const TBitmap32 b = DecodePicture(data, size, maxPixels);
+  return {b.Width(), b.Height()};
+}
+
 void CheckPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
   if (width <= 0 || height <= 0) throw EInvalidGraphic(std::string(format) + " image has zero size");
-  if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > maxPixels ||
-      width * height > kMaxBitmapPixels)
-    throw EInvalidGraphic(std::string(format) + " image too large");
+  const bool beyondAnyPuzzle = width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxPicturePixels;
+  if (beyondAnyPuzzle || width * height > maxPixels)
+    throw EInvalidGraphic(std::string(format) + " image too large: " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels" +
+                          (beyondAnyPuzzle ? ", more than a puzzle can use (64 megapixels)" : ""));
 }
