@@ -104,6 +104,8 @@ TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture) con
 }
 
 TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture, TPictureSize Need) const {
+  const TPictureSize size = PictureSizeOf(picture);
+  if (int64_t(size.Width) * size.Height <= kWholeDecodePixels) return DecodePictureData(picture);
   return DecodeJpegScaled(picture.Data.Memory(), picture.Data.Bytes().size(), Need, FMaxPicturePixels);
 }
 

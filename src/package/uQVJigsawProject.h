@@ -111,7 +111,8 @@ class TQVCustomJigsawProject : public TQVComponent {
 
   // The picture's data decoded as JPEG, within MaxPicturePixels.
   TBitmap32 DecodePictureData(const TBMPData& picture) const;
-  // Decoded at the smallest JPEG scale that still has Need's width and height (DecodeJpegScaled).
+  // For a cut that stretches it to at most Need: whole up to kWholeDecodePixels, above that at the
+  // smallest JPEG scale that still has Need's width and height (DecodeJpegScaled).
   TBitmap32 DecodePictureData(const TBMPData& picture, TPictureSize Need) const;
   // The size DecodePictureData gives, from the JPEG header alone.
   TPictureSize PictureSizeOf(const TBMPData& picture) const;

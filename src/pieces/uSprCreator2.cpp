@@ -166,6 +166,11 @@ int32_t ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth,
   return g.Count;
 }
 
+TPictureSize CutNeed(int32_t BoardWidth, int32_t BoardHeight) {
+  constexpr int32_t kCell = 256;  // larger than any template cell (a byte)
+  return {std::max(BoardWidth + kCell, 1024 + kCell), std::max(BoardHeight + kCell, 768 + kCell)};
+}
+
 // ---- creator ----
 
 TJigsawSpriteCreator::TJigsawSpriteCreator(const TBitmap32& Picture)

@@ -88,6 +88,11 @@ int32_t ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth,
 TPieceGrid ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth, int32_t PicHeight,
                               int32_t BoardWidth, int32_t BoardHeight);
 
+// The most of a picture a cut on a board of that size uses: the solution is at most about the
+// board, the work picture the pieces come from at most 1024 x 768 plus a cell. A picture decoded
+// at least this large (or whole) cuts into the same pieces as the whole picture, up to resampling.
+TPictureSize CutNeed(int32_t BoardWidth, int32_t BoardHeight);
+
 // Cuts one picture into piece records with coded sprites and shadows, either freshly at random
 // or from a saved game's records.
 class TJigsawSpriteCreator : public TObject {

@@ -37,20 +37,6 @@ class TScopeExit {
   F FF;
 };
 
-// Pictures up to this size are decoded whole, as they always were. Larger ones are decoded at the
-// smallest JPEG scale that still covers the board and the cutter's work picture (at most 1024 x
-// 768 plus a cell), so a photo of tens of megapixels never exists at full size; the cut's grid
-// and pieces are those of the full size either way, only the pixels are resampled differently.
-constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
-constexpr int32_t kWorkNeedWidth = 1024 + 256;
-constexpr int32_t kWorkNeedHeight = 768 + 256;
-
-TBitmap32 DecodeRoundPicture(const TJigsawProject2& p, const TBMPData& picture, TPictureSize size,
-                             TPictureSize board) {
-  if (int64_t(size.Width) * size.Height <= kWholeDecodePixels) return p.DecodePictureData(picture);
-  return p.DecodePictureData(picture, {std::max(board.Width, kWorkNeedWidth), std::max(board.Height, kWorkNeedHeight)});
-}
-
 }  // namespace
 
 void TfrmMain::NewGame() {
@@ -152,7 +138,7 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
     TPictureSize pictureSize;
     try {
       pictureSize = p.PictureSizeOf(*picture);
-      FRoundPicture = DecodeRoundPicture(p, *picture, pictureSize, {area.ClientWidth(), area.ClientHeight()});
+      FRoundPicture = p.DecodePictureData(*picture, CutNeed(area.ClientWidth(), area.ClientHeight()));
     } catch (const EInvalidGraphic& e) {
       throw Exception("The picture \"" + picture->Name + "\" cannot be shown: " + e.Message());
     }

@@ -14,8 +14,9 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   if (o.Level > 5) throw Exception("The level must be 0 to 5.");
   if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
   const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
-  const TBitmap32 picture = DecodePicture(bytes.data(), bytes.size());
-  auto creator = std::make_unique<TJigsawSpriteCreator>(picture);
+  const TPictureSize size = ReadPictureSize(bytes.data(), bytes.size());
+  auto creator = std::make_unique<TJigsawSpriteCreator>(
+      DecodePictureCovering(bytes.data(), bytes.size(), size, CutNeed(o.BoardWidth, o.BoardHeight)), size);
 
   std::string library = o.Templates;
   if (library.empty()) {
@@ -36,7 +37,7 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   creator->SetLevel(o.Level);
   const TCountRange range = CountRangeForLevel(o.Level);
   const TPieceGrid grid =
-      ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), o.BoardWidth, o.BoardHeight);
+      ScaleForPieceCount(range.MinCount, range.MaxCount, size.Width, size.Height, o.BoardWidth, o.BoardHeight);
   creator->SetScale(grid.Scale);
   creator->SetNoPieceRotation(o.NoPieceRotation);
   if (o.SeedFromClock)

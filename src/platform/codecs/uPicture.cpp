@@ -38,6 +38,13 @@ TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
   throw EInvalidGraphic("Unknown picture format");
 }
 
+TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
+                                int64_t maxPixels) {
+  if (DetectPictureFormat(data, size) == pfJpeg && int64_t(Size.Width) * Size.Height > kWholeDecodePixels)
+    return DecodeJpegScaled(data, size, Need, maxPixels);
+  return DecodePicture(data, size, maxPixels);
+}
+
 TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   switch (DetectPictureFormat(data, size)) {
     case pfJpeg:

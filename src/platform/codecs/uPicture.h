@@ -35,6 +35,16 @@ TPictureFormat DetectPictureFormat(const uint8_t* data, size_t size);
 // it says.
 TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
+// Pictures up to this many pixels are decoded whole wherever they are cut, as they always were;
+// larger JPEG pictures are decoded at a reduced scale that still covers what the cut needs.
+constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
+
+// DecodePicture for a picture of Size (its ReadPictureSize) that is to be stretched to at most
+// Need: a JPEG of more than kWholeDecodePixels at the smallest libjpeg scale that still has
+// Need's width and height, any other picture whole.
+TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
+                                int64_t maxPixels = kMaxPicturePixels);
+
 // The size DecodePicture gives, with its errors for a damaged or oversized header. JPEG and GIF
 // are read from their headers alone, taking no pixel memory; the other formats are decoded.
 TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
