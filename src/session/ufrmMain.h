@@ -252,6 +252,12 @@ class TfrmMain : public TObject {
   int32_t FTimeLimit = 0;
   bool FWinHandled = false;
   bool FHasSounds = false;
+  // The sounds and the music wait for the first board frame, so that opening the sound device
+  // does not delay it; the first sound asked for before then opens them at once.
+  bool FSoundsAfterFirstFrame = false;
+  bool FSoundsPending = false;
+  bool FMusicPending = false;
+  void StartDeferredSounds();
   bool FSoundEnabled = true;
   int32_t FCurrentSkin = 0;
   bool FPopupHasItems = false;

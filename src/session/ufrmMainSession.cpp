@@ -56,6 +56,7 @@ TfrmMain::~TfrmMain() {
   *FAlive = false;
   FView.OnKeyDown = nullptr;
   FView.OnPlayAreaMouseDown = nullptr;
+  FView.OnPlayAreaPainted = nullptr;
   FView.OnCloseQuery = nullptr;
   FView.OnMenuItemClick = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
@@ -69,6 +70,15 @@ void TfrmMain::FormCreate() {
 
   FStarting = true;
   Randomize();
+  FSoundsAfterFirstFrame = FView.ReportsPlayAreaPaints();
+  FView.OnPlayAreaPainted = [this, alive = std::weak_ptr<bool>(FAlive)](TObject*) {
+    if (!FSoundsAfterFirstFrame || !FEngine) return;
+    // After the paint has returned: the device may take a while to open.
+    FWS.PostCall([this, alive] {
+      if (alive.expired() || !*alive.lock()) return;
+      Guarded([this] { StartDeferredSounds(); });
+    });
+  };
 
   FAppDir = ExtractFilePath(FWS.ExecutablePath());
   ChooseHighScoreFile();

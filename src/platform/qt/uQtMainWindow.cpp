@@ -75,6 +75,9 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
     if (OnPlayAreaMouseDown) QtGuarded([&] { OnPlayAreaMouseDown(this, b, s, x, y); });
   };
   FPlayArea->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
+  FPlayArea->OnPainted = [this] {
+    if (OnPlayAreaPainted) QtGuarded([&] { OnPlayAreaPainted(this); });
+  };
 
   resize(kDefaultWidth, kDefaultHeight);
   SetTheme(FTheme, true);

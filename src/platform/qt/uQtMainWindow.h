@@ -55,6 +55,7 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void SetTheme(const std::string& name, bool xpStyles) override;
 
   IHostImage& PlayArea() override { return *FPlayArea; }
+  bool ReportsPlayAreaPaints() const override { return true; }
 
   // Called once the window has closed for good (the session allowed it, or Close()).
   std::function<void()> OnClosed;
