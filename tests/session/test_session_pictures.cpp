@@ -79,10 +79,11 @@ TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
 }
 
 TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
-  const Bytes package = MakePackage(1, [](TJigsawProject2& p) {
+  // Two pictures, so that the chooser opens and previews the large one before it is played.
+  const Bytes package = MakePackage(2, [](TJigsawProject2& p) {
     SetPictureBytes(*p.FPictures[0], JpegDeclaring(8192, 8192));
   });
-  // The full picture alone is 256 MB; the round holds it at the scale that covers the board.
+  // The full picture alone is 256 MB; the preview and the round hold it at a fraction of that.
   const int64_t grown = PeakGrowthKbInChild([&] {
     SessionRig rig;
     rig.WriteExe(package);
@@ -93,8 +94,15 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
 
   SessionRig rig;
   rig.WriteExe(package);
+  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
+    auto& c = static_cast<TChooseBitmapDialog&>(d);
+    EXPECT_EQ(c.ItemIndex, 0);
+    EXPECT_EQ(c.Preview.Width(), 1024) << "the preview at the scale of its box";
+    c.ButtonClick(0);
+  });
   TfrmMain& main = rig.Start();
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
+  EXPECT_EQ(main.PictureIndex(), 0);
   EXPECT_LT(main.RoundPicture().Width(), 8192);
   EXPECT_EQ(main.RoundPicture().Width(), main.RoundPicture().Height());
   EXPECT_GE(main.Engine()->PiecesTotal(), 9);
