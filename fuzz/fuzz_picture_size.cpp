@@ -1,8 +1,10 @@
 // Picture sizes read from headers: whatever the header reader accepts, the decoder gives that
-// size or refuses the pixels; and a JPEG decoded at a reduced scale covers what was asked.
+// size or refuses the pixels; a JPEG decoded at a reduced scale covers what was asked, and a GIF
+// resampled while decoding is the whole decode stretched.
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/codecs/uGif.h"
 #include "platform/codecs/uJpeg.h"
 #include "platform/codecs/uPicture.h"
 
@@ -28,6 +30,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (s.Width() < need.Width || s.Height() < need.Height || s.Width() > header.Width ||
           s.Height() > header.Height)
         __builtin_trap();
+    }
+    if (DetectPictureFormat(data, size) == pfGif) {
+      // Resampled while decoding, it is the whole decode stretched, pixel for pixel.
+      const TPictureSize target{header.Width / 3 + 1, header.Height / 5 + 1};
+      TBitmap32 want;
+      want.StretchFrom(b, target.Width, target.Height);
+      if (!(DecodeGifStretched(data, size, target, kFuzzPixels) == want)) __builtin_trap();
     }
   } catch (const EInvalidGraphic&) {
   }

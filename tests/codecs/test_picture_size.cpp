@@ -162,3 +162,16 @@ TEST(JpegScaled, LargestAllowedPictureDecodesSmall) {
   EXPECT_GE(peak, 0);
   EXPECT_LT(peak, 48 * 1024) << "KiB: the picture at a quarter is 16 MB";
 }
+
+// A GIF screen of the largest allowed size, in 35 bytes: cut for a full-HD board it is resampled
+// while it is decoded, never held whole (256 MB).
+TEST(GifStretched, LargestAllowedScreenDecodesSmall) {
+  const Bytes gif = TinyGif(8192, 8192);
+  EXPECT_EQ(ReadPictureSize(gif.data(), gif.size()), (TPictureSize{8192, 8192}));
+  const TBitmap32 b = DecodePictureCovering(gif.data(), gif.size(), {8192, 8192}, {1920, 1080});
+  EXPECT_EQ((TPictureSize{b.Width(), b.Height()}), (TPictureSize{1920, 1920}));
+  const int64_t peak =
+      PeakGrowthKbInChild([&] { DecodePictureCovering(gif.data(), gif.size(), {8192, 8192}, {1920, 1080}); });
+  EXPECT_GE(peak, 0);
+  EXPECT_LT(peak, 48 * 1024) << "KiB";
+}

@@ -86,6 +86,7 @@ TEST(PackPictures, LargestAllowedPictureCostsAFractionOfItsSize) {
   TempDir dir;
   WriteFileBytes(dir.File("tiny.jpg"), JpegDeclaring(16, 16));
   WriteFileBytes(dir.File("large.jpg"), JpegDeclaring(8192, 8192));
+  WriteFileBytes(dir.File("large.gif"), GifDeclaring(8192, 8192));
   WriteFileBytes(dir.File("tiny.pkg"), PackageWith(JpegDeclaring(16, 16)));
   WriteFileBytes(dir.File("large.pkg"), PackageWith(JpegDeclaring(8192, 8192)));
   const struct {
@@ -95,6 +96,8 @@ TEST(PackPictures, LargestAllowedPictureCostsAFractionOfItsSize) {
   } rows[] = {
       {"cut", {"cut", dir.File("tiny.jpg"), "-o", dir.File("t.png")},
        {"cut", dir.File("large.jpg"), "-o", dir.File("l.png")}, 96 * kMiB},
+      {"cut GIF", {"cut", dir.File("tiny.jpg"), "-o", dir.File("t.png")},
+       {"cut", dir.File("large.gif"), "-o", dir.File("g.png")}, 96 * kMiB},
       {"inspect", {"inspect", dir.File("tiny.pkg")}, {"inspect", dir.File("large.pkg")}, 16 * kMiB},
       {"unpack", {"unpack", dir.File("tiny.pkg"), "-o", dir.File("t")},
        {"unpack", dir.File("large.pkg"), "-o", dir.File("l")}, 16 * kMiB},

@@ -1,5 +1,7 @@
 #include "platform/codecs/uPicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/codecs/uBmp.h"
@@ -40,8 +42,17 @@ TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
 
 TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
                                 int64_t maxPixels) {
-  if (DetectPictureFormat(data, size) == pfJpeg && int64_t(Size.Width) * Size.Height > kWholeDecodePixels)
-    return DecodeJpegScaled(data, size, Need, maxPixels);
+  const TPictureFormat format = DetectPictureFormat(data, size);
+  if (int64_t(Size.Width) * Size.Height > kWholeDecodePixels && Size.Width > 0 && Size.Height > 0) {
+    if (format == pfJpeg) return DecodeJpegScaled(data, size, Need, maxPixels);
+    if (format == pfGif) {
+      // The smallest size of the picture's shape that still covers Need, at most its own.
+      const double s = std::min(1.0, std::max(double(Need.Width) / Size.Width, double(Need.Height) / Size.Height));
+      const TPictureSize target{std::max(1, int32_t(std::ceil(Size.Width * s))),
+                                std::max(1, int32_t(std::ceil(Size.Height * s)))};
+      return DecodeGifStretched(data, size, target, maxPixels);
+    }
+  }
   return DecodePicture(data, size, maxPixels);
 }
 

@@ -41,7 +41,8 @@ constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
 
 // DecodePicture for a picture of Size (its ReadPictureSize) that is to be stretched to at most
 // Need: a JPEG of more than kWholeDecodePixels at the smallest libjpeg scale that still has
-// Need's width and height, any other picture whole.
+// Need's width and height, such a GIF resampled to the smallest size of its shape that covers
+// Need, any other picture whole.
 TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
                                 int64_t maxPixels = kMaxPicturePixels);
 
