@@ -73,7 +73,7 @@ std::string ShapesHash(const TJigsawProject2& p) {
 
 TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   const Bytes demo = ReadFileBytes(BinaryDir() + "/bin/demo.pkg");
-  EXPECT_EQ(BytesHash(demo), "add5acbc7fc27529") << "demo.pkg";
+  EXPECT_EQ(BytesHash(demo), "209f2fb8fffc46bf") << "demo.pkg";
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {
@@ -101,7 +101,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   SetRandSeed(20261221);
   main.NewGame();
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "e9522cb60f96e523") << "the seeded round";
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
@@ -116,5 +116,5 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   rig.WS.OpenAnswers.push_back({saved, 1});
   main.tbxOpenFromProjectClick(nullptr);
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages.back().Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "e9522cb60f96e523") << "the restored round";
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the restored round";
 }

@@ -73,9 +73,8 @@ TEST(PackPictures, BeyondAnyPuzzleIsRefusedOnOneLineWithoutMemory) {
     WriteFileBytes(dir.File(r.name), r.data);
     const ToolResult cut = RunPack({"cut", dir.File(r.name), "-o", dir.File("out.png")});
     EXPECT_EQ(cut.exitCode, 1);
-    EXPECT_EQ(cut.err,
-              std::string("jigsaw-pack: ") + (r.name[5] == 'j' ? "JPEG" : "GIF") +
-                  " image too large: 16384 x 16384 pixels, more than a puzzle can use (64 megapixels)\n");
+    EXPECT_EQ(cut.err, "jigsaw-pack: \"" + dir.File(r.name) + "\": " + (r.name[5] == 'j' ? "JPEG" : "GIF") +
+                           " image too large: 16384 x 16384 pixels, more than a puzzle can use (64 megapixels)\n");
     EXPECT_LT(cut.peakKb, tiny.peakKb + 16 * kMiB) << "KiB";
     EXPECT_FALSE(FileExists(dir.File("out.png")));
   }

@@ -4,6 +4,7 @@
 
 #include "pieces/uQVJigsawCreator.h"
 #include "platform/codecs/uPicture.h"
+#include "PackCommand.h"
 #include "platform/uException.h"
 #include "platform/uFiles.h"
 #include "platform/uRandom.h"
@@ -13,10 +14,14 @@
 std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   if (o.Level > 5) throw Exception("The level must be 0 to 5.");
   if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
-  const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
-  const TPictureSize size = ReadPictureSize(bytes.data(), bytes.size());
-  auto creator = std::make_unique<TJigsawSpriteCreator>(
-      DecodePictureCovering(bytes.data(), bytes.size(), size, CutNeed(o.BoardWidth, o.BoardHeight)), size);
+  TPictureSize size;
+  TBitmap32 picture;
+  NamingFile(o.Picture, [&] {
+    const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
+    size = ReadPictureSize(bytes.data(), bytes.size());
+    picture = DecodePictureCovering(bytes.data(), bytes.size(), size, CutNeed(o.BoardWidth, o.BoardHeight));
+  });
+  auto creator = std::make_unique<TJigsawSpriteCreator>(std::move(picture), size);
 
   std::string library = o.Templates;
   if (library.empty()) {
@@ -27,8 +32,10 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
     TMemoryStream s(GenerateTemplateLibrary());
     creator->Templates().LoadFromStream(s);
   } else {
-    TMemoryStream s(ReadWholeFile(library));
-    creator->Templates().LoadFromStream(s);
+    NamingFile(library, [&] {
+      TMemoryStream s(ReadWholeFile(library));
+      creator->Templates().LoadFromStream(s);
+    });
   }
 
   creator->SetBoardWidth(o.BoardWidth);
