@@ -98,10 +98,14 @@ const std::vector<TColor32>& PiecePixels() {
   static const std::vector<TColor32> px = [] {
     const auto c = Cut(2, 0);
     std::vector<TColor32> all;
-    for (int32_t i = 0; i < c->Templates().PieceCount(); ++i) {
-      const TBitmap32& b = c->Templates().Piece(i).Bitmap;
-      all.insert(all.end(), b.Bits(), b.Bits() + size_t(b.Width()) * size_t(b.Height()));
-    }
+    // The unturned sprites decoded: the pieces' images (their bitmaps are freed once coded).
+    for (const auto& row : c->Pieces())
+      for (const TPieceRec& p : row) {
+        const size_t n = size_t(p.Width) * size_t(p.Height);
+        const size_t at = all.size();
+        all.resize(at + n);
+        TRLE::Decode(p.Sprites[0].data(), p.Sprites[0].size(), all.data() + at, n * sizeof(TColor32));
+      }
     return all;
   }();
   return px;

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -18,6 +20,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -202,6 +205,79 @@ void BM_QtDragGroup100(benchmark::State& state) {
   QCoreApplication::processEvents();
 }
 BENCHMARK(BM_QtDragGroup100)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- processor time of a held drag, against the same time idle ----
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One iteration is a second of the event loop with a mouse move every 16 ms (range 0: no move,
+// no drag, the board idle). cpu_share is the process's processor time over that wall time.
+void BM_QtHeldDragCpuShare(benchmark::State& state) {
+  const bool drag = state.range(0) != 0;
+  const auto board = Board1000();
+  if (!board) {
+    state.SkipWithError("the cuts did not make one board");
+    return;
+  }
+  for (int32_t r = 0; r < kGroupSide; ++r)
+    for (int32_t c = 0; c < kGroupSide; ++c) {
+      TPieceRec& p = board->Pieces[size_t(r)][size_t(c)];
+      p.Rotation = 0;
+      p.State = 1;
+      p.X = 200 + p.HomeX;
+      p.Y = 100 + p.HomeY;
+    }
+  TQtHostImage image;
+  if (!ShowAndExpose(image)) {
+    state.SkipWithError("the widget was not shown at 1920 x 1080");
+    return;
+  }
+  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->Source, *gWS);
+  image.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    int32_t c = -1, r = -1;
+    engine.MouseDown(&image, s, x, y, b, c, r);
+  };
+  engine.Redraw(true);
+  QCoreApplication::processEvents();
+  const TPoint at = PointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  if (drag) {
+    SendMouse(image, QEvent::MouseMove, at.X, at.Y, Qt::NoButton, Qt::NoButton);
+    SendMouse(image, QEvent::MouseButtonPress, at.X, at.Y, Qt::LeftButton, Qt::LeftButton);
+  }
+  double cpu = 0, wall = 0;
+  int32_t i = 0;
+  for (auto _ : state) {
+    const double cpu0 = ProcessCpuSeconds();
+    QElapsedTimer t;
+    t.start();
+    // The loop sleeps between events as the game's own does; a timer plays the mouse.
+    QEventLoop loop;
+    QTimer mover;
+    mover.setInterval(16);
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+      if (t.elapsed() >= 1000) {
+        loop.quit();
+        return;
+      }
+      if (!drag) return;
+      ++i;
+      SendMouse(image, QEvent::MouseMove, at.X + ToAndFro(i, 40) * 4, at.Y + ToAndFro(i, 25) * 3, Qt::NoButton,
+                Qt::LeftButton);
+    });
+    mover.start();
+    loop.exec();
+    cpu += ProcessCpuSeconds() - cpu0;
+    wall += double(t.nsecsElapsed()) * 1e-9;
+  }
+  state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
+  if (drag) SendMouse(image, QEvent::MouseButtonRelease, at.X, at.Y, Qt::LeftButton, Qt::NoButton);
+  QCoreApplication::processEvents();
+}
+BENCHMARK(BM_QtHeldDragCpuShare)->ArgName("drag")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the floor: a full-HD frame copied and a widget repainted at the same size ----
 

@@ -1,3 +1,5 @@
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
@@ -46,6 +48,15 @@ class TExitAfterFirstFrame : public QObject {
   bool FArmed = false;
 };
 
+// FluidSynth, soxr and libb2 bring OpenMP, whose worker threads spin between parallel regions
+// and took most of the start-up's processor time; one thread is plenty for what a game asks of
+// them. The libraries are loaded before main, so their OMP_* variables are read already: the call
+// is found at run time and sets the main thread's team size, where the start-up's regions run.
+void OneOpenMpThread() {
+  using TSetThreads = void (*)(int);
+  if (auto set = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
+}
+
 bool ExitAfterFirstFrame() {
   const char* v = std::getenv("JIG_EXIT_AFTER_FIRST_FRAME");
   return v && std::strcmp(v, "1") == 0;
@@ -53,6 +64,7 @@ bool ExitAfterFirstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  OneOpenMpThread();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
   QApplication::setDesktopFileName(QStringLiteral("jigsaw"));

@@ -31,7 +31,7 @@ void TJigsawFile::LoadFromFile(const std::string& FileName) {
     if (!FileExists(FileName)) throw EJigsawFileError();
     // One read of the whole file; the fields are then parsed from memory.
     TMemoryStream s(ReadWholeFile(FileName));
-    ReadBody(s, kMaxBitmapPixels);
+    ReadBody(s, kMaxPicturePixels);
   } catch (const Exception&) {
     throw EJigsawFileError();
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pieces/uSprCreator2.h"
+#include "platform/codecs/uPicture.h"
 #include "platform/uBitmap32.h"
 #include "platform/uException.h"
 #include "platform/uObject.h"
@@ -33,8 +34,8 @@ class TJigsawFile : public TObject {
   // failure the object holds a part of the file and is to be discarded. Every count is checked
   // against the bytes that remain before anything is allocated.
   void LoadFromFile(const std::string& FileName);
-  void LoadFromStream(TStream& Stream, int64_t MaxPicturePixels = kMaxBitmapPixels);
-  void LoadFromBytes(const uint8_t* Data, size_t Size, int64_t MaxPicturePixels = kMaxBitmapPixels);
+  void LoadFromStream(TStream& Stream, int64_t MaxPicturePixels = kMaxPicturePixels);
+  void LoadFromBytes(const uint8_t* Data, size_t Size, int64_t MaxPicturePixels = kMaxPicturePixels);
 
   // The pieces the next write stores; they must outlive it. Without them the write stores
   // PieceData as it stands.

@@ -28,6 +28,19 @@ TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const 
                          IHostApplication& Application)
     : TSpriteDraw(Host, Param, SpriteDrawSource(Creator), Application) {}
 
+namespace {
+TSpriteDrawSource TakenFrom(TJigsawSpriteCreator& Creator) {
+  TSpriteDrawSource s = SpriteDrawSource(Creator);
+  s.MovePieces = &Creator.Pieces();
+  s.MoveSolution = &Creator.Solution();
+  return s;
+}
+}  // namespace
+
+TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, TJigsawSpriteCreator&& Creator,
+                         IHostApplication& Application)
+    : TSpriteDraw(Host, Param, TakenFrom(Creator), Application) {}
+
 TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const TSpriteDrawSource& Source,
                          IHostApplication& Application)
     : TQVCustomApplication(Host), FHost(Host), FApplication(Application) {
@@ -49,7 +62,10 @@ TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const 
   FPiecesX = Source.Cols;
   FPiecesY = Source.Rows;
   FPiecesTotal = FPiecesX * FPiecesY;
-  FPieces = *pieces;
+  if (Source.MovePieces)
+    FPieces = std::move(*Source.MovePieces);
+  else
+    FPieces = *pieces;
   for (auto& row : FPieces)
     for (TPieceRec& p : row) {
       p.Selected = 0;
@@ -73,7 +89,10 @@ TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const 
   FZOrder.reserve(size_t(FPiecesTotal));
   for (int32_t c = 0; c < FPiecesX; ++c)
     for (int32_t r = 0; r < FPiecesY; ++r) FZOrder.push_back(TZPosEntry{uint16_t(c), uint16_t(r)});
-  if (Source.Solution) FSolutionBitmap = *Source.Solution;
+  if (Source.MoveSolution)
+    FSolutionBitmap = std::move(*Source.MoveSolution);
+  else if (Source.Solution)
+    FSolutionBitmap = *Source.Solution;
 
   FGroupMember.assign(size_t(FPiecesTotal), 0);
   FLayerIn.assign(size_t(FPiecesTotal), 0);

@@ -61,6 +61,9 @@ struct TSpriteDrawSource {
   const TBitmap32* Solution = nullptr;
   bool NoPieceRotation = false;
   bool NoPieceShadow = false;
+  // Set: the engine moves these (the same pieces and solution) out instead of copying them.
+  TPieces* MovePieces = nullptr;
+  TBitmap32* MoveSolution = nullptr;
 };
 TSpriteDrawSource SpriteDrawSource(const TJigsawSpriteCreator& Creator);
 
@@ -73,8 +76,11 @@ TSpriteDrawSource SpriteDrawSource(const TJigsawSpriteCreator& Creator);
 class TSpriteDraw : public TQVCustomApplication {
  public:
   // Host may be null (no drawing surface, board of 0 x 0). Host and Application must outlive the
-  // engine; the engine copies everything it needs from the creator.
+  // engine; the engine copies everything it needs from the creator, or takes the pieces and the
+  // solution from one given as an rvalue (the round's own cutter, which is freed next).
   TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const TJigsawSpriteCreator& Creator,
+              IHostApplication& Application);
+  TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, TJigsawSpriteCreator&& Creator,
               IHostApplication& Application);
   TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const TSpriteDrawSource& Source,
               IHostApplication& Application);

@@ -486,4 +486,7 @@ void TSpriteDraw::IdleDraw(TObject*, bool& Done) {
   else
     ComposeFrame();
   Present();
+  // The frame follows the mouse and nothing else: the next one is due after the next event, not
+  // at once, so a held drag does not keep a core busy recomposing the same frame.
+  Done = true;
 }

@@ -207,11 +207,12 @@ void TJigsawProject2::NormalizeShapes() {
   TMemoryStream templates = CuttingTemplates();
   for (const auto& picture : FPictures) {
     if (!IsPuzzlePictureID(picture->ID)) continue;
-    const TBitmap32 bmp = DecodePictureData(*picture);
-    TJigsawSpriteCreator cutter(bmp);
+    // The plan needs the picture's size alone: read from its header, no pixels decoded.
+    const TPictureSize size = PictureSizeOf(*picture);
+    TJigsawSpriteCreator cutter(size);
     templates.SetPosition(0);
     cutter.Templates().LoadFromStream(templates);
-    cutter.SetScale(PieceScaleFor(FindLevel(picture->ID), bmp.Width(), bmp.Height(), FDefaultScale));
+    cutter.SetScale(PieceScaleFor(FindLevel(picture->ID), size.Width, size.Height, FDefaultScale));
     cutter.PlanEdges();
     TPictureShapesRec shapes;
     shapes.PictureID = picture->ID;

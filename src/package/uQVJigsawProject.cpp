@@ -103,6 +103,16 @@ TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture) con
   return DecodeJpeg(picture.Data.Memory(), picture.Data.Bytes().size(), FMaxPicturePixels);
 }
 
+TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture, TPictureSize Need) const {
+  const TPictureSize size = PictureSizeOf(picture);
+  if (int64_t(size.Width) * size.Height <= kWholeDecodePixels) return DecodePictureData(picture);
+  return DecodeJpegScaled(picture.Data.Memory(), picture.Data.Bytes().size(), Need, FMaxPicturePixels);
+}
+
+TPictureSize TQVCustomJigsawProject::PictureSizeOf(const TBMPData& picture) const {
+  return ReadJpegSize(picture.Data.Memory(), picture.Data.Bytes().size(), FMaxPicturePixels);
+}
+
 void TQVCustomJigsawProject::ReadPicture(TStream& body) {
   auto picture = std::make_unique<TBMPData>();
   ReadMediaRecord(body, picture->ID, picture->Name, picture->Data, picture->Extra);
@@ -170,10 +180,11 @@ void TQVCustomJigsawProject::WritePieceTemplates(TStream& body) const {
   uint64_t templateCount = 0;
   for (const auto& picture : FPictures) {
     if ((picture->ID & 0xFFFF) == 0) continue;
-    const TBitmap32 bmp = DecodePictureData(*picture);
+    // Only the size decides the grid, so the pixels are never decoded here.
+    const TPictureSize size = PictureSizeOf(*picture);
     for (uint8_t level = 0; level <= 5; ++level) {
       library.SetLevel(level);
-      library.ChooseSizeFor(bmp.Width(), bmp.Height());
+      library.ChooseSizeFor(size.Width, size.Height);
       const int32_t index = library.ChosenSize();
       if (index < 0) continue;
       const TQVCellSize pair = library.Sizes()[static_cast<size_t>(index)];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "package/uQVComponent.h"
+#include "platform/codecs/uPicture.h"
 #include "platform/uBitmap32.h"
 #include "platform/uStreams.h"
 
@@ -110,6 +111,11 @@ class TQVCustomJigsawProject : public TQVComponent {
 
   // The picture's data decoded as JPEG, within MaxPicturePixels.
   TBitmap32 DecodePictureData(const TBMPData& picture) const;
+  // For a cut that stretches it to at most Need: whole up to kWholeDecodePixels, above that at the
+  // smallest JPEG scale that still has Need's width and height (DecodeJpegScaled).
+  TBitmap32 DecodePictureData(const TBMPData& picture, TPictureSize Need) const;
+  // The size DecodePictureData gives, from the JPEG header alone.
+  TPictureSize PictureSizeOf(const TBMPData& picture) const;
 
   uint8_t FSignature[4] = {0, 0, 0, 0};
   uint8_t FNoHighScores = 0;  // bit 0 used
@@ -132,7 +138,7 @@ class TQVCustomJigsawProject : public TQVComponent {
 
  private:
   std::string FTemplateLibraryPath;
-  int64_t FMaxPicturePixels = kMaxBitmapPixels;
+  int64_t FMaxPicturePixels = kMaxPicturePixels;
 };
 
 // Picture and sound records share one layout: ID, name, data, Extra; DeclaredSize is the data

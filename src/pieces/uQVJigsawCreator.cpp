@@ -132,14 +132,16 @@ bool TQVJigsawPieceCollection::HasTemplates(bool vertical, int32_t sizeIndex) co
                      [&](const TQVPieceTemplate& t) { return t.Vertical == vertical && t.SizeIndex == sizeIndex; });
 }
 
-void TQVJigsawPieceCollection::ChooseSize() {
-  Choose(FPicture.Width(), FPicture.Height());
+void TQVJigsawPieceCollection::ChooseSize() { ChooseSizeFrom(FPicture, FPicture.Width(), FPicture.Height()); }
+
+void TQVJigsawPieceCollection::ChooseSizeFrom(const TBitmap32& Source, int32_t Width, int32_t Height) {
+  Choose(Width, Height);
   if (FChosenSize < 0) {
     FWorkPicture.SetSize(0, 0);
-  } else if (FChosenExact) {
-    FWorkPicture = FPicture;
+  } else if (FChosenExact && Source.Width() == FGridWidth && Source.Height() == FGridHeight) {
+    FWorkPicture = Source;
   } else {
-    FWorkPicture.StretchFrom(FPicture, FGridWidth, FGridHeight);
+    FWorkPicture.StretchFrom(Source, FGridWidth, FGridHeight);
   }
 }
 

@@ -89,6 +89,10 @@ class TQVJigsawPieceCollection : public TObject {
   // Chooses ChosenSize for Picture and fills WorkPicture. Throws EPieceTemplateError when no
   // size meets the level. An empty picture chooses nothing (ChosenSize stays -1).
   void ChooseSize();
+  // The same for a picture that stands for one of Width x Height (it may have been decoded
+  // smaller): the choice is made for that size and WorkPicture is stretched from Source, which
+  // is not copied beforehand. Picture is left alone.
+  void ChooseSizeFrom(const TBitmap32& Source, int32_t Width, int32_t Height);
   // The same choice for a picture of that size, without touching either picture: Width and
   // Height are set, WorkPicture is left empty.
   void ChooseSizeFor(int32_t pictureWidth, int32_t pictureHeight);

@@ -166,10 +166,26 @@ int32_t ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth,
   return g.Count;
 }
 
+TPictureSize CutNeed(int32_t BoardWidth, int32_t BoardHeight) {
+  constexpr int32_t kCell = 256;  // larger than any template cell (a byte)
+  return {std::max(BoardWidth + kCell, 1024 + kCell), std::max(BoardHeight + kCell, 768 + kCell)};
+}
+
 // ---- creator ----
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(const TBitmap32& Picture) : FSourcePicture(Picture) {
+TJigsawSpriteCreator::TJigsawSpriteCreator(const TBitmap32& Picture)
+    : TJigsawSpriteCreator(TBitmap32(Picture), TPictureSize{Picture.Width(), Picture.Height()}) {}
+
+TJigsawSpriteCreator::TJigsawSpriteCreator(TBitmap32&& Picture)
+    : TJigsawSpriteCreator(std::move(Picture), TPictureSize{Picture.Width(), Picture.Height()}) {}
+
+TJigsawSpriteCreator::TJigsawSpriteCreator(TBitmap32&& Picture, TPictureSize Size)
+    : FSourcePicture(std::move(Picture)), FPictureSize(Size) {
   FSourcePicture.SetDrawMode(dmOpaque);
+  FReady = true;
+}
+
+TJigsawSpriteCreator::TJigsawSpriteCreator(TPictureSize Size) : FPictureSize(Size), FSizeOnly(true) {
   FReady = true;
 }
 
@@ -185,11 +201,16 @@ void TJigsawSpriteCreator::SetScale(float v) {
 
 void TJigsawSpriteCreator::Build() {
   if (FFromSavedGame) {
-    FSourcePicture = FSavedGame->Picture;
-    FSourcePicture.SetDrawMode(dmOpaque);
+    const TBitmap32& p = FSavedGame->Picture;
+    FPictureSize = FSavedGame->PictureSize.Width > 0 ? FSavedGame->PictureSize : TPictureSize{p.Width(), p.Height()};
   }
   PrepareSolution();
   CutPieces();
+}
+
+const TBitmap32& TJigsawSpriteCreator::Source() const {
+  // A restore reads the saved game's picture where it is; the stretches copy only what they need.
+  return FFromSavedGame ? FSavedGame->Picture : FSourcePicture;
 }
 
 void TJigsawSpriteCreator::PrepareSolution() {
@@ -202,8 +223,7 @@ void TJigsawSpriteCreator::PrepareSolution() {
     rows = FSavedGame->PiecesY;
     if (cols < 0 || rows < 0) throw EPieceTemplateError("The saved game's piece grid is not valid.");
   } else {
-    GridFor(FGridCell, FGridMargin, FSourcePicture.Width(), FSourcePicture.Height(), FBoardWidth, FBoardHeight, cols,
-            rows);
+    GridFor(FGridCell, FGridMargin, FPictureSize.Width, FPictureSize.Height, FBoardWidth, FBoardHeight, cols, rows);
   }
   const int64_t sw = std::max<int64_t>(0, cols * FGridCell - 2 * int64_t(FGridMargin));
   const int64_t sh = std::max<int64_t>(0, rows * FGridCell - 2 * int64_t(FGridMargin));
@@ -215,7 +235,8 @@ void TJigsawSpriteCreator::PrepareSolution() {
   FSolutionRect = Rect(0, 0, int32_t(sw), int32_t(sh));
   FBuilt = FToBuild = 0;
 
-  FSolution.StretchFrom(FSourcePicture, int32_t(sw), int32_t(sh));
+  if (FSizeOnly) return;  // planning needs the grid alone
+  FSolution.StretchFrom(Source(), int32_t(sw), int32_t(sh));
   // Near-black is lifted to a dark grey; the solution is an opaque picture.
   TColor32* p = FSolution.Bits();
   for (size_t i = 0, n = size_t(sw) * size_t(sh); i < n; ++i) {
@@ -273,9 +294,9 @@ void TJigsawSpriteCreator::MakeSprites(TPieceRec& rec, const TBitmap32& image) c
 }
 
 void TJigsawSpriteCreator::CutPieces() {
-  FTemplates.SetPicture(FSourcePicture);
+  if (FSizeOnly) throw EPieceTemplateError(kEmptyPicture);
   FTemplates.SetLevel(uint8_t(FLevel));
-  FTemplates.ChooseSize();
+  FTemplates.ChooseSizeFrom(Source(), FPictureSize.Width, FPictureSize.Height);
   if (FTemplates.ChosenSize() < 0) throw EPieceTemplateError(kEmptyPicture);
   if (FFromSavedGame)
     CheckSavedGrid();
@@ -328,6 +349,7 @@ void TJigsawSpriteCreator::CutPieces() {
           FTemplates.BuildPieceBitmap(work, item.Bitmap, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
                                       item.LeftTemplate, item.X, item.Y);
           MakeSprites(rec, item.Bitmap);
+          item.Bitmap = TBitmap32();  // its sprites hold it now
         }
         SetDepths(rec);
       },
@@ -341,7 +363,7 @@ void TJigsawSpriteCreator::PlanEdges() {
   PrepareSolution();
   // The home positions need a cell size, so the collection chooses one for the picture first.
   FTemplates.SetLevel(uint8_t(FLevel));
-  FTemplates.ChooseSizeFor(FSourcePicture.Width(), FSourcePicture.Height());
+  FTemplates.ChooseSizeFor(FPictureSize.Width, FPictureSize.Height);
   if (FTemplates.ChosenSize() < 0) throw EPieceTemplateError(kEmptyPicture);
   const int32_t CW = FTemplates.Width() / FTemplates.Cols(), CH = FTemplates.Height() / FTemplates.Rows();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pieces/uQVJigsawCreator.h"
+#include "platform/codecs/uPicture.h"
 #include "platform/uBitmap32.h"
 #include "platform/uObject.h"
 #include "platform/uTypes.h"
@@ -58,6 +59,8 @@ struct TSavedCut {
   int32_t PiecesX = 0;
   int32_t PiecesY = 0;
   TBitmap32 Picture;
+  // The size Picture stands for when it was decoded smaller; 0 x 0: its own.
+  TPictureSize PictureSize;
   std::vector<TJigsawArrayData> Pieces;
 };
 
@@ -85,11 +88,22 @@ int32_t ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth,
 TPieceGrid ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth, int32_t PicHeight,
                               int32_t BoardWidth, int32_t BoardHeight);
 
+// The most of a picture a cut on a board of that size uses: the solution is at most about the
+// board, the work picture the pieces come from at most 1024 x 768 plus a cell. A picture decoded
+// at least this large (or whole) cuts into the same pieces as the whole picture, up to resampling.
+TPictureSize CutNeed(int32_t BoardWidth, int32_t BoardHeight);
+
 // Cuts one picture into piece records with coded sprites and shadows, either freshly at random
 // or from a saved game's records.
 class TJigsawSpriteCreator : public TObject {
  public:
   explicit TJigsawSpriteCreator(const TBitmap32& Picture);
+  explicit TJigsawSpriteCreator(TBitmap32&& Picture);
+  // A picture decoded smaller than the one it stands for: the grid, the pieces and their
+  // positions are those of a picture of Size, the pixels are stretched from Picture.
+  TJigsawSpriteCreator(TBitmap32&& Picture, TPictureSize Size);
+  // Only a size, for PlanEdges: no pixels, so Build is not for it.
+  explicit TJigsawSpriteCreator(TPictureSize Size);
   // Keeps a reference: SavedGame must outlive Build.
   explicit TJigsawSpriteCreator(const TSavedCut& SavedGame);
 
@@ -127,7 +141,10 @@ class TJigsawSpriteCreator : public TObject {
 
   bool FromSavedGame() const { return FFromSavedGame; }
   TBitmap32& SourcePicture() { return FSourcePicture; }
+  // The size the cut is made for: the source picture's, or the one it stands for.
+  TPictureSize PictureSize() const { return FPictureSize; }
   const TBitmap32& Solution() const { return FSolution; }
+  TBitmap32& Solution() { return FSolution; }
   TPieces& Pieces() { return FPieces; }
   const TPieces& Pieces() const { return FPieces; }
   TQVJigsawPieceCollection& Templates() { return FTemplates; }
@@ -144,6 +161,7 @@ class TJigsawSpriteCreator : public TObject {
   int32_t ToBuild() const { return FToBuild; }
 
  private:
+  const TBitmap32& Source() const;
   void CheckSavedGrid() const;
   void MakeSprites(TPieceRec& rec, const TBitmap32& image) const;
   void SetDepths(TPieceRec& rec) const;
@@ -152,6 +170,8 @@ class TJigsawSpriteCreator : public TObject {
   bool FFromSavedGame = false;
   const TSavedCut* FSavedGame = nullptr;
   TBitmap32 FSourcePicture;
+  TPictureSize FPictureSize;
+  bool FSizeOnly = false;
   TBitmap32 FSolution;
   int32_t FGridCols = 0;
   int32_t FGridRows = 0;

@@ -170,6 +170,10 @@ void TBitmap32::Draw(int32_t dstX, int32_t dstY, const TRect& srcRect, const TBi
 }
 
 void TBitmap32::StretchDraw(const TRect& dstRect, const TBitmap32& src) {
+  StretchRect(dstRect, src, src.FDrawMode == dmOpaque);
+}
+
+void TBitmap32::StretchRect(const TRect& dstRect, const TBitmap32& src, bool opaque) {
   const int32_t dw = dstRect.Width(), dh = dstRect.Height();
   if (dw <= 0 || dh <= 0 || src.Empty()) return;
   int32_t l = dstRect.Left, t = dstRect.Top, r = dstRect.Right, b = dstRect.Bottom;
@@ -184,7 +188,7 @@ void TBitmap32::StretchDraw(const TRect& dstRect, const TBitmap32& src) {
     TColor32* d = ScanLine(y);
     for (int32_t x = l; x < r; ++x) {
       const TColor32 c = s[sxs[size_t(x - l)]];
-      if (src.FDrawMode == dmOpaque) {
+      if (opaque) {
         d[x] = c;
       } else {
         d[x] = Combine(src.FCombineMode, c, d[x], master);
@@ -195,9 +199,7 @@ void TBitmap32::StretchDraw(const TRect& dstRect, const TBitmap32& src) {
 
 void TBitmap32::StretchFrom(const TBitmap32& src, int32_t width, int32_t height) {
   TBitmap32 out(width, height);
-  TBitmap32 opaque = src;  // resampling copies pixels, whatever src's draw mode
-  opaque.SetDrawMode(dmOpaque);
-  out.StretchDraw(out.BoundsRect(), opaque);
+  out.StretchRect(out.BoundsRect(), src, true);  // resampling copies pixels, whatever src's draw mode
   FWidth = out.FWidth;
   FHeight = out.FHeight;
   FBits = std::move(out.FBits);

@@ -103,6 +103,9 @@ class TBitmap32 : public TObject {
   }
 
  private:
+  // StretchDraw with the draw mode given: opaque copies, otherwise src's combine mode.
+  void StretchRect(const TRect& dstRect, const TBitmap32& src, bool opaque);
+
   int32_t FWidth = 0;
   int32_t FHeight = 0;
   std::vector<TColor32> FBits;

@@ -341,6 +341,10 @@ class IMainWindowView : public ISkinSurface {
   std::function<void(TObject* Sender, uint16_t& Key, TShiftState Shift)> OnKeyDown;
   // Mouse pressed on the playing area (client coordinates of PlayArea()).
   TMouseEvent OnPlayAreaMouseDown;
+  // The playing area has been painted on the screen; raised only by views whose
+  // ReportsPlayAreaPaints() is true.
+  std::function<void(TObject* Sender)> OnPlayAreaPainted;
+  virtual bool ReportsPlayAreaPaints() const { return false; }
   // The player (or the system) asks to close the window; CanClose starts true.
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
   // A toolbar or popup item with a Handle was clicked; reported from the event loop once the click

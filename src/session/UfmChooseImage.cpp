@@ -33,7 +33,8 @@ void TfrmChooseBitmap::ShowPreview(int32_t row) {
   Preview = TBitmap32();
   if (!FProject || row < 0 || size_t(row) >= FRowPictures.size()) return;
   try {
-    Preview = FProject->DecodePictureData(*FProject->FPictures[size_t(FRowPictures[size_t(row)])]);
+    // The dialog shows it shrunk to its box, so a very large picture need not be decoded whole.
+    Preview = FProject->DecodePictureData(*FProject->FPictures[size_t(FRowPictures[size_t(row)])], {1024, 768});
   } catch (const Exception&) {
     // A picture that does not decode shows a blank preview; playing it reports the error.
   }

@@ -209,11 +209,12 @@ class TfrmMain : public TObject {
   void DeleteTemporaryPackage();
 
   // rounds
-  void ApplyDifficulty(uint32_t PictureID, const TBitmap32& Picture, int32_t SavedLevel, bool FromFile,
+  void ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t SavedLevel, bool FromFile,
                        TJigsawSpriteCreator& Creator);
-  void SearchScale(int32_t Min, int32_t Max, const TBitmap32& Picture, TJigsawSpriteCreator& Creator);
+  void SearchScale(int32_t Min, int32_t Max, TPictureSize Picture, TJigsawSpriteCreator& Creator);
   void BuildPieces(TJigsawSpriteCreator& Creator);
-  void CreateEngine(TJigsawSpriteCreator& Creator, TJigsawFile* File);
+  // Hands the creator's pieces and solution over to the new engine.
+  void CreateEngine(TJigsawSpriteCreator&& Creator, TJigsawFile* File);
   void ShowPiecesCount();
   void ClockTick(int32_t Seconds);
   void EngineWin(TObject* Sender);
@@ -300,6 +301,12 @@ class TfrmMain : public TObject {
   int32_t FTimeLimit = 0;
   bool FWinHandled = false;
   bool FHasSounds = false;
+  // The sounds and the music wait for the first board frame, so that opening the sound device
+  // does not delay it; the first sound asked for before then opens them at once.
+  bool FSoundsAfterFirstFrame = false;
+  bool FSoundsPending = false;
+  bool FMusicPending = false;
+  void StartDeferredSounds();
   bool FSoundEnabled = true;
   int32_t FCurrentSkin = 0;
   bool FPopupHasItems = false;

@@ -133,7 +133,24 @@ void TfrmMain::tbxSoundClick(TObject* Sender) {
   }
 }
 
+void TfrmMain::StartDeferredSounds() {
+  if (!FSoundsAfterFirstFrame) return;
+  FSoundsAfterFirstFrame = false;
+  if (FSoundsPending) {
+    FSoundsPending = false;
+    LoadSounds();
+  }
+  if (FMusicPending) {
+    FMusicPending = false;
+    ResumeMusic();
+  }
+}
+
 void TfrmMain::LoadSounds() {
+  if (FSoundsAfterFirstFrame) {
+    FSoundsPending = true;
+    return;
+  }
   FPlayers->Clear();
   if (!FProject) return;
   for (const auto& sound : FProject->FSounds) {
@@ -154,6 +171,7 @@ int32_t TfrmMain::PlayerOfEvent(int32_t Event) const {
 
 void TfrmMain::PlayEventSound(int32_t Event) {
   if (!FHasSounds) return;
+  StartDeferredSounds();
   const int32_t player = PlayerOfEvent(Event);
   if (player < 0 || !FSoundEnabled || player >= FPlayers->Count()) return;
   FPlayers->OpenIfNeeded(player);
@@ -162,6 +180,10 @@ void TfrmMain::PlayEventSound(int32_t Event) {
 
 void TfrmMain::ResumeMusic() {
   if (!FHasSounds) return;
+  if (FSoundsAfterFirstFrame) {
+    FMusicPending = true;
+    return;
+  }
   const int32_t player = PlayerOfEvent(0);
   if (player < 0 || player >= FPlayers->Count()) return;
   FPlayers->SetContinue(player, true);
@@ -170,6 +192,7 @@ void TfrmMain::ResumeMusic() {
 }
 
 void TfrmMain::StopMusic() {
+  FMusicPending = false;
   if (FHasSounds) {
     const int32_t player = PlayerOfEvent(0);
     if (player >= 0 && player < FPlayers->Count()) FPlayers->Stop(player);

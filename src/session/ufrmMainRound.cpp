@@ -136,22 +136,32 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
       }
     }
 
+    IHostImage& area = FView.PlayArea();
+    TPictureSize pictureSize;
     try {
-      FRoundPicture = p.DecodePictureData(*picture);
+      pictureSize = p.PictureSizeOf(*picture);
+      FRoundPicture = p.DecodePictureData(*picture, CutNeed(area.ClientWidth(), area.ClientHeight()));
     } catch (const EInvalidGraphic& e) {
       throw Exception("The picture \"" + picture->Name + "\" cannot be shown: " + e.Message());
     }
     FRoundPictureID = picture->ID;
 
-    // The cutter: a fresh cut, the saved game's, or the package's stored cut.
+    // The cutter: a fresh cut, the saved game's, or the package's stored cut. It takes the one
+    // copy of the picture and gives it back once the pieces are cut.
     TSavedCut savedCut;
     std::unique_ptr<TJigsawSpriteCreator> creator;
-    if (FromFile) {
-      File->Picture = FRoundPicture;
-      savedCut = File->ToSavedCut();
+    auto fromSaved = [&](const TJigsawFile& saved) {
+      savedCut = saved.ToSavedCut();
+      savedCut.Picture = std::move(FRoundPicture);
+      savedCut.PictureSize = pictureSize;
       creator = std::make_unique<TJigsawSpriteCreator>(savedCut);
+    };
+    auto fresh = [&] { creator = std::make_unique<TJigsawSpriteCreator>(std::move(FRoundPicture), pictureSize); };
+    if (FromFile) {
+      File->Picture = TBitmap32();  // the package's picture is the one played
+      fromSaved(*File);
     } else if (p.FSavedCols == 0 && p.FSavedRows == 0) {
-      creator = std::make_unique<TJigsawSpriteCreator>(FRoundPicture);
+      fresh();
     } else if (FWS.MessageBox("Project contains saved game data. Play saved game?", hmInformation, hbYesNo) == haYes) {
       TJigsawFile stored;
       stored.PiecesX = p.FSavedCols;
@@ -167,26 +177,26 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
         p.FSavedPieces.ReadBuffer(record.data(), int64_t(record.size()));
         stored.PieceData.push_back(UnpackArrayData(record.data()));
       }
-      stored.Picture = FRoundPicture;
       try {
-        savedCut = stored.ToSavedCut();
+        fromSaved(stored);
       } catch (const EJigsawFileError&) {
         throw EReadError();  // the package's stored cut is damaged
       }
-      creator = std::make_unique<TJigsawSpriteCreator>(savedCut);
     } else {
-      creator = std::make_unique<TJigsawSpriteCreator>(FRoundPicture);
+      fresh();
     }
+    TScopeExit giveBack([&] {
+      FRoundPicture = creator->FromSavedGame() ? std::move(savedCut.Picture) : std::move(creator->SourcePicture());
+    });
 
     p.FPieceTemplateData.SetPosition(0);
     creator->Templates().LoadFromStream(p.FPieceTemplateData);
 
-    IHostImage& area = FView.PlayArea();
     creator->SetBoardWidth(area.ClientWidth());
     creator->SetBoardHeight(area.ClientHeight());
     creator->SetBoardRect(Rect(0, 0, area.ClientWidth(), area.ClientHeight()));
 
-    ApplyDifficulty(FRoundPictureID, FRoundPicture, FromFile ? File->Level : 0, FromFile, *creator);
+    ApplyDifficulty(FRoundPictureID, pictureSize, FromFile ? File->Level : 0, FromFile, *creator);
     if (FromFile) creator->SetScale(File->Scale);
 
     creator->SetNoPieceRotation(p.FNoPieceRotation != 0);
@@ -197,7 +207,7 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
     BuildPieces(*creator);
     FLastCreatorLevel = creator->Level();
     FLastCreatorScale = creator->Scale();
-    CreateEngine(*creator, FromFile ? File : nullptr);
+    CreateEngine(std::move(*creator), FromFile ? File : nullptr);
     return true;
   } catch (const EStreamError&) {
     FailRound(kInvalidData);
@@ -231,17 +241,17 @@ void TfrmMain::BuildPieces(TJigsawSpriteCreator& Creator) {
   }
 }
 
-void TfrmMain::SearchScale(int32_t Min, int32_t Max, const TBitmap32& Picture, TJigsawSpriteCreator& Creator) {
+void TfrmMain::SearchScale(int32_t Min, int32_t Max, TPictureSize Picture, TJigsawSpriteCreator& Creator) {
   if (Min >= 0 && Max > 1) {
     const TPieceGrid grid =
-        ScaleForPieceCount(Min, Max, Picture.Width(), Picture.Height(), Creator.BoardWidth(), Creator.BoardHeight());
+        ScaleForPieceCount(Min, Max, Picture.Width, Picture.Height, Creator.BoardWidth(), Creator.BoardHeight());
     Creator.SetScale(grid.Scale);
   } else {
     Creator.SetScale(FPieceScale);
   }
 }
 
-void TfrmMain::ApplyDifficulty(uint32_t PictureID, const TBitmap32& Picture, int32_t SavedLevel, bool FromFile,
+void TfrmMain::ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t SavedLevel, bool FromFile,
                                TJigsawSpriteCreator& Creator) {
   TJigsawProject2& p = *FProject;
   if (FromFile) {
@@ -306,10 +316,10 @@ void TfrmMain::ApplyDifficulty(uint32_t PictureID, const TBitmap32& Picture, int
   FPieceScale = Creator.Scale();
 }
 
-void TfrmMain::CreateEngine(TJigsawSpriteCreator& Creator, TJigsawFile* File) {
+void TfrmMain::CreateEngine(TJigsawSpriteCreator&& Creator, TJigsawFile* File) {
   FEngine.reset();
   ++FEngineGeneration;
-  FEngine = std::make_unique<TSpriteDraw>(&FView.PlayArea(), FDrawParam, Creator, FWS);
+  FEngine = std::make_unique<TSpriteDraw>(&FView.PlayArea(), FDrawParam, std::move(Creator), FWS);
   TSpriteDraw& e = *FEngine;
   const TJigsawProject2& p = *FProject;
   e.SetPiecesVisible(true);

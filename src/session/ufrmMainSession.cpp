@@ -76,6 +76,7 @@ TfrmMain::~TfrmMain() {
   *FAlive = false;
   FView.OnKeyDown = nullptr;
   FView.OnPlayAreaMouseDown = nullptr;
+  FView.OnPlayAreaPainted = nullptr;
   FView.OnCloseQuery = nullptr;
   FView.OnMenuItemClick = nullptr;
   DisconnectSkinEvents();
@@ -94,6 +95,15 @@ void TfrmMain::FormCreate() {
 
   FStarting = true;
   Randomize();
+  FSoundsAfterFirstFrame = FView.ReportsPlayAreaPaints();
+  FView.OnPlayAreaPainted = [this, alive = std::weak_ptr<bool>(FAlive)](TObject*) {
+    if (!FSoundsAfterFirstFrame || !FEngine) return;
+    // After the paint has returned: the device may take a while to open.
+    FWS.PostCall([this, alive] {
+      if (alive.expired() || !*alive.lock()) return;
+      Guarded([this] { StartDeferredSounds(); });
+    });
+  };
 
   FAppDir = ExtractFilePath(FWS.ExecutablePath());
   ChooseHighScoreFile();

@@ -370,7 +370,7 @@ TEST(Bmp, DamagedFilesFailCleanly) {
       {"huge top-down height", with([](TBmpFixture& f) { f.Height = -20000; }), "BMP image too large"},
       {"most negative height", with([](TBmpFixture& f) { f.Height = INT32_MIN; }), "BMP image too large"},
       {"largest width and height", with([](TBmpFixture& f) { f.Width = f.Height = INT32_MAX; }), "too large"},
-      {"16384 square without its pixels", with([](TBmpFixture& f) { f.Width = f.Height = 16384; }),
+      {"8192 square without its pixels", with([](TBmpFixture& f) { f.Width = f.Height = 8192; }),
        "BMP pixel data shorter than the image"},
       {"bits 7", with([](TBmpFixture& f) { f.Bits = 7; }), "BMP bit depth not valid"},
       {"RLE8 with 24 bits", with([](TBmpFixture& f) { f.Compression = 1, f.Bits = 24; }),

@@ -208,3 +208,36 @@ TEST(Gif, DamagedFilesFailCleanly) {
   const Bytes cut = Prefix(base, base.size() - 1);
   EXPECT_EQ(Decode(cut), Decode(base));
 }
+
+// Resampled while decoding, the picture is exactly the whole decode stretched: plain and
+// interlaced frames, offset and clipped ones, smaller and larger targets.
+TEST(Gif, StretchedDecodeIsTheWholeDecodeStretched) {
+  const struct {
+    const char* name;
+    bool interlace;
+    int screenW, screenH, left, top;
+  } frames[] = {
+      {"frame fills the screen", false, 13, 11, 0, 0},
+      {"interlaced", true, 13, 11, 0, 0},
+      {"offset and clipped", false, 17, 9, 6, 2},
+      {"interlaced, offset", true, 20, 15, 3, 5},
+  };
+  const TPictureSize targets[] = {{5, 4}, {1, 1}, {13, 3}, {26, 22}, {7, 11}};
+  for (const auto& fr : frames) {
+    TGifFixture f;
+    f.ScreenW = fr.screenW, f.ScreenH = fr.screenH, f.Left = fr.left, f.Top = fr.top;
+    f.Width = 13, f.Height = 11, f.Interlace = fr.interlace;
+    for (int i = 0; i < f.Width * f.Height; ++i) f.Pixels.push_back(uint8_t((i * 7 + i / 13) % 4));
+    const Bytes gif = BuildGif(f);
+    const TBitmap32 whole = Decode(gif);
+    for (const TPictureSize t : targets) {
+      SCOPED_TRACE(std::string(fr.name) + " to " + std::to_string(t.Width) + " x " + std::to_string(t.Height));
+      TBitmap32 want;
+      want.StretchFrom(whole, t.Width, t.Height);
+      const TBitmap32 got = DecodeGifStretched(gif.data(), gif.size(), t);
+      EXPECT_EQ(PixelsOf(got), PixelsOf(want));
+      EXPECT_EQ(got.Width(), t.Width);
+    }
+    EXPECT_TRUE(DecodeGifStretched(gif.data(), gif.size(), {0, 0}) == whole);
+  }
+}

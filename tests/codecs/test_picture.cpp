@@ -57,18 +57,22 @@ TEST(Picture, UnknownFormatAndCapsFailCleanly) {
 }
 
 TEST(Picture, SizeCheck) {
-  EXPECT_NO_THROW(CheckPictureSize(16384, 16384, kMaxBitmapPixels, "X"));
+  EXPECT_NO_THROW(CheckPictureSize(8192, 8192, kMaxBitmapPixels, "X"));
+  EXPECT_NO_THROW(CheckPictureSize(16384, 4096, kMaxBitmapPixels, "X"));
   EXPECT_NO_THROW(CheckPictureSize(1, 1, 1, "X"));
+  const std::string over = " pixels, more than a puzzle can use (64 megapixels)";
   const struct {
     int64_t w, h, cap;
-    const char* message;
+    std::string message;
   } bad[] = {
       {0, 5, kMaxBitmapPixels, "X image has zero size"},
       {5, -1, kMaxBitmapPixels, "X image has zero size"},
-      {16385, 1, kMaxBitmapPixels, "X image too large"},
-      {1, 16385, kMaxBitmapPixels, "X image too large"},
-      {int64_t(1) << 40, int64_t(1) << 40, kMaxBitmapPixels, "X image too large"},
-      {100, 100, 9999, "X image too large"},
+      {16385, 1, kMaxBitmapPixels, "X image too large: 16385 x 1" + over},
+      {1, 16385, kMaxBitmapPixels, "X image too large: 1 x 16385" + over},
+      {8192, 8193, kMaxBitmapPixels, "X image too large: 8192 x 8193" + over},
+      {16384, 16384, kMaxBitmapPixels, "X image too large: 16384 x 16384" + over},
+      {int64_t(1) << 40, int64_t(1) << 40, kMaxBitmapPixels, "X image too large: 1099511627776 x 1099511627776" + over},
+      {100, 100, 9999, "X image too large: 100 x 100 pixels"},  // a caller's own cap
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.message);

@@ -216,6 +216,11 @@ TEST(Frame, ADragRepaintsOnlyWhatChanged) {
     EXPECT_LE(rec.R.Width(), 100);
     EXPECT_LE(rec.R.Height(), 100);
   }
+  // A move is drawn by one idle call, which then waits for the next event: a held drag does not
+  // keep the hook spinning.
+  rig.Move(at.X + 23, at.Y + 11);
+  EXPECT_EQ(rig.Host.App.RunIdle(), 1);
+  EXPECT_TRUE(rig.Host.App.HasIdle()) << "the drag goes on";
   // Idle calls without a move compose nothing new and present nothing.
   rig.Host.Image.ClearLog();
   rig.Host.App.IdleOnce();

@@ -227,8 +227,13 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       EXPECT_EQ(rec.StartY, rec.Y);
       EXPECT_EQ(rec.StartRotation, rec.Rotation);
       EXPECT_EQ(rec.State, 0);
-      EXPECT_EQ(rec.Width, item.Bitmap.Width());
-      EXPECT_EQ(rec.Height, item.Bitmap.Height());
+      // The piece's image is composed again here: the cut frees its own once the sprites hold it.
+      EXPECT_TRUE(item.Bitmap.Empty());
+      TBitmap32 image;
+      lib.BuildPieceBitmap(lib.WorkPicture(), image, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
+                           item.LeftTemplate, item.X, item.Y);
+      EXPECT_EQ(rec.Width, image.Width());
+      EXPECT_EQ(rec.Height, image.Height());
       EXPECT_EQ(rec.PixelCount, rec.Width * rec.Height);
       EXPECT_GE(rec.X, 0);
       EXPECT_LT(rec.X, 800 - rec.Width / 2);
@@ -238,7 +243,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       ++rotations[rec.Rotation];
       for (int j = 0; j < 4; ++j) {
         SCOPED_TRACE(j);
-        const TBitmap32 turned = Turned(item.Bitmap, j);
+        const TBitmap32 turned = Turned(image, j);
         EXPECT_EQ(Pixels(rec, j), BitsOf(turned));
         EXPECT_EQ(rec.SpriteSizes[size_t(j)], int32_t(rec.Sprites[size_t(j)].size()));
         if (j == rec.Rotation) {
@@ -343,7 +348,12 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
       const bool want = saved.Pieces[size_t(k)].State == 1 || j == b.Rotation;
       EXPECT_EQ(!b.Shadows[size_t(j)].empty(), want) << j;
       if (want) {
-        EXPECT_EQ(b.Shadows[size_t(j)], MakeShadow(Turned(fresh->Templates().Piece(k).Bitmap, j)));
+        // The fresh cut's unturned sprite is the piece's image (its bitmap is freed once coded).
+        TBitmap32 image(a.Width, a.Height);
+        ASSERT_EQ(TRLE::Decode(a.Sprites[0].data(), a.Sprites[0].size(), image.Bits(),
+                               size_t(a.Width) * size_t(a.Height) * sizeof(TColor32)),
+                  size_t(a.Width) * size_t(a.Height) * sizeof(TColor32));
+        EXPECT_EQ(b.Shadows[size_t(j)], MakeShadow(Turned(image, j)));
       }
     }
   }

@@ -65,6 +65,13 @@ class TFakeMainView : public IMainWindowView {
     XPStyles = xpStyles;
   }
   IHostImage& PlayArea() override { return Area; }
+  // Off by default: the session then opens its sounds at once, as with a view that never paints.
+  bool ReportsPaints = false;
+  bool ReportsPlayAreaPaints() const override { return ReportsPaints; }
+  // The first frame reached the screen, as a real view reports it.
+  void Painted() {
+    if (OnPlayAreaPainted) OnPlayAreaPainted(this);
+  }
 
   // ---- the skin surface: the client area holds ImageBack; the playing area fills it below the
   // banner panel unless it was placed ----

@@ -246,6 +246,42 @@ TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder
   EXPECT_TRUE(Pump([&] { return Logged("end win.wav"); })) << "the win sound plays to its end";
 }
 
+TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) {
+  rig.WS.View.ReportsPaints = true;
+  TfrmMain& main = Start({}, TDevice::Real);
+  ASSERT_NE(main.Engine(), nullptr);
+  EXPECT_EQ(sdl, nullptr) << "the device opened before the board was on the screen";
+  EXPECT_TRUE(log.empty());
+  rig.WS.RunPosted();
+  EXPECT_EQ(sdl, nullptr) << "nothing but the frame starts the sounds";
+
+  rig.WS.View.Painted();
+  EXPECT_EQ(sdl, nullptr) << "not inside the paint";
+  rig.WS.RunPosted();
+  ASSERT_NE(sdl, nullptr);
+  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(Logged(std::string("open ") + s.File)) << s.File;
+  EXPECT_EQ(Plays(), std::vector<std::string>{"play music.mid looped"});
+  EXPECT_TRUE(Pump([&] { return Sounded(); })) << "the music is heard";
+
+  // Later frames open nothing again.
+  log.clear();
+  rig.WS.View.Painted();
+  rig.WS.RunPosted();
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
+  rig.WS.View.ReportsPaints = true;
+  TfrmMain& main = Start({}, TDevice::LogOnly);
+  ASSERT_NE(main.Engine(), nullptr);
+  EXPECT_TRUE(log.empty());
+  rig.SolveAllBut(0, 0);
+  ASSERT_TRUE(rig.DropPiece(0, 0));
+  EXPECT_TRUE(Logged("open music.mid"));
+  // The waiting music starts as the sounds open, then the click sounds.
+  EXPECT_EQ(Plays(), (std::vector<std::string>{"play music.mid looped", "play click.wav", "play place.wav"}));
+}
+
 TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
   // Without music only the event sounds make the meter move.
   TfrmMain& main = Start({.Music = false, .Mp3Music = ""}, TDevice::Real);

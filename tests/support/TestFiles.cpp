@@ -93,6 +93,7 @@ std::string Hex(const Bytes& b) {
 
 #include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 
 std::string BinaryDir() {
   const char* d = std::getenv("JIG_BINARY_DIR");
@@ -123,11 +124,41 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
   ToolResult r;
+  r.peakKb = usage.ru_maxrss;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   const Bytes o = ReadFileBytes(outFile), e = ReadFileBytes(errFile);
   r.out.assign(o.begin(), o.end());
   r.err.assign(e.begin(), e.end());
   return r;
+}
+
+int64_t PeakGrowthKbInChild(const std::function<void()>& Work) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    struct rusage before {}, after {};
+    ::getrusage(RUSAGE_SELF, &before);
+    try {
+      Work();
+    } catch (...) {
+    }
+    ::getrusage(RUSAGE_SELF, &after);
+    const int64_t grown = int64_t(after.ru_maxrss) - int64_t(before.ru_maxrss);
+    const ssize_t n = ::write(fds[1], &grown, sizeof grown);
+    ::_exit(n == ssize_t(sizeof grown) ? 0 : 1);
+  }
+  ::close(fds[1]);
+  int64_t grown = -1;
+  if (pid < 0 || ::read(fds[0], &grown, sizeof grown) != ssize_t(sizeof grown)) grown = -1;
+  ::close(fds[0]);
+  if (pid > 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+  }
+  return grown;
 }

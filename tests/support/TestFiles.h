@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ struct ToolResult {
   int exitCode = -1;
   std::string out;
   std::string err;
+  int64_t peakKb = 0;  // the program's peak resident memory
 };
 std::string PackToolPath();
 ToolResult RunTool(const std::string& program, const std::vector<std::string>& args);
@@ -59,3 +61,8 @@ inline ToolResult RunPack(const std::vector<std::string>& args) { return RunTool
 // Where the build puts generated data and programs (JIG_BINARY_DIR), and the source tree.
 std::string BinaryDir();
 std::string SourceDir();
+
+// Runs Work in a forked child and returns by how much the child's peak resident memory grew
+// while it ran (getrusage before and after), in KiB. Exceptions in Work are swallowed; a child
+// that dies yields -1.
+int64_t PeakGrowthKbInChild(const std::function<void()>& Work);

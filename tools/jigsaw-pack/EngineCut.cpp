@@ -14,12 +14,14 @@
 std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   if (o.Level > 5) throw Exception("The level must be 0 to 5.");
   if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
+  TPictureSize size;
   TBitmap32 picture;
   NamingFile(o.Picture, [&] {
     const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
-    picture = DecodePicture(bytes.data(), bytes.size());
+    size = ReadPictureSize(bytes.data(), bytes.size());
+    picture = DecodePictureCovering(bytes.data(), bytes.size(), size, CutNeed(o.BoardWidth, o.BoardHeight));
   });
-  auto creator = std::make_unique<TJigsawSpriteCreator>(picture);
+  auto creator = std::make_unique<TJigsawSpriteCreator>(std::move(picture), size);
 
   std::string library = o.Templates;
   if (library.empty()) {
@@ -42,7 +44,7 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   creator->SetLevel(o.Level);
   const TCountRange range = CountRangeForLevel(o.Level);
   const TPieceGrid grid =
-      ScaleForPieceCount(range.MinCount, range.MaxCount, picture.Width(), picture.Height(), o.BoardWidth, o.BoardHeight);
+      ScaleForPieceCount(range.MinCount, range.MaxCount, size.Width, size.Height, o.BoardWidth, o.BoardHeight);
   creator->SetScale(grid.Scale);
   creator->SetNoPieceRotation(o.NoPieceRotation);
   if (o.SeedFromClock)

@@ -44,24 +44,33 @@ using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
   throw EInvalidGraphic(std::string("Invalid GIF: ") + (text ? text : "unknown error"));
 }
 
-TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels) {
+// Where the first frame lands: the picture's size and the frame's offset in it.
+struct TGifLayout {
+  int64_t Width, Height, Left, Top;
+};
+
+TGifLayout LayoutOf(const GifFileType* g, int64_t maxPixels) {
+  const GifImageDesc& d = g->Image;
+  const int64_t fw = d.Width;
+  const int64_t fh = d.Height;
+  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels) throw EInvalidGraphic("GIF frame too large");
+  TGifLayout l{g->SWidth, g->SHeight, d.Left, d.Top};
+  if (l.Width <= 0 || l.Height <= 0) l = {fw, fh, 0, 0};
+  CheckPictureSize(l.Width, l.Height, maxPixels, "GIF");
+  return l;
+}
+
+// The frame on its picture, or (Target not 0 x 0) that picture resampled to Target exactly as
+// TBitmap32::StretchFrom would, keeping only the rows and columns it samples.
+TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels,
+                      TPictureSize Target = {}) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
   if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels)
-    throw EInvalidGraphic("GIF frame too large");
-  int64_t ow = g->SWidth;
-  int64_t oh = g->SHeight;
-  int64_t ox = d.Left;
-  int64_t oy = d.Top;
-  if (ow <= 0 || oh <= 0) {
-    ow = fw;
-    oh = fh;
-    ox = oy = 0;
-  }
-  CheckPictureSize(ow, oh, maxPixels, "GIF");
+  const TGifLayout l = LayoutOf(g, maxPixels);
+  const int64_t ow = l.Width, oh = l.Height, ox = l.Left, oy = l.Top;
 
   TColor32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
@@ -70,17 +79,34 @@ TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
     pal[i] = Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
   if (transparent >= 0) pal[transparent] = clTransparent32;
 
-  TBitmap32 out(static_cast<int32_t>(ow), static_cast<int32_t>(oh));
+  const bool resample = Target.Width > 0 && Target.Height > 0 && (Target.Width != ow || Target.Height != oh);
+  const int64_t tw = resample ? Target.Width : ow, th = resample ? Target.Height : oh;
+  TBitmap32 out(static_cast<int32_t>(tw), static_cast<int32_t>(th));
   if (fw == 0 || fh == 0) return out;
   std::vector<GifPixelType> line(static_cast<size_t>(fw));
   const int64_t x0 = std::clamp<int64_t>(ox, 0, ow);
   const int64_t x1 = std::clamp<int64_t>(ox + fw, 0, ow);
+  // StretchDraw's sampling: output column x shows picture column ((2x + 1) * ow) / (2 * tw).
+  std::vector<int64_t> sxs, sys;
+  if (resample) {
+    for (int64_t x = 0; x < tw; ++x) sxs.push_back(((x * 2 + 1) * ow) / (tw * 2));
+    for (int64_t y = 0; y < th; ++y) sys.push_back(((y * 2 + 1) * oh) / (th * 2));
+  }
   auto readRow = [&](int64_t fy) {
     if (DGifGetLine(g, line.data(), int(fw)) == GIF_ERROR) GifFail(src, g->Error);
     const int64_t y = oy + fy;
     if (y < 0 || y >= oh) return;
-    TColor32* dst = out.ScanLine(int32_t(y));
-    for (int64_t x = x0; x < x1; ++x) dst[x] = pal[line[size_t(x - ox)]];
+    if (!resample) {
+      TColor32* dst = out.ScanLine(int32_t(y));
+      for (int64_t x = x0; x < x1; ++x) dst[x] = pal[line[size_t(x - ox)]];
+      return;
+    }
+    const auto rows = std::equal_range(sys.begin(), sys.end(), y);
+    for (auto r = rows.first; r != rows.second; ++r) {
+      TColor32* dst = out.ScanLine(int32_t(r - sys.begin()));
+      for (int64_t x = 0; x < tw; ++x)
+        if (sxs[size_t(x)] >= x0 && sxs[size_t(x)] < x1) dst[x] = pal[line[size_t(sxs[size_t(x)] - ox)]];
+    }
   };
   if (d.Interlace) {
     static constexpr int kStart[4] = {0, 4, 2, 1};
@@ -93,15 +119,14 @@ TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
   return out;
 }
 
-}  // namespace
-
-TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TGifSource src{data, data ? size : 0};
+// Opens the file and reads on to the first frame's descriptor; Transparent is the index of the
+// last graphic control extension before it, or -1.
+TGifPtr OpenFirstFrame(TGifSource& src, int& transparent) {
   int error = 0;
   TGifPtr gif(DGifOpen(&src, ReadGif, &error));
   if (!gif) GifFail(src, error);
   GifFileType* g = gif.get();
-  int transparent = -1;  // from the last graphic control extension before the frame
+  transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(g, &type) == GIF_ERROR) GifFail(src, g->Error);
@@ -117,11 +142,39 @@ TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
       }
       case IMAGE_DESC_RECORD_TYPE:
         if (DGifGetImageDesc(g) == GIF_ERROR) GifFail(src, g->Error);
-        return DecodeFrame(g, src, transparent, maxPixels);
+        return gif;
       case TERMINATE_RECORD_TYPE:
         throw EInvalidGraphic("GIF has no image");
       default:
         throw EInvalidGraphic("Invalid GIF: unknown record");
     }
   }
+}
+
+}  // namespace
+
+TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int transparent = -1;
+  TGifPtr gif = OpenFirstFrame(src, transparent);
+  return DecodeFrame(gif.get(), src, transparent, maxPixels);
+}
+
+TBitmap32 DecodeGifStretched(const uint8_t* data, size_t size, TPictureSize Target, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int transparent = -1;
+  TGifPtr gif = OpenFirstFrame(src, transparent);
+  return DecodeFrame(gif.get(), src, transparent, maxPixels, Target);
+}
+
+TPictureSize ReadGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  TGifSource src{data, data ? size : 0};
+  int transparent = -1;
+  TGifPtr gif = OpenFirstFrame(src, transparent);
+  const GifFileType* g = gif.get();
+  const GifImageDesc& d = g->Image;
+  const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
+  if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
+  const TGifLayout l = LayoutOf(g, maxPixels);
+  return {int32_t(l.Width), int32_t(l.Height)};
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codecs/uPicture.h"
 #include "platform/uBitmap32.h"
 
 // One image of a Windows icon file, as its directory entry describes it.
@@ -22,7 +23,7 @@ std::vector<TIcoEntry> ReadIcoEntries(const uint8_t* data, size_t size);
 
 // The largest image by the directory's sizes (the deeper one when two are as large), decoded from
 // its bitmap with the AND mask or from its PNG file.
-TBitmap32 DecodeIco(const uint8_t* data, size_t size, int64_t maxPixels = kMaxBitmapPixels);
+TBitmap32 DecodeIco(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // One entry per bitmap, each at most 256 x 256: a 256 x 256 picture as PNG, the others as 32-bit
 // bitmaps with an AND mask that is set where alpha is 0.

@@ -24,6 +24,7 @@ static_assert(std::endian::native == std::endian::little, "JCS_EXT_BGRA bytes ar
 namespace {
 
 constexpr int kMaxScans = 500;
+constexpr int64_t kJpegMultiScanPixels = int64_t(16) << 20;
 
 struct TJpegError {
   jpeg_error_mgr Pub;
@@ -39,6 +40,8 @@ struct TJpegError {
 
 void ErrorExit(j_common_ptr cinfo) {
   if (cinfo->err->msg_code == JERR_INPUT_EOF) Fail(cinfo, "JPEG data truncated");
+  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
+    Fail(cinfo, "JPEG image too large to decode: its scans need more memory than a puzzle may take");
   char text[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, text);
   char message[JMSG_LENGTH_MAX + 32];
@@ -84,12 +87,12 @@ struct TJpegDecode {
   ~TJpegDecode() { jpeg_destroy_decompress(&Info); }  // safe before and after creation
 };
 
-bool DecodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TBitmap32& out) {
-  if (setjmp(s.Err.Jump)) return false;
+void StartDecode(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels) {
   jpeg_create_decompress(&s.Info);
-  // Multi-scan files keep every coefficient in memory: 2 bytes per sample and component. Beyond
-  // this libjpeg refuses (it has no backing store).
-  s.Info.mem->max_memory_to_use = long(64 << 20) + long(std::min<int64_t>(maxPixels, kMaxBitmapPixels)) * 8;
+  // Multi-scan files keep every coefficient in memory: 2 bytes per sample and component, 6 per
+  // pixel at most. Past this libjpeg refuses (it has no backing store): a progressive picture of
+  // more than 16 megapixels at full colour resolution costs more than a round ever needs.
+  s.Info.mem->max_memory_to_use = long(64 << 20) + long(std::min<int64_t>(maxPixels, kJpegMultiScanPixels)) * 6;
   s.Src.next_input_byte = data;
   s.Src.bytes_in_buffer = size;
   s.Src.init_source = InitSource;
@@ -103,8 +106,34 @@ bool DecodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPi
 
   jpeg_read_header(&s.Info, TRUE);
   CheckPictureSize(s.Info.image_width, s.Info.image_height, maxPixels, "JPEG");
+}
+
+bool SizeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize& out) {
+  if (setjmp(s.Err.Jump)) return false;
+  StartDecode(s, data, size, maxPixels);
+  out = {int32_t(s.Info.image_width), int32_t(s.Info.image_height)};
+  return true;
+}
+
+// The smallest of libjpeg's scales M/8 that still gives need (each side capped at the picture's).
+void ChooseScale(jpeg_decompress_struct& info, TPictureSize need) {
+  const JDIMENSION w = std::min<JDIMENSION>(JDIMENSION(std::max(need.Width, 0)), info.image_width);
+  const JDIMENSION h = std::min<JDIMENSION>(JDIMENSION(std::max(need.Height, 0)), info.image_height);
+  info.scale_denom = 8;
+  for (unsigned m = 1; m <= 8; ++m) {
+    info.scale_num = m;
+    jpeg_calc_output_dimensions(&info);
+    if (info.output_width >= w && info.output_height >= h) return;
+  }
+}
+
+bool DecodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize need,
+                 TBitmap32& out) {
+  if (setjmp(s.Err.Jump)) return false;
+  StartDecode(s, data, size, maxPixels);
   const bool cmyk = s.Info.jpeg_color_space == JCS_CMYK || s.Info.jpeg_color_space == JCS_YCCK;
   s.Info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (need.Width > 0 || need.Height > 0) ChooseScale(s.Info, need);
   jpeg_start_decompress(&s.Info);
   const JDIMENSION w = s.Info.output_width;
   const JDIMENSION h = s.Info.output_height;
@@ -198,12 +227,26 @@ bool EncodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
 }  // namespace
 
 TBitmap32 DecodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels) {
+  return DecodeJpegScaled(data, size, {0, 0}, maxPixels);
+}
+
+TBitmap32 DecodeJpegScaled(const uint8_t* data, size_t size, TPictureSize need, int64_t maxPixels) {
   if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
   TJpegDecode s;
   s.Info.err = &s.Err.Pub;
   InitErrors(s.Err);
   TBitmap32 out;
-  if (!DecodeSteps(s, data, size, maxPixels, out)) throw EInvalidGraphic(s.Err.Message);
+  if (!DecodeSteps(s, data, size, maxPixels, need, out)) throw EInvalidGraphic(s.Err.Message);
+  return out;
+}
+
+TPictureSize ReadJpegSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
+  TJpegDecode s;
+  s.Info.err = &s.Err.Pub;
+  InitErrors(s.Err);
+  TPictureSize out;
+  if (!SizeSteps(s, data, size, maxPixels, out)) throw EInvalidGraphic(s.Err.Message);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/codecs/uPicture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/codecs/uBmp.h"
@@ -38,9 +40,42 @@ TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
   throw EInvalidGraphic("Unknown picture format");
 }
 
+TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
+                                int64_t maxPixels) {
+  const TPictureFormat format = DetectPictureFormat(data, size);
+  if (int64_t(Size.Width) * Size.Height > kWholeDecodePixels && Size.Width > 0 && Size.Height > 0) {
+    if (format == pfJpeg) return DecodeJpegScaled(data, size, Need, maxPixels);
+    if (format == pfGif) {
+      // The smallest size of the picture's shape that still covers Need, at most its own.
+      const double s = std::min(1.0, std::max(double(Need.Width) / Size.Width, double(Need.Height) / Size.Height));
+      const TPictureSize target{std::max(1, int32_t(std::ceil(Size.Width * s))),
+                                std::max(1, int32_t(std::ceil(Size.Height * s)))};
+      return DecodeGifStretched(data, size, target, maxPixels);
+    }
+  }
+  return DecodePicture(data, size, maxPixels);
+}
+
+TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  switch (DetectPictureFormat(data, size)) {
+    case pfJpeg:
+      return ReadJpegSize(data, size, maxPixels);
+    case pfGif:
+      return ReadGifSize(data, size, maxPixels);
+    case pfUnknown:
+      throw EInvalidGraphic("Unknown picture format");
+    default:
+      break;
+  }
+  const TBitmap32 b = DecodePicture(data, size, maxPixels);
+  return {b.Width(), b.Height()};
+}
+
 void CheckPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
   if (width <= 0 || height <= 0) throw EInvalidGraphic(std::string(format) + " image has zero size");
-  if (width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > maxPixels ||
-      width * height > kMaxBitmapPixels)
-    throw EInvalidGraphic(std::string(format) + " image too large");
+  const bool beyondAnyPuzzle = width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxPicturePixels;
+  if (beyondAnyPuzzle || width * height > maxPixels)
+    throw EInvalidGraphic(std::string(format) + " image too large: " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels" +
+                          (beyondAnyPuzzle ? ", more than a puzzle can use (64 megapixels)" : ""));
 }

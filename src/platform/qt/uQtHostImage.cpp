@@ -89,6 +89,8 @@ void TQtHostImage::paintEvent(QPaintEvent* event) {
     const QRegion rest = QRegion(r).subtracted(QRegion(inside));
     for (const QRect& e : rest) p.fillRect(e, ToQColor(FBackground));
   }
+  p.end();
+  if (OnPainted) OnPainted();
 }
 
 void TQtHostImage::mousePressEvent(QMouseEvent* event) {

@@ -34,6 +34,7 @@ class TQtHostImage : public QWidget, public IHostImage {
   // Key: the desktop's virtual-key code (see QtVirtualKey).
   std::function<void(uint16_t Key, TShiftState Shift)> OnKeyDown;
   std::function<void()> OnResized;
+  std::function<void()> OnPainted;  // after each paint
 
   // Pixels painted since the widget was made, for tests that check how little is repainted.
   int64_t PixelsPainted() const { return FPixelsPainted; }

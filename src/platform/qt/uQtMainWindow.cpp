@@ -78,6 +78,9 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
     if (OnPlayAreaMouseDown) QtGuarded([&] { OnPlayAreaMouseDown(this, b, s, x, y); });
   };
   FPlayArea->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
+  FPlayArea->OnPainted = [this] {
+    if (OnPlayAreaPainted) QtGuarded([&] { OnPlayAreaPainted(this); });
+  };
   FPlayArea->OnResized = [this] {
     // Resizes come in bursts (a maximise, a bar hidden during a layout): one report, afterwards.
     if (std::exchange(FResizePosted, true)) return;

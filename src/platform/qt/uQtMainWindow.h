@@ -58,6 +58,7 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void SetTheme(const std::string& name, bool xpStyles) override;
 
   IHostImage& PlayArea() override { return *FPlayArea; }
+  bool ReportsPlayAreaPaints() const override { return true; }
 
   // ---- skin surface (uQtMainWindowSkin.cpp) ----
   void SetBorderless(bool borderless) override;

@@ -1,0 +1,44 @@
+// Picture sizes read from headers: whatever the header reader accepts, the decoder gives that
+// size or refuses the pixels; a JPEG decoded at a reduced scale covers what was asked, and a GIF
+// resampled while decoding is the whole decode stretched.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/codecs/uGif.h"
+#include "platform/codecs/uJpeg.h"
+#include "platform/codecs/uPicture.h"
+
+namespace {
+// A small cap keeps every decode fast; the header reader obeys the same one.
+constexpr int64_t kFuzzPixels = int64_t(1) << 22;
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  TPictureSize header;
+  try {
+    header = ReadPictureSize(data, size, kFuzzPixels);
+  } catch (const EInvalidGraphic&) {
+    return 0;
+  }
+  if (header.Width <= 0 || header.Height <= 0) __builtin_trap();
+  try {
+    const TBitmap32 b = DecodePicture(data, size, kFuzzPixels);
+    if (b.Width() != header.Width || b.Height() != header.Height) __builtin_trap();
+    if (DetectPictureFormat(data, size) == pfJpeg) {
+      const TPictureSize need{header.Width / 3, header.Height / 5};
+      const TBitmap32 s = DecodeJpegScaled(data, size, need, kFuzzPixels);
+      if (s.Width() < need.Width || s.Height() < need.Height || s.Width() > header.Width ||
+          s.Height() > header.Height)
+        __builtin_trap();
+    }
+    if (DetectPictureFormat(data, size) == pfGif) {
+      // Resampled while decoding, it is the whole decode stretched, pixel for pixel.
+      const TPictureSize target{header.Width / 3 + 1, header.Height / 5 + 1};
+      TBitmap32 want;
+      want.StretchFrom(b, target.Width, target.Height);
+      if (!(DecodeGifStretched(data, size, target, kFuzzPixels) == want)) __builtin_trap();
+    }
+  } catch (const EInvalidGraphic&) {
+  }
+  return 0;
+}

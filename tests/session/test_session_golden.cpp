@@ -1,0 +1,120 @@
+// Pinned outputs: the demo package, a seeded round cut from it, the game saved from that round
+// and the round restored from the save. Work on load speed and memory must leave every byte of
+// them as it was; a change here is a change of behaviour, not a refactoring.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "engine/uJigsawFile.h"
+#include "platform/uRandom.h"
+#include "session/SessionTestUtil.h"
+
+namespace {
+
+// FNV-1a, 64 bits: enough to tell any change apart, and the same on every build.
+struct TFnv {
+  uint64_t H = 1469598103934665603ull;
+  void Add(const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < n; ++i) H = (H ^ p[i]) * 1099511628211ull;
+  }
+  void Add32(uint32_t v) { Add(&v, sizeof v); }
+  void AddBytes(const std::vector<uint8_t>& b) {
+    Add32(uint32_t(b.size()));
+    Add(b.data(), b.size());
+  }
+};
+
+std::string HexOf(uint64_t h) {
+  char s[17];
+  std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(h));
+  return s;
+}
+
+// Everything a round's pieces carry: the stored records, the coded sprites of the turns that are
+// made, and the shadows made so far.
+std::string PiecesHash(const TPieces& pieces) {
+  TFnv f;
+  for (const auto& row : pieces)
+    for (const TPieceRec& p : row) {
+      const TJigsawArrayBytes rec = PackArrayData(p);
+      f.Add(rec.data(), rec.size());
+      for (const auto& s : p.Sprites) f.AddBytes(s);
+      for (int32_t s : p.SpriteSizes) f.Add32(uint32_t(s));
+      for (const auto& s : p.Shadows) {
+        f.Add32(uint32_t(s.size()));
+        f.Add(s.data(), s.size() * sizeof(TColor32));
+      }
+      f.Add32(uint32_t(p.PixelCount));
+      const uint8_t depths[4] = {p.TopDepth, p.RightDepth, p.BottomDepth, p.LeftDepth};
+      f.Add(depths, 4);
+    }
+  return HexOf(f.H);
+}
+
+std::string BytesHash(const Bytes& b) {
+  TFnv f;
+  f.Add(b.data(), b.size());
+  return HexOf(f.H);
+}
+
+std::string ShapesHash(const TJigsawProject2& p) {
+  TFnv f;
+  for (const TPictureShapesRec& s : p.FPictureShapes) {
+    f.Add32(s.PictureID);
+    f.Add32(uint32_t(s.Codes.size()));
+    for (uint32_t c : s.Codes) f.Add32(c);
+  }
+  return HexOf(f.H);
+}
+
+}  // namespace
+
+TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
+  const Bytes demo = ReadFileBytes(BinaryDir() + "/bin/demo.pkg");
+  EXPECT_EQ(BytesHash(demo), "209f2fb8fffc46bf") << "demo.pkg";
+
+  // Shapes are planned on load with the generator; the menu IDs after them reseed it.
+  {
+    TJigsawProject2 project;
+    TMemoryStream stream(demo);
+    SetRandSeed(20261221);
+    project.LoadFromStream(stream);
+    EXPECT_EQ(ShapesHash(project), "d16961df0b957308") << "shapes planned on load";
+  }
+
+  SessionRig rig;
+  rig.WritePackageFile(demo);
+  // The demo lets the player choose: the second picture, so the choice is not the default.
+  auto chooseSecond = [](TDialogLogic& d) {
+    auto& c = static_cast<TChooseBitmapDialog&>(d);
+    c.ItemIndex = 1;
+    c.RowClick(1);
+    c.ButtonClick(0);
+  };
+  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, chooseSecond);
+  TfrmMain& main = rig.Start();
+  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
+  // The start-up seeds from the clock; the pinned round is the next one, seeded.
+  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, chooseSecond);
+  SetRandSeed(20261221);
+  main.NewGame();
+  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the seeded round";
+
+  // Saved through the game's own command; the executable's path is the test folder's, so it is
+  // set to a fixed name before the bytes are compared.
+  const std::string saved = rig.Dir.File("round.jsw");
+  rig.WS.SaveAnswers.push_back({saved, 1});
+  main.tbxSaveClick(nullptr);
+  TJigsawFile file;
+  file.LoadFromFile(saved);
+  file.ExeName = "jigsaw-demo";
+  EXPECT_EQ(BytesHash(file.SaveToBytes()), "ff7c4e7e4f7730cf") << "the saved game";
+
+  rig.WS.OpenAnswers.push_back({saved, 1});
+  main.tbxOpenFromProjectClick(nullptr);
+  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages.back().Text);
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the restored round";
+}
