@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need. Idempotent: when every
-# package is present it only asks dpkg and returns.
+# Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz] (default test).
+#   play  building and running the game and jigsaw-pack (a release build)
+#   test  play, plus the test and benchmark libraries and the tools the tests run
+#   fuzz  play, plus clang with its fuzzer runtime
+# Idempotent: when every package is present it only asks dpkg and returns. The build uses ccache
+# when it is installed; test installs it.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libfmt-dev libcli11-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+task="${1:-test}"
+play=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev
   libjpeg62-turbo-dev libgif-dev libpng-dev
-  qt6-base-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils
-  libtomlplusplus-dev
+  qt6-base-dev fonts-dejavu-core
   libsdl2-mixer-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev timgm6mb-soundfont
 )
+case "$task" in
+  play) packages=("${play[@]}") ;;
+  test)
+    packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth imagemagick x11-utils xdotool
+      desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot) ;;
+  fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
+  *) echo "deps: unknown task '$task' (play, test or fuzz)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

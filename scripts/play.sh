@@ -2,7 +2,7 @@
 # Installs what is missing, builds the release preset and starts the game on the bundled demo puzzle.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release
 game=build/release/bin/jigsaw-demo

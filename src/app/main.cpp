@@ -5,14 +5,17 @@
 #include <cstring>
 #include <memory>
 
+#include "JigVersion.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/uFiles.h"
 #include "session/UfmChooseImage.h"
 #include "session/ufrmMain.h"
 #include "session/uSessionSound.h"
+#include "uGameCommandLine.h"
 
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
@@ -52,13 +55,20 @@ bool ExitAfterFirstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const TGameCommandLine commandLine = ParseGameCommandLine(args, ExecutablePath());
+  if (!commandLine.Play) return commandLine.ExitStatus;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
-  QApplication::setDesktopFileName(QStringLiteral("jigsaw"));
+  QApplication::setApplicationVersion(QStringLiteral(JIG_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral(JIG_APP_ID));
 
   int rc = 0;
   {
     TQtWindowSystem ws;
+    ws.SetCommandLineArgs(commandLine.SessionArgs);
     std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
     if (ExitAfterFirstFrame()) {
       exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);

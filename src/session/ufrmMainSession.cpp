@@ -97,10 +97,12 @@ void TfrmMain::FormCreate() {
   } catch (const Exception& e) {
     FProject.reset();
     FPlayablePictures.clear();
+    FWS.StartFailed(e.Message());
     ReportError(e.Message());
   } catch (const std::exception& e) {
     FProject.reset();
     FPlayablePictures.clear();
+    FWS.StartFailed(e.what());
     ReportError(e.what());
   }
 

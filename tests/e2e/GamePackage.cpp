@@ -14,7 +14,7 @@
 #include "platform/uFiles.h"
 
 namespace {
-constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kAbout = 5, kShowPicture = 6, kAutoSolve = 7,
+constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5, kShowPicture = 6, kAutoSolve = 7,
                   kOnePieceSolve = 10, kHighScores = 12, kNewGame = 15, kAutoSolveNoConfirm = 19,
                   kDifficulty = 23, kPause = 24;
 
@@ -98,6 +98,7 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& o) {
   p.NewMenuItem("HighScores", "&High Scores", p.FMenuTree, 0, kHighScores, 0, 1);
   p.NewMenuItem("Difficulty", "&Difficulty", p.FMenuTree, 0, kDifficulty, 0, 1);
   p.NewMenuItem("About", "A&bout", p.FMenuTree, 0, kAbout, 0, 1);
+  p.NewMenuItem("Help", "H&elp", p.FMenuTree, 0, kHelp, 0, 1);
   p.NewMenuItem("PopupPicture", "Show Picture", p.FMenuTree, 1, kShowPicture, 0, 1);
   p.NewMenuItem("PopupSolve", "Solve All", p.FMenuTree, 1, kAutoSolve, 0, 1);
 

@@ -22,7 +22,7 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
   auto* pictureOpt = sub.add_option("picture", *picture, "picture file (JPEG, PNG, GIF, BMP, ICO)");
   auto* sizeOpt = sub.add_option("--size", *size, "picture size WxH instead of a picture");
   pictureOpt->excludes(sizeOpt);
-  sub.add_option("--library", *library, "piece-template library (default: all.qvjc beside the tool)");
+  sub.add_option("--library", *library, "piece-template library (default: the installed all.qvjc)");
   sub.callback([picture, size, library, pictureOpt, sizeOpt] {
     int32_t w = 0, h = 0;
     if (sizeOpt->count()) {
@@ -36,7 +36,10 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
       throw Exception("levels needs a picture or --size");
     }
     TQVJigsawPieceCollection lib;
-    lib.LoadFromFile(library->empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : *library);
+    std::string file = *library;
+    if (file.empty()) file = FindDataFile("all.qvjc", ExecutablePath());
+    if (file.empty()) file = ExtractFilePath(ExecutablePath()) + "all.qvjc";  // named in the error
+    lib.LoadFromFile(file);
 
     nlohmann::json levels = nlohmann::json::array();
     for (int level = 0; level <= 5; ++level) {

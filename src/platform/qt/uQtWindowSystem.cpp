@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
@@ -262,11 +263,21 @@ void TQtWindowSystem::Terminate() {
 }
 
 int TQtWindowSystem::Run() {
-  if (FTerminated) return 0;
+  if (FTerminated) return FExitStatus;
   FInMainLoop = true;
   const int r = QApplication::exec();
   FInMainLoop = false;
-  return r;
+  return r != 0 ? r : FExitStatus;
+}
+
+void TQtWindowSystem::StartFailed(const std::string& Message) {
+  FExitStatus = 1;
+  // One line, before the message box, so a script or a terminal sees why at once.
+  std::string line = Message;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(), line.c_str());
+  std::fflush(stderr);
 }
 
 std::vector<std::string> TQtWindowSystem::CommandLineArgs() const {

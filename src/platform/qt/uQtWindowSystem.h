@@ -46,6 +46,7 @@ class TQtWindowSystem : public IWindowSystem {
   bool Terminated() const override { return FTerminated; }
 
   std::vector<std::string> CommandLineArgs() const override;
+  void StartFailed(const std::string& Message) override;
   std::string ExecutablePath() const override;
   std::string UserDataDir() override;
 
@@ -64,8 +65,10 @@ class TQtWindowSystem : public IWindowSystem {
   IMainWindowView& MainWindow() override;
 
   // ---- for main and tests ----
-  // Runs the main message loop until Terminate (or returns at once if it was called already).
+  // Runs the main message loop until Terminate (or returns at once if it was called already);
+  // the program's exit status: not 0 after StartFailed.
   int Run();
+  int ExitStatus() const { return FExitStatus; }
   TQtMainWindow& MainWidget();
   bool IdleInstalled() const;
   bool IdlePending() const;
@@ -93,6 +96,7 @@ class TQtWindowSystem : public IWindowSystem {
   std::string FExePath;
   bool FTerminated = false;
   bool FInMainLoop = false;
+  int FExitStatus = 0;
 };
 
 // A hook that any thread may call to run a task on the GUI thread's event loop (sound devices
