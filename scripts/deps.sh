@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz] (default test).
-#   play  building and running the game and jigsaw-pack (a release build)
-#   test  play, plus the test and benchmark libraries and the tools the tests run
-#   fuzz  play, plus clang with its fuzzer runtime
+# Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz|package]
+# (default test).
+#   play     building and running the game and jigsaw-pack (a release build)
+#   test     play, plus the test and benchmark libraries and the tools the tests run
+#   fuzz     play, plus clang with its fuzzer runtime
+#   package  play, plus what cpack needs for the Debian package (scripts/package.sh)
 # Idempotent: when every package is present it only asks dpkg and returns. The build uses ccache
 # when it is installed; test installs it.
 set -euo pipefail
@@ -20,9 +22,10 @@ case "$task" in
   test)
     packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth imagemagick x11-utils xdotool
-      desktop-file-utils appstream shared-mime-info dpkg-dev fakeroot) ;;
+      desktop-file-utils appstream shared-mime-info) ;;
   fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
-  *) echo "deps: unknown task '$task' (play, test or fuzz)" >&2; exit 2 ;;
+  package) packages=("${play[@]}" dpkg-dev) ;;
+  *) echo "deps: unknown task '$task' (play, test, fuzz or package)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -83,6 +83,15 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
   const TBitmap32 screen = Screenshot("e2e-installed.png");
   EXPECT_GT(e2e::DistinctColours(screen), 500u) << "the preview shows a demo photo";
+  game.reset();
+
+  // The stripped game is still a sound stub for new puzzle executables.
+  const std::string made = dir.File("my-puzzle");
+  const ToolResult r = RunTool(prefix + "/bin/jigsaw-pack", {"exe", "--stub", prefix + "/bin/jigsaw", "--package",
+                                                             prefix + "/share/jigsaw/demo.pkg", "-o", made});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  StartGame({made});
+  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
 }
 
 TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
