@@ -22,7 +22,7 @@ case "$task" in
   test)
     packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth imagemagick x11-utils xdotool
-      desktop-file-utils appstream shared-mime-info) ;;
+      desktop-file-utils appstream shared-mime-info dpkg-dev) ;;
   fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
   package) packages=("${play[@]}" dpkg-dev) ;;
   *) echo "deps: unknown task '$task' (play, test, fuzz or package)" >&2; exit 2 ;;
