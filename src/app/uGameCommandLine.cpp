@@ -20,9 +20,9 @@ constexpr const char* kDemoPackage = "demo.pkg";
 // The options QApplication reads and removes itself; the parser lets them pass so that they are
 // not reported as unknown, and does not show them.
 void AddToolkitOptions(QCommandLineParser& p) {
-  for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
-                           "qwindowicon", "qwindowtitle", "display", "geometry", "style", "stylesheet", "session",
-                           "name", "title", "visual"}) {
+  for (const char* name :
+       {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+        "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name", "title", "visual"}) {
     QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
     o.setFlags(QCommandLineOption::HiddenFromHelp);
     p.addOption(o);
@@ -71,18 +71,21 @@ TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string
                                 QStringLiteral("Shows this help and ends."));
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Shows the version and ends."));
-  const QCommandLineOption temporary(QStringLiteral("T"), QStringLiteral("Deletes PACKAGE when the game ends."));
+  const QCommandLineOption temporary(QStringLiteral("T"),
+                                     QStringLiteral("Deletes PACKAGE when the game ends."));
   p.addOption(help);
   p.addOption(version);
   p.addOption(temporary);
   AddToolkitOptions(p);
-  p.addPositionalArgument(QStringLiteral("PACKAGE"),
-                          QStringLiteral("The puzzle package to play (ignored by a program that carries its own). "
-                                         "Without one, the installed demo is played."),
-                          QStringLiteral("[PACKAGE"));
-  p.addPositionalArgument(QStringLiteral("HTML"),
-                          QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
-                          QStringLiteral("[HTML]]"));
+  p.addPositionalArgument(
+      QStringLiteral("PACKAGE"),
+      QStringLiteral("The puzzle package to play (ignored by a program that carries its own). "
+                     "Without one, the installed demo is played."),
+      QStringLiteral("[PACKAGE"));
+  p.addPositionalArgument(
+      QStringLiteral("HTML"),
+      QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
+      QStringLiteral("[HTML]]"));
 
   if (!p.parse(args)) return Fail(p.errorText());
   if (p.isSet(help)) {
@@ -106,8 +109,9 @@ TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string
   if (r.SessionArgs.empty() && !CarriesPackage(exePath)) {
     const std::string demo = FindDataFile(kDemoPackage, exePath);
     if (demo.empty()) {
-      TGameCommandLine none = Fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
-                                       .arg(QString::fromLatin1(kDemoPackage)));
+      TGameCommandLine none =
+          Fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
+                   .arg(QString::fromLatin1(kDemoPackage)));
       none.ExitStatus = 1;
       return none;
     }

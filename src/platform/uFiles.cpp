@@ -110,7 +110,8 @@ std::vector<std::string> DataSearchDirs(const std::string& exePath) {
   while (start <= list.size()) {
     const size_t colon = std::min(list.find(':', start), list.size());
     const std::string entry = list.substr(start, colon - start);
-    if (!entry.empty() && entry[0] == '/') AddDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
+    if (!entry.empty() && entry[0] == '/')
+      AddDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
     start = colon + 1;
   }
   return dirs;

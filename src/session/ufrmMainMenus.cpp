@@ -15,30 +15,36 @@ TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift) {
 
 TMenuShortcut ShortcutFor(int32_t ScriptID) {
   switch (ScriptID) {
-    case sidNewGame: return TMenuShortcut::msNew;
-    case sidOpenGame: return TMenuShortcut::msOpen;
-    case sidSaveGame: return TMenuShortcut::msSave;
+    case sidNewGame:
+      return TMenuShortcut::msNew;
+    case sidOpenGame:
+      return TMenuShortcut::msOpen;
+    case sidSaveGame:
+      return TMenuShortcut::msSave;
     case sidExit:
-    case sidExitNoConfirm: return TMenuShortcut::msQuit;
-    case sidHelp: return TMenuShortcut::msHelp;
-    default: return TMenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
+    case sidExitNoConfirm:
+      return TMenuShortcut::msQuit;
+    case sidHelp:
+      return TMenuShortcut::msHelp;
+    default:
+      return TMenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
   }
 }
 
 namespace {
 // A key runs one command: only the first shown item of a kind keeps it (an ambiguous key would
-// run neither).
-void KeepFirstShortcuts(std::vector<TViewMenuItem>& Items, std::vector<TMenuShortcut>& Taken) {
+// run neither), and an item in a hidden submenu is not shown.
+void KeepFirstShortcuts(std::vector<TViewMenuItem>& Items, std::vector<TMenuShortcut>& Taken, bool Shown) {
   for (TViewMenuItem& item : Items) {
     if (item.Shortcut != TMenuShortcut::msNone) {
-      bool taken = !item.Visible;
+      bool taken = !Shown || !item.Visible;
       for (TMenuShortcut t : Taken) taken = taken || t == item.Shortcut;
       if (taken)
         item.Shortcut = TMenuShortcut::msNone;
       else
         Taken.push_back(item.Shortcut);
     }
-    KeepFirstShortcuts(item.Children, Taken);
+    KeepFirstShortcuts(item.Children, Taken, Shown && item.Visible);
   }
 }
 }  // namespace
@@ -87,7 +93,7 @@ std::vector<TViewMenuItem> TfrmMain::BuildMenuItems(uint8_t InPopup) {
   std::vector<TViewMenuItem> items;
   if (FProject) BuildItems(FProject->FMenuTree, InPopup, true, items);
   std::vector<TMenuShortcut> taken;
-  KeepFirstShortcuts(items, taken);
+  KeepFirstShortcuts(items, taken, true);
   return items;
 }
 

@@ -51,7 +51,8 @@ TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
     }
   }
   const std::string help = RunTool(Game(), {"--help"}).out;
-  for (const char* option : {"--version", "-T", "PACKAGE"}) EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* option : {"--version", "-T", "PACKAGE"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.find("platform"), std::string::npos) << "the toolkit's own options stay out of the help";
 }
 

@@ -14,9 +14,9 @@
 #include "platform/uFiles.h"
 
 namespace {
-constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5, kShowPicture = 6, kAutoSolve = 7,
-                  kOnePieceSolve = 10, kHighScores = 12, kNewGame = 15, kAutoSolveNoConfirm = 19,
-                  kDifficulty = 23, kPause = 24;
+constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5, kShowPicture = 6,
+                  kAutoSolve = 7, kOnePieceSolve = 10, kHighScores = 12, kNewGame = 15,
+                  kAutoSolveNoConfirm = 19, kDifficulty = 23, kPause = 24;
 
 std::vector<uint8_t> ReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);

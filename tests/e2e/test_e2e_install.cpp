@@ -49,8 +49,9 @@ class InstalledGame : public E2EGame {
     E2EGame::SetUp();
     if (IsSkipped()) return;
     prefix = dir.File("prefix");
-    const std::string install = std::string(JIG_CMAKE_COMMAND) + " --install '" + BinaryDir() + "' --prefix '" +
-                                prefix + "' >'" + dir.File("install.log") + "' 2>&1 && echo ok";
+    const std::string install = std::string(JIG_CMAKE_COMMAND) + " --install '" + BinaryDir() +
+                                "' --prefix '" + prefix + "' >'" + dir.File("install.log") +
+                                "' 2>&1 && echo ok";
     ASSERT_EQ(Capture(install), "ok\n") << ReadText(dir.File("install.log"));
   }
   std::string prefix;
@@ -59,22 +60,26 @@ class InstalledGame : public E2EGame {
 TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   // Where every file goes; nothing of the game's data stays in bin/.
   const std::string id = kAppId;
-  for (const std::string& f : std::vector<std::string>{"bin/jigsaw", "bin/jigsaw-pack", "share/jigsaw/all.qvjc", "share/jigsaw/demo.pkg",
-        "share/jigsaw/help/index.html", "share/applications/" + id + ".desktop",
-        "share/metainfo/" + id + ".metainfo.xml", "share/mime/packages/" + id + ".xml",
-        "share/icons/hicolor/scalable/apps/" + id + ".svg", "share/icons/hicolor/16x16/apps/" + id + ".png",
-        "share/icons/hicolor/256x256/apps/" + id + ".png", "share/man/man6/jigsaw.6",
-        "share/man/man1/jigsaw-pack.1", "share/doc/jigsaw/LICENSE", "share/doc/jigsaw/README.md"}) {
+  for (const std::string& f : std::vector<std::string>{
+           "bin/jigsaw", "bin/jigsaw-pack", "share/jigsaw/all.qvjc", "share/jigsaw/demo.pkg",
+           "share/jigsaw/help/index.html", "share/applications/" + id + ".desktop",
+           "share/metainfo/" + id + ".metainfo.xml", "share/mime/packages/" + id + ".xml",
+           "share/icons/hicolor/scalable/apps/" + id + ".svg",
+           "share/icons/hicolor/16x16/apps/" + id + ".png", "share/icons/hicolor/256x256/apps/" + id + ".png",
+           "share/man/man6/jigsaw.6", "share/man/man1/jigsaw-pack.1", "share/doc/jigsaw/LICENSE",
+           "share/doc/jigsaw/README.md"}) {
     SCOPED_TRACE(f);
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f));
   }
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u) << "only the programs";
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u)
+      << "only the programs";
 
   // What a packager's build does to every binary: the game must not depend on anything strip cuts.
   const std::string strip = FindProgram("strip");
   ASSERT_FALSE(strip.empty()) << "strip (binutils) is missing";
   for (const char* bin : {"jigsaw", "jigsaw-pack"})
-    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + prefix + "/bin/" + bin + "' && echo ok"), "ok\n") << bin;
+    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + prefix + "/bin/" + bin + "' && echo ok"), "ok\n")
+        << bin;
 
   const std::vector<std::string> exec = ExecCommand(prefix + "/share/applications/" + kAppId + ".desktop");
   ASSERT_EQ(exec.size(), 1u) << "the entry starts the game alone, on the installed demo";
@@ -87,8 +92,9 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
 
   // The stripped game is still a sound stub for new puzzle executables.
   const std::string made = dir.File("my-puzzle");
-  const ToolResult r = RunTool(prefix + "/bin/jigsaw-pack", {"exe", "--stub", prefix + "/bin/jigsaw", "--package",
-                                                             prefix + "/share/jigsaw/demo.pkg", "-o", made});
+  const ToolResult r = RunTool(
+      prefix + "/bin/jigsaw-pack",
+      {"exe", "--stub", prefix + "/bin/jigsaw", "--package", prefix + "/share/jigsaw/demo.pkg", "-o", made});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   StartGame({made});
   EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
@@ -109,7 +115,8 @@ TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
       ADD_FAILURE() << c.tool << " is not installed (scripts/deps.sh test installs it)";
       continue;
     }
-    const std::string out = Capture("cd '" + prefix + "' && " + tool + " " + c.args + " 2>&1; echo status=$?");
+    const std::string out =
+        Capture("cd '" + prefix + "' && " + tool + " " + c.args + " 2>&1; echo status=$?");
     EXPECT_NE(out.find("status=0"), std::string::npos) << out;
     EXPECT_EQ(out.find("W:"), std::string::npos) << "no warnings: " << out;
     EXPECT_EQ(out.find("E:"), std::string::npos) << out;
@@ -118,7 +125,8 @@ TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
   const std::string mimeDb = FindProgram("update-mime-database");
   ASSERT_FALSE(mimeDb.empty()) << "update-mime-database (shared-mime-info) is not installed";
   EXPECT_EQ(Capture(mimeDb + " '" + prefix + "/share/mime' >/dev/null 2>&1 && echo ok"), "ok\n");
-  EXPECT_NE(ReadText(prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"), std::string::npos);
+  EXPECT_NE(ReadText(prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"),
+            std::string::npos);
   const Bytes demo = ReadFileBytes(prefix + "/share/jigsaw/demo.pkg");
   ASSERT_GE(demo.size(), 10u);
   EXPECT_EQ(Bytes(demo.begin(), demo.begin() + 4), (Bytes{0xAD, 0xDE, 0x00, 0x00}));

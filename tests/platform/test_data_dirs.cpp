@@ -49,10 +49,20 @@ TEST(DataDirs, SearchOrderIsBesideTheProgramThenItsShareFolderThenXdg) {
     const char* dataDirs;
     std::vector<std::string> xdg;  // expected after the two program folders
   } const cases[] = {
-      {"XDG variables set", "/xdg/home", "/home/p", "/a:/b/", {"/xdg/home/jigsaw/", "/a/jigsaw/", "/b/jigsaw/"}},
-      {"defaults", nullptr, "/home/p", nullptr,
+      {"XDG variables set",
+       "/xdg/home",
+       "/home/p",
+       "/a:/b/",
+       {"/xdg/home/jigsaw/", "/a/jigsaw/", "/b/jigsaw/"}},
+      {"defaults",
+       nullptr,
+       "/home/p",
+       nullptr,
        {"/home/p/.local/share/jigsaw/", "/usr/local/share/jigsaw/", "/usr/share/jigsaw/"}},
-      {"empty values count as unset", "", "/home/p", "",
+      {"empty values count as unset",
+       "",
+       "/home/p",
+       "",
        {"/home/p/.local/share/jigsaw/", "/usr/local/share/jigsaw/", "/usr/share/jigsaw/"}},
       {"relative entries are ignored", "rel/home", nullptr, "rel:/abs::/abs", {"/abs/jigsaw/"}},
   };

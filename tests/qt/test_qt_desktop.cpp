@@ -2,6 +2,7 @@
 // opened by the desktop's handler, and a package that cannot be read at start.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QDesktopServices>
@@ -12,7 +13,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
-#include <sys/stat.h>
 
 #include "GamePackage.h"
 #include "QtGameHelpers.h"
@@ -84,7 +84,7 @@ TEST_F(QtDesktop, MenuCommandsCarryThePlatformsStandardKeysAndShowThem) {
     QKeySequence::StandardKey key;
     const char* fallback;
   } const cases[] = {
-      {"&New Game", QKeySequence::New, "Ctrl+N"},     {"&Open Game...", QKeySequence::Open, "Ctrl+O"},
+      {"&New Game", QKeySequence::New, "Ctrl+N"},      {"&Open Game...", QKeySequence::Open, "Ctrl+O"},
       {"&Save Game...", QKeySequence::Save, "Ctrl+S"}, {"E&xit", QKeySequence::Quit, "Ctrl+Q"},
       {"H&elp", QKeySequence::HelpContents, "F1"},
   };
@@ -114,7 +114,8 @@ TEST_F(QtDesktop, TheKeysRunTheCommandsThroughTheWindow) {
   EXPECT_EQ(opened.Urls[0], QUrl::fromLocalFile(QString::fromStdString(dir.File("help/index.html"))));
 
   // Ctrl+S: the save dialog, cancelled; Ctrl+Q: the quit question, answered No.
-  script.Then("save dialog", [&](QWidget* w) { QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection); });
+  script.Then("save dialog",
+              [&](QWidget* w) { QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection); });
   QTest::keyClick(&ws.MainWidget(), Qt::Key_S, Qt::ControlModifier);
   ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "Ctrl+S saves";
   script.Then("quit question", [&](QWidget* w) {

@@ -355,6 +355,8 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
     p.NewMenuItem("mnuExit", "Exit", game.Children, 0, sidExit, game.ID, 1);
     p.NewMenuItem("mnuQuit", "Quit", game.Children, 0, sidExitNoConfirm, game.ID, 1);
     p.NewMenuItem("mnuHiddenHelp", "Hidden help", p.FMenuTree, 0, sidHelp, 0, 0);
+    TMenuExRec& more = p.NewMenuItem("mnuMore", "More", game.Children, 0, -1, game.ID, 0);
+    p.NewMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.Children, 0, sidHelp, more.ID, 1);
     p.NewMenuItem("mnuHelp", "Help", p.FMenuTree, 0, sidHelp, 0, 1);
     p.NewMenuItem("mnuPopupNew", "Popup new", p.FMenuTree, 1, sidNewGame, 0, 1);
   });
@@ -369,6 +371,7 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
       {"Exit", TMenuShortcut::msQuit},
       {"Quit", TMenuShortcut::msNone},         // the key already quits through Exit
       {"Hidden help", TMenuShortcut::msNone},  // a hidden item cannot take a key
+      {"Help in a hidden submenu", TMenuShortcut::msNone},
       {"Help", TMenuShortcut::msHelp},
       {"Game", TMenuShortcut::msNone},
   };

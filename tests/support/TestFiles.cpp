@@ -84,7 +84,8 @@ std::string SourceDir() {
 
 std::string PackToolPath() { return BinaryDir() + "/bin/jigsaw-pack"; }
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& stdinFile) {
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& stdinFile) {
   TempDir dir;
   const std::string outFile = dir.File("out"), errFile = dir.File("err");
   const pid_t pid = ::fork();

@@ -41,7 +41,8 @@ struct ToolResult {
 };
 std::string PackToolPath();
 // stdinFile, when given, is the program's standard input.
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args, const std::string& stdinFile = "");
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& stdinFile = "");
 inline ToolResult RunPack(const std::vector<std::string>& args) { return RunTool(PackToolPath(), args); }
 // Where the build puts generated data and programs (JIG_BINARY_DIR), and the source tree.
 std::string BinaryDir();

@@ -28,15 +28,21 @@ class PackStdioFiles : public testing::Test {
 
 TEST_F(PackStdioFiles, DashReadsStandardInputAndWritesStandardOutput) {
   // The same executable written to a file and to standard output, from files and from standard input.
-  ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "-o", dir.File("exe")}).exitCode, 0);
+  ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "-o", dir.File("exe")})
+                .exitCode,
+            0);
   const Bytes want = ReadFileBytes(dir.File("exe"));
   struct Case {
     const char* name;
     std::vector<std::string> args;
     std::string input;
   } const cases[] = {
-      {"package from stdin", {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", dir.File("out")}, dir.File("pkg")},
-      {"stub from stdin", {"exe", "--stub", "-", "--package", dir.File("pkg"), "-o", dir.File("out")}, dir.File("stub")},
+      {"package from stdin",
+       {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", dir.File("out")},
+       dir.File("pkg")},
+      {"stub from stdin",
+       {"exe", "--stub", "-", "--package", dir.File("pkg"), "-o", dir.File("out")},
+       dir.File("stub")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,8 +50,8 @@ TEST_F(PackStdioFiles, DashReadsStandardInputAndWritesStandardOutput) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(ReadFileBytes(dir.File("out")), want);
   }
-  const ToolResult toStdout =
-      RunTool(PackToolPath(), {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", "-"}, dir.File("pkg"));
+  const ToolResult toStdout = RunTool(
+      PackToolPath(), {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", "-"}, dir.File("pkg"));
   ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
   EXPECT_EQ(Bytes(toStdout.out.begin(), toStdout.out.end()), want);
 
@@ -67,11 +73,13 @@ TEST_F(PackStdioFiles, TheSummaryMovesToStandardErrorWhenStandardOutputCarriesTh
 }
 
 TEST_F(PackStdioFiles, OnlyOneInputCanBeStandardInputAndAFailedCommandWritesNothing) {
-  const ToolResult both = RunTool(PackToolPath(), {"exe", "--stub", "-", "--package", "-", "-o", "-"}, dir.File("pkg"));
+  const ToolResult both =
+      RunTool(PackToolPath(), {"exe", "--stub", "-", "--package", "-", "-o", "-"}, dir.File("pkg"));
   EXPECT_EQ(both.exitCode, 1);
   EXPECT_NE(both.err.find("only one file can be read from standard input"), std::string::npos) << both.err;
   EXPECT_EQ(both.out, "");
-  const ToolResult missing = RunPack({"exe", "--stub", dir.File("nothing"), "--package", dir.File("pkg"), "-o", "-"});
+  const ToolResult missing =
+      RunPack({"exe", "--stub", dir.File("nothing"), "--package", dir.File("pkg"), "-o", "-"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "") << "nothing reaches standard output from a failed command";
 }

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QKeySequence>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -34,12 +34,23 @@ QList<QKeySequence> KeysOf(TMenuShortcut s) {
   QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
   const char* usual = "";
   switch (s) {
-    case TMenuShortcut::msNew: standard = QKeySequence::New, usual = "Ctrl+N"; break;
-    case TMenuShortcut::msOpen: standard = QKeySequence::Open, usual = "Ctrl+O"; break;
-    case TMenuShortcut::msSave: standard = QKeySequence::Save, usual = "Ctrl+S"; break;
-    case TMenuShortcut::msQuit: standard = QKeySequence::Quit, usual = "Ctrl+Q"; break;
-    case TMenuShortcut::msHelp: standard = QKeySequence::HelpContents, usual = "F1"; break;
-    case TMenuShortcut::msNone: return {};
+    case TMenuShortcut::msNew:
+      standard = QKeySequence::New, usual = "Ctrl+N";
+      break;
+    case TMenuShortcut::msOpen:
+      standard = QKeySequence::Open, usual = "Ctrl+O";
+      break;
+    case TMenuShortcut::msSave:
+      standard = QKeySequence::Save, usual = "Ctrl+S";
+      break;
+    case TMenuShortcut::msQuit:
+      standard = QKeySequence::Quit, usual = "Ctrl+Q";
+      break;
+    case TMenuShortcut::msHelp:
+      standard = QKeySequence::HelpContents, usual = "F1";
+      break;
+    case TMenuShortcut::msNone:
+      return {};
   }
   QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
   if (keys.isEmpty()) keys << QKeySequence::fromString(QString::fromLatin1(usual));

@@ -276,7 +276,8 @@ void TQtWindowSystem::StartFailed(const std::string& Message) {
   std::string line = Message;
   for (char& c : line)
     if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(), line.c_str());
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
+               line.c_str());
   std::fflush(stderr);
 }
 
