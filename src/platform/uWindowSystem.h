@@ -383,9 +383,9 @@ class IWindowSystem : public IHostApplication {
 
   // Arguments after the program name.
   virtual std::vector<std::string> CommandLineArgs() const = 0;
-  // The package could not be read at start (Message is the error the player is also shown): the
+  // The package cannot be read or played (Message is the error the player is also shown): the
   // program is to end with a failure status, and says so where a command line sees it.
-  virtual void StartFailed(const std::string& /*Message*/) {}
+  virtual void PackageUnreadable(const std::string& /*Message*/) {}
   // The running program's own file.
   virtual std::string ExecutablePath() const = 0;
   // A folder for per-user files (with its trailing '/'), created if needed.

@@ -270,7 +270,7 @@ int TQtWindowSystem::Run() {
   return r != 0 ? r : FExitStatus;
 }
 
-void TQtWindowSystem::StartFailed(const std::string& Message) {
+void TQtWindowSystem::PackageUnreadable(const std::string& Message) {
   FExitStatus = 1;
   // One line, before the message box, so a script or a terminal sees why at once.
   std::string line = Message;

@@ -46,7 +46,7 @@ class TQtWindowSystem : public IWindowSystem {
   bool Terminated() const override { return FTerminated; }
 
   std::vector<std::string> CommandLineArgs() const override;
-  void StartFailed(const std::string& Message) override;
+  void PackageUnreadable(const std::string& Message) override;
   std::string ExecutablePath() const override;
   std::string UserDataDir() override;
 
@@ -66,7 +66,7 @@ class TQtWindowSystem : public IWindowSystem {
 
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already);
-  // the program's exit status: not 0 after StartFailed.
+  // the program's exit status: not 0 after PackageUnreadable.
   int Run();
   int ExitStatus() const { return FExitStatus; }
   TQtMainWindow& MainWidget();
