@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
   QApplication::setApplicationVersion(QStringLiteral(JIG_VERSION));
   QApplication::setDesktopFileName(QStringLiteral(JIG_APP_ID));
+  // The installed icon until a package brings its own.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(JIG_APP_ID)));
 
   int rc = 0;
   {
