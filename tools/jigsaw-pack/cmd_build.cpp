@@ -46,8 +46,9 @@ PackCommand reg("build", "Builds a puzzle package from a TOML manifest (docs/man
                   StdoutAllowed(
                       sub.add_option("-o,--output", o->Out, "the package to write (- for standard output)"))
                       ->required();
-                  sub.add_option("--library", o->Library,
-                                 "the piece-template library (default: the installed all.qvjc)");
+                  StdinAllowed(
+                      sub.add_option("--library", o->Library,
+                                     "the piece-template library (default: the installed all.qvjc)"));
                   sub.callback([o] { Build(*o); });
                 });
 

@@ -85,7 +85,8 @@ static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG 
   auto* seedOpt = sub.add_option("--seed", a->cut.Seed, "seed of the random cut (default: from the clock)");
   sub.add_flag("--no-rotation", a->cut.NoPieceRotation, "cut without turned pieces");
   sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
-  sub.add_option("--library", a->cut.Templates, "piece-template library (default: the installed all.qvjc)");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
   sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
   sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");

@@ -91,7 +91,7 @@ PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and
                      StdinAllowed(sub.add_option("--package", o->Package,
                                                  "the package to append (- for standard input)"))
                          ->required();
-                     sub.add_option("--extra", o->Extra, "the extra block to append behind it");
+                     StdinAllowed(sub.add_option("--extra", o->Extra, "the extra block to append behind it"));
                      sub.add_option("--extra-pictures", o->ExtraPictures,
                                     "BMP, JPEG or GIF pictures to carry in the extra block; they replace the "
                                     "package's puzzle pictures when the executable starts");

@@ -22,7 +22,8 @@ static PackCommand reg("savegame", "Cut a picture and write the cut as a saved g
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
   sub.add_option("--seed", a->cut.Seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  sub.add_option("--library", a->cut.Templates, "piece-template library (default: the installed all.qvjc)");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--exe-name", a->exeName, "path of the program stored in the file");
   sub.add_option("--picture-id", a->pictureId, "identifier of the picture in its package");
   StdoutAllowed(sub.add_option("-o,--output", a->output, "saved game to write (- for standard output)"))

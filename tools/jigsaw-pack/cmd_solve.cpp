@@ -25,7 +25,8 @@ static PackCommand reg("solve", "Cut a picture, solve it on a headless board and
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
   sub.add_option("--seed", a->cut.Seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  sub.add_option("--library", a->cut.Templates, "piece-template library (default: the installed all.qvjc)");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
   StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
       ->required();
   sub.callback([a] {
