@@ -28,6 +28,7 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 # The libraries come from this machine, not from the empty root: their packages are not checked.
 dpkg_root=(dpkg --root="$root" --log=/dev/null --force-depends --force-script-chrootless)
+[ "$(id -u)" -eq 0 ] || dpkg_root+=(--force-not-root)
 "${dpkg_root[@]}" --install "$deb" >/dev/null 2>"$root/dpkg.log" || { cat "$root/dpkg.log" >&2; exit 1; }
 
 entry="$root/usr/share/applications/org.tovimar.Jigsaw.desktop"
