@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "JigVersion.h"
+#include "package/uAppendedData.h"
+#include "platform/uStreams.h"
 #include "support/TestFiles.h"
+#include "uGameCommandLine.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -54,6 +57,54 @@ TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
   for (const char* option : {"--version", "-T", "PACKAGE"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.find("platform"), std::string::npos) << "the toolkit's own options stay out of the help";
+}
+
+TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
+  TempDir dir;
+  const std::string exe = dir.File("jigsaw");
+  WriteFileBytes(exe, Bytes(16, 0x7F));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> session;
+  } const cases[] = {
+      {"a package", {"p.pkg"}, {"p.pkg"}},
+      {"-T after it", {"p.pkg", "-T"}, {"p.pkg", "-T"}},
+      {"-T before it", {"-T", "p.pkg"}, {"p.pkg", "-T"}},
+      {"the HTML folder third", {"p.pkg", "-T", "pages/x.html"}, {"p.pkg", "-T", "pages/x.html"}},
+      {"toolkit options are left to the toolkit", {"-platform", "offscreen", "p.pkg", "-reverse"}, {"p.pkg"}},
+      {"a package named like an option", {"--", "-odd.pkg"}, {"-odd.pkg"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList args{QStringLiteral("jigsaw")};
+    for (const std::string& a : c.args) args << QString::fromStdString(a);
+    const TGameCommandLine r = ParseGameCommandLine(args, exe);
+    EXPECT_TRUE(r.Play);
+    EXPECT_EQ(r.SessionArgs, c.session);
+  }
+}
+
+TEST(GameCommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
+  TempDir dir;
+  ::setenv("XDG_DATA_HOME", dir.File("nodata").c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", dir.File("nodata").c_str(), 1);
+  const std::string exe = dir.File("bin/jigsaw");
+  fs::create_directories(dir.File("bin"));
+  fs::create_directories(dir.File("share/jigsaw"));
+  WriteFileBytes(exe, Bytes(16, 0x7F));
+  WriteFileBytes(dir.File("share/jigsaw/demo.pkg"), {1});
+  const QStringList bare{QStringLiteral("jigsaw")};
+  EXPECT_EQ(ParseGameCommandLine(bare, exe).SessionArgs,
+            std::vector<std::string>{dir.File("bin/../share/jigsaw/demo.pkg")});
+
+  // A puzzle executable plays its own package and looks for no demo.
+  TMemoryStream stub(Bytes(16, 0x7F)), package(Bytes(8, 1)), extra, target;
+  ASSERT_TRUE(WriteExecutable(stub, target, package, extra));
+  WriteFileBytes(exe, target.Bytes());
+  const TGameCommandLine own = ParseGameCommandLine(bare, exe);
+  EXPECT_TRUE(own.Play);
+  EXPECT_TRUE(own.SessionArgs.empty());
 }
 
 TEST(GameCommandLine, WithoutAPackageAnywhereItSaysSoAndFails) {
