@@ -9,9 +9,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "jigsaw-puzzle game for the desktop
- Photos are cut into interlocking pieces to be put back together. Includes
- a demo puzzle and jigsaw-pack, the tool that builds puzzle packages.")
+# The body under the summary line, which CPack puts first.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Photos are cut into interlocking pieces to be put back together.
+Includes a demo puzzle and jigsaw-pack, the tool that builds puzzle packages.")
 # The libraries the programs link, found by dpkg-shlibdeps; the sound font MIDI music needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "timgm6mb-soundfont")

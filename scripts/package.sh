@@ -15,10 +15,11 @@ else
   cmake --build --preset release
   tree=build/release
 fi
-out="$tree"
-[ "$tree" != build/release ] && out="$tree/deb"
-(cd "$tree" && cpack -G DEB -B "$(realpath -m "$out")" >/dev/null)
-deb=$(ls -t "$out"/jigsaw_*.deb | head -n 1)
+out=$(realpath -m "$tree")
+[ "$tree" != build/release ] && out="$out/deb"
+rm -f "$out"/jigsaw_*.deb
+(cd "$tree" && cpack -G DEB -B "$out" >/dev/null)
+deb=$(ls "$out"/jigsaw_*.deb)
 echo "package: $deb"
 echo "package: depends on $(dpkg-deb -f "$deb" Depends)"
 
