@@ -10,6 +10,7 @@
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtMainWindow.h"
+#include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
 #include "platform/uFiles.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv) {
   {
     TQtWindowSystem ws;
     ws.SetCommandLineArgs(commandLine.SessionArgs);
+    // kill, Ctrl+C and the end of the desktop session end the game as its own exit does, without
+    // the quit question: every modal run and the main loop end, and the main window's teardown
+    // below saves the high scores and removes a -T package.
+    TQtQuitOnSignals quitOnSignals([&ws](int) { ws.Terminate(); });
     std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
     if (ExitAfterFirstFrame()) {
       exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);
@@ -95,7 +100,9 @@ int main(int argc, char** argv) {
         ws.Terminate();  // no board will come
     }
     if (form) rc = ws.Run();
+    // The teardown saves the high scores; a failure there is the program's result too.
     QtGuarded([&] { form.reset(); });
+    if (rc == 0) rc = ws.ExitStatus();
     if (exitAfterFrame) app.removeEventFilter(exitAfterFrame.get());
   }
   return rc;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@ TEST(PackStdio, VersionIsTheProjectsVersion) {
 class PackStdioFiles : public testing::Test {
  protected:
   void SetUp() override {
+    const std::string demo = BinaryDir() + "/bin/demo.pkg";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "the demo is not built";
     WriteFileBytes(dir.File("stub"), Bytes(100, 0x90));
-    WriteFileBytes(dir.File("pkg"), Bytes(37, 1));
+    WriteFileBytes(dir.File("pkg"), ReadFileBytes(demo));
   }
   TempDir dir;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "JigVersion.h"
@@ -141,8 +142,36 @@ void PrintJson(const nlohmann::json& j) {
   // Standard output may be carrying an output file; the summary must not mix into it.
   (Stdio().Outputs.empty() ? std::cout : std::cerr) << j.dump() << std::endl;
 }
+void NamingFile(const std::string& File, const std::function<void()>& Body) {
+  try {
+    Body();
+  } catch (const Exception& e) {
+    if (e.Message().find(File) != std::string::npos) throw;
+    throw Exception("\"" + File + "\": " + e.Message());
+  }
+}
+
 
 nlohmann::json JsonText(const std::string& bytes) { return DisplayText(bytes); }
+
+namespace {
+// Every error is one line on stderr, whatever its message holds (some, such as the icon
+// replacement's, are laid out over several lines for a message box).
+void PrintError(const std::string& message) {
+  std::string line;
+  bool gap = false;
+  for (char c : message) {
+    if (c == '\n' || c == '\r') {
+      gap = true;
+      continue;
+    }
+    if (gap && !line.empty() && line.back() != ' ') line += ' ';
+    gap = false;
+    line += c;
+  }
+  std::cerr << "jigsaw-pack: " << line << std::endl;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   // A reader that goes away early makes writing fail, so the temporary files are still removed.
@@ -156,10 +185,10 @@ int main(int argc, char** argv) {
     FlushStdout();
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help
-    std::cerr << "jigsaw-pack: " << e.what() << std::endl;
+    PrintError(e.what());
     return 1;
   } catch (const std::exception& e) {
-    std::cerr << "jigsaw-pack: " << e.what() << std::endl;
+    PrintError(e.what());
     return 1;
   }
   return 0;

@@ -248,6 +248,16 @@ TFileDialogResult TQtWindowSystem::SaveFileDialog(const TFileDialogOptions& opti
 
 // ---- application ----
 
+void TQtWindowSystem::ReportExitFailure(const std::string& message) {
+  FExitFailed = true;
+  // One line, so that a log keeps the whole of it with its program's name.
+  std::string line = message;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toStdString().c_str(), line.c_str());
+  std::fflush(stderr);
+}
+
 void TQtWindowSystem::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void TQtWindowSystem::PostCall(std::function<void()> Call) {
@@ -263,23 +273,15 @@ void TQtWindowSystem::Terminate() {
 }
 
 int TQtWindowSystem::Run() {
-  if (FTerminated) return FExitStatus;
+  if (FTerminated) return 0;
   FInMainLoop = true;
   const int r = QApplication::exec();
   FInMainLoop = false;
-  return r != 0 ? r : FExitStatus;
+  return r;
 }
 
-void TQtWindowSystem::PackageUnreadable(const std::string& Message) {
-  FExitStatus = 1;
-  // One line, before the message box, so a script or a terminal sees why at once.
-  std::string line = Message;
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toLocal8Bit().constData(),
-               line.c_str());
-  std::fflush(stderr);
-}
+// Said before the message box, so a script or a terminal sees why at once.
+void TQtWindowSystem::PackageUnreadable(const std::string& Message) { ReportExitFailure(Message); }
 
 std::vector<std::string> TQtWindowSystem::CommandLineArgs() const {
   if (FArgsSet) return FArgs;

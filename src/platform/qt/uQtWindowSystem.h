@@ -44,6 +44,7 @@ class TQtWindowSystem : public IWindowSystem {
   void PostCall(std::function<void()> Call) override;
   void Terminate() override;
   bool Terminated() const override { return FTerminated; }
+  void ReportExitFailure(const std::string& message) override;
 
   std::vector<std::string> CommandLineArgs() const override;
   void PackageUnreadable(const std::string& Message) override;
@@ -65,10 +66,11 @@ class TQtWindowSystem : public IWindowSystem {
   IMainWindowView& MainWindow() override;
 
   // ---- for main and tests ----
-  // Runs the main message loop until Terminate (or returns at once if it was called already);
-  // the program's exit status: not 0 after PackageUnreadable.
+  // Runs the main message loop until Terminate (or returns at once if it was called already).
   int Run();
-  int ExitStatus() const { return FExitStatus; }
+  // 1 once an exit failure or an unreadable package was reported, else 0: what the program ends
+  // with after Run.
+  int ExitStatus() const { return FExitFailed ? 1 : 0; }
   TQtMainWindow& MainWidget();
   bool IdleInstalled() const;
   bool IdlePending() const;
@@ -96,7 +98,7 @@ class TQtWindowSystem : public IWindowSystem {
   std::string FExePath;
   bool FTerminated = false;
   bool FInMainLoop = false;
-  int FExitStatus = 0;
+  bool FExitFailed = false;
 };
 
 // A hook that any thread may call to run a task on the GUI thread's event loop (sound devices
