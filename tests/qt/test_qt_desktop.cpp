@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
@@ -22,17 +21,6 @@
 #include "session/ufrmMain.h"
 #include "support/TestFiles.h"
 
-// Takes the place of the desktop's handler for file addresses, so nothing is launched.
-class TOpenedUrls : public QObject {
-  Q_OBJECT
- public:
-  TOpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-  ~TOpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  QList<QUrl> Urls;
- public slots:
-  void Open(const QUrl& url) { Urls << url; }
-};
-
 namespace {
 class QtDesktop : public testing::Test {
  protected:
@@ -44,6 +32,7 @@ class QtDesktop : public testing::Test {
     WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
     ws.SetExecutablePath(dir.File("jigsaw"));
     ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+    opened.Urls.clear();
   }
   void TearDown() override {
     form.reset();
@@ -73,7 +62,7 @@ class QtDesktop : public testing::Test {
   TempDir dir;
   TQtWindowSystem ws;
   TModalScript script;
-  TOpenedUrls opened;
+  TOpenedUrls& opened = TOpenedUrls::Instance();
   std::unique_ptr<TfrmMain> form;
 };
 
@@ -166,5 +155,3 @@ TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) 
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 }  // namespace
-
-#include "test_qt_desktop.moc"
