@@ -347,7 +347,8 @@ class IMainWindowView : public TObject {
   TMouseEvent OnPlayAreaMouseDown;
   // The player (or the system) asks to close the window; CanClose starts true.
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
-  // A toolbar or popup item with a Handle was clicked.
+  // A toolbar or popup item with a Handle was clicked; reported from the event loop once the click
+  // has returned, so the handler may rebuild every menu, the clicked one included.
   std::function<void(TObject* Sender, int32_t Handle)> OnMenuItemClick;
   // The playing area's client size changed (the window resized or maximised, a bar shown or
   // hidden); raised from the event loop once the change is done, one report for a burst.
