@@ -21,7 +21,7 @@ case "$task" in
   play) packages=("${play[@]}") ;;
   test)
     packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev
-      xvfb xauth imagemagick x11-utils
+      xvfb xauth imagemagick x11-utils xdotool
       desktop-file-utils appstream shared-mime-info dpkg-dev) ;;
   fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
   package) packages=("${play[@]}" dpkg-dev) ;;

@@ -10,6 +10,7 @@
 #include "platform/uClipboard.h"
 #include "platform/uHost.h"
 #include "platform/uObject.h"
+#include "platform/uSkinView.h"
 #include "platform/uTypes.h"
 
 // What the game session needs of a desktop window system, and nothing more.
@@ -294,7 +295,7 @@ struct TViewMenuItem {
 
 // The main window as the session sees it: frame, status bar, toolbar and popup, theme, and the
 // playing area. The session owns the logic; the toolkit owns the widgets.
-class IMainWindowView : public TObject {
+class IMainWindowView : public ISkinSurface {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;

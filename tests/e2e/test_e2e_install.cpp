@@ -71,8 +71,11 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
     SCOPED_TRACE(f);
     EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f));
   }
+  if (fs::exists(SourceDir() + "/data/skinned/manifest.toml")) {
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
+  }
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u)
-      << "only the programs";
+      << "only the programs: an appended demo would not survive strip";
 
   // What a packager's build does to every binary: the game must not depend on anything strip cuts.
   const std::string strip = FindProgram("strip");
