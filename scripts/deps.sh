@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the game need. Idempotent: when every
-# package is present it only asks dpkg and returns.
+# Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz|package]
+# (default test).
+#   play     building and running the game and jigsaw-pack (a release build)
+#   test     play, plus the test and benchmark libraries and the tools the tests run
+#   fuzz     play, plus clang with its fuzzer runtime
+#   package  play, plus what cpack needs for the Debian package (scripts/package.sh)
+# Idempotent: when every package is present it only asks dpkg and returns. The build uses ccache
+# when it is installed; test installs it.
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config ccache
-  zlib1g-dev libfmt-dev libcli11-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+task="${1:-test}"
+play=(
+  build-essential cmake ninja-build pkg-config
+  zlib1g-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev
   libjpeg62-turbo-dev libgif-dev libpng-dev
-  qt6-base-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils xdotool
-  libtomlplusplus-dev
+  qt6-base-dev fonts-dejavu-core
   libsdl2-mixer-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev timgm6mb-soundfont
 )
+case "$task" in
+  play) packages=("${play[@]}") ;;
+  test)
+    packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth imagemagick x11-utils xdotool
+      desktop-file-utils appstream shared-mime-info dpkg-dev) ;;
+  fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
+  package) packages=("${play[@]}" dpkg-dev) ;;
+  *) echo "deps: unknown task '$task' (play, test, fuzz or package)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

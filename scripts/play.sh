@@ -3,7 +3,7 @@
 # ("play.sh skinned": the skinned demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh play
 cmake --preset release >/dev/null
 cmake --build --preset release
 game=build/release/bin/jigsaw-demo

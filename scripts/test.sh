@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (debug preset, or the one named: asan, release) and runs every test.
+# Installs what is missing, builds (debug preset, or the one named: asan) and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset="${1:-debug}"
-scripts/deps.sh
+scripts/deps.sh test
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 exec ctest --preset "$preset" --output-on-failure -j "$(nproc)"

@@ -1,21 +1,25 @@
 #include <dlfcn.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "JigVersion.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/uFiles.h"
 #include "session/UfmChooseImage.h"
 #include "session/ufrmMain.h"
 #include "session/uSessionSound.h"
+#include "uGameCommandLine.h"
 
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
@@ -64,14 +68,23 @@ bool ExitAfterFirstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const TGameCommandLine commandLine = ParseGameCommandLine(args, ExecutablePath());
+  if (!commandLine.Play) return commandLine.ExitStatus;
+
   OneOpenMpThread();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
-  QApplication::setDesktopFileName(QStringLiteral("jigsaw"));
+  QApplication::setApplicationVersion(QStringLiteral(JIG_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral(JIG_APP_ID));
+  // The installed icon until a package brings its own.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(JIG_APP_ID)));
 
   int rc = 0;
   {
     TQtWindowSystem ws;
+    ws.SetCommandLineArgs(commandLine.SessionArgs);
     // kill, Ctrl+C and the end of the desktop session end the game as its own exit does, without
     // the quit question: every modal run and the main loop end, and the main window's teardown
     // below saves the high scores and removes a -T package.

@@ -95,7 +95,10 @@ void WriteMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::strin
 // --- TQVCustomJigsawProject ---
 
 TQVCustomJigsawProject::TQVCustomJigsawProject(TObject* owner)
-    : TQVComponent(owner), FTemplateLibraryPath(ExtractFilePath(ExecutablePath()) + "all.qvjc") {}
+    : TQVComponent(owner), FTemplateLibraryPath(FindDataFile("all.qvjc", ExecutablePath())) {
+  // Without a library anywhere, the path still names one, for the error that reports it missing.
+  if (FTemplateLibraryPath.empty()) FTemplateLibraryPath = ExtractFilePath(ExecutablePath()) + "all.qvjc";
+}
 
 TQVCustomJigsawProject::~TQVCustomJigsawProject() = default;
 

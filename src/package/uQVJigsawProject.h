@@ -98,9 +98,9 @@ class TQVCustomJigsawProject : public TQVComponent {
   explicit TQVCustomJigsawProject(TObject* owner = nullptr);
   ~TQVCustomJigsawProject() override;
 
-  // Where the writer of the piece-template record takes the full library from; by default
-  // "all.qvjc" beside the running executable. An empty path makes the writer carry
-  // FPieceTemplateData unchanged instead of choosing templates from a library.
+  // Where the writer of the piece-template record takes the full library from; by default the
+  // installed "all.qvjc" (FindDataFile: beside the running executable first). An empty path makes the writer
+  // carry FPieceTemplateData unchanged instead of choosing templates from a library.
   const std::string& TemplateLibraryPath() const { return FTemplateLibraryPath; }
   void SetTemplateLibraryPath(std::string path) { FTemplateLibraryPath = std::move(path); }
 

@@ -7,7 +7,9 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -284,6 +286,53 @@ std::string ExecutablePath() {
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return std::string();
   return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+namespace {
+void AddDataDir(std::vector<std::string>& dirs, std::string dir) {
+  if (dir.empty()) return;
+  if (dir.back() != '/') dir += '/';
+  for (const std::string& d : dirs)
+    if (d == dir) return;
+  dirs.push_back(std::move(dir));
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+}  // namespace
+
+std::vector<std::string> DataSearchDirs(const std::string& exePath) {
+  std::vector<std::string> dirs;
+  if (!exePath.empty()) {
+    const std::string exeDir = ExtractFilePath(exePath);
+    AddDataDir(dirs, exeDir);
+    AddDataDir(dirs, exeDir + "../share/jigsaw/");
+  }
+  std::string home = Env("XDG_DATA_HOME");
+  if (home.empty() || home[0] != '/') {
+    const std::string h = Env("HOME");
+    home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
+  }
+  if (!home.empty()) AddDataDir(dirs, home + "/jigsaw/");
+  std::string list = Env("XDG_DATA_DIRS");
+  if (list.empty()) list = "/usr/local/share/:/usr/share/";
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t colon = std::min(list.find(':', start), list.size());
+    const std::string entry = list.substr(start, colon - start);
+    if (!entry.empty() && entry[0] == '/')
+      AddDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
+    start = colon + 1;
+  }
+  return dirs;
+}
+
+std::string FindDataFile(const std::string& name, const std::string& exePath) {
+  for (const std::string& dir : DataSearchDirs(exePath))
+    if (FileExists(dir + name)) return dir + name;
+  return std::string();
 }
 
 bool FileIdentityOf(const std::string& fileName, TFileIdentity& identity) {

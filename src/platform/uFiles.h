@@ -46,6 +46,15 @@ std::string ExtractFileName(const std::string& fileName);
 // The running program's own file (the executable that may carry a package).
 std::string ExecutablePath();
 
+// Folders where the game's installed data (the template library, the demo, its help) is looked
+// for, in order: the executable's own folder, ../share/jigsaw/ beside it, then jigsaw/ in each
+// XDG data folder ($XDG_DATA_HOME or ~/.local/share, then $XDG_DATA_DIRS or
+// /usr/local/share:/usr/share). Nothing depends on where the build was configured, so an install
+// under any prefix finds its own data first. Each folder ends with '/'; relative XDG entries are
+// ignored, as the XDG rules ask.
+std::vector<std::string> DataSearchDirs(const std::string& exePath);
+// The first regular file of that name in DataSearchDirs, or empty.
+std::string FindDataFile(const std::string& name, const std::string& exePath);
 // Which file a name stands for, whatever its spelling (links, "./", hard links).
 struct TFileIdentity {
   uint64_t Device = 0;

@@ -276,6 +276,10 @@ struct TFileDialogResult {
 
 enum class TViewMenuItemKind : uint8_t { mkItem, mkSubmenu, mkSeparator };
 
+// The desktop's standard key for a command (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q, F1 on Linux); the
+// toolkit binds and shows the platform's own sequence.
+enum class TMenuShortcut : uint8_t { msNone, msNew, msOpen, msSave, msQuit, msHelp };
+
 // One toolbar or popup item, built by the session from the package's menu tree. Clicking an item
 // with a non-zero Handle reports that Handle through OnMenuItemClick.
 struct TViewMenuItem {
@@ -285,6 +289,7 @@ struct TViewMenuItem {
   bool Visible = true;
   bool Enabled = true;
   bool Checked = false;
+  TMenuShortcut Shortcut = TMenuShortcut::msNone;  // items only
   std::vector<TViewMenuItem> Children;
 };
 
@@ -390,6 +395,9 @@ class IWindowSystem : public IHostApplication {
 
   // Arguments after the program name.
   virtual std::vector<std::string> CommandLineArgs() const = 0;
+  // The package cannot be read or played (Message is the error the player is also shown): the
+  // program is to end with a failure status, and says so where a command line sees it.
+  virtual void PackageUnreadable(const std::string& /*Message*/) {}
   // The running program's own file.
   virtual std::string ExecutablePath() const = 0;
   // A folder for per-user files (with its trailing '/'), created if needed.

@@ -31,6 +31,8 @@ class TfrmProgressInfo;
 // The command a key runs on the main window, after the engine has seen the key.
 enum class TKeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
 TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift);
+// The desktop's standard key for a toolbar item that runs this script ID.
+TMenuShortcut ShortcutFor(int32_t ScriptID);
 
 // One row of the dispatcher's table: what a script ID does in this build.
 struct TScriptCommand {

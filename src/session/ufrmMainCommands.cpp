@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char* kSavedGameFilter = "Jigsaw Saved Data (*.jsw)|*.jsw";
 constexpr const char* kTemplateLibraryName = "all.qvjc";
+constexpr const char* kHelpDocument = "help/index.html";
 
 bool HasExtension(const std::string& fileName) {
   const std::string name = ExtractFileName(fileName);
@@ -200,13 +201,13 @@ void TfrmMain::MakeExecutable() {
   TfmCreate questions;
   if (!questions.Execute(FWS)) return;
   TJigsawProject2& p = *FProject;
-  // The writer picks the templates from the library beside the executable; without one there,
+  // The writer picks the templates from the installed library (beside the executable first); without one,
   // the package's own templates travel as they are.
-  const std::string library = FAppDir + kTemplateLibraryName;
+  const std::string library = FindDataFile(kTemplateLibraryName, FWS.ExecutablePath());
   try {
     TMemoryStream package;
     {
-      TLibraryPathScope scope(p, FileExists(library) ? library : std::string());
+      TLibraryPathScope scope(p, library);
       p.SaveToStream(package);
     }
     BuildExecutable(package, p, {questions.PictureFile()}, questions.TargetFile(), FWS.ExecutablePath());
@@ -232,8 +233,15 @@ void TfrmMain::TBXShowClick(TObject*) {
 
 void TfrmMain::tbxHelpContentClick(TObject*) {
   const std::string help = FAppDir + "jigsawhelp.hlp";
-  if (FileExists(help))
-    FWS.ShellOpen(help, false);
+  std::string found = FileExists(help) ? help : std::string();
+  // A package's own help document lives where its HTML pages do, so a package without one never
+  // shows another package's help.
+  if (found.empty() && FProject) {
+    const std::string page = HTMLBaseDir(FPackageInExe) + kHelpDocument;
+    if (FileExists(page)) found = page;
+  }
+  if (!found.empty())
+    FWS.ShellOpen(found, false);
   else
     FWS.MessageBox("The help file " + help + " was not found.", hmInformation, hbOK);
 }

@@ -13,6 +13,42 @@ TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift) {
   return TKeyCommand::kcNone;
 }
 
+TMenuShortcut ShortcutFor(int32_t ScriptID) {
+  switch (ScriptID) {
+    case sidNewGame:
+      return TMenuShortcut::msNew;
+    case sidOpenGame:
+      return TMenuShortcut::msOpen;
+    case sidSaveGame:
+      return TMenuShortcut::msSave;
+    case sidExit:
+    case sidExitNoConfirm:
+      return TMenuShortcut::msQuit;
+    case sidHelp:
+      return TMenuShortcut::msHelp;
+    default:
+      return TMenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
+  }
+}
+
+namespace {
+// A key runs one command: only the first shown item of a kind keeps it (an ambiguous key would
+// run neither), and an item in a hidden submenu is not shown.
+void KeepFirstShortcuts(std::vector<TViewMenuItem>& Items, std::vector<TMenuShortcut>& Taken, bool Shown) {
+  for (TViewMenuItem& item : Items) {
+    if (item.Shortcut != TMenuShortcut::msNone) {
+      bool taken = !Shown || !item.Visible;
+      for (TMenuShortcut t : Taken) taken = taken || t == item.Shortcut;
+      if (taken)
+        item.Shortcut = TMenuShortcut::msNone;
+      else
+        Taken.push_back(item.Shortcut);
+    }
+    KeepFirstShortcuts(item.Children, Taken, Shown && item.Visible);
+  }
+}
+}  // namespace
+
 TMenuItemRef& TfrmMain::RefFor(const TMenuExRec& Entry) {
   std::unique_ptr<TMenuItemRef>& ref = FMenuRefs[&Entry];
   if (!ref) {
@@ -47,6 +83,7 @@ void TfrmMain::BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, 
       item.Kind = TViewMenuItemKind::mkItem;
       item.Visible = entry->Visible != 0;
       if (TopLevel && entry->Action) entry->Action->SetActualSender(&ref);
+      if (InPopup == 0 && entry->Action) item.Shortcut = ShortcutFor(entry->Action->ID());
     }
     Out.push_back(std::move(item));
   }
@@ -55,6 +92,8 @@ void TfrmMain::BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, 
 std::vector<TViewMenuItem> TfrmMain::BuildMenuItems(uint8_t InPopup) {
   std::vector<TViewMenuItem> items;
   if (FProject) BuildItems(FProject->FMenuTree, InPopup, true, items);
+  std::vector<TMenuShortcut> taken;
+  KeepFirstShortcuts(items, taken, true);
   return items;
 }
 

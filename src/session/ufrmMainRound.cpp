@@ -104,6 +104,7 @@ void TfrmMain::FailRound(const std::string& Message) {
   area.Bitmap().SetSize(area.ClientWidth(), area.ClientHeight());
   area.Bitmap().Clear(FWS.WorkspaceColor());
   area.Invalidate();
+  FWS.PackageUnreadable(Message);
   FWS.MessageBox(Message, hmError, hbOK);
   FWS.Terminate();
 }

@@ -132,10 +132,12 @@ void TfrmMain::FormCreate() {
   } catch (const Exception& e) {
     FProject.reset();
     FPlayablePictures.clear();
+    FWS.PackageUnreadable(e.Message());
     ReportError(e.Message());
   } catch (const std::exception& e) {
     FProject.reset();
     FPlayablePictures.clear();
+    FWS.PackageUnreadable(e.what());
     ReportError(e.what());
   }
 
@@ -227,6 +229,7 @@ bool TfrmMain::ApplyProjectSettings() {
     FView.SetIcon(p.FIcon.Bytes());
   }
   if (p.FPictures.empty()) {
+    FWS.PackageUnreadable("Project doesn't contain any bitmap.");
     FWS.MessageBox("Project doesn't contain any bitmap.", hmError, hbOK);
     FWS.Terminate();
     return false;

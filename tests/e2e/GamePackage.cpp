@@ -14,9 +14,9 @@
 #include "platform/uFiles.h"
 
 namespace {
-constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kAbout = 5, kShowPicture = 6, kAutoSolve = 7,
-                  kOnePieceSolve = 10, kHighScores = 12, kPlayPicture = 14, kNewGame = 15, kAutoSolveNoConfirm = 19,
-                  kDifficulty = 23, kPause = 24;
+constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5, kShowPicture = 6,
+                  kAutoSolve = 7, kOnePieceSolve = 10, kHighScores = 12, kPlayPicture = 14, kNewGame = 15,
+                  kAutoSolveNoConfirm = 19, kDifficulty = 23, kPause = 24;
 
 std::vector<uint8_t> ReadAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
@@ -118,6 +118,7 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& o) {
                                      play.Children, 0, kPlayPicture, play.ID, 1);
     item.Action->Parameter().Add(spkInteger, 4, &i);
   }
+  p.NewMenuItem("Help", "H&elp", p.FMenuTree, 0, kHelp, 0, 1);
   p.NewMenuItem("PopupPicture", "Show Picture", p.FMenuTree, 1, kShowPicture, 0, 1);
   p.NewMenuItem("PopupSolve", "Solve All", p.FMenuTree, 1, kAutoSolve, 0, 1);
   p.NewMenuItem("PopupNewGame", "New Game", p.FMenuTree, 1, kNewGame, 0, 1);

@@ -27,5 +27,5 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& Options);
 
 // Handles of the menu entries, as the session numbers them: the order they are built in.
 // The toolbar: Game (New Game, Open Game..., Save Game..., -, Exit), Solve (Solve One Piece,
-// Solve All), Show Picture, Pause, High Scores, Difficulty, About, Play (Picture 1, Picture 2).
-// The popup: Show Picture, Solve All, New Game.
+// Solve All), Show Picture, Pause, High Scores, Difficulty, About, Play (Picture 1, Picture 2),
+// Help. The popup: Show Picture, Solve All, New Game.

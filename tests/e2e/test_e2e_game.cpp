@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "E2EFixture.h"
 #include "GamePackage.h"
@@ -44,5 +46,17 @@ TEST_F(E2EGame, TheDemoStartsWithThePictureChooser) {
   const TBitmap32 screen = Screenshot("e2e-demo.png");
   EXPECT_EQ(screen.Width(), 1024);
   EXPECT_GT(DistinctColours(screen), 500u) << "the preview shows a photo";
+}
+}  // namespace
+
+namespace {
+TEST_F(E2EGame, AMissingPackageIsOneLineOnStandardErrorWhileItsMessageShows) {
+  const std::string missing = dir.File("missing.jig");
+  StartGame({BinaryDir() + "/bin/jigsaw", missing});
+  const std::string line = "jigsaw: Cannot open file \"" + missing + "\"";
+  while (std::chrono::steady_clock::now() < deadline && GameLog().find(line) == std::string::npos)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(GameLog().find(line), std::string::npos) << GameLog();
+  EXPECT_TRUE(game->Running()) << "the message box waits for the player";
 }
 }  // namespace

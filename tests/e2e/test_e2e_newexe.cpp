@@ -68,7 +68,7 @@ TEST_F(E2ENewExe, ANewExecutableWithOnePhotoStartsARoundOnThatPhoto) {
   StartGame({made});
   // One puzzle picture: no chooser, the round starts at once, over the whole screen (no window
   // manager). The window is mapped before it is given its final size.
-  EXPECT_EQ(WaitForWindowSize("Jigsaw", {1024, 768}), std::make_pair(1024, 768));
+  EXPECT_EQ(WaitForWindowSize("Tovimar Jigsaw", {1024, 768}), std::make_pair(1024, 768));
 
   // The board between the demo's banner panel (under the menu bar) and the status bar: the
   // banners' colours are not the photo's.

@@ -33,9 +33,9 @@ void ExpectOneLineError(const ToolResult& r) {
 TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   PackFiles f;
   const std::string out = f.dir.File("game.jsw");
-  const ToolResult r = RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480",
-                                "--exe-name", "/usr/games/jigsaw", "--picture-id", "65537", "--templates", f.library,
-                                "-o", out});
+  const ToolResult r =
+      RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
+               "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TJigsawFile game;
   game.LoadFromFile(out);
@@ -88,7 +88,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   // The same seed gives the same file.
   const std::string again = f.dir.File("again.jsw");
   ASSERT_EQ(RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
-                     "/usr/games/jigsaw", "--picture-id", "65537", "--templates", f.library, "-o", again})
+                     "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "-o", again})
                 .exitCode,
             0);
   EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(out));
@@ -106,7 +106,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
 TEST(PackSolve, SolvesOnAHeadlessBoardAndWritesTheLastFrame) {
   PackFiles f;
   const std::string out = f.dir.File("frame.png");
-  const ToolResult r = RunPack({"solve", f.picture, "--seed", "3", "--templates", f.library, "-o", out});
+  const ToolResult r = RunPack({"solve", f.picture, "--seed", "3", "--library", f.library, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["pieces"], 35);
@@ -129,7 +129,8 @@ TEST(PackEngineCommands, BadInputFailsWithOneLine) {
       {"bad board", {"savegame", f.picture, "--board", "640by480", "-o", f.dir.File("x.jsw")}},
       {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.File("x.jsw")}},
       {"no output", {"solve", f.picture}},
-      {"unwritable output", {"savegame", f.picture, "--templates", f.library, "-o", f.dir.File("no/such/dir.jsw")}},
+      {"unwritable output",
+       {"savegame", f.picture, "--library", f.library, "-o", f.dir.File("no/such/dir.jsw")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QMenu>
@@ -42,6 +43,13 @@ void EnsureQtApp() {
   gApp = std::make_unique<QApplication>(gArgc, gArgv);
   gDefaultHandler = qInstallMessageHandler(QuietMessages);
   QApplication::setApplicationName(QStringLiteral("jigsaw-tests"));
+  for (const char* scheme : {"file", "http", "https", "mailto"})
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &TOpenedUrls::Instance(), "Open");
+}
+
+TOpenedUrls& TOpenedUrls::Instance() {
+  static TOpenedUrls urls;
+  return urls;
 }
 
 bool WaitFor(const std::function<bool()>& pred, int ms) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 
@@ -11,6 +12,17 @@
 
 // The QApplication every GUI test runs in (offscreen, made once per test program).
 void EnsureQtApp();
+
+// Stands in for the desktop's handler of the addresses the game opens (help pages, documents,
+// web addresses), so that no test starts a browser; what was opened is kept, in order.
+class TOpenedUrls : public QObject {
+  Q_OBJECT
+ public:
+  static TOpenedUrls& Instance();
+  QList<QUrl> Urls;
+ public slots:
+  void Open(const QUrl& url) { Urls << url; }
+};
 
 // Processes events until pred holds or ms have passed; whether it holds. The default is long: on a
 // busy machine a few seconds can pass before a window shows, and a passing test never waits it out.

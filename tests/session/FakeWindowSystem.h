@@ -226,6 +226,9 @@ class TFakeWindowSystem : public IWindowSystem {
 
   // ---- what happened ----
   std::vector<TMessageRecord> Messages;
+  // What PackageUnreadable was told, in order.
+  std::vector<std::string> Unreadable;
+  void PackageUnreadable(const std::string& Message) override { Unreadable.push_back(Message); }
   std::vector<std::string> ExitFailures;
   std::vector<TDialogRecord> Dialogs;
   std::vector<TFileDialogOptions> OpenAsked;

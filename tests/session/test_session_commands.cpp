@@ -2,6 +2,7 @@
 // pause, clock, selection, menus and keys.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <limits>
@@ -268,6 +269,22 @@ TEST_F(SessionCommands, HelpOpensTheFileBesideTheExecutable) {
   EXPECT_FALSE(rig.Engine().GamePaused());
 }
 
+TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile) {
+  StartWith(1);
+  const std::string hlp = rig.Dir.File("jigsawhelp.hlp");
+  const std::string page = rig.Dir.File("help/index.html");
+  ASSERT_EQ(::mkdir(rig.Dir.File("help").c_str(), 0755), 0);
+  WriteFileBytes(page, {'<'});
+  main->tbxHelpContentClick(nullptr);
+  ASSERT_EQ(rig.WS.ShellOpened.size(), 1u);
+  EXPECT_EQ(rig.WS.ShellOpened[0].first, page);
+  EXPECT_TRUE(rig.WS.Messages.empty());
+  WriteFileBytes(hlp, {1});
+  main->tbxHelpContentClick(nullptr);
+  ASSERT_EQ(rig.WS.ShellOpened.size(), 2u);
+  EXPECT_EQ(rig.WS.ShellOpened[1].first, hlp) << "the help file beside the executable comes first";
+}
+
 TEST_F(SessionCommands, AboutBoxForms) {
   StartWith(1);
   rig.WS.OnDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
@@ -384,6 +401,47 @@ TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
   ASSERT_EQ(rig.WS.View.Popup.size(), 1u);
   EXPECT_EQ(rig.WS.View.Popup[0].Caption, "Sound");
   EXPECT_TRUE(main->PopupHasItems());
+}
+
+TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
+  StartWith(1, [](TJigsawProject2& p) {
+    p.FMenuTree.clear();
+    TMenuExRec& game = p.NewMenuItem("mnuGame", "Game", p.FMenuTree, 0, -1, 0, 1);
+    p.NewMenuItem("mnuNew", "New", game.Children, 0, sidNewGame, game.ID, 1);
+    p.NewMenuItem("mnuOpen", "Open", game.Children, 0, sidOpenGame, game.ID, 1);
+    p.NewMenuItem("mnuSave", "Save", game.Children, 0, sidSaveGame, game.ID, 1);
+    p.NewMenuItem("mnuPause", "Pause", game.Children, 0, sidPause, game.ID, 1);
+    p.NewMenuItem("mnuExit", "Exit", game.Children, 0, sidExit, game.ID, 1);
+    p.NewMenuItem("mnuQuit", "Quit", game.Children, 0, sidExitNoConfirm, game.ID, 1);
+    p.NewMenuItem("mnuHiddenHelp", "Hidden help", p.FMenuTree, 0, sidHelp, 0, 0);
+    TMenuExRec& more = p.NewMenuItem("mnuMore", "More", game.Children, 0, -1, game.ID, 0);
+    p.NewMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.Children, 0, sidHelp, more.ID, 1);
+    p.NewMenuItem("mnuHelp", "Help", p.FMenuTree, 0, sidHelp, 0, 1);
+    p.NewMenuItem("mnuPopupNew", "Popup new", p.FMenuTree, 1, sidNewGame, 0, 1);
+  });
+  struct Case {
+    const char* caption;
+    TMenuShortcut shortcut;
+  } const cases[] = {
+      {"New", TMenuShortcut::msNew},
+      {"Open", TMenuShortcut::msOpen},
+      {"Save", TMenuShortcut::msSave},
+      {"Pause", TMenuShortcut::msNone},
+      {"Exit", TMenuShortcut::msQuit},
+      {"Quit", TMenuShortcut::msNone},         // the key already quits through Exit
+      {"Hidden help", TMenuShortcut::msNone},  // a hidden item cannot take a key
+      {"Help in a hidden submenu", TMenuShortcut::msNone},
+      {"Help", TMenuShortcut::msHelp},
+      {"Game", TMenuShortcut::msNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    const TViewMenuItem* item = rig.WS.View.FindItem(c.caption);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Shortcut, c.shortcut);
+  }
+  ASSERT_EQ(rig.WS.View.Popup.size(), 1u);
+  EXPECT_EQ(rig.WS.View.Popup[0].Shortcut, TMenuShortcut::msNone) << "the toolbar's item has the key";
 }
 
 TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {

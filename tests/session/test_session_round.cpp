@@ -537,6 +537,7 @@ TEST(SessionRound, DamagedStoredCutEndsTheGame) {
   ASSERT_NE(main.Project()->FSavedCols, 0) << "the stored cut was not carried";
   EXPECT_EQ(rig.WS.MessageTexts(), (std::vector<std::string>{"Project contains saved game data. Play saved game?",
                                                               "Project doesn't contain valid data."}));
+  EXPECT_EQ(rig.WS.Unreadable, std::vector<std::string>{"Project doesn't contain valid data."});
   EXPECT_TRUE(rig.WS.Terminated());
   EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(0, 0), rig.WS.WorkspaceColor());
 }

@@ -112,6 +112,7 @@ TEST(SessionStartup, NoPackageAndNoArgumentEndsSilently) {
   EXPECT_TRUE(rig.WS.Messages.empty());
   EXPECT_TRUE(rig.WS.Dialogs.empty());
   EXPECT_FALSE(rig.WS.View.Visible());
+  EXPECT_TRUE(rig.WS.Unreadable.empty());
   rig.Stop();
   EXPECT_FALSE(FileExists(rig.HighScoreFile())) << "without a project nothing is written";
 }
@@ -141,6 +142,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
     ASSERT_EQ(rig.WS.Messages.size(), 1u);
     EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
     EXPECT_FALSE(rig.WS.Messages[0].Text.empty());
+    EXPECT_EQ(rig.WS.Unreadable, std::vector<std::string>{rig.WS.Messages[0].Text}) << "for the exit status";
     EXPECT_EQ(main.Project(), nullptr);
     EXPECT_EQ(main.Engine(), nullptr);
     EXPECT_FALSE(rig.WS.Terminated());
@@ -179,6 +181,7 @@ TEST(SessionStartup, PackageWithoutPicturesEnds) {
   rig.Start();
   ASSERT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Project doesn't contain any bitmap."});
   EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
+  EXPECT_EQ(rig.WS.Unreadable, rig.WS.MessageTexts()) << "an unplayable package ends with a failure status";
   EXPECT_TRUE(rig.WS.Terminated());
   EXPECT_EQ(rig.Main->Engine(), nullptr);
 }

@@ -107,7 +107,8 @@ std::string SourceDir() {
 
 std::string PackToolPath() { return BinaryDir() + "/bin/jigsaw-pack"; }
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args) {
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& stdinFile) {
   TempDir dir;
   const std::string outFile = dir.File("out"), errFile = dir.File("err");
   const pid_t pid = ::fork();
@@ -116,6 +117,11 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
     const int e = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(o, 1);
     ::dup2(e, 2);
+    if (!stdinFile.empty()) {
+      const int i = ::open(stdinFile.c_str(), O_RDONLY);
+      if (i < 0) ::_exit(126);
+      ::dup2(i, 0);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -56,7 +56,9 @@ struct ToolResult {
   int64_t peakKb = 0;  // the program's peak resident memory
 };
 std::string PackToolPath();
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args);
+// stdinFile, when given, is the program's standard input.
+ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& stdinFile = "");
 inline ToolResult RunPack(const std::vector<std::string>& args) { return RunTool(PackToolPath(), args); }
 // Where the build puts generated data and programs (JIG_BINARY_DIR), and the source tree.
 std::string BinaryDir();

@@ -87,7 +87,7 @@ std::string PackPackage::demo_;
 TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
   const nlohmann::json j = Inspect(demo_);
   EXPECT_EQ(j["kind"], "package");
-  EXPECT_EQ(j["title"], "Jigsaw");
+  EXPECT_EQ(j["title"], "Tovimar Jigsaw");
   EXPECT_EQ(j["window_style"], 20);
 
   struct Picture {
@@ -191,7 +191,7 @@ TEST_F(PackPackage, ExecutableShowsItsPackageAndExtraPictures) {
   EXPECT_EQ(j["kind"], "executable");
   EXPECT_EQ(j["stub_size"], 300);
   EXPECT_EQ(j["package"]["kind"], "package");
-  EXPECT_EQ(j["package"]["title"], "Jigsaw");
+  EXPECT_EQ(j["package"]["title"], "Tovimar Jigsaw");
   std::set<uint32_t> packageIDs;
   for (const auto& p : j["package"]["pictures"]) packageIDs.insert(p["id"].get<uint32_t>());
   const auto& extra = j["extra"]["pictures"];

@@ -24,10 +24,7 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   auto creator = std::make_unique<TJigsawSpriteCreator>(std::move(picture), size);
 
   std::string library = o.Templates;
-  if (library.empty()) {
-    const std::string beside = ExtractFilePath(ExecutablePath()) + "all.qvjc";
-    if (FileExists(beside)) library = beside;
-  }
+  if (library.empty()) library = FindDataFile("all.qvjc", ExecutablePath());
   if (library.empty()) {
     TMemoryStream s(GenerateTemplateLibrary());
     creator->Templates().LoadFromStream(s);

@@ -43,9 +43,12 @@ PackCommand reg("build", "Builds a puzzle package from a TOML manifest (docs/man
                   auto o = std::make_shared<TBuildOptions>();
                   sub.add_option("MANIFEST", o->Manifest, "the manifest; its assets are found relative to it")
                       ->required();
-                  sub.add_option("-o,--output", o->Out, "the package to write")->required();
-                  sub.add_option("--library", o->Library,
-                                 "the piece-template library (default: all.qvjc beside the tool)");
+                  StdoutAllowed(
+                      sub.add_option("-o,--output", o->Out, "the package to write (- for standard output)"))
+                      ->required();
+                  StdinAllowed(
+                      sub.add_option("--library", o->Library,
+                                     "the piece-template library (default: the installed all.qvjc)"));
                   sub.callback([o] { Build(*o); });
                 });
 

@@ -77,17 +77,21 @@ static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG 
     bool assembled = false;
   };
   auto a = std::make_shared<Args>();
-  sub.add_option("picture", a->cut.Picture, "picture file (JPEG, PNG, GIF, BMP, ICO)")->required();
+  StdinAllowed(sub.add_option("picture", a->cut.Picture,
+                              "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"))
+      ->required();
   sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
   sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
   auto* seedOpt = sub.add_option("--seed", a->cut.Seed, "seed of the random cut (default: from the clock)");
   sub.add_flag("--no-rotation", a->cut.NoPieceRotation, "cut without turned pieces");
   sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
-  sub.add_option("--library", a->cut.Templates, "piece-template library (default: all.qvjc beside the tool)");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
   sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
   sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
-  sub.add_option("-o,--output", a->output, "PNG sheet to write")->required();
+  StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
+      ->required();
   sub.callback([a, seedOpt] {
     ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
     a->cut.Level = uint8_t(a->level);

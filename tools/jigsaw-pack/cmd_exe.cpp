@@ -88,20 +88,33 @@ void Strip(const TStripOptions& o) {
 PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",
                    [](CLI::App& sub) {
                      auto o = std::make_shared<TExeOptions>();
-                     sub.add_option("--stub", o->Stub, "the executable whose stub is used")->required();
-                     sub.add_option("--package", o->Package, "the package to append")->required();
-                     sub.add_option("--extra", o->Extra, "the extra block to append behind it");
+                     StdinAllowed(sub.add_option("--stub", o->Stub,
+                                                 "the executable whose stub is used (- for standard input)"))
+                         ->required();
+                     StdinAllowed(sub.add_option("--package", o->Package,
+                                                 "the package to append (- for standard input)"))
+                         ->required();
+                     StdinAllowed(sub.add_option("--extra", o->Extra, "the extra block to append behind it"));
                      sub.add_option("--extra-pictures", o->ExtraPictures,
                                     "BMP, JPEG or GIF pictures to carry in the extra block; they replace the "
                                     "package's puzzle pictures when the executable starts");
-                     sub.add_option("-o,--output", o->Out, "the executable to write")->required();
+                     StdoutAllowed(sub.add_option("-o,--output", o->Out,
+                                                  "the executable to write (- for standard output)"))
+                         ->required();
+                     sub.footer(
+                         "Do not run strip(1) or any tool that rewrites executables on the result: "
+                         "it cuts off the appended package.");
                      sub.callback([o] { WriteExe(*o); });
                    });
 
 PackCommand stripReg("strip", "Writes the stub of an executable, without its appended data", [](CLI::App& sub) {
   auto o = std::make_shared<TStripOptions>();
-  sub.add_option("FILE", o->File, "the executable")->required();
-  sub.add_option("-o,--output", o->Out, "the stub to write")->required();
+  StdinAllowed(sub.add_option("FILE", o->File, "the executable (- for standard input)"))->required();
+  StdoutAllowed(sub.add_option("-o,--output", o->Out, "the stub to write (- for standard output)"))
+      ->required();
+  sub.footer(
+      "This is the only safe way to strip a puzzle executable: strip(1) and the like cut off the "
+      "appended package without a trace.");
   sub.callback([o] { Strip(*o); });
 });
 }  // namespace

@@ -24,7 +24,9 @@ PackCommand iconReg("icon",
                     [](CLI::App& sub) {
                       auto o = std::make_shared<TIconOptions>();
                       sub.add_option("EXE", o->Exe, "the executable, rewritten in place")->required();
-                      sub.add_option("ICON", o->Icon, "the icon file (.ico)")->required();
+                      StdinAllowed(
+                          sub.add_option("ICON", o->Icon, "the icon file (.ico; - for standard input)"))
+                          ->required();
                       sub.add_option("--id", o->ID, "the icon resource to replace; 0 for the first one")
                           ->capture_default_str();
                       sub.callback([o] { ReplaceExeIcon(*o); });

@@ -98,7 +98,9 @@ static PackCommand reg("inspect", "Describe a file as JSON (package, executable,
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();
-                         sub.add_option("FILE", *file, "the file to describe")->required();
+                         StdinAllowed(
+                             sub.add_option("FILE", *file, "the file to describe (- for standard input)"))
+                             ->required();
                          sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
                              ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
                          sub.callback([file, as] {

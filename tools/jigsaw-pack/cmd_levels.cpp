@@ -19,10 +19,12 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
   auto picture = std::make_shared<std::string>();
   auto size = std::make_shared<std::string>();
   auto library = std::make_shared<std::string>();
-  auto* pictureOpt = sub.add_option("picture", *picture, "picture file (JPEG, PNG, GIF, BMP, ICO)");
+  auto* pictureOpt = StdinAllowed(
+      sub.add_option("picture", *picture, "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"));
   auto* sizeOpt = sub.add_option("--size", *size, "picture size WxH instead of a picture");
   pictureOpt->excludes(sizeOpt);
-  sub.add_option("--library", *library, "piece-template library (default: all.qvjc beside the tool)");
+  StdinAllowed(
+      sub.add_option("--library", *library, "piece-template library (default: the installed all.qvjc)"));
   sub.callback([picture, size, library, pictureOpt, sizeOpt] {
     int32_t w = 0, h = 0;
     if (sizeOpt->count()) {
@@ -38,7 +40,9 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
       throw Exception("levels needs a picture or --size");
     }
     TQVJigsawPieceCollection lib;
-    const std::string libraryFile = library->empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : *library;
+    std::string libraryFile = *library;
+    if (libraryFile.empty()) libraryFile = FindDataFile("all.qvjc", ExecutablePath());
+    if (libraryFile.empty()) libraryFile = ExtractFilePath(ExecutablePath()) + "all.qvjc";  // named in the error
     NamingFile(libraryFile, [&] { lib.LoadFromFile(libraryFile); });
 
     nlohmann::json levels = nlohmann::json::array();

@@ -59,9 +59,15 @@ PackCommand newExeReg(
     "the given pictures",
     [](CLI::App& sub) {
       auto o = std::make_shared<TNewExeOptions>();
-      sub.add_option("--from", o->From, "the puzzle executable to copy, with its package")->required();
+      StdinAllowed(sub.add_option("--from", o->From,
+                                  "the puzzle executable to copy, with its package (- for standard input)"))
+          ->required();
       sub.add_option("--picture", o->Pictures, "a picture to carry (.bmp, .jpg or .gif)")->required();
-      sub.add_option("-o,--output", o->Out, "the executable to write")->required();
+      StdoutAllowed(sub.add_option("-o,--output", o->Out, "the executable to write (- for standard output)"))
+          ->required();
+      sub.footer(
+          "Do not run strip(1) or any tool that rewrites executables on the result: it cuts off the "
+          "appended package.");
       sub.callback([o] { NewExe(*o); });
     });
 }  // namespace

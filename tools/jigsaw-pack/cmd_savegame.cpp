@@ -17,14 +17,17 @@ static PackCommand reg("savegame", "Cut a picture and write the cut as a saved g
     int level = 1;
   };
   auto a = std::make_shared<Args>();
-  sub.add_option("picture", a->cut.Picture, "picture to cut")->required();
+  StdinAllowed(sub.add_option("picture", a->cut.Picture, "picture to cut (- for standard input)"))
+      ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
   sub.add_option("--seed", a->cut.Seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  sub.add_option("--templates", a->cut.Templates, "piece-template library (default: all.qvjc beside the tool)");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--exe-name", a->exeName, "path of the program stored in the file");
   sub.add_option("--picture-id", a->pictureId, "identifier of the picture in its package");
-  sub.add_option("-o,--output", a->output, "saved game to write")->required();
+  StdoutAllowed(sub.add_option("-o,--output", a->output, "saved game to write (- for standard output)"))
+      ->required();
   sub.callback([a] {
     a->cut.Level = uint8_t(a->level);
     ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);

@@ -20,12 +20,15 @@ static PackCommand reg("solve", "Cut a picture, solve it on a headless board and
     int level = 1;
   };
   auto a = std::make_shared<Args>();
-  sub.add_option("picture", a->cut.Picture, "picture to cut")->required();
+  StdinAllowed(sub.add_option("picture", a->cut.Picture, "picture to cut (- for standard input)"))
+      ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
   sub.add_option("--seed", a->cut.Seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  sub.add_option("--templates", a->cut.Templates, "piece-template library (default: all.qvjc beside the tool)");
-  sub.add_option("-o,--output", a->output, "PNG file to write")->required();
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
+  StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
+      ->required();
   sub.callback([a] {
     a->cut.Level = uint8_t(a->level);
     ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);

@@ -155,7 +155,8 @@ static PackCommand reg("sound",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto format = std::make_shared<std::string>();
-                         sub.add_option("FILE", *file, "the sound clip")->required();
+                         StdinAllowed(sub.add_option("FILE", *file, "the sound clip (- for standard input)"))
+                             ->required();
                          sub.add_option("--format", *format,
                                         "wav, midi, mp3 or wma; by default from the file's content")
                              ->check(CLI::IsMember({"wav", "midi", "mp3", "wma"}));

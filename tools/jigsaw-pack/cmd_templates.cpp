@@ -9,7 +9,8 @@
 static PackCommand reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();
   auto seed = std::make_shared<uint32_t>(kDefaultTemplateSeed);
-  sub.add_option("-o,--output", *output, "library file to write")->required();
+  StdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))
+      ->required();
   sub.add_option("--seed", *seed, "seed of the shapes; the default gives the shipped library");
   sub.callback([output, seed] {
     const TGenLibrary library = GenerateTemplates(*seed);

@@ -72,7 +72,9 @@ PackCommand reg(
     "unpack", "Writes a package (or an executable's package) as a manifest and its assets",
     [](CLI::App& sub) {
       auto a = std::make_shared<TUnpackArgs>();
-      sub.add_option("PACKAGE_OR_EXE", a->Input, "a package file, or an executable carrying one")->required();
+      StdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->Input,
+                                  "a package file, or an executable carrying one (- for standard input)"))
+          ->required();
       sub.add_option("-o,--output", a->Options.Dir, "the folder to write into")->required();
       sub.add_option("--seed", a->Options.Seed,
                      "the manifest's seed; a stored cut computed while writing comes out the same only "

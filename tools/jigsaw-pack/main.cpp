@@ -1,9 +1,17 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "JigVersion.h"
 #include "PackCommand.h"
 #include "platform/uException.h"
 #include "platform/uText.h"
@@ -24,6 +32,116 @@ PackCommand::PackCommand(const char* name, const char* description, Setup setup)
   Registry().push_back({name, description, std::move(setup)});
 }
 
+namespace {
+// Standard input is copied no further than this, like any file the tool reads whole.
+constexpr uint64_t kMaxStdin = uint64_t(1) << 30;
+
+// The temporary files standing in for "-", removed however the tool ends.
+struct TStdioFiles {
+  std::string Input;
+  std::vector<std::string> Outputs;
+  ~TStdioFiles() {
+    if (!Input.empty()) ::unlink(Input.c_str());
+    for (const std::string& f : Outputs) ::unlink(f.c_str());
+  }
+};
+TStdioFiles& Stdio() {
+  static TStdioFiles files;
+  return files;
+}
+
+std::string TempFile(int& fd) {
+  const char* dir = std::getenv("TMPDIR");
+  std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/jigsaw-pack.XXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back('\0');
+  fd = ::mkstemp(name.data());
+  if (fd < 0) throw Exception("cannot create a temporary file in " + tmpl + ": " + std::strerror(errno));
+  return name.data();
+}
+
+bool CopyFd(int from, int to, uint64_t limit, const char* what) {
+  std::vector<char> buf(1 << 16);
+  uint64_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(from, buf.data(), buf.size());
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw Exception(std::string("cannot read ") + what + ": " + std::strerror(errno));
+    }
+    total += uint64_t(n);
+    if (total > limit) return false;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(to, buf.data() + done, size_t(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) throw Exception(std::string("cannot write ") + what + ": " + std::strerror(errno));
+      done += w;
+    }
+  }
+}
+
+std::string StdinToFile() {
+  if (!Stdio().Input.empty()) throw Exception("only one file can be read from standard input");
+  int fd = -1;
+  Stdio().Input = TempFile(fd);
+  const bool whole = CopyFd(STDIN_FILENO, fd, kMaxStdin, "standard input");
+  ::close(fd);
+  if (!whole) throw Exception("standard input is larger than 1 GiB");
+  return Stdio().Input;
+}
+
+// After a successful command: the output files on standard output, in the order named.
+void FlushStdout() {
+  std::cout.flush();
+  for (const std::string& f : Stdio().Outputs) {
+    const int fd = ::open(f.c_str(), O_RDONLY);
+    if (fd < 0) throw Exception("the output for standard output was not written");
+    try {
+      CopyFd(fd, STDOUT_FILENO, UINT64_MAX, "standard output");
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+  }
+}
+}  // namespace
+
+CLI::Option* StdinAllowed(CLI::Option* option) {
+  return option->transform(CLI::Validator(
+      [](std::string& value) {
+        try {
+          if (value == "-") value = StdinToFile();
+        } catch (const Exception& e) {
+          return e.Message();
+        }
+        return std::string();
+      },
+      ""));
+}
+
+CLI::Option* StdoutAllowed(CLI::Option* option) {
+  return option->transform(CLI::Validator(
+      [](std::string& value) {
+        if (value != "-") return std::string();
+        try {
+          int fd = -1;
+          value = TempFile(fd);
+          ::close(fd);
+        } catch (const Exception& e) {
+          return e.Message();
+        }
+        Stdio().Outputs.push_back(value);
+        return std::string();
+      },
+      ""));
+}
+
+void PrintJson(const nlohmann::json& j) {
+  // Standard output may be carrying an output file; the summary must not mix into it.
+  (Stdio().Outputs.empty() ? std::cout : std::cerr) << j.dump() << std::endl;
+}
 void NamingFile(const std::string& File, const std::function<void()>& Body) {
   try {
     Body();
@@ -33,7 +151,6 @@ void NamingFile(const std::string& File, const std::function<void()>& Body) {
   }
 }
 
-void PrintJson(const nlohmann::json& j) { std::cout << j.dump() << std::endl; }
 
 nlohmann::json JsonText(const std::string& bytes) { return DisplayText(bytes); }
 
@@ -57,11 +174,15 @@ void PrintError(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A reader that goes away early makes writing fail, so the temporary files are still removed.
+  std::signal(SIGPIPE, SIG_IGN);
   CLI::App app{"jigsaw-pack: builds, inspects and edits puzzle packages and their files"};
+  app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION);
   app.require_subcommand(1);
   for (auto& e : Registry()) e.setup(*app.add_subcommand(e.name, e.description));
   try {
     app.parse(argc, argv);
+    FlushStdout();
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help
     PrintError(e.what());

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -28,6 +29,35 @@ constexpr int kDefaultWidth = 608;
 constexpr int kDefaultHeight = 430;
 const char* const kHandleProperty = "jigHandle";
 const char* const kCheckedProperty = "jigChecked";
+
+// The platform theme's keys for the command; a theme without them (a bare X11 session, the
+// offscreen platform) gets the usual Linux ones.
+QList<QKeySequence> KeysOf(TMenuShortcut s) {
+  QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
+  const char* usual = "";
+  switch (s) {
+    case TMenuShortcut::msNew:
+      standard = QKeySequence::New, usual = "Ctrl+N";
+      break;
+    case TMenuShortcut::msOpen:
+      standard = QKeySequence::Open, usual = "Ctrl+O";
+      break;
+    case TMenuShortcut::msSave:
+      standard = QKeySequence::Save, usual = "Ctrl+S";
+      break;
+    case TMenuShortcut::msQuit:
+      standard = QKeySequence::Quit, usual = "Ctrl+Q";
+      break;
+    case TMenuShortcut::msHelp:
+      standard = QKeySequence::HelpContents, usual = "F1";
+      break;
+    case TMenuShortcut::msNone:
+      return {};
+  }
+  QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
+  if (keys.isEmpty()) keys << QKeySequence::fromString(QString::fromLatin1(usual));
+  return keys;
+}
 }  // namespace
 
 TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
@@ -226,6 +256,13 @@ QAction* TQtMainWindow::MakeAction(const TViewMenuItem& item, QObject* parent) {
   a->setProperty(kCheckedProperty, item.Checked);
   a->setCheckable(item.Checked);
   a->setChecked(item.Checked);
+  if (const QList<QKeySequence> keys = KeysOf(item.Shortcut); !keys.isEmpty()) {
+    a->setShortcuts(keys);
+    // The menu holding the item is hidden until opened; the key works while the window has the
+    // focus (not while a dialog is up), and the menu shows it beside the caption.
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
   const int32_t handle = item.Handle;
   connect(a, &QAction::triggered, this, [this, a, handle] {
     // The check mark is the session's to set: undo Qt's own toggle before reporting.

@@ -280,6 +280,9 @@ int TQtWindowSystem::Run() {
   return r;
 }
 
+// Said before the message box, so a script or a terminal sees why at once.
+void TQtWindowSystem::PackageUnreadable(const std::string& Message) { ReportExitFailure(Message); }
+
 std::vector<std::string> TQtWindowSystem::CommandLineArgs() const {
   if (FArgsSet) return FArgs;
   std::vector<std::string> out;

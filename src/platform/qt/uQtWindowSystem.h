@@ -47,6 +47,7 @@ class TQtWindowSystem : public IWindowSystem {
   void ReportExitFailure(const std::string& message) override;
 
   std::vector<std::string> CommandLineArgs() const override;
+  void PackageUnreadable(const std::string& Message) override;
   std::string ExecutablePath() const override;
   std::string UserDataDir() override;
 
@@ -67,7 +68,8 @@ class TQtWindowSystem : public IWindowSystem {
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already).
   int Run();
-  // 1 once an exit failure was reported, else 0: what the program ends with after Run.
+  // 1 once an exit failure or an unreadable package was reported, else 0: what the program ends
+  // with after Run.
   int ExitStatus() const { return FExitFailed ? 1 : 0; }
   TQtMainWindow& MainWidget();
   bool IdleInstalled() const;

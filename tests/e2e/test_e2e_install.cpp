@@ -1,0 +1,141 @@
+// The game installed as a distribution would ship it: `cmake --install` into a prefix of its own,
+// every binary stripped, the validators on the metadata, and the menu entry's command started in
+// a real X server, where it must show the demo.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "E2EFixture.h"
+#include "support/TestFiles.h"
+
+namespace {
+namespace fs = std::filesystem;
+using e2e::Capture;
+using e2e::E2EGame;
+using e2e::FindProgram;
+
+constexpr const char* kAppId = "org.tovimar.Jigsaw";
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The words of the entry's Exec= line, without the field codes (%f and the like).
+std::vector<std::string> ExecCommand(const std::string& desktopFile) {
+  std::istringstream in(ReadText(desktopFile));
+  std::string line;
+  std::vector<std::string> words;
+  while (std::getline(in, line))
+    if (line.rfind("Exec=", 0) == 0) {
+      std::istringstream w(line.substr(5));
+      for (std::string word; w >> word;)
+        if (word.size() != 2 || word[0] != '%') words.push_back(word);
+      break;
+    }
+  return words;
+}
+
+class InstalledGame : public E2EGame {
+ protected:
+  void SetUp() override {
+    E2EGame::SetUp();
+    if (IsSkipped()) return;
+    prefix = dir.File("prefix");
+    const std::string install = std::string(JIG_CMAKE_COMMAND) + " --install '" + BinaryDir() +
+                                "' --prefix '" + prefix + "' >'" + dir.File("install.log") +
+                                "' 2>&1 && echo ok";
+    ASSERT_EQ(Capture(install), "ok\n") << ReadText(dir.File("install.log"));
+  }
+  std::string prefix;
+};
+
+TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
+  // Where every file goes; nothing of the game's data stays in bin/.
+  const std::string id = kAppId;
+  for (const std::string& f : std::vector<std::string>{
+           "bin/jigsaw", "bin/jigsaw-pack", "share/jigsaw/all.qvjc", "share/jigsaw/demo.pkg",
+           "share/jigsaw/help/index.html", "share/applications/" + id + ".desktop",
+           "share/metainfo/" + id + ".metainfo.xml", "share/mime/packages/" + id + ".xml",
+           "share/icons/hicolor/scalable/apps/" + id + ".svg",
+           "share/icons/hicolor/16x16/apps/" + id + ".png", "share/icons/hicolor/256x256/apps/" + id + ".png",
+           "share/man/man6/jigsaw.6", "share/man/man1/jigsaw-pack.1", "share/doc/jigsaw/LICENSE",
+           "share/doc/jigsaw/README.md"}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f));
+  }
+  if (fs::exists(SourceDir() + "/data/skinned/manifest.toml")) {
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
+  }
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u)
+      << "only the programs: an appended demo would not survive strip";
+
+  // What a packager's build does to every binary: the game must not depend on anything strip cuts.
+  const std::string strip = FindProgram("strip");
+  ASSERT_FALSE(strip.empty()) << "strip (binutils) is missing";
+  for (const char* bin : {"jigsaw", "jigsaw-pack"})
+    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + prefix + "/bin/" + bin + "' && echo ok"), "ok\n")
+        << bin;
+
+  const std::vector<std::string> exec = ExecCommand(prefix + "/share/applications/" + kAppId + ".desktop");
+  ASSERT_EQ(exec.size(), 1u) << "the entry starts the game alone, on the installed demo";
+  ASSERT_EQ(exec[0], "jigsaw");
+  StartGame({prefix + "/bin/" + exec[0]});
+  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
+  const TBitmap32 screen = Screenshot("e2e-installed.png");
+  EXPECT_GT(e2e::DistinctColours(screen), 500u) << "the preview shows a demo photo";
+  game.reset();
+
+  // The stripped game is still a sound stub for new puzzle executables.
+  const std::string made = dir.File("my-puzzle");
+  const ToolResult r = RunTool(
+      prefix + "/bin/jigsaw-pack",
+      {"exe", "--stub", prefix + "/bin/jigsaw", "--package", prefix + "/share/jigsaw/demo.pkg", "-o", made});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  StartGame({made});
+  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
+}
+
+TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
+  struct Check {
+    const char* tool;
+    std::string args;
+  } const checks[] = {
+      {"desktop-file-validate", std::string("share/applications/") + kAppId + ".desktop"},
+      {"appstreamcli", std::string("validate --no-net share/metainfo/") + kAppId + ".metainfo.xml"},
+  };
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.tool);
+    const std::string tool = FindProgram(c.tool);
+    if (tool.empty()) {
+      ADD_FAILURE() << c.tool << " is not installed (scripts/deps.sh test installs it)";
+      continue;
+    }
+    const std::string out =
+        Capture("cd '" + prefix + "' && " + tool + " " + c.args + " 2>&1; echo status=$?");
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    EXPECT_EQ(out.find("W:"), std::string::npos) << "no warnings: " << out;
+    EXPECT_EQ(out.find("E:"), std::string::npos) << out;
+  }
+  // The package type: the MIME database takes it, and its magic is what a package begins with.
+  const std::string mimeDb = FindProgram("update-mime-database");
+  ASSERT_FALSE(mimeDb.empty()) << "update-mime-database (shared-mime-info) is not installed";
+  EXPECT_EQ(Capture(mimeDb + " '" + prefix + "/share/mime' >/dev/null 2>&1 && echo ok"), "ok\n");
+  EXPECT_NE(ReadText(prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"),
+            std::string::npos);
+  const Bytes demo = ReadFileBytes(prefix + "/share/jigsaw/demo.pkg");
+  ASSERT_GE(demo.size(), 10u);
+  EXPECT_EQ(Bytes(demo.begin(), demo.begin() + 4), (Bytes{0xAD, 0xDE, 0x00, 0x00}));
+  EXPECT_EQ(Bytes(demo.begin() + 8, demo.begin() + 10), (Bytes{0xB8, 0x1E}));
+  const std::string mime = ReadText(prefix + "/share/mime/packages/" + kAppId + ".xml");
+  EXPECT_NE(mime.find(R"(value="\xad\xde\x00\x00" offset="0")"), std::string::npos);
+  EXPECT_NE(mime.find(R"(value="\xb8\x1e" offset="8")"), std::string::npos);
+}
+}  // namespace

@@ -1,0 +1,103 @@
+// jigsaw-pack as a command-line citizen: its version, "-" for standard input and output, and one
+// name for the template-library option.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "JigVersion.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+TEST(PackStdio, VersionIsTheProjectsVersion) {
+  const ToolResult r = RunPack({"--version"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "jigsaw-pack " JIG_VERSION "\n");
+}
+
+class PackStdioFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string demo = BinaryDir() + "/bin/demo.pkg";
+    if (!std::filesystem::exists(demo)) GTEST_SKIP() << "the demo is not built";
+    WriteFileBytes(dir.File("stub"), Bytes(100, 0x90));
+    WriteFileBytes(dir.File("pkg"), ReadFileBytes(demo));
+  }
+  TempDir dir;
+};
+
+TEST_F(PackStdioFiles, DashReadsStandardInputAndWritesStandardOutput) {
+  // The same executable written to a file and to standard output, from files and from standard input.
+  ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "-o", dir.File("exe")})
+                .exitCode,
+            0);
+  const Bytes want = ReadFileBytes(dir.File("exe"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+  } const cases[] = {
+      {"package from stdin",
+       {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", dir.File("out")},
+       dir.File("pkg")},
+      {"stub from stdin",
+       {"exe", "--stub", "-", "--package", dir.File("pkg"), "-o", dir.File("out")},
+       dir.File("stub")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolResult r = RunTool(PackToolPath(), c.args, c.input);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(dir.File("out")), want);
+  }
+  const ToolResult toStdout = RunTool(
+      PackToolPath(), {"exe", "--stub", dir.File("stub"), "--package", "-", "-o", "-"}, dir.File("pkg"));
+  ASSERT_EQ(toStdout.exitCode, 0) << toStdout.err;
+  EXPECT_EQ(Bytes(toStdout.out.begin(), toStdout.out.end()), want);
+
+  // What was read from standard input is inspected like the file itself.
+  const ToolResult fromFile = RunPack({"inspect", dir.File("exe")});
+  const ToolResult fromStdin = RunTool(PackToolPath(), {"inspect", "-"}, dir.File("exe"));
+  ASSERT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
+  EXPECT_EQ(fromStdin.out, fromFile.out);
+}
+
+TEST_F(PackStdioFiles, TheSummaryMovesToStandardErrorWhenStandardOutputCarriesTheFile) {
+  const ToolResult file = RunPack({"templates", "-o", dir.File("all.qvjc")});
+  ASSERT_EQ(file.exitCode, 0) << file.err;
+  EXPECT_EQ(file.out.rfind("{\"bytes\":", 0), 0u) << file.out;
+  const ToolResult piped = RunPack({"templates", "-o", "-"});
+  ASSERT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_EQ(Bytes(piped.out.begin(), piped.out.end()), ReadFileBytes(dir.File("all.qvjc")));
+  EXPECT_EQ(piped.err, file.out);
+}
+
+TEST_F(PackStdioFiles, OnlyOneInputCanBeStandardInputAndAFailedCommandWritesNothing) {
+  const ToolResult both =
+      RunTool(PackToolPath(), {"exe", "--stub", "-", "--package", "-", "-o", "-"}, dir.File("pkg"));
+  EXPECT_EQ(both.exitCode, 1);
+  EXPECT_NE(both.err.find("only one file can be read from standard input"), std::string::npos) << both.err;
+  EXPECT_EQ(both.out, "");
+  const ToolResult missing =
+      RunPack({"exe", "--stub", dir.File("nothing"), "--package", dir.File("pkg"), "-o", "-"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "") << "nothing reaches standard output from a failed command";
+}
+
+TEST(PackOptions, EveryCommandTakesTheTemplateLibraryAsLibrary) {
+  for (const char* sub : {"build", "cut", "levels", "savegame", "solve"}) {
+    SCOPED_TRACE(sub);
+    const ToolResult r = RunPack({sub, "--help"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("--library"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("--templates"), std::string::npos) << r.out;
+  }
+  for (const char* sub : {"exe", "newexe", "strip"}) {
+    SCOPED_TRACE(sub);
+    EXPECT_NE(RunPack({sub, "--help"}).out.find("strip(1)"), std::string::npos) << "warns against strip";
+  }
+}
+}  // namespace
