@@ -7,6 +7,7 @@
 
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
+#include "platform/qt/uQtHTMLView.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
@@ -52,6 +53,8 @@ bool ExitAfterFirstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Only settings: the browser engine itself starts when a package first shows an HTML page.
+  PrepareQtWebEngine();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
   QApplication::setDesktopFileName(QStringLiteral("jigsaw"));

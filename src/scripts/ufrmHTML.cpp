@@ -86,7 +86,7 @@ void TfrmHTML::Hide() {
     FWS.HideWindow(*this);
 }
 
-bool TfrmHTML::Visible() const { return FWS.WindowVisible(*this); }
+bool TfrmHTML::Visible() const { return FModalRun || FWS.WindowVisible(*this); }
 
 void TfrmHTML::Close() { Hide(); }
 

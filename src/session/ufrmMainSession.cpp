@@ -9,6 +9,7 @@
 #include "platform/uFiles.h"
 #include "platform/uRandom.h"
 #include "scripts/uScriptAction.h"
+#include "scripts/ufrmHTML.h"
 #include "session/UfmSolution.h"
 #include "session/ufrmAbout.h"
 #include "session/ufrmMain.h"
@@ -274,6 +275,7 @@ void TfrmMain::FormDestroy() {
   Guarded([this] { RunCloseActions(); });
 
   FRoundPicture = TBitmap32();
+  FHTMLScreen.reset();
   if (FSolution) {
     FWS.ReleaseWindow(*FSolution);
     FSolution.reset();
