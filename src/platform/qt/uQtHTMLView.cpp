@@ -192,7 +192,7 @@ class TQtHTMLBridge : public QObject {
 // ---- the view ----
 
 void PrepareQtWebEngine() {
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // Chromium's sandbox cannot start as root; elsewhere it stays on.
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
