@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   libjpeg62-turbo-dev libgif-dev libpng-dev
-  qt6-base-dev qt6-webengine-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils
+  qt6-base-dev qt6-webengine-dev fonts-dejavu-core xvfb xauth imagemagick x11-utils xdotool
   libtomlplusplus-dev
   libsdl2-mixer-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev timgm6mb-soundfont
 )

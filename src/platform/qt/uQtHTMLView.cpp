@@ -38,6 +38,13 @@ const char kHelpers[] = R"JS(
 (function () {
   const J = window.__jig = { doc: 0, els: [], idx: new Map(), texts: [], queue: [], bridge: null };
   document.addEventListener('submit', function (e) { e.preventDefault(); }, true);
+  // The page stays unseen until the screen has prepared it (placeholders filled), so that it
+  // never shows them for a moment.
+  new MutationObserver(function (m, obs) {
+    if (!document.documentElement) return;
+    document.documentElement.style.setProperty('visibility', 'hidden', 'important');
+    obs.disconnect();
+  }).observe(document, { childList: true });
   new QWebChannel(qt.webChannelTransport, function (ch) {
     J.bridge = ch.objects.bridge;
     for (const q of J.queue) J.bridge.click(q[0], q[1], q[2]);
@@ -85,6 +92,8 @@ const char kHelpers[] = R"JS(
         if (e) e.addEventListener('click', function (ev) { ev.preventDefault(); J.send(ev.target); }, true);
       } else if (op[0] === 't') {
         if (J.texts[op[1]]) J.texts[op[1]].data = op[2];
+      } else if (op[0] === 'v') {
+        if (document.documentElement) document.documentElement.style.removeProperty('visibility');
       } else if (op[0] === 'o' && document.body) {
         if (op[1]) document.body.style.overflowX = 'hidden';
         if (op[2]) document.body.style.overflowY = 'hidden';
@@ -346,6 +355,7 @@ void TQtHTMLView::TakeSnapshot(const QString& Json) {
   }
   FHasDocument = true;
   if (OnDocumentComplete) OnDocumentComplete(this, 0);
+  Queue(QStringLiteral("[\"v\"]"));
   Flush();
 }
 
