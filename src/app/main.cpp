@@ -11,13 +11,21 @@
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
+#include "scripts/ufrmHTML.h"
 #include "session/UfmChooseImage.h"
 #include "session/ufrmMain.h"
 #include "session/uSessionSound.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's own code (not instrumented) deletes objects through a base of another
+// size; that is not ours to report.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+#endif
+
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
-// and the game quits once the first frame of the board has been painted.
+// a start page is closed once it is prepared, and the game quits once the first frame of the
+// board has been painted.
 class TExitAfterFirstFrame : public QObject {
  public:
   explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
@@ -30,9 +38,14 @@ class TExitAfterFirstFrame : public QObject {
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::Show)
-      if (auto* d = qobject_cast<TQtDialog*>(Watched); d && dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
-        if (QPushButton* play = d->ButtonAt(0))
-          QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
+      if (auto* d = qobject_cast<TQtDialog*>(Watched)) {
+        if (dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
+          if (QPushButton* play = d->ButtonAt(0))
+            QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
+        // A start page is closed as the player would close it, once it has been prepared.
+        if (auto* page = dynamic_cast<TfrmHTML*>(&d->Logic()))
+          page->OnComplete = [d](TObject*) { QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection); };
+      }
     // Quit from the loop, once the paint has reached the screen.
     if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
       FArmed = false;
