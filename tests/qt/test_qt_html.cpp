@@ -55,6 +55,13 @@ std::string Which(const char* name) {
 class XServer : public testing::Environment {
  public:
   void SetUp() override {
+    if (qEnvironmentVariable("JIG_HTML_TEST_PLATFORM") == QLatin1String("offscreen")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      PrepareQtWebEngine();
+      gApp = std::make_unique<QApplication>(gArgc, gArgv);
+      gWS = std::make_unique<TQtWindowSystem>();
+      return;
+    }
     const std::string xvfb = Which("Xvfb");
     if (xvfb.empty()) {
       gWhyNot = "Xvfb is not installed (scripts/deps.sh)";

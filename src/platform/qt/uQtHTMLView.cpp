@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -285,8 +286,8 @@ void TQtHTMLView::Navigate(const std::string& url) {
 void TQtHTMLView::LoadHTMLFromString(const std::string& html) {
   ++FDocument;
   FPending.clear();
+  // A navigation started just before (the guard's "about:blank") may still be on its way.
   FExpectHTML = true;
-  FExpected = QUrl();
   FPage->setHtml(QtText(html), QUrl(QStringLiteral("about:blank")));
 }
 
@@ -484,7 +485,14 @@ class TQtHTMLWindow : public TQtDialog {
   void RefreshControls() override {
     // The screen fits itself to its page after it has loaded, maybe while it shows.
     const QSize want(FScreen.ClientWidth, FScreen.ClientHeight);
-    if (isVisible() && want.isValid() && !want.isEmpty() && size() != want) resize(want);
+    if (!isVisible() || !want.isValid() || want.isEmpty() || size() == want) return;
+    resize(want);
+    if (FScreen.CenterOnScreen)
+      if (const QScreen* sc = screen()) {
+        const QRect area = sc->geometry();
+        const QSize outer = frameGeometry().size() - size() + want;
+        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+      }
   }
   QSize DefaultClientSize() const override { return QSize(600, 400); }
 
