@@ -1,5 +1,6 @@
 #include "scripts/ufrmHTML.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/uClockText.h"
@@ -61,6 +62,16 @@ void TfrmHTML::OwnExecute(TObject*, TScriptItem& AScript) {
     Close();
   else
     AScript.Execute();
+}
+
+void TfrmHTML::SetWidth(int32_t W) {
+  const TRect s = FWS.ScreenRect();
+  if (W > 0) ClientWidth = std::min(W, s.Width());
+}
+
+void TfrmHTML::SetHeight(int32_t H) {
+  const TRect s = FWS.ScreenRect();
+  if (H > 0) ClientHeight = std::min(H, s.Height());
 }
 
 void TfrmHTML::Navigate(const std::string& URL) {

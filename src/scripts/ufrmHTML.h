@@ -36,8 +36,9 @@ class TfrmHTML : public THTMLScreen {
   // The window's size is its client area, which the view fills (the frame belongs to the desktop).
   int32_t Width() const { return ClientWidth; }
   int32_t Height() const { return ClientHeight; }
-  void SetWidth(int32_t W) { ClientWidth = W; }
-  void SetHeight(int32_t H) { ClientHeight = H; }
+  // A size from a package is kept within the screen (a window of any size could be asked for).
+  void SetWidth(int32_t W);
+  void SetHeight(int32_t H);
 
   void Navigate(const std::string& URL);
   int32_t ShowModal();

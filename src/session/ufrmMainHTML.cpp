@@ -124,8 +124,8 @@ void TfrmMain::ShowHTMLScreen(TScriptParameter& Parameter) {
 bool TfrmMain::EnterHighScoreHTML(std::string& Name) {
   const TCustomHighscoreEntryDlg& dlg = FProject->FHighscoreEntry;
   TfrmHTML entry(FWS);
-  if (dlg.Width > 0) entry.SetWidth(dlg.Width);
-  if (dlg.Height > 0) entry.SetHeight(dlg.Height);
+  entry.SetWidth(dlg.Width);
+  entry.SetHeight(dlg.Height);
   // This screen runs no scripts: only the entry form's button (or an "ACT_EXECUTE_APP" link)
   // ends it.
   entry.SetCustomExecuteEvent([&entry](TObject*, TScriptItem& AScript) {

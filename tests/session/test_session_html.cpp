@@ -178,7 +178,14 @@ TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn)
   // One number is no size: the page is shown and the number ignored.
   Show("page.html,50");
   EXPECT_EQ(main->HTMLScreen()->Width(), 300);
-  EXPECT_EQ(View().Navigations.size(), 3u);
+  // A size no window can have: within the screen, or left as it was.
+  Show("page.html,100000,2147483647");
+  EXPECT_EQ(main->HTMLScreen()->Width(), 1024);
+  EXPECT_EQ(main->HTMLScreen()->Height(), 768);
+  Show("page.html,-5,0");
+  EXPECT_EQ(main->HTMLScreen()->Width(), 1024);
+  EXPECT_EQ(main->HTMLScreen()->Height(), 768);
+  EXPECT_EQ(View().Navigations.size(), 5u);
 }
 
 TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused) {
