@@ -9,6 +9,7 @@
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtHTMLView.h"
 #include "platform/qt/uQtMainWindow.h"
+#include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
 #include "scripts/ufrmHTML.h"
@@ -24,7 +25,7 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
-// a start page is closed once it is prepared, and the game quits once the first frame of the
+// a start page is closed as soon as it shows, and the game quits once the first frame of the
 // board has been painted.
 class TExitAfterFirstFrame : public QObject {
  public:
@@ -42,9 +43,9 @@ class TExitAfterFirstFrame : public QObject {
         if (dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
           if (QPushButton* play = d->ButtonAt(0))
             QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
-        // A start page is closed as the player would close it, once it has been prepared.
-        if (auto* page = dynamic_cast<TfrmHTML*>(&d->Logic()))
-          page->OnComplete = [d](TObject*) { QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection); };
+        // A start page is closed as the player would close it (whether its page has loaded or
+        // not: an engine that cannot start must not hold the timing up).
+        if (dynamic_cast<TfrmHTML*>(&d->Logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
       }
     // Quit from the loop, once the paint has reached the screen.
     if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     TQtWindowSystem ws;
+    // kill, Ctrl+C and the end of the desktop session end the game as its own exit does, without
+    // the quit question: every modal run and the main loop end, and the main window's teardown
+    // below saves the high scores and removes a -T package.
+    TQtQuitOnSignals quitOnSignals([&ws](int) { ws.Terminate(); });
     std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
     if (ExitAfterFirstFrame()) {
       exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);
@@ -98,7 +103,9 @@ int main(int argc, char** argv) {
         ws.Terminate();  // no board will come
     }
     if (form) rc = ws.Run();
+    // The teardown saves the high scores; a failure there is the program's result too.
     QtGuarded([&] { form.reset(); });
+    if (rc == 0) rc = ws.ExitStatus();
     if (exitAfterFrame) app.removeEventFilter(exitAfterFrame.get());
   }
   return rc;

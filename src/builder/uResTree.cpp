@@ -1,6 +1,5 @@
 #include "builder/uResTree.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -225,11 +224,9 @@ TIconReplacement ReplaceIconImage(TMemoryStream& M, TMemoryStream& I, uint32_t I
 
 TIconReplacement ReplaceIcon(const std::string& FileName, TStream& Icon, uint32_t IconID) {
   TMemoryStream M(ReadWholeFile(FileName));
-  struct stat st {};
-  const unsigned mode = ::stat(FileName.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0755;
   TMemoryStream I;
   I.LoadFromStream(Icon);
   const TIconReplacement r = ReplaceIconImage(M, I, IconID, FileName);
-  AtomicWriteFile(FileName, M.Memory(), static_cast<size_t>(M.Size()), mode);
+  AtomicWriteFile(FileName, M.Memory(), static_cast<size_t>(M.Size()));  // keeps its mode
   return r;
 }

@@ -37,6 +37,11 @@ class THeadlessImage : public IHostImage {
   // The notifications a toolkit would raise, with this image as Sender.
   void MouseMove(int32_t X, int32_t Y, TShiftState Shift = ssLeft);
   void MouseUp(int32_t X, int32_t Y, TMouseButton Button = mbLeft, TShiftState Shift = 0);
+  // The client area a toolkit would have after a resize; the bitmap is the engine's to size.
+  void SetClientSize(int32_t Width, int32_t Height) {
+    FWidth = Width;
+    FHeight = Height;
+  }
 
  private:
   void Show(const TBitmap32& Source, const TRect& R);

@@ -158,6 +158,11 @@ class TSpriteDraw : public TQVCustomApplication {
   void DrawPauseScreen();
   // Lays the board out again for a new host size and background.
   void LayoutBoard(const TSpriteDrawParam& Param, int32_t Width, int32_t Height);
+  // Brings back onto the board what a smaller board left out of reach: every loose piece, and
+  // every group of joined pieces as a whole, whose box reaches past an edge moves just inside it
+  // (a group larger than the board keeps its top-left corner on it). Nothing moves while pieces
+  // are carried or a band is drawn. Whether anything moved; the caller redraws.
+  bool KeepPiecesOnBoard();
 
   // ---- geometry and groups ----
   TRect SolvedRect(int32_t Row, int32_t Col) const;
@@ -196,6 +201,8 @@ class TSpriteDraw : public TQVCustomApplication {
   TPoint Steps() const { return TPoint{FStepX, FStepY}; }
   TPoint GrabOffset() const { return TPoint{FGrabDX, FGrabDY}; }
   TRect BandRect() const { return FBandRect; }  // start and end points as the mouse made them
+  // The band as the area it covers, [left, right) x [top, bottom), whichever way it was dragged.
+  TRect BandBox() const;
   bool DraggingPiece() const { return FDraggingPiece; }
   bool DraggingGroup() const { return FDraggingGroup; }
   bool Moved() const { return FMoved; }

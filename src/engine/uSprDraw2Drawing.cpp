@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <limits>
 
 #include "engine/uSprDraw2.h"
 #include "engine/uSprDraw2Blit.h"
@@ -136,6 +137,47 @@ void TSpriteDraw::LayoutBoard(const TSpriteDrawParam& Param, int32_t Width, int3
   }
 }
 
+bool TSpriteDraw::KeepPiecesOnBoard() {
+  if (FDraggingPiece || FDraggingGroup || FBandActive || FPiecesTotal == 0) return false;
+  std::vector<uint8_t> done(size_t(FPiecesTotal), 0);
+  TSelectedPieces group;
+  bool moved = false;
+  // How far to shift [lo, hi) so that it lies inside [0, size), its low edge first.
+  auto shift = [](int32_t lo, int32_t hi, int32_t size) {
+    int32_t d = 0;
+    if (hi > size) d = size - hi;
+    if (lo + d < 0) d = -lo;
+    return d;
+  };
+  for (int32_t k = 0; k < FPiecesTotal; ++k) {
+    if (done[size_t(k)]) continue;
+    const int32_t row = k / FPiecesX, col = k % FPiecesX;
+    if (At(k).State == 1)
+      CollectGroup(col, row, true, true, group, 0, 0);
+    else
+      group.assign(1, TSelectedPiece{row, col, 0, 0, 0});
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+    TRect box{kMax, kMax, kMin, kMin};
+    for (const TSelectedPiece& e : group) {
+      done[size_t(Index(e.Row, e.Col))] = 1;
+      const TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
+      const TRect b = SpriteBox(p, p.Rotation & 3, p.X, p.Y);
+      box = TRect{std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
+                  std::max(box.Bottom, b.Bottom)};
+    }
+    const int32_t dx = shift(box.Left, box.Right, FBoardWidth), dy = shift(box.Top, box.Bottom, FBoardHeight);
+    if (dx == 0 && dy == 0) continue;
+    for (const TSelectedPiece& e : group) {
+      TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
+      p.X += dx;
+      p.Y += dy;
+    }
+    moved = true;
+  }
+  if (moved) FNeedFullRedraw = true;
+  return moved;
+}
+
 // ---- layer ----
 
 void TSpriteDraw::RebuildLayer() { UpdateLayer(false); }
@@ -252,7 +294,13 @@ void TSpriteDraw::ComposeFrame() {
 }
 
 void TSpriteDraw::ComposeBand() {
-  ComposeOps({TDrawOp{TDrawOp::okBand, 0, 255, 0, FBandRect}});
+  ComposeOps({TDrawOp{TDrawOp::okBand, 0, 255, 0, BandBox()}});
+}
+
+TRect TSpriteDraw::BandBox() const {
+  // A band dragged up or to the left covers the same ground as one dragged the other way.
+  return TRect{std::min(FBandRect.Left, FBandRect.Right), std::min(FBandRect.Top, FBandRect.Bottom),
+               std::max(FBandRect.Left, FBandRect.Right), std::max(FBandRect.Top, FBandRect.Bottom)};
 }
 
 namespace {

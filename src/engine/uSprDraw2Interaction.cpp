@@ -208,13 +208,13 @@ void TSpriteDraw::MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shif
     FMoved = false;
     Redraw(false);
   } else if (FBandActive && FMoved) {
+    const TRect band = BandBox();
     for (int32_t r = 0; r < FPiecesY; ++r)
       for (int32_t c = 0; c < FPiecesX; ++c) {
         TPieceRec& p = FPieces[size_t(r)][size_t(c)];
         if (p.State != 0) continue;
         const int32_t px = p.X + p.Width / 2, py = p.Y + p.Height / 2;
-        if (px >= FBandRect.Left && px < FBandRect.Right && py >= FBandRect.Top && py < FBandRect.Bottom)
-          SetSelected(p, true);
+        if (px >= band.Left && px < band.Right && py >= band.Top && py < band.Bottom) SetSelected(p, true);
       }
     StopIdle();
     FBandActive = false;

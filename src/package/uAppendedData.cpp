@@ -136,14 +136,14 @@ bool WriteExecutable(TStream& source, TStream& target, TStream& package, TStream
 }
 
 bool WriteExecutable(const std::string& sourceFileName, const std::string& targetFileName, TStream& package,
-                     TStream& extra) {
+                     TStream& extra, TSpecialTarget special) {
   TMemoryStream out;
   bool written = false;
   if (package.Size() != 0) {  // an empty package leaves an empty target without opening the source
     TFileStream source(sourceFileName, fmOpenRead);
     written = WriteExecutable(source, out, package, extra);
   }
-  AtomicWriteFile(targetFileName, out.Memory(), static_cast<size_t>(out.Size()), 0755);
+  AtomicWriteFile(targetFileName, out.Memory(), static_cast<size_t>(out.Size()), 0755, special);
   return written;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/uFiles.h"
 #include "platform/uStreams.h"
 
 // Data appended behind an executable image (the stub), front to back:
@@ -44,10 +45,10 @@ void StripAppendedData(const std::string& sourceFileName, TMemoryStream& stub);
 // ends with its own trailer). An empty package writes nothing and returns false. Raises
 // EWriteError when the stub or the package is too large for a 32-bit trailer.
 bool WriteExecutable(TStream& source, TStream& target, TStream& package, TStream& extra);
-// The same into a file, atomically (a temporary file beside it, then a rename, mode 0755), so a
-// failure midway keeps the old target. An empty package leaves an empty target and returns false.
+// The same into a file, atomically (AtomicWriteFile: mode 0755 for a new target, a replaced one
+// keeps its own), so a failure midway keeps the old target. An empty package leaves an empty target and returns false.
 bool WriteExecutable(const std::string& sourceFileName, const std::string& targetFileName, TStream& package,
-                     TStream& extra);
+                     TStream& extra, TSpecialTarget special = stRefuse);
 
 // Appends the 8-byte extra trailer for an extra block of extraSize bytes.
 void WriteExtraTrailer(TStream& target, uint32_t extraSize);

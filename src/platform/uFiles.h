@@ -5,15 +5,52 @@
 #include <string>
 #include <vector>
 
-// Writes data to a temporary file in the target's folder and renames it over the target, so a
-// crash or a full disk midway leaves the old file intact. Throws EFCreateError or EWriteError.
-void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644);
+// What a writer does with a target name that exists and is neither a regular file nor a link to
+// one.
+enum TSpecialTarget : uint8_t {
+  stRefuse,        // refused with EFCreateError: a file the program keeps must be a regular file
+  stWriteThrough,  // a character device or a FIFO the user named (-o /dev/null, -o /dev/stdout)
+                   // is written to directly; a folder, block device or socket is still refused
+};
+
+// Writes data so that a crash, a kill or a full disk midway leaves the old file intact: a
+// temporary file ".NAME.XXXXXX" beside the target, then a rename over it.
+// - A symlink is followed and the file it ends at is replaced; the link itself stays.
+// - A replaced file keeps its mode, and its owner and group where the process may set them. A
+//   file the process may not write is refused, as opening it for writing would be.
+// - A new file gets mode less the umask.
+// - Temporary files of the same target left by a killed writer are removed first; those of a
+//   writer still at work are not (each writer holds a lock on its own).
+// Throws EFCreateError (the target cannot be created or is refused) or EWriteError.
+void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644,
+                     TSpecialTarget special = stRefuse);
+
+// The name a chain of symlinks ends at (the name itself when it is no link, or does not exist).
+// Throws EFCreateError for a loop.
+std::string ResolveLinks(const std::string& fileName);
+// The temporary-file prefix of a file name in its folder, ".NAME" cut short so that
+// ".NAME.XXXXXX" still fits the file-name length limit.
+std::string HiddenPrefix(const std::string& name, size_t suffixLength);
 
 // The whole file; throws EFOpenError or EReadError. maxSize guards against reading a huge file.
+// A regular file is read, and so is a pipe or a socket (standard input given as /dev/stdin),
+// without ever holding more than maxSize bytes. A FIFO in the file system, a device or a folder
+// is refused at once instead of waiting on it.
 std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 30);
 
 bool FileExists(const std::string& fileName);
+// Whether the name stands for anything (of any kind), following links.
+bool PathExists(const std::string& fileName);
 std::string ExtractFilePath(const std::string& fileName);  // folder with its trailing '/'
 std::string ExtractFileName(const std::string& fileName);
 // The running program's own file (the executable that may carry a package).
 std::string ExecutablePath();
+
+// Which file a name stands for, whatever its spelling (links, "./", hard links).
+struct TFileIdentity {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+// Follows links; false when the name does not exist.
+bool FileIdentityOf(const std::string& fileName, TFileIdentity& identity);

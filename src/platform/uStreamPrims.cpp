@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "platform/uException.h"
 
@@ -90,6 +91,10 @@ void CompressStream(TStream& source, TMemoryStream& target) {
 void DecompressStream(TStream& source, TMemoryStream& target) { DecompressStream(source, target, InflateCap()); }
 
 void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput) {
+  // A memory stream is inflated where it lies (source and target may be one stream: its bytes
+  // are replaced only once inflating is over); any other is read into memory first.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&source))
+    return DecompressBytes(memory->Memory(), static_cast<size_t>(memory->Size()), target, maxOutput);
   std::vector<uint8_t> in;
   try {
     in = AllBytes(source);
@@ -97,12 +102,16 @@ void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput
     target.Clear();
     return;
   }
+  DecompressBytes(in.data(), in.size(), target, maxOutput);
+}
+
+void DecompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target, uint64_t maxOutput) {
   z_stream z{};
   std::vector<uint8_t> out;
-  bool ok = inflateInit(&z) == Z_OK;
+  bool ok = inSize <= std::numeric_limits<uInt>::max() && inflateInit(&z) == Z_OK;
   if (ok) {
-    z.next_in = in.data();
-    z.avail_in = static_cast<uInt>(in.size());
+    z.next_in = const_cast<uint8_t*>(inData);
+    z.avail_in = static_cast<uInt>(inSize);
     uint8_t chunk[1 << 16];
     int rc = Z_OK;
     while (rc == Z_OK) {
@@ -121,10 +130,7 @@ void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput
     inflateEnd(&z);
   }
   target.Clear();
-  if (ok) {
-    target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
-    target.SetPosition(0);
-  }
+  if (ok) target = TMemoryStream(std::move(out));  // moved, not copied: a body may be large
 }
 
 uint64_t InflateCap() { return gInflateCap.load(); }

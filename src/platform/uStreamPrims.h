@@ -35,6 +35,8 @@ void CompressStream(TStream& source, TMemoryStream& target);
 // may be the same stream.
 void DecompressStream(TStream& source, TMemoryStream& target);
 void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput);
+// The same from bytes in memory, read where they lie (they must not be target's own).
+void DecompressBytes(const uint8_t* data, size_t size, TMemoryStream& target, uint64_t maxOutput);
 
 // The cap on inflated bytes used by DecompressStream; 1 GiB unless a test lowers it.
 uint64_t InflateCap();

@@ -131,18 +131,26 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : FFileName(file
   } else {
     flags |= O_RDONLY;
   }
-  FHandle = ::open(fileName.c_str(), flags, 0644);
+  // Opening a FIFO without a writer would wait for one; the file is refused below instead.
+  FHandle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
   if (FHandle < 0) {
     const std::string reason = std::strerror(errno);
     if (mode == fmCreate) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
   }
   struct stat st {};
-  if (::fstat(FHandle, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool ok = ::fstat(FHandle, &st) == 0;
+  // Streams seek and take their size, so only regular files serve; a pipe goes through
+  // ReadWholeFile.
+  if (!ok || !S_ISREG(st.st_mode)) {
     ::close(FHandle);
     FHandle = -1;
-    throw EFOpenError("Cannot open file \"" + fileName + "\". Is a directory");
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " +
+                      (ok && S_ISDIR(st.st_mode) ? "Is a directory" : "It is not a regular file"));
   }
+  FIdentity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  const int fl = ::fcntl(FHandle, F_GETFL);
+  if (fl >= 0) ::fcntl(FHandle, F_SETFL, fl & ~O_NONBLOCK);
 }
 
 TFileStream::~TFileStream() {

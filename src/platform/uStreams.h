@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/uFiles.h"
 #include "platform/uObject.h"
 
 enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
@@ -72,7 +73,8 @@ enum TFileMode : int {
 
 class TFileStream : public TStream {
  public:
-  // Throws EFOpenError or EFCreateError with the file name and the system's reason.
+  // Throws EFOpenError or EFCreateError with the file name and the system's reason. Only regular
+  // files open: a FIFO, device or folder is refused at once.
   TFileStream(const std::string& fileName, int mode);
   ~TFileStream() override;
   TFileStream(const TFileStream&) = delete;
@@ -83,8 +85,11 @@ class TFileStream : public TStream {
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   void SetSize(int64_t size) override;
   const std::string& FileName() const { return FFileName; }
+  // The file that was opened, whatever the name now stands for.
+  const TFileIdentity& Identity() const { return FIdentity; }
 
  private:
   int FHandle = -1;
+  TFileIdentity FIdentity;
   std::string FFileName;
 };

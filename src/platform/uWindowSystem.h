@@ -355,6 +355,9 @@ class IMainWindowView : public TObject {
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
   // A toolbar or popup item with a Handle was clicked.
   std::function<void(TObject* Sender, int32_t Handle)> OnMenuItemClick;
+  // The playing area's client size changed (the window resized or maximised, a bar shown or
+  // hidden); raised from the event loop once the change is done, one report for a burst.
+  std::function<void(TObject* Sender)> OnPlayAreaResized;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -386,6 +389,9 @@ class IWindowSystem : public IHostApplication {
   // the main loop starts means the loop never runs.
   virtual void Terminate() = 0;
   virtual bool Terminated() const = 0;
+  // A failure found while the application ends, when no window can show it any more (the high
+  // scores not saved at exit): said on the error output, and the program's exit status is not 0.
+  virtual void ReportExitFailure(const std::string& message) = 0;
 
   // Arguments after the program name.
   virtual std::vector<std::string> CommandLineArgs() const = 0;

@@ -1,5 +1,6 @@
 #include "scores/uHighScore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -77,6 +78,21 @@ const std::vector<THighScoreData>& THighScore::List(int level) const {
 
 void THighScore::Clear() {
   for (auto& list : FLists) list.clear();
+}
+
+std::vector<THighScoreData> THighScore::EntriesNotIn(const THighScore& older) const {
+  std::vector<THighScoreData> fresh;
+  for (size_t level = 0; level < FLists.size(); ++level) {
+    std::vector<THighScoreData> rest = older.FLists[level];
+    for (const THighScoreData& e : FLists[level]) {
+      const auto it = std::find(rest.begin(), rest.end(), e);
+      if (it != rest.end())
+        rest.erase(it);
+      else
+        fresh.push_back(e);
+    }
+  }
+  return fresh;
 }
 
 void THighScore::SaveToStream(TStream& target) const {

@@ -49,6 +49,9 @@ class THighScore {
   // The whole list of a level (empty for a level out of range).
   const std::vector<THighScoreData>& List(int level) const;
   void Clear();
+  // The entries of this table that older does not hold, level by level in list order; an entry
+  // held n times here and m times there counts n - m times.
+  std::vector<THighScoreData> EntriesNotIn(const THighScore& older) const;
 
   void SaveToStream(TStream& target) const;
   // Atomic: a crash or a full disk midway leaves the previous file as it was.

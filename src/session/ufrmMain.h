@@ -9,6 +9,7 @@
 
 #include "engine/uSprDraw2.h"
 #include "platform/uBitmap32.h"
+#include "platform/uFiles.h"
 #include "platform/uWindowSystem.h"
 #include "scores/uHighScore.h"
 #include "session/uScriptIDs.h"
@@ -90,6 +91,12 @@ class TfrmMain : public TObject {
   // True when a round was built.
   bool StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex);
   void AfterBuild();
+  // Lays the board out again when the playing area's size is not the board's (a resized window,
+  // the toolbar shown or hidden): the engine's re-layout for the round's background, pieces left
+  // outside brought back in, and the board or its pause screen drawn again.
+  void FitBoardToPlayArea();
+  // Unchecks the items whose mark tells the state of one round (pause, clock off).
+  void ClearRoundMarks();
   void ChangeDifficulty();
   void AutoSolve(bool Confirm);
   void OnePieceSolve();
@@ -148,7 +155,7 @@ class TfrmMain : public TObject {
   uint32_t RoundNumber() const { return FEngineGeneration; }
   THighScore& HighScore() { return FHighScore; }
   const std::string& AppDir() const { return FAppDir; }
-  // Where the high scores are read from and written to.
+  // Where the high scores are written to (and read from, once it exists).
   const std::string& HighScoreFileName() const { return FHighScoreFile; }
   bool PackageInExe() const { return FPackageInExe; }
   const std::vector<int32_t>& PlayablePictures() const { return FPlayablePictures; }
@@ -178,7 +185,9 @@ class TfrmMain : public TObject {
   void FormDestroy();
   void ChooseHighScoreFile();
   void LoadHighScores();
-  void SaveHighScores(bool Report);
+  // Adds this session's new entries to the file as it is now; false when that failed, which is
+  // shown in a message box during play and reported as the exit's failure at the end.
+  bool SaveHighScores(bool AtExit);
   void RunActions(TActionItem& Action);
   void DeleteTemporaryPackage();
 
@@ -251,11 +260,14 @@ class TfrmMain : public TObject {
   std::unique_ptr<TSpriteDraw> FEngine;
   uint32_t FEngineGeneration = 0;
   THighScore FHighScore;
-  bool FHighScoreDirty = false;  // an entry was added since the file was read
+  // What the file held when it was last read or written: entries of FHighScore beyond it are the
+  // ones this session still has to add to the file.
+  THighScore FHighScoreSynced;
   std::string FAppDir;
   std::string FHighScoreFile;
   std::string FHighScoreSource;  // the file read at start (beside the executable, or per user)
-  bool FHighScoreUnreadable = false;  // the file read at start was damaged: keep it unless a score is added
+  TFileIdentity FPackageFile;    // the package file read from the command line, if any
+  bool FPackageFileRead = false;
   bool FPackageInExe = false;
   std::vector<int32_t> FPlayablePictures;  // indexes of FPictures, in package order
   int32_t FPictureIndex = 0;

@@ -153,6 +153,7 @@ bool TfrmMain::OpenSavedGame(const std::string& FileName) {
   FView.Hide();
   StopRound();
   FPictureIndex = index;
+  FWinHandled = false;  // the opened game is a round of its own, to be won
   bool built = false;
   try {
     built = StartRound(true, &file, index);

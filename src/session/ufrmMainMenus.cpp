@@ -111,7 +111,10 @@ void TfrmMain::FormKeyDown(uint16_t& Key, TShiftState Shift) {
     case TKeyCommand::kcClose: Close(); break;
     case TKeyCommand::kcSelectAll: SelectAllPieces(); break;
     case TKeyCommand::kcDeselectAll: DeselectAllPieces(); break;
-    case TKeyCommand::kcToggleToolbar: FView.SetToolbarVisible(!FView.ToolbarVisible()); break;
+    case TKeyCommand::kcToggleToolbar:
+      FView.SetToolbarVisible(!FView.ToolbarVisible());
+      FitBoardToPlayArea();
+      break;
     case TKeyCommand::kcNone: break;
   }
 }

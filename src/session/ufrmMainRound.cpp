@@ -11,6 +11,7 @@
 #include "session/UfmBestTopTen.h"
 #include "session/UfmChallengen.h"
 #include "session/UfmChooseImage.h"
+#include "session/uScriptIDs.h"
 #include "session/UfmHighScoreList.h"
 #include "session/UfmNextBitmap.h"
 #include "session/UfmSolution.h"
@@ -110,6 +111,7 @@ void TfrmMain::FailRound(const std::string& Message) {
 
 bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex) {
   if (!FProject) return false;
+  ClearRoundMarks();
   if (!ApplyProjectSettings()) return false;
   TJigsawProject2& p = *FProject;
   try {
@@ -353,6 +355,32 @@ void TfrmMain::AfterBuild() {
   if (FEngine) FEngine->Redraw(true);
 }
 
+void TfrmMain::ClearRoundMarks() {
+  // A new round runs with its clock on: the pause and clock marks of the last one would lie.
+  for (auto& [handle, ref] : FMenuByHandle) {
+    const TMenuExRec* entry = ref->Entry;
+    if (!ref->Checked || !entry || !entry->Action) continue;
+    if (entry->Action->ID() != sidPause && entry->Action->ID() != sidTimer) continue;
+    ref->Checked = false;
+    FView.SetMenuItemChecked(handle, false);
+  }
+}
+
+void TfrmMain::FitBoardToPlayArea() {
+  if (!FEngine) return;
+  IHostImage& area = FView.PlayArea();
+  const int32_t w = area.ClientWidth(), h = area.ClientHeight();
+  // A window on its way out or not yet shown may report nothing; the board waits for a real size.
+  if (w <= 0 || h <= 0) return;
+  if (w == FEngine->BoardWidth() && h == FEngine->BoardHeight()) return;
+  FEngine->LayoutBoard(FDrawParam, w, h);
+  FEngine->KeepPiecesOnBoard();
+  if (FEngine->GamePaused())
+    FEngine->DrawPauseScreen();
+  else
+    FEngine->Redraw(true);
+}
+
 void TfrmMain::ShowPiecesCount() {
   if (!FEngine) return;
   FView.SetStatusPanelText(0, std::to_string(FEngine->PiecesLeft()));
@@ -490,8 +518,7 @@ void TfrmMain::EnterHighScore(uint8_t Level, int32_t Time) {
     name = entry.edName();
   }
   FHighScore.AddScore({name, Time, Level});
-  FHighScoreDirty = true;
-  SaveHighScores(true);
+  SaveHighScores(false);
 }
 
 void TfrmMain::LoseSequence() {

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <cstdio>
+
 #include "package/uAppendedData.h"
 #include "package/uExecData.h"
 #include "package/uExtImgs.h"
 #include "platform/codecs/uJpeg.h"
 #include "platform/uFiles.h"
 #include "platform/uRandom.h"
+#include "scores/uHighScoreFile.h"
 #include "scripts/uScriptAction.h"
 #include "scripts/ufrmHTML.h"
 #include "session/UfmSolution.h"
@@ -24,6 +28,20 @@ constexpr const char* kHighScoreFileName = "highscorefile.dat";
 TfrmMain* gMainWindow = nullptr;
 
 bool FolderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
+
+// A per-user high-score file of the executable's own: its name, kept to plain characters, and a
+// hash of its whole path, so that two puzzles (or one name in two folders) never share a file.
+std::string UserHighScoreFileName(const std::string& exePath) {
+  const std::string path = ResolveLinks(exePath);
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
+  std::string name;
+  for (char c : ExtractFileName(path).substr(0, 64))
+    name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return "highscores-" + name + "-" + hex + ".dat";
+}
 
 }  // namespace
 
@@ -49,6 +67,7 @@ TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPla
     }
   };
   FView.OnMenuItemClick = [this](TObject*, int32_t Handle) { Guarded([&] { MenuItemClick(Handle); }); };
+  FView.OnPlayAreaResized = [this](TObject*) { Guarded([&] { FitBoardToPlayArea(); }); };
   FormCreate();
 }
 
@@ -59,6 +78,7 @@ TfrmMain::~TfrmMain() {
   FView.OnPlayAreaMouseDown = nullptr;
   FView.OnCloseQuery = nullptr;
   FView.OnMenuItemClick = nullptr;
+  FView.OnPlayAreaResized = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
@@ -67,6 +87,9 @@ void TfrmMain::FormCreate() {
   FWS.SetApplicationTitle(kDefaultTitle);
   FView.SetCaption(kDefaultTitle);
   FView.SetTheme("OfficeXP", true);
+  // The designed window is centred on the screen; a round's window style moves it later, and a
+  // start without a round leaves it there.
+  FView.CenterOnScreen();
 
   FStarting = true;
   Randomize();
@@ -140,6 +163,8 @@ void TfrmMain::LoadPackage() {
   TFileStream file(args[0], fmOpenRead);
   OpenProject(file, nullptr);
   FPackageInExe = false;
+  FPackageFile = file.Identity();
+  FPackageFileRead = true;
 }
 
 void TfrmMain::OpenProject(TStream& Package, TStream* ExtraImages) {
@@ -287,8 +312,7 @@ void TfrmMain::FormDestroy() {
   FEngine.reset();
   FPlayablePictures.clear();
 
-  if (FProject && (FProject->FNoHighScores & 1) == 0 && (!FHighScoreUnreadable || FHighScoreDirty))
-    SaveHighScores(true);
+  if (FProject && (FProject->FNoHighScores & 1) == 0) SaveHighScores(true);
   FProject.reset();
   FWS.SetOnIdle(nullptr);
   DeleteTemporaryPackage();
@@ -301,8 +325,10 @@ void TfrmMain::ChooseHighScoreFile() {
   FHighScoreFile = beside;
   FHighScoreSource = beside;
   if (FolderWritable(FAppDir)) return;
-  // A read-only install keeps the scores per user; one shipped beside the executable is the
-  // starting table until the player's own file exists.
+  // A read-only install keeps the scores per user, in a file of this executable's own, so that
+  // the puzzles of one install never share a table; one shipped beside the executable is the
+  // starting table until the player's own file exists. The per-user file every puzzle once
+  // shared is not read: whose scores it holds cannot be told.
   std::string userDir;
   try {
     userDir = FWS.UserDataDir();
@@ -311,36 +337,50 @@ void TfrmMain::ChooseHighScoreFile() {
   }
   if (userDir.empty()) return;
   if (userDir.back() != '/') userDir += '/';
-  FHighScoreFile = userDir + kHighScoreFileName;
-  if (FileExists(FHighScoreFile)) FHighScoreSource = FHighScoreFile;
+  FHighScoreFile = userDir + UserHighScoreFileName(FWS.ExecutablePath());
+  if (PathExists(FHighScoreFile)) FHighScoreSource = FHighScoreFile;
 }
 
 void TfrmMain::LoadHighScores() {
-  if (!FileExists(FHighScoreSource)) return;
+  if (!PathExists(FHighScoreSource)) return;
   try {
     FHighScore.LoadFromFile(FHighScoreSource);
   } catch (const Exception& e) {
     FHighScore.Clear();
-    FHighScoreUnreadable = true;
     FWS.MessageBox(e.Message() + " The high scores start empty; the file " + FHighScoreSource +
                        " is kept until a new score is entered.",
                    hmWarning, hbOK);
   }
+  FHighScoreSynced = FHighScore;
 }
 
-void TfrmMain::SaveHighScores(bool Report) {
+bool TfrmMain::SaveHighScores(bool AtExit) {
   try {
-    FHighScore.SaveToFile(FHighScoreFile);
+    // Entries made meanwhile by other games or tools stay: the file is merged, not overwritten.
+    FHighScore = MergeIntoHighScoreFile(FHighScoreFile, FHighScore.EntriesNotIn(FHighScoreSynced), FHighScoreSynced,
+                                        true);
+    FHighScoreSynced = FHighScore;
+    return true;
   } catch (const Exception& e) {
-    if (Report) FWS.MessageBox("Unable to save the high scores into file " + FHighScoreFile + ". " + e.Message(), hmError, hbOK);
+    const std::string message = "Unable to save the high scores into file " + FHighScoreFile + ". " + e.Message();
+    if (AtExit)
+      FWS.ReportExitFailure(message);  // message boxes are gone by now
+    else
+      FWS.MessageBox(message, hmError, hbOK);
+    return false;
   }
 }
 
 void TfrmMain::DeleteTemporaryPackage() {
   const std::vector<std::string> args = FWS.CommandLineArgs();
   if (args.size() != 2 || args[1] != "-T") return;
-  // unlink removes exactly the name given: never a folder, never what a link points to.
-  if (args[0].empty() || args[0] == FWS.ExecutablePath()) return;
+  // Only the package this session read goes, and only while the name still stands for that
+  // file; never the executable itself, however it is spelt. unlink removes exactly the name
+  // given: never a folder, never what a link points to.
+  if (FPackageInExe || !FPackageFileRead) return;
+  TFileIdentity named, exe;
+  if (!FileIdentityOf(args[0], named) || !(named == FPackageFile)) return;
+  if (FileIdentityOf(FWS.ExecutablePath(), exe) && named == exe) return;
   ::unlink(args[0].c_str());
 }
 

@@ -47,15 +47,15 @@ TEST(PackIcon, ErrorsExitWithTheMessageAndLeaveTheFile) {
     const char* exe;
     const char* icon;
     const char* id;
-    const char* message;
-    bool withFile;  // the message ends with the file name
+    const char* message;  // on one line, though the icon replacement's own has a line break
+    bool withFile;        // the message ends with the file name
   };
   TempDir dir;
   const std::string f = dir.File("game.exe");
   const Case cases[] = {
       {"not an icon: no image of the size", "pe32.exe", "pe32-nores.exe", "1", "No matching icon.", false},
-      {"no resources", "pe32-nores.exe", "swap.ico", "1", "No resource section exists in\n", true},
-      {"no such icon", "pe64.exe", "swap.ico", "7", "No matching icon exists in\n", true},
+      {"no resources", "pe32-nores.exe", "swap.ico", "1", "No resource section exists in ", true},
+      {"no such icon", "pe64.exe", "swap.ico", "7", "No matching icon exists in ", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

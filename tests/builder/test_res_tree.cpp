@@ -2,6 +2,7 @@
 
 #include "builder/PeFixtures.h"
 #include "builder/uResTree.h"
+#include "platform/uException.h"
 
 namespace {
 struct TReadTree {
@@ -28,6 +29,31 @@ TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
     EXPECT_EQ(s.VirtualAddress, l.RsrcVA);
     EXPECT_EQ(s.PointerToRawData, l.RsrcRaw);
     EXPECT_EQ(s.SizeOfRawData, l.RsrcRawSize);
+  }
+}
+
+// A section that ends exactly where the resources begin does not hold them (its end is past its
+// last byte); one that reaches a byte further would, and then the resources are not at its start.
+TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
+  for (const char* exe : {"pe32.exe", "pe64.exe"}) {
+    SCOPED_TRACE(exe);
+    Bytes b = ReadPeFixture(exe);
+    const TPeLayout l = ReadPeLayout(b);
+    ASSERT_LT(l.TextHeader, l.RsrcHeader) << "the first section is looked at first";
+    const uint32_t textVA = GetU32(b, l.TextHeader + 12);
+    ASSERT_LT(textVA, l.RsrcVA);
+    SetU32(b, l.TextHeader + 16, l.RsrcVA - textVA);  // its raw size: right up to the resources
+    {
+      TMemoryStream m(b);
+      TResSection s;
+      ASSERT_TRUE(FindResourceSection(m, s));
+      EXPECT_EQ(s.HeaderOffset, int64_t(l.RsrcHeader));
+      EXPECT_EQ(s.VirtualAddress, l.RsrcVA);
+    }
+    SetU32(b, l.TextHeader + 16, l.RsrcVA - textVA + 1);
+    TMemoryStream m(b);
+    TResSection s;
+    EXPECT_THROW(FindResourceSection(m, s), Exception);
   }
 }
 

@@ -125,7 +125,15 @@ TEST(Ico, DamagedFilesFailCleanly) {
       {"directory past the end", patched(4, {0xFF, 0xFF}), "ICO directory larger than the file"},
       {"directory cut", Prefix(base, 6 + 15), "ICO directory larger than the file"},
       {"zero size", patched(6 + 8, {0, 0, 0, 0}), "ICO image has zero size"},
-      {"offset inside the directory", patched(6 + 12, {5, 0, 0, 0}), "ICO image offset inside the directory"},
+      {"offset inside the header", patched(6 + 12, {5, 0, 0, 0}), "ICO image offset inside the directory"},
+      {"offset at its own directory entry", patched(6 + 12, {6, 0, 0, 0}), "ICO image offset inside the directory"},
+      {"offset at the directory's last byte", patched(6 + 12, {21, 0, 0, 0}), "ICO image offset inside the directory"},
+      {"offset at the next directory entry", [&] {
+         Bytes two = BuildIco({{2, 2, 0, 1, 24, dib}, {2, 2, 0, 1, 24, dib}});
+         two[6 + 12] = 6 + 16;  // the second entry, still inside the 38-byte directory
+         return two;
+       }(),
+       "ICO image offset inside the directory"},
       {"offset past the end", patched(6 + 12, {0xF0, 0xFF, 0xFF, 0xFF}),
        "ICO image past the end of the file"},
       {"size past the end", patched(6 + 8, {0xFF, 0xFF, 0xFF, 0xFF}), "ICO image past the end of the file"},
@@ -133,6 +141,7 @@ TEST(Ico, DamagedFilesFailCleanly) {
       {"bad bitmap header", BuildIco({{2, 2, 0, 1, 24, badDib}}), "BMP header size not supported"},
       {"PNG image cut", BuildIco({{3, 3, 0, 1, 32, Prefix(png, png.size() - 5)}}), "PNG data truncated"},
   };
+  ASSERT_EQ(base[6 + 12], 6 + 16) << "the image starts right behind the directory, and that is allowed";
   ExpectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return DecodeIco(d, n); });
   ExpectPrefixesFail(base, base.size(), [](const uint8_t* d, size_t n) { return DecodeIco(d, n); });
   for (const TBadInput& r : rows) {

@@ -62,11 +62,24 @@ TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::stri
 TChild::~TChild() {
   if (FPid <= 0) return;
   ::kill(-FPid, SIGKILL);
+  if (FStatus) return;
   ::kill(FPid, SIGKILL);
   ::waitpid(FPid, nullptr, 0);
 }
 
-bool TChild::Running() const { return FPid > 0 && ::waitpid(FPid, nullptr, WNOHANG) == 0; }
+bool TChild::Running() const {
+  if (FPid <= 0 || FStatus) return false;
+  int status = 0;
+  if (::waitpid(FPid, &status, WNOHANG) != FPid) return true;
+  FStatus = status;
+  return false;
+}
+
+std::optional<int> TChild::WaitForExit(std::chrono::milliseconds within) const {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+  return FStatus;
+}
 
 std::string Capture(const std::string& command) {
   std::string out;
@@ -155,15 +168,14 @@ void E2EGame::SetUp() {
   ::chmod(dir.File("home").c_str(), 0700);
 }
 
-void E2EGame::StartGame(const std::vector<std::string>& argv) {
+void E2EGame::StartGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   ASSERT_EQ(::access(argv[0].c_str(), X_OK), 0) << argv[0] << " is not built";
-  game = std::make_unique<TChild>(
-      argv,
-      std::vector<std::string>{"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb",
+  std::vector<std::string> env{"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb",
                                "HOME=" + dir.File("home"), "XDG_RUNTIME_DIR=" + dir.File("home"),
                                "SDL_AUDIODRIVER=dummy",
-                               "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/lsan.supp"},
-      -1, dir.File("game.log"));
+                               "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/lsan.supp"};
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  game = std::make_unique<TChild>(argv, env, -1, dir.File("game.log"));
 }
 
 std::pair<int, int> E2EGame::WaitForWindow(const std::string& title) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +33,13 @@ class TChild {
   TChild& operator=(const TChild&) = delete;
   bool Started() const { return FPid > 0; }
   bool Running() const;
+  pid_t Pid() const { return FPid; }
+  // Waits until the child has ended or the time is up; its wait status once it has ended.
+  std::optional<int> WaitForExit(std::chrono::milliseconds within) const;
 
  private:
   pid_t FPid = -1;
+  mutable std::optional<int> FStatus;  // once reaped
 };
 
 // What a shell command writes to its standard output.
@@ -57,7 +62,8 @@ class E2EGame : public testing::Test {
  protected:
   void SetUp() override;
 
-  void StartGame(const std::vector<std::string>& argv);
+  // Starts the game on the display; extra environment entries (NAME=value) come last and win.
+  void StartGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
   // Waits for the window with this title to show; its size.
   std::pair<int, int> WaitForWindow(const std::string& title);
   // Waits for the window with this title to show at this size (a window may be mapped before it

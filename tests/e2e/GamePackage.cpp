@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kAbout = 5, kShowPicture = 6, kAutoSolve = 7,
-                  kOnePieceSolve = 10, kHighScores = 12, kNewGame = 15, kAutoSolveNoConfirm = 19,
+                  kOnePieceSolve = 10, kHighScores = 12, kPlayPicture = 14, kNewGame = 15, kAutoSolveNoConfirm = 19,
                   kDifficulty = 23, kPause = 24;
 
 std::vector<uint8_t> ReadAll(const std::string& file) {
@@ -84,6 +84,20 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& o) {
     p.FIcon.WriteBuffer(ico.data(), int64_t(ico.size()));
   }
 
+  if (!o.MusicFile.empty()) {
+    constexpr uint32_t kMusicID = 7001;
+    constexpr uint8_t kWavFormat = 1;
+    const std::vector<uint8_t> wav = ReadAll(o.MusicFile);
+    auto sound = std::make_unique<TWaveData>();
+    sound->ID = kMusicID;
+    sound->Name = "music";
+    sound->Data.WriteBuffer(wav.data(), int64_t(wav.size()));
+    p.FSounds.push_back(std::move(sound));
+    p.FSoundFormats.Add(kMusicID, kWavFormat);
+    if (p.FEventSounds.empty()) p.FEventSounds.resize(1);
+    p.FEventSounds[0].SoundIDs = {kMusicID};
+  }
+
   TMenuExRec& game = p.NewMenuItem("Game", "&Game", p.FMenuTree, 0, -1, 0, 1);
   p.NewMenuItem("NewGame", "&New Game", game.Children, 0, kNewGame, game.ID, 1);
   p.NewMenuItem("OpenGame", "&Open Game...", game.Children, 0, kOpenGame, game.ID, 1);
@@ -98,8 +112,15 @@ std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& o) {
   p.NewMenuItem("HighScores", "&High Scores", p.FMenuTree, 0, kHighScores, 0, 1);
   p.NewMenuItem("Difficulty", "&Difficulty", p.FMenuTree, 0, kDifficulty, 0, 1);
   p.NewMenuItem("About", "A&bout", p.FMenuTree, 0, kAbout, 0, 1);
+  TMenuExRec& play = p.NewMenuItem("Play", "P&lay", p.FMenuTree, 0, -1, 0, 1);
+  for (int32_t i = 0; i < 2; ++i) {
+    TMenuExRec& item = p.NewMenuItem("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
+                                     play.Children, 0, kPlayPicture, play.ID, 1);
+    item.Action->Parameter().Add(spkInteger, 4, &i);
+  }
   p.NewMenuItem("PopupPicture", "Show Picture", p.FMenuTree, 1, kShowPicture, 0, 1);
   p.NewMenuItem("PopupSolve", "Solve All", p.FMenuTree, 1, kAutoSolve, 0, 1);
+  p.NewMenuItem("PopupNewGame", "New Game", p.FMenuTree, 1, kNewGame, 0, 1);
 
   TMemoryStream s;
   p.SaveToStream(s);

@@ -20,11 +20,12 @@ struct TGamePackageOptions {
   std::string IconFile;         // an .ico file, optional
   bool NoPieceRotation = false;
   std::string LibraryFile;      // the template library to choose from; empty: a plain one
+  std::string MusicFile;        // a WAV file played as the music of every round, optional
 };
 
 std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& Options);
 
 // Handles of the menu entries, as the session numbers them: the order they are built in.
 // The toolbar: Game (New Game, Open Game..., Save Game..., -, Exit), Solve (Solve One Piece,
-// Solve All), Show Picture, Pause, High Scores, Difficulty, About. The popup: Show Picture,
-// Solve All.
+// Solve All), Show Picture, Pause, High Scores, Difficulty, About, Play (Picture 1, Picture 2).
+// The popup: Show Picture, Solve All, New Game.

@@ -101,12 +101,16 @@ TEST(Frame, RubberBandIsOutlinedOverASnapshot) {
   const TBitmap32 snapshot = e.BackBuffer();
   EXPECT_EQ(rig.Press(start.X, start.Y), (TPoint{-1, -1}));
   const TPoint path[] = {{start.X + 50, start.Y + 40}, {start.X + 200, start.Y + 150}, {start.X + 60, start.Y + 30},
-                         {start.X - 30, start.Y + 20}, {795, 595}};
+                         {start.X - 30, start.Y + 20}, {start.X - 40, start.Y - 30}, {795, 595}};
   for (const TPoint& p : path) {
     SCOPED_TRACE(std::to_string(p.X) + "," + std::to_string(p.Y));
     rig.Move(p.X, p.Y);
     rig.RunIdle();
-    const TBitmap32 want = ReferenceBand(snapshot, e.BandRect());
+    const TRect b = e.BandRect();  // as the mouse made it: the outline covers it either way
+    const TRect box{std::min(b.Left, b.Right), std::min(b.Top, b.Bottom), std::max(b.Left, b.Right),
+                    std::max(b.Top, b.Bottom)};
+    EXPECT_EQ(e.BandBox(), box);
+    const TBitmap32 want = ReferenceBand(snapshot, box);
     ASSERT_EQ(FirstDifference(e.BackBuffer(), want), "");
     ASSERT_EQ(FirstDifference(rig.Host.Image.Screen(), want), "");
   }
@@ -314,6 +318,73 @@ TEST(Frame, LayingTheBoardOutAgainFollowsTheNewSize) {
   EXPECT_EQ(e.BackBuffer().Height(), 480);
   EXPECT_EQ(FirstDifference(e.BackBuffer(), ReferenceFrame(e, ReferenceLayer(e))), "");
   EXPECT_EQ(FirstDifference(rig.Host.Image.Bitmap(), e.BackBuffer()), "");
+}
+
+// A smaller board leaves nothing out of reach: what reaches past an edge comes just inside it,
+// a joined group as a whole, and what lies inside stays where it is.
+TEST(Frame, ASmallerBoardBringsEveryPieceBackInside) {
+  struct Case {
+    const char* name;
+    int32_t boardW, boardH;
+    TPoint loose;       // where piece (0, 2) lies
+    TPoint group;       // the joined block (0..1, 0..1) shifted this far from home
+    TPoint wantLoose;   // where it ends; -1: the right or bottom edge
+    TPoint wantGroup;   // the block's shift afterwards; -1: against the right or bottom edge
+  };
+  const Case cases[] = {
+      {"all inside: nothing moves", 400, 300, {200, 100}, {10, 20}, {200, 100}, {10, 20}},
+      {"past the right edge", 400, 300, {390, 100}, {350, 20}, {-1, 100}, {-1, 20}},
+      {"past the bottom edge", 400, 300, {200, 295}, {10, 280}, {200, -1}, {10, -1}},
+      {"past the left and top edges", 400, 300, {-30, -25}, {-15, -40}, {0, 0}, {0, 0}},
+      {"a block larger than the board keeps its top-left corner on it", 60, 40, {500, 500}, {300, 300}, {-1, -1},
+       {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyntheticCut cut = MakeSyntheticCut(3, 2, 40, 30, true);
+    EngineRig rig(cut.Source());
+    TSpriteDraw& e = rig.E();
+    JoinBlock(e, 0, 0, 2, 2, c.group.X, c.group.Y);
+    TPieceRec& loose = e.Piece(0, 2);
+    loose.X = c.loose.X;
+    loose.Y = c.loose.Y;
+    e.Piece(1, 2).X = e.Piece(1, 2).Y = 0;
+    e.LayoutBoard({}, c.boardW, c.boardH);
+    EXPECT_EQ(e.KeepPiecesOnBoard(), c.loose.X != c.wantLoose.X || c.loose.Y != c.wantLoose.Y ||
+                                         c.group.X != c.wantGroup.X || c.group.Y != c.wantGroup.Y);
+    e.Redraw(true);
+    const int32_t blockW = e.SolvedRect(0, 1).Right - e.SolvedRect(0, 0).Left;
+    const int32_t blockH = e.SolvedRect(1, 0).Bottom - e.SolvedRect(0, 0).Top;
+    const TPoint wantLoose{c.wantLoose.X < 0 ? c.boardW - loose.Width : c.wantLoose.X,
+                           c.wantLoose.Y < 0 ? c.boardH - loose.Height : c.wantLoose.Y};
+    EXPECT_EQ((TPoint{loose.X, loose.Y}), wantLoose);
+    const TPoint wantGroup{c.wantGroup.X < 0 ? c.boardW - blockW - e.Piece(0, 0).HomeX : c.wantGroup.X,
+                           c.wantGroup.Y < 0 ? c.boardH - blockH - e.Piece(0, 0).HomeY : c.wantGroup.Y};
+    for (int32_t r = 0; r < 2; ++r)
+      for (int32_t col = 0; col < 2; ++col) {
+        const TPieceRec& p = e.Piece(r, col);
+        EXPECT_EQ((TPoint{p.X - p.HomeX, p.Y - p.HomeY}), wantGroup) << "piece " << r << "," << col << " keeps its joins";
+      }
+    EXPECT_EQ((TPoint{e.Piece(1, 2).X, e.Piece(1, 2).Y}), (TPoint{0, 0}));
+    EXPECT_EQ(FirstDifference(e.BackBuffer(), ReferenceFrame(e, ReferenceLayer(e))), "") << "drawn where they now lie";
+    EXPECT_EQ(FirstDifference(rig.Host.Image.Bitmap(), e.BackBuffer()), "");
+  }
+}
+
+TEST(Frame, NothingIsBroughtInsideWhileItIsCarried) {
+  SyntheticCut cut = MakeSyntheticCut(2, 1, 40, 30, true);
+  EngineRig rig(cut.Source());
+  TSpriteDraw& e = rig.E();
+  e.Piece(0, 1).X = 700;
+  const TPoint at = rig.VisiblePoint(0, 0);
+  rig.Press(at.X, at.Y);
+  rig.Move(at.X + 5, at.Y + 5);
+  e.LayoutBoard({}, 300, 200);
+  EXPECT_FALSE(e.KeepPiecesOnBoard());
+  EXPECT_EQ(e.Piece(0, 1).X, 700);
+  rig.Release(at.X + 5, at.Y + 5);
+  EXPECT_TRUE(e.KeepPiecesOnBoard());
+  EXPECT_EQ(e.Piece(0, 1).X, 300 - e.Piece(0, 1).Width);
 }
 
 // ---- background ----

@@ -56,6 +56,12 @@ TEST(HitTest, TransparentPixelsLetThePressThrough) {
       {"half-transparent edge is a hit", 96, 96, 139, 110, {0, 0}},
       {"beside the top piece's box", 96, 96, 97, 110, {1, 0}},
       {"nothing there", 96, 96, 400, 400, {-1, -1}},
+      // The box is [100, 140) x [100, 130): its last column and row are hits, one past is not.
+      {"the box's last column", 300, 300, 139, 110, {0, 0}},
+      {"one past the right edge", 300, 300, 140, 110, {-1, -1}},
+      {"the box's last row", 300, 300, 110, 129, {0, 0}},
+      {"one past the bottom edge", 300, 300, 110, 130, {-1, -1}},
+      {"the bottom-right corner pixel", 300, 300, 139, 129, {0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -465,11 +471,24 @@ TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
     int32_t selected;  // of the 3 x 2 spread pieces, (0,1) joined
   } cases[] = {
       {"all, down and right", {20, 20}, {400, 300}, mbLeft, 5},
+      {"all, up and left", {400, 300}, {20, 20}, mbLeft, 5},
+      {"all, up and right", {20, 300}, {400, 20}, mbLeft, 5},
+      {"all, down and left", {400, 20}, {20, 300}, mbLeft, 5},
       {"first column, its joined piece left out", {20, 20}, {100, 300}, mbLeft, 1},
-      {"up and left selects nothing", {400, 300}, {20, 20}, mbLeft, 0},
+      {"first column, dragged up and left", {100, 300}, {20, 20}, mbLeft, 1},
       {"right button selects nothing", {20, 20}, {400, 300}, mbRight, 0},
-      {"centre on the band's end is outside", {20, 20}, {70, 65}, mbLeft, 0},
-      {"one past the centre", {20, 20}, {71, 66}, mbLeft, 1},
+      // Piece (0, 0) has its centre at (70, 65); the band covers [left, right) x [top, bottom).
+      // Each edge on its own: only one coordinate of the centre lies on it.
+      {"centre on the left edge is inside", {70, 20}, {400, 300}, mbLeft, 5},
+      {"centre one left of the left edge", {71, 20}, {400, 300}, mbLeft, 4},
+      {"centre on the top edge is inside", {20, 65}, {400, 300}, mbLeft, 5},
+      {"centre one above the top edge", {20, 66}, {400, 300}, mbLeft, 2},
+      {"centre on the right edge is outside", {20, 20}, {70, 300}, mbLeft, 0},
+      {"right edge one past the centre", {20, 20}, {71, 300}, mbLeft, 1},
+      {"centre on the bottom edge is outside", {20, 20}, {400, 65}, mbLeft, 0},
+      {"bottom edge one past the centre", {20, 20}, {400, 66}, mbLeft, 3},
+      {"dragged up and left: the start is the right edge", {70, 300}, {20, 20}, mbLeft, 0},
+      {"dragged up and left, one further", {71, 300}, {20, 20}, mbLeft, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -257,13 +257,16 @@ TEST(JigsawFile, PiecesThatDoNotFillTheGridAreNotWritten) {
 
 TEST(JigsawFile, AFailedSaveKeepsTheOlderGame) {
   TempDir dir;
-  // A name so long that the temporary file beside it cannot be made.
-  const std::string path = dir.File(std::string(250, 'g'));
+  const std::string path = dir.File("game.jsw");
   WriteFileBytes(path, Bytes{1, 2, 3});
   TJigsawFile f;
   f.PiecesX = f.PiecesY = 1;
   f.PieceData.assign(1, Record(1));
-  EXPECT_THROW(f.SaveToFile(path), EStreamError);
+  {
+    // A disk that takes no more than 10 bytes of a file, even for root.
+    TFileSizeLimit limit(10);
+    EXPECT_THROW(f.SaveToFile(path), EStreamError);
+  }
   EXPECT_EQ(ReadFileBytes(path), (Bytes{1, 2, 3}));
   // Pieces that do not fit fail before the file is touched.
   f.PiecesX = 2;
@@ -281,6 +284,8 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
       {"a record short", [](TJigsawFile& f) { f.PieceData.pop_back(); }, false},
       {"an empty grid", [](TJigsawFile& f) { f.PiecesX = 0, f.PieceData.clear(); }, false},
       {"a turn of 4", [](TJigsawFile& f) { f.PieceData[1].Rotation = 4; }, false},
+      {"a start turn of 3", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 3; }, true},
+      {"a start turn of 4", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 4; }, false},
       {"a start turn of 9", [](TJigsawFile& f) { f.PieceData[1].StartRotation = 9; }, false},
       {"a state of 2", [](TJigsawFile& f) { f.PieceData[0].State = 2; }, false},
       {"level 6", [](TJigsawFile& f) { f.Level = 6; }, false},

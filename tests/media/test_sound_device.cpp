@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/sdl/uClipHeaders.h"
 #include "platform/sdl/uGuiTaskQueue.h"
 #include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/sdl/uSoundFont.h"
 #include "platform/uException.h"
 #include "support/TestFiles.h"
 
@@ -205,20 +207,54 @@ TEST_F(SdlSound, ManyClipsSoundAtOnceAndMidiTakesTheMusicStream) {
 }
 
 TEST_F(SdlSound, AMidiClipWithoutItsSoundfontPlaysSilenceToItsEnd) {
-  auto device = MakeDevice("/nonexistent/none.sf2");
-  device->Initialize();
-  const Bytes midi = FixtureBytes("tune.mid");
-  auto clip = device->OpenClip(midi.data(), midi.size(), cfMIDI);
-  EXPECT_EQ(clip->Length(), 480);
-  bool finished = false;
-  clip->OnFinished = [&] { finished = true; };
-  device->ResetMeter();
-  clip->Play(false);
-  ASSERT_TRUE(PumpUntil([&] { return finished; }));
-  Settle(*device);
-  EXPECT_GE(device->Meter().Frames, FramesOf(480));
-  EXPECT_LT(device->Meter().Frames, FramesOf(600));
-  EXPECT_EQ(device->Meter().Peak, 0);
+  // A missing file, and none at all (what the search gives on a desktop without one).
+  for (const char* font : {"/nonexistent/none.sf2", ""}) {
+    SCOPED_TRACE(font);
+    auto device = MakeDevice(font);
+    device->Initialize();
+    const Bytes midi = FixtureBytes("tune.mid");
+    auto clip = device->OpenClip(midi.data(), midi.size(), cfMIDI);
+    EXPECT_EQ(clip->Length(), 480);
+    bool finished = false;
+    clip->OnFinished = [&] { finished = true; };
+    device->ResetMeter();
+    clip->Play(false);
+    ASSERT_TRUE(PumpUntil([&] { return finished; }));
+    Settle(*device);
+    EXPECT_GE(device->Meter().Frames, FramesOf(480));
+    EXPECT_LT(device->Meter().Frames, FramesOf(600));
+    EXPECT_EQ(device->Meter().Peak, 0);
+  }
+}
+
+TEST(SoundFont, FoundAsTheDesktopFindsIt) {
+  TempDir dir;
+  const std::string a = dir.File("a.sf2"), b = dir.File("b.sf2"), c = dir.File("c.sf2");
+  WriteFileBytes(b, Bytes{1});
+  WriteFileBytes(c, Bytes{1});
+  const std::string missing = dir.File("missing.sf2");
+  const std::vector<std::string> system = {a, b, c};  // a (the default alternative) is not there
+  struct Case {
+    const char* name;
+    std::optional<std::string> env;
+    std::vector<std::string> candidates;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"no variable: the first system file there", std::nullopt, system, b},
+      {"the variable first", c, system, c},
+      {"a list with ':'", missing + ":" + c, system, c},
+      {"a list with ';'", missing + ";" + c + ";" + b, system, c},
+      {"names that are not there are passed over", missing, system, b},
+      {"an empty variable", std::string(), system, b},
+      {"a folder is no soundfont", dir.Path(), system, b},
+      {"nothing anywhere", missing, {a, missing}, ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(FindSoundFont(k.env ? k.env->c_str() : nullptr, k.candidates), k.expected);
+  }
+  EXPECT_EQ(SystemSoundFonts().front(), "/usr/share/sounds/sf2/default-GM.sf2");
 }
 
 TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {

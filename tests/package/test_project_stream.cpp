@@ -146,6 +146,31 @@ TEST(ProjectPreview, EmptyPreviewIsWrittenWithoutBitmap) {
   EXPECT_TRUE(q.FPreview.Empty());
 }
 
+// Columns and rows are two fields of their own: read into their own places, never swapped.
+TEST(ProjectPreview, ColumnsAndRowsAreReadFromThePreviewRecord) {
+  // Columns 7, rows 5, no bitmap, no Extra.
+  const Bytes preview =
+      Cat({Rec(ProjectTag::Preview, 16, Cat({U32(7), U32(5), U32(0), U32(0)})), Rec(ProjectTag::PreviewEnd, 0)});
+  TJigsawProject2 p;
+  LoadProject(p, WithPreamble(Deflate(BodyOf({})), preview));
+  EXPECT_EQ(p.FPreviewCols, 7);
+  EXPECT_EQ(p.FPreviewRows, 5);
+  EXPECT_TRUE(p.FPreview.Empty());
+
+  // And a written project reads back its own grid.
+  TJigsawProject2 src;
+  src.SetTemplateLibraryPath("");
+  AddJpegPicture(src, kPictureKindPuzzle, 1024, 768);
+  src.FWindowStyle = 15;
+  src.FPuzzleArea = {0, 0, 780, 560, 0};
+  src.FPictureLevels[0].NumPiecesMin = 51;
+  src.FPictureLevels[0].NumPiecesMax = 100;
+  TJigsawProject2 q;
+  LoadProject(q, SaveProject(src));
+  EXPECT_EQ(q.FPreviewCols, 11);
+  EXPECT_EQ(q.FPreviewRows, 9);
+}
+
 TEST(ProjectPreview, OtherRecordsInThePreviewBlockArePassedOver) {
   const Bytes preview = Cat({Rec(7000, 3, {1, 2, 3}), EmptyPreview()});
   TJigsawProject2 p;

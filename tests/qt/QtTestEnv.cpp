@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -70,12 +71,35 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
         return;
       }
       ADD_FAILURE() << "the window to answer never showed";
-      // Whatever modal run did start is ended, so that the test fails instead of hanging.
+      // Whatever modal run or menu did start is ended, so that the test fails instead of hanging.
+      while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
       for (QWidget* top : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<QDialog*>(top); d && d->isVisible()) d->reject();
     }
   });
   poll->start();
+}
+
+void ClickMenuPathWhenShown(const QStringList& path, int ms) {
+  if (path.isEmpty()) return;
+  const QString caption = path.front();
+  auto find = [caption]() -> QWidget* {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption && a->isVisible()) return menu;
+    return nullptr;
+  };
+  WhenShown(find, [path, caption, ms](QWidget* w) {
+    auto* menu = static_cast<QMenu*>(w);
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == caption && a->isVisible()) item = a;
+    const QPoint at = menu->actionGeometry(item).center();
+    ClickMenuPathWhenShown(path.mid(1), ms);  // armed first: a submenu opens within this click
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+  }, ms);
 }
 
 void TypeText(QWidget* w, const QString& text) {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "scores/uHighScore.h"
 #include "session/ufrmMain.h"
 #include "support/TestFiles.h"
+#include "platform/uFiles.h"
 
 // The real main window on a small package, played through Qt's own input events.
 
@@ -52,16 +54,33 @@ class QtGame : public testing::Test {
   }
   TQtHostImage* Area() { return ws.MainWidget().PlayAreaWidget(); }
 
-  // The menu action with this caption, wherever it sits in the toolbar.
-  QAction* Command(const QString& caption) {
-    for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>()) {
-      if (b->text() == caption && b->defaultAction()) return b->defaultAction();
-      if (QMenu* m = b->menu())
-        for (QAction* a : m->actions())
-          if (a->text() == caption) return a;
-    }
-    ADD_FAILURE() << "no command " << caption.toStdString();
-    return nullptr;
+  // Chooses a command with the mouse: clicks the toolbar button captioned path[0], then the items
+  // path[1], ... of the menus that open. Returns once the click on the button has returned (a
+  // button's menu runs inside it); the command itself runs from the event loop after that.
+  void Choose(const QStringList& path) {
+    QToolButton* button = nullptr;
+    WaitFor([&] {  // a toolbar rebuilt a moment ago shows its buttons once it is laid out
+      for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>())
+        if (b->isVisible() && (b->text() == path.front() || (b->defaultAction() && b->defaultAction()->text() == path.front())))
+          button = b;
+      return button != nullptr;
+    });
+    ASSERT_TRUE(button) << "no toolbar button " << path.front().toStdString();
+    ClickMenuPathWhenShown(path.mid(1));
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  // Chooses an item of the play area's popup: a right click on a spot without a piece, then a
+  // click on the item.
+  void ChooseFromPopup(const QString& caption) {
+    TSpriteDraw& e = Engine();
+    QPoint empty(-1, -1);
+    for (int y = Area()->height() - 3; y > 2 && empty.x() < 0; y -= 7)
+      for (int x = Area()->width() - 3; x > 2 && empty.x() < 0; x -= 7)
+        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+    ASSERT_GE(empty.x(), 0) << "no spot of the board without a piece";
+    ClickMenuPathWhenShown({caption});
+    QTest::mouseClick(Area(), Qt::RightButton, Qt::NoModifier, empty);
   }
 
   // A pixel of the piece that the mouse would grab there, or (-1, -1).
@@ -132,13 +151,13 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     EXPECT_EQ(box->text().toStdString(), "Game is successfully saved into file " + saved);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  Command("&Save Game...")->trigger();
+  Choose({"&Game", "&Save Game..."});
   ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
   ASSERT_TRUE(ReadFileBytes(saved).size() > 0);
 
   const uint32_t round = form->RoundNumber();
   script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-  Command("&Open Game...")->trigger();
+  Choose({"&Game", "&Open Game..."});
   ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }));
   TSpriteDraw& opened = Engine();
   std::vector<TJigsawArrayData> after;
@@ -164,7 +183,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(LogicOf(w)));
     ClickButton(w, "Play Next Bitmap");
   });
-  Command("Solve &All")->trigger();
+  Choose({"&Solve", "Solve &All"});
   ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 2; }, 10000));
   EXPECT_EQ(form->SequenceIndex(), 1);
 
@@ -220,5 +239,212 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     for (const THighScoreData& d : scores.List(level))
       if (d.Name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
+}
+// The board is the playing area the player sees, from the first round on and through whatever
+// changes the area: a resize, a round started after it, F11 hiding and showing the toolbar.
+TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
+  form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  auto fits = [&] {
+    return form->Engine() && Engine().BoardWidth() == Area()->width() && Engine().BoardHeight() == Area()->height() &&
+           Area()->Bitmap().Width() == Area()->width() && Area()->Bitmap().Height() == Area()->height();
+  };
+  auto sizes = [&] {
+    return "board " + std::to_string(Engine().BoardWidth()) + "x" + std::to_string(Engine().BoardHeight()) +
+           ", area " + std::to_string(Area()->width()) + "x" + std::to_string(Area()->height());
+  };
+  EXPECT_TRUE(WaitFor(fits)) << "the first board: " << sizes();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } steps[] = {
+      {"the window made smaller", [&] { ws.MainWidget().resize(420, 330); }},
+      {"a round started after it", [&] { Choose({"&Game", "&New Game"}); }},
+      {"the window made larger", [&] { ws.MainWidget().resize(760, 560); }},
+      {"F11 hides the toolbar", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
+      {"F11 shows it again", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t round = form->RoundNumber();
+    const QSize before = Area()->size();
+    step.change();
+    ASSERT_TRUE(WaitFor([&] { return Area()->size() != before || form->RoundNumber() != round; }));
+    EXPECT_TRUE(WaitFor(fits)) << sizes();
+    for (const auto& row : Engine().Pieces())
+      for (const TPieceRec& p : row) {
+        const bool turned = (p.Rotation & 1) != 0;
+        EXPECT_TRUE(p.X < Area()->width() && p.Y < Area()->height() && p.X + (turned ? p.Height : p.Width) > 0 &&
+                    p.Y + (turned ? p.Width : p.Height) > 0)
+            << "a piece out of reach at " << p.X << "," << p.Y;
+      }
+  }
+}
+
+// Every command that starts a round, chosen by the mouse from the real menus: the toolbar's menus
+// and the play area's popup rebuild themselves for the new round while the menu that delivered the
+// click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.
+TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
+  form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  const std::string saved = dir.File("round.jsw");
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    int32_t sequenceIndex;  // the picture position played afterwards
+  };
+  const Case cases[] = {
+      {"New Game", [&] { Choose({"&Game", "&New Game"}); }, 0},
+      {"a play-picture item deeper down", [&] { Choose({"P&lay", "Picture &2"}); }, 1},
+      {"Difficulty, then OK",
+       [&] {
+         script.Then("difficulty", [&](QWidget* w) {
+           ASSERT_TRUE(dynamic_cast<TDifficultyDialog*>(LogicOf(w)));
+           ClickButton(w, "Ok");
+         });
+         Choose({"&Difficulty"});
+       },
+       1},
+      {"Open Game",
+       [&] {
+         script.Then("save dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+         script.Then("saved message", [&](QWidget* w) {
+           auto* box = qobject_cast<QMessageBox*>(w);
+           ASSERT_TRUE(box);
+           QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+         });
+         Choose({"&Game", "&Save Game..."});
+         ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "waiting for " << script.Next();
+         script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
+         Choose({"&Game", "&Open Game..."});
+       },
+       1},
+      {"New Game from the popup", [&] { ChooseFromPopup("New Game"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t round = form->RoundNumber();
+    c.choose();
+    ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }, 10000))
+        << "waiting for " << script.Next();
+    EXPECT_EQ(form->SequenceIndex(), c.sequenceIndex);
+    EXPECT_TRUE(ws.MainWindow().Visible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_GT(Engine().PiecesTotal(), 0);
+  }
+}
+
+// Says no to every modal window, as a wary player would: No to a question, OK to a message,
+// Cancel (or the close box) elsewhere. What it dismissed is kept for failure messages.
+class TDismissAll {
+ public:
+  TDismissAll() {
+    FPoll.setInterval(10);
+    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
+    FPoll.start();
+  }
+  std::vector<std::string> Seen;
+
+ private:
+  void Poll() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible()) return;
+    // A window is answered once; one that stays is answered again after a while.
+    if (w == FLast && FSince.elapsed() < 2000) return;
+    FLast = w;
+    FSince.start();
+    Seen.push_back(TModalScript::Describe(w));
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      QAbstractButton* b = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
+      if (b) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    }
+    if (auto* d = qobject_cast<QDialog*>(w))
+      d->reject();
+    else
+      w->close();
+  }
+  QTimer FPoll;
+  QPointer<QWidget> FLast;
+  QElapsedTimer FSince;
+};
+
+// Every command of the demo's toolbar menus and popup, chosen by a real click, with every window
+// it opens turned down. Run under AddressSanitizer, a command that frees what delivered its click
+// (or anything else a click sets off) is a report.
+TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
+  EnsureQtApp();
+  const std::string demo = BinaryDir() + "/bin/demo.pkg";
+  if (!FileExists(demo)) GTEST_SKIP() << "the demo package is not built";
+  TempDir dir;
+  TQtWindowSystem ws;
+  ws.SetExecutablePath(dir.File("jigsaw"));
+  ws.SetCommandLineArgs({demo});
+  TDismissAll dismiss;  // the picture chooser comes first
+  auto form = std::make_unique<TfrmMain>(ws);
+  ASSERT_TRUE(form->Engine()) << "the chooser, closed, plays its first picture";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  TQtMainWindow& win = ws.MainWidget();
+
+  auto settle = [&] {
+    // The command runs from the event loop after the click; whatever windows it opens are
+    // turned down until none is left.
+    QTest::qWait(30);
+    return WaitFor([] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
+  };
+  auto button = [&](const QString& text) -> QToolButton* {
+    for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+      if (b->isVisible() && b->text() == text) return b;
+    return nullptr;
+  };
+  // The menus as the demo builds them: button caption, item captions.
+  std::vector<std::pair<QString, QStringList>> menus;
+  for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+    if (b->isVisible() && b->menu()) {
+      QStringList items;
+      for (QAction* a : b->menu()->actions())
+        if (!a->isSeparator() && a->isVisible()) items << a->text();
+      menus.push_back({b->text(), items});
+    }
+  ASSERT_GE(menus.size(), 4u);
+  int chosen = 0;
+  for (const auto& [bar, items] : menus)
+    for (const QString& item : items) {
+      SCOPED_TRACE((bar + " > " + item).toStdString());
+      ASSERT_TRUE(WaitFor([&] { return button(bar) != nullptr; }));
+      ClickMenuPathWhenShown({item});
+      QTest::mouseClick(button(bar), Qt::LeftButton);
+      ASSERT_TRUE(settle()) << "a window stays open";
+      ASSERT_FALSE(ws.Terminated()) << "after " << dismiss.Seen.size() << " windows turned down";
+      ASSERT_TRUE(form->Engine());
+      ++chosen;
+    }
+  EXPECT_GE(chosen, 15);
+
+  QStringList popup;
+  for (QAction* a : win.PopupMenu()->actions())
+    if (!a->isSeparator() && a->isVisible()) popup << a->text();
+  ASSERT_FALSE(popup.isEmpty());
+  for (const QString& item : popup) {
+    SCOPED_TRACE(("popup > " + item).toStdString());
+    TSpriteDraw& e = *form->Engine();
+    QPoint empty(-1, -1);
+    TQtHostImage* area = win.PlayAreaWidget();
+    for (int y = 3; y < area->height() - 3 && empty.x() < 0; y += 7)
+      for (int x = 3; x < area->width() - 3 && empty.x() < 0; x += 7)
+        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+    ASSERT_GE(empty.x(), 0);
+    ClickMenuPathWhenShown({item});
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, empty);
+    ASSERT_TRUE(settle()) << "a window stays open";
+    ASSERT_FALSE(ws.Terminated());
+    ASSERT_TRUE(form->Engine());
+  }
+  EXPECT_GE(dismiss.Seen.size(), 10u) << "the commands' dialogs were opened and turned down";
+  form.reset();
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -80,8 +81,11 @@ TEST_F(QtMainWindow, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
   EXPECT_FALSE(BarButton("Never shown"));
   QTest::mouseClick(BarButton("Pause"), Qt::LeftButton);
   QTest::mouseClick(BarButton("No action"), Qt::LeftButton);
-  items[0]->trigger();
-  EXPECT_EQ(clicks, (std::vector<int32_t>{20, 11}));
+  EXPECT_TRUE(clicks.empty()) << "a command runs after the click has returned";
+  ClickMenuPathWhenShown({"New Game"});
+  QTest::mouseClick(game, Qt::LeftButton);
+  EXPECT_TRUE(WaitFor([&] { return clicks.size() >= 3; }));
+  EXPECT_EQ(clicks, (std::vector<int32_t>{20, 10, 11})) << "a submenu with a command runs it as it opens";
   ASSERT_TRUE(win.ActionOf(14));
 }
 
@@ -96,6 +100,7 @@ TEST_F(QtMainWindow, CheckMarksAndCaptionsAreTheSessionsToSet) {
   EXPECT_FALSE(sound->isChecked());
   sound->trigger();
   EXPECT_FALSE(sound->isChecked());
+  QCoreApplication::processEvents();  // the posted commands
   view.SetMenuItemChecked(41, true);
   EXPECT_TRUE(win.ActionOf(41)->isChecked());
   view.SetMenuItemCaption(30, "00:01:05");
@@ -131,11 +136,71 @@ TEST_F(QtMainWindow, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
               auto* menu = static_cast<QMenu*>(m);
               const QPoint expected = win.PlayAreaWidget()->mapToGlobal(QPoint(40, 30));
               EXPECT_LE((menu->pos() - expected).manhattanLength(), 2);
-              menu->actions()[2]->trigger();
-              menu->close();
+              QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[2]).center());
             });
   view.PopupMenuAt(TPoint{40, 30});
+  EXPECT_TRUE(WaitFor([&] { return !clicks.empty(); }));
   EXPECT_EQ(clicks, std::vector<int32_t>{51});
+  EXPECT_FALSE(win.PopupMenu()->isVisible());
+}
+
+// A command chosen from a menu may rebuild every menu, the one that delivered the click included
+// (a command that starts a round does): it runs after the click has returned, and the old menus
+// are freed only after that, by the event loop. Under AddressSanitizer a rebuild inside the click
+// is a use after free of the clicked menu.
+TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
+  struct Case {
+    const char* name;
+    bool popup;
+    QStringList path;  // captions clicked in the menus that open
+    QString button;    // the toolbar button that opens the first menu, if any
+    int32_t handle;
+  };
+  const Case cases[] = {
+      {"toolbar submenu item", false, {"New Game"}, "&Game", 11},
+      {"toolbar item deeper down", false, {"Play", "Picture 2"}, "&Game", 14},
+      {"toolbar top-level item", false, {}, "Pause", 20},
+      {"popup item", true, {"Solve"}, "", 51},
+      {"popup submenu item", true, {"Skins", "Skin #1"}, "", 53},
+  };
+  view.SetBounds(Rect(0, 0, 608, 430));
+  view.Show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto build = [&] {
+      view.SetToolbarItems({Submenu(10, "&Game", {Item(11, "New Game"), Submenu(13, "Play", {Item(14, "Picture 2")})}),
+                            Item(20, "Pause")});
+      view.SetPopupItems({Item(51, "Solve"), Submenu(52, "Skins", {Item(53, "Skin #1")})});
+    };
+    build();
+    ASSERT_TRUE(WaitFor([&] { return BarButton("&Game") && BarButton("Pause"); }));
+    QPointer<QMenu> oldGame = BarButton("&Game")->menu();
+    QPointer<QAction> oldPopupItem = win.PopupMenu()->actions().front();
+    clicks.clear();
+    bool stillThere = false;
+    view.OnMenuItemClick = [&](TObject*, int32_t h) {
+      clicks.push_back(h);
+      if (h != c.handle) return;
+      build();
+      stillThere = oldGame && oldPopupItem;
+    };
+    ClickMenuPathWhenShown(c.path);
+    if (c.popup)
+      view.PopupMenuAt(TPoint{40, 30});
+    else
+      QTest::mouseClick(BarButton(c.button), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !clicks.empty() && clicks.back() == c.handle; }));
+    EXPECT_TRUE(stillThere) << "the old menus are retired, not freed, by the rebuild";
+    EXPECT_TRUE(WaitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !oldGame && !oldPopupItem;
+    })) << "and freed by the event loop afterwards";
+    ASSERT_TRUE(WaitFor([&] { return BarButton("&Game"); }));
+    EXPECT_EQ(BarButton("&Game")->menu()->actions().size(), 2);
+    EXPECT_EQ(win.PopupMenu()->actions().size(), 2);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  }
 }
 
 TEST_F(QtMainWindow, StatusBarHasFourPanelsOfFixedWidths) {

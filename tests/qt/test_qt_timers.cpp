@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QTest>
+#include <algorithm>
 
 #include "QtTestEnv.h"
 #include "platform/qt/uQtGuard.h"
@@ -23,7 +24,7 @@ TEST_F(QtTimers, AnEnabledTimerFiresAboutEveryInterval) {
   t.SetInterval(10);
   t.SetEnabled(true);
   EXPECT_TRUE(t.Running());
-  ASSERT_TRUE(WaitFor([&] { return ticks >= 3; }, 2000));
+  ASSERT_TRUE(WaitFor([&] { return ticks >= 3; }));
   t.SetEnabled(false);
   EXPECT_FALSE(t.Running());
   const int stopped = ticks;
@@ -60,21 +61,34 @@ TEST_F(QtTimers, IntervalZeroNeverFiresWhetherSetBeforeOrWhileEnabled) {
 }
 
 TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
-  TQtTimer t;
-  int ticks = 0;
-  t.OnTimer = [&] { ++ticks; };
-  t.SetInterval(60);
-  t.SetEnabled(true);
-  QElapsedTimer clock;
-  clock.start();
   // Re-enabling and re-setting the interval every few milliseconds must not restart the countdown.
-  while (ticks == 0 && clock.elapsed() < 1000) {
+  // A timer that restarted could only tick after a pause in the re-setting as long as its
+  // interval; a tick while every pause was shorter proves it did not. A run in which the machine
+  // itself paused that long proves nothing and is tried again.
+  constexpr int kInterval = 100;
+  bool proven = false;
+  for (int attempt = 0; attempt < 5 && !proven; ++attempt) {
+    TQtTimer t;
+    int ticks = 0;
+    t.OnTimer = [&] { ++ticks; };
+    t.SetInterval(kInterval);
     t.SetEnabled(true);
-    t.SetInterval(60);
-    QTest::qWait(5);
+    QElapsedTimer clock, sinceSet;
+    clock.start();
+    sinceSet.start();
+    qint64 longestPause = 0;
+    while (ticks == 0 && clock.elapsed() < 20 * kInterval) {
+      t.SetEnabled(true);
+      t.SetInterval(kInterval);
+      longestPause = std::max(longestPause, sinceSet.restart());
+      QTest::qWait(5);
+    }
+    longestPause = std::max(longestPause, sinceSet.elapsed());
+    if (longestPause >= kInterval) continue;  // inconclusive
+    EXPECT_EQ(ticks, 1) << "no tick while the timer was set again every " << longestPause << " ms or sooner";
+    proven = true;
   }
-  EXPECT_EQ(ticks, 1);
-  EXPECT_LT(clock.elapsed(), 500);
+  EXPECT_TRUE(proven) << "the machine never ran the loop without a pause of " << kInterval << " ms";
 }
 
 TEST_F(QtTimers, NewTimersAreDisabledWithTheDefaultInterval) {

@@ -69,8 +69,43 @@ TEST(HighScore, AddScoreGoesBeforeEmptyEntriesAndIgnoresUnknownLevels) {
   EXPECT_EQ(Times(t, hlHard), (std::vector<int32_t>{70, -1, 50}));
   t.AddScore(Entry("x", 5, 4));
   t.AddScore(Entry("y", 5, 255));
-  for (int level = 0; level < HighScoreLevelCount; ++level) EXPECT_LE(t.List(level).size(), 3u);
+  // Not filed in another table either: every other list stays empty.
+  for (int level = 0; level < HighScoreLevelCount; ++level)
+    EXPECT_EQ(t.List(level).size(), level == hlHard ? 3u : 0u) << "table " << level;
+  EXPECT_EQ(Times(t, hlHard), (std::vector<int32_t>{70, -1, 50}));
   EXPECT_TRUE(t.List(4).empty());
+}
+
+// The block an entry is read from decides its table, never the level byte stored with it; a level
+// named twice keeps its last block, and the tables the file does not name keep what they held.
+TEST(HighScore, BlocksDecideTheTablesAndARepeatedBlockKeepsTheLast) {
+  Bytes b = Signature();
+  PutU16(b, 4321);  // Easy
+  PutU32(b, 0);
+  PutU32(b, 2);
+  PutEntry(b, "first", 10, 0);
+  PutEntry(b, "stored as hard", 20, 2);
+  PutU16(b, 4324);  // Very Easy
+  PutU32(b, 0);
+  PutU32(b, 1);
+  PutEntry(b, "unknown level", 30, 9);
+  PutU16(b, 4321);  // Easy again
+  PutU32(b, 0);
+  PutU32(b, 1);
+  PutEntry(b, "second", 40, 0);
+  PutU16(b, 4320);
+  THighScore t;
+  t.AddScore(Entry("kept", 50, hlNormal));
+  Load(t, b);
+  EXPECT_FALSE(t.Damaged());
+  EXPECT_EQ(t.List(hlEasy), (std::vector<THighScoreData>{Entry("second", 40, 0)})) << "the last block of a level";
+  EXPECT_EQ(t.List(hlNormal), (std::vector<THighScoreData>{Entry("kept", 50, hlNormal)}));
+  EXPECT_TRUE(t.List(hlHard).empty()) << "a stored level byte files nothing elsewhere";
+  EXPECT_EQ(t.List(hlVeryEasy), (std::vector<THighScoreData>{Entry("unknown level", 30, 9)}));
+  // Written back, each entry stays in the block it came from.
+  THighScore again;
+  Load(again, Saved(t));
+  for (int level = 0; level < HighScoreLevelCount; ++level) EXPECT_EQ(again.List(level), t.List(level));
 }
 
 TEST(HighScore, TimeEqualToTheTenthDoesNotQualify) {

@@ -113,6 +113,23 @@ TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight) : Area(AreaW
   Area.SetKeepScreen(false);
 }
 
+void TFakeMainView::CenterOnScreen() {
+  const int32_t w = FBounds.Width(), h = FBounds.Height();
+  const int32_t left = (1024 - w) / 2, top = (768 - h) / 2;
+  FBounds = Rect(left, top, left + w, top + h);
+}
+
+void TFakeMainView::SetToolbarVisible(bool visible) {
+  if (visible != FToolbarVisible)
+    Area.SetClientSize(Area.ClientWidth(), Area.ClientHeight() + (visible ? -kToolbarHeight : kToolbarHeight));
+  FToolbarVisible = visible;
+}
+
+void TFakeMainView::ResizeArea(int32_t Width, int32_t Height) {
+  Area.SetClientSize(Width, Height);
+  if (OnPlayAreaResized) OnPlayAreaResized(this);
+}
+
 void TFakeMainView::Show() {
   FVisible = true;
   ++ShowCount;
@@ -214,7 +231,8 @@ int32_t TFakeWindowSystem::ShowModal(TDialogLogic& dialog) {
     EXPECT_EQ(int(next.Kind), int(dialog.Kind()))
         << "expected a " << KindName(next.Kind) << " dialog, got " << KindName(dialog.Kind()) << " \""
         << dialog.Caption() << "\"";
-    if (next.Script) next.Script(dialog);
+    // A script written for another kind would take this dialog for what it is not.
+    if (next.Script && next.Kind == dialog.Kind()) next.Script(dialog);
     else if (!dialog.Buttons.empty()) dialog.ButtonClick(0);
   } else if (!dialog.Buttons.empty()) {
     dialog.ButtonClick(0);

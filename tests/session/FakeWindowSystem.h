@@ -47,14 +47,16 @@ class TFakeMainView : public IMainWindowView {
   void Close() override;
   TRect Bounds() const override { return FBounds; }
   void SetBounds(const TRect& bounds) override { FBounds = bounds; }
-  void CenterOnScreen() override {}
+  // Centred on the fake window system's screen (1024 x 768).
+  void CenterOnScreen() override;
   void SetStatusPanelText(int32_t panel, const std::string& text) override;
   std::string StatusPanelText(int32_t panel) const override;
   void SetStatusBarVisible(bool visible) override { FStatusBarVisible = visible; }
   bool StatusBarVisible() const override { return FStatusBarVisible; }
   void SetToolbarItems(const std::vector<TViewMenuItem>& items) override { Toolbar = items; }
   void SetPopupItems(const std::vector<TViewMenuItem>& items) override { Popup = items; }
-  void SetToolbarVisible(bool visible) override { FToolbarVisible = visible; }
+  // The bar takes kToolbarHeight pixels from the playing area, as a real window's does.
+  void SetToolbarVisible(bool visible) override;
   bool ToolbarVisible() const override { return FToolbarVisible; }
   void PopupMenuAt(TPoint playAreaPoint) override { PopupsOpened.push_back(playAreaPoint); }
   void SetMenuItemChecked(int32_t handle, bool checked) override { Checked[handle] = checked; }
@@ -65,7 +67,11 @@ class TFakeMainView : public IMainWindowView {
   }
   IHostImage& PlayArea() override { return Area; }
 
+  static constexpr int32_t kToolbarHeight = 26;
+
   // What the player does.
+  // The window resized: the playing area takes the size, then the view reports it.
+  void ResizeArea(int32_t Width, int32_t Height);
   void PressKey(uint16_t Key, TShiftState Shift = 0);
   // The close box: true when the session let the window close.
   bool ClickCloseBox();
@@ -152,6 +158,7 @@ class TFakeWindowSystem : public IWindowSystem {
   void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
   void Terminate() override { FTerminated = true; }
   bool Terminated() const override { return FTerminated; }
+  void ReportExitFailure(const std::string& message) override { ExitFailures.push_back(message); }
   std::vector<std::string> CommandLineArgs() const override { return Args; }
   std::string ExecutablePath() const override { return ExePath; }
   std::string UserDataDir() override { return UserDir; }
@@ -169,6 +176,7 @@ class TFakeWindowSystem : public IWindowSystem {
 
   // ---- what happened ----
   std::vector<TMessageRecord> Messages;
+  std::vector<std::string> ExitFailures;
   std::vector<TDialogRecord> Dialogs;
   std::vector<TFileDialogOptions> OpenAsked;
   std::vector<TFileDialogOptions> SaveAsked;

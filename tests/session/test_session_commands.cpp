@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
+
 #include "engine/uJigsawFile.h"
 #include "platform/codecs/uBmp.h"
 #include "platform/codecs/uPicture.h"
@@ -88,6 +91,55 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   rig.WS.Answer(haNo);  // the last picture in order: play again from the first? No
   rig.WinByDrop();
   EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).at(0).Fields.at("Headline"), "You win but you cheat 1X");
+}
+
+// A saved game opened after a won round is a round of its own: its win is shown and scored.
+TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
+  StartWith(1, [](TJigsawProject2& p) { p.FPictureOrder = 2; });  // the won board stays on screen
+  const std::string file = SaveGame();
+  for (const char* name : {"First", "Second"}) {
+    SCOPED_TRACE(name);
+    rig.WS.OnDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
+      static_cast<TNameEntryDialog&>(d).Name = name;
+      d.ButtonClick(0);
+    });
+    rig.WS.OnDialog(TDialogKind::dkWin);
+    rig.WS.OnDialog(TDialogKind::dkHighScore);
+    rig.WinByDrop();
+    EXPECT_EQ(rig.WS.PendingDialogs(), 0u) << "the win was shown";
+    rig.WS.OpenAnswers.push_back({file, 1});
+    main->tbxOpenFromProjectClick(nullptr);
+  }
+  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 2u);
+  THighScore onDisk;
+  onDisk.LoadFromFile(rig.HighScoreFile());
+  EXPECT_EQ(onDisk.List(hlVeryEasy).size(), 2u);
+}
+
+// The scale of a saved game comes from the file: one no cut can use is passed over, and the game
+// opens with the pieces of its records at the scale the round would choose.
+TEST_F(SessionCommands, ASavedGameWithAScaleNoCutCanUseOpensAtTheRoundsOwn) {
+  StartWith(1);
+  const std::string file = SaveGame();
+  const float own = main->LastCreatorScale();
+  const int32_t total = rig.Engine().PiecesTotal();
+  const float scales[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), 1e30f, 0.0f, -2.0f};
+  for (const float scale : scales) {
+    SCOPED_TRACE(scale);
+    Bytes bytes = ReadFileBytes(file);
+    std::memcpy(bytes.data() + 16, &scale, 4);  // magic, version, columns, rows, then the scale
+    const std::string damaged = rig.Dir.File("scale.jsw");
+    WriteFileBytes(damaged, bytes);
+    rig.WS.Messages.clear();
+    rig.WS.OpenAnswers.push_back({damaged, 1});
+    const uint32_t round = main->RoundNumber();
+    main->tbxOpenFromProjectClick(nullptr);
+    EXPECT_TRUE(rig.WS.Messages.empty()) << rig.WS.Messages.front().Text;
+    ASSERT_EQ(main->RoundNumber(), round + 1);
+    EXPECT_EQ(rig.Engine().PiecesTotal(), total);
+    EXPECT_FLOAT_EQ(main->LastCreatorScale(), own);
+  }
 }
 
 TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
@@ -274,10 +326,17 @@ TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
   EXPECT_TRUE(rig.Engine().AllSelected());
   rig.WS.View.PressKey('D');  // without Ctrl: nothing
   EXPECT_TRUE(rig.Engine().AllSelected());
+  // The board follows the playing area the bar gives up and takes back, with no grey band.
+  const int32_t height = rig.WS.View.Area.ClientHeight();
+  ASSERT_EQ(rig.Engine().BoardHeight(), height);
   rig.WS.View.PressKey(vkF11);
   EXPECT_FALSE(rig.WS.View.ToolbarVisible());
+  EXPECT_EQ(rig.Engine().BoardHeight(), height + TFakeMainView::kToolbarHeight);
+  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height + TFakeMainView::kToolbarHeight);
   rig.WS.View.PressKey(vkF11);
   EXPECT_TRUE(rig.WS.View.ToolbarVisible());
+  EXPECT_EQ(rig.Engine().BoardHeight(), height);
+  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height);
 }
 
 TEST(SessionKeys, KeyTable) {
@@ -337,6 +396,17 @@ TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
   rig.WS.View.ClickMenu(pause);
   EXPECT_FALSE(rig.Engine().GamePaused());
   EXPECT_FALSE(rig.WS.View.Checked.at(pause));
+  // A new round runs: the mark of the paused one does not come along.
+  rig.WS.View.ClickMenu(pause);
+  ASSERT_TRUE(rig.WS.View.Checked.at(pause));
+  main->NewGame();
+  EXPECT_FALSE(rig.Engine().GamePaused());
+  EXPECT_FALSE(rig.WS.View.FindItem("mnuPause")->Checked) << "as the toolbar is built for the round";
+  EXPECT_FALSE(rig.WS.View.Checked.at(pause));
+  rig.WS.View.ClickMenu(pause);
+  EXPECT_TRUE(rig.WS.View.Checked.at(pause)) << "one click pauses the new round and checks it";
+  EXPECT_TRUE(rig.Engine().GamePaused());
+  rig.WS.View.ClickMenu(pause);
 
   rig.WS.View.ClickMenu(clock);
   EXPECT_FALSE(rig.Engine().EnabledTimer()) << "the command runs";

@@ -66,22 +66,57 @@ TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
 }
 
 TEST_F(SessionDispatch, PlayPictureByPosition) {
-  Run(sidPlayPicture, IntParam(2));
-  EXPECT_EQ(main->RoundPictureID(), main->Project()->FPictures[2]->ID);
-  EXPECT_EQ(main->SequenceIndex(), 2);
-  EXPECT_TRUE(rig.WS.View.Visible());
-
-  const uint32_t round = main->RoundNumber();
-  Run(sidPlayPicture, IntParam(99));
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Invalid picture index."});
-  EXPECT_EQ(main->RoundNumber(), round) << "the current round stays";
-  EXPECT_EQ(main->SequenceIndex(), 99);
-
-  rig.WS.Messages.clear();
-  Run(sidPlayPicture, TextParam("2"));
-  Run(sidPlayPicture);
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  EXPECT_EQ(main->RoundNumber(), round);
+  auto shortInteger = [](int32_t size) {
+    auto p = std::make_unique<TScriptParameter>();
+    const uint8_t bytes[4] = {1, 0, 0, 0};
+    p->Add(spkInteger, size, bytes);
+    return p;
+  };
+  enum TOutcome { ocPlays, ocInvalid, ocNothing };
+  struct Case {
+    const char* name;
+    std::unique_ptr<TScriptParameter> param;
+    TOutcome outcome;
+    int32_t position;  // the picture played, or the sequence index kept
+  };
+  Case cases[] = {
+      {"the last picture", IntParam(2), ocPlays, 2},
+      {"the first picture", IntParam(0), ocPlays, 0},
+      {"the position equal to the number of pictures", IntParam(3), ocInvalid, 3},
+      {"far past the end", IntParam(99), ocInvalid, 99},
+      {"negative", IntParam(-1), ocInvalid, -1},
+      {"a text parameter", TextParam("2"), ocNothing, 0},
+      {"no parameter", nullptr, ocNothing, 0},
+      {"an integer of two bytes", shortInteger(2), ocNothing, 0},
+      {"an integer of no bytes", shortInteger(0), ocNothing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.WS.Messages.clear();
+    main->PlayPictureNumber(*IntParam(0));  // a running round on picture 0
+    const uint32_t round = main->RoundNumber();
+    Run(sidPlayPicture, c.param);
+    switch (c.outcome) {
+      case ocPlays:
+        EXPECT_EQ(main->RoundNumber(), round + 1);
+        EXPECT_EQ(main->RoundPictureID(), main->Project()->FPictures[size_t(c.position)]->ID);
+        EXPECT_EQ(main->SequenceIndex(), c.position);
+        EXPECT_TRUE(rig.WS.View.Visible());
+        EXPECT_TRUE(rig.WS.Messages.empty());
+        break;
+      case ocInvalid:
+        EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Invalid picture index."});
+        EXPECT_EQ(main->RoundNumber(), round) << "the current round stays";
+        EXPECT_EQ(main->SequenceIndex(), c.position);
+        break;
+      case ocNothing:
+        EXPECT_TRUE(rig.WS.Messages.empty());
+        EXPECT_EQ(main->RoundNumber(), round);
+        EXPECT_EQ(main->SequenceIndex(), 0);
+        EXPECT_FALSE(main->Engine()->GamePaused()) << "the round was not even stopped";
+        break;
+    }
+  }
 }
 
 TEST_F(SessionDispatch, NewGameAndExits) {

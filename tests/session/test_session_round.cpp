@@ -130,6 +130,44 @@ TEST(SessionRound, WinIsHandledOnce) {
   EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
 }
 
+// After a won time trial the joined board can still be turned; four quarter turns solve it
+// again, and that second report of the win asks for nothing more.
+TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
+  SessionRig rig;
+  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
+    p.FTimeTrial = 1;
+    p.FTimeTrialTicks = 600;
+  }));
+  rig.Start();
+  ExpectRankedWin(rig.WS);
+  rig.WinByDrop();
+  ASSERT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
+  TSpriteDraw& e = rig.Engine();
+  ASSERT_TRUE(e.IsSolved());
+  int turns = 0;
+  for (int i = 0; i < 4; ++i) {
+    const TPieceRec& p = e.Piece(0, 0);
+    bool turned = false;
+    for (int32_t y = p.Y; y < p.Y + p.Height && !turned; ++y)
+      for (int32_t x = p.X; x < p.X + p.Width && !turned; ++x)
+        if (e.HitTest(x, y).X == 0 && e.HitTest(x, y).Y == 0) {
+          rig.WS.View.MouseDown(x, y, mbRight, ssRight);
+          rig.WS.View.Area.MouseUp(x, y, mbRight, 0);
+          turned = true;
+        }
+    turns += turned;
+    rig.WS.RunPosted();
+  }
+  EXPECT_EQ(turns, 4);
+  EXPECT_EQ(e.Piece(0, 0).Rotation, 0) << "turned all the way round";
+  EXPECT_TRUE(e.IsSolved());
+  e.CheckWin();
+  rig.WS.RunPosted();
+  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
+  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).size(), 1u);
+  EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
+}
+
 TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   SessionRig rig;
   rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { p.FNoHighScores = 1; }));
@@ -138,6 +176,40 @@ TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   rig.WinByDrop();
   EXPECT_EQ(rig.WS.Dialogs.size(), 1u);
   EXPECT_FALSE(FileExists(rig.HighScoreFile()));
+}
+
+// With one range for the whole package the table of a win is chosen by the range's lower bound
+// alone, taken for both ends: the upper bound never moves a win to another table.
+TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
+  struct Case {
+    int32_t min, max;
+    int level;  // -1: no table takes the time
+  };
+  const Case cases[] = {
+      {0, 24, hlVeryEasy},  {24, 200, hlVeryEasy}, {25, 24, hlEasy},  {25, 200, hlEasy},  {49, 10, hlEasy},
+      {50, 0, hlNormal},    {100, 500, hlNormal},  {101, 24, hlHard}, {500, 600, hlHard}, {-1, 24, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
+    SessionRig rig;
+    rig.WriteExe(MakePackage(1));
+    TfrmMain& main = rig.Start();
+    // Changed after the cut, so every row plays the same small board.
+    main.Project()->FNumPiecesMin = c.min;
+    main.Project()->FNumPiecesMax = c.max;
+    if (c.level >= 0) {
+      ExpectRankedWin(rig.WS);
+    } else {
+      rig.WS.OnDialog(TDialogKind::dkWin);
+      rig.WS.OnDialog(TDialogKind::dkHighScore);
+    }
+    rig.WinByDrop();
+    EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
+    EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
+    EXPECT_EQ(main.Level(), c.level >= 0 ? c.level : int(hlEasy));
+    for (int level = 0; level < HighScoreLevelCount; ++level)
+      EXPECT_EQ(main.HighScore().List(level).size(), level == c.level ? 1u : 0u) << "table " << level;
+  }
 }
 
 TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersNoTable) {
@@ -365,6 +437,15 @@ TEST(SessionRound, ChooserPicksThePicture) {
   EXPECT_NE(main.Engine(), nullptr);
 }
 
+TEST(SessionRound, AWindowOpenedWithoutARoundIsCentred) {
+  SessionRig rig;
+  rig.WriteExe(MakePackage(2, [](TJigsawProject2& p) { p.FPictureOrder = 7; }));  // an order that picks nothing
+  TfrmMain& main = rig.Start();
+  ASSERT_EQ(main.Engine(), nullptr);
+  EXPECT_TRUE(rig.WS.View.Visible());
+  EXPECT_EQ(rig.WS.View.Bounds(), Rect((1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2));
+}
+
 TEST(SessionRound, ChangeDifficulty) {
   SessionRig rig;
   rig.WriteExe(MakePackage(1));
@@ -380,6 +461,14 @@ TEST(SessionRound, ChangeDifficulty) {
   main.ExecuteScript(nullptr, sidDifficulty, *IntParam(0));
   EXPECT_EQ(main.RoundNumber(), first);
   EXPECT_FALSE(main.Engine()->GamePaused());
+
+  // Cancel while the player has the round paused: it stays paused.
+  main.TogglePause(nullptr);
+  rig.WS.OnDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) { d.CloseBox(); });
+  main.ExecuteScript(nullptr, sidDifficulty, *IntParam(0));
+  EXPECT_EQ(main.RoundNumber(), first);
+  EXPECT_TRUE(main.Engine()->GamePaused());
+  main.TogglePause(nullptr);
 
   // OK with another row: the range is the package's from now on and the picture is cut again.
   rig.WS.OnDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) {
@@ -452,4 +541,49 @@ TEST(SessionRound, DamagedStoredCutEndsTheGame) {
   EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(0, 0), rig.WS.WorkspaceColor());
 }
 
+// The board follows the window: a resize or a maximise lays it out again at the new size, pieces
+// a smaller area left outside come back in, and a paused round stays paused behind its screen.
+TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
+  struct Case {
+    const char* name;
+    int32_t w, h;
+    bool paused;
+  };
+  const Case cases[] = {
+      {"maximised", 1000, 700, false},
+      {"shrunk", 200, 150, false},
+      {"shrunk while paused", 200, 150, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig;
+    rig.WriteExe(MakePackage(1));
+    TfrmMain& main = rig.Start();
+    TSpriteDraw& e = rig.Engine();
+    TPieceRec& far = e.Piece(0, 0);
+    far.X = rig.WS.View.Area.ClientWidth() - far.Width;  // at the old area's right edge
+    far.Y = rig.WS.View.Area.ClientHeight() - far.Height;
+    if (c.paused) main.TogglePause(nullptr);
+    rig.WS.View.ResizeArea(c.w, c.h);
+    ASSERT_EQ(main.Engine(), &e) << "the same round goes on";
+    EXPECT_EQ(e.BoardWidth(), c.w);
+    EXPECT_EQ(e.BoardHeight(), c.h);
+    EXPECT_EQ(rig.WS.View.Area.Bitmap().Width(), c.w) << "the board fills the area: no grey band";
+    EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), c.h);
+    for (const auto& row : e.Pieces())
+      for (const TPieceRec& p : row) {
+        const bool turned = (p.Rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
+        EXPECT_GE(p.X, 0);
+        EXPECT_GE(p.Y, 0);
+        EXPECT_LE(p.X + (turned ? p.Height : p.Width), c.w);
+        EXPECT_LE(p.Y + (turned ? p.Width : p.Height), c.h);
+      }
+    EXPECT_EQ(e.GamePaused(), c.paused);
+    if (c.paused) {
+      EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(c.w / 2, c.h / 2), e.Background().Pixel(c.w / 2, c.h / 2));
+    }
+    rig.WS.View.ResizeArea(c.w, c.h);  // the same size again changes nothing
+    EXPECT_EQ(e.BoardWidth(), c.w);
+  }
+}
 }  // namespace

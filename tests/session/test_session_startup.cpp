@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
 
 #include "package/uAppendedData.h"
 #include "package/uExtImgs.h"
 #include "platform/uFiles.h"
+#include "scores/uHighScoreFile.h"
 #include "scripts/uScriptAction.h"
 #include "session/SessionTestUtil.h"
 
@@ -260,6 +265,75 @@ TEST(SessionStartup, TemporaryPackageSwitch) {
   }
 }
 
+// The "-T" file is compared by identity: no spelling of the executable, no file the game did not
+// read as its package, and no file put in the package's place meanwhile is deleted.
+struct TempSpellingCase {
+  const char* name;
+  // Prepares the folder; returns the first argument. exeIsPackage: the executable's own file is
+  // a bare package (it carries no trailer, so it is read from the argument).
+  std::function<std::string(SessionRig&)> make;
+  std::function<void(SessionRig&)> whilePlaying;
+  bool packageDeleted;
+};
+
+TEST(SessionStartup, TemporaryPackageIsTheFileThatWasRead) {
+  const auto packageAsExe = [](SessionRig& rig, const std::string& spelling) {
+    WriteFileBytes(rig.WS.ExePath, MakePackage(1));
+    return spelling;
+  };
+  const TempSpellingCase cases[] = {
+      {"the package", [](SessionRig& rig) { return rig.WritePackageFile(MakePackage(1)); }, nullptr, true},
+      {"the executable as ./NAME, it being a package file",
+       [&](SessionRig& rig) { return packageAsExe(rig, rig.Dir.Path() + "/./game"); }, nullptr, false},
+      {"the executable through a symlink",
+       [&](SessionRig& rig) {
+         EXPECT_EQ(::symlink("game", rig.Dir.File("alias").c_str()), 0);
+         return packageAsExe(rig, rig.Dir.File("alias"));
+       },
+       nullptr, false},
+      {"the executable through a hard link",
+       [&](SessionRig& rig) {
+         packageAsExe(rig, "");
+         EXPECT_EQ(::link(rig.WS.ExePath.c_str(), rig.Dir.File("hard").c_str()), 0);
+         return rig.Dir.File("hard");
+       },
+       nullptr, false},
+      {"an executable carrying its package, named as the argument",
+       [](SessionRig& rig) {
+         rig.WriteExe(MakePackage(1));
+         rig.WritePackageFile(MakePackage(1));
+         return rig.Dir.Path() + "/../" + ExtractFileName(rig.Dir.Path()) + "/game";
+       },
+       nullptr, false},
+      {"a file that is not a package", [](SessionRig& rig) { return rig.WritePackageFile({'n', 'o', 'p', 'e'}); },
+       nullptr, false},
+      {"a package replaced by another file while playing",
+       [](SessionRig& rig) { return rig.WritePackageFile(MakePackage(1)); },
+       [](SessionRig& rig) {
+         WriteFileBytes(rig.Dir.File("other"), {1, 2, 3});
+         EXPECT_EQ(::rename(rig.Dir.File("other").c_str(), rig.Dir.File("puzzle.jig").c_str()), 0);
+       },
+       false},
+  };
+  for (const TempSpellingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionRig rig;
+    const std::string argument = c.make(rig);
+    rig.WS.Args = {argument, "-T"};
+    if (!FileExists(rig.WS.ExePath)) rig.WriteExe();
+    const Bytes exeBefore = ReadFileBytes(rig.WS.ExePath);
+    const bool existed = FileExists(argument);
+    rig.Start();
+    if (c.whilePlaying) c.whilePlaying(rig);
+    rig.Stop();
+    EXPECT_EQ(ReadFileBytes(rig.WS.ExePath), exeBefore) << "the executable stays";
+    if (c.packageDeleted)
+      EXPECT_FALSE(FileExists(argument));
+    else
+      EXPECT_EQ(FileExists(argument), existed);
+  }
+}
+
 TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
   SessionRig rig;
   rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddScript(p.FStartActions, sidHighScores); }));
@@ -362,17 +436,72 @@ TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
   EXPECT_EQ(ReadFileBytes(rig.HighScoreFile()), damaged);
 }
 
-TEST(SessionHighScores, ReadOnlyInstallUsesTheUserFolder) {
+// Executables in folders that cannot be written (they do not exist) keep their scores per user,
+// one file each, and never read the file all puzzles once shared there.
+TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
+  TempDir user;
+  const std::string userDir = user.Path() + "/";
+  WriteFileBytes(userDir + "highscorefile.dat", ScoreFile({{"Shared", 10, hlEasy}}));
+  std::set<std::string> files;
+  for (const char* exe : {"/nonexistent-folder-for-tests/jigsaw-demo", "/nonexistent-folder-for-tests/my-puzzle",
+                          "/nonexistent-other-folder/jigsaw-demo"}) {
+    SCOPED_TRACE(exe);
+    SessionRig rig;
+    rig.WS.ExePath = exe;
+    rig.WS.UserDir = userDir;
+    rig.WritePackageFile(MakePackage(1));
+    TfrmMain& main = rig.Start();
+    const std::string file = main.HighScoreFileName();
+    EXPECT_EQ(ExtractFilePath(file), userDir);
+    EXPECT_NE(ExtractFileName(file).find(ExtractFileName(exe)), std::string::npos) << file;
+    EXPECT_TRUE(main.HighScore().List(hlEasy).empty()) << "the shared file is not this puzzle's";
+    main.HighScore().AddScore({exe, 20, hlEasy});
+    rig.Stop();
+    THighScore back;
+    back.LoadFromFile(file);
+    EXPECT_EQ(back.List(hlEasy), (std::vector<THighScoreData>{{exe, 20, hlEasy}}));
+    files.insert(file);
+  }
+  EXPECT_EQ(files.size(), 3u);
+  EXPECT_EQ(ReadFileBytes(userDir + "highscorefile.dat"), ScoreFile({{"Shared", 10, hlEasy}}));
+}
+
+// Another game or jigsaw-pack adds entries while this game runs; the game's own entries are
+// merged into the file as it is then, so none is lost.
+TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   SessionRig rig;
-  // An executable in a folder that cannot be written (it does not exist), the package as argument.
-  rig.WS.ExePath = "/nonexistent-folder-for-tests/game";
-  rig.WS.UserDir = rig.Dir.File("user") + "/";
-  ASSERT_EQ(::mkdir(rig.WS.UserDir.c_str(), 0755), 0);
-  rig.WritePackageFile(MakePackage(1));
+  rig.WriteExe(MakePackage(1));
+  WriteFileBytes(rig.HighScoreFile(), ScoreFile({{"Ann", 40, hlEasy}}));
   TfrmMain& main = rig.Start();
-  EXPECT_EQ(main.HighScoreFileName(), rig.WS.UserDir + "highscorefile.dat");
+  MergeIntoHighScoreFile(rig.HighScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, THighScore(), false);
+  main.HighScore().AddScore({"Bob", 30, hlEasy});
   rig.Stop();
-  EXPECT_TRUE(FileExists(rig.WS.UserDir + "highscorefile.dat"));
+  THighScore back;
+  back.LoadFromFile(rig.HighScoreFile());
+  EXPECT_EQ(back.List(hlEasy), (std::vector<THighScoreData>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
+  EXPECT_EQ(back.List(hlHard), (std::vector<THighScoreData>{{"Tool", 9, hlHard}}));
+}
+
+// A file that cannot be written at exit is said where it can still be seen.
+TEST(SessionHighScores, AFailedSaveAtExitIsReported) {
+  SessionRig rig;
+  rig.WriteExe(MakePackage(1));
+  rig.Start();
+  {
+    TFileSizeLimit full(4);
+    rig.Stop();
+  }
+  ASSERT_EQ(rig.WS.ExitFailures.size(), 1u);
+  EXPECT_NE(rig.WS.ExitFailures[0].find("Unable to save the high scores into file " + rig.HighScoreFile()),
+            std::string::npos)
+      << rig.WS.ExitFailures[0];
+  EXPECT_TRUE(rig.WS.Messages.empty()) << "no message box at exit";
+
+  SessionRig fine;
+  fine.WriteExe(MakePackage(1));
+  fine.Start();
+  fine.Stop();
+  EXPECT_TRUE(fine.WS.ExitFailures.empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "support/TestFiles.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +20,25 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(FPath, ec);
+}
+
+TFileSizeLimit::TFileSizeLimit(uint64_t bytes) {
+  rlimit old {};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  FOldCur = old.rlim_cur;
+  FOldMax = old.rlim_max;
+  FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit now = old;
+  now.rlim_cur = static_cast<rlim_t>(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &now);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+  rlimit old {};
+  old.rlim_cur = static_cast<rlim_t>(FOldCur);
+  old.rlim_max = static_cast<rlim_t>(FOldMax);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, FOldHandler);
 }
 
 void WriteFileBytes(const std::string& fileName, const Bytes& data) {

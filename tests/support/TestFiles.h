@@ -24,6 +24,20 @@ class TempDir {
 void WriteFileBytes(const std::string& fileName, const Bytes& data);
 Bytes ReadFileBytes(const std::string& fileName);
 
+// While it lives, files this process writes cannot grow past the given size (writes fail with
+// EFBIG, as on a full disk), whoever runs the test.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(uint64_t bytes);
+  ~TFileSizeLimit();
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+ private:
+  uint64_t FOldCur = 0, FOldMax = 0;
+  void (*FOldHandler)(int) = nullptr;
+};
+
 // Little-endian builders for hand-made fixtures.
 void PutU16(Bytes& b, uint16_t v);
 void PutU32(Bytes& b, uint32_t v);

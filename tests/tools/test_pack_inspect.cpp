@@ -31,7 +31,7 @@ TEST(PackInspect, HighScoreFileListsAllFourLevelsInOrder) {
 TEST(PackInspect, ExecutableGivesTheTrailerFigures) {
   TempDir dir;
   WriteFileBytes(dir.File("stub"), Bytes(100, 0x90));
-  WriteFileBytes(dir.File("pkg"), Bytes(37, 1));
+  WriteFileBytes(dir.File("pkg"), Cat({{0xAD, 0xDE}, Bytes(35, 1)}));  // a package's preamble, damaged
   WriteFileBytes(dir.File("extra"), Bytes(5, 2));
   ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "--extra", dir.File("extra"),
                      "-o", dir.File("out")})

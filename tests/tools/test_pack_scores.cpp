@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "platform/uFiles.h"
+#include "scores/uHighScore.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -90,11 +93,13 @@ TEST(PackScores, BadLevelOrTimeIsAnError) {
 TEST(PackExe, ExeAndStripRoundTrip) {
   TempDir dir;
   const Bytes stub = {0x7f, 'E', 'L', 'F', 2, 1, 1, 0, 9, 9, 9};
-  const Bytes package = {'P', 'R', 'J', 1, 2, 3};
+  const Bytes package = {0xAD, 0xDE, 'P', 'R', 'J', 1, 2, 3};  // the start of a package preamble
   const Bytes extra = {'X', 0, 0xFF};
+  const Bytes package2 = {0x78, 0x9C, 1, 2};  // a zlib stream's header
   WriteFileBytes(dir.File("stub"), stub);
   WriteFileBytes(dir.File("pkg"), package);
   WriteFileBytes(dir.File("extra"), extra);
+  WriteFileBytes(dir.File("pkg2"), package2);
 
   ToolResult r = RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "--extra",
                           dir.File("extra"), "-o", dir.File("game")});
@@ -105,9 +110,9 @@ TEST(PackExe, ExeAndStripRoundTrip) {
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
   // A new executable from one that already carries both blocks keeps only the new package.
-  r = RunPack({"exe", "--stub", dir.File("game"), "--package", dir.File("extra"), "-o", dir.File("game2")});
+  r = RunPack({"exe", "--stub", dir.File("game"), "--package", dir.File("pkg2"), "-o", dir.File("game2")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(ReadFileBytes(dir.File("game2")), Appended(stub, extra, nullptr));
+  EXPECT_EQ(ReadFileBytes(dir.File("game2")), Appended(stub, package2, nullptr));
 
   for (const char* name : {"game", "game2", "stub"}) {
     SCOPED_TRACE(name);
@@ -131,4 +136,23 @@ TEST(PackExe, BadInputIsAnErrorAndWritesNothing) {
   ExpectOneLineError(RunPack({"strip", dir.File("missing"), "-o", dir.File("out")}));
   ExpectOneLineError(RunPack({"strip", dir.File("stub"), "-o", dir.File("no/such/dir/out")}));
   EXPECT_FALSE(FileExists(dir.File("out")));
+}
+
+// Two writers at once, each adding its entries one process at a time, lose none of them.
+TEST(PackScores, TwoWritersAtOnceLoseNothing) {
+  TempDir dir;
+  const std::string f = dir.File("highscorefile.dat");
+  constexpr int kEach = 25;
+  const std::string loop = "for i in $(seq " + std::to_string(kEach) + "); do \"$0\" scores add \"$1\" --level $2 --name $3$i --time $i || exit 1; done";
+  const std::string script = "sh -c '" + loop + "' \"$0\" \"$1\" 0 a & a=$!; sh -c '" + loop +
+                             "' \"$0\" \"$1\" 0 b & b=$!; wait $a && wait $b";
+  const ToolResult r = RunTool("/bin/sh", {"-c", script, PackToolPath(), f});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  THighScore back;
+  back.LoadFromFile(f);
+  std::set<std::string> names;
+  for (const THighScoreData& e : back.List(hlEasy)) names.insert(e.Name);
+  EXPECT_EQ(back.List(hlEasy).size(), size_t(2 * kEach));
+  for (int i = 1; i <= kEach; ++i)
+    for (const char* who : {"a", "b"}) EXPECT_TRUE(names.count(who + std::to_string(i))) << who << i;
 }

@@ -4,6 +4,7 @@
 
 #include "pieces/uQVJigsawCreator.h"
 #include "platform/codecs/uPicture.h"
+#include "PackCommand.h"
 #include "platform/uException.h"
 #include "platform/uFiles.h"
 #include "platform/uRandom.h"
@@ -13,8 +14,11 @@
 std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
   if (o.Level > 5) throw Exception("The level must be 0 to 5.");
   if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
-  const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
-  const TBitmap32 picture = DecodePicture(bytes.data(), bytes.size());
+  TBitmap32 picture;
+  NamingFile(o.Picture, [&] {
+    const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
+    picture = DecodePicture(bytes.data(), bytes.size());
+  });
   auto creator = std::make_unique<TJigsawSpriteCreator>(picture);
 
   std::string library = o.Templates;
@@ -26,8 +30,10 @@ std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
     TMemoryStream s(GenerateTemplateLibrary());
     creator->Templates().LoadFromStream(s);
   } else {
-    TMemoryStream s(ReadWholeFile(library));
-    creator->Templates().LoadFromStream(s);
+    NamingFile(library, [&] {
+      TMemoryStream s(ReadWholeFile(library));
+      creator->Templates().LoadFromStream(s);
+    });
   }
 
   creator->SetBoardWidth(o.BoardWidth);

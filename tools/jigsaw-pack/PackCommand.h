@@ -13,6 +13,10 @@ struct PackCommand {
   PackCommand(const char* name, const char* description, Setup setup);
 };
 
+// Runs Body; an error it raises that does not name File yet is raised again as "FILE": message,
+// so that a command reading several files says which one failed.
+void NamingFile(const std::string& File, const std::function<void()>& Body);
+
 // Prints one JSON object on stdout, on one line.
 void PrintJson(const nlohmann::json& j);
 // A byte string as JSON text: UTF-8 when valid, else Windows-1252 decoded.

@@ -1,6 +1,7 @@
 #include "PackageWalk.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "platform/uException.h"
@@ -121,6 +122,33 @@ std::optional<int64_t> RecordSpan(const TBodyView& v, uint16_t tag, int32_t decl
 
 }  // namespace
 
+namespace {
+// Bytes read in place as a stream: a package is walked and loaded without copies of it.
+class TByteView : public TStream {
+ public:
+  TByteView(const uint8_t* data, int64_t size) : FData(data), FSize(size) {}
+  int64_t Read(void* buffer, int64_t count) override {
+    const int64_t n = std::max<int64_t>(0, std::min(count, FSize - FPos));
+    if (n > 0) std::memcpy(buffer, FData + FPos, static_cast<size_t>(n));
+    FPos += n;
+    return n;
+  }
+  int64_t Write(const void*, int64_t) override { return 0; }
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override {
+    const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? FPos : FSize;
+    FPos = std::clamp<int64_t>(base + offset, 0, FSize);
+    return FPos;
+  }
+  int64_t Size() override { return FSize; }
+  void SetSize(int64_t) override { throw EWriteError(); }
+
+ private:
+  const uint8_t* FData;
+  int64_t FSize;
+  int64_t FPos = 0;
+};
+}  // namespace
+
 bool LooksLikePackage(const std::vector<uint8_t>& bytes) {
   if (bytes.size() >= 2 && bytes[0] == 0xAD && bytes[1] == 0xDE) return true;
   // A zlib header: deflate, and the check bits of the first two bytes.
@@ -137,9 +165,8 @@ TPackageWalk WalkPackage(const std::vector<uint8_t>& package) {
     if (previewSize > package.size() - 8) throw Exception("The package's preview block runs past its end.");
     bodyStart = 8 + previewSize;
   }
-  TMemoryStream compressed(package.data() + bodyStart, static_cast<int64_t>(package.size() - bodyStart));
   TMemoryStream body;
-  DecompressStream(compressed, body);
+  DecompressBytes(package.data() + bodyStart, package.size() - bodyStart, body, InflateCap());
   walk.Body = body.TakeBytes();
   if (walk.Body.size() < 4 || !std::equal(kBodySignature, kBodySignature + 4, walk.Body.begin()))
     throw Exception("Stream data contains invalid project format.");
@@ -192,7 +219,7 @@ std::vector<uint32_t> WalkedPictureIDs(const TPackageWalk& walk) {
 
 void LoadStoredProject(const std::vector<uint8_t>& package, const TPackageWalk& walk,
                        TJigsawProject2& project) {
-  TMemoryStream stream(package.data(), static_cast<int64_t>(package.size()));
+  TByteView stream(package.data(), static_cast<int64_t>(package.size()));
   project.LoadFromStream(stream);
 
   // Edge codes as stored: the loader computes its own whenever their count differs from the

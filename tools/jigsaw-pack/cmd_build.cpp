@@ -31,7 +31,7 @@ void Build(const TBuildOptions& o) {
   SetRandSeed(settings.Seed);
   TMemoryStream package;
   project.SaveToStream(package);
-  AtomicWriteFile(o.Out, package.Memory(), static_cast<size_t>(package.Size()));
+  AtomicWriteFile(o.Out, package.Memory(), static_cast<size_t>(package.Size()), 0644, stWriteThrough);
   PrintJson({{"package", o.Out},
              {"bytes", package.Size()},
              {"pictures", project.FPictures.size()},

@@ -102,7 +102,7 @@ static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG 
       for (const TPieceRec& rec : row)
         for (int32_t s : rec.SpriteSizes) spriteBytes += s;
     const std::vector<uint8_t> png = EncodePng(Sheet(*c, a->assembled));
-    AtomicWriteFile(a->output, png.data(), png.size());
+    AtomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
     if (!a->saveGame.empty()) {
       SavedGameOf(*c, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->saveGame);
     }

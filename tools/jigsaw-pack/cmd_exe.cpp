@@ -60,6 +60,9 @@ void WriteExe(const TExeOptions& o) {
   TMemoryStream package(ReadWholeFile(o.Package, kMaxBlock));
   // An empty package would leave an empty executable; refuse before anything is written.
   if (package.Size() == 0) throw Exception("\"" + o.Package + "\" is empty.");
+  // An executable whose tail is no package would not start; the package must at least look like
+  // one (its preamble or its zlib stream).
+  if (!LooksLikePackage(package.Bytes())) throw Exception("\"" + o.Package + "\" is not a puzzle package.");
   TMemoryStream extra;
   if (!o.Extra.empty() && !o.ExtraPictures.empty()) throw Exception("give either --extra or --extra-pictures");
   if (!o.Extra.empty()) extra = TMemoryStream(ReadWholeFile(o.Extra, kMaxBlock));
@@ -69,7 +72,7 @@ void WriteExe(const TExeOptions& o) {
     extra.Seek(0, TSeekOrigin::soEnd);
     WriteExtraTrailer(extra, static_cast<uint32_t>(extra.Size()));
   }
-  WriteExecutable(o.Stub, o.Out, package, extra);
+  WriteExecutable(o.Stub, o.Out, package, extra, stWriteThrough);
 }
 
 struct TStripOptions {
@@ -79,7 +82,7 @@ struct TStripOptions {
 void Strip(const TStripOptions& o) {
   TMemoryStream stub;
   StripAppendedData(o.File, stub);
-  AtomicWriteFile(o.Out, stub.Memory(), static_cast<size_t>(stub.Size()), 0755);
+  AtomicWriteFile(o.Out, stub.Memory(), static_cast<size_t>(stub.Size()), 0755, stWriteThrough);
 }
 
 PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",

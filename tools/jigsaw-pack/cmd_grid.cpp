@@ -27,6 +27,8 @@ static PackCommand reg("grid", "Show the solution grid and piece scale for a pie
     int32_t pw, ph, bw, bh;
     ParseSize(*picture, "--picture", pw, ph);
     ParseSize(*board, "--board", bw, bh);
+    if (*minCount < 0 || *maxCount < 0) throw Exception("--min and --max want piece counts of 0 or more");
+    if (*minCount > *maxCount) throw Exception("--min wants no more pieces than --max");
     const TPieceGrid g = ScaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
     PrintJson({{"count", g.Count},
                {"scale", g.Scale},

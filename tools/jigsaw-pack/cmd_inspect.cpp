@@ -64,6 +64,7 @@ nlohmann::json Inspect(TMemoryStream& s) {
     TMemoryStream package;
     TMemoryStream extra;
     ReadAppendedData(s, package, extra);
+    (void)s.TakeBytes();  // the file's other bytes are no longer needed
     std::string error;
     nlohmann::json view = DescribePackage(package.Bytes(), error);
     if (error.empty()) j["package"] = std::move(view);

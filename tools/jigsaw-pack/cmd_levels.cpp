@@ -28,15 +28,18 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
     if (sizeOpt->count()) {
       if (!ParseSize(*size, w, h)) throw Exception("--size wants WIDTHxHEIGHT, both above 0");
     } else if (pictureOpt->count()) {
-      const std::vector<uint8_t> bytes = ReadWholeFile(*picture);
-      const TBitmap32 bmp = DecodePicture(bytes.data(), bytes.size());
-      w = bmp.Width();
-      h = bmp.Height();
+      NamingFile(*picture, [&] {
+        const std::vector<uint8_t> bytes = ReadWholeFile(*picture);
+        const TBitmap32 bmp = DecodePicture(bytes.data(), bytes.size());
+        w = bmp.Width();
+        h = bmp.Height();
+      });
     } else {
       throw Exception("levels needs a picture or --size");
     }
     TQVJigsawPieceCollection lib;
-    lib.LoadFromFile(library->empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : *library);
+    const std::string libraryFile = library->empty() ? ExtractFilePath(ExecutablePath()) + "all.qvjc" : *library;
+    NamingFile(libraryFile, [&] { lib.LoadFromFile(libraryFile); });
 
     nlohmann::json levels = nlohmann::json::array();
     for (int level = 0; level <= 5; ++level) {

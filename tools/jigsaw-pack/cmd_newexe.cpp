@@ -37,7 +37,11 @@ void NewExe(const TNewExeOptions& o) {
   // source's extra block are left out: the new ones take their place anyway.
   TJigsawProject2 project;
   project.SetTemplateLibraryPath("");
-  project.LoadFromStream(package);
+  try {
+    project.LoadFromStream(package);
+  } catch (const Exception& e) {
+    throw Exception("Cannot read the puzzle package of \"" + o.From + "\": " + e.Message());
+  }
   TMemoryStream saved;
   project.SaveToStream(saved);
 

@@ -7,7 +7,7 @@
 #include "PackCommand.h"
 #include "platform/uException.h"
 #include "platform/uFiles.h"
-#include "scores/uHighScore.h"
+#include "scores/uHighScoreFile.h"
 
 namespace {
 struct TAddOptions {
@@ -22,17 +22,10 @@ void AddScoreToFile(const TAddOptions& o) {
     throw Exception("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
   if (o.Time < 0 || o.Time > std::numeric_limits<int32_t>::max())
     throw Exception("--time must be 0 to 2147483647 seconds");
-  THighScore table;
-  if (FileExists(o.File)) {
-    // The game would replace a file that is not a high-score file; a tool must not.
-    const std::vector<uint8_t> bytes = ReadWholeFile(o.File);
-    if (!THighScore::LooksLikeHighScoreFile(bytes.data(), bytes.size()))
-      throw Exception("\"" + o.File + "\" is not a high score file.");
-    TMemoryStream s(bytes);
-    table.LoadFromStream(s);  // a damaged file raises and stays as it is
-  }
-  table.AddScore({o.Name, static_cast<int32_t>(o.Time), static_cast<uint8_t>(o.Level)});
-  table.SaveToFile(o.File);
+  // Merged under the file's lock, as the game saves, so entries of a game or another tool that
+  // writes at the same moment stay. A damaged or foreign file is an error and stays as it is.
+  MergeIntoHighScoreFile(o.File, {{o.Name, static_cast<int32_t>(o.Time), static_cast<uint8_t>(o.Level)}},
+                         THighScore(), false);
 }
 
 PackCommand reg("scores", "Edits a high score file", [](CLI::App& sub) {

@@ -45,7 +45,7 @@ static PackCommand reg("solve", "Cut a picture, solve it on a headless board and
     if (engine.AutoSolving()) throw Exception("The solve did not finish.");
     if (wins != 1) throw Exception("The solve ended without a win.");
     const std::vector<uint8_t> png = EncodePng(image.Bitmap());
-    AtomicWriteFile(a->output, png.data(), png.size());
+    AtomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
     PrintJson({{"pieces", engine.PiecesTotal()},
                {"pieces_x", engine.PiecesX()},
                {"pieces_y", engine.PiecesY()},

@@ -1,4 +1,11 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <thread>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +39,68 @@ const TFormatName& FormatOfClip(TClipFormat clip) {
   throw Exception("Unknown sound format");
 }
 
+// While it lives, what the process writes on stderr (the decoders' own complaints, one line per
+// damaged frame: thousands for a clip of garbage) is counted instead of shown; Summary() gives
+// one line for all of it. A thread drains the pipe, so a writer never blocks on a full one.
+class TStderrCounter {
+ public:
+  TStderrCounter() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    std::fflush(stderr);
+    FSaved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (FSaved < 0 || ::dup2(fds[1], 2) < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      if (FSaved >= 0) ::close(FSaved);
+      FSaved = -1;
+      return;
+    }
+    ::close(fds[1]);
+    FReader = std::thread([this, in = fds[0]] {
+      char buf[4096];
+      for (;;) {
+        const ssize_t n = ::read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t i = 0; i < n; ++i) {
+          if (buf[i] == '\n') {
+            ++FLines;
+            FInFirst = false;
+          } else if (FLines == 0 && FInFirst && FFirst.size() < 200) {
+            FFirst += buf[i];
+          }
+        }
+      }
+      ::close(in);
+    });
+  }
+  ~TStderrCounter() { Stop(); }
+  TStderrCounter(const TStderrCounter&) = delete;
+  TStderrCounter& operator=(const TStderrCounter&) = delete;
+
+  // Gives stderr back; the count is complete afterwards.
+  void Stop() {
+    if (FSaved < 0) return;
+    std::fflush(stderr);
+    ::dup2(FSaved, 2);  // closes the pipe's last write end, so the reader sees its end
+    ::close(FSaved);
+    FSaved = -1;
+    if (FReader.joinable()) FReader.join();
+  }
+  std::string Summary() const {
+    if (FLines == 0 && FFirst.empty()) return {};
+    return "the decoder reported " + std::to_string(std::max<int64_t>(FLines, 1)) + " problem(s), the first: " + FFirst;
+  }
+
+ private:
+  int FSaved = -1;
+  std::thread FReader;
+  int64_t FLines = 0;
+  bool FInFirst = true;
+  std::string FFirst;
+};
+
 // Plays the clip to its end through a player, as the game would, on SDL's disk driver writing
 // into /dev/null with no delay: far faster than real time and silent.
 nlohmann::json PlayClip(const std::string& fileName, const std::string& formatName) {
@@ -39,6 +108,7 @@ nlohmann::json PlayClip(const std::string& fileName, const std::string& formatNa
   const TFormatName& format = formatName.empty() ? FormatOfClip(SniffClipFormat(bytes.data(), bytes.size()))
                                                  : FormatNamed(formatName);
 
+  TStderrCounter decoderNoise;
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   TGuiTaskQueue queue;
@@ -68,6 +138,9 @@ nlohmann::json PlayClip(const std::string& fileName, const std::string& formatNa
   // The meter's last report comes right behind the end notice.
   queue.ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
   const TSoundMeter meter = sound->Meter();
+  decoderNoise.Stop();
+  if (const std::string noise = decoderNoise.Summary(); !noise.empty())
+    std::fprintf(stderr, "jigsaw-pack: warning: %s\n", noise.c_str());
   return {{"format", format.Name},
           {"seconds", ms / 1000.0},
           {"frames", meter.Frames},

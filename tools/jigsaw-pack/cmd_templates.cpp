@@ -14,7 +14,7 @@ static PackCommand reg("templates", "Generate the piece-template library (all.qv
   sub.callback([output, seed] {
     const TGenLibrary library = GenerateTemplates(*seed);
     const std::vector<uint8_t> bytes = EncodeTemplateLibrary(library);
-    AtomicWriteFile(*output, bytes.data(), bytes.size());
+    AtomicWriteFile(*output, bytes.data(), bytes.size(), 0644, stWriteThrough);
     PrintJson({{"sizes", library.Sizes.size()}, {"templates", library.Templates.size()}, {"bytes", bytes.size()}});
   });
 });

@@ -25,6 +25,7 @@
 #include <QWebEngineView>
 #include <cstdlib>
 
+#include "platform/qt/uQtCommandPost.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtText.h"
@@ -424,8 +425,11 @@ void TQtHTMLView::PageClick(int Document, int Source, const QVariantList& Values
     if (i >= 0 && i < ElementCount()) FElements[size_t(i)].Value = Str(pair[1]);
   }
   if (Source < -1 || Source >= ElementCount()) Source = -1;
-  bool rv = true;
-  QtGuarded([&] {
+  // The page has already refused the click's default; what it means is decided after the click
+  // has returned, as for every other click that runs commands.
+  QtPostCommand(this, [this, Document, Source] {
+    if (Document != FDocument) return;
+    bool rv = true;
     if (OnClick) OnClick(this, Source, rv);
   });
 }

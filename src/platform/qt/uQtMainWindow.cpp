@@ -13,7 +13,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <utility>
 
+#include "platform/qt/uQtCommandPost.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtImage.h"
 #include "platform/qt/uQtKeys.h"
@@ -75,6 +77,14 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
     if (OnPlayAreaMouseDown) QtGuarded([&] { OnPlayAreaMouseDown(this, b, s, x, y); });
   };
   FPlayArea->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
+  FPlayArea->OnResized = [this] {
+    // Resizes come in bursts (a maximise, a bar hidden during a layout): one report, afterwards.
+    if (std::exchange(FResizePosted, true)) return;
+    QtPostCommand(this, [this] {
+      FResizePosted = false;
+      if (OnPlayAreaResized) OnPlayAreaResized(this);
+    });
+  };
 
   resize(kDefaultWidth, kDefaultHeight);
   SetTheme(FTheme, true);
@@ -90,6 +100,7 @@ TQtMainWindow::~TQtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
   FPlayArea->OnMouseDown = nullptr;
   FPlayArea->OnKeyDown = nullptr;
+  FPlayArea->OnResized = nullptr;
 }
 
 void TQtMainWindow::SetCaption(const std::string& caption) { setWindowTitle(QtText(caption)); }
@@ -213,8 +224,10 @@ QAction* TQtMainWindow::MakeAction(const TViewMenuItem& item, QObject* parent) {
     const bool want = a->property(kCheckedProperty).toBool();
     a->setCheckable(want);
     a->setChecked(want);
-    if (handle != 0 && OnMenuItemClick) QtGuarded([&] { OnMenuItemClick(this, handle); });
-    ClearStaleHover();
+    QtPostCommand(this, [this, handle] {
+      if (handle != 0 && OnMenuItemClick) OnMenuItemClick(this, handle);
+      ClearStaleHover();
+    });
   });
   return a;
 }
@@ -262,7 +275,9 @@ void TQtMainWindow::AddItems(QWidget* target, const std::vector<TViewMenuItem>& 
         const int32_t handle = item.Handle;
         if (handle != 0)
           connect(sub, &QMenu::aboutToShow, this, [this, handle] {
-            if (OnMenuItemClick) QtGuarded([&] { OnMenuItemClick(this, handle); });
+            QtPostCommand(this, [this, handle] {
+              if (OnMenuItemClick) OnMenuItemClick(this, handle);
+            });
           });
         a->setProperty(kHandleProperty, handle);
         // A submenu on the top level is always shown; deeper ones follow their entry.
@@ -304,22 +319,24 @@ void TQtMainWindow::RebuildRegistry() {
 }
 
 void TQtMainWindow::SetToolbarItems(const std::vector<TViewMenuItem>& items) {
-  // Every action on the bar is the bar's child (widget actions own their buttons and menus).
-  const QList<QAction*> old = FToolbar->actions();
-  FToolbar->clear();
-  qDeleteAll(old);
+  // Every action on the bar is the bar's child (widget actions own their buttons and menus). The
+  // old ones may be where the click that asked for this rebuild came from: retired, not freed.
+  for (QAction* a : FToolbar->actions()) {
+    FToolbar->removeAction(a);
+    QtRetire(a);
+  }
   AddItems(FToolbar, items, true);
   RebuildRegistry();
   SyncLayout();
 }
 
 void TQtMainWindow::SetPopupItems(const std::vector<TViewMenuItem>& items) {
-  // clear() deletes the popup's own actions; its submenus are children it does not delete.
-  QList<QMenu*> subs;
-  for (QAction* a : FPopup->actions())
-    if (a->menu()) subs << a->menu();
-  FPopup->clear();
-  qDeleteAll(subs);
+  // A submenu's action belongs to the submenu, a plain item's to the popup; either may still be
+  // delivering the click that asked for this rebuild, so both are retired, not freed.
+  for (QAction* a : FPopup->actions()) {
+    FPopup->removeAction(a);
+    QtRetire(a->menu() ? static_cast<QObject*>(a->menu()) : a);
+  }
   AddItems(FPopup, items, true);
   RebuildRegistry();
 }
@@ -331,7 +348,9 @@ QAction* TQtMainWindow::ActionOf(int32_t handle) const {
 
 void TQtMainWindow::PopupMenuAt(TPoint p) {
   if (FPopup->isEmpty()) return;
-  FPopup->exec(FPlayArea->mapToGlobal(QPoint(p.X, p.Y)));
+  // Not exec(): the press that opened the popup returns first, so a command chosen from it never
+  // runs under the play area's mouse handler.
+  FPopup->popup(FPlayArea->mapToGlobal(QPoint(p.X, p.Y)));
 }
 
 void TQtMainWindow::SetMenuItemChecked(int32_t handle, bool checked) {

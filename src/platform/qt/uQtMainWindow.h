@@ -98,6 +98,7 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   bool FStatusVisible = true;
   bool FToolbarVisible = true;
   bool FClosingForGood = false;
+  bool FResizePosted = false;  // a resize report is on its way
   std::optional<TRect> FBounds;  // the outer bounds last asked for
   QMargins FBoundsMargins;       // the frame they were applied with
   QTimer FFrameTimer;

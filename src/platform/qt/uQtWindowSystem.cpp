@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
@@ -247,6 +248,16 @@ TFileDialogResult TQtWindowSystem::SaveFileDialog(const TFileDialogOptions& opti
 }
 
 // ---- application ----
+
+void TQtWindowSystem::ReportExitFailure(const std::string& message) {
+  FExitFailed = true;
+  // One line, so that a log keeps the whole of it with its program's name.
+  std::string line = message;
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toStdString().c_str(), line.c_str());
+  std::fflush(stderr);
+}
 
 void TQtWindowSystem::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

@@ -44,6 +44,7 @@ class TQtWindowSystem : public IWindowSystem {
   void PostCall(std::function<void()> Call) override;
   void Terminate() override;
   bool Terminated() const override { return FTerminated; }
+  void ReportExitFailure(const std::string& message) override;
 
   std::vector<std::string> CommandLineArgs() const override;
   std::string ExecutablePath() const override;
@@ -67,6 +68,8 @@ class TQtWindowSystem : public IWindowSystem {
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already).
   int Run();
+  // 1 once an exit failure was reported, else 0: what the program ends with after Run.
+  int ExitStatus() const { return FExitFailed ? 1 : 0; }
   TQtMainWindow& MainWidget();
   bool IdleInstalled() const;
   bool IdlePending() const;
@@ -94,6 +97,7 @@ class TQtWindowSystem : public IWindowSystem {
   std::string FExePath;
   bool FTerminated = false;
   bool FInMainLoop = false;
+  bool FExitFailed = false;
 };
 
 // A hook that any thread may call to run a task on the GUI thread's event loop (sound devices

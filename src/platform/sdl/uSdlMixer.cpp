@@ -1,10 +1,13 @@
 #include "platform/sdl/uSdlMixer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 #include "platform/sdl/uAvDecode.h"
+#include "platform/sdl/uSoundFont.h"
 
 namespace {
 
@@ -179,6 +182,9 @@ bool TMixerSession::TryDriver(const char* driver) {
 
 void TMixerSession::Open(const TSdlSoundOptions& options) {
   FOptions = options;
+  // SDL would take SIGINT and SIGTERM for a quit event that nothing here reads; the program's own
+  // handlers (or the default actions) must keep them. Set before any other SDL call.
+  SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
   // The disk driver announces itself as a critical message on every open; it is a stand-in here.
   SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
   // The disk driver's output must never land in the working folder.
@@ -192,7 +198,15 @@ void TMixerSession::Open(const TSdlSoundOptions& options) {
   if (!ok) throw ESoundError(std::string("No sound output could be opened: ") + SDL_GetError());
   FMixerOpen = true;
   Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
-  Mix_SetSoundFonts(options.SoundFont.empty() ? nullptr : options.SoundFont.c_str());
+  if (!FOptions.SoundFont) {
+    FOptions.SoundFont = FindSoundFont(SDL_getenv("SDL_SOUNDFONTS"));
+    static bool told = false;
+    if (FOptions.SoundFont->empty() && !std::exchange(told, true))
+      std::fprintf(stderr, "jigsaw: no General MIDI soundfont found (SDL_SOUNDFONTS, %s and the others of "
+                           "/usr/share/sounds/sf2/); MIDI music plays as silence.\n",
+                   SystemSoundFonts().front().c_str());
+  }
+  if (!FOptions.SoundFont->empty()) Mix_SetSoundFonts(FOptions.SoundFont->c_str());
   Mix_AllocateChannels(kInitialChannels);
   FChannelOwner.assign(kInitialChannels, 0);
   FDeviceId = FindMixerDevice();

@@ -84,8 +84,8 @@ std::unique_ptr<ISoundClip> OpenMidi(const std::shared_ptr<TMixerSession>& sessi
   // Without its soundfont the synthesiser would only play its dither; with no synthesiser at all
   // the stream would not load. Either way the clip keeps its length in silence, so whatever waits
   // for its end still gets it.
-  const std::string& soundFont = session->Options().SoundFont;
-  if (soundFont.empty() || FileExists(soundFont)) {
+  const std::string soundFont = session->Options().SoundFont.value_or(std::string());
+  if (!soundFont.empty() && FileExists(soundFont)) {
     auto music = std::make_unique<TMusicClip>(session, std::move(smf), info.Milliseconds);
     if (music->Load()) return music;
   }

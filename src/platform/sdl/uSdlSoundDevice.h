@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/uSoundDevice.h"
@@ -18,9 +19,10 @@ struct TSdlSoundOptions {
   // then "disk" into /dev/null, so a machine without a sound card plays on in silence. Named: that
   // driver only.
   std::string Driver;
-  // The General MIDI soundfont; empty leaves the choice to SDL_mixer. A MIDI clip plays silent
-  // for its length when the named file does not exist or no synthesiser takes the clip.
-  std::string SoundFont = kDefaultSoundFont;
+  // The General MIDI soundfont; unset: found as the desktop finds it (FindSoundFont), saying once
+  // on stderr when there is none. A MIDI clip plays silent for its length when there is no
+  // soundfont, the named file does not exist or no synthesiser takes the clip.
+  std::optional<std::string> SoundFont = std::nullopt;
   // Measures the mixed output on the audio thread (see Meter); off in the game.
   bool Meter = false;
 };

@@ -1,0 +1,55 @@
+// Merging an entry into a high-score file of arbitrary bytes: a readable file keeps every entry it
+// had and gains the new one; one that is not is either replaced (when asked) or left byte for byte.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/uFiles.h"
+#include "scores/uHighScoreFile.h"
+
+namespace {
+const std::string& FileName() {
+  static const std::string name = [] {
+    char dir[] = "/tmp/fuzz_highscore_merge.XXXXXX";
+    if (!::mkdtemp(dir)) std::abort();
+    return std::string(dir) + "/highscorefile.dat";
+  }();
+  return name;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const bool replace = size > 0 && (data[0] & 1) != 0;
+  const std::vector<uint8_t> before(data, data + size);
+  AtomicWriteFile(FileName(), before.data(), before.size());
+  THighScore loaded;
+  bool readable = THighScore::LooksLikeHighScoreFile(data, size);
+  try {
+    TMemoryStream s(before);
+    loaded.LoadFromStream(s);
+  } catch (const EHighScoreFileError&) {
+    readable = false;
+  }
+  const THighScoreData entry{"fuzz", 42, hlNormal};
+  THighScore merged;
+  try {
+    merged = MergeIntoHighScoreFile(FileName(), {entry}, THighScore(), replace);
+  } catch (const Exception&) {
+    if (readable || replace) __builtin_trap();
+    if (ReadWholeFile(FileName()) != before) __builtin_trap();
+    return 0;
+  }
+  if (!readable && !replace) __builtin_trap();
+  THighScore want = readable ? loaded : THighScore();
+  want.AddScore(entry);
+  for (int level = 0; level < HighScoreLevelCount; ++level)
+    if (merged.List(level) != want.List(level)) __builtin_trap();
+  TMemoryStream saved;
+  merged.SaveToStream(saved);
+  if (ReadWholeFile(FileName()) != saved.Bytes()) __builtin_trap();
+  return 0;
+}

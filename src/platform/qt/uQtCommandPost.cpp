@@ -1,0 +1,18 @@
+#include "platform/qt/uQtCommandPost.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+#include "platform/qt/uQtGuard.h"
+
+void QtPostCommand(QObject* context, std::function<void()> command) {
+  if (!context || !command) return;
+  QMetaObject::invokeMethod(
+      context, [command = std::move(command)] { QtGuarded(command); }, Qt::QueuedConnection);
+}
+
+void QtRetire(QObject* object) {
+  if (!object) return;
+  if (auto* w = qobject_cast<QWidget*>(object)) w->hide();
+  object->deleteLater();
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+
+// A command chosen by a click (menu, toolbar, popup, skin button, banner, HTML link) may rebuild
+// or free the very widget that delivered the click, while Qt is still inside that widget's event
+// handler. So no such command runs inside the event: it is posted to the event loop and runs once
+// the click has returned. It is dropped when context is destroyed first; an error it raises is
+// reported as QtGuarded reports it. Every widget that turns clicks into commands goes through here.
+void QtPostCommand(QObject* context, std::function<void()> command);
+
+// Takes a widget, menu or action out of use without freeing it under an event that may still be
+// running in it: a widget is hidden at once, and the event loop frees the object later.
+void QtRetire(QObject* object);

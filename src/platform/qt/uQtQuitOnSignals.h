@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+// Turns SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C in a terminal, the end of a desktop session)
+// into a call on the GUI thread's event loop, where the game can end the orderly way. The signal
+// handler only writes the signal's number into a pipe, which is all a handler may safely do; the
+// event loop reads it. After the first signal the handlers from before are back (the default
+// actions, as a rule), so a second one ends a game that hangs on its way out. One instance at a
+// time; the old handlers come back with its end.
+class TQtQuitOnSignals : public QObject {
+ public:
+  explicit TQtQuitOnSignals(std::function<void(int Signal)> OnSignal, QObject* parent = nullptr);
+  ~TQtQuitOnSignals() override;
+  TQtQuitOnSignals(const TQtQuitOnSignals&) = delete;
+  TQtQuitOnSignals& operator=(const TQtQuitOnSignals&) = delete;
+
+  // The signals it takes over.
+  static constexpr int kSignals[] = {15 /* SIGTERM */, 2 /* SIGINT */, 1 /* SIGHUP */};
+
+ private:
+  void Received();
+  void RestoreHandlers();
+
+  std::function<void(int)> FOnSignal;
+  int FPipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> FNotifier;
+  bool FInstalled = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// An advisory lock (flock) that writers of one file take in turn: held on the file ".NAME.lock"
+// beside the file a chain of links ends at, so every spelling of the name shares one lock. Opened
+// read-only where it cannot be written, since flock needs no more; another user of the same
+// folder can therefore take it too. Waits up to timeoutMs for another holder, then throws
+// EFCreateError, so a hung writer cannot hang the next one for good.
+class TFileLock {
+ public:
+  explicit TFileLock(const std::string& fileName, int timeoutMs = 10000);
+  ~TFileLock();
+  TFileLock(const TFileLock&) = delete;
+  TFileLock& operator=(const TFileLock&) = delete;
+  const std::string& LockFileName() const { return FLockName; }
+
+ private:
+  int FHandle = -1;
+  std::string FLockName;
+};

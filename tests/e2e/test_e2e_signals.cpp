@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "E2EFixture.h"
+#include "GamePackage.h"
+#include "scores/uHighScore.h"
+#include "support/TestFiles.h"
+
+// kill, Ctrl+C and the end of a desktop session end the real game the way its own exit does,
+// also once the sound device is open (SDL would otherwise take these signals for itself).
+
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using e2e::E2EGame;
+
+// Whether the process runs SDL's audio thread, i.e. has opened the sound device.
+bool SoundOpen(pid_t pid) {
+  std::error_code ec;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name.rfind("SDLAudio", 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST_F(E2EGame, ASignalEndsAGameWithSoundOpenTheOrderlyWay) {
+  // A copy of the game in the test's folder, so the high-score file beside it is the test's own.
+  const std::string exe = dir.File("jigsaw");
+  fs::copy_file(BinaryDir() + "/bin/jigsaw", exe);
+  fs::permissions(exe, fs::perms::owner_all);
+  const std::string scoresFile = dir.File("highscorefile.dat");
+  THighScore scores;
+  scores.AddScore({"Kept", 42, 0});
+  scores.SaveToFile(scoresFile);
+  const Bytes scoresBefore = ReadFileBytes(scoresFile);
+
+  TGamePackageOptions o;
+  o.MusicFile = SourceDir() + "/tests/fixtures/sound/tone_pcm.wav";
+  const Bytes package = MakeGamePackage(o);
+  const struct {
+    const char* name;
+    int signal;
+  } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string pkg = dir.File(std::string("puzzle-") + c.name + ".jig");
+    WriteFileBytes(pkg, package);
+    StartGame({exe, pkg, "-T"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+    ASSERT_GT(WaitForWindow("Tovimar Jigsaw").first, 0);
+    while (!SoundOpen(game->Pid()) && game->Running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(SoundOpen(game->Pid())) << "the sound device never opened: " << GameLog();
+    ASSERT_EQ(::kill(game->Pid(), c.signal), 0);
+    // Generous: the game itself ends well within a second; the machine may be busy.
+    const std::optional<int> status = game->WaitForExit(20s);
+    ASSERT_TRUE(status) << "the game goes on after the signal: " << GameLog();
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by the signal itself: " << GameLog();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << GameLog();
+    EXPECT_FALSE(fs::exists(pkg)) << "the -T package is removed at the end";
+    EXPECT_EQ(ReadFileBytes(scoresFile), scoresBefore) << "the high scores are written back unchanged";
+    game.reset();
+  }
+}
+}  // namespace

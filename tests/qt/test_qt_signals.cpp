@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <vector>
+
+#include "QtTestEnv.h"
+#include "platform/qt/uQtQuitOnSignals.h"
+
+namespace {
+// The handler a signal has now.
+void (*HandlerOf(int sig))(int) {
+  struct sigaction now {};
+  ::sigaction(sig, nullptr, &now);
+  return now.sa_handler;
+}
+
+void Ignore(int) {}
+
+// Each signal reaches the callback from the event loop, not from inside the handler; after it
+// the handlers from before are back, and so they are when the object goes without a signal.
+TEST(QtQuitOnSignals, EachSignalReachesTheLoopOnceAndTheOldHandlersComeBack) {
+  EnsureQtApp();
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    struct sigaction mine {}, before{};
+    mine.sa_handler = Ignore;  // stands in for the default action, which would end the test
+    ::sigaction(sig, &mine, &before);
+    std::vector<int> got;
+    {
+      TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
+      EXPECT_NE(HandlerOf(sig), Ignore);
+      ASSERT_EQ(::raise(sig), 0);
+      EXPECT_TRUE(got.empty()) << "nothing runs inside the signal handler";
+      EXPECT_TRUE(WaitFor([&] { return !got.empty(); }));
+      EXPECT_EQ(got, std::vector<int>{sig});
+      EXPECT_EQ(HandlerOf(sig), Ignore) << "a second signal gets the old action";
+    }
+    {
+      TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
+      EXPECT_NE(HandlerOf(sig), Ignore);
+    }
+    EXPECT_EQ(HandlerOf(sig), Ignore) << "the object's end puts the old handler back";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(got.size(), 1u);
+    ::sigaction(sig, &before, nullptr);
+  }
+}
+}  // namespace
