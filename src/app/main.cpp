@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTimer>
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,7 +24,29 @@
 // The browser engine's own code (not instrumented) deletes objects through a base of another
 // size; that is not ours to report.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+// Libraries that keep allocations to the end of the process: the engine, and what it and the
+// desktop integration load.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libudev.so\nleak:_dri.so\n";
+}
 #endif
+
+namespace {
+// The browser engine linked in opens the OpenGL driver at every start, and the driver is
+// unloaded at the end while what it keeps is still there; kept loaded, that shows under the
+// driver's own name (suppressed above) instead of an unknown module.
+void KeepGLDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+}  // namespace
 
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
@@ -103,6 +128,7 @@ int main(int argc, char** argv) {
         ws.Terminate();  // no board will come
     }
     if (form) rc = ws.Run();
+    KeepGLDriversLoaded();
     // The teardown saves the high scores; a failure there is the program's result too.
     QtGuarded([&] { form.reset(); });
     if (rc == 0) rc = ws.ExitStatus();

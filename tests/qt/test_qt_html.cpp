@@ -26,15 +26,6 @@
 #include "scripts/ufrmHTML.h"
 #include "support/TestFiles.h"
 
-// The engine's own code (not instrumented) deletes objects by a base of another size and keeps
-// some allocations to the end; neither is ours to report.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\n";
-}
-#endif
-
 namespace {
 int gArgc = 1;
 char gArg0[] = "jig-html-tests";

@@ -203,7 +203,8 @@ class TQtHTMLBridge : public QObject {
 // ---- the view ----
 
 void PrepareQtWebEngine() {
-  if (!QCoreApplication::instance()) QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Qt::AA_ShareOpenGLContexts is left off: it would make every start open an OpenGL context,
+  // also for a package without pages; the engine's widgets draw without it.
   // Chromium's sandbox cannot start as root; elsewhere it stays on.
   if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -113,6 +113,6 @@ class TQtHTMLView : public QObject, public IHTMLView {
 // The window of an HTML screen: the screen's view fills its client area.
 std::unique_ptr<TQtDialog> CreateQtHTMLWindow(THTMLScreen& Screen, QWidget* Parent);
 
-// Run before the QApplication is made: the engine shares OpenGL contexts with the widgets, and
-// as root it needs Chromium's sandbox off (which it refuses to run under otherwise).
+// Run before the engine starts (best before the QApplication is made): as root the engine needs
+// Chromium's sandbox off, which it refuses to run under otherwise.
 void PrepareQtWebEngine();
