@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and starts the game on the bundled demo puzzle.
+# Installs what is missing, builds the release preset and starts the game on the bundled demo puzzle
+# ("play.sh skinned": the skinned demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 game=build/release/bin/jigsaw-demo
+# "play.sh skinned" starts the demo in its shaped window of its own.
+if [ "${1:-}" = "skinned" ]; then
+  game=build/release/bin/jigsaw-demo-skinned
+  shift
+fi
 if [ ! -x "$game" ]; then
-  echo "play: $game was not built (is data/demo/manifest.toml missing?)" >&2
+  echo "play: $game was not built (is its manifest under data/ missing?)" >&2
   exit 1
 fi
 # Built either way, so a machine without a screen still checks that the game builds.

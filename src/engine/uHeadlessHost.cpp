@@ -8,6 +8,12 @@
 THeadlessImage::THeadlessImage(int32_t Width, int32_t Height)
     : FWidth(std::max(0, Width)), FHeight(std::max(0, Height)), FBitmap(FWidth, FHeight), FScreen(FWidth, FHeight) {}
 
+void THeadlessImage::SetClientSize(int32_t Width, int32_t Height) {
+  FWidth = std::max(0, Width);
+  FHeight = std::max(0, Height);
+  FScreen.SetSize(FWidth, FHeight);
+}
+
 void THeadlessImage::Show(const TBitmap32& Source, const TRect& R) {
   const TRect r{std::max(0, R.Left), std::max(0, R.Top), std::min({R.Right, FWidth, Source.Width()}),
                 std::min({R.Bottom, FHeight, Source.Height()})};

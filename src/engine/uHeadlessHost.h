@@ -26,6 +26,10 @@ class THeadlessImage : public IHostImage {
   void PresentFrame(const TBitmap32& Frame) override;
   void PresentRect(const TBitmap32& Frame, const TRect& R) override;
 
+  // The client area a toolkit would have after a resize; the bitmap is the engine's to size (the
+  // screen follows, so that what is shown never reaches past it).
+  void SetClientSize(int32_t Width, int32_t Height);
+
   // What the player would see. Keeping it costs a copy per call; off, only the counts are kept.
   const TBitmap32& Screen() const { return FScreen; }
   void SetKeepScreen(bool v) { FKeepScreen = v; }
@@ -37,11 +41,6 @@ class THeadlessImage : public IHostImage {
   // The notifications a toolkit would raise, with this image as Sender.
   void MouseMove(int32_t X, int32_t Y, TShiftState Shift = ssLeft);
   void MouseUp(int32_t X, int32_t Y, TMouseButton Button = mbLeft, TShiftState Shift = 0);
-  // The client area a toolkit would have after a resize; the bitmap is the engine's to size.
-  void SetClientSize(int32_t Width, int32_t Height) {
-    FWidth = Width;
-    FHeight = Height;
-  }
 
  private:
   void Show(const TBitmap32& Source, const TRect& R);

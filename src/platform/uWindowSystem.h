@@ -12,6 +12,7 @@
 #include "platform/uHTMLView.h"
 #include "platform/uHost.h"
 #include "platform/uObject.h"
+#include "platform/uSkinView.h"
 #include "platform/uTypes.h"
 
 // What the game session needs of a desktop window system, and nothing more.
@@ -300,7 +301,7 @@ struct TViewMenuItem {
 
 // The main window as the session sees it: frame, status bar, toolbar and popup, theme, and the
 // playing area. The session owns the logic; the toolkit owns the widgets.
-class IMainWindowView : public TObject {
+class IMainWindowView : public ISkinSurface {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual std::string Caption() const = 0;
@@ -353,7 +354,8 @@ class IMainWindowView : public TObject {
   TMouseEvent OnPlayAreaMouseDown;
   // The player (or the system) asks to close the window; CanClose starts true.
   std::function<void(TObject* Sender, bool& CanClose)> OnCloseQuery;
-  // A toolbar or popup item with a Handle was clicked.
+  // A toolbar or popup item with a Handle was clicked; reported from the event loop once the click
+  // has returned, so the handler may rebuild every menu, the clicked one included.
   std::function<void(TObject* Sender, int32_t Handle)> OnMenuItemClick;
   // The playing area's client size changed (the window resized or maximised, a bar shown or
   // hidden); raised from the event loop once the change is done, one report for a burst.

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "banners/ubannerimg.h"
 #include "engine/uSprDraw2.h"
 #include "platform/uBitmap32.h"
 #include "platform/uFiles.h"
 #include "platform/uWindowSystem.h"
 #include "scores/uHighScore.h"
+#include "session/ufrmMainSkin.h"
 #include "session/uScriptIDs.h"
 #include "session/uSessionSound.h"
 
@@ -21,6 +23,7 @@ class TJigsawSpriteCreator;
 class TScriptParameter;
 class TActionItem;
 struct TMenuExRec;
+struct TSkinRec;
 class TfrmSolution;
 class TfrmAbout;
 class TfrmProgressInfo;
@@ -114,6 +117,31 @@ class TfrmMain : public TObject {
   void FormKeyDown(uint16_t& Key, TShiftState Shift);
   void Image321MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
   void MenuItemClick(int32_t Handle);
+
+  // ---- skins, full screen and banners ----
+  // False when the skin could not be applied (no skin of style 19, or its picture is damaged).
+  bool ApplySkin(int32_t SkinIndex);
+  void EnterFullScreen();
+  void CreateSkinButtons(const TSkinRec& Skin);
+  void CreateClockDisplays(const TSkinRec& Skin);
+  void PlaceBanners(uint32_t SkinID);
+  void BannerSwitched(TObject* Sender);
+  void SelectSkin();
+  void ImageBackMouseDown(TMouseButton Button, int32_t X, int32_t Y);
+  void ImageBackMouseMove(TShiftState Shift);
+  void SkinButtonMouseDown(int32_t Handle, TMouseButton Button);
+  void SkinButtonClick(int32_t Handle);
+  void BannerClick(int32_t Handle);
+  // Draws Text into every clock display of the skin.
+  void DrawClockDisplays(const std::string& Text, const std::string& Measure);
+  const std::vector<std::unique_ptr<TSkinButtonItem>>& SkinButtonItems() const { return FSkinButtonItems; }
+  const std::vector<std::unique_ptr<TClockDisplayItem>>& ClockDisplayItems() const {
+    return FClockDisplayItems;
+  }
+  const std::vector<std::unique_ptr<TBannerImage>>& BannerImages() const { return FBannerImages; }
+  TBannerSwitcherManager& BannerSwitchers();
+  // The toolbar's clock item in full-screen style, 0 without one.
+  int32_t ClockItem() const { return FClockItem; }
 
   // ---- commands ----
   void tbxSaveClick(TObject* Sender);
@@ -229,6 +257,15 @@ class TfrmMain : public TObject {
   // Runs Body from the message loop, unless the round it was posted for has been replaced.
   void PostForRound(std::function<void()> Body);
 
+  // skins
+  void ConnectSkinEvents();
+  void DisconnectSkinEvents();
+  // Refuses a package whose skin button pictures do not fit their buttons.
+  void CheckProjectSkins() const;
+  void ClearSkin();
+  void ApplyNormalWindow();
+  TBannerImage* BannerImageOf(int32_t Handle) const;
+
   // menus
   void BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, uint8_t InPopup, bool TopLevel,
                   std::vector<TViewMenuItem>& Out);
@@ -299,6 +336,18 @@ class TfrmMain : public TObject {
   std::unique_ptr<TfrmAbout> FSplash;
   std::unique_ptr<TfrmHTML> FHTMLScreen;  // the shared screen, made on first use
   TfrmProgressInfo* FProgress = nullptr;  // only while pieces are cut
+
+  std::vector<std::unique_ptr<TSkinButtonItem>> FSkinButtonItems;
+  std::vector<std::unique_ptr<TClockDisplayItem>> FClockDisplayItems;
+  std::unique_ptr<TBannerSwitcherManager> FBannerSwitchers;
+  std::vector<std::unique_ptr<TBannerImage>> FBannerImages;
+  std::unique_ptr<TBannerContainer> FBannerContainer;
+  std::vector<TViewMenuItem> FToolbarItems;  // what the toolbar holds, as last set
+  int32_t FClockItem = 0;
+  bool FInstalledBannerSize = false;
+  int32_t FNextSkinHandle = 1;
+  TPoint FDragOrigin{0, 0};
+  TPoint FSkinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)
 
   std::map<const TMenuExRec*, std::unique_ptr<TMenuItemRef>> FMenuRefs;
   std::map<int32_t, TMenuItemRef*> FMenuByHandle;

@@ -21,7 +21,7 @@ const std::vector<TScriptCommand>& ScriptCommandTable() {
       {sidShowPicture, "sidShowPicture", "TBXShowClick", true},
       {sidAutoSolve, "sidAutoSolve", "tbxAutoSolveClick", true},
       {sidSound, "sidSound", "tbxSoundClick", true},
-      {sidSelectSkin, "sidSelectSkin", "SelectSkin", false},
+      {sidSelectSkin, "sidSelectSkin", "SelectSkin", true},
       {sidOnePieceSolve, "sidOnePieceSolve", "tbxOnePieceSolveClick", true},
       {sidOpenHidden, "sidOpenHidden", "OpenDocument", true},
       {sidHighScores, "sidHighScores", "ShowHighScores", true},
@@ -69,8 +69,8 @@ void TfrmMain::ExecuteScript(TObject* Sender, int32_t ID, TScriptParameter& Para
     case sidPause: TogglePause(Sender); break;
     case sidSelectAll: SelectAllPieces(); break;
     case sidDeselectAll: DeselectAllPieces(); break;
-    // sidSelectSkin belongs to the skinned window; sidClose, sidNone and sidPlayAgainPrompt do
-    // nothing here.
+    case sidSelectSkin: SelectSkin(); break;
+    // sidClose, sidNone and sidPlayAgainPrompt do nothing here.
     default: break;
   }
   CloseHTMLAfterAction();

@@ -79,32 +79,6 @@ void TfrmMain::BuildPopupMenu() {
   FPopupHasItems = !items.empty();
 }
 
-void TfrmMain::ApplyThemeAndToolbar() {
-  switch (FProject->FWindowStyle) {
-    case 15:
-      FView.SetTheme("Default", false);
-      break;
-    case 20:
-      FView.SetTheme("OfficeXP", true);
-      break;
-    case 21:
-      FView.SetTheme("Stripes", true);
-      break;
-    default:
-      break;  // the skinned and full-screen looks keep the theme they have
-  }
-  // Every style is shown as an ordinary window for now, with its toolbar and status bar.
-  FView.SetToolbarVisible(true);
-  FView.SetStatusBarVisible(true);
-  if (!FProject->FMenuTree.empty()) FView.SetToolbarItems(BuildMenuItems(0));
-}
-
-void TfrmMain::ApplyWindowStyle(int32_t) {
-  // Ordinary window covering the desktop work area; the playing area fills the client area and
-  // the engine sizes its bitmap to it.
-  FView.SetBounds(FWS.WorkArea());
-}
-
 void TfrmMain::FormKeyDown(uint16_t& Key, TShiftState Shift) {
   if (FEngine) FEngine->KeyDown(Key);
   switch (KeyCommandFor(Key, Shift)) {

@@ -351,7 +351,8 @@ void TfrmMain::CreateEngine(TJigsawSpriteCreator& Creator, TJigsawFile* File) {
 }
 
 void TfrmMain::AfterBuild() {
-  // Skinned clock displays are primed here once skins exist; the ordinary window has none.
+  if (FProject && FProject->FWindowStyle == 19 && FEngine && FEngine->EnabledTimer())
+    DrawClockDisplays("00:00:00", "00:00:00");
   if (FEngine) FEngine->Redraw(true);
 }
 
@@ -389,7 +390,10 @@ void TfrmMain::ShowPiecesCount() {
 
 void TfrmMain::ClockTick(int32_t Seconds) {
   if (FEngine && !FEngine->EnabledTimer()) return;
-  FView.SetStatusPanelText(2, FormatClockText(Seconds));
+  const std::string text = FormatClockText(Seconds);
+  DrawClockDisplays(text, "88:88:88");
+  FView.SetStatusPanelText(2, text);
+  if (FProject && FProject->FWindowStyle == 49 && FClockItem != 0) FView.SetMenuItemCaption(FClockItem, text);
 }
 
 // The engine reports the end of a round from inside its own mouse, key and timer handling;

@@ -67,6 +67,7 @@ TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPla
     }
   };
   FView.OnMenuItemClick = [this](TObject*, int32_t Handle) { Guarded([&] { MenuItemClick(Handle); }); };
+  ConnectSkinEvents();
   FView.OnPlayAreaResized = [this](TObject*) { Guarded([&] { FitBoardToPlayArea(); }); };
   FormCreate();
 }
@@ -78,6 +79,7 @@ TfrmMain::~TfrmMain() {
   FView.OnPlayAreaMouseDown = nullptr;
   FView.OnCloseQuery = nullptr;
   FView.OnMenuItemClick = nullptr;
+  DisconnectSkinEvents();
   FView.OnPlayAreaResized = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
 }
@@ -173,6 +175,7 @@ void TfrmMain::OpenProject(TStream& Package, TStream* ExtraImages) {
   FProject = std::make_unique<TJigsawProject2>(this);
   Package.SetPosition(0);
   FProject->LoadFromStream(Package);
+  CheckProjectSkins();
   if (ExtraImages && ExtraImages->Size() > 0) {
     ExtraImages->SetPosition(0);
     ApplyExtraPictures(*ExtraImages, *FProject);
@@ -311,6 +314,7 @@ void TfrmMain::FormDestroy() {
   }
   FEngine.reset();
   FPlayablePictures.clear();
+  if (FBannerSwitchers) FBannerSwitchers->Clear();  // their banners go with the project
 
   if (FProject && (FProject->FNoHighScores & 1) == 0) SaveHighScores(true);
   FProject.reset();

@@ -2,6 +2,7 @@
 
 #include "package/uExecData.h"
 #include "platform/codecs/uPicture.h"
+#include "session/ufrmMainSkin.h"
 
 namespace {
 constexpr int32_t kThumbSide = 128;
@@ -27,7 +28,9 @@ void TfrmSelectSkin::DoShow() {
     TBitmap32 thumb(kThumbSide, kThumbSide, clWhite32);
     const TMemoryStream& data = Project->FSkins[i]->Bitmap;
     try {
-      if (!data.Bytes().empty()) thumb.StretchFrom(DecodePicture(data.Memory(), data.Bytes().size()), kThumbSide, kThumbSide);
+      if (!data.Bytes().empty())
+        thumb.StretchFrom(DecodePicture(data.Memory(), data.Bytes().size(), kMaxSkinPixels), kThumbSide,
+                          kThumbSide);
     } catch (const Exception&) {
       // A skin picture that does not decode gets a blank thumbnail.
     }

@@ -38,7 +38,7 @@ TEST_F(E2EGame, TheGameOpensItsWindowOverTheWholeScreenAndDrawsTheBoard) {
   EXPECT_NE(screen.Pixel(1000, 762), 0xFF000000u) << "the status bar is drawn";
 }
 
-class E2EDemo : public E2EGame {
+class E2EStartPage : public E2EGame {
  protected:
   void SetUp() override {
     E2EGame::SetUp();
@@ -60,7 +60,7 @@ class E2EDemo : public E2EGame {
   std::pair<int, int> origin{-1, -1};
 };
 
-TEST_F(E2EDemo, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
+TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
   const TBitmap32 page = Screenshot("e2e-demo-start.png");
   EXPECT_GT(DistinctColours(page), 500u) << "the page shows its photos";
   EXPECT_EQ(e2e::WindowSize(display, "Jigsaw"), std::make_pair(0, 0)) << "the main window waits behind the page";
@@ -74,7 +74,7 @@ TEST_F(E2EDemo, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
   EXPECT_TRUE(game->Running()) << GameLog();
 }
 
-TEST_F(E2EDemo, TheStartPagesExitLinkEndsTheGame) {
+TEST_F(E2EStartPage, TheStartPagesExitLinkEndsTheGame) {
   ClickPage(530, 170);  // "Exit"
   while (std::chrono::steady_clock::now() < deadline && game->Running())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -80,8 +80,9 @@ TEST_F(E2ENewExe, ANewExecutableWithOnePhotoStartsARoundOnThatPhoto) {
   // manager). The window is mapped before it is given its final size.
   EXPECT_EQ(WaitForWindowSize("Jigsaw", {1024, 768}), std::make_pair(1024, 768));
 
-  // The board between the menu bar and the status bar.
-  const TRect board{0, 30, 1024, 740};
+  // The board between the demo's banner panel (under the menu bar) and the status bar: the
+  // banners' colours are not the photo's.
+  const TRect board{0, 90, 1024, 740};
   const TColor32 photo = MeanColour(ReadJpeg(photoFile));
   const TBitmap32 screen = ScreenshotWhen("e2e-newexe.png", [&](const TBitmap32& s) {
     return e2e::DistinctColours(s) > 500 && ShareNear(s, board, photo) > 0.1;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
@@ -109,8 +111,87 @@ std::map<std::string, std::string> DialogFields(const TDialogLogic& d) {
 
 // ---- view ----
 
-TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight) : Area(AreaWidth, AreaHeight) {
+TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight)
+    : Area(AreaWidth, AreaHeight),
+      Back(AreaWidth, AreaHeight),
+      ClientWidth(AreaWidth),
+      ClientHeight(AreaHeight),
+      AreaBounds(Rect(0, 0, AreaWidth, AreaHeight)) {
   Area.SetKeepScreen(false);
+  Back.SetKeepScreen(false);
+}
+
+void TFakeMainView::SetClientSize(int32_t width, int32_t height) {
+  ClientWidth = width;
+  ClientHeight = height;
+  Back.SetClientSize(width, height);
+  if (!AreaPlaced) FillPlayArea();
+}
+
+void TFakeMainView::PlacePlayArea(const TRect& bounds) {
+  AreaPlaced = true;
+  AreaBounds = bounds;
+  Area.SetClientSize(bounds.Width(), bounds.Height());
+}
+
+void TFakeMainView::FillPlayArea() {
+  AreaPlaced = false;
+  const int32_t top = FBannerVisible ? FBannerHeight : 0;
+  AreaBounds = Rect(0, top, ClientWidth, ClientHeight);
+  Area.SetClientSize(ClientWidth, ClientHeight - top);
+}
+
+void TFakeMainView::SetBannerPanelVisible(bool visible) {
+  FBannerVisible = visible;
+  if (!AreaPlaced) FillPlayArea();
+}
+
+void TFakeMainView::SetBannerPanelClientHeight(int32_t height) {
+  FBannerHeight = height;
+  if (!AreaPlaced) FillPlayArea();
+}
+
+void TFakeMainView::ShowBannerImage(const TBannerImageView& image) {
+  for (TBannerImageView& b : BannerImages)
+    if (b.Handle == image.Handle) {
+      b = image;
+      return;
+    }
+  BannerImages.push_back(image);
+}
+
+const TBannerImageView* TFakeMainView::BannerImage(int32_t Handle) const {
+  for (const TBannerImageView& b : BannerImages)
+    if (b.Handle == Handle) return &b;
+  return nullptr;
+}
+
+TPoint TFakeMainView::TextExtent(const TViewFont& font, const std::string& text) {
+  return TPoint{int32_t(text.size()) * 7, font.Height != 0 ? std::abs(font.Height) : 12};
+}
+
+void TFakeMainView::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                             const TViewFont& font) {
+  const TPoint e = TextExtent(font, text);
+  target.FillRect(x, y, x + e.X, y + e.Y, font.Color);
+  TextsDrawn.push_back({text, x, y});
+}
+
+void TFakeMainView::PressSkinButton(int32_t Handle, TMouseButton Button) {
+  // As the toolkit does: what a click asks for runs once the click has returned.
+  Post([this, Handle, Button] {
+    if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, Handle, Button);
+  });
+  if (Button == mbLeft)
+    Post([this, Handle] {
+      if (OnSkinButtonClick) OnSkinButtonClick(this, Handle);
+    });
+}
+
+void TFakeMainView::ClickBanner(int32_t Handle) {
+  Post([this, Handle] {
+    if (OnBannerClick) OnBannerClick(this, Handle);
+  });
 }
 
 void TFakeMainView::CenterOnScreen() {
@@ -120,13 +201,24 @@ void TFakeMainView::CenterOnScreen() {
 }
 
 void TFakeMainView::SetToolbarVisible(bool visible) {
-  if (visible != FToolbarVisible)
-    Area.SetClientSize(Area.ClientWidth(), Area.ClientHeight() + (visible ? -kToolbarHeight : kToolbarHeight));
+  // A shaped window grows by the bar and keeps its skin's client size; any other gives the bar's
+  // height to or takes it from the client area.
+  if (visible != FToolbarVisible && Region.empty()) {
+    ClientHeight += visible ? -kToolbarHeight : kToolbarHeight;
+    Back.SetClientSize(ClientWidth, ClientHeight);
+  }
   FToolbarVisible = visible;
+  if (!AreaPlaced) FillPlayArea();
 }
 
 void TFakeMainView::ResizeArea(int32_t Width, int32_t Height) {
-  Area.SetClientSize(Width, Height);
+  ClientWidth = Width;
+  ClientHeight = Height + (FBannerVisible ? FBannerHeight : 0);
+  Back.SetClientSize(ClientWidth, ClientHeight);
+  if (AreaPlaced)
+    Area.SetClientSize(Width, Height);
+  else
+    FillPlayArea();
   if (OnPlayAreaResized) OnPlayAreaResized(this);
 }
 
@@ -189,7 +281,9 @@ const TViewMenuItem* TFakeMainView::FindItem(const std::string& Caption, bool In
 
 // ---- window system ----
 
-TFakeWindowSystem::TFakeWindowSystem(int32_t AreaWidth, int32_t AreaHeight) : View(AreaWidth, AreaHeight) {}
+TFakeWindowSystem::TFakeWindowSystem(int32_t AreaWidth, int32_t AreaHeight) : View(AreaWidth, AreaHeight) {
+  View.Post = [this](std::function<void()> Call) { PostCall(std::move(Call)); };
+}
 
 TFakeWindowSystem::~TFakeWindowSystem() = default;
 

@@ -67,6 +67,28 @@ class TFakeMainView : public IMainWindowView {
   }
   IHostImage& PlayArea() override { return Area; }
 
+  // ---- the skin surface: the client area holds ImageBack; the playing area fills it below the
+  // banner panel unless it was placed ----
+  void SetBorderless(bool borderless) override { FBorderless = borderless; }
+  bool Borderless() const override { return FBorderless; }
+  void SetWindowRegion(const std::vector<TRect>& rects) override { Region = rects; }
+  void SetClientSize(int32_t width, int32_t height) override;
+  IHostImage* BackImage() override { return &Back; }
+  void PlacePlayArea(const TRect& bounds) override;
+  void FillPlayArea() override;
+  void SetSkinButtons(const std::vector<TSkinButtonView>& buttons) override { SkinButtons = buttons; }
+  void SetBannerPanelVisible(bool visible) override;
+  bool BannerPanelVisible() const override { return FBannerVisible; }
+  void SetBannerPanelClientHeight(int32_t height) override;
+  int32_t BannerPanelWidth() const override { return ClientWidth; }
+  int32_t BannerPanelHeight() const override { return FBannerHeight; }
+  void ShowBannerImage(const TBannerImageView& image) override;
+  void ClearBannerImages() override { BannerImages.clear(); }
+  // Text is 7 pixels a character and as high as the font's Height (12 without one); it is drawn as
+  // a filled box of the font's colour, and recorded.
+  TPoint TextExtent(const TViewFont& font, const std::string& text) override;
+  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const TViewFont& font) override;
   static constexpr int32_t kToolbarHeight = 26;
 
   // What the player does.
@@ -81,6 +103,26 @@ class TFakeMainView : public IMainWindowView {
   const TViewMenuItem* FindItem(const std::string& Caption, bool InPopup = false) const;
 
   THeadlessImage Area;
+  THeadlessImage Back;
+  std::vector<TRect> Region;
+  int32_t ClientWidth;
+  int32_t ClientHeight;
+  bool AreaPlaced = false;
+  TRect AreaBounds;  // where the playing area lies in the client area
+  std::vector<TSkinButtonView> SkinButtons;
+  std::vector<TBannerImageView> BannerImages;  // in the order first shown
+  struct TTextDrawn {
+    std::string Text;
+    int32_t X = 0;
+    int32_t Y = 0;
+  };
+  std::vector<TTextDrawn> TextsDrawn;
+  // Where the toolkit posts the events of image buttons and banners (the window system's queue).
+  std::function<void(std::function<void()>)> Post;
+  // The player presses an image button and lets go over it (a click for the left button).
+  void PressSkinButton(int32_t Handle, TMouseButton Button = mbLeft);
+  void ClickBanner(int32_t Handle);
+  const TBannerImageView* BannerImage(int32_t Handle) const;
   std::vector<uint8_t> Icon;
   std::vector<TViewMenuItem> Toolbar;
   std::vector<TViewMenuItem> Popup;
@@ -99,6 +141,9 @@ class TFakeMainView : public IMainWindowView {
   TRect FBounds = Rect(0, 0, 608, 430);
   bool FStatusBarVisible = true;
   bool FToolbarVisible = true;
+  bool FBorderless = false;
+  bool FBannerVisible = false;
+  int32_t FBannerHeight = 74;
   std::array<std::string, 4> FPanels;
 };
 
@@ -168,7 +213,7 @@ class TFakeWindowSystem : public IWindowSystem {
   void ShellOpen(const std::string& target, bool hidden) override { ShellOpened.push_back({target, hidden}); }
   TRect ScreenRect() const override { return Rect(0, 0, 1024, 768); }
   TRect WorkArea() const override { return Rect(0, 0, 1024, 740); }
-  TPoint CursorPos() const override { return TPoint{0, 0}; }
+  TPoint CursorPos() const override { return Cursor; }
   TColor32 ButtonFaceColor() const override { return 0xFFD4D0C8; }
   IClipboard& Clipboard() override { return FClipboard; }
   IMainWindowView& MainWindow() override { return View; }
@@ -196,6 +241,7 @@ class TFakeWindowSystem : public IWindowSystem {
   std::vector<std::string> Args;
   std::string ExePath;
   std::string UserDir;
+  TPoint Cursor{0, 0};  // the mouse on the screen
   TFakeMainView View;
 
  private:

@@ -26,3 +26,19 @@ std::vector<uint8_t> OpaqueMap(const TQVPieceTemplate& t, int mask);
 // cursor by exactly width pixels, writes nothing at or past width and every byte is used;
 // otherwise the first fault found.
 std::string LintMask(const std::vector<uint8_t>& mask, int32_t width, int32_t height);
+
+// A template's knob and shoulders as the decoded mask 0 shows them, in pixels. Rows count from
+// the edge line outwards into the side the knob bulges into; widths are runs of the knob's
+// pixels along the edge.
+struct TKnobMeasure {
+  std::string fault;          // empty when the mask shows one knob on one side
+  bool tabOfMask0 = false;    // the knob belongs to mask 0's piece
+  int32_t length = 0;         // of the edge
+  int32_t across = 0;         // the cell across the edge
+  int32_t depth = 0;          // rows the knob reaches past the edge line
+  int32_t bulb = 0;           // widest run
+  int32_t neck = 0;           // narrowest run between the widest one and the edge line
+  double centre = 0;          // middle of the widest run, along the edge
+  int32_t shoulder = 0;       // largest offset of the edge from its middle line beside the knob
+};
+TKnobMeasure MeasureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds);

@@ -106,6 +106,14 @@ TEST(TemplateLibrary, ASeedAlwaysGivesTheSameBytesAndAnotherSeedOthers) {
   EXPECT_EQ(GenerateTemplateLibrary(), GenerateTemplateLibrary(kDefaultTemplateSeed));
 }
 
+// The shapes are drawn serially and the pixels on every core, so the bytes do not depend on how
+// many there are.
+TEST(TemplateLibrary, TheNumberOfThreadsDoesNotChangeTheBytes) {
+  const std::vector<uint8_t> one = GenerateTemplateLibrary(99, 1);
+  EXPECT_EQ(GenerateTemplateLibrary(99, 3), one);
+  EXPECT_EQ(GenerateTemplateLibrary(99, 16), one);
+}
+
 TEST(TemplateLibrary, OtherSeedsGiveValidLibrariesToo) {
   for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(seed);

@@ -73,24 +73,6 @@ TEST_F(TemplateMasks, TheTwoMasksAreExactComplements) {
   });
 }
 
-// Near both ends the edge is the straight line through the middle of the strip, so it meets the
-// edges of the neighbouring cells cleanly at the corners.
-TEST_F(TemplateMasks, TheEdgeIsStraightNearBothEnds) {
-  ForEachTemplate([](int32_t, const TQVPieceTemplate& t) {
-    const std::vector<uint8_t> own0 = OpaqueMap(t, 0);
-    const int32_t length = t.Vertical ? t.Height : t.Width;
-    const int32_t straight = length / 4;
-    int wrong = 0;
-    for (int32_t y = 0; y < t.Height; ++y)
-      for (int32_t x = 0; x < t.Width; ++x) {
-        const int32_t u = t.Vertical ? y : x;
-        if (u >= straight && u < length - straight) continue;
-        wrong += (own0[size_t(y) * t.Width + size_t(x)] != 0) != StraightSide0(t, x, y);
-      }
-    EXPECT_EQ(wrong, 0);
-  });
-}
-
 // The knob stays a few pixels clear of the strip's far edges, and so does everything drawn round
 // it: the outermost rows are the plain picture on one side and cleared on the other.
 TEST_F(TemplateMasks, TheKnobStaysInsideTheStripWithAMargin) {
@@ -117,13 +99,13 @@ TEST_F(TemplateMasks, TheKnobStaysInsideTheStripWithAMargin) {
   });
 }
 
-// On the straight part the bevel matches the flat border bevel: a dark outline at the edge, then
+// On the straight ends the bevel matches the flat border bevel: a dark outline at the edge, then
 // light on a top or left side of the piece and shade on a bottom or right side, fading inwards.
 TEST_F(TemplateMasks, StraightPartsCarryOutlineAndBevelLitFromTheUpperLeft) {
   ForEachTemplate([this](int32_t, const TQVPieceTemplate& t) {
     const int lines = BevelForCellWidth(lib.Sizes()[t.SizeIndex].CellWidth).Lines;
     const int32_t mid = (t.Vertical ? t.Width : t.Height) / 2;
-    const int32_t u = (t.Vertical ? t.Height : t.Width) / 8;  // on the straight part
+    const int32_t u = 2;  // on the straight end, where nothing else of the outline is near
     for (int m = 0; m < 2; ++m) {
       SCOPED_TRACE("mask " + std::to_string(m));
       const TBitmap32 c = DrawOnCanvas(t, m);
@@ -154,53 +136,6 @@ TEST_F(TemplateMasks, StraightPartsCarryOutlineAndBevelLitFromTheUpperLeft) {
       EXPECT_EQ(grey(lines + 2), 0x80) << "beyond the bevel the picture is unchanged";
     }
   });
-}
-
-// Templates of one size and orientation are told apart by their knobs: each bulges one way or
-// the other, sits somewhere between 40% and 60% of the edge, and no two are nearly alike.
-TEST_F(TemplateMasks, KnobsVaryBetweenTemplatesOfASize) {
-  for (size_t s = 0; s < lib.Sizes().size(); ++s) {
-    for (bool vertical : {false, true}) {
-      SCOPED_TRACE("size " + std::to_string(s) + (vertical ? " vertical" : " horizontal"));
-      std::vector<std::vector<uint8_t>> maps;
-      int tabs = 0, blanks = 0;
-      int32_t length = 0, depth = 0;
-      for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
-        const TQVPieceTemplate& t = lib.Template(i);
-        if (t.SizeIndex != s || t.Vertical != vertical) continue;
-        SCOPED_TRACE("template " + std::to_string(i));
-        maps.push_back(OpaqueMap(t, 0));
-        length = vertical ? t.Height : t.Width;
-        depth = vertical ? t.Width : t.Height;
-        // Pixels where mask 0's piece differs from a straight cut: its tab or its blank.
-        double sumU = 0;
-        int count = 0, outward = 0;
-        for (int32_t y = 0; y < t.Height; ++y)
-          for (int32_t x = 0; x < t.Width; ++x) {
-            const bool own = maps.back()[size_t(y) * t.Width + size_t(x)] != 0;
-            if (own == StraightSide0(t, x, y)) continue;
-            sumU += (vertical ? y : x) + 0.5;
-            ++count;
-            outward += own;
-          }
-        ASSERT_GT(count, 0) << "no knob";
-        EXPECT_TRUE(outward == 0 || outward == count) << "a knob bulges to one side only";
-        (outward ? tabs : blanks) += 1;
-        const double centre = sumU / count / length;
-        EXPECT_GT(centre, 0.38);
-        EXPECT_LT(centre, 0.62);
-      }
-      EXPECT_GT(tabs, 0);
-      EXPECT_GT(blanks, 0);
-      // Any two differ by more than a thin sliver along the outline.
-      for (size_t a = 0; a < maps.size(); ++a)
-        for (size_t b = a + 1; b < maps.size(); ++b) {
-          int differ = 0;
-          for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
-          EXPECT_GT(differ, length * depth / 100) << "templates " << a << " and " << b << " of the group";
-        }
-    }
-  }
 }
 
 }  // namespace

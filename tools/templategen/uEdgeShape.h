@@ -4,24 +4,37 @@
 #include <cstdint>
 #include <vector>
 
-// One edge of the cut: a straight line across a strip with a classic knob (neck and bulb) in
-// its middle. Lengths are pixels; u runs along the edge, v across it, v > 0 towards the side the
-// knob bulges into.
-struct TKnobShape {
-  double Centre = 0;         // u of the middle of the neck
-  double ShoulderLeft = 0;   // u where the straight part ends before the neck
-  double ShoulderRight = 0;  // u where it resumes after the neck
-  double NeckLeft = 0;       // half-widths of the neck at its narrowest, each side
+// One edge of the cut. Lengths are pixels; u runs along the edge from 0 to its length, v across
+// it, v > 0 towards the side the knob bulges into.
+//
+// The edge is a baseline with a knob on it. The baseline is straight for Straight pixels at both
+// ends, so it meets the edges of the neighbouring cells and the flat border bevels on the middle
+// line, and in between bends by
+//   Curl sin^2(pi t) + Sway sin(pi t) sin(2 pi t) + Wave sin^2(2 pi t),  t in [0, 1],
+// a C, an S or a gentle double wave, each with zero slope where it leaves the straight ends.
+// The knob stands on the baseline between two shoulder points: a fillet up into the neck, a
+// concave sweep out to the bulb, the bulb as an ellipse, and back down the other side. It is
+// drawn in its own frame, tilted by Lean from the perpendicular.
+struct TEdgeShape {
+  double Straight = 0;
+  double Curl = 0, Sway = 0, Wave = 0;
+
+  double Centre = 0;          // u of the knob's axis at its foot
+  double Lean = 0;            // radians; positive leans the knob towards larger u
+  double FilletLeft = 0;      // along u, from the neck's narrowest point out to its shoulder
+  double FilletRight = 0;
+  double NeckLeft = 0;        // half-widths of the neck at its narrowest, each side
   double NeckRight = 0;
-  double NeckHeightLeft = 0;  // v of the narrowest points
-  double NeckHeightRight = 0;
-  double BulbSkew = 0;        // u of the bulb's centre against the neck's
+  double NeckHeight = 0;      // height of the narrowest point above the foot
+  double BulbSkew = 0;        // the bulb's centre across the knob's axis
   double BulbRadiusU = 0;     // the bulb is an ellipse with these radii...
   double BulbRadiusV = 0;
-  double Height = 0;          // ...whose top lies at this v
+  double Equator = 0;         // ...whose widest line is this high above the foot
   double JoinLeft = 0;        // angles (radians) below the bulb's equator where the neck joins it
   double JoinRight = 0;
   int Direction = 1;          // +1: bulges into side B (a tab of side A); -1: into side A
+
+  double Height() const { return Equator + BulbRadiusV; }  // of the bulb's top above the foot
 };
 
 struct TPointF {
@@ -29,26 +42,47 @@ struct TPointF {
   double Y = 0;
 };
 
-// The outline in strip pixel coordinates as a fine polyline from one end of the strip to the
-// other. A horizontal strip (length x depth) runs left to right along y = depth / 2, side A
-// below; a vertical one (depth x length) runs top to bottom along x = depth / 2, side A left.
-// Side A therefore always lies right of the direction of travel (y pointing down).
-std::vector<TPointF> EdgeOutline(const TKnobShape& k, double length, int32_t depth, bool vertical);
+// The baseline's v at u on an edge of the given length.
+double BaselineAt(const TEdgeShape& e, double length, double u);
 
-// One coverage field from which both masks are derived, so the two sides are exact complements.
+// The outline in (u, v) before it is placed in a strip, as a fine polyline from u = 0 to
+// u = length; v > 0 on the knob's side.
+std::vector<TPointF> EdgeCurve(const TEdgeShape& e, double length);
+
+// The outline in strip pixel coordinates. A horizontal strip (length x depth) runs left to
+// right along y = depth / 2, side A below; a vertical one (depth x length) runs top to bottom
+// along x = depth / 2, side A left. Side A therefore always lies right of the direction of
+// travel (y pointing down).
+std::vector<TPointF> EdgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical);
+
+// One field from which both masks are derived, so the two sides are exact complements.
 struct TEdgeField {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint8_t> SideA;   // 1 when the pixel centre lies on side A
-  std::vector<float> Distance;  // from the pixel centre to the outline; large beyond the band
-  std::vector<float> NormalX;   // unit normal of the nearest outline piece, pointing to side B
+  std::vector<float> Distance;  // from the pixel centre to the outline; kFarDistance beyond the band
+  std::vector<float> NormalX;   // unit normal of the outline where it is nearest, towards side B
   std::vector<float> NormalY;
+  // Areas of the pixel, for side A ([0]) and side B ([1]): inside that side's outline grown by
+  // half a pixel, and inside it shrunk by a pixel. Set within kAreaBand of the outline.
+  std::vector<float> Grown[2];
+  std::vector<float> Inset[2];
 
   size_t Index(int32_t x, int32_t y) const { return size_t(y) * size_t(Width) + size_t(x); }
 };
 
 constexpr float kFarDistance = 1e6f;
+constexpr float kAreaBand = 1.75f;  // past it a pixel lies wholly inside or outside both areas
 
 // Distances and normals are exact within band pixels of the outline and kFarDistance beyond.
+// The areas are the true areas: the coverage of the outline's tangent line where the outline
+// near the pixel is nearly straight, otherwise (where it bends, as round a bulb, a neck's foot or
+// a horn's tip) an 8 x 8 sampling of the pixel.
 TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band);
+
+// The area of the unit pixel on the near side of a straight line: the part of the pixel whose
+// offset from its centre, projected on the unit normal (nx, ny), is below t. Exact for a straight
+// edge; round a bend of a few pixels' radius it can be a tenth or more off, which is why the
+// field samples such pixels instead.
+double BoxCoverage(double t, double nx, double ny);

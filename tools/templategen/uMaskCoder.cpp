@@ -9,6 +9,7 @@ constexpr int kMaxRun = 64;       // pixels per keep, rim or alpha code
 constexpr int kMaxClear = 63;     // cursor advance of one transparent code
 constexpr uint8_t kSubKeep = 0;   // after a count byte 1..64
 constexpr uint8_t kSubRim = 209;
+constexpr int kFaint = 4;         // alphas below this change a pixel by at most 3 of 255 levels
 
 void PutClear(std::vector<uint8_t>& out, int advance) {
   while (advance > 0) {
@@ -35,8 +36,6 @@ void PutAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskO
 bool IsClear(const TMaskPixel& p) {
   return p.Op == TMaskOp::Clear || (p.Op == TMaskOp::Rim && p.Alpha == 0);
 }
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
@@ -82,43 +81,57 @@ void AppendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t wid
 TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
   const size_t i = f.Index(x, y);
   const double d = f.Distance[i];
+  if (d >= kFarDistance) return {(f.SideA[i] != 0) == sideA ? TMaskOp::Keep : TMaskOp::Clear, 0};
   const bool own = (f.SideA[i] != 0) == sideA;
-  if (!own) {
-    // Coverage of the pixel by this piece is about 0.5 - d for a centre d outside; the rim is
-    // the outline's own colour at that coverage, so a lone piece gets a smooth dark silhouette.
-    const double cov = Clamp01(0.5 - d);
-    const int a = int(std::lround(bevel.Outline * 2 * cov));
-    return {TMaskOp::Rim, uint8_t(std::min(a, 250))};
-  }
-  if (d >= kFarDistance) return {TMaskOp::Keep, 0};
-
-  // Outward normal of this piece: towards side B for side A and the other way round.
+  // Outward normal of this piece: towards side B for side A and the other way round; s is the
+  // signed distance of the pixel centre, positive inside this piece.
   const double sign = sideA ? 1.0 : -1.0;
   const double nx = f.NormalX[i] * sign, ny = f.NormalY[i] * sign;
-  // Light from the upper left: full on slopes facing up or left, full shade facing down or
-  // right, as the flat border bevels are.
-  const double light = std::clamp(-(nx + ny), -1.0, 1.0);
+  const double s = own ? d : -d;
+  const double outline = bevel.Outline / 255.0;
 
-  // Row k inside the outline (k = d - 0.5 on a straight edge) gets the border bevel's alpha.
+  if (!own) {
+    // The piece's own pixels are opaque however little of them the outline covers, so the
+    // silhouette is drawn as the outline grown by half a pixel: the rim is the area of this
+    // pixel inside that grown outline. Its edge then moves as smoothly as the outline does,
+    // and a rim pixel whose centre lies on the outline is as dark as the piece's edge.
+    const int a = int(std::lround(255 * outline * f.Grown[sideA ? 0 : 1][i]));
+    // A rim fainter than kFaint cannot be told from the background; left out, it costs the
+    // cut nothing.
+    return {TMaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
+  }
+
+  // The dark line: the part of the pixel within a pixel of the (grown) outline.
+  const double line = outline * (1 - f.Inset[sideA ? 0 : 1][i]);
+  // Light from the upper left: full on slopes facing up or left, full shade facing down or
+  // right, as the flat border bevels are. Row k inside the outline (k = s - 0.5 on a straight
+  // edge) gets the border bevel's alpha.
+  const double light = std::clamp(-(nx + ny), -1.0, 1.0);
   const int n = bevel.Lines;
-  const double k = d - 0.5;
+  const double k = s - 0.5;
   double profile = 0;
   if (k <= 1) profile = bevel.BaseAlpha + 28.0 * n;
   else if (k <= n) profile = bevel.BaseAlpha + 28.0 * (n + 1 - k);
   else if (k <= n + 1) profile = (bevel.BaseAlpha + 28.0) * (n + 1 - k);
-  const double bev = light * profile;
-  const double outline = bevel.Outline * Clamp01(1.5 - d);
+  const double bev = light * profile / 255;
 
-  if (bev < 0 || outline >= bev) {
-    const double shade = std::max(0.0, -bev);
-    const double a = outline + shade * (255 - outline) / 255;
-    const int ai = int(std::lround(a));
-    if (ai <= 0) return {TMaskOp::Keep, 0};
-    return {TMaskOp::Shade, uint8_t(std::min(ai, 255))};
+  // The line lies over the bevel. Black over shade is shade; black over light has no single
+  // code, so it becomes the code that gives the same grey on a mid-grey picture, which changes
+  // from light to shade without a jump as the line fades in.
+  double shade = 0, lit = 0;
+  if (bev <= 0) {
+    shade = 1 - (1 - line) * (1 + bev);
+  } else {
+    const double grey = (1 - line) * (1 + bev);  // twice the result on mid-grey
+    if (grey >= 1) lit = grey - 1;
+    else shade = 1 - grey;
   }
-  const int ai = int(std::lround(bev));
-  if (ai <= 0) return {TMaskOp::Keep, 0};
-  return {TMaskOp::Light, uint8_t(std::min(ai, 255))};
+  if (lit > 0) {
+    const int a = int(std::lround(255 * lit));
+    return a >= kFaint ? TMaskPixel{TMaskOp::Light, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+  }
+  const int a = int(std::lround(255 * shade));
+  return a >= kFaint ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
 }
 
 std::vector<uint8_t> EncodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {

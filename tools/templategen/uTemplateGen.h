@@ -26,10 +26,11 @@ struct TGenLibrary {
   std::vector<TGenTemplate> Templates;
 };
 
-// Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all.
-TGenLibrary GenerateTemplates(uint32_t seed);
+// Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all,
+// drawn on threads threads (0: one per core, up to 16). Any count gives the same library.
+TGenLibrary GenerateTemplates(uint32_t seed, unsigned threads = 0);
 
 // The library stream: u32 length N, then N bytes of zlib data at the default level.
 std::vector<uint8_t> EncodeTemplateLibrary(const TGenLibrary& library);
 
-std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed);
+std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);

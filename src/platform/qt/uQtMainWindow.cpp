@@ -53,6 +53,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   FBanner->setObjectName(QStringLiteral("pnlBanner"));
   FBanner->setFixedHeight(kBannerHeight);
   FBanner->hide();
+  SetupSkinSurface(central);
   layout->addWidget(FBanner);
   FPlayArea = new TQtHostImage(central);
   FPlayArea->setObjectName(QStringLiteral("Image321"));
@@ -100,6 +101,9 @@ TQtMainWindow::~TQtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
   FPlayArea->OnMouseDown = nullptr;
   FPlayArea->OnKeyDown = nullptr;
+  FBack->OnMouseDown = nullptr;
+  FBack->OnMouseMove = nullptr;
+  FBack->OnKeyDown = nullptr;
   FPlayArea->OnResized = nullptr;
 }
 
@@ -198,6 +202,7 @@ void TQtMainWindow::SetToolbarVisible(bool visible) {
   FToolbarVisible = visible;
   FToolbar->setVisible(visible);
   SyncLayout();
+  SkinBarsChanged();
 }
 
 void TQtMainWindow::SyncLayout() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <QPointer>
 #include <vector>
 
 #include "platform/qt/uQtHostImage.h"
@@ -15,6 +16,8 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class TQtBannerImage;
+class TQtSkinButton;
 
 // The main window: a menu-bar style toolbar, the banner panel, the playing area and a status bar
 // of four panels. It shows what the session sets and reports keys, presses, clicks and close
@@ -56,6 +59,31 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
 
   IHostImage& PlayArea() override { return *FPlayArea; }
 
+  // ---- skin surface (uQtMainWindowSkin.cpp) ----
+  void SetBorderless(bool borderless) override;
+  bool Borderless() const override;
+  void SetWindowRegion(const std::vector<TRect>& rects) override;
+  void SetClientSize(int32_t width, int32_t height) override;
+  IHostImage* BackImage() override;
+  void PlacePlayArea(const TRect& bounds) override;
+  void FillPlayArea() override;
+  void SetSkinButtons(const std::vector<TSkinButtonView>& buttons) override;
+  void SetBannerPanelVisible(bool visible) override;
+  bool BannerPanelVisible() const override { return FBannerVisible; }
+  void SetBannerPanelClientHeight(int32_t height) override;
+  int32_t BannerPanelWidth() const override;
+  int32_t BannerPanelHeight() const override;
+  void ShowBannerImage(const TBannerImageView& image) override;
+  void ClearBannerImages() override;
+  TPoint TextExtent(const TViewFont& font, const std::string& text) override;
+  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const TViewFont& font) override;
+  // For tests: ImageBack, the banner panel, the live skin buttons and banner pictures.
+  TQtHostImage* BackWidget() const { return FBack; }
+  QWidget* BannerPanel() const { return FBanner; }
+  std::vector<TQtSkinButton*> SkinButtonWidgets() const;
+  TQtBannerImage* BannerWidget(int32_t handle) const;
+
   // Called once the window has closed for good (the session allowed it, or Close()).
   std::function<void()> OnClosed;
 
@@ -86,6 +114,11 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void AddItems(QWidget* menuOrBar, const std::vector<TViewMenuItem>& items, bool topLevel);
   QAction* MakeAction(const TViewMenuItem& item, QObject* parent);
   void RebuildRegistry();
+  void SetupSkinSurface(QWidget* central);
+  // A shaped window keeps the skin's client size and shape when the toolbar comes or goes.
+  void SkinBarsChanged();
+  void ApplyMask();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QToolBar* FToolbar;
   QWidget* FBanner;
@@ -103,6 +136,14 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   QMargins FBoundsMargins;       // the frame they were applied with
   QTimer FFrameTimer;
   int FFrameChecks = 0;
+
+  TQtHostImage* FBack = nullptr;  // ImageBack: the skin picture behind the playing area
+  bool FAreaPlaced = false;
+  std::vector<TRect> FRegion;         // the shape asked for, in ImageBack's coordinates
+  std::optional<QSize> FClientSize;  // the skin's client size, while the window is shaped
+  bool FBannerVisible = false;
+  std::vector<QPointer<TQtSkinButton>> FSkinButtons;
+  std::map<int32_t, QPointer<TQtBannerImage>> FBannerImages;
 };
 
 // The style sheet of a toolbar theme ("Default", "OfficeXP", "Stripes"); unknown names give the

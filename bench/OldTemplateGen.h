@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace old_templategen {
+// The library stream the old generator wrote for a seed.
+std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed);
+}  // namespace old_templategen

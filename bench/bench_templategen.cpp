@@ -1,0 +1,105 @@
+// The template library's generator against the one it replaced, in one run: drawing the whole
+// library, and cutting a 1024 x 768 photo with each library at levels 2 and 5.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OldTemplateGen.h"
+#include "pieces/uSprCreator2.h"
+#include "platform/codecs/uPicture.h"
+#include "platform/uFiles.h"
+#include "platform/uRandom.h"
+#include "platform/uStreams.h"
+#include "uTemplateGen.h"
+
+namespace {
+
+std::vector<uint8_t> Generate(bool old, unsigned threads = 0) {
+  return old ? old_templategen::GenerateTemplateLibrary(kDefaultTemplateSeed)
+             : GenerateTemplateLibrary(kDefaultTemplateSeed, threads);
+}
+
+// The old generator ran on one thread; the new one on one, and on every core as the build runs it.
+void BM_GenerateLibrary(benchmark::State& state) {
+  const bool old = state.range(0) == 0;
+  const unsigned threads = unsigned(state.range(1));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    const std::vector<uint8_t> lib = Generate(old, threads);
+    bytes = lib.size();
+    benchmark::DoNotOptimize(lib.data());
+  }
+  state.SetLabel(old ? "old" : "new");
+  state.counters["library_bytes"] = double(bytes);
+}
+BENCHMARK(BM_GenerateLibrary)
+    ->ArgNames({"new", "threads"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A demo photo stretched to 1024 x 768, the largest picture a round cuts unshrunk.
+const TBitmap32& Photo() {
+  static const TBitmap32 photo = [] {
+    const std::vector<uint8_t> jpeg = ReadWholeFile(std::string(JIG_DEMO_PICTURES) + "/dune.jpg");
+    const TBitmap32 decoded = DecodePicture(jpeg.data(), jpeg.size());
+    TBitmap32 b;
+    b.StretchFrom(decoded, 1024, 768);
+    return b;
+  }();
+  return photo;
+}
+
+const std::vector<uint8_t>& Library(bool old) {
+  if (old) {
+    static const std::vector<uint8_t> lib = Generate(true);
+    return lib;
+  }
+  static const std::vector<uint8_t> lib = Generate(false);
+  return lib;
+}
+
+// What every round pays before it cuts: reading the library.
+void BM_LoadLibrary(benchmark::State& state) {
+  const bool old = state.range(0) == 0;
+  for (auto _ : state) {
+    TQVJigsawPieceCollection c;
+    TMemoryStream lib(Library(old));
+    c.LoadFromStream(lib);
+    benchmark::DoNotOptimize(c.TemplateCount());
+  }
+  state.SetLabel(old ? "old library" : "new library");
+}
+BENCHMARK(BM_LoadLibrary)->ArgName("new")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_Cut(benchmark::State& state) {
+  const bool old = state.range(0) == 0;
+  const int level = int(state.range(1));
+  int64_t pieces = 0;
+  for (auto _ : state) {
+    auto c = std::make_unique<TJigsawSpriteCreator>(Photo());
+    TMemoryStream lib(Library(old));
+    c->Templates().LoadFromStream(lib);
+    const TCountRange range = CountRangeForLevel(uint8_t(level));
+    c->SetScale(ScaleForPieceCount(range.MinCount, range.MaxCount, 1024, 768, 1024, 768).Scale);
+    c->SetBoardWidth(1024);
+    c->SetBoardHeight(768);
+    c->SetBoardRect(Rect(0, 0, 1024, 768));
+    c->SetLevel(uint16_t(level));
+    c->SetThreadCount(1);
+    SetRandSeed(42);
+    c->Build();
+    pieces = c->Cols() * c->Rows();
+    benchmark::DoNotOptimize(c->Pieces().data());
+  }
+  state.SetLabel(old ? "old library" : "new library");
+  state.counters["pieces"] = double(pieces);
+}
+// One thread, so the two libraries meet the same machine.
+BENCHMARK(BM_Cut)->ArgNames({"new", "level"})->Args({0, 2})->Args({1, 2})->Args({0, 5})->Args({1, 5})->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+// A banner picture: as large as its picture, with a hint, a cursor of its own and a click.
+class TQtBannerImage : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TQtBannerImage(QWidget* parent);
+
+  void SetPicture(const QImage& picture);
+  const QImage& Picture() const { return FPicture; }
+
+  std::function<void()> OnClick;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  QImage FPicture;
+  bool FPressed = false;
+};

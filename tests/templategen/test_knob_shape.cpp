@@ -1,0 +1,230 @@
+// The shapes the generator draws, measured from the decoded masks of every size: knobs that read
+// as jigsaw knobs, shoulders that bend, templates that differ, and an antialiased outline.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "templategen/TemplateTestUtil.h"
+#include "uEdgeShape.h"
+#include "uMaskCoder.h"
+
+namespace {
+
+class KnobShape : public ::testing::TestWithParam<int> {
+ protected:
+  const TQVJigsawPieceCollection& lib = DefaultLibrary();
+  const TQVCellSize cell = lib.Sizes()[size_t(GetParam())];
+  // The edge is exactly on the middle line for this many pixels at both ends.
+  const int straightEnds = BevelForCellWidth(cell.CellWidth).Lines + 2;
+
+  template <typename F>
+  void ForEachTemplate(F f) {
+    for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+      const TQVPieceTemplate& t = lib.Template(i);
+      if (t.SizeIndex != GetParam()) continue;
+      SCOPED_TRACE("template " + std::to_string(i) + (t.Vertical ? " vertical" : " horizontal"));
+      f(i, t);
+    }
+  }
+};
+
+// A bulb about a third of the side wide on a neck about half as wide, reaching a quarter to a
+// third of the cell past the edge line, somewhere between 40% and 60% of the edge; beside it the
+// edge bends by a few percent of the cell. A pixel of slack for the measure's rounding.
+TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
+  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    const TKnobMeasure m = MeasureKnob(t, cell, straightEnds);
+    ASSERT_EQ(m.fault, "");
+    SCOPED_TRACE("bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
+                 std::to_string(m.depth) + ", shoulder " + std::to_string(m.shoulder) + " of " +
+                 std::to_string(m.length) + " x " + std::to_string(m.across));
+    EXPECT_GE(m.bulb, 0.28 * m.length - 1);
+    EXPECT_LE(m.bulb, 0.38 * m.length + 1);
+    EXPECT_GE(m.neck, 0.40 * (m.bulb - 1) - 1);
+    EXPECT_LE(m.neck, 0.65 * (m.bulb + 1) + 1);
+    EXPECT_GE(m.depth, 0.25 * m.across - 1);
+    EXPECT_LE(m.depth, 0.34 * m.across + 1);
+    EXPECT_GT(m.centre / m.length, 0.38);
+    EXPECT_LT(m.centre / m.length, 0.62);
+    EXPECT_GE(m.shoulder + 0.5, std::max(1.0, 0.015 * m.across)) << "the shoulders are ruler-straight";
+    EXPECT_LE(m.shoulder, 0.06 * m.across + 1);
+  });
+}
+
+// Templates of one size and orientation bulge both ways, and any two differ by more than a thin
+// sliver along the outline: in knob position, size, lean or shoulders.
+TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    std::vector<std::vector<uint8_t>> maps;
+    int tabs = 0, blanks = 0, area = 0;
+    std::set<int32_t> centres;
+    ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+      if (t.Vertical != vertical) return;
+      maps.push_back(OpaqueMap(t, 0));
+      area = t.Width * t.Height;
+      const TKnobMeasure m = MeasureKnob(t, cell, straightEnds);
+      (m.tabOfMask0 ? tabs : blanks) += 1;
+      centres.insert(int32_t(m.centre));
+    });
+    EXPECT_GT(tabs, 0);
+    EXPECT_GT(blanks, 0);
+    EXPECT_GE(centres.size(), maps.size() / 2) << "knobs spread along the edge";
+    for (size_t a = 0; a < maps.size(); ++a)
+      for (size_t b = a + 1; b < maps.size(); ++b) {
+        int differ = 0;
+        for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
+        EXPECT_GT(differ, area / 100) << "templates " << a << " and " << b << " of the group";
+      }
+  }
+}
+
+// The rim outside each piece carries every shade from faint to the outline's full darkness, so
+// the silhouette is smooth rather than stepped; inside, the outline fades into the bevel.
+TEST_P(KnobShape, TheOutlineIsAntialiasedOverTheWholeRangeOfAlpha) {
+  constexpr int kBins = 8;
+  const int outline = BevelForCell(cell.CellWidth).Outline;
+  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    // Both sides' rims together: a small strip has few rim pixels on each.
+    std::set<int> rimBins;
+    for (int mask = 0; mask < 2; ++mask) {
+      SCOPED_TRACE("mask " + std::to_string(mask));
+      const TBitmap32 c = DrawOnCanvas(t, mask);
+      std::set<int> edgeGreys;
+      for (int32_t y = 0; y < t.Height; ++y)
+        for (int32_t x = 0; x < t.Width; ++x) {
+          const TColor32 p = c.Pixel(x + kCanvasBorder, y + kCanvasBorder);
+          const int a = AlphaOf(p);
+          if (a > 0 && a < 255) rimBins.insert(std::min(kBins - 1, (a - 1) * kBins / outline));
+          if (a == 255 && p != kCanvasFill) edgeGreys.insert(GreenOf(p) / 16);
+        }
+      EXPECT_GE(edgeGreys.size(), 8u) << "outline and bevel in few steps";
+    }
+    EXPECT_EQ(rimBins.size(), size_t(kBins)) << "rim alphas miss part of 1.." << outline;
+  });
+}
+
+// Near both ends the edge is the straight line through the middle of the strip, so it meets the
+// edges of the neighbouring cells and the flat border bevels cleanly at the corners.
+TEST_P(KnobShape, TheEdgeLeavesBothCornersOnTheMiddleLine) {
+  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    const std::vector<uint8_t> own0 = OpaqueMap(t, 0);
+    const int32_t length = t.Vertical ? t.Height : t.Width;
+    int wrong = 0;
+    for (int32_t y = 0; y < t.Height; ++y)
+      for (int32_t x = 0; x < t.Width; ++x) {
+        const int32_t u = t.Vertical ? y : x;
+        if (u >= straightEnds && u < length - straightEnds) continue;
+        const bool side0 = t.Vertical ? x < t.Width / 2 : y >= t.Height / 2;
+        wrong += (own0[size_t(y) * t.Width + size_t(x)] != 0) != side0;
+      }
+    EXPECT_EQ(wrong, 0);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySize, KnobShape, ::testing::Range(0, 15),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           const TQVCellSize c = DefaultLibrary().Sizes()[size_t(info.param)];
+                           return "Cell" + std::to_string(c.CellWidth) + "x" + std::to_string(c.CellHeight);
+                         });
+
+// ---- the coverage the rim is drawn with ----
+
+// Brute force: the share of n x n sample points of the pixel at (px, py) for which inside holds.
+template <typename F>
+double Sampled(double px, double py, int n, F inside) {
+  int in = 0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) in += inside(px + (i + 0.5) / n, py + (j + 0.5) / n);
+  return double(in) / (n * n);
+}
+
+TEST(BoxCoverage, IsTheAreaOfThePixelBehindAStraightEdge) {
+  struct Case {
+    const char* name;
+    double angle;  // of the normal, radians
+  };
+  const Case cases[] = {{"along x", 0.0}, {"shallow", 0.2}, {"steep", 1.1}, {"diagonal", 0.785398}, {"backwards", 2.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double nx = std::cos(c.angle), ny = std::sin(c.angle);
+    for (double t = -0.9; t <= 0.9; t += 0.05) {
+      // The pixel [0, 1]^2 centred on (0.5, 0.5); inside: offset along the normal below t.
+      const double area = Sampled(0, 0, 256, [&](double x, double y) { return (x - 0.5) * nx + (y - 0.5) * ny < t; });
+      EXPECT_NEAR(BoxCoverage(t, nx, ny), area, 0.005) << "t " << t;
+    }
+  }
+}
+
+// On the smallest size, with the tightest bends, every rim pixel's alpha is the area of the pixel
+// inside the outline grown by half a pixel, counted on a 16 x 16 grid of samples.
+TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
+  TEdgeShape e;
+  e.Straight = 5;
+  e.Curl = 0.9;
+  e.Sway = -0.5;
+  e.Centre = 19;
+  e.Lean = 0.08;
+  e.FilletLeft = e.FilletRight = 2.5;
+  e.NeckLeft = e.NeckRight = 3.2;
+  e.BulbRadiusU = 6.2;
+  e.BulbRadiusV = 4.8;
+  e.Equator = 5.0;
+  e.JoinLeft = e.JoinRight = 0.7;
+  e.NeckHeight = 0.8;
+  const int32_t length = 38, depth = 28;
+  const TBevelStyle bevel = BevelForCell(38);
+  for (bool vertical : {false, true}) {
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    const std::vector<TPointF> outline = EdgeOutline(e, length, depth, vertical);
+    const int32_t w = vertical ? depth : length, h = vertical ? length : depth;
+    const TEdgeField f = BuildEdgeField(outline, w, h, vertical, 4.5f);
+    auto distance = [&](double x, double y) {
+      double best = 1e9;
+      for (size_t i = 0; i + 1 < outline.size(); ++i) {
+        const TPointF a = outline[i], b = outline[i + 1];
+        const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
+        const double s = l2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(x - a.X - s * dx, y - a.Y - s * dy));
+      }
+      return best;
+    };
+    // Side A by the same polygon the field uses, one sample at a time.
+    auto sideA = [&](double x, double y) {
+      std::vector<TPointF> poly = outline;
+      if (vertical) {
+        poly.push_back({-1, double(h)});
+        poly.push_back({-1, 0});
+      } else {
+        poly.push_back({double(w), double(h) + 1});
+        poly.push_back({0, double(h) + 1});
+      }
+      bool in = false;
+      for (size_t i = 0; i < poly.size(); ++i) {
+        const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+        if ((a.Y > y) != (b.Y > y) && x > a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y)) in = !in;
+      }
+      return in;
+    };
+    int rims = 0;
+    double worst = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x)
+        for (bool side : {true, false}) {
+          const TMaskPixel p = MaskPixel(f, x, y, side, bevel);
+          if (p.Op != TMaskOp::Rim || p.Alpha == 0) continue;
+          ++rims;
+          const double area = Sampled(x, y, 16, [&](double sx, double sy) {
+            return sideA(sx, sy) == side || distance(sx, sy) < 0.5;
+          });
+          worst = std::max(worst, std::abs(p.Alpha / double(bevel.Outline) - area));
+        }
+    EXPECT_GT(rims, 2 * length);
+    EXPECT_LT(worst, 0.06);
+  }
+}
+
+}  // namespace
