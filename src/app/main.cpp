@@ -1,9 +1,10 @@
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QIcon>
 #include <QPushButton>
 #include <QTimer>
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,19 +12,50 @@
 #include "JigVersion.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
+#include "platform/qt/uQtHTMLView.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
 #include "platform/sdl/uSdlSoundDevice.h"
 #include "platform/uFiles.h"
+#include "scripts/ufrmHTML.h"
 #include "session/UfmChooseImage.h"
 #include "session/ufrmMain.h"
 #include "session/uSessionSound.h"
 #include "uGameCommandLine.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The browser engine's own code (not instrumented) deletes objects through a base of another
+// size; that is not ours to report.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+// Libraries that keep allocations to the end of the process: the engine, and what it and the
+// desktop integration load.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libudev.so\nleak:_dri.so\n";
+}
+#endif
+
+namespace {
+// The browser engine linked in opens the OpenGL driver at every start, and the driver is
+// unloaded at the end while what it keeps is still there; kept loaded, that shows under the
+// driver's own name (suppressed above) instead of an unknown module.
+void KeepGLDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
+}
+}  // namespace
+
 namespace {
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
-// and the game quits once the first frame of the board has been painted.
+// a start page is closed as soon as it shows, and the game quits once the first frame of the
+// board has been painted.
 class TExitAfterFirstFrame : public QObject {
  public:
   explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
@@ -36,9 +68,14 @@ class TExitAfterFirstFrame : public QObject {
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::Show)
-      if (auto* d = qobject_cast<TQtDialog*>(Watched); d && dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
-        if (QPushButton* play = d->ButtonAt(0))
-          QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
+      if (auto* d = qobject_cast<TQtDialog*>(Watched)) {
+        if (dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
+          if (QPushButton* play = d->ButtonAt(0))
+            QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
+        // A start page is closed as the player would close it (whether its page has loaded or
+        // not: an engine that cannot start must not hold the timing up).
+        if (dynamic_cast<TfrmHTML*>(&d->Logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+      }
     // Quit from the loop, once the paint has reached the screen.
     if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
       FArmed = false;
@@ -73,6 +110,8 @@ int main(int argc, char** argv) {
   const TGameCommandLine commandLine = ParseGameCommandLine(args, ExecutablePath());
   if (!commandLine.Play) return commandLine.ExitStatus;
 
+  // Only settings: the browser engine itself starts when a package first shows an HTML page.
+  PrepareQtWebEngine();
   OneOpenMpThread();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
@@ -112,6 +151,7 @@ int main(int argc, char** argv) {
         ws.Terminate();  // no board will come
     }
     if (form) rc = ws.Run();
+    KeepGLDriversLoaded();
     // The teardown saves the high scores; a failure there is the program's result too.
     QtGuarded([&] { form.reset(); });
     if (rc == 0) rc = ws.ExitStatus();

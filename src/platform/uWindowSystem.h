@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/uBitmap32.h"
 #include "platform/uClipboard.h"
+#include "platform/uHTMLView.h"
 #include "platform/uHost.h"
 #include "platform/uObject.h"
 #include "platform/uSkinView.h"
@@ -64,7 +66,8 @@ enum class TDialogKind : int32_t {
   dkProgress = 9,      // TProgressWindow, modeless
   dkBestTopTen = 10,   // TNameEntryDialog
   dkHighScore = 11,    // THighScoreListDialog
-  // Reserved for later additions: 12 HTML screen, 13 create-executable dialog.
+  dkHTML = 12,         // THTMLScreen: an HTML view filling the client area
+  // Reserved for later additions: 13 create-executable dialog.
 };
 
 // One push button of a dialog: its caption and the modal result it closes the dialog with
@@ -253,6 +256,14 @@ class THighScoreListDialog : public TDialogLogic {
   std::vector<std::vector<std::string>> Rows;  // one text per column
 };
 
+// An HTML view filling the whole client area. The view is one the window system made with
+// CreateHTMLView; the toolkit shows it inside the window and keeps it when the window goes.
+class THTMLScreen : public TDialogLogic {
+ public:
+  THTMLScreen() : TDialogLogic(TDialogKind::dkHTML) {}
+  virtual IHTMLView* View() const = 0;
+};
+
 // ---------------------------------------------------------------------------------------------
 // File dialogs.
 
@@ -419,4 +430,7 @@ class IWindowSystem : public IHostApplication {
 
   virtual IClipboard& Clipboard() = 0;
   virtual IMainWindowView& MainWindow() = 0;
+
+  // A new HTML view for an HTML screen (dkHTML); null where the system has none.
+  virtual std::unique_ptr<IHTMLView> CreateHTMLView() { return nullptr; }
 };

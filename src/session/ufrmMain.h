@@ -27,6 +27,7 @@ struct TSkinRec;
 class TfrmSolution;
 class TfrmAbout;
 class TfrmProgressInfo;
+class TfrmHTML;
 
 // The command a key runs on the main window, after the engine has seen the key.
 enum class TKeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
@@ -42,6 +43,12 @@ struct TScriptCommand {
   bool Implemented;     // false: the command belongs to a subsystem this build does not have yet
 };
 const std::vector<TScriptCommand>& ScriptCommandTable();
+
+// A comma text split as the form library's string lists split it: blanks and commas separate,
+// double quotes group.
+std::vector<std::string> SplitCommaText(const std::string& Text);
+// A whole decimal number; anything else raises an Exception naming the text.
+int32_t StrToInt(const std::string& Text);
 
 // A toolbar or popup item of the main window as a sender: top-level items are their action's
 // ActualSender, so toggle commands can set their check mark.
@@ -166,6 +173,10 @@ class TfrmMain : public TObject {
   void ResumeMusic();
   void StopMusic();
   std::string HTMLBaseDir(bool PackageInExe) const;
+  // A page name of the package as a path: beside the package unless it is absolute.
+  std::string HTMLPagePath(const std::string& Page) const;
+  // The shared HTML screen, once a script has shown one.
+  TfrmHTML* HTMLScreen() const;
 
   // ---- state, for the program and for tests ----
   TJigsawProject2* Project() const { return FProject.get(); }
@@ -267,6 +278,15 @@ class TfrmMain : public TObject {
   // sounds
   int32_t PlayerOfEvent(int32_t Event) const;
 
+  // HTML screens
+  bool HTMLScreenVisible() const;
+  // A new round hides a visible screen, except one the start actions show.
+  void HideHTMLScreenAfterRound();
+  // After a dispatched action: ends a modal screen with OK when FCloseHTMLAfterAction is set.
+  void CloseHTMLAfterAction();
+  // The package's name-entry page; false when the player did not confirm it.
+  bool EnterHighScoreHTML(std::string& Name);
+
   // Runs an entry point called by the toolkit; errors are shown as the application's report.
   void Guarded(const std::function<void()>& Body);
   void ReportError(const std::string& Message);
@@ -323,6 +343,7 @@ class TfrmMain : public TObject {
 
   std::unique_ptr<TfrmSolution> FSolution;
   std::unique_ptr<TfrmAbout> FSplash;
+  std::unique_ptr<TfrmHTML> FHTMLScreen;  // the shared screen, made on first use
   TfrmProgressInfo* FProgress = nullptr;  // only while pieces are cut
 
   std::vector<std::unique_ptr<TSkinButtonItem>> FSkinButtonItems;

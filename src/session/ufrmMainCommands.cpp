@@ -147,6 +147,7 @@ bool TfrmMain::OpenSavedGame(const std::string& FileName) {
     }
   if (index < 0) {
     FWS.MessageBox(mismatch, hmError, hbOK);
+    if (HTMLScreenVisible()) FCloseHTMLAfterAction = false;
     return false;
   }
 

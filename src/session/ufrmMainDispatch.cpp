@@ -25,7 +25,7 @@ const std::vector<TScriptCommand>& ScriptCommandTable() {
       {sidOnePieceSolve, "sidOnePieceSolve", "tbxOnePieceSolveClick", true},
       {sidOpenHidden, "sidOpenHidden", "OpenDocument", true},
       {sidHighScores, "sidHighScores", "ShowHighScores", true},
-      {sidShowHTML, "sidShowHTML", "ShowHTMLScreen", false},
+      {sidShowHTML, "sidShowHTML", "ShowHTMLScreen", true},
       {sidPlayPicture, "sidPlayPicture", "PlayPictureNumber", true},
       {sidNewGame, "sidNewGame", "NewGame", true},
       {sidExitNoConfirm, "sidExitNoConfirm", "ExitApplicationNoConfirm", true},
@@ -73,7 +73,7 @@ void TfrmMain::ExecuteScript(TObject* Sender, int32_t ID, TScriptParameter& Para
     // sidClose, sidNone and sidPlayAgainPrompt do nothing here.
     default: break;
   }
-  // An HTML screen closes itself after an action here once HTML screens exist.
+  CloseHTMLAfterAction();
 }
 
 void TfrmMain::PlayPictureNumber(TScriptParameter& Parameter) {
@@ -97,6 +97,7 @@ void TfrmMain::PlayPictureNumber(TScriptParameter& Parameter) {
   } catch (const Exception& e) {
     ReportError(e.Message());
   }
+  HideHTMLScreenAfterRound();
   FCloseHTMLAfterAction = true;
   if (!FWS.Terminated()) FView.Show();
 }
@@ -106,11 +107,6 @@ void TfrmMain::OpenDocument(TScriptParameter& Parameter, bool Hidden) {
   const TScriptParamItem& item = Parameter.Items(0);
   if (item.Kind != spkText) return;
   FWS.ShellOpen(std::string(item.Data.begin(), item.Data.end()), Hidden);
-}
-
-void TfrmMain::ShowHTMLScreen(TScriptParameter&) {
-  // HTML screens are a subsystem of their own; until it exists this ID does nothing (and
-  // pauses nothing).
 }
 
 void TfrmMain::ShowHighScores() {

@@ -88,6 +88,7 @@ void TfrmMain::RestartRound() {
     }
   }
   if (FWS.Terminated()) return;
+  HideHTMLScreenAfterRound();
   FView.Show();
   FView.BringToFront();
 }
@@ -523,10 +524,15 @@ void TfrmMain::CheckHighScore() {
 }
 
 void TfrmMain::EnterHighScore(uint8_t Level, int32_t Time) {
-  // The HTML entry page needs the HTML screens; until they exist the name dialog serves for it.
-  TfmBestTopTen entry;
-  FWS.ShowModal(entry);
-  FHighScore.AddScore({entry.edName(), Time, Level});
+  std::string name;
+  if (FProject->FHighscoreEntry.Enabled) {
+    if (!EnterHighScoreHTML(name)) return;
+  } else {
+    TfmBestTopTen entry;
+    FWS.ShowModal(entry);
+    name = entry.edName();
+  }
+  FHighScore.AddScore({name, Time, Level});
   SaveHighScores(false);
 }
 

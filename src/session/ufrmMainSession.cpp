@@ -13,6 +13,7 @@
 #include "platform/uRandom.h"
 #include "scores/uHighScoreFile.h"
 #include "scripts/uScriptAction.h"
+#include "scripts/ufrmHTML.h"
 #include "session/UfmSolution.h"
 #include "session/ufrmAbout.h"
 #include "session/ufrmMain.h"
@@ -315,6 +316,7 @@ void TfrmMain::FormDestroy() {
   Guarded([this] { RunCloseActions(); });
 
   FRoundPicture = TBitmap32();
+  FHTMLScreen.reset();
   if (FSolution) {
     FWS.ReleaseWindow(*FSolution);
     FSolution.reset();

@@ -111,6 +111,27 @@ std::pair<int, int> WindowSize(int display, const std::string& title) {
   return {0, 0};
 }
 
+std::pair<int, int> WindowOrigin(int display, const std::string& title) {
+  const std::string d = " -display :" + std::to_string(display);
+  const std::string tree = Capture("xwininfo" + d + " -root -tree 2>/dev/null");
+  static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "jigsaw"\))re");
+  for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
+    if ((*it)[2] != title) continue;
+    const std::string info = Capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
+    if (info.find("IsViewable") == std::string::npos) continue;
+    std::smatch x, y;
+    static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
+    if (std::regex_search(info, x, ax) && std::regex_search(info, y, ay)) return {std::stoi(x[1]), std::stoi(y[1])};
+  }
+  return {-1, -1};
+}
+
+bool ClickAt(int display, int x, int y) {
+  const std::string cmd = "DISPLAY=:" + std::to_string(display) + " xdotool mousemove --sync " + std::to_string(x) +
+                          " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
 size_t DistinctColours(const TBitmap32& b) {
   std::set<TColor32> seen;
   for (int32_t y = 0; y < b.Height(); y += 3)

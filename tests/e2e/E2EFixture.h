@@ -48,6 +48,12 @@ std::string Capture(const std::string& command);
 // The size of a game's mapped top-level window with this title (0 x 0 until it shows).
 std::pair<int, int> WindowSize(int display, const std::string& title);
 
+// The upper-left corner of the game's viewable window with this title, or (-1, -1).
+std::pair<int, int> WindowOrigin(int display, const std::string& title);
+
+// A real click of the left button at a point of the screen (xdotool); false when it failed.
+bool ClickAt(int display, int x, int y);
+
 // Colours seen on a grid of every third pixel.
 size_t DistinctColours(const TBitmap32& b);
 

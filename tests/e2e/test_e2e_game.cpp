@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "E2EFixture.h"
@@ -37,15 +39,47 @@ TEST_F(E2EGame, TheGameOpensItsWindowOverTheWholeScreenAndDrawsTheBoard) {
   EXPECT_NE(screen.Pixel(1000, 762), 0xFF000000u) << "the status bar is drawn";
 }
 
-TEST_F(E2EGame, TheDemoStartsWithThePictureChooser) {
+class E2EStartPage : public E2EGame {
+ protected:
+  void SetUp() override {
+    E2EGame::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (::access(demo.c_str(), X_OK) != 0) GTEST_SKIP() << "the demo is not built (no data/demo/manifest.toml)";
+    if (e2e::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is needed to click (scripts/deps.sh)";
+    StartGame({demo});
+    // The start page, at the size the package gives it, fitted to its page's height.
+    const std::pair<int, int> size = WaitForWindow(kStart);
+    EXPECT_EQ(size.first, 600);
+    EXPECT_GE(size.second, 560);
+    origin = e2e::WindowOrigin(display, kStart);
+    ASSERT_GE(origin.first, 0);
+  }
+  // A real click at a point of the start page (its layout is the demo's own CSS).
+  void ClickPage(int x, int y) { ASSERT_TRUE(e2e::ClickAt(display, origin.first + x, origin.second + y)); }
+  static constexpr const char* kStart = "Jigsaw - Start";
   const std::string demo = BinaryDir() + "/bin/jigsaw-demo";
-  if (::access(demo.c_str(), X_OK) != 0) GTEST_SKIP() << "the demo is not built (no data/demo/manifest.toml)";
-  StartGame({demo});
-  // The demo lets the player pick the picture; the chooser has its designed client size.
-  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286));
-  const TBitmap32 screen = Screenshot("e2e-demo.png");
-  EXPECT_EQ(screen.Width(), 1024);
-  EXPECT_GT(DistinctColours(screen), 500u) << "the preview shows a photo";
+  std::pair<int, int> origin{-1, -1};
+};
+
+TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
+  const TBitmap32 page = Screenshot("e2e-demo-start.png");
+  EXPECT_GT(DistinctColours(page), 500u) << "the page shows its photos";
+  EXPECT_EQ(e2e::WindowSize(display, "Jigsaw"), std::make_pair(0, 0)) << "the main window waits behind the page";
+  ClickPage(80, 170);  // "Play"
+  EXPECT_EQ(WaitForWindowSize("Jigsaw", {1024, 768}), std::make_pair(1024, 768));
+  while (std::chrono::steady_clock::now() < deadline && e2e::WindowSize(display, kStart).first != 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(e2e::WindowSize(display, kStart), std::make_pair(0, 0)) << "the page closed";
+  const TBitmap32 board = Screenshot("e2e-demo-board.png");
+  EXPECT_GT(DistinctColours(board), 500u) << "the board was drawn";
+  EXPECT_TRUE(game->Running()) << GameLog();
+}
+
+TEST_F(E2EStartPage, TheStartPagesExitLinkEndsTheGame) {
+  ClickPage(530, 170);  // "Exit"
+  while (std::chrono::steady_clock::now() < deadline && game->Running())
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(game->Running()) << "the game is still running: " << GameLog();
 }
 }  // namespace
 

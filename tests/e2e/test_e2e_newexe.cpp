@@ -65,7 +65,17 @@ TEST_F(E2ENewExe, ANewExecutableWithOnePhotoStartsARoundOnThatPhoto) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(::access(made.c_str(), X_OK), 0) << "the new executable can be run";
 
+  // The demo's pages go beside it, as the game is installed.
+  fs::copy(BinaryDir() + "/bin/html", dir.File("game/html"), fs::copy_options::recursive);
+
   StartGame({made});
+  // The start page comes first (the new executable keeps the package's start actions); its
+  // "Play" link starts a round on the one picture.
+  if (e2e::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is needed to click (scripts/deps.sh)";
+  WaitForWindow("Jigsaw - Start");
+  const std::pair<int, int> page = e2e::WindowOrigin(display, "Jigsaw - Start");
+  ASSERT_GE(page.first, 0);
+  ASSERT_TRUE(e2e::ClickAt(display, page.first + 80, page.second + 170));
   // One puzzle picture: no chooser, the round starts at once, over the whole screen (no window
   // manager). The window is mapped before it is given its final size.
   EXPECT_EQ(WaitForWindowSize("Tovimar Jigsaw", {1024, 768}), std::make_pair(1024, 768));

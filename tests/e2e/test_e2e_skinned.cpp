@@ -119,10 +119,11 @@ TEST_F(E2EDemo, TheDemoShowsItsBannersAboveTheBoard) {
   const std::string demo = BinaryDir() + "/bin/jigsaw-demo";
   if (::access(demo.c_str(), X_OK) != 0) GTEST_SKIP() << "the demo is not built";
   StartGame({demo});
-  ASSERT_GT(WaitForWindow("Choose Image to Play").first, 0) << GameLog();
-  const std::string chooser = WindowId("Choose Image to Play");
-  ASSERT_FALSE(chooser.empty());
-  ClickIn(chooser, 78, 267);  // "Play"
+  // The demo opens on its start page; its "Play" link starts a round.
+  ASSERT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
+  const std::string start = WindowId("Jigsaw - Start");
+  ASSERT_FALSE(start.empty());
+  ClickIn(start, 80, 170);  // "Play"
   const TBitmap32 screen = ScreenshotWhen("e2e-demo-banners.png", [](const TBitmap32& s) {
     return e2e::DistinctColours(s) > 500 && BannerColour(s.PixelS(512 - 150, 50));
   });

@@ -28,6 +28,7 @@ const char* KindName(TDialogKind k) {
     case TDialogKind::dkProgress: return "progress";
     case TDialogKind::dkBestTopTen: return "best top ten";
     case TDialogKind::dkHighScore: return "high score";
+    case TDialogKind::dkHTML: return "html";
   }
   return "?";
 }
@@ -79,6 +80,9 @@ std::map<std::string, std::string> DialogFields(const TDialogLogic& d) {
       f["Name"] = x.Name;
       break;
     }
+    case TDialogKind::dkHTML:
+      f["Size"] = std::to_string(d.ClientWidth) + "x" + std::to_string(d.ClientHeight);
+      break;
     case TDialogKind::dkHighScore: {
       const auto& x = static_cast<const THighScoreListDialog&>(d);
       std::vector<std::string> rows;
@@ -421,3 +425,9 @@ void TRecordingSounds::Play(int32_t Index) { FLog.push_back("Play " + std::to_st
 void TRecordingSounds::Stop(int32_t Index) { FLog.push_back("Stop " + std::to_string(Index)); }
 void TRecordingSounds::UnloadMidi() { FLog.push_back("UnloadMidi"); }
 void TRecordingSounds::StopWaveSounds() { FLog.push_back("StopWave"); }
+
+std::unique_ptr<IHTMLView> TFakeWindowSystem::CreateHTMLView() {
+  auto view = std::make_unique<TFakeHTMLView>();
+  HTMLViews.push_back(view.get());
+  return view;
+}

@@ -16,6 +16,7 @@
 #include "engine/uHeadlessHost.h"
 #include "platform/uWindowSystem.h"
 #include "session/uSessionSound.h"
+#include "support/FakeHTMLView.h"
 
 struct TMessageRecord {
   std::string Text;
@@ -223,6 +224,7 @@ class TFakeWindowSystem : public IWindowSystem {
   TColor32 ButtonFaceColor() const override { return 0xFFD4D0C8; }
   IClipboard& Clipboard() override { return FClipboard; }
   IMainWindowView& MainWindow() override { return View; }
+  std::unique_ptr<IHTMLView> CreateHTMLView() override;
 
   // ---- what happened ----
   std::vector<TMessageRecord> Messages;
@@ -238,6 +240,8 @@ class TFakeWindowSystem : public IWindowSystem {
   std::vector<std::map<std::string, std::string>> ProgressSeen;  // each progress update
   int32_t ProcessMessagesCalls = 0;
   std::vector<uint8_t> AppIcon;
+  // Every HTML view made, in order; a view is gone once its screen is.
+  std::vector<TFakeHTMLView*> HTMLViews;
   // The texts of all message boxes, for assertions on their order.
   std::vector<std::string> MessageTexts() const;
   // Records of one kind.

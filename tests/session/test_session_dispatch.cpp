@@ -17,7 +17,7 @@ TEST(SessionDispatchTable, CoversEveryIDOnce) {
   std::vector<int32_t> later;
   for (const TScriptCommand& c : table)
     if (!c.Implemented) later.push_back(c.ID);
-  EXPECT_EQ(later, (std::vector<int32_t>{sidShowHTML}));
+  EXPECT_TRUE(later.empty()) << "every ID has its command";
 }
 
 class SessionDispatch : public ::testing::Test {
@@ -40,7 +40,7 @@ class SessionDispatch : public ::testing::Test {
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
-  for (int32_t id : {sidClose, sidNone, sidPlayAgainPrompt, sidShowHTML, 27, 1000}) {
+  for (int32_t id : {sidClose, sidNone, sidPlayAgainPrompt, 27, 1000}) {
     SCOPED_TRACE(id);
     const uint32_t round = main->RoundNumber();
     Run(id, TextParam("page.html"));

@@ -68,7 +68,11 @@ void TQtBevelPanel::paintEvent(QPaintEvent*) {
 TQtDialog::TQtDialog(TDialogLogic& logic, QWidget* parent) : QDialog(parent), FLogic(logic) {
   setObjectName(QStringLiteral("jigDialog%1").arg(int(logic.Kind())));
   setFont(QFont(QStringLiteral("Verdana"), 8));
-  FLogic.OnChanged = [this](TDialogLogic*) { Refresh(); };
+  FLogic.OnChanged = [this](TDialogLogic*) {
+    Refresh();
+    // A window whose object ends its modal run by itself (an HTML screen after a click).
+    if (FLoop && FLogic.ModalResult() != mrNone) FLoop->quit();
+  };
 }
 
 TQtDialog::~TQtDialog() { FLogic.OnChanged = nullptr; }

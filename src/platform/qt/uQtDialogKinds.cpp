@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/uQtDialog.h"
+#include "platform/qt/uQtHTMLView.h"
 #include "platform/qt/uQtText.h"
 
 // One window class per dialog kind. Each lays its controls out at fixed places in the designed
@@ -560,6 +561,9 @@ std::unique_ptr<TQtDialog> CreateQtDialog(TDialogLogic& d, QWidget* parent) {
       break;
     case TDialogKind::dkHighScore:
       if (auto* x = dynamic_cast<THighScoreListDialog*>(&d)) return std::make_unique<TQtHighScoreWindow>(*x, parent);
+      break;
+    case TDialogKind::dkHTML:
+      if (auto* x = dynamic_cast<THTMLScreen*>(&d)) return CreateQtHTMLWindow(*x, parent);
       break;
   }
   return std::make_unique<TQtGenericWindow>(d, parent);

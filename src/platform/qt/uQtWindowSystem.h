@@ -64,6 +64,7 @@ class TQtWindowSystem : public IWindowSystem {
 
   IClipboard& Clipboard() override { return FClipboard; }
   IMainWindowView& MainWindow() override;
+  std::unique_ptr<IHTMLView> CreateHTMLView() override;
 
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already).

@@ -1,0 +1,269 @@
+// The HTML screen on the real browser engine, in an X server of its own: real mouse clicks on a
+// fixture page, the navigation guard, the request guard's log, and the page prepared in the live
+// document. One engine serves every case of the program.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTest>
+#include <QWebEngineView>
+#include <QWindow>
+#include <memory>
+#include <string>
+
+#include "platform/qt/uQtHTMLView.h"
+#include "platform/qt/uQtWindowSystem.h"
+#include "scores/uHighScore.h"
+#include "scripts/uScriptIDs.h"
+#include "scripts/ufrmHTML.h"
+#include "support/TestFiles.h"
+
+namespace {
+int gArgc = 1;
+char gArg0[] = "jig-html-tests";
+char* gArgv[] = {gArg0, nullptr};
+
+pid_t gServer = -1;
+std::unique_ptr<QApplication> gApp;
+std::unique_ptr<TQtWindowSystem> gWS;
+std::string gWhyNot;
+
+std::string Which(const char* name) {
+  for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
+    if (::access((std::string(dir) + name).c_str(), X_OK) == 0) return std::string(dir) + name;
+  return {};
+}
+
+// Xvfb on a display it picks itself (-displayfd), so parallel runs never clash.
+class XServer : public testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariable("JIG_HTML_TEST_PLATFORM") == QLatin1String("offscreen")) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      PrepareQtWebEngine();
+      gApp = std::make_unique<QApplication>(gArgc, gArgv);
+      gWS = std::make_unique<TQtWindowSystem>();
+      return;
+    }
+    const std::string xvfb = Which("Xvfb");
+    if (xvfb.empty()) {
+      gWhyNot = "Xvfb is not installed (scripts/deps.sh)";
+      return;
+    }
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    gServer = ::fork();
+    if (gServer == 0) {
+      ::setpgid(0, 0);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server left behind by a test that aborts
+      const int null = ::open("/dev/null", O_RDWR);
+      ::dup2(null, 0), ::dup2(null, 1), ::dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      ::execl(xvfb.c_str(), xvfb.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+              "-noreset", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, 10000) > 0) {
+      char c[16];
+      const ssize_t n = ::read(fds[0], c, sizeof c);
+      if (n <= 0) break;
+      number.append(c, size_t(n));
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+      gWhyNot = "Xvfb did not start";
+      return;
+    }
+    qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number).trimmed());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    PrepareQtWebEngine();
+    gApp = std::make_unique<QApplication>(gArgc, gArgv);
+    gWS = std::make_unique<TQtWindowSystem>();
+  }
+  void TearDown() override {
+    gWS.reset();
+    gApp.reset();
+    if (gServer > 0) {
+      ::kill(gServer, SIGKILL);
+      ::waitpid(gServer, nullptr, 0);
+    }
+  }
+};
+const testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new XServer);
+
+bool WaitFor(const std::function<bool()>& pred, int ms = 15000) {
+  QElapsedTimer t;
+  t.start();
+  while (!pred()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+std::string Fixture(const std::string& name) { return SourceDir() + "/tests/fixtures/html/" + name; }
+
+class HTMLEngine : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!gWS) GTEST_SKIP() << gWhyNot;
+    screen = std::make_unique<TfrmHTML>(*gWS);
+    screen->SetCustomExecuteEvent([this](TObject*, TScriptItem& s) {
+      ids.push_back(s.ID());
+      texts.push_back(s.Parameter().Count() == 1 && s.Parameter().Items(0).Kind == spkText
+                          ? std::string(s.Parameter().Items(0).Data.begin(), s.Parameter().Items(0).Data.end())
+                          : std::string());
+    });
+    screen->OnComplete = [this](TObject*) { ++completed; };
+  }
+  void TearDown() override {
+    if (screen) {
+      screen->Hide();
+      screen.reset();
+    }
+  }
+  TQtHTMLView& View() { return *static_cast<TQtHTMLView*>(screen->WebBrowser1()); }
+  // Shows the page and waits until it is prepared and its hooks are in the live page.
+  void Open(const std::string& path) {
+    const int before = completed;
+    screen->Navigate(path);
+    screen->Show();
+    ASSERT_TRUE(WaitFor([&] { return completed > before; })) << "the page never completed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(View().Widget()->window()));
+    WaitFor([] { return false; }, 50);
+    View().Evaluate(QStringLiteral("1"));  // runs after the queued edits
+  }
+  int32_t ElementById(const char* id) {
+    return View().Evaluate(QStringLiteral("window.__jig.els.indexOf(document.getElementById('%1'))").arg(id)).toInt();
+  }
+  QString Live(const QString& script) { return View().Evaluate(script).toString(); }
+  // A real press and release of the left button at the element's centre.
+  void ClickElement(const char* id) {
+    const int32_t e = ElementById(id);
+    ASSERT_GE(e, 0) << id;
+    const auto centres = View().ElementCentres({e});
+    ASSERT_EQ(centres.size(), 1u);
+    QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(centres[0].first, centres[0].second));
+  }
+  // Waits for the posted command of the click; false when none came.
+  bool WaitForScript(size_t count) {
+    return WaitFor([&] { return ids.size() >= count; }, 5000);
+  }
+
+  std::unique_ptr<TfrmHTML> screen;
+  int completed = 0;
+  std::vector<int32_t> ids;
+  std::vector<std::string> texts;
+};
+
+TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
+  Open(Fixture("menu.html"));
+  EXPECT_EQ(screen->Caption(), "Fixture menu") << "the caption is the page's title";
+  const std::string url = View().LocationURL();
+  struct Case {
+    const char* id;
+    int32_t script;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"play", sidPlayPicture, ""},
+      {"img", sidNewGame, ""},  // a picture inside a link is that link
+      {"about", sidAbout, ""},
+      {"web", sidOpenHidden, "http://example.invalid/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const size_t before = ids.size();
+    ClickElement(c.id);
+    ASSERT_TRUE(WaitForScript(before + 1)) << "no script came from the click";
+    EXPECT_EQ(ids.back(), c.script);
+    EXPECT_EQ(texts.back(), c.text);
+  }
+  WaitFor([] { return false; }, 200);
+  EXPECT_EQ(View().LocationURL(), url) << "no link was followed";
+  EXPECT_EQ(Live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
+  EXPECT_EQ(ids.size(), 4u) << "every click ran exactly once";
+}
+
+TEST_F(HTMLEngine, NothingLeavesThePageOrItsFolder) {
+  Open(Fixture("menu.html"));
+  const std::string url = View().LocationURL();
+  // A form's submit button, Enter in its field, and a script of the page that moves on.
+  ClickElement("go");
+  ClickElement("q");
+  QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+  QTest::keyClick(target, Qt::Key_Return);
+  View().Evaluate(QStringLiteral("document.getElementById('f').requestSubmit()"));
+  QTest::qWait(100);
+  // Page scripts run in the page's world: call its function through a link-free route.
+  View().Evaluate(QStringLiteral("window.location.href = 'http://example.invalid/away'"));
+  WaitFor([] { return false; }, 500);
+  EXPECT_EQ(View().LocationURL(), url);
+  EXPECT_EQ(Live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
+  EXPECT_TRUE(ids.empty()) << "a push button outside an entry form runs nothing";
+  // The remote picture and the file outside the page's folder were refused; the picture beside
+  // the page was not.
+  const std::vector<std::string> blocked = View().BlockedRequests();
+  auto has = [&](const std::string& part) {
+    for (const std::string& b : blocked)
+      if (b.find(part) != std::string::npos) return true;
+    return false;
+  };
+  // A local page may not ask the network at all; should the engine ever try, the guard refuses.
+  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('remote').naturalWidth)")), QStringLiteral("0"));
+  for (const std::string& b : blocked)
+    EXPECT_TRUE(b.rfind("http://example.invalid/", 0) == 0 || b.find("app.ico") != std::string::npos) << b;
+  EXPECT_TRUE(has("app.ico"));
+  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('outside').naturalWidth)")), QStringLiteral("0"));
+  EXPECT_FALSE(has("dot.png"));
+  for (const std::string& b : blocked) EXPECT_EQ(b.find("submit"), std::string::npos) << "a form request was made: " << b;
+  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('img').naturalWidth)")), QStringLiteral("40"));
+}
+
+TEST_F(HTMLEngine, PlaceholdersAreReplacedInTheLiveDocument) {
+  THighScore table;
+  table.AddScore({"Ann", 3725, 1});
+  screen->SetHighScore(&table);
+  screen->SetLevel(1);
+  Open(Fixture("menu.html"));
+  EXPECT_EQ(Live(QStringLiteral("document.getElementById('scores').textContent")),
+            QStringLiteral("Ann 01:02:05  |"));
+}
+
+TEST_F(HTMLEngine, AMissingFileShowsTheErrorPage) {
+  const std::string missing = Fixture("no-such-page.html");
+  Open(missing);
+  EXPECT_EQ(screen->Caption(), "Error Loading");
+  EXPECT_EQ(Live(QStringLiteral("document.body.textContent")),
+            QString::fromStdString("URL:" + missing + " cannot be found."));
+}
+
+TEST_F(HTMLEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
+  Open(Fixture("entry.html"));
+  ClickElement("name");
+  QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+  for (const QChar ch : QStringLiteral("Zoë")) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
+  }
+  ClickElement("ok");
+  ASSERT_TRUE(WaitForScript(1));
+  EXPECT_EQ(ids.back(), sidOpenDocument);
+  EXPECT_EQ(GetEntryName(*screen->WebBrowser1()), "Zoë");
+}
+}  // namespace
