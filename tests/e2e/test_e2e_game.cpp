@@ -64,9 +64,9 @@ class E2EStartPage : public E2EGame {
 TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
   const TBitmap32 page = Screenshot("e2e-demo-start.png");
   EXPECT_GT(DistinctColours(page), 500u) << "the page shows its photos";
-  EXPECT_EQ(e2e::WindowSize(display, "Jigsaw"), std::make_pair(0, 0)) << "the main window waits behind the page";
+  EXPECT_EQ(e2e::WindowSize(display, "Tovimar Jigsaw"), std::make_pair(0, 0)) << "the main window waits behind the page";
   ClickPage(80, 170);  // "Play"
-  EXPECT_EQ(WaitForWindowSize("Jigsaw", {1024, 768}), std::make_pair(1024, 768));
+  EXPECT_EQ(WaitForWindowSize("Tovimar Jigsaw", {1024, 768}), std::make_pair(1024, 768));
   while (std::chrono::steady_clock::now() < deadline && e2e::WindowSize(display, kStart).first != 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(e2e::WindowSize(display, kStart), std::make_pair(0, 0)) << "the page closed";

@@ -88,9 +88,10 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   ASSERT_EQ(exec.size(), 1u) << "the entry starts the game alone, on the installed demo";
   ASSERT_EQ(exec[0], "jigsaw");
   StartGame({prefix + "/bin/" + exec[0]});
-  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
+  // The demo opens on its start page, found in share/jigsaw/html beside the installed package.
+  EXPECT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
   const TBitmap32 screen = Screenshot("e2e-installed.png");
-  EXPECT_GT(e2e::DistinctColours(screen), 500u) << "the preview shows a demo photo";
+  EXPECT_GT(e2e::DistinctColours(screen), 500u) << "the start page shows the demo's photos";
   game.reset();
 
   // The stripped game is still a sound stub for new puzzle executables.
@@ -99,8 +100,10 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
       prefix + "/bin/jigsaw-pack",
       {"exe", "--stub", prefix + "/bin/jigsaw", "--package", prefix + "/share/jigsaw/demo.pkg", "-o", made});
   ASSERT_EQ(r.exitCode, 0) << r.err;
+  // A puzzle executable looks for its pages beside itself.
+  fs::copy(prefix + "/share/jigsaw/html", dir.File("html"), fs::copy_options::recursive);
   StartGame({made});
-  EXPECT_EQ(WaitForWindow("Choose Image to Play"), std::make_pair(427, 286)) << GameLog();
+  EXPECT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
 }
 
 TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {

@@ -1,6 +1,7 @@
 // Pinned outputs: the demo package, a seeded round cut from it, the game saved from that round
 // and the round restored from the save. Work on load speed and memory must leave every byte of
-// them as it was; a change here is a change of behaviour, not a refactoring.
+// them as it was; a change here is a change of behaviour, not a refactoring. Editing the demo's own
+// manifest or assets changes the pins too: set them anew in that commit, and only then.
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ std::string ShapesHash(const TJigsawProject2& p) {
 
 TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   const Bytes demo = ReadFileBytes(BinaryDir() + "/bin/demo.pkg");
-  EXPECT_EQ(BytesHash(demo), "209f2fb8fffc46bf") << "demo.pkg";
+  EXPECT_EQ(BytesHash(demo), "ae4749d9f836b405") << "demo.pkg";
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {
@@ -81,27 +82,20 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
     TMemoryStream stream(demo);
     SetRandSeed(20261221);
     project.LoadFromStream(stream);
-    EXPECT_EQ(ShapesHash(project), "d16961df0b957308") << "shapes planned on load";
+    EXPECT_EQ(ShapesHash(project), "d043916e22114a80") << "shapes planned on load";
   }
 
   SessionRig rig;
   rig.WritePackageFile(demo);
-  // The demo lets the player choose: the second picture, so the choice is not the default.
-  auto chooseSecond = [](TDialogLogic& d) {
-    auto& c = static_cast<TChooseBitmapDialog&>(d);
-    c.ItemIndex = 1;
-    c.RowClick(1);
-    c.ButtonClick(0);
-  };
-  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, chooseSecond);
+  // The demo opens on its start page (closed here at once) and plays its pictures in random order.
+  rig.WS.OnDialog(TDialogKind::dkHTML, [](TDialogLogic&) {});
   TfrmMain& main = rig.Start();
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.
-  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, chooseSecond);
   SetRandSeed(20261221);
   main.NewGame();
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the seeded round";
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "ac26780a6e34d6a6") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
@@ -111,10 +105,10 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   TJigsawFile file;
   file.LoadFromFile(saved);
   file.ExeName = "jigsaw-demo";
-  EXPECT_EQ(BytesHash(file.SaveToBytes()), "ff7c4e7e4f7730cf") << "the saved game";
+  EXPECT_EQ(BytesHash(file.SaveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
 
   rig.WS.OpenAnswers.push_back({saved, 1});
   main.tbxOpenFromProjectClick(nullptr);
   ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages.back().Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "a57b1df79d6ca9b7") << "the restored round";
+  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "ac26780a6e34d6a6") << "the restored round";
 }
