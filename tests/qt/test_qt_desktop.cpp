@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -153,5 +154,18 @@ TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) 
   EXPECT_EQ(err.find("jigsaw-tests: "), 0u) << err;
   EXPECT_NE(err.find(missing), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+TEST_F(QtDesktop, TerminatingWhileAMessageBoxIsUpEndsTheBoxAndTheGame) {
+  // What kill does through the signal pipe while the start-up's message box is up: the box ends
+  // without a click (else the script reports it left open), and the main loop is never entered.
+  ws.SetCommandLineArgs({dir.File("missing.jig")});
+  script.Then("the error", [&](QWidget* w) {
+    ASSERT_TRUE(qobject_cast<QMessageBox*>(w));
+    QTimer::singleShot(0, [this] { ws.Terminate(); });
+  });
+  testing::internal::CaptureStderr();
+  form = std::make_unique<TfrmMain>(ws);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ws.Run(), 0);
 }
 }  // namespace

@@ -270,6 +270,10 @@ void TQtWindowSystem::Terminate() {
   FTerminated = true;
   // Every modal run ends (as cancelled); the main loop ends when control returns to it.
   for (QEventLoop* l : FLoops) l->quit();
+  // Message boxes and file dialogs run loops of their own: they end as cancelled too, or a
+  // signal that comes while one is up (a damaged package's message at start) would end nothing.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<TQtDialog*>(d)) d->reject();
   if (FInMainLoop) QCoreApplication::exit(0);
 }
 
