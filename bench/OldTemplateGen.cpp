@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The template generator as it was before the knobs were redrawn, kept only so the benchmark can
 // time the new drawing against it in one run. Nothing ships it.
 #include "OldTemplateGen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play engine on a full-HD board: composing drag frames against a plain frame copy, hit
 // tests and snap searches with many pieces, and the saved-game file against raw file I/O.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding long clips and loading a package's worth of sounds, on the sound device over SDL's disk
 // driver. The clips are made at start with FFmpeg's own encoders (LAME for MP3, WMA v2, IMA ADPCM)
 // from a synthesised tone, so nothing large is checked in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the demo package into the project, against its floor in the same run: a raw read of the
 // file plus one decode of every picture it carries. The package is the build's bin/demo.pkg
 // beside the benchmark's folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cutting, sprite coding and shadows, each next to a memcpy of the same bytes in the same run.
 #include <benchmark/benchmark.h>
 

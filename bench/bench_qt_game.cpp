@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real playing-area widget under Qt (offscreen unless QT_QPA_PLATFORM says otherwise):
 // frames per second while a group of 100 joined pieces is dragged over a board of about 1000
 // real cut pieces, next to the floor of a full-HD frame: one memcpy plus a widget repaint of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An HTML screen on the real browser engine: from the screen's navigation (what script ID 13
 // does once it has parsed its parameter) to the page shown, prepared and hooked, next to the same
 // page loaded in a bare QWebEngineView in the same run. The demo's start page is the page.

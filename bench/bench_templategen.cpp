@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The template library's generator against the one it replaced, in one run: drawing the whole
 // library, and cutting a 1024 x 768 photo with each library at levels 2 and 5.
 #include <benchmark/benchmark.h>

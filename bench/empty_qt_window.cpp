@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor for the game's start-up time: a Qt program that shows an empty main window over the
 // desktop's work area, as the game does, and quits once that window has been painted.
 #include <QApplication>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cpack -G DEB from a release build: a Debian package of what `cmake --install` puts in place.
 set(CPACK_PACKAGE_NAME jigsaw)
 set(CPACK_PACKAGE_VENDOR "The Tovimar Jigsaw developers")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Warnings as errors on our own targets only; Debian's headers are system includes.
 function(jig_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)

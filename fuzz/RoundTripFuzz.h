@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // One harness for the stream readers that can write back what they read: whatever was read, also

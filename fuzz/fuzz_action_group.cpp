@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The action group stream reader.
 #include "scripts/uScriptAction.h"
 #include "RoundTripFuzz.h"

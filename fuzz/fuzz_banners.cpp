@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Banner and banner container records (tag + record, other tags skipped by their size). What was
 // read must write, read back without error and write again to the same bytes.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bitmap files and the header-only form of icon images; a decoded picture written back as a
 // 32-bit file must read back the same.
 #include <cstddef>

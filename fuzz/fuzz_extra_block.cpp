@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The extra pictures block and its assignment to a project, with the picture conversions.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The first frame of GIF files.
 #include <cstddef>
 #include <cstdint>

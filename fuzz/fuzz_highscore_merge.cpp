@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Merging an entry into a high-score file of arbitrary bytes: a readable file keeps every entry it
 // had and gains the new one; one that is not is either replaced (when asked) or left byte for byte.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high score reader on arbitrary bytes: it either loads or reports a damaged file, and what it
 // loads saves and loads back to the same lists.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Icon files: the directory and the largest image; a decoded picture small enough for an icon is
 // written back and must read back the same.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // JPEG files; a small decoded picture is encoded again, which must succeed.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture sizes read from headers: whatever the header reader accepts, the decoder gives that
 // size or refuses the pixels; a JPEG decoded at a reduced scale covers what was asked, and a GIF
 // resampled while decoding is the whole decode stretched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG files; a decoded picture written back must read back the same.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The appearance records of a project body: a loop of tag + record, records of other kinds
 // skipped by their size, as the project reader does.
 // Whatever was read, also when reading failed part way, must write, read back without error and

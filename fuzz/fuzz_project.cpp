@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The project stream reader: preamble, preview, inflated body and every record reader behind it.
 // An input that starts with the body signature is taken as an inflated body and deflated first,
 // so that mutations reach the records instead of dying in the zlib check. A project that loads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Icon replacement on arbitrary bytes. The first input byte chooses: bit 0 clear, the rest is the
 // executable and a fixed icon supplies images of the fixtures' sizes; bit 0 set, the rest is the
 // icon file and a small built-in executable (PE32, or PE32+ with bit 1) takes it. Bits 2-3 are

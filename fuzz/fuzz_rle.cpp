@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Decoding untrusted sprite data, and coding arbitrary pixels back and forth.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The saved-game reader: any bytes either read or fail with the file's own error; a file that
 // reads writes back as version 6 and reads again to the same fields.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device's loading path for every clip format: the header checks, SDL_mixer's wave and
 // MP3 loaders, the MIDI reader and FFmpeg's WMA and compressed-wave decoding. The first byte picks
 // the format (0 WAV, 1 MIDI, 2 MP3, 3 WMA, then round again); the rest is the clip. Clips are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The splash picture's chunk stream. A stream that loads must save, load and save again to the
 // same bytes; one that fails must leave the splash as it was.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The piece-template library reader, then the mask decoder and the composition on a small picture.
 #include <algorithm>
 #include <cstddef>

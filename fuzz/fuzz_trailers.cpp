@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The appended-data locator on arbitrary bytes: the readers, the inspector and the stripper agree,
 // never read outside the file, and what they find writes back to an executable that reads the same.
 #include <cstddef>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz|package]
 # (default test).
 #   play     building and running the game and jigsaw-pack (a release build)

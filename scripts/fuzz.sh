@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the fuzz preset and runs every libFuzzer target for SECONDS seconds each (default 10),
 # seeded from fuzz/corpus/<target>. Prints the executions of each target.
 set -euo pipefail

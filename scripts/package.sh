@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the release preset, makes the Debian package (cpack -G DEB) and tries it in a temporary
 # root: dpkg installs it, the menu entry's command plays the installed demo up to its first board
 # frame (offscreen), and dpkg removes it again without leaving a file. Prints the package's path.

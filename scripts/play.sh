@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs what is missing, builds the release preset and starts the game on the bundled demo puzzle
 # ("play.sh skinned": the skinned demo).
 set -euo pipefail

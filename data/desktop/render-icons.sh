@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the PNG icons of the desktop's sizes from the scalable icon (needs rsvg-convert from
 # librsvg2-bin). The PNGs are kept in the tree, so building needs no SVG renderer.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the skinned demo's window pictures, its image buttons and the banners of both demos.
 
 Writes, beside this script:

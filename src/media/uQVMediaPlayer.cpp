@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/uQVMediaPlayer.h"
 
 #include "platform/uFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The players of a package's sounds: one per clip, all kept by one collection that owns the

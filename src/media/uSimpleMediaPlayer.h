@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The hidden media-player control that plays a player's MP3 and WMA clips: the clip is opened on

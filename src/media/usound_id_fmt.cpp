@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "media/usound_id_fmt.h"
 
 #include "platform/uException.h"

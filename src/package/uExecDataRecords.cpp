@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The records of the project's own content: sounds, sound slots, cuts, piece and picture
 // settings, backgrounds, shapes, selections, and the framing of the nested script, sound-format
 // and splash streams.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Length-prefixed blocks of the appearance records (i32 length, then that many bytes), shared by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu records of the appearance: the old flat list (7861, read only), the menu tree (7890)
 // and the old menu tree without action blocks (7882, read only).
 #include "package/uPresentation.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The sound device the music players talk to: clips opened from memory, played once or looped,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The HTML screen: a window that shows one page, fits itself to it, takes its title as caption,

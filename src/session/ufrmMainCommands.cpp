@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The commands on the current game: saved games, the board as a picture, a new puzzle
 // executable, the solution, help, about, pause, clock and selection.
 

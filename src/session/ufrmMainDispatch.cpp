@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dispatcher that gives every script ID its meaning, the commands only it reaches, and the
 // main window's sound cues.
 

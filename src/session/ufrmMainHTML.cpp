@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's HTML screens: the shared screen of script ID 13, the closing step after every
 // dispatched action, and the HTML page for entering a name after a qualifying win.
 

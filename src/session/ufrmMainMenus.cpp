@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The toolbar and popup built from the package's menu tree, the window's look, keys and mouse.
 
 #include "package/uExecData.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The flow of rounds: choosing a picture, cutting it, the engine's events, winning and losing.
 
 #include <cstring>

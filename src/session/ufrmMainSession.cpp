@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, the package, the quit question and the teardown of the main window.
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's look from the package: the style table, skinned windows with their image buttons
 // and clock displays, full screen, banners, the skin chooser and dragging a frameless window.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The run-time items of a skinned window: its image buttons, clock displays and banner pictures,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's command line as a user meets it: help, version and mistakes are answered without a
 // window (and without a display), mistakes with one line on standard error and a failure status.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Banner rotation on a fake clock: order, intervals, single banners, stops and teardown.
 
 #include <gtest/gtest.h>

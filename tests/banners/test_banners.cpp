@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Banners and containers: their records, scripts, identifiers, lookups, copies and damaged records.
 
 #include <gtest/gtest.h>

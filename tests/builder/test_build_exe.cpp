@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a new puzzle executable: stub, package and extra pictures block, and the icon step.
 
 #include <gtest/gtest.h>

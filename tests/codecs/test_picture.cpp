@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "codecs/CodecTestUtil.h"
 #include "platform/codecs/uBmp.h"
 #include "platform/codecs/uIco.h"

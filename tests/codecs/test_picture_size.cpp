@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picture sizes from headers, the 64-megapixel cap, and JPEG decoded at a reduced scale: pictures
 // that declare huge sizes in a few bytes must cost no memory to refuse or to play.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The end-to-end tests' X server and game: Xvfb is started on a display it picks itself, the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A small puzzle package for the GUI tests: pictures, the menus a player uses, and the plain

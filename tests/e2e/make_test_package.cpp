@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writes the GUI tests' puzzle package: make_test_package OUT [PICTURE.jpg ...]
 #include <cstdio>
 #include <fstream>

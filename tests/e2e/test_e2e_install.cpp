@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game installed as a distribution would ship it: `cmake --install` into a prefix of its own,
 // every binary stripped, the validators on the metadata, and the menu entry's command started in
 // a real X server, where it must show the demo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The players and their collection, against a scripted sound device and hand-fired timers: which
 // clip each format opens, how Play, Stop, Unload, looping and the completion handler behave.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL2_mixer and FFmpeg sound device and the players on it, on SDL's disk driver writing into
 // /dev/null with no delay: clips play far faster than real time, and a post-mix meter shows that
 // sound was really produced (a clip can "end" in silence too).

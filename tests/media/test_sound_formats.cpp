@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound-format table, its stream form, the default rule and the code mapping.
 
 #include <gtest/gtest.h>

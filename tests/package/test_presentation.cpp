@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The appearance records: sizes as declared, byte layouts, round trips, the rules for empty
 // blocks and skipped Extras, and damaged records failing without touching the project.
 

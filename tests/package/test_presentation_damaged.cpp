@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Damaged appearance records fail with the system's errors and leave the project as it was.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menus: the default tree, nesting, separators and missing actions, the old records, and the
 // nesting bound.
 

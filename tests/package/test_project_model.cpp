@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The project model: defaults, identifiers, pictures and their companions, normalization after a
 // load, and the cuts made while saving.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whole projects through the stream: byte-identical round trips, and damaged packages.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The project stream's framing: preamble, preview, body, record loop and write order.
 
 #include <gtest/gtest.h>

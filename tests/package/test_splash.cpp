@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The splash picture's chunk stream.
 
 #include <gtest/gtest.h>

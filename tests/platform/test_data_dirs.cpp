@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the installed data is found: beside the program, in ../share/jigsaw/ relative to it, then
 // in the XDG data folders, whatever prefix the install went to.
 

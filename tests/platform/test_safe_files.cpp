@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The file layer against hostile targets and inputs: devices, FIFOs, links, files of other users,
 // long names, temporaries of killed writers, writers at once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // For test programs that start the browser engine of the HTML screens in their own process,
 // built with the sanitizers: the engine's own code (not instrumented) deletes objects through a
 // base of another size and keeps some allocations to the end; neither is ours to report.

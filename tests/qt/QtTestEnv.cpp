@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "QtTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshots of the real game for the documentation: a round played on the real main window
 // through Qt's own input events, grabbed at three moments. Not a ctest test: it runs only when
 // JIG_SHOTS_DIR names the folder to write screenshot-drag.png, screenshot-win.png and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game as a desktop program: the standard keys on its menu commands, the help document
 // opened by the desktop's handler, and a package that cannot be read at start.
 

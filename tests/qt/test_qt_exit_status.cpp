@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game as a process: a high-score file that cannot be written at exit is said on stderr and
 // the exit status is not 0.
 

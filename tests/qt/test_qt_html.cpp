@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The HTML screen on the real browser engine, in an X server of its own: real mouse clicks on a
 // fixture page, the navigation guard, the request guard's log, and the page prepared in the live
 // document. One engine serves every case of the program.

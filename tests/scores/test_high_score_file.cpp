@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The high-score file merged under its lock: what the file holds now wins over the copy a writer
 // loaded earlier.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Hand-made stream fixtures for the script stream tests, built field by field from the format's tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The click sink, its command parser and the document operations, on a hand-made document.
 
 #include <gtest/gtest.h>

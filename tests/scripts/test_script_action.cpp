@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The model, ownership, the hook, action IDs, and the worked bytes of the writers.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The reading rules of the four stream formats: unknown and oddly sized blocks, repeated
 // blocks, wrong headers, truncation, lengths past the end, and nested streams kept to their length.
 

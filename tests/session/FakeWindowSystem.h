@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A scripted window system for the session tests: message boxes and dialogs are answered from a

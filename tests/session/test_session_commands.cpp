@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Commands on the current game: saved games, the board as a picture, solution, help, about,
 // pause, clock, selection, menus and keys.
 

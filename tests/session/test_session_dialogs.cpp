@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dialogs' own logic: texts, lists, default selections and results.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The dispatcher of script IDs, the commands only it reaches, and the sound cues.
 
 #include <gtest/gtest.h>

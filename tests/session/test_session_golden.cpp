@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pinned outputs: the demo package, a seeded round cut from it, the game saved from that round
 // and the round restored from the save. Work on load speed and memory must leave every byte of
 // them as it was; a change here is a change of behaviour, not a refactoring. Editing the demo's own

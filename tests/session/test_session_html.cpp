@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // HTML screens in the session: script ID 13, the closing step after every action, the HTML
 // name entry after a win, and the screen's own page handling on the fake view.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Create New EXE": the questions, the executable it writes, and its failures.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Packages whose picture declares a huge size in a few hundred bytes: the game refuses what no
 // puzzle can use with a message naming the size, and plays the largest allowed picture without
 // ever holding it at full size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Rounds: difficulty, the cut, winning with its high score, the next picture, losing.
 
 #include <gtest/gtest.h>

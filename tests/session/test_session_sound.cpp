@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's sounds end to end: the demo's clips on the media players and a sound device, played
 // at the moments of a round. The device is SDL's disk driver writing into /dev/null with no delay,
 // wrapped so that every call the players make on a clip is logged; its post-mix meter shows that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up, the package source, the quit question, high-score persistence and the "-T" switch.
 
 #include <gtest/gtest.h>

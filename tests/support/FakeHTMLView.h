@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // An HTML view for tests: the test writes the document model by hand, finishes loads when it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pieces composed by the game from the generated templates fit together: round every inner
 // corner of the grid, every picture pixel is opaque in exactly one piece.
 #include <gtest/gtest.h>

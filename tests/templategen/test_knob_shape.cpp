@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The shapes the generator draws, measured from the decoded masks of every size: knobs that read
 // as jigsaw knobs, shoulders that bend, templates that differ, and an antialiased outline.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The generated library as a whole: its stream, its layout, its seeds and the tool that writes it.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The row coder against the game's mask drawing: what each pixel becomes, and that nothing
 // beyond the row is touched although a transparent code sets one pixel more than it advances.
 #include <gtest/gtest.h>

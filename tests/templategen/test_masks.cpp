@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Each template's two masks, decoded by the game's own mask drawing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack's contract on hostile input, over every subcommand that reads a file: an error is
 // exit status 1 and exactly one line on stderr, a FIFO is refused at once, nothing is left
 // behind; outputs that are devices are written to, never replaced.

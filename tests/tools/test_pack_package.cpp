@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Building packages from manifests, inspecting them, and unpacking them back to manifests.
 
 #include <gtest/gtest.h>

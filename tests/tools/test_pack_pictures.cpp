@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The authoring tool on pictures that declare huge sizes in a few hundred bytes: what no puzzle
 // can use is refused on one line at once, and the largest allowed picture costs a small part of
 // its full size. Peak memory is each run's own, against the same command on a tiny picture.

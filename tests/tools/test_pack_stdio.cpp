@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack as a command-line citizen: its version, "-" for standard input and output, and one
 // name for the template-library option.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A fresh cut of a picture file as a round makes it, for `cut`, `savegame` and `solve`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The TOML manifest of a puzzle package (docs/manifest.md): every field a project holds, with its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Names and conversions that the manifest reader and writer share, so that what one writes the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Reading a manifest's TOML tables: typed, range-checked values, assets resolved against the

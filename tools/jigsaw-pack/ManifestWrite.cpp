@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing a project back as a manifest and its assets. Every value the reader would not derive
 // by itself is written, identifiers included, so that building the manifest gives the same bytes.
 

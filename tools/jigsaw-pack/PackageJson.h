@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // JSON views of a package and of an executable's extra pictures block, for `inspect`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // JSON views of a high score table and of the data appended to an executable, for `inspect`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack build MANIFEST -o OUT [--library FILE]: a package from a TOML manifest.
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack exe --stub STUB --package PKG [--extra EXTRA | --extra-pictures PIC...] -o OUT
 // jigsaw-pack strip FILE -o OUT
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack icon EXE ICON.ico [--id N]
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // `inspect FILE`: one JSON object describing the file, whose kind is found from its content;
 // `inspect --as FORMAT FILE` decodes a raw stream of a named format.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack newexe --from EXE --picture PIC... -o OUT
 #include <memory>
 #include <string>

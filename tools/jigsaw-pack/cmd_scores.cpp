@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack scores add FILE --level L --name NAME --time T
 #include <cstdint>
 #include <limits>

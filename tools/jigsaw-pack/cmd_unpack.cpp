@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // jigsaw-pack unpack PACKAGE_OR_EXE -o DIR: a manifest and its assets, which `build` turns back
 // into the same package.
 #include <filesystem>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Synthesises the demo puzzle's event sounds and its music clip.
 
 Writes, beside this script:

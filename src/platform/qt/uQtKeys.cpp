@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/qt/uQtKeys.h"
 
 uint16_t QtVirtualKey(int k, Qt::KeyboardModifiers m) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The main window's skin surface: frameless and shaped windows, ImageBack with its image buttons
 // and banner pictures, the banner panel, and text for the clock displays.
 

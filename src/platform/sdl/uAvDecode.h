@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Decoding through FFmpeg of the clips the mixer's own loaders cannot read (WMA, compressed waves),

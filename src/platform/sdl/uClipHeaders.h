@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Looks at a clip's bytes before any decoder does: which format they are, how long they play, and

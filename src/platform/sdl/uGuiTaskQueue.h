@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // A posting hook for hosts without a window system of their own (the tools, the tests): tasks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The two kinds of clip on the mixer: decoded samples played on a mixing channel, and MIDI

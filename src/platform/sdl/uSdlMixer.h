@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // Inside the SDL sound device: the one open mixer of the process, and the clips on it.

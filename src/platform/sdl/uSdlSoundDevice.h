@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The sound device on SDL2_mixer: it mixes every clip, loads plain waves and MP3 itself, plays MIDI
