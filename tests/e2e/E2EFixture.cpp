@@ -93,7 +93,9 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-std::pair<int, int> WindowSize(int display, const std::string& title) {
+namespace {
+// xwininfo's description of the game's viewable window of that title, or "" when there is none.
+std::string ViewableWindowInfo(int display, const std::string& title) {
   const std::string d = " -display :" + std::to_string(display);
   const std::string tree = Capture("xwininfo" + d + " -root -tree 2>/dev/null");
   // The window class is the game's name; the instance is the executable's, which a new puzzle
@@ -102,28 +104,26 @@ std::pair<int, int> WindowSize(int display, const std::string& title) {
   for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
     if ((*it)[2] != title) continue;
     // The tree lists windows that are not on screen as well.
-    const std::string info = Capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
-    if (info.find("IsViewable") == std::string::npos) continue;
-    std::smatch w, h;
-    static const std::regex width(R"(Width: (\d+))"), height(R"(Height: (\d+))");
-    if (std::regex_search(info, w, width) && std::regex_search(info, h, height))
-      return {std::stoi(w[1]), std::stoi(h[1])};
+    std::string info = Capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
+    if (info.find("IsViewable") != std::string::npos) return info;
   }
+  return "";
+}
+}  // namespace
+
+std::pair<int, int> WindowSize(int display, const std::string& title) {
+  const std::string info = ViewableWindowInfo(display, title);
+  std::smatch w, h;
+  static const std::regex width(R"(Width: (\d+))"), height(R"(Height: (\d+))");
+  if (std::regex_search(info, w, width) && std::regex_search(info, h, height)) return {std::stoi(w[1]), std::stoi(h[1])};
   return {0, 0};
 }
 
 std::pair<int, int> WindowOrigin(int display, const std::string& title) {
-  const std::string d = " -display :" + std::to_string(display);
-  const std::string tree = Capture("xwininfo" + d + " -root -tree 2>/dev/null");
-  static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "jigsaw"\))re");
-  for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
-    if ((*it)[2] != title) continue;
-    const std::string info = Capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
-    if (info.find("IsViewable") == std::string::npos) continue;
-    std::smatch x, y;
-    static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
-    if (std::regex_search(info, x, ax) && std::regex_search(info, y, ay)) return {std::stoi(x[1]), std::stoi(y[1])};
-  }
+  const std::string info = ViewableWindowInfo(display, title);
+  std::smatch x, y;
+  static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
+  if (std::regex_search(info, x, ax) && std::regex_search(info, y, ay)) return {std::stoi(x[1]), std::stoi(y[1])};
   return {-1, -1};
 }
 
