@@ -211,8 +211,8 @@ void TJigsawProject2::NormalizeShapes() {
     // The plan needs the picture's size alone: read from its header, no pixels decoded.
     const TPictureSize size = PictureSizeOf(*picture);
     TJigsawSpriteCreator cutter(size);
-    templates.SetPosition(0);
-    cutter.Templates().LoadFromStream(templates);
+    // Inflated once for all pictures (and the first round), not once per picture.
+    LoadCuttingTemplates(cutter.Templates(), templates);
     cutter.SetScale(PieceScaleFor(FindLevel(picture->ID), size.Width, size.Height, FDefaultScale));
     cutter.PlanEdges();
     TPictureShapesRec shapes;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string_view>
 
 #include "package/uExecData.h"
 #include "pieces/uQVJigsawCreator.h"
@@ -232,6 +233,54 @@ bool TQVCustomJigsawProject::HasCuttingTemplates() const {
   return !FPieceTemplateData.Bytes().empty() || (!FTemplateLibraryPath.empty() && FileExists(FTemplateLibraryPath));
 }
 
+namespace {
+
+// Names the template bytes a parse came from; with the length alongside, a change of them in
+// between is told apart.
+uint64_t TemplateKey(const TMemoryStream& data) {
+  const std::vector<uint8_t>& b = data.Bytes();
+  const auto h = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
+  return (uint64_t(h) << 1) ^ uint64_t(b.size());
+}
+
+// A fresh collection given the library's templates, as its own LoadFromStream leaves it.
+void CopyTemplates(const TQVJigsawPieceCollection& from, TQVJigsawPieceCollection& to) {
+  to.SetSizes(from.Sizes());
+  for (int32_t i = 0; i < from.TemplateCount(); ++i) to.AddTemplate(from.Template(i));
+}
+
+}  // namespace
+
+void TQVCustomJigsawProject::LoadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates) {
+  if (!FParsedTemplates) {
+    auto parsed = std::make_unique<TQVJigsawPieceCollection>();
+    templates.SetPosition(0);
+    parsed->LoadFromStream(templates);
+    FParsedOwnTemplates = !FPieceTemplateData.Bytes().empty();
+    FParsedKey = FParsedOwnTemplates ? TemplateKey(FPieceTemplateData) : 0;
+    FParsedTemplates = std::move(parsed);
+  }
+  CopyTemplates(*FParsedTemplates, target);
+}
+
+void TQVCustomJigsawProject::DropParsedTemplates() {
+  FParsedTemplates.reset();
+  FParsedOwnTemplates = false;
+  FParsedKey = 0;
+}
+
+void TQVCustomJigsawProject::LoadPieceTemplates(TQVJigsawPieceCollection& target) {
+  if (FParsedTemplates && FParsedOwnTemplates && !FPieceTemplateData.Bytes().empty() &&
+      FParsedKey == TemplateKey(FPieceTemplateData)) {
+    CopyTemplates(*FParsedTemplates, target);
+    DropParsedTemplates();  // a round holds its own copy; later rounds read the bytes again
+    return;
+  }
+  DropParsedTemplates();
+  FPieceTemplateData.SetPosition(0);
+  target.LoadFromStream(FPieceTemplateData);
+}
+
 TMemoryStream TQVCustomJigsawProject::CuttingTemplates() const {
   TMemoryStream templates;
   if (!FPieceTemplateData.Bytes().empty()) {
@@ -339,6 +388,7 @@ float FitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH) {
 void TJigsawProject2::LoadFromStream(TStream* source) {
   if (!source) return;
   TBodyScope scope(FBody);
+  DropParsedTemplates();
 
   const int64_t start = source->Position();
   uint8_t preamble[kPreambleSize] = {};
@@ -356,7 +406,18 @@ void TJigsawProject2::LoadFromStream(TStream* source) {
     // byte, which only coincides when the stream starts there).
     source->SetPosition(start);
   }
-  FBody->CopyRest(*source);
+  // The body is inflated from where it lies when the source is in memory already (a package
+  // read from the executable); the source ends up at its end either way.
+  if (auto* memory = dynamic_cast<TMemoryStream*>(source)) {
+    const int64_t at = memory->Position();
+    const int64_t rest = memory->Remaining();
+    DecompressBytes(rest > 0 ? memory->Memory() + at : nullptr, static_cast<size_t>(rest), *FBody, InflateCap());
+    memory->Seek(0, TSeekOrigin::soEnd);
+  } else {
+    TMemoryStream packed;
+    packed.CopyRest(*source);
+    DecompressStream(packed, *FBody);
+  }
 
   ClearCollections();
   ReadBody();
@@ -393,7 +454,6 @@ void TJigsawProject2::ReadPreview(TStream& preview) {
 
 void TJigsawProject2::ReadBody() {
   FSelectionStored = false;
-  DecompressStream(*FBody, *FBody);
   FBackgroundCount = 0;
   FPuzzlePictureCount = 0;
   bool unknown = false;

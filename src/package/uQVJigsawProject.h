@@ -11,6 +11,8 @@
 #include "platform/uBitmap32.h"
 #include "platform/uStreams.h"
 
+class TQVJigsawPieceCollection;
+
 // The clipboard format under which whole projects travel.
 inline constexpr const char* kProjectClipboardFormat = "TovimarPRJX";
 
@@ -118,6 +120,12 @@ class TQVCustomJigsawProject : public TQVComponent {
   // The size DecodePictureData gives, from the JPEG header alone.
   TPictureSize PictureSizeOf(const TBMPData& picture) const;
 
+  // Fills a collection with the project's own templates (FPieceTemplateData, read from its
+  // position 0) as TQVJigsawPieceCollection::LoadFromStream does, with its errors. The templates
+  // inflated for the load's edge codes are handed to the first such call after it instead of
+  // being inflated again, when FPieceTemplateData has not changed meanwhile.
+  void LoadPieceTemplates(TQVJigsawPieceCollection& target);
+
   uint8_t FSignature[4] = {0, 0, 0, 0};
   uint8_t FNoHighScores = 0;  // bit 0 used
   // The template collection in its stream form: u32 length, then that many bytes of zlib data.
@@ -136,10 +144,19 @@ class TQVCustomJigsawProject : public TQVComponent {
   // full library.
   TMemoryStream CuttingTemplates() const;
   bool HasCuttingTemplates() const;
+  // Gives a fresh collection the templates of Templates (what CuttingTemplates returned), as
+  // its LoadFromStream would; they are parsed at the first call of a load only. Parsed from the
+  // project's own templates, they are kept for LoadPieceTemplates.
+  void LoadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates);
+  // Forgets what ParsedCuttingTemplates kept (every load starts with this).
+  void DropParsedTemplates();
 
  private:
   std::string FTemplateLibraryPath;
   int64_t FMaxPicturePixels = kMaxPicturePixels;
+  std::unique_ptr<TQVJigsawPieceCollection> FParsedTemplates;
+  bool FParsedOwnTemplates = false;  // parsed from FPieceTemplateData, whose bytes FParsedKey names
+  uint64_t FParsedKey = 0;
 };
 
 // Picture and sound records share one layout: ID, name, data, Extra; DeclaredSize is the data

@@ -107,31 +107,48 @@ void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput
 }
 
 void DecompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target, uint64_t maxOutput) {
+  // Inflated straight into the result, in steps of kStep bytes: the room is reserved for a few
+  // times the input (address space only; pages are touched as the output reaches them) and
+  // never allocated past the cap plus the one byte that shows a stream exceeding it.
+  constexpr size_t kStep = size_t(1) << 18;
+  constexpr uint64_t kMaxGuess = uint64_t(64) << 20;
   z_stream z{};
   std::vector<uint8_t> out;
+  size_t produced = 0;
   bool ok = inSize <= std::numeric_limits<uInt>::max() && inflateInit(&z) == Z_OK;
   if (ok) {
+    // A bomb is refused as soon as it passes the cap.
+    const uint64_t limit = maxOutput == std::numeric_limits<uint64_t>::max() ? maxOutput : maxOutput + 1;
+    out.reserve(static_cast<size_t>(std::min({limit, kMaxGuess, uint64_t(inSize) * 4 + kStep})));
     z.next_in = const_cast<uint8_t*>(inData);
     z.avail_in = static_cast<uInt>(inSize);
-    uint8_t chunk[1 << 16];
     int rc = Z_OK;
     while (rc == Z_OK) {
-      z.next_out = chunk;
-      z.avail_out = sizeof(chunk);
+      if (produced == out.size()) {
+        if (produced >= limit) {
+          ok = false;
+          break;
+        }
+        out.resize(produced + static_cast<size_t>(std::min<uint64_t>(kStep, limit - produced)));
+      }
+      z.next_out = out.data() + produced;
+      z.avail_out = static_cast<uInt>(out.size() - produced);
       rc = inflate(&z, Z_NO_FLUSH);
-      const size_t produced = sizeof(chunk) - z.avail_out;
-      if (out.size() + produced > maxOutput) {
-        ok = false;  // a bomb: refused as soon as it passes the cap
+      produced = out.size() - z.avail_out;
+      if (produced > maxOutput) {
+        ok = false;
         break;
       }
-      out.insert(out.end(), chunk, chunk + produced);
       if (rc == Z_BUF_ERROR && z.avail_in == 0) break;  // input ended before the stream did
     }
     ok = ok && rc == Z_STREAM_END;
     inflateEnd(&z);
   }
   target.Clear();
-  if (ok) target = TMemoryStream(std::move(out));  // moved, not copied: a body may be large
+  if (ok) {
+    out.resize(produced);
+    target = TMemoryStream(std::move(out));  // moved, not copied: a body may be large
+  }
 }
 
 uint64_t InflateCap() { return gInflateCap.load(); }

@@ -37,6 +37,18 @@ void TStream::Skip(int64_t count) {
 
 void TStream::CopyFrom(TStream& source, int64_t count) {
   if (count < 0 || count > source.Remaining()) throw EReadError();
+  if (count == 0) return;
+  // Memory on either side is read or written where it lies, with no buffer between: packages
+  // and their pictures pass through here at every start.
+  if (auto* from = dynamic_cast<TMemoryStream*>(&source); from && from != this) {
+    WriteBuffer(from->Memory() + from->Position(), count);
+    from->Seek(count, TSeekOrigin::soCurrent);
+    return;
+  }
+  if (auto* to = dynamic_cast<TMemoryStream*>(this); to && to != &source) {
+    to->ReadFrom(source, count);
+    return;
+  }
   constexpr int64_t kChunk = 1 << 16;
   std::vector<uint8_t> buf(static_cast<size_t>(std::min(count, kChunk)));
   while (count > 0) {
@@ -65,10 +77,31 @@ int64_t TMemoryStream::Read(void* buffer, int64_t count) {
 int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = FPos + count;
-  if (end > Size()) FData.resize(static_cast<size_t>(end));
-  std::memcpy(FData.data() + FPos, buffer, static_cast<size_t>(count));
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  // What lies inside the stream is overwritten; what goes past its end is appended, so the new
+  // bytes are not zeroed first. A position past the end leaves zeros up to it, as before.
+  const int64_t inside = std::clamp<int64_t>(Size() - FPos, 0, count);
+  if (inside > 0) std::memcpy(FData.data() + FPos, p, static_cast<size_t>(inside));
+  if (inside < count) {
+    if (FPos > Size()) FData.resize(static_cast<size_t>(FPos));
+    FData.insert(FData.end(), p + inside, p + count);
+  }
   FPos = end;
   return count;
+}
+
+void TMemoryStream::ReadFrom(TStream& source, int64_t count) {
+  if (count <= 0) return;
+  const size_t oldSize = FData.size();
+  const int64_t end = FPos + count;
+  if (end > Size()) FData.resize(static_cast<size_t>(end));
+  try {
+    source.ReadBuffer(FData.data() + FPos, count);
+  } catch (...) {
+    FData.resize(oldSize);  // a source that ends early adds nothing
+    throw;
+  }
+  FPos = end;
 }
 
 int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {

@@ -55,6 +55,9 @@ class TMemoryStream : public TStream {
   const uint8_t* Memory() const { return FData.data(); }
   const std::vector<uint8_t>& Bytes() const { return FData; }
   std::vector<uint8_t> TakeBytes();
+  // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
+  // memory target); raises EReadError when source ends first, the stream keeping its size.
+  void ReadFrom(TStream& source, int64_t count);
   void LoadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
   void LoadFromFile(const std::string& fileName);
   void SaveToStream(TStream& target) const;

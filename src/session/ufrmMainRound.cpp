@@ -192,8 +192,7 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
       FRoundPicture = creator->FromSavedGame() ? std::move(savedCut.Picture) : std::move(creator->SourcePicture());
     });
 
-    p.FPieceTemplateData.SetPosition(0);
-    creator->Templates().LoadFromStream(p.FPieceTemplateData);
+    p.LoadPieceTemplates(creator->Templates());
 
     creator->SetBoardWidth(area.ClientWidth());
     creator->SetBoardHeight(area.ClientHeight());

@@ -325,6 +325,69 @@ TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
   EXPECT_EQ(q.FPictureShapes[0].Codes, (std::vector<uint32_t>{1, 2}));
 }
 
+namespace {
+// What a collection holds after reading a library, template by template.
+std::string CollectionText(const TQVJigsawPieceCollection& c) {
+  std::string text;
+  for (const TQVCellSize& size : c.Sizes()) text += std::to_string(size.CellWidth) + "x" + std::to_string(size.CellHeight) + " ";
+  for (int32_t i = 0; i < c.TemplateCount(); ++i) {
+    const TQVPieceTemplate& t = c.Template(i);
+    text += "|" + std::to_string(t.Width) + "," + std::to_string(t.Height) + "," + std::to_string(t.Vertical) + "," +
+            std::to_string(t.SizeIndex) + ":" + Hex(t.Masks[0]) + "/" + Hex(t.Masks[1]);
+  }
+  return text;
+}
+
+std::string ReadDirectly(TMemoryStream& data) {
+  TQVJigsawPieceCollection c;
+  data.SetPosition(0);
+  c.LoadFromStream(data);
+  return CollectionText(c);
+}
+}  // namespace
+
+// The templates a load parses for the edge codes go to the first round; a round after it, or one
+// after the bytes changed, reads them again, so every round gets exactly what the bytes hold.
+TEST(ProjectModel, RoundTemplatesAreThoseOfTheBytesWhetherKeptFromTheLoadOrNot) {
+  TJigsawProject2 source;
+  source.SetTemplateLibraryPath("");
+  const Bytes library = SimpleLibraryBytes({{20, 20}, {10, 10}});
+  source.FPieceTemplateData.WriteBuffer(library.data(), int64_t(library.size()));
+  AddJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
+  AddJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
+  TJigsawProject2 p;
+  Reload(source, p);
+  ASSERT_EQ(p.FPictureShapes.size(), 2u);  // the load parsed the templates
+  const std::string expected = ReadDirectly(p.FPieceTemplateData);
+  ASSERT_NE(expected, "");
+  for (const char* round : {"first round: kept from the load", "second round: read again"}) {
+    SCOPED_TRACE(round);
+    TQVJigsawPieceCollection c;
+    p.LoadPieceTemplates(c);
+    EXPECT_EQ(CollectionText(c), expected);
+  }
+
+  // Bytes replaced between the load and the round: the round reads the new ones.
+  TJigsawProject2 q;
+  Reload(source, q);
+  const Bytes other = SimpleLibraryBytes({{30, 30}});
+  q.FPieceTemplateData = TMemoryStream(other);
+  TQVJigsawPieceCollection c;
+  q.LoadPieceTemplates(c);
+  EXPECT_EQ(CollectionText(c), ReadDirectly(q.FPieceTemplateData));
+  EXPECT_NE(CollectionText(c), expected);
+
+  // Damaged bytes fail as the collection's own reader fails, kept templates or not.
+  TJigsawProject2 r;
+  Reload(source, r);
+  Bytes damaged = r.FPieceTemplateData.Bytes();
+  damaged.resize(damaged.size() / 2);
+  r.FPieceTemplateData = TMemoryStream(damaged);
+  TQVJigsawPieceCollection d;
+  EXPECT_THROW(r.LoadPieceTemplates(d), EReadError);
+  EXPECT_EQ(d.TemplateCount(), 0);
+}
+
 TEST(ProjectModel, WithoutTemplatesTheEdgeCodesAreLeftAsRead) {
   TJigsawProject2 source;
   source.SetTemplateLibraryPath("");

@@ -207,12 +207,22 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
     const Bytes saved = SaveProject(source);
     Bytes stream = {9, 9, 9};
     PutBytes(stream, preamble ? saved : SplitStream(saved).Packed);
-    TMemoryStream s(stream);
-    s.SetPosition(3);
-    TJigsawProject2 p;
-    p.SetTemplateLibraryPath("");
-    p.LoadFromStream(s);
-    ASSERT_EQ(p.FPictures.size(), 1u);
+    // From memory the body is inflated where it lies, from a file it is read first; either way
+    // the source is left at its end.
+    TempDir dir;
+    WriteFileBytes(dir.File("p"), stream);
+    TMemoryStream memory(stream);
+    TFileStream file(dir.File("p"), fmOpenRead);
+    for (TStream* s : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file)}) {
+      SCOPED_TRACE(s == &memory ? "memory" : "file");
+      s->SetPosition(3);
+      TJigsawProject2 p;
+      p.SetTemplateLibraryPath("");
+      p.LoadFromStream(*s);
+      ASSERT_EQ(p.FPictures.size(), 1u);
+      EXPECT_EQ(p.FPictures[0]->ID, 42u);
+      EXPECT_EQ(s->Position(), int64_t(stream.size()));
+    }
   }
 }
 

@@ -8,7 +8,11 @@
 #include "platform/uStreams.h"
 #include "support/TestFiles.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 
 TEST(Primitives, LittleEndianRoundTrip) {
   TMemoryStream s;
@@ -72,6 +76,91 @@ TEST(Streams, MemorySeekAndOverwrite) {
   EXPECT_EQ(s.Position(), 0);
 }
 
+// Memory streams are copied from and into where their bytes lie; every pairing of memory and
+// file streams must give the same bytes and leave both positions where a plain copy would.
+TEST(Streams, CopyFromEveryPairingOfMemoryAndFile) {
+  struct Case {
+    const char* name;
+    bool sourceInFile;
+    bool targetInFile;
+    int64_t targetPos;  // where the target is before the copy; its bytes are 10 11 12 13
+  };
+  const Case cases[] = {
+      {"memory to memory, appended", false, false, 4},   {"memory to memory, overwriting", false, false, 1},
+      {"memory to memory, past the end", false, false, 6}, {"file to memory, appended", true, false, 4},
+      {"file to memory, overwriting", true, false, 3},   {"file to memory, past the end", true, false, 6},
+      {"memory to file, overwriting", false, true, 2},    {"file to file, appended", true, true, 4},
+  };
+  const Bytes source = {1, 2, 3, 4, 5, 6, 7, 8};
+  const Bytes target = {10, 11, 12, 13};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteFileBytes(dir.File("src"), source);
+    WriteFileBytes(dir.File("dst"), target);
+    TMemoryStream memSrc(source);
+    TMemoryStream memDst(target);
+    std::unique_ptr<TFileStream> fileSrc, fileDst;
+    if (c.sourceInFile) fileSrc = std::make_unique<TFileStream>(dir.File("src"), fmOpenRead);
+    if (c.targetInFile) fileDst = std::make_unique<TFileStream>(dir.File("dst"), fmOpenReadWrite);
+    TStream& from = c.sourceInFile ? static_cast<TStream&>(*fileSrc) : memSrc;
+    TStream& to = c.targetInFile ? static_cast<TStream&>(*fileDst) : memDst;
+    from.SetPosition(2);
+    to.SetPosition(c.targetPos);
+    to.CopyFrom(from, 5);
+    EXPECT_EQ(from.Position(), 7);
+    EXPECT_EQ(to.Position(), c.targetPos + 5);
+    Bytes expected = target;
+    if (expected.size() < size_t(c.targetPos + 5)) expected.resize(size_t(c.targetPos + 5), 0);
+    std::copy(source.begin() + 2, source.begin() + 7, expected.begin() + c.targetPos);
+    fileDst.reset();
+    EXPECT_EQ(c.targetInFile ? ReadFileBytes(dir.File("dst")) : memDst.Bytes(), expected);
+  }
+}
+
+TEST(Streams, CopyFromItselfAndFromAShrunkenFile) {
+  // A stream copying from itself reads first, moving its one position, then writes there.
+  TMemoryStream s(Bytes{1, 2, 3, 4});
+  s.SetPosition(1);
+  s.CopyFrom(s, 3);
+  EXPECT_EQ(s.Bytes(), (Bytes{1, 2, 3, 4, 2, 3, 4}));
+  EXPECT_EQ(s.Position(), 7);
+
+  // A file that ends before the count it promised leaves the memory target as it was.
+  TempDir dir;
+  WriteFileBytes(dir.File("f"), Bytes{1, 2, 3, 4, 5, 6});
+  TFileStream f(dir.File("f"), fmOpenRead);
+  TMemoryStream target(Bytes{9, 9});
+  target.SetPosition(2);
+  ASSERT_EQ(f.Remaining(), 6);
+  ASSERT_EQ(::truncate(dir.File("f").c_str(), 3), 0);
+  EXPECT_THROW(target.ReadFrom(f, 6), EReadError);
+  EXPECT_EQ(target.Bytes(), (Bytes{9, 9}));
+  EXPECT_EQ(target.Position(), 2);
+}
+
+TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
+  struct Case {
+    const char* name;
+    int64_t pos;
+    const char* hex;  // the stream after writing 07 08 09 into 01 02 03 04 at pos
+  };
+  const Case cases[] = {
+      {"inside", 0, "07080904"},
+      {"across the end", 2, "0102070809"},
+      {"at the end", 4, "01020304070809"},
+      {"past the end: zeros up to it", 6, "010203040000070809"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemoryStream s(Bytes{1, 2, 3, 4});
+    s.SetPosition(c.pos);
+    s.WriteBuffer(Bytes{7, 8, 9}.data(), 3);
+    EXPECT_EQ(Hex(s.Bytes()), c.hex);
+    EXPECT_EQ(s.Position(), c.pos + 3);
+  }
+}
+
 TEST(Streams, FileStreamReadsAndReportsMissingFiles) {
   TempDir dir;
   WriteFileBytes(dir.File("a.bin"), Bytes{9, 8, 7});
@@ -113,6 +202,38 @@ TEST(Compression, FailuresLeaveTheTargetEmpty) {
     DecompressStream(s, out);
     EXPECT_EQ(out.Size(), 0);
   }
+}
+
+// Inflating grows its output in steps; output of many steps must come out whole, a stream of
+// exactly the cap is kept and one byte more is refused, and a stream cut off anywhere fails.
+TEST(Compression, OutputOfManyStepsAndExactlyTheCap) {
+  Bytes plain(3 << 20);  // several growth steps, and more than four times its packed size
+  uint32_t x = 12345;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    x = x * 1103515245u + 12345u;
+    plain[i] = uint8_t((i / 1000) % 7 == 0 ? x >> 24 : i & 0x0F);
+  }
+  uLongf len = compressBound(plain.size());
+  Bytes packed(len);
+  ASSERT_EQ(compress2(packed.data(), &len, plain.data(), plain.size(), 6), Z_OK);
+  packed.resize(len);
+  ASSERT_LT(packed.size() * 4, plain.size());
+
+  TMemoryStream out;
+  DecompressBytes(packed.data(), packed.size(), out, plain.size());
+  EXPECT_EQ(out.Size(), int64_t(plain.size())) << "exactly the cap";
+  EXPECT_TRUE(out.Bytes() == plain);
+  EXPECT_EQ(out.Position(), 0);
+  DecompressBytes(packed.data(), packed.size(), out, plain.size() - 1);
+  EXPECT_EQ(out.Size(), 0) << "one byte past the cap";
+  for (size_t cut : {size_t(2), packed.size() / 3, packed.size() - 4, packed.size() - 1}) {
+    SCOPED_TRACE(cut);
+    TMemoryStream damaged(Bytes{1});
+    DecompressBytes(packed.data(), cut, damaged, InflateCap());
+    EXPECT_EQ(damaged.Size(), 0);
+  }
+  DecompressBytes(nullptr, 0, out, InflateCap());
+  EXPECT_EQ(out.Size(), 0) << "nothing to inflate";
 }
 
 TEST(Compression, BombIsRefusedAtTheCap) {
