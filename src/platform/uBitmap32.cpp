@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/uException.h"
 
@@ -45,6 +46,42 @@ TColor32 MergeRegEx(TColor32 f, TColor32 b, uint32_t master) {
   return MergeReg((f & 0x00FFFFFFu) | (a << 24), b);
 }
 
+TPixelBuffer::TPixelBuffer(size_t n) : FSize(n) {
+  if (n == 0) return;
+  FData = static_cast<TColor32*>(std::calloc(n, sizeof(TColor32)));
+  if (!FData) throw std::bad_alloc();
+}
+
+TPixelBuffer::TPixelBuffer(const TPixelBuffer& o) : FSize(o.FSize) {
+  if (FSize == 0) return;
+  FData = static_cast<TColor32*>(std::malloc(FSize * sizeof(TColor32)));
+  if (!FData) throw std::bad_alloc();
+  std::memcpy(FData, o.FData, FSize * sizeof(TColor32));
+}
+
+TPixelBuffer& TPixelBuffer::operator=(const TPixelBuffer& o) {
+  if (this == &o) return *this;
+  if (FSize == o.FSize) {
+    if (FSize) std::memcpy(FData, o.FData, FSize * sizeof(TColor32));
+    return *this;
+  }
+  TPixelBuffer copy(o);
+  return *this = std::move(copy);
+}
+
+TPixelBuffer& TPixelBuffer::operator=(TPixelBuffer&& o) noexcept {
+  if (this != &o) {
+    std::free(FData);
+    FData = std::exchange(o.FData, nullptr);
+    FSize = std::exchange(o.FSize, 0);
+  }
+  return *this;
+}
+
+bool TPixelBuffer::operator==(const TPixelBuffer& o) const {
+  return FSize == o.FSize && (FSize == 0 || std::memcmp(FData, o.FData, FSize * sizeof(TColor32)) == 0);
+}
+
 TBitmap32::TBitmap32(int32_t width, int32_t height, TColor32 fill) {
   SetSize(width, height);
   if (fill) Clear(fill);
@@ -56,7 +93,13 @@ void TBitmap32::SetSize(int32_t width, int32_t height) {
   if (int64_t(width) * height > kMaxBitmapPixels) throw Exception("Bitmap too large");
   FWidth = width;
   FHeight = height;
-  FBits.assign(size_t(width) * size_t(height), 0);
+  const size_t n = size_t(width) * size_t(height);
+  if (n == FBits.size()) {
+    std::fill(FBits.begin(), FBits.end(), 0);
+  } else {
+    FBits = TPixels();  // the old pixels go before the new ones come
+    FBits = TPixels(n);
+  }
 }
 
 TColor32 TBitmap32::PixelS(int32_t x, int32_t y) const {
@@ -221,7 +264,7 @@ TBitmap32 TBitmap32::Crop(const TRect& r) const {
 
 void TBitmap32::Rotate90() {
   const int32_t w = FWidth, h = FHeight;
-  std::vector<TColor32> out(FBits.size());
+  TPixels out(FBits.size());
   // (x, y) -> (h - 1 - y, x) in an h x w image
   for (int32_t y = 0; y < h; ++y) {
     const TColor32* s = ScanLine(y);
@@ -237,7 +280,7 @@ void TBitmap32::Rotate180() { std::reverse(FBits.begin(), FBits.end()); }
 
 void TBitmap32::Rotate270() {
   const int32_t w = FWidth, h = FHeight;
-  std::vector<TColor32> out(FBits.size());
+  TPixels out(FBits.size());
   // (x, y) -> (y, w - 1 - x) in an h x w image
   for (int32_t y = 0; y < h; ++y) {
     const TColor32* s = ScanLine(y);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/uObject.h"
@@ -37,6 +39,32 @@ TColor32 MergeRegEx(TColor32 f, TColor32 b, uint32_t master);
 
 enum TDrawMode { dmOpaque, dmBlend };
 enum TCombineMode { cmBlend, cmMerge };
+
+// Pixel memory taken zeroed from calloc, whose large blocks are fresh pages the system zeroed
+// already: a new bitmap is then written once, by whoever fills it, and not first with zeros.
+class TPixelBuffer {
+ public:
+  TPixelBuffer() = default;
+  explicit TPixelBuffer(size_t n);  // n zero pixels
+  TPixelBuffer(const TPixelBuffer& o);
+  TPixelBuffer(TPixelBuffer&& o) noexcept : FData(std::exchange(o.FData, nullptr)), FSize(std::exchange(o.FSize, 0)) {}
+  TPixelBuffer& operator=(const TPixelBuffer& o);
+  TPixelBuffer& operator=(TPixelBuffer&& o) noexcept;
+  ~TPixelBuffer() { std::free(FData); }
+
+  TColor32* data() { return FData; }
+  const TColor32* data() const { return FData; }
+  size_t size() const { return FSize; }
+  TColor32* begin() { return FData; }
+  TColor32* end() { return FData + FSize; }
+  TColor32& operator[](size_t i) { return FData[i]; }
+  const TColor32& operator[](size_t i) const { return FData[i]; }
+  bool operator==(const TPixelBuffer& o) const;
+
+ private:
+  TColor32* FData = nullptr;
+  size_t FSize = 0;
+};
 
 // A bitmap of 32-bit pixels, row-major, top row first. Pixel memory is contiguous so a toolkit
 // image can wrap it without a copy. Copying a bitmap copies its pixels and its drawing state.
@@ -109,7 +137,8 @@ class TBitmap32 : public TObject {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  std::vector<TColor32> FBits;
+  using TPixels = TPixelBuffer;
+  TPixels FBits;
   TDrawMode FDrawMode = dmOpaque;
   TCombineMode FCombineMode = cmBlend;
   uint8_t FMasterAlpha = 255;

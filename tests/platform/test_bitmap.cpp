@@ -82,3 +82,39 @@ TEST(Bitmap, NearestNeighbourStretchSamplesCentres) {
   out.StretchFrom(src, 1, 1);
   EXPECT_EQ(out.Pixel(0, 0), 2u);
 }
+
+// New pixels are 0 however the bitmap got its memory (fresh, the same size again, after other
+// contents), and a copy owns pixels of its own.
+TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
+  struct Case {
+    const char* name;
+    int32_t w, h;  // the size set after the bitmap held 3 x 2 pixels of 0xFFFFFFFF
+  };
+  const Case cases[] = {{"same size", 3, 2}, {"smaller", 2, 1}, {"larger", 700, 500}, {"empty", 0, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBitmap32 b(3, 2, clWhite32);
+    b.SetSize(c.w, c.h);
+    ASSERT_EQ(b.Width(), c.w);
+    ASSERT_EQ(b.Height(), c.h);
+    for (int32_t y = 0; y < c.h; ++y)
+      for (int32_t x = 0; x < c.w; ++x) ASSERT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
+  }
+
+  TBitmap32 a(4, 3, 0xFF102030);
+  TBitmap32 copy(a);
+  EXPECT_TRUE(copy == a);
+  copy.SetPixel(1, 1, clBlack32);
+  EXPECT_EQ(a.Pixel(1, 1), 0xFF102030u);
+  EXPECT_FALSE(copy == a);
+  TBitmap32 same(4, 3);
+  same = a;  // same size: copied into its own pixels
+  EXPECT_TRUE(same == a);
+  TBitmap32 other(1, 1);
+  other = a;
+  EXPECT_TRUE(other == a);
+  a.SetPixel(0, 0, clBlack32);
+  EXPECT_EQ(other.Pixel(0, 0), 0xFF102030u);
+  TBitmap32 moved(std::move(other));
+  EXPECT_EQ(moved.Pixel(3, 2), 0xFF102030u);
+}
