@@ -13,11 +13,11 @@
 #include "JigVersion.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
-#include "platform/qt/uQtHTMLView.h"
+#include "platform/qt/uQtHTMLModule.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
-#include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/sdl/uSdlSoundModule.h"
 #include "platform/uFiles.h"
 #include "scripts/ufrmHTML.h"
 #include "session/UfmChooseImage.h"
@@ -90,14 +90,11 @@ class TExitAfterFirstFrame : public QObject {
   bool FArmed = false;
 };
 
-// FluidSynth, soxr and libb2 bring OpenMP, whose worker threads spin between parallel regions
-// and took most of the start-up's processor time; one thread is plenty for what a game asks of
-// them. The libraries are loaded before main, so their OMP_* variables are read already: the call
-// is found at run time and sets the main thread's team size, where the start-up's regions run.
-void OneOpenMpThread() {
-  using TSetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
+// FluidSynth, soxr and libb2 (in the sound module) bring OpenMP, whose worker threads spin
+// between parallel regions and took most of the processor time of a start with sound; one
+// thread is plenty for what a game asks of them. The runtime reads this when the module loads it;
+// a player's own setting stands.
+void OneOpenMpThread() { ::setenv("OMP_NUM_THREADS", "1", 0); }
 
 bool ExitAfterFirstFrame() {
   const char* v = std::getenv("JIG_EXIT_AFTER_FIRST_FRAME");
@@ -138,7 +135,7 @@ int main(int argc, char** argv) {
         [] {
           TSdlSoundOptions o;
           o.Post = QtGuiPost();
-          return std::make_unique<TSdlSoundDevice>(std::move(o));
+          return CreateSdlSoundDeviceFromModule(std::move(o));
         },
         &ws);
     // Constructing the main window runs the start-up: the package, the splash, the first round
