@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <link.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -54,9 +56,17 @@ void KeepGLDriversLoaded() {
 }  // namespace
 
 namespace {
+void TellFirstFrame() {
+  if (const char* fd = std::getenv("JIG_FIRST_FRAME_FD")) {
+    const char byte = 'F';
+    if (::write(std::atoi(fd), &byte, 1) != 1) std::perror("jigsaw: JIG_FIRST_FRAME_FD");
+  }
+}
+
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
 // a start page is closed as soon as it shows, and the game quits once the first frame of the
-// board has been painted.
+// board has been painted. With JIG_FIRST_FRAME_FD=n it also writes one byte to that descriptor
+// at that moment, so a harness can time the frame apart from the teardown.
 class TExitAfterFirstFrame : public QObject {
  public:
   explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
@@ -80,6 +90,7 @@ class TExitAfterFirstFrame : public QObject {
     // Quit from the loop, once the paint has reached the screen.
     if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
       FArmed = false;
+      TellFirstFrame();
       QTimer::singleShot(0, this, [this] { FWS.Terminate(); });
     }
     return false;
