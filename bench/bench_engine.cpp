@@ -51,8 +51,10 @@ struct Board {
 
 // Cols x Rows pieces scattered at random over the board; a block of GroupSide x GroupSide pieces
 // at the grid's top-left is joined at home, shifted to (GroupX, GroupY).
+// Lazy: each piece has only the turn it shows coded, and its shadow, as a cut leaves it; the other
+// turns are made when first shown.
 std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, int32_t groupSide = 0,
-                                 int32_t groupX = 300, int32_t groupY = 200) {
+                                 int32_t groupX = 300, int32_t groupY = 200, bool lazy = false) {
   auto b = std::make_unique<Board>();
   b->cols = cols;
   b->rows = rows;
@@ -78,13 +80,17 @@ std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
       p.X = grouped ? groupX + p.HomeX : Random(kBoardW - p.Width / 2);
       p.Y = grouped ? groupY + p.HomeY : Random(kBoardH - p.Height / 2);
       for (int j = 0; j < 4; ++j) {
+        if (lazy && j != p.Rotation) {
+          p.LazyTurns = uint8_t(p.LazyTurns | 1u << j);
+          continue;
+        }
         TBitmap32 t = img;
         if (j == 1) t.Rotate90();
         if (j == 2) t.Rotate180();
         if (j == 3) t.Rotate270();
         p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
         p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
-        if (j == p.Rotation || p.State == 1) p.Shadows[size_t(j)] = MakeShadow(t);
+        if (j == p.Rotation || (p.State == 1 && !lazy)) p.Shadows[size_t(j)] = MakeShadow(t);
       }
     }
   b->solution.SetSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
@@ -192,6 +198,43 @@ void BM_DragFrameGroup100(benchmark::State& state) {
   state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrameGroup100);
+
+// ---- turning a group ----
+
+// A right press that turns a group of 1000 joined pieces (the whole 40 x 25 board) and its
+// release. First: the turn is one no piece has shown yet, so each piece's sprite and shadow of
+// it are made then; again: every turn has been shown before.
+void BM_GroupTurn1000(benchmark::State& state) {
+  const bool first = state.range(0) == 0;
+  auto b = MakeBoard(40, 25, 36, 34, 40, 100, 60, true);
+  TSpriteDraw& e = *b->engine;
+  auto turn = [&] {
+    const TPoint at = PointOn(e, 20, 12);
+    int32_t c = 0, r = 0;
+    e.MouseDown(b->image.get(), ssRight, at.X, at.Y, mbRight, c, r);
+    e.MouseUp(b->image.get(), mbRight, 0, at.X, at.Y);
+  };
+  if (!first)
+    for (int i = 0; i < 4; ++i) turn();
+  int64_t made = 0;
+  for (auto _ : state) {
+    if (first) {
+      state.PauseTiming();
+      b = MakeBoard(40, 25, 36, 34, 40, 100, 60, true);
+      state.ResumeTiming();
+    }
+    TSpriteDraw& eng = *b->engine;
+    const TPoint at = PointOn(eng, 20, 12);
+    int32_t c = 0, r = 0;
+    eng.MouseDown(b->image.get(), ssRight, at.X, at.Y, mbRight, c, r);
+    eng.MouseUp(b->image.get(), mbRight, 0, at.X, at.Y);
+    if (eng.Pieces()[12][20].Rotation == 0 && first) state.SkipWithError("the group did not turn");
+  }
+  for (const auto& row : b->engine->Pieces())
+    for (const TPieceRec& p : row) made += !p.Sprites[size_t(p.Rotation & 3)].empty();
+  state.counters["pieces_showing_a_coded_turn"] = double(made);
+}
+BENCHMARK(BM_GroupTurn1000)->ArgName("again")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- hit test and snap ----
 
