@@ -72,23 +72,6 @@ int64_t SpriteBytes(const TJigsawSpriteCreator& c) {
   return n;
 }
 
-void BM_Cut(benchmark::State& state) {
-  const int level = int(state.range(0)), threads = int(state.range(1));
-  int64_t pieces = 0, bytes = 0;
-  for (auto _ : state) {
-    auto c = Cut(level, threads);
-    pieces = c->Cols() * c->Rows();
-    bytes = SpriteBytes(*c);
-    benchmark::DoNotOptimize(c->Pieces().data());
-  }
-  state.counters["pieces"] = double(pieces);
-  state.counters["sprite_bytes"] = double(bytes);
-  state.counters["per_piece"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
-}
-// Levels 2 and 5 with rotation and shadows, on one thread and on every core.
-BENCHMARK(BM_Cut)->ArgNames({"level", "threads"})->Args({2, 1})->Args({2, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
-
 // What the pieces hold: their coded sprites and the shadows made so far.
 int64_t ShadowBytes(const TJigsawSpriteCreator& c) {
   int64_t n = 0;
@@ -108,8 +91,9 @@ int64_t PeakResident() {
 }
 
 // Peak resident memory of a cut of the 1024 x 768 photo against the decoded photo alone, both
-// above what the process held before, measured in a child process so that neither the runs
-// before nor the benchmark's own data are counted: the high-water mark is reset there first.
+// above what the process held before, measured in a child process whose high-water mark is reset
+// first. Registered before the others: a child inherits the heap the runs before it left, and
+// would count fewer pages if it could reuse theirs.
 void BM_CutPeakMemory(benchmark::State& state) {
   const int level = int(state.range(0)), threads = int(state.range(1));
   int64_t figures[4] = {};  // picture, peak, sprites, shadows
@@ -159,6 +143,23 @@ BENCHMARK(BM_CutPeakMemory)
     ->Args({5, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+void BM_Cut(benchmark::State& state) {
+  const int level = int(state.range(0)), threads = int(state.range(1));
+  int64_t pieces = 0, bytes = 0;
+  for (auto _ : state) {
+    auto c = Cut(level, threads);
+    pieces = c->Cols() * c->Rows();
+    bytes = SpriteBytes(*c);
+    benchmark::DoNotOptimize(c->Pieces().data());
+  }
+  state.counters["pieces"] = double(pieces);
+  state.counters["sprite_bytes"] = double(bytes);
+  state.counters["per_piece"] = benchmark::Counter(double(pieces), benchmark::Counter::kIsIterationInvariantRate |
+                                                                       benchmark::Counter::kInvert);
+}
+// Levels 2 and 5 with rotation and shadows, on one thread and on every core.
+BENCHMARK(BM_Cut)->ArgNames({"level", "threads"})->Args({2, 1})->Args({2, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyCutSpriteBytes(benchmark::State& state) {
   const auto c = Cut(int(state.range(0)), 0);
