@@ -51,8 +51,12 @@ struct Board {
 
 // Cols x Rows pieces scattered at random over the board; a block of GroupSide x GroupSide pieces
 // at the grid's top-left is joined at home, shifted to (GroupX, GroupY).
+// Lazy: each piece has only the turn it shows coded, as a cut leaves it, and its shadow (the
+// joined ones the shadows of every turn unless lazyShadows); the other turns are made when first
+// shown.
 std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, int32_t groupSide = 0,
-                                 int32_t groupX = 300, int32_t groupY = 200) {
+                                 int32_t groupX = 300, int32_t groupY = 200, bool lazy = false,
+                                 bool lazyShadows = false) {
   auto b = std::make_unique<Board>();
   b->cols = cols;
   b->rows = rows;
@@ -78,13 +82,19 @@ std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
       p.X = grouped ? groupX + p.HomeX : Random(kBoardW - p.Width / 2);
       p.Y = grouped ? groupY + p.HomeY : Random(kBoardH - p.Height / 2);
       for (int j = 0; j < 4; ++j) {
+        const bool code = !lazy || j == p.Rotation;
+        const bool shadow = j == p.Rotation || (p.State == 1 && !lazyShadows);
+        if (!code) p.LazyTurns = uint8_t(p.LazyTurns | 1u << j);
+        if (!code && !shadow) continue;
         TBitmap32 t = img;
         if (j == 1) t.Rotate90();
         if (j == 2) t.Rotate180();
         if (j == 3) t.Rotate270();
-        p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
-        p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
-        if (j == p.Rotation || p.State == 1) p.Shadows[size_t(j)] = MakeShadow(t);
+        if (code) {
+          p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
+          p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
+        }
+        if (shadow) p.Shadows[size_t(j)] = MakeShadow(t);
       }
     }
   b->solution.SetSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
@@ -192,6 +202,41 @@ void BM_DragFrameGroup100(benchmark::State& state) {
   state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrameGroup100);
+
+// ---- turning a group ----
+
+// A right press that turns a group of 1000 joined pieces (the whole 40 x 25 board) and its
+// release, to a turn that is: 0, new to every piece, whose sprite and shadow of it are made then
+// (a group joined in play); 1, new, with the shadows made already (a restored game's group gets
+// the shadows of every turn at once); 2, shown before, so nothing is made.
+void BM_GroupTurn1000(benchmark::State& state) {
+  const int64_t made = state.range(0);
+  auto board = [&] { return MakeBoard(40, 25, 36, 34, 40, 100, 60, true, made == 0); };
+  auto b = board();
+  auto turn = [&] {
+    TSpriteDraw& e = *b->engine;
+    const TPoint at = PointOn(e, 20, 12);
+    int32_t c = 0, r = 0;
+    e.MouseDown(b->image.get(), ssRight, at.X, at.Y, mbRight, c, r);
+    e.MouseUp(b->image.get(), mbRight, 0, at.X, at.Y);
+  };
+  if (made == 2)
+    for (int i = 0; i < 4; ++i) turn();
+  for (auto _ : state) {
+    if (made < 2) {
+      state.PauseTiming();
+      b = board();
+      state.ResumeTiming();
+    }
+    turn();
+    if (made < 2 && b->engine->Pieces()[12][20].Rotation != 1) state.SkipWithError("the group did not turn");
+  }
+  int64_t shown = 0;
+  for (const auto& row : b->engine->Pieces())
+    for (const TPieceRec& p : row) shown += !p.Sprites[size_t(p.Rotation & 3)].empty();
+  state.counters["pieces_showing_a_coded_turn"] = double(shown);
+}
+BENCHMARK(BM_GroupTurn1000)->ArgName("made")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // ---- hit test and snap ----
 

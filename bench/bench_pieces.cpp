@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Cutting, sprite coding and shadows, each next to a memcpy of the same bytes in the same run.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,23 +31,25 @@ const std::vector<uint8_t>& LibraryBytes() {
 }
 
 // Gradients with noise, like a photograph as far as the coder and the resampler can tell.
+TBitmap32 MakePhoto() {
+  TBitmap32 b(1024, 768);
+  uint32_t s = 1;
+  for (int32_t y = 0; y < 768; ++y)
+    for (int32_t x = 0; x < 1024; ++x) {
+      s = s * 1664525u + 1013904223u;
+      const uint32_t n = (s >> 24) & 31;
+      b.SetPixel(x, y, Color32(uint8_t(x / 5 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 10 + n)));
+    }
+  return b;
+}
+
 const TBitmap32& Photo() {
-  static const TBitmap32 photo = [] {
-    TBitmap32 b(1024, 768);
-    uint32_t s = 1;
-    for (int32_t y = 0; y < 768; ++y)
-      for (int32_t x = 0; x < 1024; ++x) {
-        s = s * 1664525u + 1013904223u;
-        const uint32_t n = (s >> 24) & 31;
-        b.SetPixel(x, y, Color32(uint8_t(x / 5 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 10 + n)));
-      }
-    return b;
-  }();
+  static const TBitmap32 photo = MakePhoto();
   return photo;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> Cut(int level, int threads) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(Photo());
+std::unique_ptr<TJigsawSpriteCreator> Cut(int level, int threads, TBitmap32 picture = Photo()) {
+  auto c = std::make_unique<TJigsawSpriteCreator>(std::move(picture));
   TMemoryStream lib(LibraryBytes());
   c->Templates().LoadFromStream(lib);
   const TCountRange range = CountRangeForLevel(uint8_t(level));
@@ -64,6 +71,78 @@ int64_t SpriteBytes(const TJigsawSpriteCreator& c) {
       for (int32_t s : rec.SpriteSizes) n += s;
   return n;
 }
+
+// What the pieces hold: their coded sprites and the shadows made so far.
+int64_t ShadowBytes(const TJigsawSpriteCreator& c) {
+  int64_t n = 0;
+  for (const auto& row : c.Pieces())
+    for (const TPieceRec& rec : row)
+      for (const auto& s : rec.Shadows) n += int64_t(s.size() * sizeof(TColor32));
+  return n;
+}
+
+// The high-water mark of this process's resident memory, in bytes.
+int64_t PeakResident() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
+  return -1;
+}
+
+// Peak resident memory of a cut of the 1024 x 768 photo against the decoded photo alone, both
+// above what the process held before, measured in a child process whose high-water mark is reset
+// first. Registered before the others: a child inherits the heap the runs before it left, and
+// would count fewer pages if it could reuse theirs.
+void BM_CutPeakMemory(benchmark::State& state) {
+  const int level = int(state.range(0)), threads = int(state.range(1));
+  int64_t figures[4] = {};  // picture, peak, sprites, shadows
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      state.SkipWithError("pipe");
+      break;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fds[0]);
+      malloc_trim(0);
+      int64_t out[4] = {-1, -1, 0, 0};
+      std::ofstream("/proc/self/clear_refs") << "5";
+      const int64_t base = PeakResident();
+      TBitmap32 picture = MakePhoto();
+      out[0] = PeakResident() - base;
+      const auto c = Cut(level, threads, std::move(picture));
+      out[1] = PeakResident() - base;
+      out[2] = SpriteBytes(*c);
+      out[3] = ShadowBytes(*c);
+      const ssize_t written = write(fds[1], out, sizeof out);
+      _exit(written == ssize_t(sizeof out) ? 0 : 1);
+    }
+    close(fds[1]);
+    const ssize_t got = read(fds[0], figures, sizeof figures);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (got != ssize_t(sizeof figures) || figures[0] < 0) {
+      state.SkipWithError("the child could not measure its memory");
+      break;
+    }
+  }
+  const double mb = 1024.0 * 1024.0;
+  state.counters["picture_MB"] = double(figures[0]) / mb;
+  state.counters["peak_MB"] = double(figures[1]) / mb;
+  state.counters["sprites_MB"] = double(figures[2]) / mb;
+  state.counters["shadows_MB"] = double(figures[3]) / mb;
+  // The goal: the pieces' own bytes and at most one copy of the picture.
+  state.counters["peak_over_goal"] = double(figures[1]) / double(figures[0] + figures[2] + figures[3]);
+}
+BENCHMARK(BM_CutPeakMemory)
+    ->ArgNames({"level", "threads"})
+    ->Args({5, 1})
+    ->Args({5, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Cut(benchmark::State& state) {
   const int level = int(state.range(0)), threads = int(state.range(1));
@@ -99,13 +178,12 @@ const std::vector<TColor32>& PiecePixels() {
   static const std::vector<TColor32> px = [] {
     const auto c = Cut(2, 0);
     std::vector<TColor32> all;
-    // The unturned sprites decoded: the pieces' images (their bitmaps are freed once coded).
+    // The unturned pieces: their images (their bitmaps are freed once coded).
+    std::vector<TColor32> px;
     for (const auto& row : c->Pieces())
       for (const TPieceRec& p : row) {
-        const size_t n = size_t(p.Width) * size_t(p.Height);
-        const size_t at = all.size();
-        all.resize(at + n);
-        TRLE::Decode(p.Sprites[0].data(), p.Sprites[0].size(), all.data() + at, n * sizeof(TColor32));
+        TurnPixelsOf(p, 0, px);
+        all.insert(all.end(), px.begin(), px.end());
       }
     return all;
   }();

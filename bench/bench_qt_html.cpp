@@ -78,6 +78,7 @@ BENCHMARK(BM_BareWebEngineView)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   PrepareQtWebEngine();
+  SetQtHTMLViewFactory([] { return std::make_unique<TQtHTMLView>(); });
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   int rc = 0;

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The floor for the game's start-up time: a Qt program that shows an empty main window over the
 // desktop's work area, as the game does, and quits once that window has been painted.
+#include <unistd.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 class TQuitAfterPaint : public QObject {
@@ -14,6 +18,11 @@ class TQuitAfterPaint : public QObject {
   bool eventFilter(QObject* Watched, QEvent* Event) override {
     if (Event->type() == QEvent::Paint && !FDone) {
       FDone = true;
+      // As the game tells a timing harness of its first frame.
+      if (const char* fd = std::getenv("JIG_FIRST_FRAME_FD")) {
+        const char byte = 'F';
+        if (::write(std::atoi(fd), &byte, 1) != 1) std::perror("JIG_FIRST_FRAME_FD");
+      }
       // Quit from the loop, once the paint has reached the screen.
       QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }

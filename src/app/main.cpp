@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QTimer>
 #include <dlfcn.h>
+#include <unistd.h>
 #include <link.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,11 +15,11 @@
 #include "JigVersion.h"
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
-#include "platform/qt/uQtHTMLView.h"
+#include "platform/qt/uQtHTMLModule.h"
 #include "platform/qt/uQtMainWindow.h"
 #include "platform/qt/uQtQuitOnSignals.h"
 #include "platform/qt/uQtWindowSystem.h"
-#include "platform/sdl/uSdlSoundDevice.h"
+#include "platform/sdl/uSdlSoundModule.h"
 #include "platform/uFiles.h"
 #include "scripts/ufrmHTML.h"
 #include "session/UfmChooseImage.h"
@@ -54,9 +56,17 @@ void KeepGLDriversLoaded() {
 }  // namespace
 
 namespace {
+void TellFirstFrame() {
+  if (const char* fd = std::getenv("JIG_FIRST_FRAME_FD")) {
+    const char byte = 'F';
+    if (::write(std::atoi(fd), &byte, 1) != 1) std::perror("jigsaw: JIG_FIRST_FRAME_FD");
+  }
+}
+
 // JIG_EXIT_AFTER_FIRST_FRAME=1, for start-up timing: the picture chooser plays its first picture,
 // a start page is closed as soon as it shows, and the game quits once the first frame of the
-// board has been painted.
+// board has been painted. With JIG_FIRST_FRAME_FD=n it also writes one byte to that descriptor
+// at that moment, so a harness can time the frame apart from the teardown.
 class TExitAfterFirstFrame : public QObject {
  public:
   explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
@@ -80,6 +90,7 @@ class TExitAfterFirstFrame : public QObject {
     // Quit from the loop, once the paint has reached the screen.
     if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
       FArmed = false;
+      TellFirstFrame();
       QTimer::singleShot(0, this, [this] { FWS.Terminate(); });
     }
     return false;
@@ -90,14 +101,11 @@ class TExitAfterFirstFrame : public QObject {
   bool FArmed = false;
 };
 
-// FluidSynth, soxr and libb2 bring OpenMP, whose worker threads spin between parallel regions
-// and took most of the start-up's processor time; one thread is plenty for what a game asks of
-// them. The libraries are loaded before main, so their OMP_* variables are read already: the call
-// is found at run time and sets the main thread's team size, where the start-up's regions run.
-void OneOpenMpThread() {
-  using TSetThreads = void (*)(int);
-  if (auto set = reinterpret_cast<TSetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) set(1);
-}
+// FluidSynth, soxr and libb2 (in the sound module) bring OpenMP, whose worker threads spin
+// between parallel regions and took most of the processor time of a start with sound; one
+// thread is plenty for what a game asks of them. The runtime reads this when the module loads it;
+// a player's own setting stands.
+void OneOpenMpThread() { ::setenv("OMP_NUM_THREADS", "1", 0); }
 
 bool ExitAfterFirstFrame() {
   const char* v = std::getenv("JIG_EXIT_AFTER_FIRST_FRAME");
@@ -138,7 +146,7 @@ int main(int argc, char** argv) {
         [] {
           TSdlSoundOptions o;
           o.Post = QtGuiPost();
-          return std::make_unique<TSdlSoundDevice>(std::move(o));
+          return CreateSdlSoundDeviceFromModule(std::move(o));
         },
         &ws);
     // Constructing the main window runs the start-up: the package, the splash, the first round

@@ -72,14 +72,17 @@ TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const 
       p.Selected = 0;
       if (FNoPieceRotation) {
         // Only the unturned sprite is kept, so no piece may show another turn.
+        MakeMissingTurn(p, 0, &FTurnPixels);
         for (size_t j = 1; j < 4; ++j) {
           p.Sprites[j].clear();
           p.SpriteSizes[j] = 0;
           p.Shadows[j].clear();
         }
+        p.LazyTurns = 0;
         p.Rotation = 0;
       }
       p.Rotation &= 3;
+      MakeShownTurn(p);
     }
   FPiecesLeft = CountLoose();
 
@@ -234,15 +237,24 @@ int32_t TSpriteDraw::CountLoose() const {
   return n;
 }
 
+void TSpriteDraw::MakeShownTurn(TPieceRec& p) {
+  if (p.TurnToMake(p.Rotation)) MakeMissingTurn(p, p.Rotation, &FTurnPixels);
+}
+
 void TSpriteDraw::MakeMissingShadow(TPieceRec& p, int32_t Rotation) {
   const size_t j = size_t(Rotation & 3);
-  if (!p.Shadows[j].empty() || p.Sprites[j].empty()) return;
+  if (!p.Shadows[j].empty()) return;
+  // A turn made now leaves its pixels behind for the shadow; a coded one is decoded for it.
+  const bool made = MakeMissingTurn(p, int32_t(j), &FTurnPixels);
+  if (p.Sprites[j].empty()) return;
   const bool odd = (j & 1) != 0;
   const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
   if (w <= 0 || h <= 0) return;
-  std::vector<TColor32> pixels(size_t(w) * size_t(h));
-  TRLE::Decode(p.Sprites[j].data(), p.Sprites[j].size(), pixels.data(), pixels.size() * sizeof(TColor32));
-  p.Shadows[j] = MakeShadow(pixels.data(), w, h);
+  if (!made) {
+    FTurnPixels.assign(size_t(w) * size_t(h), 0);
+    TRLE::Decode(p.Sprites[j].data(), p.Sprites[j].size(), FTurnPixels.data(), FTurnPixels.size() * sizeof(TColor32));
+  }
+  p.Shadows[j] = MakeShadow(FTurnPixels.data(), w, h);
 }
 
 void TSpriteDraw::SetSelected(TPieceRec& p, bool v) {
@@ -417,6 +429,7 @@ TPoint TSpriteDraw::HitTest(int32_t X, int32_t Y) {
     const bool odd = (rot & 1) != 0;
     const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
     if (X < p.X || Y < p.Y || int64_t(X) >= int64_t(p.X) + w || int64_t(Y) >= int64_t(p.Y) + h) continue;
+    MakeShownTurn(FPieces[z.Row][z.Col]);
     const std::vector<uint8_t>& sprite = p.Sprites[size_t(rot)];
     const size_t index = size_t(Y - p.Y) * size_t(w) + size_t(X - p.X);
     if (CodedPixelAt(sprite.data(), sprite.size(), index) == 0) continue;

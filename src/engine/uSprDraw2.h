@@ -252,6 +252,9 @@ class TSpriteDraw : public TQVCustomApplication {
   TPieceRec& At(int32_t k) { return FPieces[size_t(k / FPiecesX)][size_t(k % FPiecesX)]; }
   const TPieceRec& At(int32_t k) const { return FPieces[size_t(k / FPiecesX)][size_t(k % FPiecesX)]; }
   static TRect SpriteBox(const TPieceRec& p, int32_t Rotation, int32_t X, int32_t Y);
+  // Every read of a piece's sprite goes through this first: a turn is coded when first shown,
+  // however its rotation was set.
+  void MakeShownTurn(TPieceRec& p);
   void MakeMissingShadow(TPieceRec& p, int32_t Rotation);
   void SetSelected(TPieceRec& p, bool v);
   void MoveEntries(const TSelectedPieces& List, int32_t X, int32_t Y);
@@ -282,7 +285,7 @@ class TSpriteDraw : public TQVCustomApplication {
   void ComposeFrame();
   void ComposeBand();
   void ComposeOps(std::vector<TDrawOp> Ops);
-  void BuildFrameOps(std::vector<TDrawOp>& Ops) const;
+  void BuildFrameOps(std::vector<TDrawOp>& Ops);
   void DrawOp(TBitmap32& Target, const TDrawOp& Op, const TRect& Clip) const;
   void CopyBackground(TBitmap32& Target, const TRect& R) const;
   void BackBufferChanged(const TRect& R);
@@ -313,6 +316,7 @@ class TSpriteDraw : public TQVCustomApplication {
   TSelectedPieces FSelection;
   TSelectedPieces FGroup;
   std::vector<uint8_t> FGroupMember;  // 1 for the pieces of FGroup while it is in use
+  std::vector<TColor32> FTurnPixels;  // scratch for turns and shadows made on first use
 
   int32_t FIndexX = 0;
   int32_t FIndexY = 0;

@@ -194,8 +194,9 @@ void TSpriteDraw::UpdateLayer(bool Empty) {
   std::vector<TRect> dirty;
   bool full = !FLayerExact;
   for (int32_t k = 0; k < FPiecesTotal; ++k) {
-    const TPieceRec& p = At(k);
+    TPieceRec& p = At(k);
     const int32_t rot = p.Rotation & 3;
+    if (!Empty && FPiecesVisible && !p.Selected) MakeShownTurn(p);
     bool want = !Empty && FPiecesVisible && !p.Selected && !p.Sprites[size_t(rot)].empty();
     if (want) want = excludeGroup ? !FGroupMember[size_t(k)] : k != current;
     const TRect box = want ? SpriteBox(p, rot, p.X, p.Y) : TRect{};
@@ -245,11 +246,12 @@ void TSpriteDraw::SnapshotLayer() {
 
 // ---- frame ----
 
-void TSpriteDraw::BuildFrameOps(std::vector<TDrawOp>& Ops) const {
+void TSpriteDraw::BuildFrameOps(std::vector<TDrawOp>& Ops) {
   Ops.clear();
   if (!FPiecesVisible) return;
   auto sprite = [&](int32_t k, uint8_t alpha) {
-    const TPieceRec& p = At(k);
+    TPieceRec& p = At(k);
+    MakeShownTurn(p);
     const int32_t rot = p.Rotation & 3;
     if (p.Sprites[size_t(rot)].empty()) return;
     Ops.push_back(TDrawOp{TDrawOp::okSprite, uint8_t(rot), alpha, k, SpriteBox(p, rot, p.X, p.Y)});

@@ -86,6 +86,84 @@ std::vector<TColor32> MakeShadow(const TColor32* Image, int32_t width, int32_t h
   return out;
 }
 
+// ---- turns ----
+
+void TurnPixels(const TColor32* Pixels, int32_t Width, int32_t Height, int32_t Turns, std::vector<TColor32>& Out) {
+  const int32_t w = std::max(Width, 0), h = std::max(Height, 0);
+  const size_t n = size_t(w) * size_t(h);
+  Out.resize(n);
+  const TColor32* s = Pixels;
+  TColor32* d = Out.data();
+  switch (Turns & 3) {
+    case 0: std::copy(s, s + n, d); return;
+    case 2:
+      for (size_t i = 0; i < n; ++i) d[n - 1 - i] = s[i];
+      return;
+    case 1:
+      for (int32_t y = 0; y < h; ++y) {
+        const TColor32* row = s + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) d[size_t(x) * size_t(h) + size_t(h - 1 - y)] = row[x];
+      }
+      return;
+    default:
+      for (int32_t y = 0; y < h; ++y) {
+        const TColor32* row = s + size_t(y) * size_t(w);
+        for (int32_t x = 0; x < w; ++x) d[size_t(w - 1 - x) * size_t(h) + size_t(y)] = row[x];
+      }
+      return;
+  }
+}
+
+namespace {
+// Width and height of a piece's sprite of that turn.
+void TurnSize(const TPieceRec& rec, int32_t rotation, int32_t& w, int32_t& h) {
+  const bool odd = (rotation & 1) != 0;
+  w = std::max(odd ? rec.Height : rec.Width, 0);
+  h = std::max(odd ? rec.Width : rec.Height, 0);
+}
+
+void DecodeTurn(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>& out) {
+  int32_t w, h;
+  TurnSize(rec, rotation, w, h);
+  out.assign(size_t(w) * size_t(h), 0);
+  const std::vector<uint8_t>& coded = rec.Sprites[size_t(rotation & 3)];
+  TRLE::Decode(coded.data(), coded.size(), out.data(), out.size() * sizeof(TColor32));
+}
+}  // namespace
+
+bool TurnPixelsOf(const TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>& Out) {
+  const int32_t j = Rotation & 3;
+  if (!Rec.Sprites[size_t(j)].empty()) {
+    DecodeTurn(Rec, j, Out);
+    return true;
+  }
+  for (int32_t m = 0; m < 4; ++m) {
+    if (Rec.Sprites[size_t(m)].empty()) continue;
+    // Turns compose exactly, so turning the pixels of turn m on to turn j gives the pixels of
+    // the unturned image turned j times.
+    std::vector<TColor32> from;
+    DecodeTurn(Rec, m, from);
+    int32_t w, h;
+    TurnSize(Rec, m, w, h);
+    TurnPixels(from.data(), w, h, (j - m) & 3, Out);
+    return true;
+  }
+  Out.clear();
+  return false;
+}
+
+bool MakeMissingTurn(TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>* Pixels) {
+  const int32_t j = Rotation & 3;
+  if (!Rec.TurnToMake(j)) return false;
+  std::vector<TColor32> own;
+  std::vector<TColor32>& px = Pixels ? *Pixels : own;
+  if (!TurnPixelsOf(Rec, j, px)) return false;  // nothing coded to make it from: left to make
+  Rec.Sprites[size_t(j)] = TRLE::EncodeBytes(px.data(), px.size() * sizeof(TColor32));
+  Rec.SpriteSizes[size_t(j)] = int32_t(Rec.Sprites[size_t(j)].size());
+  Rec.LazyTurns = uint8_t(Rec.LazyTurns & ~(1u << j));
+  return true;
+}
+
 // ---- piece scale ----
 
 namespace {
@@ -105,28 +183,6 @@ void GridFor(int32_t cell, int32_t margin, int32_t picW, int32_t picH, int32_t b
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 const char* const kEmptyPicture = "The picture is empty.";
-
-// The pixels of image turned j (1..3) quarter turns clockwise into out: (x, y) of a w x h image
-// goes to (h - 1 - y, x) per turn.
-void TurnInto(const TBitmap32& image, int j, std::vector<TColor32>& out) {
-  const int32_t w = image.Width(), h = image.Height();
-  const size_t n = size_t(w) * size_t(h);
-  out.resize(n);
-  const TColor32* s = image.Bits();
-  TColor32* d = out.data();
-  if (j == 2) {
-    for (size_t i = 0; i < n; ++i) d[n - 1 - i] = s[i];
-    return;
-  }
-  for (int32_t y = 0; y < h; ++y) {
-    const TColor32* row = s + size_t(y) * size_t(w);
-    if (j == 1) {
-      for (int32_t x = 0; x < w; ++x) d[size_t(x) * size_t(h) + size_t(h - 1 - y)] = row[x];
-    } else {
-      for (int32_t x = 0; x < w; ++x) d[size_t(w - 1 - x) * size_t(h) + size_t(y)] = row[x];
-    }
-  }
-}
 
 uint8_t CodeOf(int32_t templateIndex) {
   if (templateIndex + 1 > 255) throw EPieceTemplateError("A piece template index does not fit the piece record.");
@@ -271,23 +327,34 @@ void TJigsawSpriteCreator::MakeSprites(TPieceRec& rec, const TBitmap32& image) c
     rec.SpriteSizes[size_t(j)] = 0;
     rec.Shadows[size_t(j)].clear();
   }
+  rec.LazyTurns = 0;
   rec.Width = image.Width();
   rec.Height = image.Height();
+  // Only the turn the piece shows is coded; the engine makes the others when they are first
+  // shown. Without rotation every piece shows the unturned sprite, whatever its record says.
+  const int shown = FNoPieceRotation ? 0 : rec.Rotation & 3;
   // One scratch buffer per thread for the turned pixels, reused from piece to piece.
   thread_local std::vector<TColor32> turned;
   for (int j = 0; j < turns; ++j) {
+    const bool code = j == shown;
+    // Joined pieces get the shadows of every turn at once, as they always have.
+    const bool shadow = rec.State == 1 || j == rec.Rotation;
+    if (!code) rec.LazyTurns = uint8_t(rec.LazyTurns | 1u << j);
+    if (!code && !shadow) continue;
     const TColor32* px = image.Bits();
     int32_t w = image.Width(), h = image.Height();
     if (j > 0) {
-      TurnInto(image, j, turned);
+      TurnPixels(image.Bits(), w, h, j, turned);
       px = turned.data();
       if (j != 2) std::swap(w, h);
     }
     const size_t pixels = size_t(w) * size_t(h);
-    std::vector<uint8_t>& sprite = rec.Sprites[size_t(j)];
-    sprite = TRLE::EncodeBytes(px, pixels * sizeof(TColor32));
-    rec.SpriteSizes[size_t(j)] = int32_t(sprite.size());
-    if (rec.State == 1 || j == rec.Rotation) {
+    if (code) {
+      std::vector<uint8_t>& sprite = rec.Sprites[size_t(j)];
+      sprite = TRLE::EncodeBytes(px, pixels * sizeof(TColor32));
+      rec.SpriteSizes[size_t(j)] = int32_t(sprite.size());
+    }
+    if (shadow) {
       rec.PixelCount = int32_t(pixels);
       rec.Shadows[size_t(j)] = MakeShadow(px, w, h);
     }

@@ -39,8 +39,10 @@ TJigsawArrayBytes PackArrayData(const TJigsawArrayData& d);  // byte 39 is 0
 TJigsawArrayData UnpackArrayData(const uint8_t* bytes);      // reads 40 bytes; byte 39 is ignored
 
 // One piece of a cut: the stored record plus its coded sprites and shadows per quarter turn.
+// A cut codes only the turn a piece shows; the others are made from it on first use
+// (MakeMissingTurn), as the shadows are.
 struct TPieceRec : TJigsawArrayData {
-  std::array<std::vector<uint8_t>, 4> Sprites;  // empty: absent
+  std::array<std::vector<uint8_t>, 4> Sprites;  // empty: still to make (LazyTurns), or absent
   std::array<int32_t, 4> SpriteSizes{};
   uint8_t Selected = 0;
   std::array<std::vector<TColor32>, 4> Shadows;  // empty: not made yet
@@ -49,10 +51,27 @@ struct TPieceRec : TJigsawArrayData {
   uint8_t RightDepth = 0;
   uint8_t BottomDepth = 0;
   uint8_t LeftDepth = 0;
+  // Bit j: turn j is not coded yet and is to be made from a coded turn. A turn with neither a
+  // sprite nor its bit is absent: the piece never shows it (rotation is off).
+  uint8_t LazyTurns = 0;
 
   TJigsawArrayData ArrayData() const { return *this; }
+  bool TurnToMake(int32_t Rotation) const { return (LazyTurns >> (Rotation & 3) & 1) != 0; }
+  // Whether the piece can show that turn, made already or on first use.
+  bool HasTurn(int32_t Rotation) const { return !Sprites[size_t(Rotation & 3)].empty() || TurnToMake(Rotation); }
 };
 using TPieces = std::vector<std::vector<TPieceRec>>;  // [row][column]
+
+// The pixels of a Width x Height image turned Turns (0..3) quarter turns clockwise into Out:
+// each turn takes (x, y) of a w x h image to (h - 1 - y, x).
+void TurnPixels(const TColor32* Pixels, int32_t Width, int32_t Height, int32_t Turns, std::vector<TColor32>& Out);
+// The pixels of turn Rotation of a piece, decoded from its sprite or turned from a coded turn;
+// false (and Out empty) when it has none coded.
+bool TurnPixelsOf(const TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>& Out);
+// Codes turn Rotation of a piece from a coded turn when it is still to be made: the same bytes as
+// coding that turn at the cut. True when it made the turn; Pixels, when given, then holds the
+// turn's pixels. Not for pieces other threads use at the same time.
+bool MakeMissingTurn(TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>* Pixels = nullptr);
 
 // What a restored game hands the cutter: its level, grid, picture and stored records.
 struct TSavedCut {

@@ -2,7 +2,6 @@
 #include "session/uSessionSound.h"
 
 #include "media/uQVMediaPlayer.h"
-#include "platform/sdl/uSdlSoundDevice.h"
 
 namespace {
 
@@ -88,14 +87,4 @@ class TMediaSoundPlayers : public ISessionSoundPlayers {
 
 std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers) {
   return std::make_unique<TMediaSoundPlayers>(std::move(DeviceFactory), Timers);
-}
-
-std::unique_ptr<ISessionSoundPlayers> MakeDefaultSoundPlayers(TGuiPost Post, ITimerFactory& Timers) {
-  return MakeMediaSoundPlayers(
-      [post = std::move(Post)]() -> std::unique_ptr<ISoundDevice> {
-        TSdlSoundOptions options;
-        options.Post = post;
-        return std::make_unique<TSdlSoundDevice>(std::move(options));
-      },
-      &Timers);
 }

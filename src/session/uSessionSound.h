@@ -41,7 +41,3 @@ std::unique_ptr<ISessionSoundPlayers> MakeSilentSoundPlayers();
 // are never worth interrupting the game for.
 std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers);
 
-// The game's players: the package's sounds on the SDL sound device, made when the first clip is
-// added. Post must run tasks on the GUI thread (the device's notices arrive through it); Timers
-// give the players their loop timers. A machine without sound output plays on in silence.
-std::unique_ptr<ISessionSoundPlayers> MakeDefaultSoundPlayers(TGuiPost Post, ITimerFactory& Timers);

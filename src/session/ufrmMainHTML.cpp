@@ -9,6 +9,7 @@
 #include "scripts/uHTML.h"
 #include "scripts/uScriptAction.h"
 #include "scripts/ufrmHTML.h"
+#include "session/UfmBestTopTen.h"
 #include "session/ufrmMain.h"
 
 std::vector<std::string> SplitCommaText(const std::string& Text) {
@@ -95,6 +96,12 @@ void TfrmMain::ShowHTMLScreen(TScriptParameter& Parameter) {
   if (Parameter.Count() >= 1 && Parameter.Items(0).Kind == spkText) {
     if (!FHTMLScreen) FHTMLScreen = std::make_unique<TfrmHTML>(FWS);
     TfrmHTML& screen = *FHTMLScreen;
+    // Without a browser engine (said once on the error output) there is no page to show: an
+    // empty window would only stand in the player's way.
+    if (!screen.WebBrowser1()) {
+      LeaveSilentPause(pause);
+      return;
+    }
     const TScriptParamItem& item = Parameter.Items(0);
     const std::vector<std::string> values = SplitCommaText(std::string(item.Data.begin(), item.Data.end()));
     std::string page;
@@ -125,6 +132,13 @@ void TfrmMain::ShowHTMLScreen(TScriptParameter& Parameter) {
 bool TfrmMain::EnterHighScoreHTML(std::string& Name) {
   const TCustomHighscoreEntryDlg& dlg = FProject->FHighscoreEntry;
   TfrmHTML entry(FWS);
+  if (!entry.WebBrowser1()) {
+    // Without a browser engine the built-in entry asks for the name.
+    TfmBestTopTen builtIn;
+    FWS.ShowModal(builtIn);
+    Name = builtIn.edName();
+    return true;
+  }
   entry.SetWidth(dlg.Width);
   entry.SetHeight(dlg.Height);
   // This screen runs no scripts: only the entry form's button (or an "ACT_EXECUTE_APP" link)

@@ -140,6 +140,17 @@ size_t DistinctColours(const TBitmap32& b) {
   return seen.size();
 }
 
+int CopyModules(const std::string& From, const std::string& To) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(From)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("libjigsaw-", 0) != 0 || e.path().extension() != ".so") continue;
+    std::filesystem::copy_file(e.path(), std::filesystem::path(To) / name);
+    ++n;
+  }
+  return n;
+}
+
 void E2EGame::SetUp() {
   const std::string xvfb = FindProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed; the end-to-end test needs it (scripts/deps.sh)";

@@ -58,6 +58,10 @@ bool ClickAt(int display, int x, int y);
 // Colours seen on a grid of every third pixel.
 size_t DistinctColours(const TBitmap32& b);
 
+// Copies the game's loadable modules (libjigsaw-*.so) from one folder to another, for a copy of
+// the game outside the folders it looks for them in; returns how many.
+int CopyModules(const std::string& From, const std::string& To);
+
 // Xvfb on a display of its own for each test, and the game started on it.
 class E2EGame : public testing::Test {
  protected:

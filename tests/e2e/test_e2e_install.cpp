@@ -75,15 +75,20 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   if (fs::exists(SourceDir() + "/data/skinned/manifest.toml")) {
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
   }
+  const std::string modules = prefix + "/" + JIG_MODULE_INSTALL_DIR + "/";
+  for (const char* m : {"libjigsaw-html.so", "libjigsaw-sound.so"}) {
+    SCOPED_TRACE(m);
+    EXPECT_TRUE(fs::is_regular_file(modules + m));
+  }
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u)
       << "only the programs: an appended demo would not survive strip";
 
   // What a packager's build does to every binary: the game must not depend on anything strip cuts.
   const std::string strip = FindProgram("strip");
   ASSERT_FALSE(strip.empty()) << "strip (binutils) is missing";
-  for (const char* bin : {"jigsaw", "jigsaw-pack"})
-    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + prefix + "/bin/" + bin + "' && echo ok"), "ok\n")
-        << bin;
+  for (const std::string& bin : {prefix + "/bin/jigsaw", prefix + "/bin/jigsaw-pack", modules + "libjigsaw-html.so",
+                                 modules + "libjigsaw-sound.so"})
+    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + bin + "' && echo ok"), "ok\n") << bin;
 
   const std::vector<std::string> exec = ExecCommand(prefix + "/share/applications/" + kAppId + ".desktop");
   ASSERT_EQ(exec.size(), 1u) << "the entry starts the game alone, on the installed demo";
@@ -101,8 +106,10 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
       prefix + "/bin/jigsaw-pack",
       {"exe", "--stub", prefix + "/bin/jigsaw", "--package", prefix + "/share/jigsaw/demo.pkg", "-o", made});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  // A puzzle executable looks for its pages beside itself.
+  // A puzzle executable looks for its pages beside itself; its modules too, when the game is not
+  // installed where the build was configured to go.
   fs::copy(prefix + "/share/jigsaw/html", dir.File("html"), fs::copy_options::recursive);
+  ASSERT_EQ(e2e::CopyModules(modules, dir.Path()), 2);
   StartGame({made});
   EXPECT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
 }

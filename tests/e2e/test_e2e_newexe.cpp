@@ -66,8 +66,9 @@ TEST_F(E2ENewExe, ANewExecutableWithOnePhotoStartsARoundOnThatPhoto) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_EQ(::access(made.c_str(), X_OK), 0) << "the new executable can be run";
 
-  // The demo's pages go beside it, as the game is installed.
+  // The demo's pages go beside it, as the game is installed, and the game's modules.
   fs::copy(BinaryDir() + "/bin/html", dir.File("game/html"), fs::copy_options::recursive);
+  ASSERT_EQ(e2e::CopyModules(BinaryDir() + "/bin", dir.File("game")), 2);
 
   StartGame({made});
   // The start page comes first (the new executable keeps the package's start actions); its

@@ -38,6 +38,7 @@ TEST_F(E2EGame, ASignalEndsAGameWithSoundOpenTheOrderlyWay) {
   const std::string exe = dir.File("jigsaw");
   fs::copy_file(BinaryDir() + "/bin/jigsaw", exe);
   fs::permissions(exe, fs::perms::owner_all);
+  ASSERT_EQ(e2e::CopyModules(BinaryDir() + "/bin", dir.Path()), 2) << "the sound comes from its module";
   const std::string scoresFile = dir.File("highscorefile.dat");
   THighScore scores;
   scores.AddScore({"Kept", 42, 0});

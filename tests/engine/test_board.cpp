@@ -282,6 +282,10 @@ TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
   EngineRig rig(*cut);
   TSpriteDraw& e = rig.E();
   auto assemble = [&](int32_t rot) {
+    // Turned through the engine, whose next frame makes the turns the pieces had not shown yet.
+    for (int32_t r = 0; r < e.PiecesY(); ++r)
+      for (int32_t c = 0; c < e.PiecesX(); ++c) e.Piece(r, c).Rotation = uint8_t(rot);
+    e.Redraw(true);
     const bool odd = rot & 1;
     const int32_t W = e.SolvedRect(0, e.PiecesX() - 1).Right, H = e.SolvedRect(e.PiecesY() - 1, 0).Bottom;
     TBitmap32 canvas(odd ? H : W, odd ? W : H);

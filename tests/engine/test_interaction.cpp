@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "EngineTestLib.h"
+#include "pieces/uSimpleTemplates.h"
+#include "platform/uStreams.h"
 
 namespace {
 // Pieces of 40 x 30 laid out apart, 30 pixels between neighbours: no two fit together.
@@ -635,4 +639,171 @@ TEST(Events, CarryTheirSenders) {
   ASSERT_EQ(senders.size(), 6u);  // click, three drags, place, win
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(senders[i], &rig.Host.Image) << i;
   EXPECT_EQ(senders[5], &e);
+}
+
+// ---- turns made on first use ----
+
+namespace {
+// Every turn of every piece made at once: what the turns the engine makes must come out as.
+TPieces EveryTurn(const TPieces& pieces) {
+  TPieces all = pieces;
+  for (auto& row : all)
+    for (TPieceRec& p : row)
+      for (int32_t j = 0; j < 4; ++j) MakeMissingTurn(p, j);
+  return all;
+}
+
+// A cut restored from the records of MakeRealCut(Seed) with every piece turned on by one more than
+// its place in the grid, so that most show a turn the cut did not code.
+struct RestoredCut {
+  TSavedCut Saved;
+  std::unique_ptr<TJigsawSpriteCreator> Creator;
+};
+std::unique_ptr<RestoredCut> RestoreTurned(uint32_t Seed, bool NoPieceRotation) {
+  const auto fresh = MakeRealCut(Seed);
+  auto r = std::make_unique<RestoredCut>();
+  r->Saved.Level = 1;
+  r->Saved.PiecesX = fresh->Cols();
+  r->Saved.PiecesY = fresh->Rows();
+  r->Saved.Picture = PhotoLikePicture(280, 200, Seed);
+  for (const auto& row : fresh->Pieces())
+    for (const TPieceRec& p : row) {
+      TJigsawArrayData d = p.ArrayData();
+      d.Rotation = uint8_t((d.Rotation + 1 + r->Saved.Pieces.size()) % 4);
+      r->Saved.Pieces.push_back(d);
+    }
+  r->Creator = std::make_unique<TJigsawSpriteCreator>(r->Saved);
+  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
+  r->Creator->Templates().LoadFromStream(lib);
+  r->Creator->SetNoPieceRotation(NoPieceRotation);
+  r->Creator->SetThreadCount(1);
+  r->Creator->Build();
+  return r;
+}
+
+void Join(TSpriteDraw& e, int32_t rows, int32_t cols) {
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TPieceRec& p = e.Piece(r, c);
+      p.Rotation = 0;
+      p.State = 1;
+      p.X = p.HomeX + 100;
+      p.Y = p.HomeY + 80;
+    }
+  e.Redraw(true);
+}
+
+void TurnByPress(EngineRig& rig, int32_t col, int32_t row, int times) {
+  for (int i = 0; i < times; ++i) {
+    const TPoint at = rig.VisiblePoint(col, row);
+    rig.Press(at.X, at.Y, mbRight);
+    rig.Release(at.X, at.Y, mbRight);
+  }
+}
+
+void RunAnimation(EngineRig& rig) {
+  for (int ticks = 0; (rig.E().AutoSolving() || rig.E().OnePieceSolving()) && ticks < 2000; ++ticks)
+    rig.Host.App.AdvanceTime(20);
+  ASSERT_FALSE(rig.E().AutoSolving() || rig.E().OnePieceSolving());
+}
+}  // namespace
+
+TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
+  constexpr uint32_t kSeed = 17;
+  const TPieces every = EveryTurn(MakeRealCut(kSeed)->Pieces());
+  struct Case {
+    const char* name;
+    bool restored = false;
+    bool noRotation = false;
+    std::function<void(EngineRig&)> act;
+  };
+  const Case cases[] = {
+      {"a fresh cut as it starts", false, false, [](EngineRig&) {}},
+      {"a loose piece turned by right presses", false, false, [](EngineRig& rig) { TurnByPress(rig, 0, 0, 4); }},
+      {"a group turned by right presses", false, false,
+       [](EngineRig& rig) {
+         Join(rig.E(), 2, 3);
+         TurnByPress(rig, 1, 1, 3);
+       }},
+      {"the whole board turned as one group", false, false,
+       [](EngineRig& rig) {
+         Join(rig.E(), rig.E().PiecesY(), rig.E().PiecesX());
+         TurnByPress(rig, 0, 0, 2);
+       }},
+      {"turns set by the host, then a redraw", false, false,
+       [](EngineRig& rig) {
+         TSpriteDraw& e = rig.E();
+         for (int32_t r = 0; r < e.PiecesY(); ++r)
+           for (int32_t c = 0; c < e.PiecesX(); ++c) e.Piece(r, c).Rotation = uint8_t((e.Piece(r, c).Rotation + 1) % 4);
+         e.Redraw(true);
+       }},
+      {"a turn set by the host, then only a hit test", false, false,
+       [](EngineRig& rig) {
+         TSpriteDraw& e = rig.E();
+         TPieceRec& p = e.Piece(0, 0);  // on top of the z-order
+         p.Rotation = uint8_t((p.Rotation + 1) % 4);
+         const bool odd = p.Rotation & 1;
+         bool hit = false;
+         for (int32_t y = p.Y; y < p.Y + (odd ? p.Width : p.Height) && !hit; ++y)
+           for (int32_t x = p.X; x < p.X + (odd ? p.Height : p.Width) && !hit; ++x) hit = e.HitTest(x, y) == TPoint{0, 0};
+         EXPECT_TRUE(hit) << "the turned piece is hit before anything draws it";
+         e.Redraw(true);
+       }},
+      {"every piece solved home", false, false,
+       [](EngineRig& rig) {
+         rig.E().SolveAll(0);
+         RunAnimation(rig);
+       }},
+      {"one piece solved beside its neighbour", false, false,
+       [](EngineRig& rig) {
+         TSpriteDraw& e = rig.E();
+         e.Piece(0, 1).Rotation = uint8_t((e.Piece(0, 0).Rotation + 1) % 4);  // the turn (0,0) takes on
+         e.Redraw(true);
+         const TPoint at = rig.VisiblePoint(0, 0);
+         e.HitTest(at.X, at.Y);
+         e.SolveOnePiece();
+         RunAnimation(rig);
+       }},
+      {"a restored game whose pieces are turned", true, false, [](EngineRig&) {}},
+      {"a restored game with turns stored while rotation is off", true, true, [](EngineRig&) {}},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    const auto cut = t.restored ? nullptr : MakeRealCut(kSeed);
+    const auto restored = t.restored ? RestoreTurned(kSeed, t.noRotation) : nullptr;
+    EngineRig rig(t.restored ? *restored->Creator : *cut);
+    TSpriteDraw& e = rig.E();
+    e.Redraw(true);
+    t.act(rig);
+    // In a function of its own so that a failed assertion ends this case only.
+    [&] {
+      int32_t turned = 0;
+      for (int32_t r = 0; r < e.PiecesY(); ++r)
+        for (int32_t c = 0; c < e.PiecesX(); ++c) {
+          SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
+          const TPieceRec& p = e.Pieces()[size_t(r)][size_t(c)];
+          const size_t rot = size_t(p.Rotation & 3);
+          turned += rot != 0;
+          EXPECT_FALSE(p.TurnToMake(int32_t(rot)));
+          ASSERT_FALSE(p.Sprites[rot].empty());
+          EXPECT_EQ(p.Sprites[rot], every[size_t(r)][size_t(c)].Sprites[rot]);
+          EXPECT_EQ(p.SpriteSizes[rot], int32_t(p.Sprites[rot].size()));
+          if (t.noRotation) {
+            EXPECT_EQ(p.LazyTurns, 0);
+            for (size_t j = 1; j < 4; ++j) {
+              EXPECT_TRUE(p.Sprites[j].empty());
+            }
+          }
+        }
+      if (t.noRotation) {
+        EXPECT_EQ(turned, 0);
+      }
+      EXPECT_EQ(FirstDifference(e.BackBuffer(), ReferenceFrame(e, ReferenceLayer(e))), "");
+      for (int32_t y = 0; y < 600; y += 7)
+        for (int32_t x = 0; x < 800; x += 7) {
+          const TPoint hit = e.HitTest(x, y);
+          ASSERT_EQ(hit, ReferenceHit(e, x, y)) << x << "," << y;
+        }
+    }();
+  }
 }

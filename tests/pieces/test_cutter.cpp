@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
 #include <thread>
@@ -245,7 +247,14 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       for (int j = 0; j < 4; ++j) {
         SCOPED_TRACE(j);
         const TBitmap32 turned = Turned(image, j);
-        EXPECT_EQ(Pixels(rec, j), BitsOf(turned));
+        EXPECT_TRUE(rec.HasTurn(j));
+        // Only the turn the piece shows is coded; the others are left to make on first use.
+        EXPECT_EQ(rec.TurnToMake(j), j != rec.Rotation);
+        if (j == rec.Rotation) {
+          EXPECT_EQ(Pixels(rec, j), BitsOf(turned));
+        } else {
+          EXPECT_TRUE(rec.Sprites[size_t(j)].empty());
+        }
         EXPECT_EQ(rec.SpriteSizes[size_t(j)], int32_t(rec.Sprites[size_t(j)].size()));
         if (j == rec.Rotation) {
           EXPECT_EQ(rec.Shadows[size_t(j)], NaiveShadow(turned.Bits(), turned.Width(), turned.Height()));
@@ -259,6 +268,93 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
   }
 }
 
+namespace {
+struct LazyCase {
+  const char* name;
+  std::vector<TQVCellSize> cells;
+  int32_t picW, picH;
+  uint16_t level;
+  uint32_t seed;
+  bool oddSizes;  // some pieces are of an odd width or height
+};
+}  // namespace
+
+TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
+  const LazyCase cases[] = {
+      {"level 0, typical cells", TypicalLibrarySizes(), 280, 200, 0, 7, false},
+      {"level 3, typical cells", TypicalLibrarySizes(), 280, 200, 3, 8, false},
+      {"level 5, typical cells, odd picture", TypicalLibrarySizes(), 333, 211, 5, 9, false},
+      {"odd cells 37 x 23", {{37, 23}}, 301, 187, 1, 10, true},
+      {"odd cells 23 x 41, tall picture", {{23, 41}}, 95, 407, 1, 11, true},
+  };
+  for (const LazyCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    auto c = std::make_unique<TJigsawSpriteCreator>(PhotoPicture(t.picW, t.picH, t.seed));
+    TMemoryStream lib(SimpleLibraryBytes(t.cells, 4));
+    c->Templates().LoadFromStream(lib);
+    c->SetBoardWidth(800);
+    c->SetBoardHeight(600);
+    c->SetBoardRect(Rect(0, 0, 800, 600));
+    c->SetLevel(t.level);
+    SetRandSeed(t.seed);
+    c->Build();
+    const TQVJigsawPieceCollection& templates = c->Templates();
+    ASSERT_GT(c->Cols() * c->Rows(), 1);
+    bool oddSeen = false;
+    for (int32_t k = 0; k < c->Cols() * c->Rows(); ++k) {
+      SCOPED_TRACE(k);
+      const TPieceRec& rec = c->Pieces()[size_t(k / c->Cols())][size_t(k % c->Cols())];
+      oddSeen = oddSeen || rec.Width % 2 || rec.Height % 2;
+      const TQVPuzzlePieceItem& item = templates.Piece(k);
+      TBitmap32 image;
+      templates.BuildPieceBitmap(templates.WorkPicture(), image, item.TopTemplate, item.RightTemplate,
+                                 item.BottomTemplate, item.LeftTemplate, item.X, item.Y);
+      // What coding every turn at the cut gave, turned by the bitmap's own rotation.
+      std::array<std::vector<uint8_t>, 4> eager;
+      for (int j = 0; j < 4; ++j) {
+        const TBitmap32 turned = Turned(image, j);
+        eager[size_t(j)] = TRLE::EncodeBytes(turned.Bits(), size_t(turned.Width()) * size_t(turned.Height()) * 4);
+      }
+      // Each turn made from each other one, as a piece turned on from any turn makes it.
+      for (int from = 0; from < 4; ++from) {
+        TPieceRec lazy = rec;
+        MakeMissingTurn(lazy, from);
+        for (int j = 0; j < 4; ++j)
+          if (j != from) {
+            lazy.Sprites[size_t(j)].clear();
+            lazy.SpriteSizes[size_t(j)] = 0;
+            lazy.LazyTurns = uint8_t(lazy.LazyTurns | 1u << j);
+          }
+        for (int j = 0; j < 4; ++j) {
+          SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(j));
+          EXPECT_EQ(MakeMissingTurn(lazy, j), j != from);
+          EXPECT_EQ(lazy.Sprites[size_t(j)], eager[size_t(j)]);
+          EXPECT_EQ(lazy.SpriteSizes[size_t(j)], int32_t(eager[size_t(j)].size()));
+          EXPECT_FALSE(lazy.TurnToMake(j));
+          EXPECT_FALSE(MakeMissingTurn(lazy, j)) << "made once";
+        }
+        EXPECT_EQ(lazy.Shadows, rec.Shadows) << "making a turn makes no shadow";
+      }
+    }
+    EXPECT_EQ(oddSeen, t.oddSizes);
+  }
+}
+
+TEST(CutPieces, ATurnWithNothingCodedToMakeItFromStaysToMake) {
+  TPieceRec rec;
+  rec.Width = 3;
+  rec.Height = 2;
+  rec.LazyTurns = 0b1110;
+  std::vector<TColor32> px{1};
+  EXPECT_FALSE(TurnPixelsOf(rec, 1, px));
+  EXPECT_TRUE(px.empty());
+  EXPECT_FALSE(MakeMissingTurn(rec, 1));
+  EXPECT_TRUE(rec.TurnToMake(1));
+  EXPECT_FALSE(rec.HasTurn(0)) << "absent, not to make";
+  EXPECT_FALSE(MakeMissingTurn(rec, 0));
+  EXPECT_TRUE(rec.Sprites[0].empty());
+}
+
 TEST(CutPieces, NoPieceRotation) {
   const auto c = FreshCut({.noRotation = true});
   for (const auto& row : c->Pieces())
@@ -267,7 +363,9 @@ TEST(CutPieces, NoPieceRotation) {
       EXPECT_EQ(rec.StartRotation, 0);
       EXPECT_FALSE(rec.Sprites[0].empty());
       EXPECT_FALSE(rec.Shadows[0].empty());
+      EXPECT_EQ(rec.LazyTurns, 0) << "no turn is left to make: the others are absent";
       for (int j = 1; j < 4; ++j) {
+        EXPECT_FALSE(rec.HasTurn(j));
         EXPECT_TRUE(rec.Sprites[size_t(j)].empty());
         EXPECT_EQ(rec.SpriteSizes[size_t(j)], 0);
         EXPECT_TRUE(rec.Shadows[size_t(j)].empty());
@@ -343,17 +441,19 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
     const TPieceRec& b = back->Pieces()[size_t(k / 7)][size_t(k % 7)];
     EXPECT_TRUE(b.ArrayData() == saved.Pieces[size_t(k)]);
     EXPECT_EQ(a.Sprites, b.Sprites);
+    EXPECT_EQ(a.LazyTurns, b.LazyTurns);
     EXPECT_EQ(a.TopDepth, b.TopDepth);
     EXPECT_EQ(a.LeftDepth, b.LeftDepth);
+    // The fresh cut's shown sprite, turned back, is the piece's image (its bitmap is freed once
+    // coded).
+    std::vector<TColor32> px;
+    ASSERT_TRUE(TurnPixelsOf(a, 0, px));
+    TBitmap32 image(a.Width, a.Height);
+    std::copy(px.begin(), px.end(), image.Bits());
     for (int j = 0; j < 4; ++j) {
       const bool want = saved.Pieces[size_t(k)].State == 1 || j == b.Rotation;
       EXPECT_EQ(!b.Shadows[size_t(j)].empty(), want) << j;
       if (want) {
-        // The fresh cut's unturned sprite is the piece's image (its bitmap is freed once coded).
-        TBitmap32 image(a.Width, a.Height);
-        ASSERT_EQ(TRLE::Decode(a.Sprites[0].data(), a.Sprites[0].size(), image.Bits(),
-                               size_t(a.Width) * size_t(a.Height) * sizeof(TColor32)),
-                  size_t(a.Width) * size_t(a.Height) * sizeof(TColor32));
         EXPECT_EQ(b.Shadows[size_t(j)], MakeShadow(Turned(image, j)));
       }
     }

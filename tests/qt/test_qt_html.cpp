@@ -48,6 +48,8 @@ std::string Which(const char* name) {
 class XServer : public testing::Environment {
  public:
   void SetUp() override {
+    // The engine is linked in here, not loaded from the game's module.
+    SetQtHTMLViewFactory([] { return std::make_unique<TQtHTMLView>(); });
     if (qEnvironmentVariable("JIG_HTML_TEST_PLATFORM") == QLatin1String("offscreen")) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       PrepareQtWebEngine();

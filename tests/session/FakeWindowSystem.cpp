@@ -428,6 +428,7 @@ void TRecordingSounds::UnloadMidi() { FLog.push_back("UnloadMidi"); }
 void TRecordingSounds::StopWaveSounds() { FLog.push_back("StopWave"); }
 
 std::unique_ptr<IHTMLView> TFakeWindowSystem::CreateHTMLView() {
+  if (NoHTMLEngine) return nullptr;
   auto view = std::make_unique<TFakeHTMLView>();
   HTMLViews.push_back(view.get());
   return view;

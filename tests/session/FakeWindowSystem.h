@@ -226,6 +226,7 @@ class TFakeWindowSystem : public IWindowSystem {
   IClipboard& Clipboard() override { return FClipboard; }
   IMainWindowView& MainWindow() override { return View; }
   std::unique_ptr<IHTMLView> CreateHTMLView() override;
+  bool NoHTMLEngine = false;  // as a game whose browser engine cannot be loaded
 
   // ---- what happened ----
   std::vector<TMessageRecord> Messages;

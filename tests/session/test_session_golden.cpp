@@ -34,12 +34,14 @@ std::string HexOf(uint64_t h) {
   return s;
 }
 
-// Everything a round's pieces carry: the stored records, the coded sprites of the turns that are
-// made, and the shadows made so far.
-std::string PiecesHash(const TPieces& pieces) {
+// Everything a round's pieces carry: the stored records, the coded sprites of every turn, and the
+// shadows made so far. The turns a piece has not shown yet are made here as the engine makes them
+// on first use, so they must come out as the bytes of coding every turn at the cut.
+std::string PiecesHash(TPieces pieces) {
   TFnv f;
-  for (const auto& row : pieces)
-    for (const TPieceRec& p : row) {
+  for (auto& row : pieces)
+    for (TPieceRec& p : row) {
+      for (int32_t j = 0; j < 4; ++j) MakeMissingTurn(p, j);
       const TJigsawArrayBytes rec = PackArrayData(p);
       f.Add(rec.data(), rec.size());
       for (const auto& s : p.Sprites) f.AddBytes(s);

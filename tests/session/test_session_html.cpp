@@ -322,6 +322,38 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
   }
 }
 
+// A game whose browser engine cannot be loaded shows no empty page: the start page is passed
+// over and the round shown, and a winner's name is asked for by the built-in entry.
+TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) {
+  SessionRig rig;
+  rig.WS.NoHTMLEngine = true;
+  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
+    AddTextScript(p.FStartActions, sidShowHTML, "start.html,640,480");
+    p.FHighscoreEntry.Enabled = 1;
+    p.FHighscoreEntry.Html = "entry.html";
+  }));
+  WriteFileBytes(rig.Dir.File("start.html"), Bytes{'x'});
+  WriteFileBytes(rig.Dir.File("entry.html"), Bytes{'x'});
+  TfrmMain& main = rig.Start();
+  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkHTML).empty());
+  EXPECT_TRUE(rig.WS.View.Visible());
+  ASSERT_NE(main.Engine(), nullptr);
+  EXPECT_FALSE(main.Engine()->GamePaused()) << "the round runs";
+
+  rig.WS.OnDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
+    static_cast<TNameEntryDialog&>(d).Name = "Zoe";
+    d.ButtonClick(0);
+  });
+  rig.WS.OnDialog(TDialogKind::dkWin);
+  rig.WS.OnDialog(TDialogKind::dkHighScore);
+  rig.WinByDrop();
+  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkHTML).empty());
+  std::vector<std::string> names;
+  for (const THighScoreData& e : main.HighScore().List(main.Level()))
+    if (!e.Empty()) names.push_back(e.Name);
+  EXPECT_EQ(names, std::vector<std::string>{"Zoe"});
+}
+
 // ---- the screen on its own ----
 
 class HTMLScreen : public ::testing::Test {

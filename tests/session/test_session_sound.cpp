@@ -376,9 +376,16 @@ TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   EXPECT_TRUE(log.empty()) << "no clip was opened";
 }
 
-TEST_F(SessionSoundDevice, TheDefaultPlayersOpenTheSoundDeviceForTheRound) {
+TEST_F(SessionSoundDevice, TheGamesPlayersOpenTheSoundDeviceForTheRound) {
   rig.WriteExe(DemoLikePackage({}));
-  TfrmMain& main = rig.Start(MakeDefaultSoundPlayers(queue.Poster(), rig.WS));
+  // As the game makes them, with the device linked in instead of from its module.
+  TfrmMain& main = rig.Start(MakeMediaSoundPlayers(
+      [post = queue.Poster()] {
+        TSdlSoundOptions options;
+        options.Post = post;
+        return std::make_unique<TSdlSoundDevice>(std::move(options));
+      },
+      &rig.WS));
   ASSERT_NE(main.Engine(), nullptr);
   std::shared_ptr<TMixerSession> mixer = TMixerSession::Current();
   ASSERT_NE(mixer, nullptr);

@@ -8,7 +8,6 @@
 #include "EngineCut.h"
 #include "PackCommand.h"
 #include "SavedGameJson.h"
-#include "pieces/uRLE.h"
 #include "pieces/uSprCreator2.h"
 #include "platform/codecs/uPicture.h"
 #include "platform/codecs/uPng.h"
@@ -20,10 +19,12 @@ constexpr TColor32 kSheetBackground = 0xFF808080;
 constexpr int32_t kGap = 6;
 constexpr int32_t kShadowOffset = 4;
 
-// The unturned sprite of a piece, decoded as the engine would.
+// The unturned sprite of a piece, from the turn the cut coded.
 TBitmap32 Sprite(const TPieceRec& rec) {
   TBitmap32 b(rec.Width, rec.Height);
-  TRLE::Decode(rec.Sprites[0].data(), rec.Sprites[0].size(), b.Bits(), size_t(rec.Width) * size_t(rec.Height) * 4);
+  std::vector<TColor32> px;
+  if (TurnPixelsOf(rec, 0, px) && px.size() == size_t(rec.Width) * size_t(rec.Height))
+    std::copy(px.begin(), px.end(), b.Bits());
   b.SetDrawMode(dmBlend);
   return b;
 }

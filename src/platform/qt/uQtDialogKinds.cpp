@@ -12,7 +12,7 @@
 #include <QTreeWidget>
 
 #include "platform/qt/uQtDialog.h"
-#include "platform/qt/uQtHTMLView.h"
+#include "platform/qt/uQtHTMLModule.h"
 #include "platform/qt/uQtText.h"
 
 // One window class per dialog kind. Each lays its controls out at fixed places in the designed

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/qt/uQtHTMLView.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +25,6 @@
 #include <cstdlib>
 
 #include "platform/qt/uQtCommandPost.h"
-#include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
 #include "platform/qt/uQtText.h"
 
@@ -202,14 +199,6 @@ class TQtHTMLBridge : public QObject {
 };
 
 // ---- the view ----
-
-void PrepareQtWebEngine() {
-  // Qt::AA_ShareOpenGLContexts is left off: it would make every start open an OpenGL context,
-  // also for a package without pages; the engine's widgets draw without it.
-  // Chromium's sandbox cannot start as root; elsewhere it stays on.
-  if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 TQtHTMLView::TQtHTMLView() : FGuard(std::make_unique<TQtRequestGuard>()), FAlive(std::make_shared<bool>(true)) {
   PrepareQtWebEngine();  // for a program that did not call it before its QApplication
@@ -461,55 +450,24 @@ std::vector<std::pair<int, int>> TQtHTMLView::ElementCentres(const std::vector<i
   return out;
 }
 
-// ---- the window ----
+QWidget* TQtHTMLView::ViewWidget() const { return FView; }
 
-namespace {
-class TQtHTMLWindow : public TQtDialog {
- public:
-  TQtHTMLWindow(THTMLScreen& screen, QWidget* parent) : TQtDialog(screen, parent), FScreen(screen) {
-    setSizeGripEnabled(false);
-  }
-  ~TQtHTMLWindow() override {
-    // The view belongs to the screen, which shows it again in its next window.
-    if (FWeb) {
-      FWeb->hide();
-      FWeb->setParent(nullptr);
-    }
-  }
+// ---- the module's entry ----
 
- protected:
-  void BuildControls() override {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (auto* v = dynamic_cast<TQtHTMLView*>(FScreen.View())) {
-      FWeb = v->Widget();
-      layout->addWidget(FWeb);
-      FWeb->show();
-      setFocusProxy(FWeb);
-    }
-  }
-  void RefreshControls() override {
-    // The screen fits itself to its page after it has loaded, maybe while it shows.
-    const QSize want(FScreen.ClientWidth, FScreen.ClientHeight);
-    if (!isVisible() || !want.isValid() || want.isEmpty() || size() == want) return;
-    resize(want);
-    if (FScreen.CenterOnScreen)
-      if (const QScreen* sc = screen()) {
-        const QRect area = sc->geometry();
-        const QSize outer = frameGeometry().size() - size() + want;
-        move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-      }
-  }
-  QSize DefaultClientSize() const override { return QSize(600, 400); }
+// The engine's own start-up step (exported by its library, not declared in its public headers):
+// linked into a program it runs when the QApplication is made; loaded later, from here, before
+// the first view. It makes the OpenGL context the engine's views share.
+namespace QtWebEngineCore {
+void initialize();
+}
 
- private:
-  THTMLScreen& FScreen;
-  QPointer<QWidget> FWeb;
-};
-}  // namespace
-
-std::unique_ptr<TQtDialog> CreateQtHTMLWindow(THTMLScreen& Screen, QWidget* Parent) {
-  return std::make_unique<TQtHTMLWindow>(Screen, Parent);
+IQtHTMLView* JigCreateQtHTMLView() {
+  static const bool started = [] {
+    QtWebEngineCore::initialize();
+    return true;
+  }();
+  (void)started;
+  return new TQtHTMLView;
 }
 
 #include "uQtHTMLView.moc"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/uHTMLView.h"
+#include "platform/qt/uQtHTMLModule.h"
 #include "platform/uWindowSystem.h"
 
 class QWebChannel;
@@ -30,7 +30,7 @@ class TQtRequestGuard;
 // The page can neither leave itself nor reach anything but the files of its own folder: every
 // navigation that this view did not start is refused, and every request outside the folder (the
 // network, other files) is blocked and logged.
-class TQtHTMLView : public QObject, public IHTMLView {
+class TQtHTMLView : public QObject, public IQtHTMLView {
   Q_OBJECT
  public:
   TQtHTMLView();
@@ -60,6 +60,7 @@ class TQtHTMLView : public QObject, public IHTMLView {
 
   // ---- for the window and tests ----
   QWebEngineView* Widget() const { return FView; }
+  QWidget* ViewWidget() const override;
   // Requests the guard refused, oldest first.
   std::vector<std::string> BlockedRequests() const;
   // Navigations the page asked for and was refused.
@@ -110,10 +111,3 @@ class TQtHTMLView : public QObject, public IHTMLView {
   bool FFlushPosted = false;
   std::shared_ptr<bool> FAlive;
 };
-
-// The window of an HTML screen: the screen's view fills its client area.
-std::unique_ptr<TQtDialog> CreateQtHTMLWindow(THTMLScreen& Screen, QWidget* Parent);
-
-// Run before the engine starts (best before the QApplication is made): as root the engine needs
-// Chromium's sandbox off, which it refuses to run under otherwise.
-void PrepareQtWebEngine();

@@ -18,7 +18,7 @@
 
 #include "platform/qt/uQtDialog.h"
 #include "platform/qt/uQtGuard.h"
-#include "platform/qt/uQtHTMLView.h"
+#include "platform/qt/uQtHTMLModule.h"
 #include "platform/qt/uQtIdle.h"
 #include "platform/qt/uQtImage.h"
 #include "platform/qt/uQtMainWindow.h"
@@ -344,4 +344,4 @@ TPoint TQtWindowSystem::CursorPos() const {
 IMainWindowView& TQtWindowSystem::MainWindow() { return *FMain; }
 TQtMainWindow& TQtWindowSystem::MainWidget() { return *FMain; }
 
-std::unique_ptr<IHTMLView> TQtWindowSystem::CreateHTMLView() { return std::make_unique<TQtHTMLView>(); }
+std::unique_ptr<IHTMLView> TQtWindowSystem::CreateHTMLView() { return CreateQtHTMLView(); }

@@ -1,0 +1,16 @@
+#include <cstdio>
+
+#include "platform/sdl/uSdlSoundModule.h"
+#include "platform/uModules.h"
+
+std::unique_ptr<ISoundDevice> CreateSdlSoundDeviceFromModule(TSdlSoundOptions Options) {
+  std::string error;
+  auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
+      LoadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error));
+  if (!create) {
+    // Once: the players never ask a device that failed again.
+    std::fprintf(stderr, "jigsaw: no sound: %s\n", error.c_str());
+    throw ESoundError(error);
+  }
+  return std::unique_ptr<ISoundDevice>(create(&Options));
+}

@@ -1,0 +1,5 @@
+#include "platform/sdl/uSdlSoundModule.h"
+
+extern "C" __attribute__((visibility("default"))) ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* Options) {
+  return new TSdlSoundDevice(std::move(*Options));
+}
