@@ -91,7 +91,8 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
 }
 
 void TMemoryStream::ReadFrom(TStream& source, int64_t count) {
-  if (count <= 0) return;
+  if (count < 0 || count > source.Remaining()) throw EReadError();  // before anything is allocated
+  if (count == 0) return;
   const size_t oldSize = FData.size();
   const int64_t end = FPos + count;
   if (end > Size()) FData.resize(static_cast<size_t>(end));

@@ -56,7 +56,8 @@ class TMemoryStream : public TStream {
   const std::vector<uint8_t>& Bytes() const { return FData; }
   std::vector<uint8_t> TakeBytes();
   // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
-  // memory target); raises EReadError when source ends first, the stream keeping its size.
+  // memory target). A count past what source holds is refused with EReadError before anything
+  // is allocated; a source that still ends early raises it too, the stream keeping its size.
   void ReadFrom(TStream& source, int64_t count);
   void LoadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
   void LoadFromFile(const std::string& fileName);
