@@ -268,18 +268,19 @@ bool TfrmMain::ApplySkin(int32_t SkinIndex) {
   FView.SetBorderless(true);
   FView.SetToolbarVisible(false);
 
-  if (!picture.Empty()) {
+  const TPoint pictureSize{picture.Width(), picture.Height()};
+  const bool hasPicture = !picture.Empty();
+  if (hasPicture) {
     // A picture without a single visible pixel gives no region, and so an unshaped window rather
     // than one nobody can see or close.
     FView.SetWindowRegion(MakeWindowRegion(picture, clBlack32));
     if (IHostImage* back = FView.BackImage()) {
-      back->Bitmap() = picture;
+      back->Bitmap() = std::move(picture);  // the one copy of the skin is the window's
       back->Invalidate();
     }
-    FView.SetClientSize(picture.Width(), picture.Height());
-    const TPoint size{picture.Width(), picture.Height()};
-    if (!(size == FSkinClientSize)) FView.CenterOnScreen();
-    FSkinClientSize = size;
+    FView.SetClientSize(pictureSize.X, pictureSize.Y);
+    if (!(pictureSize == FSkinClientSize)) FView.CenterOnScreen();
+    FSkinClientSize = pictureSize;
   }
 
   // The playing area is kept inside the picture (or to a sane size without one): the board's
@@ -289,9 +290,9 @@ bool TfrmMain::ApplySkin(int32_t SkinIndex) {
     const int32_t left = SkinCoord(skin.Left), top = SkinCoord(skin.Top);
     area =
         Rect(left, top, left + std::min(skin.Width, kMaxSkinSide), top + std::min(skin.Height, kMaxSkinSide));
-    if (!picture.Empty())
-      area = Rect(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, picture.Width()),
-                  std::min(area.Bottom, picture.Height()));
+    if (hasPicture)
+      area = Rect(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, pictureSize.X),
+                  std::min(area.Bottom, pictureSize.Y));
   }
   if (!area.IsEmpty()) {
     FView.PlacePlayArea(area);
