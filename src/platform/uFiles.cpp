@@ -330,6 +330,18 @@ std::vector<std::string> DataSearchDirs(const std::string& exePath) {
   return dirs;
 }
 
+std::vector<std::string> ModuleSearchDirs(const std::string& exePath) {
+  std::vector<std::string> dirs;
+  if (!exePath.empty()) {
+    const std::string exeDir = ExtractFilePath(exePath);
+    AddDataDir(dirs, exeDir);
+    AddDataDir(dirs, exeDir + JIG_MODULE_RELDIR);
+  }
+  AddDataDir(dirs, JIG_MODULE_DIR);
+  AddDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
+  return dirs;
+}
+
 std::string FindDataFile(const std::string& name, const std::string& exePath) {
   for (const std::string& dir : DataSearchDirs(exePath))
     if (FileExists(dir + name)) return dir + name;

@@ -54,6 +54,11 @@ std::string ExecutablePath();
 // under any prefix finds its own data first. Each folder ends with '/'; relative XDG entries are
 // ignored, as the XDG rules ask.
 std::vector<std::string> DataSearchDirs(const std::string& exePath);
+// Folders a module is looked for in, in order: the executable's own folder (the build tree),
+// the install's module folder relative to the executable, then the module folder of the install
+// the program was built for and that of its Debian package (for a puzzle written to any folder
+// by an installed game).
+std::vector<std::string> ModuleSearchDirs(const std::string& exePath);
 // The first regular file of that name in DataSearchDirs, or empty.
 std::string FindDataFile(const std::string& name, const std::string& exePath);
 // Which file a name stands for, whatever its spelling (links, "./", hard links).

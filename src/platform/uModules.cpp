@@ -10,31 +10,11 @@
 #include "platform/uFiles.h"
 
 namespace {
-void AddDir(std::vector<std::string>& dirs, std::string dir) {
-  if (dir.empty()) return;
-  if (dir.back() != '/') dir += '/';
-  for (const std::string& d : dirs)
-    if (d == dir) return;
-  dirs.push_back(std::move(dir));
-}
-
 struct TLoaded {
   void* Handle = nullptr;
   std::string Error;
 };
 }  // namespace
-
-std::vector<std::string> ModuleSearchDirs(const std::string& exePath) {
-  std::vector<std::string> dirs;
-  if (!exePath.empty()) {
-    const std::string exeDir = ExtractFilePath(exePath);
-    AddDir(dirs, exeDir);
-    AddDir(dirs, exeDir + JIG_MODULE_RELDIR);
-  }
-  AddDir(dirs, JIG_MODULE_DIR);
-  AddDir(dirs, JIG_PACKAGE_MODULE_DIR);
-  return dirs;
-}
 
 void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error) {
   return LoadModuleEntry(Name, Entry, Error, ModuleSearchDirs(ExecutablePath()));

@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-// Folders a module is looked for in, in order: the executable's own folder (the build tree),
-// the install's module folder relative to the executable, then the module folder of the install
-// the program was built for and that of its Debian package (for a puzzle written to any folder
-// by an installed game).
-std::vector<std::string> ModuleSearchDirs(const std::string& exePath);
+#include "platform/uFiles.h"  // ModuleSearchDirs: the folders a module is looked for in
 
 // Loads lib<Name>.so from the first of Dirs that has it (once per process and name, whatever
 // the folders of a later call; a module is never unloaded) and returns its entry point Entry.
@@ -19,5 +15,5 @@ std::vector<std::string> ModuleSearchDirs(const std::string& exePath);
 // has no such entry.
 void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error,
                       const std::vector<std::string>& Dirs);
-// From the game's own folders.
+// From the game's own folders, ModuleSearchDirs of the running program.
 void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error);

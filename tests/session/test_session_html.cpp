@@ -24,6 +24,13 @@ TDoc MenuPage(const std::string& Dir) {
   d.Add("BUTTON", 2, {{"name", "ACT_CLOSE"}});
   return d;
 }
+// The names in the best times of the round's level, best first.
+std::vector<std::string> RecordedNames(TfrmMain& Main) {
+  std::vector<std::string> names;
+  for (const THighScoreData& e : Main.HighScore().List(Main.Level()))
+    if (!e.Empty()) names.push_back(e.Name);
+  return names;
+}
 int32_t LinkTo(const TFakeHTMLView& v, const std::string& Command) {
   for (int32_t i = 0; i < v.ElementCount(); ++i)
     if (v.TagName(i) == "A" && CommandOfLink(v.AnchorHref(i)) == Command) return i;
@@ -314,10 +321,7 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
     rig.WS.OnDialog(TDialogKind::dkHighScore);
     rig.WinByDrop();
     EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).empty());
-    std::vector<std::string> names;
-    for (const THighScoreData& e : main.HighScore().List(main.Level()))
-      if (!e.Empty()) names.push_back(e.Name);
-    EXPECT_EQ(names, c.recorded);
+    EXPECT_EQ(RecordedNames(main), c.recorded);
     EXPECT_EQ(main.RoundNumber(), round) << "no command reached the dispatcher";
   }
 }
@@ -348,10 +352,7 @@ TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) 
   rig.WS.OnDialog(TDialogKind::dkHighScore);
   rig.WinByDrop();
   EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkHTML).empty());
-  std::vector<std::string> names;
-  for (const THighScoreData& e : main.HighScore().List(main.Level()))
-    if (!e.Empty()) names.push_back(e.Name);
-  EXPECT_EQ(names, std::vector<std::string>{"Zoe"});
+  EXPECT_EQ(RecordedNames(main), std::vector<std::string>{"Zoe"});
 }
 
 // ---- the screen on its own ----
