@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up to the first frame, from outside: each run starts the program, times it until the
 // program says (one byte on a pipe, JIG_FIRST_FRAME_FD) that its first board frame has been
 // painted, then lets it end on its own and waits for it (not timed). Offscreen unless

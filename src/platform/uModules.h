@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The game's own loadable modules: the parts that bring large libraries (the browser engine of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound device from the game's module, as the game loads it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

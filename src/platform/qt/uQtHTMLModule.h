@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The HTML screens' browser engine lives in the module "jigsaw-html", loaded when a package first

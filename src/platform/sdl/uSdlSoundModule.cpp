@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/uSdlSoundModule.h"
 
 extern "C" __attribute__((visibility("default"))) ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* Options) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
 // The SDL sound device lives in the module "jigsaw-sound" with the mixer, the synthesiser and the
