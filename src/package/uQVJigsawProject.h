@@ -148,7 +148,7 @@ class TQVCustomJigsawProject : public TQVComponent {
   // its LoadFromStream would; they are parsed at the first call of a load only. Parsed from the
   // project's own templates, they are kept for LoadPieceTemplates.
   void LoadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates);
-  // Forgets what ParsedCuttingTemplates kept (every load starts with this).
+  // Forgets the templates LoadCuttingTemplates kept (every load starts with this).
   void DropParsedTemplates();
 
  private:
