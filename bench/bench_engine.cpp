@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/uHeadlessHost.h"
-#include "engine/uJigsawFile.h"
-#include "engine/uSprDraw2.h"
-#include "pieces/uRLE.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/uFiles.h"
-#include "platform/uRandom.h"
+#include "engine/headless_host.h"
+#include "engine/saved_game.h"
+#include "engine/puzzle_board.h"
+#include "pieces/sprite_rle.h"
+#include "pieces/piece_cutter.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
 
 namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;

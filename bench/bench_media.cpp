@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "media/uQVMediaPlayer.h"
-#include "platform/sdl/uGuiTaskQueue.h"
-#include "platform/sdl/uSdlSoundDevice.h"
+#include "sound/sound_player.h"
+#include "platform/sdl_sound/gui_task_queue.h"
+#include "platform/sdl_sound/sdl_sound_device.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "package/uAppendedData.h"
-#include "package/uExecData.h"
-#include "platform/codecs/uPicture.h"
-#include "platform/uFiles.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "package/appended_data.h"
+#include "package/puzzle_project.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/core/files.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 namespace {
 

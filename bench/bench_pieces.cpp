@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "pieces/uRLE.h"
-#include "pieces/uSimpleTemplates.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/uFiles.h"
-#include "platform/uRandom.h"
-#include "platform/uStreams.h"
+#include "pieces/sprite_rle.h"
+#include "support/simple_templates.h"
+#include "pieces/piece_cutter.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
+#include "platform/core/streams.h"
 
 namespace {
 // The build's generated library when it is there, else simple templates of the typical sizes.

@@ -25,13 +25,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/uSprDraw2.h"
-#include "pieces/uSimpleTemplates.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/qt/uQtHostImage.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "platform/uRandom.h"
-#include "platform/uStreams.h"
+#include "engine/puzzle_board.h"
+#include "support/simple_templates.h"
+#include "pieces/piece_cutter.h"
+#include "platform/qt/qt_play_area_widget.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/core/random.h"
+#include "platform/core/streams.h"
 
 namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;

@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/uQtHTMLView.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "scripts/ufrmHTML.h"
+#include "platform/qt/qt_html_view.h"
+#include "platform/qt/qt_window_system.h"
+#include "scripts/html_screen.h"
 
 namespace {
 TQtWindowSystem* gWS = nullptr;

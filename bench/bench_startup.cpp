@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/uFiles.h"
+#include "platform/core/files.h"
 
 namespace {
 std::string BuildDir() { return ExtractFilePath(ExecutablePath()) + "../"; }

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "OldTemplateGen.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/codecs/uPicture.h"
-#include "platform/uFiles.h"
-#include "platform/uRandom.h"
-#include "platform/uStreams.h"
-#include "uTemplateGen.h"
+#include "old_template_generator.h"
+#include "pieces/piece_cutter.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
+#include "platform/core/streams.h"
+#include "template_generator.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "banners/uBanners.h"
-#include "platform/uException.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "banners/banners.h"
+#include "platform/core/errors.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 namespace {
 

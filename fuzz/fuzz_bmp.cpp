@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uPicture.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/picture_decoder.h"
 
 namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.

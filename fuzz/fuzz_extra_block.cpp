@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "package/uExecData.h"
-#include "package/uExtImgs.h"
-#include "platform/uException.h"
-#include "platform/uStreams.h"
+#include "package/puzzle_project.h"
+#include "package/replacement_pictures.h"
+#include "platform/core/errors.h"
+#include "platform/core/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TJigsawProject2 project;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/uFiles.h"
-#include "scores/uHighScoreFile.h"
+#include "platform/core/files.h"
+#include "scores/high_score_file.h"
 
 namespace {
 const std::string& FileName() {

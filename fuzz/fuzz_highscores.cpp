@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "scores/UfmHighScore.h"
-#include "scores/uHighScore.h"
+#include "scores/high_score_rows.h"
+#include "scores/high_score_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream in(data, static_cast<int64_t>(size));

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/codecs/uGif.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/codecs/uPicture.h"
+#include "platform/codecs/gif_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/picture_decoder.h"
 
 namespace {
 // A small cap keeps every decode fast; the header reader obeys the same one.

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/codecs/uPicture.h"
-#include "platform/codecs/uPng.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/codecs/png_codec.h"
 
 namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "package/uPresentation.h"
-#include "platform/uException.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "package/presentation.h"
+#include "platform/core/errors.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 namespace {
 

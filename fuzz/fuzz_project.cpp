@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "package/uExecData.h"
-#include "platform/uException.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "package/puzzle_project.h"
+#include "platform/core/errors.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small caps keep a few bytes from asking for much memory or time in decoders and cuts.

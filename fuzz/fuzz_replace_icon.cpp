@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "builder/uResTree.h"
-#include "platform/uException.h"
+#include "exe_builder/pe_resource_tree.h"
+#include "platform/core/errors.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;

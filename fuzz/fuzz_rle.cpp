@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "pieces/uRLE.h"
-#include "platform/uException.h"
+#include "pieces/sprite_rle.h"
+#include "platform/core/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

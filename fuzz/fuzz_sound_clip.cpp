@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/sdl/uGuiTaskQueue.h"
-#include "platform/sdl/uSdlSoundDevice.h"
-#include "platform/uException.h"
+#include "platform/sdl_sound/gui_task_queue.h"
+#include "platform/sdl_sound/sdl_sound_device.h"
+#include "platform/core/errors.h"
 
 namespace {
 

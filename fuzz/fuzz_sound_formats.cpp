@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The sound-format table reader.
-#include "media/usound_id_fmt.h"
-#include "RoundTripFuzz.h"
+#include "sound/sound_format_table.h"
+#include "round_trip_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return FuzzRoundTrip<TSoundIDFormatAssoc>(data, size);

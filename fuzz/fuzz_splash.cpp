@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "package/usplashscreen.h"
-#include "platform/uException.h"
-#include "platform/uStreams.h"
+#include "package/splash_picture.h"
+#include "platform/core/errors.h"
+#include "platform/core/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> kBefore = {0xFF, 0xD8, 0xFF, 0xD9};

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "pieces/uQVJigsawCreator.h"
-#include "platform/uException.h"
-#include "platform/uRandom.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "pieces/template_library.h"
+#include "platform/core/errors.h"
+#include "platform/core/random.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 // First byte 0: the rest is a library stream as stored. Any other first byte: the rest is the
 // inflated payload, deflated here, so that mutations reach the parser and the masks rather than

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "package/uAppendedData.h"
+#include "package/appended_data.h"
 
 namespace {
 void Check(bool ok) {

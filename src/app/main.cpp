@@ -13,19 +13,19 @@
 #include <memory>
 
 #include "JigVersion.h"
-#include "platform/qt/uQtDialog.h"
-#include "platform/qt/uQtGuard.h"
-#include "platform/qt/uQtHTMLModule.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtQuitOnSignals.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "platform/sdl/uSdlSoundModule.h"
-#include "platform/uFiles.h"
-#include "scripts/ufrmHTML.h"
-#include "session/UfmChooseImage.h"
-#include "session/ufrmMain.h"
-#include "session/uSessionSound.h"
-#include "uGameCommandLine.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_error_guard.h"
+#include "platform/qt/qt_html_module.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_quit_on_signals.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/sdl_sound/sdl_sound_module.h"
+#include "platform/core/files.h"
+#include "scripts/html_screen.h"
+#include "session/dialogs/picture_chooser_dialog.h"
+#include "session/game_session.h"
+#include "session/session_sounds.h"
+#include "command_line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine's own code (not instrumented) deletes objects through a base of another

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/uObject.h"
+#include "platform/core/event_sender.h"
 
 // The component base of the play engine. It holds an owner that it does not own, and one field
 // and one hook that the engine leaves as they are.

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "banners/uBanners.h"
-#include "platform/uException.h"
-#include "platform/uRandom.h"
-#include "platform/uStreamPrims.h"
-#include "support/TestFiles.h"
+#include "banners/banners.h"
+#include "platform/core/errors.h"
+#include "platform/core/random.h"
+#include "platform/core/stream_io.h"
+#include "support/test_files.h"
 
 namespace {
 

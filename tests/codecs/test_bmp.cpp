@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "codecs/CodecTestUtil.h"
-#include "platform/codecs/uBmp.h"
+#include "codecs/codec_test_util.h"
+#include "platform/codecs/bmp_codec.h"
 
 namespace {
 

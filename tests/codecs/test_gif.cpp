@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gif_lib.h>
 
-#include "codecs/CodecTestUtil.h"
-#include "platform/codecs/uGif.h"
+#include "codecs/codec_test_util.h"
+#include "platform/codecs/gif_codec.h"
 
 namespace {
 

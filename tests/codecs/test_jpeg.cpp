@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "codecs/CodecTestUtil.h"
-#include "platform/codecs/uJpeg.h"
+#include "codecs/codec_test_util.h"
+#include "platform/codecs/jpeg_codec.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "codecs/CodecTestUtil.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uIco.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/codecs/uPng.h"
+#include "codecs/codec_test_util.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/ico_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/png_codec.h"
 
 TEST(Picture, FormatByMagicBytes) {
   const struct {

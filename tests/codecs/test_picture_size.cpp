@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <string>
 
-#include "CodecTestUtil.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uGif.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/codecs/uPng.h"
+#include "codec_test_util.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/gif_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/png_codec.h"
 
 namespace {
 

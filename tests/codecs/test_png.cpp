@@ -2,8 +2,8 @@
 #include <png.h>
 #include <zlib.h>
 
-#include "codecs/CodecTestUtil.h"
-#include "platform/codecs/uPng.h"
+#include "codecs/codec_test_util.h"
+#include "platform/codecs/png_codec.h"
 
 namespace {
 

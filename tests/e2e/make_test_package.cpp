@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "GamePackage.h"
-#include "platform/uException.h"
+#include "game_package.h"
+#include "platform/core/errors.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -7,9 +7,9 @@
 #include <regex>
 #include <thread>
 
-#include "E2EFixture.h"
-#include "GamePackage.h"
-#include "support/TestFiles.h"
+#include "e2e_fixture.h"
+#include "game_package.h"
+#include "support/test_files.h"
 
 // The built game in a real X server: Xvfb is started on a display it picks itself, the game is
 // started on it, and a screenshot of the screen shows whether the window came up and drew.

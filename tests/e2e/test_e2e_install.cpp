@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "E2EFixture.h"
-#include "support/TestFiles.h"
+#include "e2e_fixture.h"
+#include "support/test_files.h"
 
 namespace {
 namespace fs = std::filesystem;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "E2EFixture.h"
-#include "platform/codecs/uJpeg.h"
-#include "support/TestFiles.h"
+#include "e2e_fixture.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "support/test_files.h"
 
 // A new puzzle executable made with jigsaw-pack newexe from the demo and one photo, started in a
 // real X server: it goes straight into a round on that photo, cut into pieces on the board.

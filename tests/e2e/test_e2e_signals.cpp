@@ -8,10 +8,10 @@
 #include <fstream>
 #include <thread>
 
-#include "E2EFixture.h"
-#include "GamePackage.h"
-#include "scores/uHighScore.h"
-#include "support/TestFiles.h"
+#include "e2e_fixture.h"
+#include "game_package.h"
+#include "scores/high_score_table.h"
+#include "support/test_files.h"
 
 // kill, Ctrl+C and the end of a desktop session end the real game the way its own exit does,
 // also once the sound device is open (SDL would otherwise take these signals for itself).

@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "E2EFixture.h"
-#include "support/TestFiles.h"
+#include "e2e_fixture.h"
+#include "support/test_files.h"
 
 // The two demos in a real X server, as a player sees them: the skinned one in its shaped window
 // with its image buttons, clock and banners, and the ordinary one with its banner panel.

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
-#include "engine/uSprDraw2Blit.h"
-#include "pieces/uRLE.h"
-#include "platform/uRandom.h"
+#include "engine_test_lib.h"
+#include "engine/sprite_blit.h"
+#include "pieces/sprite_rle.h"
+#include "platform/core/random.h"
 
 TEST(Blit, BlendPixelIsTheBitmapsBlend) {
   for (uint32_t master : {255u, 220u, 127u, 1u, 0u})

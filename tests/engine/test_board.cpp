@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
-#include "pieces/uRLE.h"
+#include "engine_test_lib.h"
+#include "pieces/sprite_rle.h"
 
 namespace {
 std::string ZText(const TZPos& z) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
+#include "engine_test_lib.h"
 
 namespace {
 // Every piece joined at home, shifted by (dx, dy): a solved board.

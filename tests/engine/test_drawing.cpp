@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/codecs/uPng.h"
-#include "platform/uRandom.h"
-#include "platform/uStreams.h"
-#include "support/TestFiles.h"
+#include "engine_test_lib.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/png_codec.h"
+#include "platform/core/random.h"
+#include "platform/core/streams.h"
+#include "support/test_files.h"
 
 namespace {
 // The engine's frame, and what the screen shows, against the plain drawing of its state.

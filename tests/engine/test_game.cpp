@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
+#include "engine_test_lib.h"
 
 namespace {
 int32_t Count(const EngineRig& rig, const std::string& prefix) {

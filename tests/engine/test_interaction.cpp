@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestLib.h"
-#include "pieces/uSimpleTemplates.h"
-#include "platform/uStreams.h"
+#include "engine_test_lib.h"
+#include "support/simple_templates.h"
+#include "platform/core/streams.h"
 
 namespace {
 // Pieces of 40 x 30 laid out apart, 30 pixels between neighbours: no two fit together.

@@ -4,11 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "EngineTestLib.h"
-#include "engine/uJigsawFile.h"
-#include "pieces/uSimpleTemplates.h"
-#include "platform/codecs/uPng.h"
-#include "support/TestFiles.h"
+#include "engine_test_lib.h"
+#include "engine/saved_game.h"
+#include "support/simple_templates.h"
+#include "platform/codecs/png_codec.h"
+#include "support/test_files.h"
 
 namespace {
 struct PackFiles {

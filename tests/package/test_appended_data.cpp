@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "package/uAppendedData.h"
-#include "platform/uException.h"
-#include "support/TestFiles.h"
+#include "package/appended_data.h"
+#include "platform/core/errors.h"
+#include "support/test_files.h"
 
 namespace {
 const Bytes kStub = {'\x7f', 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};

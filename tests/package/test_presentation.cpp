@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "package/PresentationTestUtil.h"
-#include "platform/uException.h"
+#include "package/presentation_test_util.h"
+#include "platform/core/errors.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "package/PresentationTestUtil.h"
-#include "platform/uException.h"
+#include "package/presentation_test_util.h"
+#include "platform/core/errors.h"
 
 namespace {
 

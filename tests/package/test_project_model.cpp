@@ -6,12 +6,12 @@
 
 #include <set>
 
-#include "package/ProjectTestUtil.h"
-#include "package/uExecData.h"
-#include "pieces/uSimpleTemplates.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/uRandom.h"
-#include "platform/uStreamPrims.h"
+#include "package/project_test_util.h"
+#include "package/puzzle_project.h"
+#include "support/simple_templates.h"
+#include "pieces/piece_cutter.h"
+#include "platform/core/random.h"
+#include "platform/core/stream_io.h"
 
 namespace {
 

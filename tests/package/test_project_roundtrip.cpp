@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "package/ProjectTestUtil.h"
-#include "package/uExecData.h"
-#include "platform/uStreamPrims.h"
+#include "package/project_test_util.h"
+#include "package/puzzle_project.h"
+#include "platform/core/stream_io.h"
 
 TEST(ProjectRoundTrip, EveryRecordKindIsWrittenReadAndWrittenTheSame) {
   TJigsawProject2 a;

@@ -5,12 +5,12 @@
 
 #include <cstring>
 
-#include "package/ProjectTestUtil.h"
-#include "package/uExecData.h"
-#include "pieces/uQVJigsawCreator.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/uClipboard.h"
-#include "platform/uStreamPrims.h"
+#include "package/project_test_util.h"
+#include "package/puzzle_project.h"
+#include "pieces/template_library.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/desktop/clipboard.h"
+#include "platform/core/stream_io.h"
 
 namespace {
 

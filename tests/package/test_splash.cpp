@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "package/usplashscreen.h"
-#include "platform/uException.h"
-#include "support/TestFiles.h"
+#include "package/splash_picture.h"
+#include "platform/core/errors.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PieceTestLib.h"
-#include "pieces/uQVJigsawCreator.h"
-#include "platform/uStreams.h"
+#include "piece_test_lib.h"
+#include "pieces/template_library.h"
+#include "platform/core/streams.h"
 
 namespace {
 TQVJigsawPieceCollection TypicalLibrary() {

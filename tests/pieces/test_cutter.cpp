@@ -8,11 +8,11 @@
 #include <thread>
 #include <vector>
 
-#include "PieceTestLib.h"
-#include "pieces/uRLE.h"
-#include "pieces/uSprCreator2.h"
-#include "platform/uRandom.h"
-#include "platform/uStreams.h"
+#include "piece_test_lib.h"
+#include "pieces/sprite_rle.h"
+#include "pieces/piece_cutter.h"
+#include "platform/core/random.h"
+#include "platform/core/streams.h"
 
 namespace {
 struct CutOptions {

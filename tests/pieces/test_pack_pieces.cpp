@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "PieceTestLib.h"
-#include "platform/codecs/uPicture.h"
-#include "platform/codecs/uPng.h"
+#include "piece_test_lib.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/codecs/png_codec.h"
 
 namespace {
 nlohmann::json PackJson(const std::vector<std::string>& args) {

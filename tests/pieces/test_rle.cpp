@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pieces/uRLE.h"
-#include "support/TestFiles.h"
+#include "pieces/sprite_rle.h"
+#include "support/test_files.h"
 
 namespace {
 Bytes Words(std::initializer_list<uint32_t> words) {

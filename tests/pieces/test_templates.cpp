@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "PieceTestLib.h"
-#include "pieces/uQVJigsawCreator.h"
-#include "platform/uException.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
+#include "piece_test_lib.h"
+#include "pieces/template_library.h"
+#include "platform/core/errors.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 
 namespace {
 constexpr TColor32 G = 0xFF808080;  // opaque grey background

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 // Only the Qt platform folder and the program include Qt; everything else builds without it.
 TEST(QtBoundary, NoQtHeaderOutsideThePlatformQtFolderAndTheApp) {

@@ -15,13 +15,13 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "GamePackage.h"
-#include "QtGameHelpers.h"
-#include "QtTestEnv.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "session/ufrmMain.h"
-#include "support/TestFiles.h"
+#include "e2e/game_package.h"
+#include "qt_game_helpers.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_window_system.h"
+#include "session/game_session.h"
+#include "support/test_files.h"
 
 namespace {
 class QtDesktop : public testing::Test {

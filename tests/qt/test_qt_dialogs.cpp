@@ -15,9 +15,9 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "QtTestEnv.h"
-#include "platform/qt/uQtDialog.h"
-#include "platform/qt/uQtWindowSystem.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_window_system.h"
 
 namespace {
 // Dialog logic the way the session writes it: fields filled on show, rules in the event methods.

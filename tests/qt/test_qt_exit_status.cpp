@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 namespace {
 

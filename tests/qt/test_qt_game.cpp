@@ -16,16 +16,16 @@
 #include <QTreeWidget>
 #include <deque>
 
-#include "GamePackage.h"
-#include "QtGameHelpers.h"
-#include "QtTestEnv.h"
-#include "platform/qt/uQtDialog.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "scores/uHighScore.h"
-#include "session/ufrmMain.h"
-#include "support/TestFiles.h"
-#include "platform/uFiles.h"
+#include "e2e/game_package.h"
+#include "qt_game_helpers.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_window_system.h"
+#include "scores/high_score_table.h"
+#include "session/game_session.h"
+#include "support/test_files.h"
+#include "platform/core/files.h"
 
 // The real main window on a small package, played through Qt's own input events.
 

@@ -21,12 +21,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/qt/uQtHTMLView.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "scores/uHighScore.h"
-#include "scripts/uScriptIDs.h"
-#include "scripts/ufrmHTML.h"
-#include "support/TestFiles.h"
+#include "platform/qt/qt_html_view.h"
+#include "platform/qt/qt_window_system.h"
+#include "scores/high_score_table.h"
+#include "scripts/script_ids.h"
+#include "scripts/html_screen.h"
+#include "support/test_files.h"
 
 namespace {
 int gArgc = 1;

@@ -11,10 +11,10 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "QtTestEnv.h"
-#include "platform/codecs/uIco.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtWindowSystem.h"
+#include "qt_test_env.h"
+#include "platform/codecs/ico_codec.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_window_system.h"
 
 namespace {
 TViewMenuItem Item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {

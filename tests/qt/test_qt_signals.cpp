@@ -5,8 +5,8 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "QtTestEnv.h"
-#include "platform/qt/uQtQuitOnSignals.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_quit_on_signals.h"
 
 namespace {
 // The handler a signal has now.

@@ -8,10 +8,10 @@
 #include <QWindow>
 #include <functional>
 
-#include "QtTestEnv.h"
-#include "platform/qt/uQtBanner.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtSkinButton.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_banner_widget.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_skin_button.h"
 
 // The main window's skin surface on the offscreen platform: the shape, the image buttons and the
 // banner pictures, driven through Qt's own input events.

@@ -8,17 +8,17 @@
 #include <QToolBar>
 #include <cstring>
 
-#include "GamePackage.h"
-#include "QtTestEnv.h"
-#include "banners/FakeTimer.h"
-#include "package/uExecData.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/qt/uQtBanner.h"
-#include "platform/qt/uQtMainWindow.h"
-#include "platform/qt/uQtSkinButton.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "session/ufrmMain.h"
-#include "support/TestFiles.h"
+#include "e2e/game_package.h"
+#include "qt_test_env.h"
+#include "support/fakes/fake_timer.h"
+#include "package/puzzle_project.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/qt/qt_banner_widget.h"
+#include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_skin_button.h"
+#include "platform/qt/qt_window_system.h"
+#include "session/game_session.h"
+#include "support/test_files.h"
 
 // The real main window on a skinned package: its shape, a skin button clicked through Qt's own
 // events, and banners turning on timers that move only when the test says so.

@@ -5,12 +5,12 @@
 #include <QTest>
 #include <algorithm>
 
-#include "QtTestEnv.h"
-#include "platform/qt/uQtGuard.h"
-#include "platform/qt/uQtIdle.h"
-#include "platform/qt/uQtTimer.h"
-#include "platform/qt/uQtWindowSystem.h"
-#include "platform/uException.h"
+#include "qt_test_env.h"
+#include "platform/qt/qt_error_guard.h"
+#include "platform/qt/qt_idle_hook.h"
+#include "platform/qt/qt_timer.h"
+#include "platform/qt/qt_window_system.h"
+#include "platform/core/errors.h"
 
 namespace {
 class QtTimers : public testing::Test {

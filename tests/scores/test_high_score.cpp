@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/uFiles.h"
-#include "scores/UfmHighScore.h"
-#include "scores/uHighScore.h"
-#include "support/TestFiles.h"
+#include "platform/core/files.h"
+#include "scores/high_score_rows.h"
+#include "scores/high_score_table.h"
+#include "support/test_files.h"
 
 void PrintTo(const THighScoreData& e, std::ostream* os) {
   *os << "{\"" << e.Name << "\", " << e.Time << ", " << int(e.Level) << "}";

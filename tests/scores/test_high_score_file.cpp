@@ -8,10 +8,10 @@
 
 #include <functional>
 
-#include "platform/uException.h"
-#include "platform/uFiles.h"
-#include "scores/uHighScoreFile.h"
-#include "support/TestFiles.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "scores/high_score_file.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "scripts/uHTML.h"
-#include "scripts/uScriptIDs.h"
-#include "support/FakeHTMLView.h"
-#include "support/TestFiles.h"
+#include "scripts/html_event_sink.h"
+#include "scripts/script_ids.h"
+#include "support/fakes/fake_html_view.h"
+#include "support/test_files.h"
 
 namespace {
 using TDoc = TFakeHTMLView::TDocument;

@@ -6,11 +6,11 @@
 #include <set>
 #include <stdexcept>
 
-#include "platform/uRandom.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
-#include "scripts/ScriptBytes.h"
-#include "scripts/uScriptAction.h"
+#include "platform/core/random.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
+#include "scripts/script_bytes.h"
+#include "scripts/script_actions.h"
 
 namespace {
 

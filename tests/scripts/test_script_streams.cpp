@@ -6,11 +6,11 @@
 
 #include <functional>
 
-#include "platform/uException.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
-#include "scripts/ScriptBytes.h"
-#include "scripts/uScriptAction.h"
+#include "platform/core/errors.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
+#include "scripts/script_bytes.h"
+#include "scripts/script_actions.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <limits>
 
-#include "engine/uJigsawFile.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uPicture.h"
-#include "platform/uFiles.h"
-#include "session/SessionTestUtil.h"
-#include "session/UfmSolution.h"
+#include "engine/saved_game.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/core/files.h"
+#include "session/session_test_util.h"
+#include "session/dialogs/solution_window.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 
 #include <memory>
 
-#include "package/uExecData.h"
-#include "platform/codecs/uBmp.h"
-#include "scores/uHighScore.h"
-#include "session/FakeWindowSystem.h"
-#include "session/SessionTestUtil.h"
-#include "session/UfmBestTopTen.h"
-#include "session/UfmChallengen.h"
-#include "session/UfmChooseImage.h"
-#include "session/UfmHighScoreList.h"
-#include "session/UfmNextBitmap.h"
-#include "session/UfmSolution.h"
-#include "session/UfmWinner.h"
-#include "session/ufrmAbout.h"
-#include "session/ufrmDifficulty.h"
-#include "session/ufrmProgressInfo.h"
-#include "session/ufrmSelectSkin.h"
+#include "package/puzzle_project.h"
+#include "platform/codecs/bmp_codec.h"
+#include "scores/high_score_table.h"
+#include "support/fakes/fake_window_system.h"
+#include "session/session_test_util.h"
+#include "session/dialogs/high_score_name_dialog.h"
+#include "session/dialogs/play_again_dialog.h"
+#include "session/dialogs/picture_chooser_dialog.h"
+#include "session/dialogs/high_score_list_dialog.h"
+#include "session/dialogs/next_picture_dialog.h"
+#include "session/dialogs/solution_window.h"
+#include "session/dialogs/round_end_dialog.h"
+#include "session/dialogs/about_dialog.h"
+#include "session/dialogs/difficulty_dialog.h"
+#include "session/dialogs/cut_progress_window.h"
+#include "session/dialogs/skin_chooser_dialog.h"
 
 namespace {
 

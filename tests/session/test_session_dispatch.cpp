@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scripts/uScriptAction.h"
-#include "session/SessionTestUtil.h"
+#include "scripts/script_actions.h"
+#include "session/session_test_util.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <cstdio>
 
-#include "engine/uJigsawFile.h"
-#include "platform/uRandom.h"
-#include "session/SessionTestUtil.h"
+#include "engine/saved_game.h"
+#include "platform/core/random.h"
+#include "session/session_test_util.h"
 
 namespace {
 

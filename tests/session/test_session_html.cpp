@@ -6,9 +6,9 @@
 
 #include <filesystem>
 
-#include "scripts/uHTML.h"
-#include "scripts/ufrmHTML.h"
-#include "session/SessionTestUtil.h"
+#include "scripts/html_event_sink.h"
+#include "scripts/html_screen.h"
+#include "session/session_test_util.h"
 
 namespace {
 using TDoc = TFakeHTMLView::TDocument;

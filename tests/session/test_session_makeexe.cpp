@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <functional>
 
-#include "package/uAppendedData.h"
-#include "package/uExtImgs.h"
-#include "pieces/uSimpleTemplates.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/uFiles.h"
-#include "scripts/uScriptAction.h"
-#include "session/SessionTestUtil.h"
+#include "package/appended_data.h"
+#include "package/replacement_pictures.h"
+#include "support/simple_templates.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/core/files.h"
+#include "scripts/script_actions.h"
+#include "session/session_test_util.h"
 
 namespace {
 

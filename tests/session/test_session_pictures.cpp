@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "platform/uStreamPrims.h"
+#include "platform/core/stream_io.h"
 
-#include "session/SessionTestUtil.h"
+#include "session/session_test_util.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codecs/uBmp.h"
-#include "platform/uFiles.h"
-#include "session/SessionTestUtil.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/core/files.h"
+#include "session/session_test_util.h"
 
 namespace {
 

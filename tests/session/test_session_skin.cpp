@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "banners/uBanners.h"
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uGif.h"
-#include "platform/uClockText.h"
-#include "session/SessionTestUtil.h"
-#include "session/ufrmMainSkin.h"
+#include "banners/banners.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/gif_codec.h"
+#include "platform/core/clock_text.h"
+#include "session/session_test_util.h"
+#include "session/skin_items.h"
 
 // The package's own look: the window style table, skinned windows with their image buttons and
 // clock displays, full screen, banners and the skin chooser, against the fake window system.

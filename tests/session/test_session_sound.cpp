@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/uGuiTaskQueue.h"
-#include "platform/sdl/uSdlMixer.h"
-#include "platform/sdl/uSdlSoundDevice.h"
-#include "session/SessionTestUtil.h"
+#include "platform/sdl_sound/gui_task_queue.h"
+#include "platform/sdl_sound/sdl_mixer_session.h"
+#include "platform/sdl_sound/sdl_sound_device.h"
+#include "session/session_test_util.h"
 
 using namespace std::chrono_literals;
 

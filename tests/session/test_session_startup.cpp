@@ -8,12 +8,12 @@
 #include <functional>
 #include <set>
 
-#include "package/uAppendedData.h"
-#include "package/uExtImgs.h"
-#include "platform/uFiles.h"
-#include "scores/uHighScoreFile.h"
-#include "scripts/uScriptAction.h"
-#include "session/SessionTestUtil.h"
+#include "package/appended_data.h"
+#include "package/replacement_pictures.h"
+#include "platform/core/files.h"
+#include "scores/high_score_file.h"
+#include "scripts/script_actions.h"
+#include "session/session_test_util.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <set>
 #include <string>
 
-#include "templategen/TemplateTestUtil.h"
-#include "uEdgeShape.h"
-#include "uMaskCoder.h"
+#include "templategen/template_test_util.h"
+#include "edge_shape.h"
+#include "mask_coder.h"
 
 namespace {
 

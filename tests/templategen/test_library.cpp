@@ -5,11 +5,11 @@
 
 #include <map>
 
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
-#include "support/TestFiles.h"
-#include "templategen/TemplateTestUtil.h"
-#include "uTemplateGen.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
+#include "support/test_files.h"
+#include "templategen/template_test_util.h"
+#include "template_generator.h"
 
 namespace {
 

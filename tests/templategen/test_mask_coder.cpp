@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pieces/uQVJigsawCreator.h"
-#include "uMaskCoder.h"
+#include "pieces/template_library.h"
+#include "mask_coder.h"
 
 namespace {
 

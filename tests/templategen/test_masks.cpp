@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "templategen/TemplateTestUtil.h"
+#include "templategen/template_test_util.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <random>
 
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 namespace {
 

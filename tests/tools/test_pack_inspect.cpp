@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 namespace {
 nlohmann::json InspectJson(const std::vector<std::string>& args) {

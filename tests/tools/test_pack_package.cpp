@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/codecs/uBmp.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/codecs/uPng.h"
-#include "platform/uStreamPrims.h"
-#include "platform/uStreams.h"
-#include "support/TestFiles.h"
+#include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/codecs/png_codec.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "package/uExecData.h"
-#include "platform/codecs/uJpeg.h"
-#include "platform/uFiles.h"
-#include "platform/uStreams.h"
-#include "support/TestFiles.h"
+#include "package/puzzle_project.h"
+#include "platform/codecs/jpeg_codec.h"
+#include "platform/core/files.h"
+#include "platform/core/streams.h"
+#include "support/test_files.h"
 
 namespace {
 

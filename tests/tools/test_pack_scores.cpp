@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "platform/uFiles.h"
-#include "scores/uHighScore.h"
-#include "support/TestFiles.h"
+#include "platform/core/files.h"
+#include "scores/high_score_table.h"
+#include "support/test_files.h"
 
 namespace {
 void PutEntry(Bytes& b, const std::string& name, int32_t time, uint8_t level) {

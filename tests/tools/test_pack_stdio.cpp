@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "JigVersion.h"
-#include "support/TestFiles.h"
+#include "support/test_files.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "JigVersion.h"
-#include "PackCommand.h"
-#include "platform/uException.h"
-#include "platform/uText.h"
+#include "commands/subcommand.h"
+#include "platform/core/errors.h"
+#include "platform/core/text_encoding.h"
 
 namespace {
 struct Entry {

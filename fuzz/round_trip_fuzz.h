@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// One harness for the stream readers that can write back what they read: whatever was read, also
+// when reading failed part way, must save, reload and save again to the same bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/core/errors.h"
+#include "platform/core/streams.h"
+
+template <typename T>
+int FuzzRoundTrip(const uint8_t* data, size_t size) {
+  T object;
+  try {
+    TMemoryStream in(data, static_cast<int64_t>(size));
+    object.LoadFromStream(in);
+  } catch (const Exception&) {
+    // Malformed input must fail with one of the system's errors; what was appended stays.
+  }
+  TMemoryStream first;
+  object.SaveToStream(first);
+  T again;
+  first.SetPosition(0);
+  again.LoadFromStream(first);
+  TMemoryStream second;
+  again.SaveToStream(second);
+  if (first.Bytes() != second.Bytes()) std::abort();
+  return 0;
+}

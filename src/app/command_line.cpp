@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+#include "JigVersion.h"
+#include "package/appended_data.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/streams.h"
+
+namespace {
+
+constexpr const char* kProgram = "jigsaw";
+constexpr const char* kDemoPackage = "demo.pkg";
+
+// The options QApplication reads and removes itself; the parser lets them pass so that they are
+// not reported as unknown, and does not show them.
+void AddToolkitOptions(QCommandLineParser& p) {
+  for (const char* name :
+       {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+        "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name", "title", "visual"}) {
+    QCommandLineOption o(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    o.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(o);
+  }
+  for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+    QCommandLineOption o(QString::fromLatin1(name));
+    o.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(o);
+  }
+}
+
+void PrintOut(const QString& text) {
+  std::fputs(text.toLocal8Bit().constData(), stdout);
+  std::fflush(stdout);
+}
+
+TGameCommandLine Fail(const QString& message) {
+  std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, message.toLocal8Bit().constData(), kProgram);
+  std::fflush(stderr);
+  TGameCommandLine r;
+  r.ExitStatus = 2;
+  return r;
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+bool CarriesPackage(const std::string& exePath) {
+  try {
+    TFileStream exe(exePath, fmOpenRead);
+    TAppendedInfo info;
+    return InspectAppendedData(exe, info) && info.HasPackage;
+  } catch (const Exception&) {
+    return false;  // the start-up reads it again and reports what is wrong
+  }
+}
+
+}  // namespace
+
+TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string& exePath) {
+  QCommandLineParser p;
+  // Single-dash words are whole options: "-T" as the game always took it, and Qt's "-platform".
+  p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  p.setApplicationDescription(QStringLiteral(
+      "Plays a jigsaw puzzle: the package appended to this program, the PACKAGE file named, or the demo."));
+  const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Shows this help and ends."));
+  const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Shows the version and ends."));
+  const QCommandLineOption temporary(QStringLiteral("T"),
+                                     QStringLiteral("Deletes PACKAGE when the game ends."));
+  p.addOption(help);
+  p.addOption(version);
+  p.addOption(temporary);
+  AddToolkitOptions(p);
+  p.addPositionalArgument(
+      QStringLiteral("PACKAGE"),
+      QStringLiteral("The puzzle package to play (ignored by a program that carries its own). "
+                     "Without one, the installed demo is played."),
+      QStringLiteral("[PACKAGE"));
+  p.addPositionalArgument(
+      QStringLiteral("HTML"),
+      QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
+      QStringLiteral("[HTML]]"));
+
+  if (!p.parse(args)) return Fail(p.errorText());
+  if (p.isSet(help)) {
+    PrintOut(p.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram)));
+    return {};
+  }
+  if (p.isSet(version)) {
+    PrintOut(QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgram), QStringLiteral(JIG_VERSION)));
+    return {};
+  }
+  const QStringList positional = p.positionalArguments();
+
+  TGameCommandLine r;
+  r.Play = true;
+  for (const QString& a : positional) r.SessionArgs.push_back(LocalPath(a));
+  if (p.isSet(temporary)) {
+    if (positional.isEmpty()) return Fail(QStringLiteral("-T needs the PACKAGE it deletes"));
+    r.SessionArgs.insert(r.SessionArgs.begin() + 1, "-T");
+  }
+  if (r.SessionArgs.size() > 3) return Fail(QStringLiteral("too many arguments"));
+  if (r.SessionArgs.empty() && !CarriesPackage(exePath)) {
+    const std::string demo = FindDataFile(kDemoPackage, exePath);
+    if (demo.empty()) {
+      TGameCommandLine none =
+          Fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
+                   .arg(QString::fromLatin1(kDemoPackage)));
+      none.ExitStatus = 1;
+      return none;
+    }
+    r.SessionArgs.push_back(demo);
+  }
+  return r;
+}

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/event_sender.h"
+#include "platform/core/streams.h"
+
+// The chunk markers of the splash stream: each chunk is u32 marker, u32 size, size bytes.
+constexpr uint32_t kSplashPictureChunk = 0xADADAD01;  // a JPEG file (size may be 0)
+constexpr uint32_t kSplashEndChunk = 0xADADAD00;      // last chunk, size 0
+
+// The splash picture shown at start: the bytes of one JPEG file, kept as they came. Decoding and
+// encoding belong to the picture layer.
+class TSplash : public TObject {
+ public:
+  TSplash() = default;
+  TSplash(const TSplash&) = delete;
+  TSplash& operator=(const TSplash&) = delete;
+
+  bool Empty() const { return FData.empty(); }
+  const std::vector<uint8_t>& JpegData() const { return FData; }
+  // Keeps the bytes of a JPEG file; empty bytes make the splash Empty.
+  void SetJpegData(std::vector<uint8_t> bytes) { FData = std::move(bytes); }
+  void Clear() { FData.clear(); }
+  void Assign(const TSplash& source) { FData = source.FData; }
+
+  // The picture chunk (also when Empty, with size 0), then the end chunk.
+  void SaveToStream(TStream& stream) const;
+  // Reads the chunks from position 0 up to the end chunk: a picture chunk replaces the kept bytes,
+  // any other chunk is skipped. A stream without an end chunk, or a chunk that runs past the end,
+  // raises EReadError and leaves the splash as it was.
+  void LoadFromStream(TStream& stream);
+
+ private:
+  std::vector<uint8_t> FData;
+};

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/core/clock_text.h"
+
+#include <cstdio>
+
+std::string FormatClockText(int32_t seconds) {
+  char buf[48];
+  std::snprintf(buf, sizeof(buf), "%.2d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return buf;
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The game's own loadable modules: the parts that bring large libraries (the browser engine of
+// the HTML screens, the sound mixer with its decoders) are loaded the first time they are
+// needed, so that a start-up loads only what the first frame needs.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"  // ModuleSearchDirs: the folders a module is looked for in
+
+// Loads lib<Name>.so from the first of Dirs that has it (once per process and name, whatever
+// the folders of a later call; a module is never unloaded) and returns its entry point Entry.
+// Returns nullptr and sets Error, naming the module and why, when it cannot be found, loaded or
+// has no such entry.
+void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error,
+                      const std::vector<std::string>& Dirs);
+// From the game's own folders, ModuleSearchDirs of the running program.
+void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error);

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/streams.h"
+
+// Little-endian primitives of every stored format. Reads raise EReadError when the stream ends,
+// writes raise EWriteError.
+void WriteByte(TStream& s, uint8_t v);
+void WriteWord(TStream& s, int16_t v);
+void WriteUWord(TStream& s, uint16_t v);
+void WriteInt(TStream& s, int32_t v);
+void WriteDWord(TStream& s, uint32_t v);
+uint8_t ReadByte(TStream& s);
+int16_t ReadWord(TStream& s);
+uint16_t ReadUWord(TStream& s);
+int32_t ReadInt(TStream& s);
+uint32_t ReadDWord(TStream& s);
+
+// A string is a 32-bit length and that many single-byte characters, no terminator.
+void WriteString(TStream& s, const std::string& v);
+// The length is checked against the bytes that remain before anything is allocated.
+std::string ReadString(TStream& s);
+// Exactly n bytes; n is checked against the bytes that remain first.
+std::vector<uint8_t> ReadBytes(TStream& s, int64_t n);
+std::string ReadChars(TStream& s, int64_t n);
+
+// Deflates every byte of source (from its start) at the default level with zlib framing into
+// target, which is cleared first and left at position 0.
+void CompressStream(TStream& source, TMemoryStream& target);
+// Inflates every byte of source (from its start) into target likewise. On any failure, including
+// output beyond the inflate cap, target is left empty and no error is raised. Source and target
+// may be the same stream.
+void DecompressStream(TStream& source, TMemoryStream& target);
+void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput);
+// The same from bytes in memory, read where they lie (they must not be target's own).
+void DecompressBytes(const uint8_t* data, size_t size, TMemoryStream& target, uint64_t maxOutput);
+
+// The cap on inflated bytes used by DecompressStream; 1 GiB unless a test lowers it.
+uint64_t InflateCap();
+void SetInflateCap(uint64_t bytes);

@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "platform/core/event_sender.h"
+
+enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+
+// A byte stream with a position, after the class library the stored formats were designed on.
+// Read and Write move as far as they can and say how far; ReadBuffer and WriteBuffer insist.
+class TStream : public TObject {
+ public:
+  virtual int64_t Read(void* buffer, int64_t count) = 0;
+  virtual int64_t Write(const void* buffer, int64_t count) = 0;
+  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
+  virtual int64_t Size();
+  virtual void SetSize(int64_t size) = 0;
+
+  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
+  void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+  // Bytes between the position and the end; never negative.
+  int64_t Remaining();
+
+  // Throws EReadError unless all count bytes were read.
+  void ReadBuffer(void* buffer, int64_t count);
+  // Throws EWriteError unless all count bytes were written.
+  void WriteBuffer(const void* buffer, int64_t count);
+  // Throws EReadError when count is negative or runs past the end, before moving anything.
+  void Skip(int64_t count);
+  // Copies exactly count bytes from source's position; a count larger than what source holds
+  // is refused with EReadError before anything is allocated or copied.
+  void CopyFrom(TStream& source, int64_t count);
+  // Copies source from its position to its end.
+  void CopyRest(TStream& source);
+};
+
+class TMemoryStream : public TStream {
+ public:
+  TMemoryStream() = default;
+  explicit TMemoryStream(std::vector<uint8_t> bytes) : FData(std::move(bytes)) {}
+  TMemoryStream(const void* data, int64_t size);
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
+  void SetSize(int64_t size) override;
+
+  void Clear();
+  uint8_t* Memory() { return FData.data(); }
+  const uint8_t* Memory() const { return FData.data(); }
+  const std::vector<uint8_t>& Bytes() const { return FData; }
+  std::vector<uint8_t> TakeBytes();
+  // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
+  // memory target). A count past what source holds is refused with EReadError before anything
+  // is allocated; a source that still ends early raises it too, the stream keeping its size.
+  void ReadFrom(TStream& source, int64_t count);
+  void LoadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
+  void LoadFromFile(const std::string& fileName);
+  void SaveToStream(TStream& target) const;
+  void SaveToFile(const std::string& fileName) const;  // atomic: a crash keeps the old file
+
+ private:
+  std::vector<uint8_t> FData;
+  int64_t FPos = 0;
+};
+
+enum TFileMode : int {
+  fmOpenRead = 0,
+  fmOpenWrite = 1,
+  fmOpenReadWrite = 2,
+  fmCreate = 0xFF00,  // create or truncate, read and write
+};
+
+class TFileStream : public TStream {
+ public:
+  // Throws EFOpenError or EFCreateError with the file name and the system's reason. Only regular
+  // files open: a FIFO, device or folder is refused at once.
+  TFileStream(const std::string& fileName, int mode);
+  ~TFileStream() override;
+  TFileStream(const TFileStream&) = delete;
+  TFileStream& operator=(const TFileStream&) = delete;
+
+  int64_t Read(void* buffer, int64_t count) override;
+  int64_t Write(const void* buffer, int64_t count) override;
+  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
+  void SetSize(int64_t size) override;
+  const std::string& FileName() const { return FFileName; }
+  // The file that was opened, whatever the name now stands for.
+  const TFileIdentity& Identity() const { return FIdentity; }
+
+ private:
+  int FHandle = -1;
+  TFileIdentity FIdentity;
+  std::string FFileName;
+};

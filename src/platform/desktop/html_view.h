@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/event_sender.h"
+
+// What the HTML screens need of an embedded browser, and nothing more.
+//
+// The view holds one document at a time. Elements are numbered 0 .. ElementCount()-1 in document
+// order; text nodes likewise, separately. The numbers stay valid until the next document
+// completes. An engine whose document lives in another process (a browser engine) keeps a copy of
+// the document model, taken when the document completed, and sends every change it is asked for
+// to the page in order; reads answer from the copy. Values the player types into text inputs
+// reach the copy before the click that follows them.
+//
+// Navigation and loading are asynchronous: the events come from the message loop later.
+
+// A frame of the view, as the completion events name it; 0 is the top-level frame.
+using THTMLFrame = int32_t;
+
+class IHTMLView : public TObject {
+ public:
+  // ---- loading ----
+  // Starts loading a URL or a local file path ("about:blank" for an empty page).
+  virtual void Navigate(const std::string& url) = 0;
+  // Replaces the current document by this HTML text.
+  virtual void LoadHTMLFromString(const std::string& html) = 0;
+  // The URL of the document shown (empty before the first one).
+  virtual std::string LocationURL() const = 0;
+
+  // ---- the document ----
+  // False while no document has completed yet.
+  virtual bool HasDocument() const = 0;
+  virtual std::string Title() const = 0;
+  virtual int32_t BodyScrollWidth() const = 0;
+  virtual int32_t BodyScrollHeight() const = 0;
+  // Sets the body's overflow-x or overflow-y style to "hidden".
+  virtual void HideBodyOverflow(bool Horizontal, bool Vertical) = 0;
+  // The size the page is laid out at until the view is shown in a window (the window's client
+  // area, which the view fills).
+  virtual void SetViewSize(int32_t Width, int32_t Height) = 0;
+
+  // ---- elements ----
+  virtual int32_t ElementCount() const = 0;
+  // Upper case ("A", "BODY", "INPUT").
+  virtual std::string TagName(int32_t Element) const = 0;
+  // -1 for the root element.
+  virtual int32_t ParentElement(int32_t Element) const = 0;
+  // An attribute's value; names are matched without regard to case; empty when absent.
+  virtual std::string Attribute(int32_t Element, const std::string& Name) const = 0;
+  // Anchors: the link target as an absolute URL.
+  virtual std::string AnchorHref(int32_t Element) const = 0;
+  // INPUT: its type in lower case as the engine reads it ("text" when none is given).
+  virtual std::string InputType(int32_t Element) const = 0;
+  // INPUT: its current value.
+  virtual std::string InputValue(int32_t Element) const = 0;
+
+  // ---- text of the document ----
+  virtual int32_t TextNodeCount() const = 0;
+  virtual std::string TextNodeData(int32_t Node) const = 0;
+  // The element that holds the text node.
+  virtual int32_t TextNodeParent(int32_t Node) const = 0;
+  virtual void SetTextNodeData(int32_t Node, const std::string& Text) = 0;
+
+  // ---- clicks ----
+  // After this, clicks on the element (and on what lies inside it) raise OnClick.
+  virtual void SubscribeClick(int32_t Element) = 0;
+
+  // ---- events, raised with the view as Sender ----
+  // Before every navigation of the top-level frame; Cancel starts false.
+  std::function<void(TObject* Sender, const std::string& URL, bool& Cancel)> OnBeforeNavigate;
+  std::function<void(TObject* Sender, THTMLFrame Frame)> OnNavigateComplete;
+  // The frame's document has been loaded and can be read.
+  std::function<void(TObject* Sender, THTMLFrame Frame)> OnDocumentComplete;
+  // A click on a subscribed element: Source is the element the click was on (-1 when it is no
+  // element of the document model). ReturnValue starts true; false cancels the element's default
+  // action. An engine that cannot wait for the answer cancels the default before it asks, since
+  // the only answer the screens give is false.
+  std::function<void(TObject* Sender, int32_t Source, bool& ReturnValue)> OnClick;
+};
+
+// Makes a view; the window system that shows the screens provides it.
+using THTMLViewFactory = std::function<std::unique_ptr<IHTMLView>()>;

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/bitmap32.h"
+#include "platform/core/event_sender.h"
+#include "platform/desktop/timer.h"
+#include "platform/core/geometry.h"
+
+// What the play engine needs of the desktop: the image it draws on and a few services of the
+// application. The toolkit layer implements both; tests and tools use headless stand-ins.
+
+// Modifier keys and buttons held during a mouse or key event, as bits.
+using TShiftState = uint8_t;
+constexpr TShiftState ssShift = 1 << 0;
+constexpr TShiftState ssAlt = 1 << 1;
+constexpr TShiftState ssCtrl = 1 << 2;
+constexpr TShiftState ssLeft = 1 << 3;
+constexpr TShiftState ssRight = 1 << 4;
+constexpr TShiftState ssMiddle = 1 << 5;
+
+enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+
+// The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
+//
+// Between drags the host shows Bitmap(). While something is dragged the engine hands it frames
+// through PresentFrame and PresentRect; the host shows (and repaints from) the last frame it was
+// given until the next Invalidate, after which it shows Bitmap() again. A frame passed to either
+// Present call stays valid and at the same address until the engine presents again or is freed,
+// so a host may wrap its pixels instead of copying them.
+class IHostImage : public TObject {
+ public:
+  virtual int32_t ClientWidth() const = 0;
+  virtual int32_t ClientHeight() const = 0;
+  // The host's own bitmap; the engine sizes it to the client area and draws into it.
+  virtual TBitmap32& Bitmap() = 0;
+  // Bitmap() changed everywhere, or only inside R.
+  virtual void Invalidate() = 0;
+  virtual void InvalidateRect(const TRect& R) = 0;
+  // Shows Frame at (0, 0) at once, all of it, or only R of it (the rest is as last shown).
+  virtual void PresentFrame(const TBitmap32& Frame) = 0;
+  virtual void PresentRect(const TBitmap32& Frame, const TRect& R) = 0;
+
+  // Notifications the host raises with itself as Sender. The engine installs its own handlers
+  // and chains to the ones it found.
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+};
+
+enum THostMessageType : uint8_t { hmInformation, hmWarning, hmError, hmConfirmation };
+enum THostButtons : uint8_t { hbOK, hbYesNo };
+enum THostAnswer : uint8_t { haOK, haYes, haNo };
+
+// Done starts true; a handler that sets it false asks to be called again at once.
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+// The application object: window timers, the one idle hook, message boxes and system colours.
+class IHostApplication : public ITimerFactory {
+ public:
+  // The idle hook has one slot; an empty handler removes whatever is installed.
+  virtual void SetOnIdle(TIdleEvent Handler) = 0;
+  // A modal message box; returns the button the player chose.
+  virtual THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) = 0;
+  // The system's application-workspace colour, opaque.
+  virtual TColor32 WorkspaceColor() const = 0;
+};

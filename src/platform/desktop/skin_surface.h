@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/bitmap32.h"
+#include "platform/desktop/play_area_host.h"
+#include "platform/core/event_sender.h"
+#include "platform/core/geometry.h"
+
+// The part of the main window that a package's own look needs: a frameless window shaped by a
+// region, the background picture behind the playing area (ImageBack) with its image buttons,
+// clock displays and banner pictures, and the banner panel of ordinary windows. The session
+// decides every position and picture; the toolkit only shows them and reports the mouse.
+//
+// Every method has a default that does nothing, so a view without skins still works.
+
+// A font as a clock display carries it: Height in pixels (negative: character height without the
+// internal leading), Size in points (used when Height is 0), Style a set of the fs* bits of the
+// package, Color opaque.
+struct TViewFont {
+  std::string Name;
+  int32_t Height = 0;
+  int32_t Size = 0;
+  uint8_t Style = 0;
+  TColor32 Color = clBlack32;
+};
+
+// One image button on ImageBack; the three pictures are Width x Height of Bounds (an empty one
+// shows the normal picture instead).
+struct TSkinButtonView {
+  int32_t Handle = 0;
+  TRect Bounds;
+  TBitmap32 Normal;
+  TBitmap32 Up;    // while the mouse is over the button
+  TBitmap32 Down;  // while the button is held
+};
+
+// One picture control showing banners, on ImageBack (skinned windows) or on the banner panel.
+struct TBannerImageView {
+  int32_t Handle = 0;
+  bool OnPanel = false;
+  TBitmap32 Picture;
+  TPoint TopLeft;    // in ImageBack's or the panel's client coordinates
+  std::string Hint;  // empty: no hint
+  bool HandCursor = false;
+};
+
+class ISkinSurface : public TObject {
+ public:
+  // No frame or title bar.
+  virtual void SetBorderless(bool /*borderless*/) {}
+  virtual bool Borderless() const { return false; }
+  // The window's shape: the union of Rects in client coordinates. An empty list removes the shape.
+  virtual void SetWindowRegion(const std::vector<TRect>& /*rects*/) {}
+  virtual void SetClientSize(int32_t /*width*/, int32_t /*height*/) {}
+  // The picture behind the playing area, filling the client area below the toolbar; null when
+  // the view has none.
+  virtual IHostImage* BackImage() { return nullptr; }
+  // The playing area at a rectangle of ImageBack, out of the automatic layout; FillPlayArea puts it
+  // back to filling the client area below the banner panel.
+  virtual void PlacePlayArea(const TRect& /*bounds*/) {}
+  virtual void FillPlayArea() {}
+
+  // Replaces all image buttons; the old ones are retired once their events have returned.
+  virtual void SetSkinButtons(const std::vector<TSkinButtonView>& /*buttons*/) {}
+
+  virtual void SetBannerPanelVisible(bool /*visible*/) {}
+  virtual bool BannerPanelVisible() const { return false; }
+  virtual void SetBannerPanelClientHeight(int32_t /*height*/) {}
+  virtual int32_t BannerPanelWidth() const { return 0; }
+  virtual int32_t BannerPanelHeight() const { return 0; }
+  // Adds a picture control or changes the one with that handle.
+  virtual void ShowBannerImage(const TBannerImageView& /*image*/) {}
+  virtual void ClearBannerImages() {}
+
+  // Text on a bitmap, for the clock displays. Extent gives the width (X) and height (Y) of Text.
+  virtual TPoint TextExtent(const TViewFont& /*font*/, const std::string& /*text*/) { return TPoint{0, 0}; }
+  virtual void DrawText(TBitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
+                        const TViewFont& /*font*/) {}
+
+  // Events, raised with the view as Sender.
+  // Mouse pressed and moved on ImageBack (its client coordinates).
+  TMouseEvent OnBackMouseDown;
+  TMouseMoveEvent OnBackMouseMove;
+  // An image button pressed (any button) and clicked (left button released over it).
+  std::function<void(TObject* Sender, int32_t Handle, TMouseButton Button)> OnSkinButtonMouseDown;
+  std::function<void(TObject* Sender, int32_t Handle)> OnSkinButtonClick;
+  // A banner picture clicked with the left button.
+  std::function<void(TObject* Sender, int32_t Handle)> OnBannerClick;
+};

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The sound device the music players talk to: clips opened from memory, played once or looped,
+// stopped, paused, positioned, and a notice when a play reaches its end. The notice always arrives
+// on the GUI thread, through the posting hook the host gives the device; the device's own threads
+// hand everything over that way and touch nothing else of the host.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/core/errors.h"
+
+// Anything the sound layer refuses: a clip it cannot decode, a device that cannot start.
+class ESoundError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// How a clip's bytes are encoded.
+enum TClipFormat : uint8_t {
+  cfWAV = 1,   // RIFF WAVE: PCM, float or a compressed wave format such as IMA ADPCM
+  cfMIDI = 2,  // Standard MIDI File, or one wrapped in a RIFF RMID
+  cfMP3 = 3,
+  cfWMA = 4,  // Windows Media Audio in an ASF file
+};
+
+// The longest clip a device decodes: longer ones are refused, so a small hostile file cannot make
+// the device allocate without bound.
+constexpr int64_t kMaxClipMilliseconds = 10 * 60 * 1000;
+
+// Runs a task on the GUI thread. Called from any thread; must not run the task at once on the
+// caller's thread unless that is the GUI thread and no device lock is held (queue it instead).
+using TGuiPost = std::function<void(std::function<void()> task)>;
+
+// One clip on the device, like a tape: it has a position, which playing moves on.
+class ISoundClip {
+ public:
+  virtual ~ISoundClip() = default;
+  // Sounds from the current position, or from the start when the position is at the end; a looped
+  // play goes on from the start at every end until stopped. A clip that is sounding starts over
+  // from its current position.
+  virtual void Play(bool looped) = 0;
+  // Ends the sound and puts the position back to the start; no end notice follows.
+  virtual void Stop() = 0;
+  // Holds the sound where it is; Resume goes on from there. Both do nothing in the wrong state.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  // Sounding now: played and neither paused, stopped nor at its end.
+  virtual bool Playing() const = 0;
+  virtual bool Paused() const = 0;
+  // Milliseconds. Clips whose decoder cannot tell (streamed MIDI) report a position of 0.
+  virtual int64_t Position() const = 0;
+  virtual int64_t Length() const = 0;
+  // Moves the position (clamped to the clip); a sounding clip goes on from there.
+  virtual void SetPosition(int64_t ms) = 0;
+
+  // A play that was not looped has reached the end of the clip. On the GUI thread.
+  std::function<void()> OnFinished;
+};
+
+class ISoundDevice {
+ public:
+  virtual ~ISoundDevice() = default;
+  // Starts the device. Throws ESoundError when no audio output at all can be had; returns with
+  // Initialized() false when it could not start this time but may on a later try.
+  virtual void Initialize() = 0;
+  virtual bool Initialized() const = 0;
+  // Decodes a clip from a copy of the bytes. Throws ESoundError for bytes that are not a playable
+  // clip of that format, and when the device is not initialised. The clip must be freed before
+  // the device.
+  virtual std::unique_ptr<ISoundClip> OpenClip(const uint8_t* data, size_t size, TClipFormat format) = 0;
+};
+
+// Makes a device when the game first needs one (the host chooses the implementation).
+using TSoundDeviceFactory = std::function<std::unique_ptr<ISoundDevice>()>;

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "platform/desktop/clipboard.h"
+
+// The system clipboard; each format name is used as the MIME type of its data.
+class TQtClipboard : public IClipboard {
+ public:
+  bool HasFormat(const std::string& format) override;
+  std::vector<uint8_t> GetData(const std::string& format) override;
+  void SetData(const std::string& format, const std::vector<uint8_t>& data) override;
+};

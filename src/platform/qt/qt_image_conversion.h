@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/bitmap32.h"
+
+// A copy of the bitmap as a QImage; its pixels are straight (not premultiplied) ARGB.
+QImage QtImage(const TBitmap32& Bitmap);
+// The icon in the bytes of an ".ico" file; a null icon when they cannot be decoded.
+QIcon QtIconFromIco(const std::vector<uint8_t>& IcoFile);

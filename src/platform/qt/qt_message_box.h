@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "platform/desktop/play_area_host.h"
+
+class QWidget;
+
+// A modal message box with the type's icon and caption, and OK or Yes and No. Closing a Yes/No
+// box any other way answers No.
+THostAnswer QtMessageBox(QWidget* Parent, const std::string& Text, THostMessageType Type, THostButtons Buttons);

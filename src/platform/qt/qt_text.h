@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "platform/core/text_encoding.h"
+
+// Stored strings are bytes: shown as UTF-8 when they are valid UTF-8, else as Windows-1252.
+// What the player types goes back as UTF-8.
+inline QString QtText(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
+inline std::string FromQtText(const QString& text) { return text.toStdString(); }

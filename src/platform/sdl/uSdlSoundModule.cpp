@@ -1,6 +1,0 @@
-// SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/sdl/uSdlSoundModule.h"
-
-extern "C" __attribute__((visibility("default"))) ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* Options) {
-  return new TSdlSoundDevice(std::move(*Options));
-}

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/sdl_sound/ffmpeg_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "platform/desktop/sound_device.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
+namespace {
+
+struct TMemReader {
+  const uint8_t* Data;
+  size_t Size;
+  size_t Pos;
+};
+
+int ReadMem(void* opaque, uint8_t* buf, int n) {
+  auto* r = static_cast<TMemReader*>(opaque);
+  const size_t left = r->Size - r->Pos;
+  if (left == 0) return AVERROR_EOF;
+  const size_t count = std::min<size_t>(left, static_cast<size_t>(std::max(n, 0)));
+  std::memcpy(buf, r->Data + r->Pos, count);
+  r->Pos += count;
+  return static_cast<int>(count);
+}
+
+int64_t SeekMem(void* opaque, int64_t offset, int whence) {
+  auto* r = static_cast<TMemReader*>(opaque);
+  if (whence & AVSEEK_SIZE) return static_cast<int64_t>(r->Size);
+  int64_t base = 0;
+  switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = static_cast<int64_t>(r->Pos);
+      break;
+    case SEEK_END:
+      base = static_cast<int64_t>(r->Size);
+      break;
+    default:
+      return -1;
+  }
+  if (offset < -base || offset > static_cast<int64_t>(r->Size) - base) return -1;
+  r->Pos = static_cast<size_t>(base + offset);
+  return static_cast<int64_t>(r->Pos);
+}
+
+struct TIoFree {
+  void operator()(AVIOContext* io) const {
+    av_freep(&io->buffer);
+    avio_context_free(&io);
+  }
+};
+struct TFormatFree {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct TCodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct TSwrFree {
+  void operator()(SwrContext* s) const { swr_free(&s); }
+};
+struct TFrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct TPacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+// Resamples decoded frames into the mix format, appending to the output, never past the cap.
+class TPcmSink {
+ public:
+  explicit TPcmSink(int64_t maxFrames) : FMax(maxFrames) {}
+
+  void Add(const AVFrame* frame) {
+    if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 || frame->nb_samples <= 0) return;
+    if (!FSwr || frame->sample_rate != FInRate || frame->format != FInFormat ||
+        frame->ch_layout.nb_channels != FInChannels) {
+      Flush();
+      Configure(frame);
+    }
+    Convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+  }
+
+  void Flush() {
+    if (FSwr) Convert(nullptr, 0);
+  }
+
+  std::vector<int16_t> Take() { return std::move(FPcm); }
+
+ private:
+  void Configure(const AVFrame* frame) {
+    AVChannelLayout in{};
+    AVChannelLayout out{};
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&in, frame->ch_layout.nb_channels);
+    else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
+      throw ESoundError("The sound could not be decoded");
+    av_channel_layout_default(&out, kMixChannels);
+    SwrContext* swr = nullptr;
+    const int rc =
+        swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kMixRate, &in,
+                            static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in);
+    av_channel_layout_uninit(&out);
+    FSwr.reset(swr);
+    // A mono clip goes to both sides at full level, as the mixer's own loaders do (the default
+    // matrix would take 3 dB off).
+    static const double kMonoToStereo[kMixChannels] = {1.0, 1.0};
+    if (rc >= 0 && frame->ch_layout.nb_channels == 1) swr_set_matrix(swr, kMonoToStereo, 1);
+    if (rc < 0 || swr_init(swr) < 0) throw ESoundError("The sound's sample format cannot be converted");
+    FInRate = frame->sample_rate;
+    FInFormat = frame->format;
+    FInChannels = frame->ch_layout.nb_channels;
+  }
+
+  void Convert(const uint8_t** in, int count) {
+    const int64_t have = static_cast<int64_t>(FPcm.size()) / kMixChannels;
+    // One frame of room past the cap tells an overlong clip apart from one that just fits.
+    const int64_t room = FMax - have + 1;
+    const int bound = swr_get_out_samples(FSwr.get(), count);
+    if (bound <= 0) return;
+    const int space = static_cast<int>(std::min<int64_t>(bound, room));
+    FPcm.resize(static_cast<size_t>(have + space) * kMixChannels);
+    auto* out = reinterpret_cast<uint8_t*>(FPcm.data() + have * kMixChannels);
+    const int got = swr_convert(FSwr.get(), &out, space, in, count);
+    FPcm.resize(static_cast<size_t>(have + std::max(got, 0)) * kMixChannels);
+    if (have + got > FMax) throw ESoundError("The sound is longer than 10 minutes");
+  }
+
+  int64_t FMax;
+  std::vector<int16_t> FPcm;
+  std::unique_ptr<SwrContext, TSwrFree> FSwr;
+  int FInRate = 0;
+  int FInFormat = -1;
+  int FInChannels = 0;
+};
+
+void Drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded) {
+  while (avcodec_receive_frame(codec, frame) == 0) {
+    sink.Add(frame);
+    decoded = true;
+    av_frame_unref(frame);
+  }
+}
+
+}  // namespace
+
+std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+                                   int64_t maxFrames) {
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+
+  TMemReader reader{data, size, 0};
+  constexpr int kIoBuffer = 4096;
+  auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
+  if (!ioBuffer) throw ESoundError("Out of memory decoding the sound");
+  AVIOContext* rawIo = avio_alloc_context(ioBuffer, kIoBuffer, 0, &reader, ReadMem, nullptr, SeekMem);
+  if (!rawIo) {
+    av_free(ioBuffer);
+    throw ESoundError("Out of memory decoding the sound");
+  }
+  std::unique_ptr<AVIOContext, TIoFree> io(rawIo);
+
+  AVFormatContext* rawFormat = avformat_alloc_context();
+  if (!rawFormat) throw ESoundError("Out of memory decoding the sound");
+  rawFormat->pb = io.get();
+  rawFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The container is named, never probed: a clip labelled WMA is read as ASF and nothing else.
+  const AVInputFormat* input = av_find_input_format(container == TAvContainer::acWAV ? "wav" : "asf");
+  if (avformat_open_input(&rawFormat, nullptr, input, nullptr) < 0)  // frees the context on failure
+    throw ESoundError("The sound file could not be read");
+  std::unique_ptr<AVFormatContext, TFormatFree> format(rawFormat);
+  if (avformat_find_stream_info(format.get(), nullptr) < 0)
+    throw ESoundError("The sound file could not be read");
+
+  const AVCodec* decoder = nullptr;
+  const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
+  if (stream < 0 || !decoder) throw ESoundError("The sound file holds no audio that can be decoded");
+  std::unique_ptr<AVCodecContext, TCodecFree> codec(avcodec_alloc_context3(decoder));
+  if (!codec) throw ESoundError("Out of memory decoding the sound");
+  if (avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0 ||
+      avcodec_open2(codec.get(), decoder, nullptr) < 0)
+    throw ESoundError("The sound's codec could not be opened");
+
+  std::unique_ptr<AVPacket, TPacketFree> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, TFrameFree> frame(av_frame_alloc());
+  if (!packet || !frame) throw ESoundError("Out of memory decoding the sound");
+
+  TPcmSink sink(maxFrames);
+  bool decoded = false;
+  while (av_read_frame(format.get(), packet.get()) >= 0) {
+    if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) >= 0)
+      Drain(codec.get(), frame.get(), sink, decoded);
+    av_packet_unref(packet.get());
+  }
+  if (avcodec_send_packet(codec.get(), nullptr) >= 0) Drain(codec.get(), frame.get(), sink, decoded);
+  sink.Flush();
+  std::vector<int16_t> pcm = sink.Take();
+  if (!decoded || pcm.empty()) throw ESoundError("The sound file holds no audio that can be decoded");
+  return pcm;
+}

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// A posting hook for hosts without a window system of their own (the tools, the tests): tasks
+// posted from any thread wait here until the GUI thread runs them.
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/desktop/sound_device.h"
+
+class TGuiTaskQueue {
+ public:
+  TGuiTaskQueue();
+  // The hook to give a device. It keeps the queue's state alive, so a late post from another
+  // thread never reaches freed memory.
+  TGuiPost Poster() const;
+  // Runs the tasks queued so far, on the calling thread; returns how many ran.
+  int ProcessPending();
+  // Runs tasks as they come until done() holds (true) or the timeout passes (false).
+  bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+ private:
+  struct TState {
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::deque<std::function<void()>> Tasks;
+  };
+  std::shared_ptr<TState> FState;
+};

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <cstdio>
+
+#include "platform/sdl_sound/sdl_sound_module.h"
+#include "platform/core/loadable_modules.h"
+
+std::unique_ptr<ISoundDevice> CreateSdlSoundDeviceFromModule(TSdlSoundOptions Options) {
+  std::string error;
+  auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
+      LoadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error));
+  if (!create) {
+    // Once: the players never ask a device that failed again.
+    std::fprintf(stderr, "jigsaw: no sound: %s\n", error.c_str());
+    throw ESoundError(error);
+  }
+  return std::unique_ptr<ISoundDevice>(create(&Options));
+}

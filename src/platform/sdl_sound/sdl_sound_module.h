@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The SDL sound device lives in the module "jigsaw-sound" with the mixer, the synthesiser and the
+// decoders it links, loaded when a game first opens its sound device: a start-up loads none of
+// them, and a game without sounds never does.
+
+#include <memory>
+
+#include "platform/sdl_sound/sdl_sound_device.h"
+
+// The device from the module; throws ESoundError, naming the module and why, when it cannot be
+// loaded (the game then plays on in silence).
+std::unique_ptr<ISoundDevice> CreateSdlSoundDeviceFromModule(TSdlSoundOptions Options);
+
+// The module's entry: a new device the caller owns.
+extern "C" ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* Options);

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "platform/desktop/window_system.h"
+
+// The about box in its three uses: the standard box, the package's about picture, and the
+// splash shown at start. With Tag 1 (splash) clicks and Escape do nothing.
+class TfrmAbout : public TAboutWindow {
+ public:
+  TfrmAbout();
+
+  // Texts and button shown, picture hidden, dialog border.
+  void SetupStandard();
+  // Only the picture, borderless, sized to it; a click on it closes the window.
+  void SetupPicture(const TBitmap32& picture);
+  // The picture form with Tag 1.
+  void SetupSplash(const TBitmap32& picture);
+
+  void PictureClick() override;
+  bool KeyDown(uint16_t key, TShiftState shift) override;
+};

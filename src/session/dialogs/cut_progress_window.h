@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+
+#include "platform/desktop/window_system.h"
+
+// Shown without modality while pieces are cut.
+class TfrmProgressInfo : public TProgressWindow {
+ public:
+  TfrmProgressInfo();
+  // Bar from 0 to Total at Current.
+  void Progress(int32_t Current, int32_t Total);
+};

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <string>
+
+#include "platform/desktop/window_system.h"
+
+// The name entry after a ranked win; the name is taken whatever closed the dialog.
+class TfmBestTopTen : public TNameEntryDialog {
+ public:
+  TfmBestTopTen();
+  // The edit field's text, at most 30 characters.
+  std::string edName() const;
+};

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "platform/desktop/window_system.h"
+
+// "Play Next Bitmap" (OK), "Play Current Bitmap" (Yes) or "Stop" (Cancel, also the close box).
+class TfrmNextBitmap : public TQuestionDialog {
+ public:
+  TfrmNextBitmap();
+};

@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "platform/desktop/window_system.h"
+
+// "Play Again" (OK) or "Stop" (Cancel).
+class TfrmPlayAgain : public TQuestionDialog {
+ public:
+  TfrmPlayAgain();
+};

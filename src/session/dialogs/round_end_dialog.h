@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include "platform/desktop/window_system.h"
+
+// The win and lose dialog; the caller fills caption, headline, time label and clock text.
+class TfrmWin : public TWinDialog {
+ public:
+  TfrmWin();
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+
+#include "platform/desktop/window_system.h"
+
+class TJigsawProject2;
+
+// The skin chooser: thumbnails of the project's skins, the preselected one in SkinIndex, the
+// chosen row (or -1) back in SkinIndex on "Ok".
+class TfrmSelectSkin : public TSelectSkinDialog {
+ public:
+  TfrmSelectSkin();
+
+  TJigsawProject2* Project = nullptr;
+  int32_t SkinIndex = 0;
+
+  void DoShow() override;
+  void RowClick(int32_t row) override;
+  void ButtonClick(int32_t index) override;
+
+ private:
+  void DrawPreview(int32_t row);
+};

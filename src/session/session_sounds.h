@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sound/sound_format.h"
+#include "platform/core/event_sender.h"
+#include "platform/desktop/sound_device.h"
+#include "platform/desktop/timer.h"
+#include "platform/core/streams.h"
+
+// The players of the package's sounds as the main window drives them: one player per sound,
+// in the package's order, so a sound's position is its player's index. The media layer supplies
+// the real players; a silent set serves when there is no sound device, and tests record calls.
+class ISessionSoundPlayers {
+ public:
+  virtual ~ISessionSoundPlayers() = default;
+  virtual void Clear() = 0;
+  // A new player for one clip; sfUnknown keeps the player's default format.
+  virtual void Add(TSoundFormat Format, TStream& Data) = 0;
+  virtual int32_t Count() const = 0;
+  virtual void SetContinue(int32_t Index, bool Loop) = 0;
+  // Opens the player when its format needs opening before it can play.
+  virtual void OpenIfNeeded(int32_t Index) = 0;
+  virtual void Play(int32_t Index) = 0;
+  virtual void Stop(int32_t Index) = 0;
+  // Unloads every player of a MIDI clip (one MIDI device is shared by all of them).
+  virtual void UnloadMidi() = 0;
+  // Stops any wave sound the system is playing.
+  virtual void StopWaveSounds() = 0;
+  // The window that hosts the players: MP3 and WMA players open only once they have one.
+  virtual void SetParent(TObject* /*Parent*/) {}
+};
+
+// Plays nothing.
+std::unique_ptr<ISessionSoundPlayers> MakeSilentSoundPlayers();
+
+// The package's players on a sound device made by DeviceFactory when the first clip is added.
+// A clip the device refuses, or a device that cannot start, leaves that sound silent: sounds
+// are never worth interrupting the game for.
+std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers);
+

@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The run-time items of a skinned window: its image buttons, clock displays and banner pictures,
+// and the pure helpers the main window builds them with.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/bitmap32.h"
+#include "platform/core/event_sender.h"
+#include "platform/desktop/skin_surface.h"
+#include "platform/core/geometry.h"
+
+class TScriptItem;
+struct TSkinButtonRec;
+
+// A skin picture is a window; anything beyond this is a damaged or hostile package, refused
+// before its pixels are allocated.
+constexpr int64_t kMaxSkinPixels = 4096 * 4096;
+
+// The shape of a skinned window: for every row, the runs of pixels whose colour is not KeyColour,
+// each as a rectangle one pixel high, rows top to bottom and runs left to right. Colours are
+// compared without their alpha. An empty picture, or one of the key colour only, gives none.
+std::vector<TRect> MakeWindowRegion(const TBitmap32& Picture, TColor32 KeyColour);
+
+// A colour as the package stores it (blue * 65536 + green * 256 + red, or a system colour with
+// the top bit set) as an opaque colour; ButtonFace stands for the button-face system colour.
+TColor32 PackageColor(int32_t Color, TColor32 ButtonFace);
+
+// The pixel arrays of a skin button must hold Width x Height pixels of 4 bytes each (or nothing);
+// raises an error naming the button otherwise.
+void CheckSkinButtonPictures(const TSkinButtonRec& Button);
+// One pixel array as a bitmap of the button's size, opaque; empty when the array is.
+TBitmap32 SkinButtonPicture(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height);
+
+class TSkinButtonItem : public TObject {
+ public:
+  uint32_t ID = 0;
+  int32_t Kind = 0;
+  int32_t Handle = 0;             // the image-button control on ImageBack
+  TScriptItem* Script = nullptr;  // the button action's script; the project owns it
+};
+
+class TClockDisplayItem : public TObject {
+ public:
+  uint32_t ID = 0;
+  int32_t Left = 0;
+  int32_t Top = 0;
+  TBitmap32 Background;  // Width x Height: what lies under the clock text
+  TViewFont Font;
+  TColor32 Color = clBlack32;
+};
+
+// A picture control that shows the banners of one switcher; the banner scripts' ActualSender.
+class TBannerImage : public TObject {
+ public:
+  TBannerImageView View;
+  bool HasPicture = false;  // a banner has been decoded into View.Picture
+};

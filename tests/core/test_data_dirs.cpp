@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Where the installed data is found: beside the program, in ../share/jigsaw/ relative to it, then
+// in the XDG data folders, whatever prefix the install went to.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/files.h"
+#include "support/test_files.h"
+
+namespace {
+
+// Sets or clears an environment variable for one test and puts the old value back.
+class TEnvScope {
+ public:
+  TEnvScope(const char* name, const char* value) : FName(name) {
+    if (const char* old = std::getenv(name)) FOld = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~TEnvScope() {
+    if (FOld)
+      ::setenv(FName, FOld->c_str(), 1);
+    else
+      ::unsetenv(FName);
+  }
+
+ private:
+  const char* FName;
+  std::optional<std::string> FOld;
+};
+
+void MakeDirs(const std::string& path) {
+  for (size_t i = 1; i <= path.size(); ++i)
+    if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+TEST(DataDirs, SearchOrderIsBesideTheProgramThenItsShareFolderThenXdg) {
+  struct Case {
+    const char* name;
+    const char* dataHome;
+    const char* home;
+    const char* dataDirs;
+    std::vector<std::string> xdg;  // expected after the two program folders
+  } const cases[] = {
+      {"XDG variables set",
+       "/xdg/home",
+       "/home/p",
+       "/a:/b/",
+       {"/xdg/home/jigsaw/", "/a/jigsaw/", "/b/jigsaw/"}},
+      {"defaults",
+       nullptr,
+       "/home/p",
+       nullptr,
+       {"/home/p/.local/share/jigsaw/", "/usr/local/share/jigsaw/", "/usr/share/jigsaw/"}},
+      {"empty values count as unset",
+       "",
+       "/home/p",
+       "",
+       {"/home/p/.local/share/jigsaw/", "/usr/local/share/jigsaw/", "/usr/share/jigsaw/"}},
+      {"relative entries are ignored", "rel/home", nullptr, "rel:/abs::/abs", {"/abs/jigsaw/"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEnvScope a("XDG_DATA_HOME", c.dataHome), b("HOME", c.home), d("XDG_DATA_DIRS", c.dataDirs);
+    std::vector<std::string> want = {"/opt/j/bin/", "/opt/j/bin/../share/jigsaw/"};
+    want.insert(want.end(), c.xdg.begin(), c.xdg.end());
+    EXPECT_EQ(DataSearchDirs("/opt/j/bin/jigsaw"), want);
+  }
+}
+
+TEST(DataDirs, FindsTheFirstFolderThatHoldsTheFile) {
+  TempDir dir;
+  const std::string exe = dir.File("prefix/bin/jigsaw");
+  MakeDirs(dir.File("prefix/bin"));
+  MakeDirs(dir.File("prefix/share/jigsaw"));
+  MakeDirs(dir.File("xdg/jigsaw"));
+  TEnvScope home("XDG_DATA_HOME", dir.File("xdg").c_str());
+  TEnvScope dirs("XDG_DATA_DIRS", "/nonexistent");
+
+  EXPECT_EQ(FindDataFile("all.qvjc", exe), "") << "nowhere yet";
+  WriteFileBytes(dir.File("xdg/jigsaw/all.qvjc"), {1});
+  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("xdg/jigsaw/all.qvjc"));
+  WriteFileBytes(dir.File("prefix/share/jigsaw/all.qvjc"), {1});
+  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("prefix/bin/../share/jigsaw/all.qvjc"))
+      << "the install's own data before the user's";
+  WriteFileBytes(dir.File("prefix/bin/all.qvjc"), {1});
+  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("prefix/bin/all.qvjc")) << "the build tree's layout";
+  // A folder of that name is not the file.
+  MakeDirs(dir.File("prefix/bin/demo.pkg"));
+  WriteFileBytes(dir.File("xdg/jigsaw/demo.pkg"), {1});
+  EXPECT_EQ(FindDataFile("demo.pkg", exe), dir.File("xdg/jigsaw/demo.pkg"));
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The file layer against hostile targets and inputs: devices, FIFOs, links, files of other users,
+// long names, temporaries of killed writers, writers at once.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "platform/core/streams.h"
+#include "support/test_files.h"
+
+namespace {
+
+const Bytes kOld = {'o', 'l', 'd'};
+const Bytes kNew = {'n', 'e', 'w', '!'};
+
+void Write(const std::string& f, const Bytes& b, TSpecialTarget special = stRefuse) {
+  AtomicWriteFile(f, b.data(), b.size(), 0644, special);
+}
+
+std::set<std::string> Entries(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
+  return names;
+}
+
+struct stat Lstat(const std::string& f) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(f.c_str(), &st), 0) << f;
+  return st;
+}
+
+// A target prepared in a fresh folder, what a write to it must do, and what the folder holds after.
+struct TargetCase {
+  const char* name;
+  std::function<std::string(const TempDir&)> make;  // returns the name written to
+  TSpecialTarget special;
+  bool refused;
+  std::function<void(const TempDir&, const std::string&)> check;
+};
+
+// A device of the test's own (a copy of /dev/null): a writer that wrongly replaced it would, as
+// root, replace the machine's /dev/null. Without the right to make one, /dev/null itself is safe
+// to aim at, since no one but root could replace it.
+std::string DeviceNode(const TempDir& d) {
+  const std::string f = d.File("null");
+  if (::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return f;
+  return ::geteuid() == 0 ? std::string() : std::string("/dev/null");
+}
+
+void MakeFile(const std::string& f, const Bytes& b, mode_t mode) {
+  WriteFileBytes(f, b);
+  ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+}
+
+const TargetCase kTargets[] = {
+    {"character device, refused", [](const TempDir& d) {
+       return DeviceNode(d);
+     },
+     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
+    {"character device, written through", [](const TempDir& d) {
+       return DeviceNode(d);
+     },
+     stWriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
+    {"FIFO, refused", [](const TempDir& d) {
+       const std::string f = d.File("fifo");
+       EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
+       return f;
+     },
+     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode)); }},
+    {"FIFO without a reader, written through: an error at once", [](const TempDir& d) {
+       const std::string f = d.File("fifo");
+       EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
+       return f;
+     },
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode)); }},
+    {"folder", [](const TempDir& d) {
+       const std::string f = d.File("sub");
+       EXPECT_EQ(::mkdir(f.c_str(), 0755), 0);
+       return f;
+     },
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISDIR(Lstat(f).st_mode)); }},
+    {"socket", [](const TempDir& d) {
+       const std::string f = d.File("sock");
+       if (::mknod(f.c_str(), S_IFSOCK | 0644, 0) != 0) return std::string();
+       return f;
+     },
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISSOCK(Lstat(f).st_mode)); }},
+    {"symlink to a file: the file is replaced, the link stays", [](const TempDir& d) {
+       EXPECT_EQ(::mkdir(d.File("real").c_str(), 0755), 0);
+       MakeFile(d.File("real/scores.dat"), kOld, 0640);
+       EXPECT_EQ(::symlink("real/scores.dat", d.File("link").c_str()), 0);
+       EXPECT_EQ(::symlink("link", d.File("link2").c_str()), 0);
+       return d.File("link2");
+     },
+     stRefuse, false, [](const TempDir& d, const std::string& f) {
+       EXPECT_TRUE(S_ISLNK(Lstat(f).st_mode));
+       EXPECT_TRUE(S_ISLNK(Lstat(d.File("link")).st_mode));
+       EXPECT_EQ(ReadFileBytes(d.File("real/scores.dat")), kNew);
+       EXPECT_EQ(Lstat(d.File("real/scores.dat")).st_mode & 07777, 0640u);
+       EXPECT_EQ(Entries(d.File("real")), std::set<std::string>{"scores.dat"});
+     }},
+    {"dangling symlink: its target is created", [](const TempDir& d) {
+       EXPECT_EQ(::symlink("made.dat", d.File("link").c_str()), 0);
+       return d.File("link");
+     },
+     stRefuse, false, [](const TempDir& d, const std::string& f) {
+       EXPECT_TRUE(S_ISLNK(Lstat(f).st_mode));
+       EXPECT_EQ(ReadFileBytes(d.File("made.dat")), kNew);
+     }},
+    {"symlink loop", [](const TempDir& d) {
+       EXPECT_EQ(::symlink("b", d.File("a").c_str()), 0);
+       EXPECT_EQ(::symlink("a", d.File("b").c_str()), 0);
+       return d.File("a");
+     },
+     stRefuse, true, [](const TempDir& d, const std::string&) {
+       EXPECT_EQ(Entries(d.Path()), (std::set<std::string>{"a", "b"}));
+     }},
+    {"symlink to a device", [](const TempDir& d) {
+       EXPECT_EQ(::symlink("/dev/null", d.File("link").c_str()), 0);
+       return d.File("link");
+     },
+     stRefuse, true, [](const TempDir&, const std::string&) {
+       struct stat st {};
+       ASSERT_EQ(::lstat("/dev/null", &st), 0);
+       EXPECT_TRUE(S_ISCHR(st.st_mode));
+     }},
+    {"file with its own mode keeps it", [](const TempDir& d) {
+       MakeFile(d.File("private.dat"), kOld, 0600);
+       return d.File("private.dat");
+     },
+     stRefuse, false, [](const TempDir&, const std::string& f) {
+       EXPECT_EQ(Lstat(f).st_mode & 07777, 0600u);
+       EXPECT_EQ(ReadFileBytes(f), kNew);
+     }},
+    {"name at the file-name length limit", [](const TempDir& d) { return d.File(std::string(NAME_MAX, 'n')); },
+     stRefuse, false, [](const TempDir& d, const std::string& f) {
+       EXPECT_EQ(ReadFileBytes(f), kNew);
+       EXPECT_EQ(Entries(d.Path()).size(), 1u) << "no temporary left";
+     }},
+};
+
+TEST(SafeWrite, HostileTargets) {
+  for (const TargetCase& c : kTargets) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string f = c.make(dir);
+    if (f.empty()) {
+      ADD_FAILURE() << "cannot make the target here";  // mknod needs root or a capable container
+      continue;
+    }
+    bool refused = false;
+    try {
+      Write(f, kNew, c.special);
+    } catch (const EStreamError& e) {
+      refused = true;
+      EXPECT_NE(e.Message().find(f), std::string::npos) << "the message names the file: " << e.Message();
+    }
+    EXPECT_EQ(refused, c.refused);
+    c.check(dir, f);
+  }
+}
+
+TEST(SafeWrite, FifoWithAReaderIsWrittenThrough) {
+  TempDir dir;
+  const std::string f = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
+  const int reader = ::open(f.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Write(f, kNew, stWriteThrough);
+  Bytes got(16);
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ::close(reader);
+  ASSERT_EQ(n, 4);
+  got.resize(4);
+  EXPECT_EQ(got, kNew);
+  EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode));
+}
+
+// Root may replace anything, so the file of another user must come out with that user's owner and
+// mode; anyone else is refused as opening it for writing would refuse them.
+TEST(SafeWrite, ReadOnlyFileOfAnotherUser) {
+  TempDir dir;
+  const std::string f = dir.File("theirs.dat");
+  MakeFile(f, kOld, 0444);
+  const uid_t other = 4242;
+  const gid_t otherGroup = 4343;
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(f.c_str(), other, otherGroup), 0);
+  }
+  bool refused = false;
+  try {
+    Write(f, kNew);
+  } catch (const EFCreateError&) {
+    refused = true;
+  }
+  const struct stat st = Lstat(f);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  if (root) {
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(ReadFileBytes(f), kNew);
+    EXPECT_EQ(st.st_uid, other);
+    EXPECT_EQ(st.st_gid, otherGroup);
+  } else {
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(ReadFileBytes(f), kOld);
+  }
+}
+
+TEST(SafeWrite, NewFileTakesTheUmask) {
+  TempDir dir;
+  const mode_t old = ::umask(027);
+  AtomicWriteFile(dir.File("a"), "x", 1, 0666);
+  AtomicWriteFile(dir.File("b"), "x", 1, 0755);
+  ::umask(old);
+  EXPECT_EQ(Lstat(dir.File("a")).st_mode & 07777, 0640u);
+  EXPECT_EQ(Lstat(dir.File("b")).st_mode & 07777, 0750u);
+}
+
+// Temporaries of a killed writer go; the one a live writer holds (locked), and names that only
+// look alike, stay.
+TEST(SafeWrite, StaleTemporariesAreRemovedLiveOnesKept) {
+  TempDir dir;
+  const std::string f = dir.File("scores.dat");
+  WriteFileBytes(f, kOld);
+  for (const char* name : {".scores.dat.aB3xY9", ".scores.dat.000000", ".scores.dat.toolong1", ".scores.dat.lock",
+                           ".other.dat.aB3xY9", "scores.dat.aB3xY9"})
+    WriteFileBytes(dir.File(name), {1});
+  WriteFileBytes(dir.File(".scores.dat.LiVe01"), {2});
+  const int live = ::open(dir.File(".scores.dat.LiVe01").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  Write(f, kNew);
+  ::close(live);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"scores.dat", ".scores.dat.toolong1", ".scores.dat.lock",
+                                                        ".other.dat.aB3xY9", "scores.dat.aB3xY9",
+                                                        ".scores.dat.LiVe01"}));
+  EXPECT_EQ(ReadFileBytes(f), kNew);
+
+  // A long name's temporaries are cut short the same way.
+  const std::string longName(NAME_MAX, 'q');
+  const std::string stale = HiddenPrefix(longName, 7) + ".zzzzzz";
+  ASSERT_LE(stale.size(), size_t(NAME_MAX));
+  WriteFileBytes(dir.File(stale), {1});
+  Write(dir.File(longName), kNew);
+  EXPECT_FALSE(std::filesystem::exists(dir.File(stale)));
+}
+
+// A writer killed at any moment leaves the old file or the new one, never a mix; the next write
+// clears what it left.
+TEST(SafeWrite, KilledWriterLeavesOldOrNewFile) {
+  TempDir dir;
+  const std::string f = dir.File("big.dat");
+  const Bytes a(1 << 20, 'a');
+  const Bytes b(1 << 20, 'b');
+  Write(f, a);
+  for (int round = 0; round < 8; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        AtomicWriteFile(f, b.data(), b.size());
+        AtomicWriteFile(f, a.data(), a.size());
+      }
+    }
+    ::usleep(static_cast<useconds_t>(2000 + round * 3000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const Bytes got = ReadFileBytes(f);
+    ASSERT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
+  }
+  Write(f, kNew);
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"big.dat"});
+}
+
+// Writers at once, each clearing stale temporaries, never take another's file for stale.
+TEST(SafeWrite, WritersAtOnceAllSucceed) {
+  TempDir dir;
+  const std::string f = dir.File("shared.dat");
+  constexpr int kWriters = 3, kWrites = 100;
+  std::vector<pid_t> children;
+  for (int w = 0; w < kWriters; ++w) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const Bytes mine(1000, static_cast<uint8_t>('0' + w));
+      int failures = 0;
+      for (int i = 0; i < kWrites; ++i) try {
+          AtomicWriteFile(f, mine.data(), mine.size());
+        } catch (const Exception&) {
+          ++failures;
+        }
+      ::_exit(failures == 0 ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
+  }
+  EXPECT_EQ(ReadFileBytes(f).size(), 1000u);
+  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"shared.dat"});
+}
+
+// ---- readers ----
+
+struct ReadCase {
+  const char* name;
+  std::function<std::string(const TempDir&)> make;
+  bool reads;
+};
+
+TEST(SafeRead, NonRegularInputsAreRefusedAtOnce) {
+  const ReadCase cases[] = {
+      {"FIFO without a writer", [](const TempDir& d) {
+         EXPECT_EQ(::mkfifo(d.File("fifo").c_str(), 0644), 0);
+         return d.File("fifo");
+       },
+       false},
+      {"endless device", [](const TempDir&) { return std::string("/dev/zero"); }, false},
+      {"folder", [](const TempDir& d) { return d.Path(); }, false},
+      {"empty file", [](const TempDir& d) {
+         WriteFileBytes(d.File("empty"), {});
+         return d.File("empty");
+       },
+       true},
+      {"link to a file", [](const TempDir& d) {
+         WriteFileBytes(d.File("f"), kOld);
+         EXPECT_EQ(::symlink("f", d.File("l").c_str()), 0);
+         return d.File("l");
+       },
+       true},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string f = c.make(dir);
+    bool read = true;
+    try {
+      ReadWholeFile(f);
+    } catch (const EStreamError& e) {
+      read = false;
+      EXPECT_NE(e.Message().find(f), std::string::npos) << e.Message();
+    }
+    EXPECT_EQ(read, c.reads);
+    bool opened = true;
+    try {
+      TFileStream s(f, fmOpenRead);
+    } catch (const EFOpenError&) {
+      opened = false;
+    }
+    EXPECT_EQ(opened, c.reads);
+  }
+}
+
+// Standard input as a pipe is read through its /proc name, and its limit is told truly.
+TEST(SafeRead, PipeIsReadWithinItsLimit) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const Bytes data(100000, 'p');
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(fds[0]);
+    for (int i = 0; i < 3; ++i)
+      if (::write(fds[1], data.data(), data.size()) != ssize_t(data.size())) ::_exit(1);
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  const std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
+  try {
+    ReadWholeFile(name, 250000);
+    ADD_FAILURE() << "300000 bytes read under a limit of 250000";
+  } catch (const EReadError& e) {
+    EXPECT_NE(e.Message().find("more than 250000 bytes"), std::string::npos) << e.Message();
+  }
+  ::close(fds[0]);
+  ::waitpid(child, nullptr, 0);
+
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], data.data(), 1000), 1000);
+  ::close(fds[1]);
+  EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0])), Bytes(1000, 'p'));
+  ::close(fds[0]);
+}
+
+TEST(SafeRead, FileIdentityIgnoresSpelling) {
+  TempDir dir;
+  WriteFileBytes(dir.File("game"), kOld);
+  ASSERT_EQ(::symlink("game", dir.File("link").c_str()), 0);
+  ASSERT_EQ(::link(dir.File("game").c_str(), dir.File("hard").c_str()), 0);
+  WriteFileBytes(dir.File("other"), kOld);
+  TFileIdentity game, id;
+  ASSERT_TRUE(FileIdentityOf(dir.File("game"), game));
+  for (const std::string& spelling : {dir.File("link"), dir.File("hard"), dir.Path() + "/./game", dir.File("../" +
+                                          ExtractFileName(dir.Path()) + "/game")}) {
+    SCOPED_TRACE(spelling);
+    ASSERT_TRUE(FileIdentityOf(spelling, id));
+    EXPECT_EQ(id, game);
+  }
+  ASSERT_TRUE(FileIdentityOf(dir.File("other"), id));
+  EXPECT_FALSE(id == game);
+  EXPECT_FALSE(FileIdentityOf(dir.File("missing"), id));
+  TFileStream s(dir.File("link"), fmOpenRead);
+  EXPECT_EQ(s.Identity(), game);
+}
+
+}  // namespace

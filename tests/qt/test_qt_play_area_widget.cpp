@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "qt_test_env.h"
+#include "platform/qt/qt_play_area_widget.h"
+#include "platform/qt/qt_key_codes.h"
+
+namespace {
+constexpr TColor32 kRed = Color32(200, 30, 30);
+constexpr TColor32 kBlue = Color32(20, 40, 220);
+constexpr TColor32 kGreen = Color32(10, 180, 60);
+
+class QtHostImage : public testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    img.resize(120, 80);
+    img.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&img));
+    img.Bitmap().SetSize(120, 80);
+    img.Bitmap().Clear(kRed);
+    img.Invalidate();
+    ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 60, 40) == kRed; }));
+  }
+  TQtHostImage img;
+};
+
+TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
+  TBitmap32& b = img.Bitmap();
+  b.SetSize(100, 60);
+  b.Clear(kBlue);
+  for (int x = 0; x < 100; ++x) b.SetPixel(x, 10, kGreen);  // one distinct row
+  b.SetPixel(99, 59, kGreen);
+  img.SetBackgroundColor(0xFFABABAB);
+  img.Invalidate();
+  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 50, 30) == kBlue; }));
+  const QImage s = ScreenOf(&img);
+  EXPECT_EQ(PixelAt(s, 0, 10), kGreen);
+  EXPECT_EQ(PixelAt(s, 99, 10), kGreen);
+  EXPECT_EQ(PixelAt(s, 0, 11), kBlue);
+  EXPECT_EQ(PixelAt(s, 99, 59), kGreen);
+  EXPECT_EQ(PixelAt(s, 110, 30), 0xFFABABABu) << "right of the bitmap";
+  EXPECT_EQ(PixelAt(s, 50, 70), 0xFFABABABu) << "below the bitmap";
+}
+
+TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
+  img.Bitmap().Clear(kBlue);  // changed everywhere, but only a part is reported
+  const int64_t before = img.PixelsPainted();
+  img.InvalidateRect(Rect(10, 20, 30, 25));
+  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 10, 20) == kBlue; }));
+  const QImage s = ScreenOf(&img);
+  EXPECT_EQ(PixelAt(s, 29, 24), kBlue);
+  EXPECT_EQ(PixelAt(s, 30, 24), kRed);
+  EXPECT_EQ(PixelAt(s, 29, 25), kRed);
+  EXPECT_EQ(PixelAt(s, 9, 20), kRed);
+  EXPECT_EQ(img.PixelsPainted() - before, 20 * 5);
+}
+
+TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
+  TBitmap32 frame(120, 80, kGreen);
+  const int64_t before = img.PixelsPainted();
+  img.PresentRect(frame, Rect(40, 30, 60, 50));
+  // Shown before control returns, without waiting for the event loop.
+  const QImage s = ScreenOf(&img);
+  EXPECT_EQ(PixelAt(s, 40, 30), kGreen);
+  EXPECT_EQ(PixelAt(s, 59, 49), kGreen);
+  EXPECT_EQ(PixelAt(s, 60, 49), kRed);
+  EXPECT_EQ(PixelAt(s, 59, 50), kRed);
+  EXPECT_EQ(PixelAt(s, 39, 30), kRed);
+  EXPECT_EQ(img.PixelsPainted() - before, 20 * 20);
+}
+
+TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAgain) {
+  {
+    // The engine may free or change its frame once the call returned.
+    TBitmap32 frame(120, 80, kGreen);
+    img.PresentFrame(frame);
+    EXPECT_EQ(PixelAt(ScreenOf(&img), 0, 0), kGreen);
+    EXPECT_EQ(PixelAt(ScreenOf(&img), 119, 79), kGreen);
+    frame.Clear(kBlue);
+  }
+  QTest::qWait(20);
+  EXPECT_EQ(PixelAt(ScreenOf(&img), 60, 40), kGreen) << "the frame stays on screen until the next invalidate";
+  img.Invalidate();
+  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 60, 40) == kRed; }));
+}
+
+TEST_F(QtHostImage, PresentRectOutsideTheWidgetIsClipped) {
+  TBitmap32 frame(300, 300, kGreen);
+  img.PresentRect(frame, Rect(100, 60, 300, 300));
+  const QImage s = ScreenOf(&img);
+  EXPECT_EQ(PixelAt(s, 119, 79), kGreen);
+  EXPECT_EQ(PixelAt(s, 99, 79), kRed);
+  img.PresentRect(frame, Rect(-50, -50, -10, -10));  // nothing to show, nothing to crash
+}
+
+TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
+  struct Seen {
+    std::string what;
+    int button;
+    TShiftState shift;
+    int x, y;
+  };
+  std::vector<Seen> seen;
+  TObject* sender = nullptr;
+  img.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
+  img.OnMouseMove = [&](TObject* Sender, TShiftState s, int32_t x, int32_t y) {
+    sender = Sender;
+    seen.push_back({"move", -1, s, x, y});
+  };
+  img.OnMouseUp = [&](TObject* Sender, TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    sender = Sender;
+    seen.push_back({"up", b, s, x, y});
+  };
+  QTest::mousePress(&img, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 12));
+  QTest::mouseMove(&img, QPoint(30, 40));
+  QTest::mouseRelease(&img, Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
+  QTest::mouseClick(&img, Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
+  ASSERT_GE(seen.size(), 5u);
+  EXPECT_EQ(sender, static_cast<IHostImage*>(&img));
+  EXPECT_EQ(seen[0].what, "down");
+  EXPECT_EQ(seen[0].button, mbLeft);
+  EXPECT_EQ(seen[0].shift, ssShift | ssLeft);
+  EXPECT_EQ(seen[0].x, 10);
+  EXPECT_EQ(seen[0].y, 12);
+  EXPECT_EQ(seen[1].what, "move");
+  EXPECT_EQ(seen[1].shift & ssLeft, ssLeft) << "the held button shows in the move";
+  EXPECT_EQ(seen[1].x, 30);
+  EXPECT_EQ(seen[2].what, "up");
+  EXPECT_EQ(seen[2].x, 31);
+  EXPECT_EQ(seen[3].what, "down");
+  EXPECT_EQ(seen[3].button, mbRight);
+  EXPECT_EQ(seen[3].shift, ssCtrl | ssRight);
+  EXPECT_EQ(seen.back().what, "up");
+  EXPECT_EQ(seen.back().button, mbRight);
+}
+
+TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    uint16_t vk;
+    TShiftState shift;
+  };
+  const Case cases[] = {
+      {"Escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 65, ssCtrl},
+      {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, 68, ssCtrl},
+      {"F11", Qt::Key_F11, Qt::NoModifier, 122, 0},
+      {"left arrow", Qt::Key_Left, Qt::NoModifier, 37, 0},
+      {"down arrow with Shift", Qt::Key_Down, Qt::ShiftModifier, 40, ssShift},
+      {"keypad 1", Qt::Key_1, Qt::KeypadModifier, 97, 0},
+      {"keypad 4", Qt::Key_4, Qt::KeypadModifier, 100, 0},
+      {"digit 4", Qt::Key_4, Qt::NoModifier, 52, 0},
+      {"space", Qt::Key_Space, Qt::NoModifier, 32, 0},
+  };
+  uint16_t got = 0;
+  TShiftState gotShift = 0;
+  img.OnKeyDown = [&](uint16_t k, TShiftState s) {
+    got = k;
+    gotShift = s;
+  };
+  img.setFocus();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    got = 0;
+    QTest::keyPress(&img, c.key, c.mods);
+    EXPECT_EQ(got, c.vk);
+    EXPECT_EQ(gotShift, c.shift);
+  }
+}
+}  // namespace

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The sound device from the game's module, as the game loads it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/sdl_sound/sdl_sound_module.h"
+#include "platform/core/loadable_modules.h"
+#include "support/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string BinDir() { return BinaryDir() + "/bin"; }
+}  // namespace
+
+TEST(GameModules, TheSoundModuleMakesADeviceThatPlaysOnTheSilentDriver) {
+  std::string error;
+  auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
+      LoadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error, {BinDir()}));
+  ASSERT_NE(create, nullptr) << error;
+  TSdlSoundOptions o;
+  o.Post = [](std::function<void()> task) { task(); };
+  o.Driver = "dummy";
+  std::unique_ptr<ISoundDevice> device(create(&o));
+  ASSERT_NE(device, nullptr);
+  device->Initialize();
+  EXPECT_TRUE(device->Initialized());
+  // A refusal inside the module reaches the caller as the sound layer's error.
+  const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
+  EXPECT_THROW(device->OpenClip(junk, sizeof junk, cfWAV), ESoundError);
+}
+
+TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {
+  TempDir dir;
+  WriteFileBytes(dir.File("libjig-not-elf.so"), Bytes{'n', 'o', 't', ' ', 'E', 'L', 'F'});
+  WriteFileBytes(dir.File("libjig-others.so"), Bytes{1, 2, 3});
+  ::chmod(dir.File("libjig-others.so").c_str(), 0666);
+  fs::create_directory(dir.File("libjig-folder.so"));
+  const struct {
+    const char* name;
+    std::vector<std::string> dirs;
+    const char* says;
+  } cases[] = {
+      {"jig-missing", {dir.Path(), "", BinDir()}, "was not found (looked in "},
+      {"jig-not-elf", {dir.Path()}, "cannot be loaded: "},
+      {"jig-others", {dir.Path()}, "is not loaded: it is not a file of this user"},
+      {"jig-folder", {dir.Path()}, "is not loaded"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    EXPECT_EQ(LoadModuleEntry(c.name, "Entry", error, c.dirs), nullptr);
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string("lib") + c.name + ".so"), std::string::npos) << error;
+    // Asked again, the answer is the same and nothing is tried twice.
+    std::string again;
+    EXPECT_EQ(LoadModuleEntry(c.name, "Entry", again, {BinDir()}), nullptr);
+    EXPECT_EQ(again, error);
+  }
+  std::string error;
+  EXPECT_EQ(LoadModuleEntry("jigsaw-sound", "NoSuchEntry", error, {BinDir()}), nullptr);
+  EXPECT_NE(error.find("has no entry NoSuchEntry"), std::string::npos) << error;
+}
+
+TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
+  const std::vector<std::string> dirs = ModuleSearchDirs("/opt/game/bin/jigsaw");
+  ASSERT_GE(dirs.size(), 3u);
+  EXPECT_EQ(dirs[0], "/opt/game/bin/");
+  EXPECT_EQ(dirs[1].rfind("/opt/game/bin/../", 0), 0u) << dirs[1];
+  for (const std::string& d : dirs) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(d.front(), '/');
+    EXPECT_EQ(d.back(), '/');
+  }
+  EXPECT_EQ(ModuleSearchDirs("").size(), dirs.size() - 2) << "no executable: only the installs";
+}

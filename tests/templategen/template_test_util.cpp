@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "templategen/template_test_util.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/streams.h"
+#include "template_generator.h"
+
+TQVJigsawPieceCollection LoadGenerated(uint32_t seed) {
+  TMemoryStream s(GenerateTemplateLibrary(seed));
+  TQVJigsawPieceCollection c;
+  c.LoadFromStream(s);
+  return c;
+}
+
+const TQVJigsawPieceCollection& DefaultLibrary() {
+  static const TQVJigsawPieceCollection c = LoadGenerated(kDefaultTemplateSeed);
+  return c;
+}
+
+TBitmap32 DrawOnCanvas(const TQVPieceTemplate& t, int mask) {
+  TBitmap32 canvas(t.Width + 2 * kCanvasBorder, t.Height + 2 * kCanvasBorder, kCanvasFill);
+  t.DrawMask(kCanvasBorder, kCanvasBorder, canvas, mask == 0 ? 0 : 2);
+  return canvas;
+}
+
+std::vector<uint8_t> OpaqueMap(const TQVPieceTemplate& t, int mask) {
+  const TBitmap32 canvas = DrawOnCanvas(t, mask);
+  std::vector<uint8_t> map(size_t(t.Width) * t.Height);
+  for (int32_t y = 0; y < t.Height; ++y)
+    for (int32_t x = 0; x < t.Width; ++x)
+      map[size_t(y) * t.Width + size_t(x)] = AlphaOf(canvas.Pixel(x + kCanvasBorder, y + kCanvasBorder)) == 255;
+  return map;
+}
+
+std::string LintMask(const std::vector<uint8_t>& m, int32_t width, int32_t height) {
+  size_t p = 0;
+  auto where = [&](int32_t row, int64_t c) {
+    return " (row " + std::to_string(row) + ", pixel " + std::to_string(c) + ", byte " + std::to_string(p) + ")";
+  };
+  for (int32_t row = 0; row < height; ++row) {
+    int64_t c = 0;
+    bool clearedAhead = false;  // the last code was a transparent run, which set pixel c too
+    while (c < width) {
+      if (p >= m.size()) return "mask ends early" + where(row, c);
+      const uint8_t b = m[p++];
+      // Only another transparent run or a rim code sets that pixel again.
+      const bool rewrites = b >= 193 || (b >= 1 && b <= 64 && p < m.size() && m[p] == 209);
+      if (clearedAhead && !rewrites) return "a transparent run clears a pixel of the piece" + where(row, c);
+      clearedAhead = b >= 193;
+      int64_t n = 0, last = 0;  // pixels advanced, last pixel written
+      if (b >= 193) {
+        n = b - 192;
+        last = c + n;  // the transparent run sets one pixel more than it advances
+      } else if (b >= 65) {
+        n = b >= 129 ? b - 128 : b - 64;
+        last = c + n - 1;
+        p += size_t(n);
+      } else {
+        if (p >= m.size()) return "sub-code missing" + where(row, c);
+        const uint8_t s = m[p++];
+        n = b;
+        if (n == 0) return "empty run" + where(row, c);
+        if (s == 0) {
+          last = -1;
+        } else if (s == 209) {
+          last = c + n - 1;
+          p += size_t(n);
+        } else if (s == 208) {
+          last = c + n;
+        } else {
+          return "unknown sub-code " + std::to_string(s) + where(row, c);
+        }
+      }
+      if (p > m.size()) return "alpha bytes run past the mask" + where(row, c);
+      if (last >= width) return "writes past the strip" + where(row, c);
+      c += n;
+    }
+    if (c != width) return "row covers " + std::to_string(c) + " pixels" + where(row, c);
+  }
+  if (p != m.size()) return std::to_string(m.size() - p) + " bytes left over";
+  return "";
+}
+
+TKnobMeasure MeasureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds) {
+  TKnobMeasure m;
+  const std::vector<uint8_t> own0 = OpaqueMap(t, 0);
+  const int32_t length = t.Vertical ? t.Height : t.Width, depth = t.Vertical ? t.Width : t.Height;
+  const int32_t mid = depth / 2;
+  m.length = length;
+  m.across = t.Vertical ? cell.CellWidth : cell.CellHeight;
+  // Mask 0 is side A: below a horizontal edge, left of a vertical one. Row j >= 0 counts from
+  // the edge line into side B (intoB) or into side A.
+  auto ownA = [&](int32_t u, int32_t j, bool intoB) {
+    const int32_t w = intoB ? mid - 1 - j : mid + j;  // rows of a horizontal strip from the top
+    const int32_t x = t.Vertical ? depth - 1 - w : u, y = t.Vertical ? u : w;
+    return own0[size_t(y) * size_t(t.Width) + size_t(x)] != 0;
+  };
+  // The shoulders stay within a few percent of the cell; past that only a knob differs from a
+  // straight cut.
+  const int32_t beyond = int32_t(0.06 * m.across) + 2;
+  int tabA = 0, tabB = 0;
+  for (int32_t j = beyond; j < mid; ++j)
+    for (int32_t u = 0; u < length; ++u) {
+      tabA += ownA(u, j, true);
+      tabB += !ownA(u, j, false);
+    }
+  if ((tabA > 0) == (tabB > 0)) {
+    m.fault = tabA ? "knobs on both sides" : "no knob";
+    return m;
+  }
+  m.tabOfMask0 = tabA > 0;
+  auto knob = [&](int32_t u, int32_t j) { return m.tabOfMask0 ? ownA(u, j, true) : !ownA(u, j, false); };
+
+  while (m.depth < mid && [&] {
+    for (int32_t u = 0; u < length; ++u)
+      if (knob(u, m.depth)) return true;
+    return false;
+  }())
+    ++m.depth;
+  // From the top row down, the run that overlaps the one above: widening over the bulb,
+  // narrowing to the neck, and widening again at the foot until it is wider than the bulb.
+  int32_t lo = 0, hi = length;
+  bool belowBulb = false;
+  m.neck = length;
+  for (int32_t j = m.depth - 1; j >= 0; --j) {
+    int32_t bestLo = -1, bestHi = -1;
+    for (int32_t u = 0; u < length;) {
+      if (!knob(u, j)) {
+        ++u;
+        continue;
+      }
+      int32_t e = u;
+      while (e < length && knob(e, j)) ++e;
+      if (e > lo && u < hi && e - u > bestHi - bestLo) bestLo = u, bestHi = e;
+      u = e;
+    }
+    if (bestLo < 0) break;
+    const int32_t width = bestHi - bestLo;
+    if (!belowBulb && width >= m.bulb) {
+      m.bulb = width;
+      m.centre = (bestLo + bestHi) / 2.0;
+    } else {
+      if (width > m.bulb) break;
+      belowBulb = true;
+      m.neck = std::min(m.neck, width);
+    }
+    lo = bestLo;
+    hi = bestHi;
+  }
+  if (!belowBulb) m.fault = "no neck below the bulb";
+  // The edge beside the knob: mask 0's pixels per column against the middle line.
+  // Clear of the knob's feet, which stand a little wider than its bulb.
+  const double clear = m.bulb / 2.0 + 0.04 * length;
+  for (int32_t u = straightEnds; u < length - straightEnds; ++u) {
+    if (std::abs(u + 0.5 - m.centre) < clear) continue;
+    int32_t count = 0;
+    for (int32_t j = 0; j < mid; ++j) count += ownA(u, j, true) + ownA(u, j, false);
+    m.shoulder = std::max(m.shoulder, std::abs(count - mid));
+  }
+  return m;
+}

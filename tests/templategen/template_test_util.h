@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pieces/template_library.h"
+#include "platform/core/bitmap32.h"
+
+// The library of a seed, read back by the game's own loader.
+TQVJigsawPieceCollection LoadGenerated(uint32_t seed);
+
+// The shipped library, generated once per test program.
+const TQVJigsawPieceCollection& DefaultLibrary();
+
+constexpr TColor32 kCanvasFill = 0xFF808080;  // opaque grey: every change of the mask shows
+constexpr int32_t kCanvasBorder = 3;
+
+// A canvas with kCanvasBorder pixels of grey round the strip; the mask drawn at the border.
+TBitmap32 DrawOnCanvas(const TQVPieceTemplate& t, int mask);
+
+// Which strip pixels a mask leaves opaque (the piece's own pixels), row-major.
+std::vector<uint8_t> OpaqueMap(const TQVPieceTemplate& t, int mask);
+
+// Walks a mask's codes by the coding table without drawing. Empty when every row advances the
+// cursor by exactly width pixels, writes nothing at or past width and every byte is used;
+// otherwise the first fault found.
+std::string LintMask(const std::vector<uint8_t>& mask, int32_t width, int32_t height);
+
+// A template's knob and shoulders as the decoded mask 0 shows them, in pixels. Rows count from
+// the edge line outwards into the side the knob bulges into; widths are runs of the knob's
+// pixels along the edge.
+struct TKnobMeasure {
+  std::string fault;          // empty when the mask shows one knob on one side
+  bool tabOfMask0 = false;    // the knob belongs to mask 0's piece
+  int32_t length = 0;         // of the edge
+  int32_t across = 0;         // the cell across the edge
+  int32_t depth = 0;          // rows the knob reaches past the edge line
+  int32_t bulb = 0;           // widest run
+  int32_t neck = 0;           // narrowest run between the widest one and the edge line
+  double centre = 0;          // middle of the widest run, along the edge
+  int32_t shoulder = 0;       // largest offset of the edge from its middle line beside the knob
+};
+TKnobMeasure MeasureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds);

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "board_cut.h"
+#include "subcommand.h"
+#include "json/saved_game_json.h"
+#include "pieces/piece_cutter.h"
+#include "platform/codecs/picture_decoder.h"
+#include "platform/codecs/png_codec.h"
+#include "platform/core/files.h"
+#include "platform/core/random.h"
+
+namespace {
+constexpr TColor32 kSheetBackground = 0xFF808080;
+constexpr int32_t kGap = 6;
+constexpr int32_t kShadowOffset = 4;
+
+// The unturned sprite of a piece, from the turn the cut coded.
+TBitmap32 Sprite(const TPieceRec& rec) {
+  TBitmap32 b(rec.Width, rec.Height);
+  std::vector<TColor32> px;
+  if (TurnPixelsOf(rec, 0, px) && px.size() == size_t(rec.Width) * size_t(rec.Height))
+    std::copy(px.begin(), px.end(), b.Bits());
+  b.SetDrawMode(dmBlend);
+  return b;
+}
+
+TBitmap32 Shadow(const TPieceRec& rec, const TBitmap32& sprite) {
+  const std::vector<TColor32> px = rec.Shadows[0].empty() ? MakeShadow(sprite) : rec.Shadows[0];
+  TBitmap32 b(sprite.Width(), sprite.Height());
+  std::copy(px.begin(), px.end(), b.Bits());
+  b.SetDrawMode(dmBlend);
+  b.SetMasterAlpha(220);
+  return b;
+}
+
+TBitmap32 Sheet(const TJigsawSpriteCreator& c, bool assembled) {
+  const TPieces& pieces = c.Pieces();
+  int32_t cellW = 0, cellH = 0;
+  for (const auto& row : pieces)
+    for (const TPieceRec& rec : row) {
+      cellW = std::max(cellW, rec.Width);
+      cellH = std::max(cellH, rec.Height);
+    }
+  if (assembled) {
+    // Home positions; seams and bevels show where the pieces meet.
+    TBitmap32 sheet(c.Templates().Width() + 2 * kGap, c.Templates().Height() + 2 * kGap, kSheetBackground);
+    for (const auto& row : pieces)
+      for (const TPieceRec& rec : row) sheet.Draw(kGap + rec.HomeX, kGap + rec.HomeY, Sprite(rec));
+    return sheet;
+  }
+  const int32_t cols = c.Cols(), rows = c.Rows();
+  const int32_t stepX = cellW + kShadowOffset + kGap, stepY = cellH + kShadowOffset + kGap;
+  TBitmap32 sheet(cols * stepX + kGap, rows * stepY + kGap, kSheetBackground);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t k = 0; k < cols; ++k) {
+      const TPieceRec& rec = pieces[size_t(r)][size_t(k)];
+      const TBitmap32 sprite = Sprite(rec);
+      const int32_t x = kGap + k * stepX, y = kGap + r * stepY;
+      sheet.Draw(x + kShadowOffset, y + kShadowOffset, Shadow(rec, sprite));
+      sheet.Draw(x, y, sprite);
+    }
+  return sheet;
+}
+}  // namespace
+
+// cut PICTURE [--level L] [--board WxH] [--seed S] [--no-rotation] [--assembled] [--library FILE]
+//     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
+static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
+  struct Args {
+    TEngineCutOptions cut;
+    std::string board = "1024x768", output, saveGame, exeName;
+    int level = 2;
+    uint32_t pictureId = 1;
+    bool assembled = false;
+  };
+  auto a = std::make_shared<Args>();
+  StdinAllowed(sub.add_option("picture", a->cut.Picture,
+                              "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"))
+      ->required();
+  sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
+  sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
+  auto* seedOpt = sub.add_option("--seed", a->cut.Seed, "seed of the random cut (default: from the clock)");
+  sub.add_flag("--no-rotation", a->cut.NoPieceRotation, "cut without turned pieces");
+  sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
+  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+                              "piece-template library (default: the installed all.qvjc)"));
+  sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
+  sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
+  sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
+  StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
+      ->required();
+  sub.callback([a, seedOpt] {
+    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
+    a->cut.Level = uint8_t(a->level);
+    a->cut.SeedFromClock = seedOpt->count() == 0;
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto c = CutForEngine(a->cut);
+    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    int64_t spriteBytes = 0;
+    for (const auto& row : c->Pieces())
+      for (const TPieceRec& rec : row)
+        for (int32_t s : rec.SpriteSizes) spriteBytes += s;
+    const std::vector<uint8_t> png = EncodePng(Sheet(*c, a->assembled));
+    AtomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
+    if (!a->saveGame.empty()) {
+      SavedGameOf(*c, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->saveGame);
+    }
+    PrintJson({{"cols", c->Cols()},
+               {"rows", c->Rows()},
+               {"pieces", c->Cols() * c->Rows()},
+               {"sprite_bytes", spriteBytes},
+               {"milliseconds", int64_t(ms + 0.5)}});
+  });
+});

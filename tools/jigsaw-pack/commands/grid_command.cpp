@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "subcommand.h"
+#include "pieces/piece_cutter.h"
+
+namespace {
+void ParseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
+  char x = 0, rest = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
+    throw Exception(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
+}
+}  // namespace
+
+// grid --picture WxH --board WxH --min N --max M: the piece scale a piece-count range gives.
+static PackCommand reg("grid", "Show the solution grid and piece scale for a piece-count range", [](CLI::App& sub) {
+  auto picture = std::make_shared<std::string>();
+  auto board = std::make_shared<std::string>();
+  auto minCount = std::make_shared<int32_t>(0);
+  auto maxCount = std::make_shared<int32_t>(0);
+  sub.add_option("--picture", *picture, "picture size WxH")->required();
+  sub.add_option("--board", *board, "playing-area size WxH")->required();
+  sub.add_option("--min", *minCount, "fewest pieces wanted")->required();
+  sub.add_option("--max", *maxCount, "most pieces wanted")->required();
+  sub.callback([=] {
+    int32_t pw, ph, bw, bh;
+    ParseSize(*picture, "--picture", pw, ph);
+    ParseSize(*board, "--board", bw, bh);
+    if (*minCount < 0 || *maxCount < 0) throw Exception("--min and --max want piece counts of 0 or more");
+    if (*minCount > *maxCount) throw Exception("--min wants no more pieces than --max");
+    const TPieceGrid g = ScaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
+    PrintJson({{"count", g.Count},
+               {"scale", g.Scale},
+               {"cols", g.Cols},
+               {"rows", g.Rows},
+               {"margin", g.Margin},
+               {"cell", g.Cell},
+               {"solution_width", int64_t(g.Cols) * g.Cell - 2 * int64_t(g.Margin)},
+               {"solution_height", int64_t(g.Rows) * g.Cell - 2 * int64_t(g.Margin)}});
+  });
+});

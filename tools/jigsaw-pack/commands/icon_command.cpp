@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// jigsaw-pack icon EXE ICON.ico [--id N]
+#include <memory>
+#include <string>
+
+#include "subcommand.h"
+#include "exe_builder/pe_resource_tree.h"
+#include "platform/core/files.h"
+
+namespace {
+struct TIconOptions {
+  std::string Exe, Icon;
+  uint32_t ID = 1;  // the icon a new puzzle executable gets
+};
+
+void ReplaceExeIcon(const TIconOptions& o) {
+  // An icon file has at most 65535 images of 32-bit sizes, but any real one is far below this.
+  TMemoryStream icon(ReadWholeFile(o.Icon, uint64_t(64) << 20));
+  const TIconReplacement r = ReplaceIcon(o.Exe, icon, o.ID);
+  PrintJson({{"icon_id", r.IconID}, {"size", r.Size}, {"offset", r.Offset}});
+}
+
+PackCommand iconReg("icon",
+                    "Replaces an icon image of a Windows executable in place with the image of the same size",
+                    [](CLI::App& sub) {
+                      auto o = std::make_shared<TIconOptions>();
+                      sub.add_option("EXE", o->Exe, "the executable, rewritten in place")->required();
+                      StdinAllowed(
+                          sub.add_option("ICON", o->Icon, "the icon file (.ico; - for standard input)"))
+                          ->required();
+                      sub.add_option("--id", o->ID, "the icon resource to replace; 0 for the first one")
+                          ->capture_default_str();
+                      sub.callback([o] { ReplaceExeIcon(*o); });
+                    });
+}  // namespace

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// jigsaw-pack scores add FILE --level L --name NAME --time T
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "subcommand.h"
+#include "platform/core/errors.h"
+#include "platform/core/files.h"
+#include "scores/high_score_file.h"
+
+namespace {
+struct TAddOptions {
+  std::string File;
+  int64_t Level = -1;
+  std::string Name;
+  int64_t Time = -1;
+};
+
+void AddScoreToFile(const TAddOptions& o) {
+  if (o.Level < 0 || o.Level >= HighScoreLevelCount)
+    throw Exception("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
+  if (o.Time < 0 || o.Time > std::numeric_limits<int32_t>::max())
+    throw Exception("--time must be 0 to 2147483647 seconds");
+  // Merged under the file's lock, as the game saves, so entries of a game or another tool that
+  // writes at the same moment stay. A damaged or foreign file is an error and stays as it is.
+  MergeIntoHighScoreFile(o.File, {{o.Name, static_cast<int32_t>(o.Time), static_cast<uint8_t>(o.Level)}},
+                         THighScore(), false);
+}
+
+PackCommand reg("scores", "Edits a high score file", [](CLI::App& sub) {
+  sub.require_subcommand(1);
+  auto o = std::make_shared<TAddOptions>();
+  CLI::App* add = sub.add_subcommand("add", "Adds one entry to a high score file, creating it when absent");
+  add->add_option("FILE", o->File, "the high score file")->required();
+  add->add_option("--level", o->Level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy")->required();
+  add->add_option("--name", o->Name, "the player's name")->required();
+  add->add_option("--time", o->Time, "the time in seconds")->required();
+  add->callback([o] { AddScoreToFile(*o); });
+});
+}  // namespace

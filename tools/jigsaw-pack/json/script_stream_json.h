@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// JSON views of the script streams and the sound-format table, for `inspect`.
+
+#include <nlohmann/json.hpp>
+
+#include "sound/sound_format_table.h"
+#include "scripts/script_actions.h"
+
+// {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
+nlohmann::json ScriptParameterJson(const TScriptParameter& parameter);
+// {"kind":"script","id":N,"parameter":{…ScriptParameterJson…}}
+nlohmann::json ScriptItemJson(const TScriptItem& script);
+// {"kind":"action","id":N,"caption":"…","scripts":[…ScriptItemJson…]}
+nlohmann::json ActionJson(const TActionItem& action);
+// {"kind":"action-group","caption":"…","actions":[…ActionJson…]}
+nlohmann::json ActionGroupJson(const TActionGroup& group);
+// {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
+nlohmann::json SoundFormatsJson(const TSoundIDFormatAssoc& table);

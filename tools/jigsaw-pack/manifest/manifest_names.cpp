@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "manifest_names.h"
+
+#include <cstring>
+
+#include "platform/core/stream_io.h"
+
+namespace manifest {
+
+namespace {
+
+template <size_t N>
+std::optional<uint8_t> CodeOf(const char* const (&names)[N], std::string_view name, uint8_t first) {
+  for (size_t i = 0; i < N; ++i)
+    if (name == names[i]) return static_cast<uint8_t>(first + i);
+  return std::nullopt;
+}
+
+template <size_t N>
+const char* NameOf(const char* const (&names)[N], uint8_t code, uint8_t first) {
+  if (code < first || size_t(code - first) >= N) return nullptr;
+  return names[code - first];
+}
+
+const char* const kSoundFormats[] = {"wav", "midi", "wma", "mp3"};
+const char* const kPictureOrders[] = {"choose", "sequence", "random"};
+const char* const kBannerTypes[] = {"jpg", "bmp", "gif"};
+
+// Code points of 0x80..0x9F in Windows-1252; the five holes stand for themselves.
+const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+const char* const kEventSlotNames[10] = {"music", "event1", "event2", "event3", "quit",
+                                         "lose",  "win",    "place",  "turn",   "click"};
+
+const TStyleBit kFontStyles[4] = {{"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}};
+
+std::optional<uint8_t> SoundFormatCode(std::string_view name) { return CodeOf(kSoundFormats, name, 1); }
+const char* SoundFormatName(uint8_t code) { return NameOf(kSoundFormats, code, 1); }
+std::optional<uint8_t> PictureOrderCode(std::string_view name) { return CodeOf(kPictureOrders, name, 0); }
+const char* PictureOrderName(uint8_t code) { return NameOf(kPictureOrders, code, 0); }
+std::optional<uint8_t> BannerTypeCode(std::string_view name) { return CodeOf(kBannerTypes, name, 0); }
+const char* BannerTypeName(uint8_t code) { return NameOf(kBannerTypes, code, 0); }
+
+TPictureRole RoleOfID(uint32_t id) {
+  if (id <= 0xFFFF) return TPictureRole::Puzzle;
+  if ((id & 0xFFFF) == 0) return TPictureRole::Background;
+  return TPictureRole::Other;
+}
+
+const char* RoleName(TPictureRole role) {
+  switch (role) {
+    case TPictureRole::Puzzle:
+      return "puzzle";
+    case TPictureRole::Background:
+      return "background";
+    default:
+      return "other";
+  }
+}
+
+std::optional<std::string> EncodeCp1252(const std::string& utf8) {
+  std::string out;
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const auto c = static_cast<uint8_t>(utf8[i]);
+    uint32_t cp = c;
+    size_t n = 0;
+    if (c >= 0xF0)
+      n = 3, cp = c & 0x07;
+    else if (c >= 0xE0)
+      n = 2, cp = c & 0x0F;
+    else if (c >= 0xC0)
+      n = 1, cp = c & 0x1F;
+    else if (c >= 0x80)
+      return std::nullopt;  // a continuation byte cannot start a character
+    if (i + n >= utf8.size() && n > 0) return std::nullopt;
+    for (size_t k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<uint8_t>(utf8[i + k]) & 0x3F);
+    i += n + 1;
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+      out += static_cast<char>(cp);
+      continue;
+    }
+    bool found = false;
+    for (int k = 0; k < 32; ++k)
+      if (kCp1252High[k] == cp) {
+        out += static_cast<char>(0x80 + k);
+        found = true;
+        break;
+      }
+    if (!found) return std::nullopt;
+  }
+  return out;
+}
+
+std::vector<uint8_t> PixelBytes(const TBitmap32& bmp) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(size_t(bmp.Width()) * size_t(bmp.Height()) * 4);
+  for (int32_t y = 0; y < bmp.Height(); ++y)
+    for (int32_t x = 0; x < bmp.Width(); ++x) {
+      const TColor32 c = bmp.Pixel(x, y);
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(c >> (8 * k)));
+    }
+  return bytes;
+}
+
+std::optional<TBitmap32> PixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels) return std::nullopt;
+  if (bytes.size() != size_t(width) * size_t(height) * 4) return std::nullopt;
+  TBitmap32 bmp(width, height);
+  size_t at = 0;
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x, at += 4)
+      bmp.SetPixel(x, y,
+                   TColor32(bytes[at]) | (TColor32(bytes[at + 1]) << 8) | (TColor32(bytes[at + 2]) << 16) |
+                       (TColor32(bytes[at + 3]) << 24));
+  return bmp;
+}
+
+void SetActionIdentity(TActionItem& action, int32_t id, const std::string& caption) {
+  // A caption block alone: it overwrites ID and caption and adds no script.
+  TMemoryStream s;
+  WriteDWord(s, kActionItemHeader);
+  WriteDWord(s, kActionItemCaptionTag);
+  WriteDWord(s, static_cast<uint32_t>(caption.size() + 8));
+  WriteInt(s, id);
+  WriteString(s, caption);
+  WriteDWord(s, kActionItemEndTag);
+  WriteDWord(s, 0);
+  s.SetPosition(0);
+  action.LoadFromStream(s);
+}
+
+std::string SafeFileStem(const std::string& name) {
+  std::string out;
+  for (char ch : name) {
+    const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                      ch == '-' || ch == '_' || ch == '.';
+    out += keep ? ch : '-';
+  }
+  // No hidden files and no way up the tree.
+  while (!out.empty() && out.front() == '.') out.erase(out.begin());
+  return out;
+}
+
+}  // namespace manifest

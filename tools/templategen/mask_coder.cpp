@@ -1,0 +1,146 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "mask_coder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaxRun = 64;       // pixels per keep, rim or alpha code
+constexpr int kMaxClear = 63;     // cursor advance of one transparent code
+constexpr uint8_t kSubKeep = 0;   // after a count byte 1..64
+constexpr uint8_t kSubRim = 209;
+constexpr int kFaint = 4;         // alphas below this change a pixel by at most 3 of 255 levels
+
+void PutClear(std::vector<uint8_t>& out, int advance) {
+  while (advance > 0) {
+    const int n = std::min(advance, kMaxClear);
+    out.push_back(uint8_t(192 + n));
+    advance -= n;
+  }
+}
+
+void PutAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskOp op) {
+  while (count > 0) {
+    const int n = std::min(count, kMaxRun);
+    switch (op) {
+      case TMaskOp::Shade: out.push_back(uint8_t(128 + n)); break;
+      case TMaskOp::Light: out.push_back(uint8_t(64 + n)); break;
+      default: out.push_back(uint8_t(n)); out.push_back(kSubRim); break;
+    }
+    for (int i = 0; i < n; ++i) out.push_back(p[i].Alpha);
+    p += n;
+    count -= n;
+  }
+}
+
+bool IsClear(const TMaskPixel& p) {
+  return p.Op == TMaskOp::Clear || (p.Op == TMaskOp::Rim && p.Alpha == 0);
+}
+
+}  // namespace
+
+TBevelStyle BevelForCell(int cellWidth) {
+  if (cellWidth > 100) return {4, 0, 170};
+  if (cellWidth >= 50) return {3, 50, 170};
+  return {2, 30, 170};
+}
+
+void AppendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width) {
+  int32_t x = 0;
+  while (x < width) {
+    int32_t e = x + 1;
+    if (IsClear(row[x])) {
+      while (e < width && IsClear(row[e])) ++e;
+      const int m = e - x;
+      if (e < width && row[e].Op == TMaskOp::Rim) {
+        // The extra pixel the last run sets lands on the rim pixel, which the rim code rewrites.
+        PutClear(out, m);
+      } else {
+        // Nothing after the run may be cleared: the picture there is kept, or the row ends and
+        // the next pixel belongs to a neighbouring strip.
+        PutClear(out, m - 1);
+        const TMaskPixel zero{TMaskOp::Rim, 0};
+        PutAlphas(out, &zero, 1, TMaskOp::Rim);
+      }
+    } else {
+      const TMaskOp op = row[x].Op;
+      while (e < width && row[e].Op == op && !IsClear(row[e])) ++e;
+      if (op == TMaskOp::Keep) {
+        for (int left = e - x; left > 0; left -= kMaxRun) {
+          out.push_back(uint8_t(std::min(left, kMaxRun)));
+          out.push_back(kSubKeep);
+        }
+      } else {
+        PutAlphas(out, row + x, e - x, op);
+      }
+    }
+    x = e;
+  }
+}
+
+TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
+  const size_t i = f.Index(x, y);
+  const double d = f.Distance[i];
+  if (d >= kFarDistance) return {(f.SideA[i] != 0) == sideA ? TMaskOp::Keep : TMaskOp::Clear, 0};
+  const bool own = (f.SideA[i] != 0) == sideA;
+  // Outward normal of this piece: towards side B for side A and the other way round; s is the
+  // signed distance of the pixel centre, positive inside this piece.
+  const double sign = sideA ? 1.0 : -1.0;
+  const double nx = f.NormalX[i] * sign, ny = f.NormalY[i] * sign;
+  const double s = own ? d : -d;
+  const double outline = bevel.Outline / 255.0;
+
+  if (!own) {
+    // The piece's own pixels are opaque however little of them the outline covers, so the
+    // silhouette is drawn as the outline grown by half a pixel: the rim is the area of this
+    // pixel inside that grown outline. Its edge then moves as smoothly as the outline does,
+    // and a rim pixel whose centre lies on the outline is as dark as the piece's edge.
+    const int a = int(std::lround(255 * outline * f.Grown[sideA ? 0 : 1][i]));
+    // A rim fainter than kFaint cannot be told from the background; left out, it costs the
+    // cut nothing.
+    return {TMaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
+  }
+
+  // The dark line: the part of the pixel within a pixel of the (grown) outline.
+  const double line = outline * (1 - f.Inset[sideA ? 0 : 1][i]);
+  // Light from the upper left: full on slopes facing up or left, full shade facing down or
+  // right, as the flat border bevels are. Row k inside the outline (k = s - 0.5 on a straight
+  // edge) gets the border bevel's alpha.
+  const double light = std::clamp(-(nx + ny), -1.0, 1.0);
+  const int n = bevel.Lines;
+  const double k = s - 0.5;
+  double profile = 0;
+  if (k <= 1) profile = bevel.BaseAlpha + 28.0 * n;
+  else if (k <= n) profile = bevel.BaseAlpha + 28.0 * (n + 1 - k);
+  else if (k <= n + 1) profile = (bevel.BaseAlpha + 28.0) * (n + 1 - k);
+  const double bev = light * profile / 255;
+
+  // The line lies over the bevel. Black over shade is shade; black over light has no single
+  // code, so it becomes the code that gives the same grey on a mid-grey picture, which changes
+  // from light to shade without a jump as the line fades in.
+  double shade = 0, lit = 0;
+  if (bev <= 0) {
+    shade = 1 - (1 - line) * (1 + bev);
+  } else {
+    const double grey = (1 - line) * (1 + bev);  // twice the result on mid-grey
+    if (grey >= 1) lit = grey - 1;
+    else shade = 1 - grey;
+  }
+  if (lit > 0) {
+    const int a = int(std::lround(255 * lit));
+    return a >= kFaint ? TMaskPixel{TMaskOp::Light, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+  }
+  const int a = int(std::lround(255 * shade));
+  return a >= kFaint ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+}
+
+std::vector<uint8_t> EncodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
+  std::vector<uint8_t> out;
+  std::vector<TMaskPixel> row(size_t(f.Width));
+  for (int32_t y = 0; y < f.Height; ++y) {
+    for (int32_t x = 0; x < f.Width; ++x) row[size_t(x)] = MaskPixel(f, x, y, sideA, bevel);
+    AppendMaskRow(out, row.data(), f.Width);
+  }
+  return out;
+}
