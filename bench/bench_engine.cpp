@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;
 
 // A piece image: a rounded blob with a soft edge, transparent corners and a tab on the right.
-TBitmap32 PieceImage(int32_t w, int32_t h, uint32_t seed) {
+TBitmap32 pieceImage(int32_t w, int32_t h, uint32_t seed) {
   TBitmap32 b(w, h);
   const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w * 0.42, ry = h * 0.42;
   for (int32_t y = 0; y < h; ++y)
@@ -35,7 +35,7 @@ TBitmap32 PieceImage(int32_t w, int32_t h, uint32_t seed) {
       d = std::min(d, std::sqrt(tx * tx + ty * ty));
       if (d > 1.05) continue;
       const auto a = uint8_t(d > 0.95 ? 255 * (1.05 - d) / 0.1 : 255);
-      b.SetPixel(x, y, Color32(uint8_t(seed * 13 + x * 2), uint8_t(seed * 7 + y * 3), uint8_t(seed), a));
+      b.setPixel(x, y, color32(uint8_t(seed * 13 + x * 2), uint8_t(seed * 7 + y * 3), uint8_t(seed), a));
     }
   return b;
 }
@@ -54,7 +54,7 @@ struct Board {
 // Lazy: each piece has only the turn it shows coded, as a cut leaves it, and its shadow (the
 // joined ones the shadows of every turn unless lazyShadows); the other turns are made when first
 // shown.
-std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, int32_t groupSide = 0,
+std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, int32_t groupSide = 0,
                                  int32_t groupX = 300, int32_t groupY = 200, bool lazy = false,
                                  bool lazyShadows = false) {
   auto b = std::make_unique<Board>();
@@ -62,65 +62,65 @@ std::unique_ptr<Board> MakeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
   b->rows = rows;
   b->cellW = cellW;
   b->cellH = cellH;
-  SetRandSeed(12345);
+  setRandSeed(12345);
   const int32_t tab = cellW / 4;
   b->pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       TPieceRec& p = b->pieces[size_t(r)][size_t(c)];
-      const TBitmap32 img = PieceImage(cellW + tab, cellH, uint32_t(r * cols + c));
-      p.Width = img.Width();
-      p.Height = img.Height();
-      p.PixelCount = p.Width * p.Height;
-      p.HomeX = c * cellW;
-      p.HomeY = r * cellH;
-      p.RightCode = c + 1 < cols ? 1 : 0;
-      p.RightDepth = uint8_t(tab * 2);
+      const TBitmap32 img = pieceImage(cellW + tab, cellH, uint32_t(r * cols + c));
+      p.width = img.width();
+      p.height = img.height();
+      p.pixelCount = p.width * p.height;
+      p.homeX = c * cellW;
+      p.homeY = r * cellH;
+      p.rightCode = c + 1 < cols ? 1 : 0;
+      p.rightDepth = uint8_t(tab * 2);
       const bool grouped = r < groupSide && c < groupSide;
-      p.Rotation = grouped ? 0 : uint8_t(Random(4));
-      p.State = grouped ? 1 : 0;
-      p.X = grouped ? groupX + p.HomeX : Random(kBoardW - p.Width / 2);
-      p.Y = grouped ? groupY + p.HomeY : Random(kBoardH - p.Height / 2);
+      p.rotation = grouped ? 0 : uint8_t(random(4));
+      p.state = grouped ? 1 : 0;
+      p.x = grouped ? groupX + p.homeX : random(kBoardW - p.width / 2);
+      p.y = grouped ? groupY + p.homeY : random(kBoardH - p.height / 2);
       for (int j = 0; j < 4; ++j) {
-        const bool code = !lazy || j == p.Rotation;
-        const bool shadow = j == p.Rotation || (p.State == 1 && !lazyShadows);
-        if (!code) p.LazyTurns = uint8_t(p.LazyTurns | 1u << j);
+        const bool code = !lazy || j == p.rotation;
+        const bool shadow = j == p.rotation || (p.state == 1 && !lazyShadows);
+        if (!code) p.lazyTurns = uint8_t(p.lazyTurns | 1u << j);
         if (!code && !shadow) continue;
         TBitmap32 t = img;
-        if (j == 1) t.Rotate90();
-        if (j == 2) t.Rotate180();
-        if (j == 3) t.Rotate270();
+        if (j == 1) t.rotate90();
+        if (j == 2) t.rotate180();
+        if (j == 3) t.rotate270();
         if (code) {
-          p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
-          p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
+          p.sprites[size_t(j)] = TRLE::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+          p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
         }
-        if (shadow) p.Shadows[size_t(j)] = MakeShadow(t);
+        if (shadow) p.shadows[size_t(j)] = makeShadow(t);
       }
     }
-  b->solution.SetSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
+  b->solution.setSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
   TSpriteDrawSource src;
-  src.Pieces = &b->pieces;
-  src.Cols = cols;
-  src.Rows = rows;
-  src.Width = cols * cellW;
-  src.Height = rows * cellH;
-  src.Solution = &b->solution;
+  src.pieces = &b->pieces;
+  src.cols = cols;
+  src.rows = rows;
+  src.width = cols * cellW;
+  src.height = rows * cellH;
+  src.solution = &b->solution;
   b->image = std::make_unique<THeadlessImage>(kBoardW, kBoardH);
   b->app = std::make_unique<THeadlessApplication>();
   b->engine = std::make_unique<TSpriteDraw>(b->image.get(), TSpriteDrawParam{}, src, *b->app);
-  b->engine->Redraw(true);
-  b->engine->Redraw(false);
+  b->engine->redraw(true);
+  b->engine->redraw(false);
   return b;
 }
 
 // A pixel where the hit test finds the piece.
-TPoint PointOn(TSpriteDraw& e, int32_t col, int32_t row) {
-  const TPieceRec& p = e.Pieces()[size_t(row)][size_t(col)];
-  const bool odd = p.Rotation & 1;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+TPoint pointOn(TSpriteDraw& e, int32_t col, int32_t row) {
+  const TPieceRec& p = e.pieces()[size_t(row)][size_t(col)];
+  const bool odd = p.rotation & 1;
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
-      if (e.HitTest(p.X + x, p.Y + y) == TPoint{col, row}) return TPoint{p.X + x, p.Y + y};
+      if (e.hitTest(p.x + x, p.y + y) == TPoint{col, row}) return TPoint{p.x + x, p.y + y};
   return TPoint{-1, -1};
 }
 
@@ -139,45 +139,45 @@ BENCHMARK(BM_FrameMemcpy);
 
 // One mouse move and the idle frame it gives, while a single loose piece is dragged over 1000.
 void BM_DragFrameOnePiece(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TSpriteDraw& e = *b->engine;
-  const TZPosEntry z = e.ZOrder()[500];
-  const TPoint at = PointOn(e, z.Col, z.Row);
+  const TZPosEntry z = e.zOrder()[500];
+  const TPoint at = pointOn(e, z.col, z.row);
   int32_t c = 0, r = 0;
-  e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
-  b->app->RunIdle();
+  e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
+  b->app->runIdle();
   int32_t i = 0;
   for (auto _ : state) {
     const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
-    b->image->MouseMove(x, y);
-    b->app->IdleOnce();
+    b->image->mouseMove(x, y);
+    b->app->idleOnce();
     ++i;
   }
-  state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
+  state.counters["px_shown"] = benchmark::Counter(double(b->image->pixelsShown()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrameOnePiece);
 
 // The same frame drawn the plain way: the layer copied whole, the piece and its shadow decoded
 // into scratch bitmaps and drawn.
 void BM_DragFrameOnePiecePlain(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TSpriteDraw& e = *b->engine;
-  const TPieceRec& p = e.Pieces()[12][20];
-  const bool odd = p.Rotation & 1;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+  const TPieceRec& p = e.pieces()[12][20];
+  const bool odd = p.rotation & 1;
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   TBitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
-  sprite.SetDrawMode(dmBlend);
-  shadow.SetDrawMode(dmBlend);
-  shadow.SetMasterAlpha(220);
+  sprite.setDrawMode(dmBlend);
+  shadow.setDrawMode(dmBlend);
+  shadow.setMasterAlpha(220);
   int32_t i = 0;
   for (auto _ : state) {
-    std::memcpy(frame.Bits(), e.Layer().Bits(), size_t(kBoardW) * kBoardH * 4);
-    TRLE::Decode(p.Sprites[p.Rotation].data(), p.Sprites[p.Rotation].size(), sprite.Bits(), size_t(w) * h * 4);
-    std::memcpy(shadow.Bits(), p.Shadows[p.Rotation].data(), size_t(w) * h * 4);
+    std::memcpy(frame.bits(), e.layer().bits(), size_t(kBoardW) * kBoardH * 4);
+    TRLE::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.bits(), size_t(w) * h * 4);
+    std::memcpy(shadow.bits(), p.shadows[p.rotation].data(), size_t(w) * h * 4);
     const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
-    frame.Draw(x + 4, y + 4, shadow);
-    frame.Draw(x, y, sprite);
-    benchmark::DoNotOptimize(frame.Bits());
+    frame.draw(x + 4, y + 4, shadow);
+    frame.draw(x, y, sprite);
+    benchmark::DoNotOptimize(frame.bits());
     ++i;
   }
 }
@@ -185,21 +185,21 @@ BENCHMARK(BM_DragFrameOnePiecePlain);
 
 // One mouse move and its frame while a group of 10 x 10 joined pieces is dragged.
 void BM_DragFrameGroup100(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43, 10, 200, 100);
+  auto b = makeBoard(40, 25, 48, 43, 10, 200, 100);
   TSpriteDraw& e = *b->engine;
-  const TPoint at = PointOn(e, 5, 5);
+  const TPoint at = pointOn(e, 5, 5);
   int32_t c = 0, r = 0;
-  e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
-  if (!e.DraggingGroup() || e.Group().size() != 100) state.SkipWithError("no group of 100");
-  b->app->RunIdle();
+  e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
+  if (!e.draggingGroup() || e.group().size() != 100) state.SkipWithError("no group of 100");
+  b->app->runIdle();
   int32_t i = 0;
   for (auto _ : state) {
-    const int32_t x = at.X + (i % 40) * 6, y = at.Y + (i % 25) * 4;
-    b->image->MouseMove(x, y);
-    b->app->IdleOnce();
+    const int32_t x = at.x + (i % 40) * 6, y = at.y + (i % 25) * 4;
+    b->image->mouseMove(x, y);
+    b->app->idleOnce();
     ++i;
   }
-  state.counters["px_shown"] = benchmark::Counter(double(b->image->PixelsShown()), benchmark::Counter::kAvgIterations);
+  state.counters["px_shown"] = benchmark::Counter(double(b->image->pixelsShown()), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragFrameGroup100);
 
@@ -211,14 +211,14 @@ BENCHMARK(BM_DragFrameGroup100);
 // the shadows of every turn at once); 2, shown before, so nothing is made.
 void BM_GroupTurn1000(benchmark::State& state) {
   const int64_t made = state.range(0);
-  auto board = [&] { return MakeBoard(40, 25, 36, 34, 40, 100, 60, true, made == 0); };
+  auto board = [&] { return makeBoard(40, 25, 36, 34, 40, 100, 60, true, made == 0); };
   auto b = board();
   auto turn = [&] {
     TSpriteDraw& e = *b->engine;
-    const TPoint at = PointOn(e, 20, 12);
+    const TPoint at = pointOn(e, 20, 12);
     int32_t c = 0, r = 0;
-    e.MouseDown(b->image.get(), ssRight, at.X, at.Y, mbRight, c, r);
-    e.MouseUp(b->image.get(), mbRight, 0, at.X, at.Y);
+    e.mouseDown(b->image.get(), ssRight, at.x, at.y, mbRight, c, r);
+    e.mouseUp(b->image.get(), mbRight, 0, at.x, at.y);
   };
   if (made == 2)
     for (int i = 0; i < 4; ++i) turn();
@@ -229,62 +229,62 @@ void BM_GroupTurn1000(benchmark::State& state) {
       state.ResumeTiming();
     }
     turn();
-    if (made < 2 && b->engine->Pieces()[12][20].Rotation != 1) state.SkipWithError("the group did not turn");
+    if (made < 2 && b->engine->pieces()[12][20].rotation != 1) state.SkipWithError("the group did not turn");
   }
   int64_t shown = 0;
-  for (const auto& row : b->engine->Pieces())
-    for (const TPieceRec& p : row) shown += !p.Sprites[size_t(p.Rotation & 3)].empty();
+  for (const auto& row : b->engine->pieces())
+    for (const TPieceRec& p : row) shown += !p.sprites[size_t(p.rotation & 3)].empty();
   state.counters["pieces_showing_a_coded_turn"] = double(shown);
 }
 BENCHMARK(BM_GroupTurn1000)->ArgName("made")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // ---- hit test and snap ----
 
-std::unique_ptr<Board> BoardOf(int64_t pieces) {
-  return pieces <= 1000 ? MakeBoard(40, 25, 48, 43) : MakeBoard(100, 100, 19, 17);
+std::unique_ptr<Board> boardOf(int64_t pieces) {
+  return pieces <= 1000 ? makeBoard(40, 25, 48, 43) : makeBoard(100, 100, 19, 17);
 }
 
 void BM_HitTest(benchmark::State& state) {
-  auto b = BoardOf(state.range(0));
+  auto b = boardOf(state.range(0));
   TSpriteDraw& e = *b->engine;
-  SetRandSeed(9);
+  setRandSeed(9);
   std::vector<TPoint> points(4096);
-  for (TPoint& p : points) p = TPoint{Random(kBoardW), Random(kBoardH)};
+  for (TPoint& p : points) p = TPoint{random(kBoardW), random(kBoardH)};
   size_t i = 0;
   for (auto _ : state) {
     const TPoint& p = points[i++ & 4095];
-    benchmark::DoNotOptimize(e.HitTest(p.X, p.Y));
+    benchmark::DoNotOptimize(e.hitTest(p.x, p.y));
   }
 }
 BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000);
 
 void BM_SnapSearch(benchmark::State& state) {
-  auto b = BoardOf(state.range(0));
+  auto b = boardOf(state.range(0));
   TSpriteDraw& e = *b->engine;
   int32_t k = 0;
   for (auto _ : state) {
     TPoint target, n;
-    benchmark::DoNotOptimize(e.FindSnapTarget(k % e.PiecesX(), (k / e.PiecesX()) % e.PiecesY(), target, n));
-    k = (k + 7919) % e.PiecesTotal();
+    benchmark::DoNotOptimize(e.findSnapTarget(k % e.piecesX(), (k / e.piecesX()) % e.piecesY(), target, n));
+    k = (k + 7919) % e.piecesTotal();
   }
 }
 BENCHMARK(BM_SnapSearch)->Arg(1000)->Arg(10000);
 
 // A whole pick, short drag and drop of a loose piece: hit test, z-order, layer and frame updates.
 void BM_PickAndDrop(benchmark::State& state) {
-  auto b = BoardOf(state.range(0));
+  auto b = boardOf(state.range(0));
   TSpriteDraw& e = *b->engine;
-  const TZPosEntry z = e.ZOrder()[e.ZOrder().size() / 2];
-  TPoint at = PointOn(e, z.Col, z.Row);
+  const TZPosEntry z = e.zOrder()[e.zOrder().size() / 2];
+  TPoint at = pointOn(e, z.col, z.row);
   int32_t i = 0;
   for (auto _ : state) {
     int32_t c = 0, r = 0;
-    e.MouseDown(b->image.get(), ssLeft, at.X, at.Y, mbLeft, c, r);
+    e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
     const int32_t d = (i++ % 2) ? 9 : -9;
-    b->image->MouseMove(at.X + d, at.Y);
-    b->app->IdleOnce();
-    b->image->MouseUp(at.X + d, at.Y);
-    at.X += d;
+    b->image->mouseMove(at.x + d, at.y);
+    b->app->idleOnce();
+    b->image->mouseUp(at.x + d, at.y);
+    at.x += d;
   }
 }
 BENCHMARK(BM_PickAndDrop)->Arg(1000)->Arg(10000);
@@ -300,58 +300,58 @@ struct TempFolder {
   std::string path;
 };
 
-TJigsawFile GameOf1000(const Board& b) {
+TJigsawFile gameOf1000(const Board& b) {
   TJigsawFile f;
-  f.PiecesX = b.cols;
-  f.PiecesY = b.rows;
-  f.Scale = 3;
-  f.Ticks = 1234;
-  f.ExeName = "/usr/local/games/jigsaw/puzzle";
-  f.PictureID = 7;
-  f.Level = 5;
-  f.SetPieces(b.engine->Pieces());
+  f.piecesX = b.cols;
+  f.piecesY = b.rows;
+  f.scale = 3;
+  f.ticks = 1234;
+  f.exeName = "/usr/local/games/jigsaw/puzzle";
+  f.pictureId = 7;
+  f.level = 5;
+  f.setPieces(b.engine->pieces());
   return f;
 }
 
 void BM_SavedGameWrite(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TempFolder dir;
-  TJigsawFile f = GameOf1000(*b);
+  TJigsawFile f = gameOf1000(*b);
   const std::string file = dir.path + "/game.jsw";
-  for (auto _ : state) f.SaveToFile(file);
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.SaveToBytes().size()));
+  for (auto _ : state) f.saveToFile(file);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.saveToBytes().size()));
 }
 BENCHMARK(BM_SavedGameWrite);
 
 void BM_SavedGameWriteRawFile(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TempFolder dir;
-  const std::vector<uint8_t> bytes = GameOf1000(*b).SaveToBytes();
+  const std::vector<uint8_t> bytes = gameOf1000(*b).saveToBytes();
   const std::string file = dir.path + "/raw.bin";
-  for (auto _ : state) AtomicWriteFile(file, bytes.data(), bytes.size());
+  for (auto _ : state) atomicWriteFile(file, bytes.data(), bytes.size());
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 BENCHMARK(BM_SavedGameWriteRawFile);
 
 void BM_SavedGameRead(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TempFolder dir;
   const std::string file = dir.path + "/game.jsw";
-  GameOf1000(*b).SaveToFile(file);
+  gameOf1000(*b).saveToFile(file);
   for (auto _ : state) {
     TJigsawFile f;
-    f.LoadFromFile(file);
-    benchmark::DoNotOptimize(f.PieceData.data());
+    f.loadFromFile(file);
+    benchmark::DoNotOptimize(f.pieceData.data());
   }
 }
 BENCHMARK(BM_SavedGameRead);
 
 void BM_SavedGameReadRawFile(benchmark::State& state) {
-  auto b = MakeBoard(40, 25, 48, 43);
+  auto b = makeBoard(40, 25, 48, 43);
   TempFolder dir;
   const std::string file = dir.path + "/game.jsw";
-  GameOf1000(*b).SaveToFile(file);
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeFile(file));
+  gameOf1000(*b).saveToFile(file);
+  for (auto _ : state) benchmark::DoNotOptimize(readWholeFile(file));
 }
 BENCHMARK(BM_SavedGameReadRawFile);
 }  // namespace

@@ -29,35 +29,35 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 struct TMemWriter {
-  Bytes Data;
-  size_t Pos = 0;
+  Bytes data;
+  size_t pos = 0;
 };
 
-int WriteMem(void* opaque, uint8_t* buf, int n) {
+int writeMem(void* opaque, uint8_t* buf, int n) {
   auto* w = static_cast<TMemWriter*>(opaque);
-  if (w->Pos + n > w->Data.size()) w->Data.resize(w->Pos + n);
-  std::memcpy(w->Data.data() + w->Pos, buf, n);
-  w->Pos += n;
+  if (w->pos + n > w->data.size()) w->data.resize(w->pos + n);
+  std::memcpy(w->data.data() + w->pos, buf, n);
+  w->pos += n;
   return n;
 }
 
-int64_t SeekMem(void* opaque, int64_t offset, int whence) {
+int64_t seekMem(void* opaque, int64_t offset, int whence) {
   auto* w = static_cast<TMemWriter*>(opaque);
-  if (whence & AVSEEK_SIZE) return static_cast<int64_t>(w->Data.size());
-  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(w->Pos)
-                       : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<int64_t>(w->Data.size())
+  if (whence & AVSEEK_SIZE) return static_cast<int64_t>(w->data.size());
+  const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(w->pos)
+                       : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<int64_t>(w->data.size())
                                                               : 0;
   if (base + offset < 0) return -1;
-  w->Pos = static_cast<size_t>(base + offset);
-  return static_cast<int64_t>(w->Pos);
+  w->pos = static_cast<size_t>(base + offset);
+  return static_cast<int64_t>(w->pos);
 }
 
-void Check(int rc, const char* what) {
+void check(int rc, const char* what) {
   if (rc < 0) throw std::runtime_error(std::string("encoding the clip failed at ") + what);
 }
 
 // A tone with a slow vibrato of the given length, encoded in memory.
-Bytes Encode(const char* encoder, const char* muxer, double seconds, int rate, int channels,
+Bytes encode(const char* encoder, const char* muxer, double seconds, int rate, int channels,
              int64_t bitRate) {
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   if (!codec) throw std::runtime_error(std::string("no encoder ") + encoder);
@@ -76,17 +76,17 @@ Bytes Encode(const char* encoder, const char* muxer, double seconds, int rate, i
   ctx->bit_rate = bitRate;
   ctx->time_base = {1, rate};
   AVFormatContext* out = nullptr;
-  Check(avformat_alloc_output_context2(&out, nullptr, muxer, nullptr), "muxer");
+  check(avformat_alloc_output_context2(&out, nullptr, muxer, nullptr), "muxer");
   if (out->oformat->flags & AVFMT_GLOBALHEADER) ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  Check(avcodec_open2(ctx, codec, nullptr), "encoder");
+  check(avcodec_open2(ctx, codec, nullptr), "encoder");
   AVStream* stream = avformat_new_stream(out, nullptr);
-  Check(avcodec_parameters_from_context(stream->codecpar, ctx), "parameters");
+  check(avcodec_parameters_from_context(stream->codecpar, ctx), "parameters");
   stream->time_base = ctx->time_base;
 
   TMemWriter writer;
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(4096));
-  out->pb = avio_alloc_context(ioBuffer, 4096, 1, &writer, nullptr, WriteMem, SeekMem);
-  Check(avformat_write_header(out, nullptr), "header");
+  out->pb = avio_alloc_context(ioBuffer, 4096, 1, &writer, nullptr, writeMem, seekMem);
+  check(avformat_write_header(out, nullptr), "header");
 
   AVFrame* frame = av_frame_alloc();
   AVPacket* packet = av_packet_alloc();
@@ -96,7 +96,7 @@ Bytes Encode(const char* encoder, const char* muxer, double seconds, int rate, i
     while (avcodec_receive_packet(ctx, packet) == 0) {
       av_packet_rescale_ts(packet, ctx->time_base, stream->time_base);
       packet->stream_index = stream->index;
-      Check(av_interleaved_write_frame(out, packet), "write");
+      check(av_interleaved_write_frame(out, packet), "write");
     }
   };
   for (int64_t at = 0; at < total; at += frameSize) {
@@ -105,8 +105,8 @@ Bytes Encode(const char* encoder, const char* muxer, double seconds, int rate, i
       frame->nb_samples = frameSize;
     frame->format = ctx->sample_fmt;
     frame->sample_rate = rate;
-    Check(av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout), "layout");
-    Check(av_frame_get_buffer(frame, 0), "frame");
+    check(av_channel_layout_copy(&frame->ch_layout, &ctx->ch_layout), "layout");
+    check(av_frame_get_buffer(frame, 0), "frame");
     const bool planar = av_sample_fmt_is_planar(ctx->sample_fmt);
     for (int i = 0; i < frame->nb_samples; ++i) {
       const double t = double(at + i) / rate;
@@ -129,24 +129,24 @@ Bytes Encode(const char* encoder, const char* muxer, double seconds, int rate, i
       }
     }
     frame->pts = at;
-    Check(avcodec_send_frame(ctx, frame), "send");
+    check(avcodec_send_frame(ctx, frame), "send");
     av_frame_unref(frame);
     drain();
   }
-  Check(avcodec_send_frame(ctx, nullptr), "flush");
+  check(avcodec_send_frame(ctx, nullptr), "flush");
   drain();
-  Check(av_write_trailer(out), "trailer");
+  check(av_write_trailer(out), "trailer");
   av_packet_free(&packet);
   av_frame_free(&frame);
   av_freep(&out->pb->buffer);
   avio_context_free(&out->pb);
   avformat_free_context(out);
   avcodec_free_context(&ctx);
-  return std::move(writer.Data);
+  return std::move(writer.data);
 }
 
 // A plain 16-bit mono wave of a short tone.
-Bytes PcmWave(double seconds, int rate) {
+Bytes pcmWave(double seconds, int rate) {
   const auto samples = static_cast<uint32_t>(seconds * rate);
   Bytes b;
   auto u32 = [&](uint32_t v) {
@@ -174,7 +174,7 @@ Bytes PcmWave(double seconds, int rate) {
 }
 
 // A MIDI tune of a minute: a note every quarter at 120 beats a minute.
-Bytes MidiTune() {
+Bytes midiTune() {
   Bytes track = {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x00};
   for (int i = 0; i < 120; ++i) {
     const uint8_t note = static_cast<uint8_t>(60 + (i * 7) % 24);
@@ -189,65 +189,65 @@ Bytes MidiTune() {
 }
 
 struct TMedia {
-  TGuiTaskQueue Queue;
-  std::unique_ptr<TSdlSoundDevice> Device;
-  Bytes Mp3, Wma;                                       // three minutes each
-  std::vector<std::pair<TSoundFormat, Bytes>> Package;  // a package's sounds
+  TGuiTaskQueue queue;
+  std::unique_ptr<TSdlSoundDevice> device;
+  Bytes mp3, wma;                                       // three minutes each
+  std::vector<std::pair<TSoundFormat, Bytes>> package;  // a package's sounds
 
   TMedia() {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    Device = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{Queue.Poster(), "disk"});
-    Device->Initialize();
-    Mp3 = Encode("libmp3lame", "mp3", 180, 44100, 2, 128000);
-    Wma = Encode("wmav2", "asf", 180, 44100, 2, 128000);
-    for (int i = 0; i < 6; ++i) Package.emplace_back(sfWAV, PcmWave(0.3 + 0.1 * i, 22050));
-    for (int i = 0; i < 2; ++i) Package.emplace_back(sfWAV, Encode("adpcm_ima_wav", "wav", 0.5, 22050, 1, 0));
-    Package.emplace_back(sfMIDI, MidiTune());
-    Package.emplace_back(sfMP3, Encode("libmp3lame", "mp3", 60, 44100, 2, 128000));
+    device = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk"});
+    device->initialize();
+    mp3 = encode("libmp3lame", "mp3", 180, 44100, 2, 128000);
+    wma = encode("wmav2", "asf", 180, 44100, 2, 128000);
+    for (int i = 0; i < 6; ++i) package.emplace_back(sfWAV, pcmWave(0.3 + 0.1 * i, 22050));
+    for (int i = 0; i < 2; ++i) package.emplace_back(sfWAV, encode("adpcm_ima_wav", "wav", 0.5, 22050, 1, 0));
+    package.emplace_back(sfMIDI, midiTune());
+    package.emplace_back(sfMP3, encode("libmp3lame", "mp3", 60, 44100, 2, 128000));
   }
 };
 
-TMedia& Media() {
+TMedia& media() {
   static TMedia media;
   return media;
 }
 
-void DecodeThreeMinutes(benchmark::State& state, const Bytes& bytes, TClipFormat format) {
-  TSdlSoundDevice& device = *Media().Device;
+void decodeThreeMinutes(benchmark::State& state, const Bytes& bytes, TClipFormat format) {
+  TSdlSoundDevice& device = *media().device;
   int64_t ms = 0;
   for (auto _ : state) {
-    auto clip = device.OpenClip(bytes.data(), bytes.size(), format);
-    ms = clip->Length();
+    auto clip = device.openClip(bytes.data(), bytes.size(), format);
+    ms = clip->length();
     benchmark::DoNotOptimize(ms);
   }
   state.counters["clip_s"] = static_cast<double>(ms) / 1000;
   state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024;
 }
 
-void BM_DecodeMp3ThreeMinutes(benchmark::State& state) { DecodeThreeMinutes(state, Media().Mp3, cfMP3); }
-void BM_DecodeWmaThreeMinutes(benchmark::State& state) { DecodeThreeMinutes(state, Media().Wma, cfWMA); }
+void BM_DecodeMp3ThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().mp3, cfMP3); }
+void BM_DecodeWmaThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().wma, cfWMA); }
 
 // What the main window does for a package: clear the players, add one per sound and load it; with
 // the argument 1 also open each as its first play would (MP3 and WMA decode only then).
 void BM_LoadPackageSounds(benchmark::State& state) {
-  TMedia& media = Media();
+  TMedia& m = media();
   TObject window;
-  TQVMediaPlayerCollection players([&media] {
-    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{media.Queue.Poster(), "disk"});
+  TQVMediaPlayerCollection players([&m] {
+    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{m.queue.poster(), "disk"});
   });
-  players.SetParent(&window);
+  players.setParent(&window);
   for (auto _ : state) {
-    players.Clear();
-    for (const auto& [format, bytes] : media.Package) {
-      TQVMediaPlayer* p = players.Add();
-      p->SetSoundFormat(format);
+    players.clear();
+    for (const auto& [format, bytes] : m.package) {
+      TQVMediaPlayer* p = players.add();
+      p->setSoundFormat(format);
       TMemoryStream stream(bytes);
-      p->LoadFromStream(stream);
-      if (state.range(0)) p->OpenIfNeeded();
+      p->loadFromStream(stream);
+      if (state.range(0)) p->openIfNeeded();
     }
   }
-  state.counters["clips"] = static_cast<double>(media.Package.size());
+  state.counters["clips"] = static_cast<double>(m.package.size());
 }
 
 }  // namespace

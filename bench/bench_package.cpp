@@ -20,44 +20,44 @@
 
 namespace {
 
-std::string BinFile(const char* name) { return ExtractFilePath(ExecutablePath()) + "../bin/" + name; }
+std::string binFile(const char* name) { return extractFilePath(executablePath()) + "../bin/" + name; }
 
-bool Present(benchmark::State& state, const std::string& file) {
-  if (FileExists(file)) return true;
+bool present(benchmark::State& state, const std::string& file) {
+  if (fileExists(file)) return true;
   state.SkipWithError(("no " + file).c_str());
   return false;
 }
 
 void BM_LoadPackage(benchmark::State& state, const char* name) {
-  const std::string file = BinFile(name);
-  if (!Present(state, file)) return;
+  const std::string file = binFile(name);
+  if (!present(state, file)) return;
   for (auto _ : state) {
     TFileStream s(file, fmOpenRead);
     TJigsawProject2 project;
-    project.LoadFromStream(s);
-    benchmark::DoNotOptimize(project.FPictures.size());
+    project.loadFromStream(s);
+    benchmark::DoNotOptimize(project.pictures.size());
   }
 }
 BENCHMARK_CAPTURE(BM_LoadPackage, demo, "demo.pkg")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadPackage, skinned, "skinned.pkg")->Unit(benchmark::kMillisecond);
 
 void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* name) {
-  const std::string file = BinFile(name);
-  if (!Present(state, file)) return;
+  const std::string file = binFile(name);
+  if (!present(state, file)) return;
   // The pictures' bytes, taken out once beforehand.
   std::vector<std::vector<uint8_t>> pictures;
   {
     TFileStream s(file, fmOpenRead);
     TJigsawProject2 project;
-    project.LoadFromStream(s);
-    for (const auto& p : project.FPictures) pictures.push_back(p->Data.Bytes());
+    project.loadFromStream(s);
+    for (const auto& p : project.pictures) pictures.push_back(p->data.bytes());
   }
   for (auto _ : state) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(file);
+    const std::vector<uint8_t> bytes = readWholeFile(file);
     benchmark::DoNotOptimize(bytes.data());
     for (const auto& p : pictures) {
-      const TBitmap32 b = DecodePicture(p.data(), p.size());
-      benchmark::DoNotOptimize(b.Bits());
+      const TBitmap32 b = decodePicture(p.data(), p.size());
+      benchmark::DoNotOptimize(b.bits());
     }
   }
 }
@@ -66,16 +66,16 @@ BENCHMARK_CAPTURE(BM_Floor_ReadFileAndDecodeEachPicture, skinned, "skinned.pkg")
 
 // The body is one zlib stream behind the preamble and its preview: every load inflates it whole.
 void BM_Floor_InflateBody(benchmark::State& state, const char* name) {
-  const std::string file = BinFile(name);
-  if (!Present(state, file)) return;
-  const std::vector<uint8_t> bytes = ReadWholeFile(file);
+  const std::string file = binFile(name);
+  if (!present(state, file)) return;
+  const std::vector<uint8_t> bytes = readWholeFile(file);
   TMemoryStream head(bytes.data(), 8);
-  ReadDWord(head);
-  const size_t bodyStart = 8 + ReadDWord(head);
+  readDWord(head);
+  const size_t bodyStart = 8 + readDWord(head);
   for (auto _ : state) {
     TMemoryStream body;
-    DecompressBytes(bytes.data() + bodyStart, bytes.size() - bodyStart, body, InflateCap());
-    benchmark::DoNotOptimize(body.Memory());
+    decompressBytes(bytes.data() + bodyStart, bytes.size() - bodyStart, body, inflateCap());
+    benchmark::DoNotOptimize(body.memory());
   }
 }
 BENCHMARK_CAPTURE(BM_Floor_InflateBody, demo, "demo.pkg")->Unit(benchmark::kMillisecond);
@@ -83,19 +83,19 @@ BENCHMARK_CAPTURE(BM_Floor_InflateBody, skinned, "skinned.pkg")->Unit(benchmark:
 
 // What the game does with its own executable: the appended package found and read, then loaded.
 void BM_LoadFromDemoExecutable(benchmark::State& state) {
-  const std::string exe = BinFile("jigsaw-demo");
-  if (!Present(state, exe)) return;
+  const std::string exe = binFile("jigsaw-demo");
+  if (!present(state, exe)) return;
   for (auto _ : state) {
     TMemoryStream package;
     TMemoryStream extra;
-    if (!ReadAppendedData(exe, package, extra)) {
+    if (!readAppendedData(exe, package, extra)) {
       state.SkipWithError("no package appended");
       return;
     }
-    package.SetPosition(0);
+    package.setPosition(0);
     TJigsawProject2 project;
-    project.LoadFromStream(package);
-    benchmark::DoNotOptimize(project.FPictures.size());
+    project.loadFromStream(package);
+    benchmark::DoNotOptimize(project.pictures.size());
   }
 }
 BENCHMARK(BM_LoadFromDemoExecutable)->Unit(benchmark::kMillisecond);

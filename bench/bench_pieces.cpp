@@ -21,68 +21,68 @@
 
 namespace {
 // The build's generated library when it is there, else simple templates of the typical sizes.
-const std::vector<uint8_t>& LibraryBytes() {
-  static const std::vector<uint8_t> bytes = [] {
-    const std::string built = ExtractFilePath(ExecutablePath()) + "../bin/all.qvjc";
-    if (FileExists(built)) return ReadWholeFile(built);
-    return SimpleLibraryBytes(TypicalLibrarySizes(), 6);
+const std::vector<uint8_t>& libraryBytes() {
+  static const std::vector<uint8_t> kBytes = [] {
+    const std::string built = extractFilePath(executablePath()) + "../bin/all.qvjc";
+    if (fileExists(built)) return readWholeFile(built);
+    return simpleLibraryBytes(typicalLibrarySizes(), 6);
   }();
-  return bytes;
+  return kBytes;
 }
 
 // Gradients with noise, like a photograph as far as the coder and the resampler can tell.
-TBitmap32 MakePhoto() {
+TBitmap32 makePhoto() {
   TBitmap32 b(1024, 768);
   uint32_t s = 1;
   for (int32_t y = 0; y < 768; ++y)
     for (int32_t x = 0; x < 1024; ++x) {
       s = s * 1664525u + 1013904223u;
       const uint32_t n = (s >> 24) & 31;
-      b.SetPixel(x, y, Color32(uint8_t(x / 5 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 10 + n)));
+      b.setPixel(x, y, color32(uint8_t(x / 5 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 10 + n)));
     }
   return b;
 }
 
-const TBitmap32& Photo() {
-  static const TBitmap32 photo = MakePhoto();
-  return photo;
+const TBitmap32& photo() {
+  static const TBitmap32 kPhoto = makePhoto();
+  return kPhoto;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> Cut(int level, int threads, TBitmap32 picture = Photo()) {
+std::unique_ptr<TJigsawSpriteCreator> cut(int level, int threads, TBitmap32 picture = photo()) {
   auto c = std::make_unique<TJigsawSpriteCreator>(std::move(picture));
-  TMemoryStream lib(LibraryBytes());
-  c->Templates().LoadFromStream(lib);
-  const TCountRange range = CountRangeForLevel(uint8_t(level));
-  c->SetScale(ScaleForPieceCount(range.MinCount, range.MaxCount, 1024, 768, 1024, 768).Scale);
-  c->SetBoardWidth(1024);
-  c->SetBoardHeight(768);
-  c->SetBoardRect(Rect(0, 0, 1024, 768));
-  c->SetLevel(uint16_t(level));
-  c->SetThreadCount(threads);
-  SetRandSeed(42);
-  c->Build();
+  TMemoryStream lib(libraryBytes());
+  c->templates().loadFromStream(lib);
+  const TCountRange range = countRangeForLevel(uint8_t(level));
+  c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
+  c->setBoardWidth(1024);
+  c->setBoardHeight(768);
+  c->setBoardRect(TRect{0, 0, 1024, 768});
+  c->setLevel(uint16_t(level));
+  c->setThreadCount(threads);
+  setRandSeed(42);
+  c->build();
   return c;
 }
 
-int64_t SpriteBytes(const TJigsawSpriteCreator& c) {
+int64_t spriteBytes(const TJigsawSpriteCreator& c) {
   int64_t n = 0;
-  for (const auto& row : c.Pieces())
+  for (const auto& row : c.pieces())
     for (const TPieceRec& rec : row)
-      for (int32_t s : rec.SpriteSizes) n += s;
+      for (int32_t s : rec.spriteSizes) n += s;
   return n;
 }
 
 // What the pieces hold: their coded sprites and the shadows made so far.
-int64_t ShadowBytes(const TJigsawSpriteCreator& c) {
+int64_t shadowBytes(const TJigsawSpriteCreator& c) {
   int64_t n = 0;
-  for (const auto& row : c.Pieces())
+  for (const auto& row : c.pieces())
     for (const TPieceRec& rec : row)
-      for (const auto& s : rec.Shadows) n += int64_t(s.size() * sizeof(TColor32));
+      for (const auto& s : rec.shadows) n += int64_t(s.size() * sizeof(TColor32));
   return n;
 }
 
 // The high-water mark of this process's resident memory, in bytes.
-int64_t PeakResident() {
+int64_t peakResident() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
@@ -109,13 +109,13 @@ void BM_CutPeakMemory(benchmark::State& state) {
       malloc_trim(0);
       int64_t out[4] = {-1, -1, 0, 0};
       std::ofstream("/proc/self/clear_refs") << "5";
-      const int64_t base = PeakResident();
-      TBitmap32 picture = MakePhoto();
-      out[0] = PeakResident() - base;
-      const auto c = Cut(level, threads, std::move(picture));
-      out[1] = PeakResident() - base;
-      out[2] = SpriteBytes(*c);
-      out[3] = ShadowBytes(*c);
+      const int64_t base = peakResident();
+      TBitmap32 picture = makePhoto();
+      out[0] = peakResident() - base;
+      const auto c = cut(level, threads, std::move(picture));
+      out[1] = peakResident() - base;
+      out[2] = spriteBytes(*c);
+      out[3] = shadowBytes(*c);
       const ssize_t written = write(fds[1], out, sizeof out);
       _exit(written == ssize_t(sizeof out) ? 0 : 1);
     }
@@ -148,10 +148,10 @@ void BM_Cut(benchmark::State& state) {
   const int level = int(state.range(0)), threads = int(state.range(1));
   int64_t pieces = 0, bytes = 0;
   for (auto _ : state) {
-    auto c = Cut(level, threads);
-    pieces = c->Cols() * c->Rows();
-    bytes = SpriteBytes(*c);
-    benchmark::DoNotOptimize(c->Pieces().data());
+    auto c = cut(level, threads);
+    pieces = c->cols() * c->rows();
+    bytes = spriteBytes(*c);
+    benchmark::DoNotOptimize(c->pieces().data());
   }
   state.counters["pieces"] = double(pieces);
   state.counters["sprite_bytes"] = double(bytes);
@@ -162,8 +162,8 @@ void BM_Cut(benchmark::State& state) {
 BENCHMARK(BM_Cut)->ArgNames({"level", "threads"})->Args({2, 1})->Args({2, 0})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
 
 void BM_MemcpyCutSpriteBytes(benchmark::State& state) {
-  const auto c = Cut(int(state.range(0)), 0);
-  const size_t n = size_t(SpriteBytes(*c));
+  const auto c = cut(int(state.range(0)), 0);
+  const size_t n = size_t(spriteBytes(*c));
   std::vector<uint8_t> a(n, 1), b(n);
   for (auto _ : state) {
     std::memcpy(b.data(), a.data(), n);
@@ -174,35 +174,35 @@ void BM_MemcpyCutSpriteBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyCutSpriteBytes)->ArgName("level")->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // The pixels of every piece of a level-2 cut, back to back: about a third transparent.
-const std::vector<TColor32>& PiecePixels() {
-  static const std::vector<TColor32> px = [] {
-    const auto c = Cut(2, 0);
+const std::vector<TColor32>& piecePixels() {
+  static const std::vector<TColor32> kPx = [] {
+    const auto c = cut(2, 0);
     std::vector<TColor32> all;
     // The unturned pieces: their images (their bitmaps are freed once coded).
     std::vector<TColor32> px;
-    for (const auto& row : c->Pieces())
+    for (const auto& row : c->pieces())
       for (const TPieceRec& p : row) {
-        TurnPixelsOf(p, 0, px);
+        turnPixelsOf(p, 0, px);
         all.insert(all.end(), px.begin(), px.end());
       }
     return all;
   }();
-  return px;
+  return kPx;
 }
 
 void BM_RLEEncode(benchmark::State& state) {
-  const auto& px = PiecePixels();
-  for (auto _ : state) benchmark::DoNotOptimize(TRLE::EncodeBytes(px.data(), px.size() * 4));
+  const auto& px = piecePixels();
+  for (auto _ : state) benchmark::DoNotOptimize(TRLE::encodeBytes(px.data(), px.size() * 4));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size() * 4));
 }
 BENCHMARK(BM_RLEEncode)->Unit(benchmark::kMicrosecond);
 
 void BM_RLEDecode(benchmark::State& state) {
-  const auto& px = PiecePixels();
-  const std::vector<uint8_t> coded = TRLE::EncodeBytes(px.data(), px.size() * 4);
+  const auto& px = piecePixels();
+  const std::vector<uint8_t> coded = TRLE::encodeBytes(px.data(), px.size() * 4);
   std::vector<TColor32> out(px.size());
   for (auto _ : state) {
-    TRLE::Decode(coded.data(), coded.size(), out.data(), out.size() * 4);
+    TRLE::decode(coded.data(), coded.size(), out.data(), out.size() * 4);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size() * 4));
@@ -211,7 +211,7 @@ void BM_RLEDecode(benchmark::State& state) {
 BENCHMARK(BM_RLEDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyPiecePixels(benchmark::State& state) {
-  const auto& px = PiecePixels();
+  const auto& px = piecePixels();
   std::vector<TColor32> out(px.size());
   for (auto _ : state) {
     std::memcpy(out.data(), px.data(), px.size() * 4);
@@ -227,7 +227,7 @@ void BM_MakeShadowPerMegapixel(benchmark::State& state) {
   std::vector<TColor32> img(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) img[size_t(y) * w + size_t(x)] = ((x / 37 + y / 41) % 3) ? 0xFF808080 : 0;
-  for (auto _ : state) benchmark::DoNotOptimize(MakeShadow(img.data(), w, h));
+  for (auto _ : state) benchmark::DoNotOptimize(makeShadow(img.data(), w, h));
   state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 BENCHMARK(BM_MakeShadowPerMegapixel)->Unit(benchmark::kMillisecond);

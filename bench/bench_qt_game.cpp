@@ -40,31 +40,31 @@ constexpr int32_t kGroupSide = 10;  // a 10 x 10 block of joined pieces
 TQtWindowSystem* gWS = nullptr;  // the application's timers and idle hook, made in main
 
 // Gradients with noise: photo-like as far as the cutter and the sprite coder can tell.
-TBitmap32 Picture(int32_t w, int32_t h, uint32_t seed) {
+TBitmap32 picture(int32_t w, int32_t h, uint32_t seed) {
   TBitmap32 b(w, h);
   uint32_t s = seed;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       s = s * 1664525u + 1013904223u;
       const uint32_t n = (s >> 24) & 31;
-      b.SetPixel(x, y, Color32(uint8_t(x / 7 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 12 + n)));
+      b.setPixel(x, y, color32(uint8_t(x / 7 + n), uint8_t(y / 4 + n), uint8_t((x + y) / 12 + n)));
     }
   return b;
 }
 
 // One real cut of 20 x 13 pieces in cells of 40 x 40 (a library of that one size), scattered
 // over the whole board.
-std::unique_ptr<TJigsawSpriteCreator> Cut260(uint32_t Seed) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(Picture(800, 530, Seed));
-  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
-  c->Templates().LoadFromStream(lib);
-  c->SetBoardWidth(kBoardW);
-  c->SetBoardHeight(kBoardH);
-  c->SetBoardRect(Rect(0, 0, kBoardW, kBoardH));
-  c->SetLevel(5);
-  c->SetThreadCount(0);
-  SetRandSeed(Seed);
-  c->Build();
+std::unique_ptr<TJigsawSpriteCreator> cut260(uint32_t seed) {
+  auto c = std::make_unique<TJigsawSpriteCreator>(picture(800, 530, seed));
+  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  c->templates().loadFromStream(lib);
+  c->setBoardWidth(kBoardW);
+  c->setBoardHeight(kBoardH);
+  c->setBoardRect(TRect{0, 0, kBoardW, kBoardH});
+  c->setLevel(5);
+  c->setThreadCount(0);
+  setRandSeed(seed);
+  c->build();
   return c;
 }
 
@@ -72,45 +72,45 @@ std::unique_ptr<TJigsawSpriteCreator> Cut260(uint32_t Seed) {
 // works on pictures of at most 1024 x 768, so one cut of 1000 pieces would have cells of about
 // 25 pixels; four give the 40-pixel cells a full-HD board of 1000 pieces has.
 struct TBoard1000 {
-  TPieces Pieces;
-  TBitmap32 Solution;
-  TSpriteDrawSource Source;
+  TPieces pieces;
+  TBitmap32 solution;
+  TSpriteDrawSource source;
 };
 
-std::unique_ptr<TBoard1000> Board1000() {
+std::unique_ptr<TBoard1000> board1000() {
   auto b = std::make_unique<TBoard1000>();
   int32_t cols = 0, rows = 0, w = 0, h = 0;
   uint8_t level = 0;
   for (int k = 0; k < 4; ++k) {
-    const auto cut = Cut260(uint32_t(101 + k));
-    const TQVJigsawPieceCollection& t = cut->Templates();
+    const auto cut = cut260(uint32_t(101 + k));
+    const TQVJigsawPieceCollection& t = cut->templates();
     if (k == 0) {
-      cols = t.Cols(), rows = t.Rows(), w = t.Width(), h = t.Height(), level = uint8_t(t.Level());
-      b->Pieces.assign(size_t(2 * rows), std::vector<TPieceRec>(size_t(2 * cols)));
+      cols = t.cols(), rows = t.rows(), w = t.width(), h = t.height(), level = uint8_t(t.level());
+      b->pieces.assign(size_t(2 * rows), std::vector<TPieceRec>(size_t(2 * cols)));
     }
-    if (t.Cols() != cols || t.Rows() != rows || t.Width() != w || t.Height() != h) return nullptr;
+    if (t.cols() != cols || t.rows() != rows || t.width() != w || t.height() != h) return nullptr;
     const int32_t kc = k % 2, kr = k / 2;
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t c = 0; c < cols; ++c) {
-        TPieceRec p = cut->Pieces()[size_t(r)][size_t(c)];
-        p.HomeX += kc * w;
-        p.HomeY += kr * h;
-        b->Pieces[size_t(kr * rows + r)][size_t(kc * cols + c)] = std::move(p);
+        TPieceRec p = cut->pieces()[size_t(r)][size_t(c)];
+        p.homeX += kc * w;
+        p.homeY += kr * h;
+        b->pieces[size_t(kr * rows + r)][size_t(kc * cols + c)] = std::move(p);
       }
   }
-  b->Solution = TBitmap32(2 * w, 2 * h, Color32(90, 120, 150));
-  b->Source.Pieces = &b->Pieces;
-  b->Source.Cols = 2 * cols;
-  b->Source.Rows = 2 * rows;
-  b->Source.Width = 2 * w;
-  b->Source.Height = 2 * h;
-  b->Source.Level = level;
-  b->Source.Solution = &b->Solution;
+  b->solution = TBitmap32(2 * w, 2 * h, color32(90, 120, 150));
+  b->source.pieces = &b->pieces;
+  b->source.cols = 2 * cols;
+  b->source.rows = 2 * rows;
+  b->source.width = 2 * w;
+  b->source.height = 2 * h;
+  b->source.level = level;
+  b->source.solution = &b->solution;
   return b;
 }
 
 // Shows w at full-HD size and waits until the platform has exposed it.
-bool ShowAndExpose(QWidget& w) {
+bool showAndExpose(QWidget& w) {
   w.resize(kBoardW, kBoardH);
   w.show();
   QElapsedTimer t;
@@ -121,7 +121,7 @@ bool ShowAndExpose(QWidget& w) {
   return w.windowHandle() && w.windowHandle()->isExposed() && w.width() == kBoardW && w.height() == kBoardH;
 }
 
-void SendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseButton button,
+void sendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseButton button,
                Qt::MouseButtons held) {
   const QPointF at(x, y);
   QMouseEvent e(type, at, w.mapToGlobal(at), button, held, Qt::NoModifier);
@@ -129,87 +129,87 @@ void SendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseBut
 }
 
 // A pixel where the hit test finds the piece, or (-1, -1).
-TPoint PointOn(TSpriteDraw& e, int32_t col, int32_t row) {
-  const TPieceRec& p = e.Pieces()[size_t(row)][size_t(col)];
-  const bool odd = p.Rotation & 1;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+TPoint pointOn(TSpriteDraw& e, int32_t col, int32_t row) {
+  const TPieceRec& p = e.pieces()[size_t(row)][size_t(col)];
+  const bool odd = p.rotation & 1;
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
-      if (e.HitTest(p.X + x, p.Y + y) == TPoint{col, row}) return TPoint{p.X + x, p.Y + y};
+      if (e.hitTest(p.x + x, p.y + y) == TPoint{col, row}) return TPoint{p.x + x, p.y + y};
   return TPoint{-1, -1};
 }
 
 // 0, 1, ..., n, n - 1, ..., 1, 0, 1, ...: the mouse goes to and fro a few pixels at a time.
-int32_t ToAndFro(int32_t i, int32_t n) {
+int32_t toAndFro(int32_t i, int32_t n) {
   const int32_t k = i % (2 * n);
   return k <= n ? k : 2 * n - k;
 }
 
 void BM_QtDragGroup100(benchmark::State& state) {
-  const auto board = Board1000();
-  if (!board || board->Source.Cols < kGroupSide || board->Source.Rows < kGroupSide) {
+  const auto board = board1000();
+  if (!board || board->source.cols < kGroupSide || board->source.rows < kGroupSide) {
     state.SkipWithError("the cuts did not make one board");
     return;
   }
-  TPieces& pieces = board->Pieces;
+  TPieces& pieces = board->pieces;
   // The grid's top-left block joined at home, moved as one to (200, 100) and unturned.
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
       TPieceRec& p = pieces[size_t(r)][size_t(c)];
-      p.Rotation = 0;
-      p.State = 1;
-      p.X = 200 + p.HomeX;
-      p.Y = 100 + p.HomeY;
+      p.rotation = 0;
+      p.state = 1;
+      p.x = 200 + p.homeX;
+      p.y = 100 + p.homeY;
     }
 
   TQtHostImage image;
-  if (!ShowAndExpose(image)) {
+  if (!showAndExpose(image)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }
-  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->Source, *gWS);
-  image.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->source, *gWS);
+  image.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
     int32_t c = -1, r = -1;
-    engine.MouseDown(&image, s, x, y, b, c, r);
+    engine.mouseDown(&image, s, x, y, b, c, r);
   };
-  engine.Redraw(true);
+  engine.redraw(true);
   QCoreApplication::processEvents();
 
-  const TPoint at = PointOn(engine, kGroupSide / 2, kGroupSide / 2);
-  SendMouse(image, QEvent::MouseMove, at.X, at.Y, Qt::NoButton, Qt::NoButton);
-  SendMouse(image, QEvent::MouseButtonPress, at.X, at.Y, Qt::LeftButton, Qt::LeftButton);
-  if (!engine.DraggingGroup() || engine.Group().size() != size_t(kGroupSide * kGroupSide)) {
+  const TPoint at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  sendMouse(image, QEvent::MouseMove, at.x, at.y, Qt::NoButton, Qt::NoButton);
+  sendMouse(image, QEvent::MouseButtonPress, at.x, at.y, Qt::LeftButton, Qt::LeftButton);
+  if (!engine.draggingGroup() || engine.group().size() != size_t(kGroupSide * kGroupSide)) {
     state.SkipWithError("no group of 100 under the mouse");
     return;
   }
   QCoreApplication::processEvents();
 
-  const int64_t paintedBefore = image.PixelsPainted();
+  const int64_t paintedBefore = image.pixelsPainted();
   int32_t i = 0;
   int64_t missed = 0;
   for (auto _ : state) {
     ++i;
-    const int64_t before = image.PixelsPainted();
-    SendMouse(image, QEvent::MouseMove, at.X + ToAndFro(i, 40) * 4, at.Y + ToAndFro(i, 25) * 3, Qt::NoButton,
+    const int64_t before = image.pixelsPainted();
+    sendMouse(image, QEvent::MouseMove, at.x + toAndFro(i, 40) * 4, at.y + toAndFro(i, 25) * 3, Qt::NoButton,
               Qt::LeftButton);
     // The idle hook runs from the event loop; the frame counts once the widget has painted it.
     int spins = 0;
-    while (image.PixelsPainted() == before && spins++ < 100) QCoreApplication::processEvents();
-    if (image.PixelsPainted() == before) ++missed;
+    while (image.pixelsPainted() == before && spins++ < 100) QCoreApplication::processEvents();
+    if (image.pixelsPainted() == before) ++missed;
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
-  state.counters["pieces"] = double(engine.PiecesTotal());
+  state.counters["pieces"] = double(engine.piecesTotal());
   state.counters["px_painted"] =
-      benchmark::Counter(double(image.PixelsPainted() - paintedBefore), benchmark::Counter::kAvgIterations);
+      benchmark::Counter(double(image.pixelsPainted() - paintedBefore), benchmark::Counter::kAvgIterations);
   state.counters["missed"] = double(missed);
-  SendMouse(image, QEvent::MouseButtonRelease, at.X, at.Y, Qt::LeftButton, Qt::NoButton);
+  sendMouse(image, QEvent::MouseButtonRelease, at.x, at.y, Qt::LeftButton, Qt::NoButton);
   QCoreApplication::processEvents();
 }
 BENCHMARK(BM_QtDragGroup100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- processor time of a held drag, against the same time idle ----
 
-double ProcessCpuSeconds() {
+double processCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
@@ -219,40 +219,40 @@ double ProcessCpuSeconds() {
 // no drag, the board idle). cpu_share is the process's processor time over that wall time.
 void BM_QtHeldDragCpuShare(benchmark::State& state) {
   const bool drag = state.range(0) != 0;
-  const auto board = Board1000();
+  const auto board = board1000();
   if (!board) {
     state.SkipWithError("the cuts did not make one board");
     return;
   }
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
-      TPieceRec& p = board->Pieces[size_t(r)][size_t(c)];
-      p.Rotation = 0;
-      p.State = 1;
-      p.X = 200 + p.HomeX;
-      p.Y = 100 + p.HomeY;
+      TPieceRec& p = board->pieces[size_t(r)][size_t(c)];
+      p.rotation = 0;
+      p.state = 1;
+      p.x = 200 + p.homeX;
+      p.y = 100 + p.homeY;
     }
   TQtHostImage image;
-  if (!ShowAndExpose(image)) {
+  if (!showAndExpose(image)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }
-  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->Source, *gWS);
-  image.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->source, *gWS);
+  image.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
     int32_t c = -1, r = -1;
-    engine.MouseDown(&image, s, x, y, b, c, r);
+    engine.mouseDown(&image, s, x, y, b, c, r);
   };
-  engine.Redraw(true);
+  engine.redraw(true);
   QCoreApplication::processEvents();
-  const TPoint at = PointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  const TPoint at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
   if (drag) {
-    SendMouse(image, QEvent::MouseMove, at.X, at.Y, Qt::NoButton, Qt::NoButton);
-    SendMouse(image, QEvent::MouseButtonPress, at.X, at.Y, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(image, QEvent::MouseMove, at.x, at.y, Qt::NoButton, Qt::NoButton);
+    sendMouse(image, QEvent::MouseButtonPress, at.x, at.y, Qt::LeftButton, Qt::LeftButton);
   }
   double cpu = 0, wall = 0;
   int32_t i = 0;
   for (auto _ : state) {
-    const double cpu0 = ProcessCpuSeconds();
+    const double cpu0 = processCpuSeconds();
     QElapsedTimer t;
     t.start();
     // The loop sleeps between events as the game's own does; a timer plays the mouse.
@@ -266,16 +266,16 @@ void BM_QtHeldDragCpuShare(benchmark::State& state) {
       }
       if (!drag) return;
       ++i;
-      SendMouse(image, QEvent::MouseMove, at.X + ToAndFro(i, 40) * 4, at.Y + ToAndFro(i, 25) * 3, Qt::NoButton,
+      sendMouse(image, QEvent::MouseMove, at.x + toAndFro(i, 40) * 4, at.y + toAndFro(i, 25) * 3, Qt::NoButton,
                 Qt::LeftButton);
     });
     mover.start();
     loop.exec();
-    cpu += ProcessCpuSeconds() - cpu0;
+    cpu += processCpuSeconds() - cpu0;
     wall += double(t.nsecsElapsed()) * 1e-9;
   }
   state.counters["cpu_share"] = wall > 0 ? cpu / wall : 0;
-  if (drag) SendMouse(image, QEvent::MouseButtonRelease, at.X, at.Y, Qt::LeftButton, Qt::NoButton);
+  if (drag) sendMouse(image, QEvent::MouseButtonRelease, at.x, at.y, Qt::LeftButton, Qt::NoButton);
   QCoreApplication::processEvents();
 }
 BENCHMARK(BM_QtHeldDragCpuShare)->ArgName("drag")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -286,7 +286,7 @@ BENCHMARK(BM_QtHeldDragCpuShare)->ArgName("drag")->Arg(0)->Arg(1)->Iterations(3)
 void BM_Baseline_MemcpyPlainRepaint(benchmark::State& state) {
   std::vector<uint32_t> a(size_t(kBoardW) * kBoardH, 0xFF123456u), b(a.size());
   QWidget w;
-  if (!ShowAndExpose(w)) {
+  if (!showAndExpose(w)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }
@@ -303,26 +303,26 @@ BENCHMARK(BM_Baseline_MemcpyPlainRepaint)->Unit(benchmark::kMillisecond)->UseRea
 // The copied frame painted whole, the way the host image paints a bitmap.
 class TFrameWidget : public QWidget {
  public:
-  explicit TFrameWidget(const std::vector<uint32_t>& Frame) : FFrame(Frame) {
+  explicit TFrameWidget(const std::vector<uint32_t>& frame) : m_frame(frame) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    const QImage img(reinterpret_cast<const uchar*>(FFrame.data()), kBoardW, kBoardH, kBoardW * 4,
+    const QImage img(reinterpret_cast<const uchar*>(m_frame.data()), kBoardW, kBoardH, kBoardW * 4,
                      QImage::Format_RGB32);
     QPainter p(this);
     p.drawImage(event->rect().topLeft(), img, event->rect());
   }
 
  private:
-  const std::vector<uint32_t>& FFrame;
+  const std::vector<uint32_t>& m_frame;
 };
 
 void BM_Baseline_MemcpyImageRepaint(benchmark::State& state) {
   std::vector<uint32_t> a(size_t(kBoardW) * kBoardH, 0xFF123456u), b(a.size());
   TFrameWidget w(b);
-  if (!ShowAndExpose(w)) {
+  if (!showAndExpose(w)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }

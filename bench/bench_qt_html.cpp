@@ -25,7 +25,7 @@ namespace {
 TQtWindowSystem* gWS = nullptr;
 const std::string kPage = JIG_DEMO_HTML "/start.html";
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
+bool waitFor(const std::function<bool()>& pred, int ms = 20000) {
   QElapsedTimer t;
   t.start();
   while (!pred()) {
@@ -36,23 +36,23 @@ bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
 }
 
 // Shown, prepared (placeholders, size, caption) and its hooks in the live page.
-bool ShowAndWait(TfrmHTML& screen, int& completed) {
+bool showAndWait(TfrmHTML& screen, int& completed) {
   const int before = completed;
-  screen.Navigate(kPage);
-  screen.Show();
-  if (!WaitFor([&] { return completed > before; })) return false;
-  static_cast<TQtHTMLView*>(screen.WebBrowser1())->Evaluate(QStringLiteral("1"));
+  screen.navigate(kPage);
+  screen.show();
+  if (!waitFor([&] { return completed > before; })) return false;
+  static_cast<TQtHTMLView*>(screen.webBrowser1())->evaluate(QStringLiteral("1"));
   return true;
 }
 
 void BM_HTMLScreen(benchmark::State& state) {
   TfrmHTML screen(*gWS);
   int completed = 0;
-  screen.OnComplete = [&](TObject*) { ++completed; };
-  if (!ShowAndWait(screen, completed)) state.SkipWithError("the page never completed");
+  screen.onComplete = [&](TObject*) { ++completed; };
+  if (!showAndWait(screen, completed)) state.SkipWithError("the page never completed");
   for (auto _ : state)
-    if (!ShowAndWait(screen, completed)) state.SkipWithError("the page never completed");
-  screen.Hide();
+    if (!showAndWait(screen, completed)) state.SkipWithError("the page never completed");
+  screen.hide();
 }
 BENCHMARK(BM_HTMLScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -66,7 +66,7 @@ void BM_BareWebEngineView(benchmark::State& state) {
   auto load = [&] {
     const int before = finished;
     view.load(url);
-    return WaitFor([&] { return finished > before; });
+    return waitFor([&] { return finished > before; });
   };
   if (!load()) state.SkipWithError("the page never loaded");
   for (auto _ : state)
@@ -77,8 +77,8 @@ BENCHMARK(BM_BareWebEngineView)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  PrepareQtWebEngine();
-  SetQtHTMLViewFactory([] { return std::make_unique<TQtHTMLView>(); });
+  prepareQtWebEngine();
+  setQtHtmlViewFactory([] { return std::make_unique<TQtHTMLView>(); });
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   int rc = 0;
@@ -91,11 +91,11 @@ int main(int argc, char** argv) {
       t.start();
       TfrmHTML screen(ws);
       int completed = 0;
-      screen.OnComplete = [&](TObject*) { ++completed; };
-      const bool ok = ShowAndWait(screen, completed);
+      screen.onComplete = [&](TObject*) { ++completed; };
+      const bool ok = showAndWait(screen, completed);
       std::printf("first HTML screen, engine start included: %s %.1f ms\n", ok ? "" : "(failed)",
                   double(t.nsecsElapsed()) / 1e6);
-      screen.Hide();
+      screen.hide();
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

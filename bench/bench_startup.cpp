@@ -19,10 +19,10 @@
 #include "platform/core/files.h"
 
 namespace {
-std::string BuildDir() { return ExtractFilePath(ExecutablePath()) + "../"; }
+std::string buildDir() { return extractFilePath(executablePath()) + "../"; }
 
 // Seconds to the first frame, or a negative number when the program ended or hung first.
-double FirstFrame(const std::vector<std::string>& Argv, const std::vector<std::string>& Env) {
+double firstFrame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
   const auto start = std::chrono::steady_clock::now();
@@ -32,11 +32,11 @@ double FirstFrame(const std::vector<std::string>& Argv, const std::vector<std::s
     ::setenv("JIG_FIRST_FRAME_FD", std::to_string(w).c_str(), 1);
     ::setenv("JIG_EXIT_AFTER_FIRST_FRAME", "1", 1);
     ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
-    for (const std::string& e : Env) ::putenv(const_cast<char*>(e.c_str()));
+    for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, 1), ::dup2(null, 2);
     std::vector<char*> argv;
-    for (const std::string& a : Argv) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -54,34 +54,34 @@ double FirstFrame(const std::vector<std::string>& Argv, const std::vector<std::s
   return seconds;
 }
 
-void Run(benchmark::State& State, const std::vector<std::string>& Argv, const std::vector<std::string>& Env = {}) {
-  if (::access(Argv[0].c_str(), X_OK) != 0) {
-    State.SkipWithError((Argv[0] + " is not built").c_str());
+void run(benchmark::State& state, const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+  if (::access(argv[0].c_str(), X_OK) != 0) {
+    state.SkipWithError((argv[0] + " is not built").c_str());
     return;
   }
-  for (auto _ : State) {
-    const double s = FirstFrame(Argv, Env);
+  for (auto _ : state) {
+    const double s = firstFrame(argv, env);
     if (s < 0) {
-      State.SkipWithError("no first frame within 30 s");
+      state.SkipWithError("no first frame within 30 s");
       return;
     }
-    State.SetIterationTime(s);
+    state.SetIterationTime(s);
   }
 }
 
-void BM_Baseline_EmptyQtWindow(benchmark::State& State) { Run(State, {BuildDir() + "bench/bench_empty_qt_window"}); }
+void BM_Baseline_EmptyQtWindow(benchmark::State& state) { run(state, {buildDir() + "bench/bench_empty_qt_window"}); }
 // A package without a start page, its picture chooser answered at once: the board's first frame.
-void BM_GameSkinnedPackage(benchmark::State& State) {
-  Run(State, {BuildDir() + "bin/jigsaw", BuildDir() + "bin/skinned.pkg"});
+void BM_GameSkinnedPackage(benchmark::State& state) {
+  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.pkg"});
 }
 // The same with no sound device to be had: what opening the sound costs before the first frame.
-void BM_GameSkinnedPackageSoundOff(benchmark::State& State) {
-  Run(State, {BuildDir() + "bin/jigsaw", BuildDir() + "bin/skinned.pkg"}, {"SDL_AUDIODRIVER=none"});
+void BM_GameSkinnedPackageSoundOff(benchmark::State& state) {
+  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.pkg"}, {"SDL_AUDIODRIVER=none"});
 }
 // The demo opens on an HTML start page (closed as soon as it shows), then the board.
-void BM_GameDemoWithStartPage(benchmark::State& State) { Run(State, {BuildDir() + "bin/jigsaw-demo"}); }
-void BM_GameDemoWithStartPageSoundOff(benchmark::State& State) {
-  Run(State, {BuildDir() + "bin/jigsaw-demo"}, {"SDL_AUDIODRIVER=none"});
+void BM_GameDemoWithStartPage(benchmark::State& state) { run(state, {buildDir() + "bin/jigsaw-demo"}); }
+void BM_GameDemoWithStartPageSoundOff(benchmark::State& state) {
+  run(state, {buildDir() + "bin/jigsaw-demo"}, {"SDL_AUDIODRIVER=none"});
 }
 }  // namespace
 

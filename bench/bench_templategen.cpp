@@ -17,9 +17,9 @@
 
 namespace {
 
-std::vector<uint8_t> Generate(bool old, unsigned threads = 0) {
-  return old ? old_templategen::GenerateTemplateLibrary(kDefaultTemplateSeed)
-             : GenerateTemplateLibrary(kDefaultTemplateSeed, threads);
+std::vector<uint8_t> generate(bool old, unsigned threads = 0) {
+  return old ? old_templategen::generateTemplateLibrary(kDefaultTemplateSeed)
+             : generateTemplateLibrary(kDefaultTemplateSeed, threads);
 }
 
 // The old generator ran on one thread; the new one on one, and on every core as the build runs it.
@@ -28,7 +28,7 @@ void BM_GenerateLibrary(benchmark::State& state) {
   const unsigned threads = unsigned(state.range(1));
   size_t bytes = 0;
   for (auto _ : state) {
-    const std::vector<uint8_t> lib = Generate(old, threads);
+    const std::vector<uint8_t> lib = generate(old, threads);
     bytes = lib.size();
     benchmark::DoNotOptimize(lib.data());
   }
@@ -44,24 +44,24 @@ BENCHMARK(BM_GenerateLibrary)
     ->UseRealTime();
 
 // A demo photo stretched to 1024 x 768, the largest picture a round cuts unshrunk.
-const TBitmap32& Photo() {
-  static const TBitmap32 photo = [] {
-    const std::vector<uint8_t> jpeg = ReadWholeFile(std::string(JIG_DEMO_PICTURES) + "/dune.jpg");
-    const TBitmap32 decoded = DecodePicture(jpeg.data(), jpeg.size());
+const TBitmap32& photo() {
+  static const TBitmap32 kPhoto = [] {
+    const std::vector<uint8_t> jpeg = readWholeFile(std::string(JIG_DEMO_PICTURES) + "/dune.jpg");
+    const TBitmap32 decoded = decodePicture(jpeg.data(), jpeg.size());
     TBitmap32 b;
-    b.StretchFrom(decoded, 1024, 768);
+    b.stretchFrom(decoded, 1024, 768);
     return b;
   }();
-  return photo;
+  return kPhoto;
 }
 
-const std::vector<uint8_t>& Library(bool old) {
+const std::vector<uint8_t>& library(bool old) {
   if (old) {
-    static const std::vector<uint8_t> lib = Generate(true);
-    return lib;
+    static const std::vector<uint8_t> kLib = generate(true);
+    return kLib;
   }
-  static const std::vector<uint8_t> lib = Generate(false);
-  return lib;
+  static const std::vector<uint8_t> kLib = generate(false);
+  return kLib;
 }
 
 // What every round pays before it cuts: reading the library.
@@ -69,9 +69,9 @@ void BM_LoadLibrary(benchmark::State& state) {
   const bool old = state.range(0) == 0;
   for (auto _ : state) {
     TQVJigsawPieceCollection c;
-    TMemoryStream lib(Library(old));
-    c.LoadFromStream(lib);
-    benchmark::DoNotOptimize(c.TemplateCount());
+    TMemoryStream lib(library(old));
+    c.loadFromStream(lib);
+    benchmark::DoNotOptimize(c.templateCount());
   }
   state.SetLabel(old ? "old library" : "new library");
 }
@@ -82,20 +82,20 @@ void BM_Cut(benchmark::State& state) {
   const int level = int(state.range(1));
   int64_t pieces = 0;
   for (auto _ : state) {
-    auto c = std::make_unique<TJigsawSpriteCreator>(Photo());
-    TMemoryStream lib(Library(old));
-    c->Templates().LoadFromStream(lib);
-    const TCountRange range = CountRangeForLevel(uint8_t(level));
-    c->SetScale(ScaleForPieceCount(range.MinCount, range.MaxCount, 1024, 768, 1024, 768).Scale);
-    c->SetBoardWidth(1024);
-    c->SetBoardHeight(768);
-    c->SetBoardRect(Rect(0, 0, 1024, 768));
-    c->SetLevel(uint16_t(level));
-    c->SetThreadCount(1);
-    SetRandSeed(42);
-    c->Build();
-    pieces = c->Cols() * c->Rows();
-    benchmark::DoNotOptimize(c->Pieces().data());
+    auto c = std::make_unique<TJigsawSpriteCreator>(photo());
+    TMemoryStream lib(library(old));
+    c->templates().loadFromStream(lib);
+    const TCountRange range = countRangeForLevel(uint8_t(level));
+    c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
+    c->setBoardWidth(1024);
+    c->setBoardHeight(768);
+    c->setBoardRect(TRect{0, 0, 1024, 768});
+    c->setLevel(uint16_t(level));
+    c->setThreadCount(1);
+    setRandSeed(42);
+    c->build();
+    pieces = c->cols() * c->rows();
+    benchmark::DoNotOptimize(c->pieces().data());
   }
   state.SetLabel(old ? "old library" : "new library");
   state.counters["pieces"] = double(pieces);

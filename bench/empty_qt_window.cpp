@@ -15,9 +15,9 @@
 namespace {
 class TQuitAfterPaint : public QObject {
  protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Paint && !FDone) {
-      FDone = true;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !m_done) {
+      m_done = true;
       // As the game tells a timing harness of its first frame.
       if (const char* fd = std::getenv("JIG_FIRST_FRAME_FD")) {
         const char byte = 'F';
@@ -26,11 +26,11 @@ class TQuitAfterPaint : public QObject {
       // Quit from the loop, once the paint has reached the screen.
       QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }
-    return QObject::eventFilter(Watched, Event);
+    return QObject::eventFilter(watched, event);
   }
 
  private:
-  bool FDone = false;
+  bool m_done = false;
 };
 }  // namespace
 

@@ -6,5 +6,5 @@
 
 namespace old_templategen {
 // The library stream the old generator wrote for a seed.
-std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed);
+std::vector<uint8_t> generateTemplateLibrary(uint32_t seed);
 }  // namespace old_templategen

@@ -12,23 +12,23 @@
 
 namespace {
 
-void ReadBody(TBanners& banners, TBannerContainerManager& containers, TStream& body) {
-  while (body.Remaining() >= 2) {
-    const uint16_t tag = ReadUWord(body);
-    if (tag == BannerTag::Banner)
-      ReadBannerRecord(banners, body);
-    else if (tag == BannerTag::Container)
-      ReadBannerContainerRecord(containers, body);
+void readBody(TBanners& banners, TBannerContainerManager& containers, TStream& body) {
+  while (body.remaining() >= 2) {
+    const uint16_t tag = readUWord(body);
+    if (tag == banner_tag::kBanner)
+      readBannerRecord(banners, body);
+    else if (tag == banner_tag::kContainer)
+      readBannerContainerRecord(containers, body);
     else
-      body.Skip(ReadInt(body));
+      body.skip(readInt(body));
   }
 }
 
-TMemoryStream WriteBody(const TBanners& banners, const TBannerContainerManager& containers) {
+TMemoryStream writeBody(const TBanners& banners, const TBannerContainerManager& containers) {
   TMemoryStream s;
-  WriteBannerRecords(banners, s);
-  WriteBannerContainerRecords(containers, s);
-  s.SetPosition(0);
+  writeBannerRecords(banners, s);
+  writeBannerContainerRecords(containers, s);
+  s.setPosition(0);
   return s;
 }
 
@@ -37,17 +37,17 @@ TMemoryStream WriteBody(const TBanners& banners, const TBannerContainerManager& 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBanners banners;
   TBannerContainerManager containers;
-  containers.SetBanners(&banners);
+  containers.setBanners(&banners);
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
-    ReadBody(banners, containers, in);
+    readBody(banners, containers, in);
   } catch (const Exception&) {
   }
-  TMemoryStream first = WriteBody(banners, containers);
+  TMemoryStream first = writeBody(banners, containers);
   TBanners banners2;
   TBannerContainerManager containers2;
-  containers2.SetBanners(&banners2);
-  ReadBody(banners2, containers2, first);
-  if (first.Bytes() != WriteBody(banners2, containers2).Bytes()) std::abort();
+  containers2.setBanners(&banners2);
+  readBody(banners2, containers2, first);
+  if (first.bytes() != writeBody(banners2, containers2).bytes()) std::abort();
   return 0;
 }

@@ -11,28 +11,28 @@ namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
 constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
-void RoundTrip(const TBitmap32& b) {
-  if (int64_t(b.Width()) * b.Height() > (1 << 16)) return;
+void roundTrip(const TBitmap32& b) {
+  if (int64_t(b.width()) * b.height() > (1 << 16)) return;
   TBitmap32 want = b;
   TColor32 alpha = 0;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) alpha |= b.Pixel(x, y) & 0xFF000000u;
+  for (int32_t y = 0; y < b.height(); ++y)
+    for (int32_t x = 0; x < b.width(); ++x) alpha |= b.pixel(x, y) & 0xFF000000u;
   if (!alpha)  // a 32-bit file without alpha reads as opaque
-    for (int32_t y = 0; y < b.Height(); ++y)
-      for (int32_t x = 0; x < b.Width(); ++x) want.SetPixel(x, y, b.Pixel(x, y) | 0xFF000000u);
-  const std::vector<uint8_t> file = EncodeBmp(b, 32);
-  if (!(DecodeBmp(file.data(), file.size()) == want)) __builtin_trap();
+    for (int32_t y = 0; y < b.height(); ++y)
+      for (int32_t x = 0; x < b.width(); ++x) want.setPixel(x, y, b.pixel(x, y) | 0xFF000000u);
+  const std::vector<uint8_t> file = encodeBmp(b, 32);
+  if (!(decodeBmp(file.data(), file.size()) == want)) __builtin_trap();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    RoundTrip(DecodeBmp(data, size, kFuzzPixels));
+    roundTrip(decodeBmp(data, size, kFuzzPixels));
   } catch (const EInvalidGraphic&) {
   }
   if (size > 0) {
     try {
-      DecodeDib(data + 1, size - 1, data[0] & 1, kFuzzPixels);
+      decodeDib(data + 1, size - 1, data[0] & 1, kFuzzPixels);
     } catch (const EInvalidGraphic&) {
     }
   }

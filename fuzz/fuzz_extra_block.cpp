@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TJigsawProject2 project;
-  project.SetMaxPicturePixels(1 << 16);
-  project.AddPicture(0, 1);
-  project.AddPicture(1, 0x10000);
-  project.FBackgroundIndex = 1;
+  project.setMaxPicturePixels(1 << 16);
+  project.addPicture(0, 1);
+  project.addPicture(1, 0x10000);
+  project.backgroundIndex = 1;
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
-    ApplyExtraPictures(in, project);
+    applyExtraPictures(in, project);
   } catch (const Exception&) {
     // Malformed blocks and pictures must fail with one of the system's errors.
   }

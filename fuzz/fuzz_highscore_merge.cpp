@@ -13,44 +13,44 @@
 #include "scores/high_score_file.h"
 
 namespace {
-const std::string& FileName() {
-  static const std::string name = [] {
+const std::string& fileName() {
+  static const std::string kName = [] {
     char dir[] = "/tmp/fuzz_highscore_merge.XXXXXX";
     if (!::mkdtemp(dir)) std::abort();
     return std::string(dir) + "/highscorefile.dat";
   }();
-  return name;
+  return kName;
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool replace = size > 0 && (data[0] & 1) != 0;
   const std::vector<uint8_t> before(data, data + size);
-  AtomicWriteFile(FileName(), before.data(), before.size());
+  atomicWriteFile(fileName(), before.data(), before.size());
   THighScore loaded;
-  bool readable = THighScore::LooksLikeHighScoreFile(data, size);
+  bool readable = THighScore::looksLikeHighScoreFile(data, size);
   try {
     TMemoryStream s(before);
-    loaded.LoadFromStream(s);
+    loaded.loadFromStream(s);
   } catch (const EHighScoreFileError&) {
     readable = false;
   }
   const THighScoreData entry{"fuzz", 42, hlNormal};
   THighScore merged;
   try {
-    merged = MergeIntoHighScoreFile(FileName(), {entry}, THighScore(), replace);
+    merged = mergeIntoHighScoreFile(fileName(), {entry}, THighScore(), replace);
   } catch (const Exception&) {
     if (readable || replace) __builtin_trap();
-    if (ReadWholeFile(FileName()) != before) __builtin_trap();
+    if (readWholeFile(fileName()) != before) __builtin_trap();
     return 0;
   }
   if (!readable && !replace) __builtin_trap();
   THighScore want = readable ? loaded : THighScore();
-  want.AddScore(entry);
-  for (int level = 0; level < HighScoreLevelCount; ++level)
-    if (merged.List(level) != want.List(level)) __builtin_trap();
+  want.addScore(entry);
+  for (int level = 0; level < kHighScoreLevelCount; ++level)
+    if (merged.list(level) != want.list(level)) __builtin_trap();
   TMemoryStream saved;
-  merged.SaveToStream(saved);
-  if (ReadWholeFile(FileName()) != saved.Bytes()) __builtin_trap();
+  merged.saveToStream(saved);
+  if (readWholeFile(fileName()) != saved.bytes()) __builtin_trap();
   return 0;
 }

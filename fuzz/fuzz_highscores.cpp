@@ -11,22 +11,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream in(data, static_cast<int64_t>(size));
   THighScore table;
   try {
-    table.LoadFromStream(in);
+    table.loadFromStream(in);
   } catch (const EHighScoreFileError&) {
-    if (!table.Damaged()) __builtin_trap();
-    for (int level = 0; level < HighScoreLevelCount; ++level)
-      if (!table.List(level).empty()) __builtin_trap();
+    if (!table.damaged()) __builtin_trap();
+    for (int level = 0; level < kHighScoreLevelCount; ++level)
+      if (!table.list(level).empty()) __builtin_trap();
     return 0;
   }
   TMemoryStream saved;
-  table.SaveToStream(saved);
+  table.saveToStream(saved);
   THighScore back;
-  back.LoadFromStream(saved);
-  for (int level = 0; level < HighScoreLevelCount; ++level) {
-    if (back.List(level) != table.List(level)) __builtin_trap();
-    if (HighScoreRows(back, level).size() > THighScore::TopCount) __builtin_trap();
+  back.loadFromStream(saved);
+  for (int level = 0; level < kHighScoreLevelCount; ++level) {
+    if (back.list(level) != table.list(level)) __builtin_trap();
+    if (highScoreRows(back, level).size() > THighScore::kTopCount) __builtin_trap();
     int position = 0;
-    back.IsHighScore(level, 0, position);
+    back.isHighScore(level, 0, position);
   }
   return 0;
 }

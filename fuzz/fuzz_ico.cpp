@@ -11,27 +11,27 @@ namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
 constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
-void RoundTrip(const TBitmap32& b) {
-  if (b.Width() > 256 || b.Height() > 256) return;
+void roundTrip(const TBitmap32& b) {
+  if (b.width() > 256 || b.height() > 256) return;
   TColor32 alpha = 0;
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x) alpha |= b.Pixel(x, y) & 0xFF000000u;
+  for (int32_t y = 0; y < b.height(); ++y)
+    for (int32_t x = 0; x < b.width(); ++x) alpha |= b.pixel(x, y) & 0xFF000000u;
   // A 256 x 256 picture is stored as PNG. A smaller one without any alpha has every mask bit set,
   // so all its pixels read back transparent.
-  const bool png = b.Width() == 256 && b.Height() == 256;
-  const TBitmap32 want = (alpha || png) ? b : TBitmap32(b.Width(), b.Height());
-  const std::vector<uint8_t> file = EncodeIco({b});
-  if (!(DecodeIco(file.data(), file.size()) == want)) __builtin_trap();
+  const bool png = b.width() == 256 && b.height() == 256;
+  const TBitmap32 want = (alpha || png) ? b : TBitmap32(b.width(), b.height());
+  const std::vector<uint8_t> file = encodeIco({b});
+  if (!(decodeIco(file.data(), file.size()) == want)) __builtin_trap();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    ReadIcoEntries(data, size);
+    readIcoEntries(data, size);
   } catch (const EInvalidGraphic&) {
   }
   try {
-    RoundTrip(DecodeIco(data, size, kFuzzPixels));
+    roundTrip(decodeIco(data, size, kFuzzPixels));
   } catch (const EInvalidGraphic&) {
   }
   return 0;

@@ -13,11 +13,11 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const TBitmap32 b = DecodeJpeg(data, size, kFuzzPixels);
-    if (int64_t(b.Width()) * b.Height() <= (1 << 14)) {
-      const std::vector<uint8_t> file = EncodeJpeg(b, 50);
-      const TBitmap32 back = DecodeJpeg(file.data(), file.size());
-      if (back.Width() != b.Width() || back.Height() != b.Height()) __builtin_trap();
+    const TBitmap32 b = decodeJpeg(data, size, kFuzzPixels);
+    if (int64_t(b.width()) * b.height() <= (1 << 14)) {
+      const std::vector<uint8_t> file = encodeJpeg(b, 50);
+      const TBitmap32 back = decodeJpeg(file.data(), file.size());
+      if (back.width() != b.width() || back.height() != b.height()) __builtin_trap();
     }
   } catch (const EInvalidGraphic&) {
   }

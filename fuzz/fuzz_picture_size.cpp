@@ -17,27 +17,27 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TPictureSize header;
   try {
-    header = ReadPictureSize(data, size, kFuzzPixels);
+    header = readPictureSize(data, size, kFuzzPixels);
   } catch (const EInvalidGraphic&) {
     return 0;
   }
-  if (header.Width <= 0 || header.Height <= 0) __builtin_trap();
+  if (header.width <= 0 || header.height <= 0) __builtin_trap();
   try {
-    const TBitmap32 b = DecodePicture(data, size, kFuzzPixels);
-    if (b.Width() != header.Width || b.Height() != header.Height) __builtin_trap();
-    if (DetectPictureFormat(data, size) == pfJpeg) {
-      const TPictureSize need{header.Width / 3, header.Height / 5};
-      const TBitmap32 s = DecodeJpegScaled(data, size, need, kFuzzPixels);
-      if (s.Width() < need.Width || s.Height() < need.Height || s.Width() > header.Width ||
-          s.Height() > header.Height)
+    const TBitmap32 b = decodePicture(data, size, kFuzzPixels);
+    if (b.width() != header.width || b.height() != header.height) __builtin_trap();
+    if (detectPictureFormat(data, size) == pfJpeg) {
+      const TPictureSize need{header.width / 3, header.height / 5};
+      const TBitmap32 s = decodeJpegScaled(data, size, need, kFuzzPixels);
+      if (s.width() < need.width || s.height() < need.height || s.width() > header.width ||
+          s.height() > header.height)
         __builtin_trap();
     }
-    if (DetectPictureFormat(data, size) == pfGif) {
+    if (detectPictureFormat(data, size) == pfGif) {
       // Resampled while decoding, it is the whole decode stretched, pixel for pixel.
-      const TPictureSize target{header.Width / 3 + 1, header.Height / 5 + 1};
+      const TPictureSize target{header.width / 3 + 1, header.height / 5 + 1};
       TBitmap32 want;
-      want.StretchFrom(b, target.Width, target.Height);
-      if (!(DecodeGifStretched(data, size, target, kFuzzPixels) == want)) __builtin_trap();
+      want.stretchFrom(b, target.width, target.height);
+      if (!(decodeGifStretched(data, size, target, kFuzzPixels) == want)) __builtin_trap();
     }
   } catch (const EInvalidGraphic&) {
   }

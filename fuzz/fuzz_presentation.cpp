@@ -16,29 +16,29 @@ namespace {
 
 class TFuzzPresentation : public TProjectPresentation {
  public:
-  uint32_t NewPresentationID(TPresentationIDKind) override { return ++FNext; }
+  uint32_t newPresentationId(TPresentationIDKind) override { return ++m_next; }
 
  private:
-  uint32_t FNext = 0;
+  uint32_t m_next = 0;
 };
 
 const uint16_t kWritten[] = {
-    PresentationTag::WindowStyle,  PresentationTag::SkinButton,    PresentationTag::PuzzleArea,
-    PresentationTag::AboutPicture, PresentationTag::Skin,          PresentationTag::Title,
-    PresentationTag::Icon,         PresentationTag::WindowOptions, PresentationTag::MenuTree,
-    PresentationTag::ClockDisplay, PresentationTag::ButtonAction,  PresentationTag::HighscoreEntry};
+    presentation_tag::kWindowStyle,  presentation_tag::kSkinButton,    presentation_tag::kPuzzleArea,
+    presentation_tag::kAboutPicture, presentation_tag::kSkin,          presentation_tag::kTitle,
+    presentation_tag::kIcon,         presentation_tag::kWindowOptions, presentation_tag::kMenuTree,
+    presentation_tag::kClockDisplay, presentation_tag::kButtonAction,  presentation_tag::kHighscoreEntry};
 
-void ReadBody(TProjectPresentation& p, TStream& body) {
-  while (body.Remaining() >= 2) {
-    const uint16_t tag = ReadUWord(body);
-    if (!p.ReadPresentationRecord(tag, body)) body.Skip(ReadInt(body));
+void readBody(TProjectPresentation& p, TStream& body) {
+  while (body.remaining() >= 2) {
+    const uint16_t tag = readUWord(body);
+    if (!p.readPresentationRecord(tag, body)) body.skip(readInt(body));
   }
 }
 
-TMemoryStream WriteBody(const TProjectPresentation& p) {
+TMemoryStream writeBody(const TProjectPresentation& p) {
   TMemoryStream s;
-  for (uint16_t tag : kWritten) p.WritePresentationRecord(tag, s);
-  s.SetPosition(0);
+  for (uint16_t tag : kWritten) p.writePresentationRecord(tag, s);
+  s.setPosition(0);
   return s;
 }
 
@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TFuzzPresentation p;
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
-    ReadBody(p, in);
+    readBody(p, in);
   } catch (const Exception&) {
     // Damaged input must fail with one of the system's errors.
   }
-  TMemoryStream first = WriteBody(p);
+  TMemoryStream first = writeBody(p);
   TFuzzPresentation again;
-  ReadBody(again, first);
-  if (first.Bytes() != WriteBody(again).Bytes()) std::abort();
+  readBody(again, first);
+  if (first.bytes() != writeBody(again).bytes()) std::abort();
   return 0;
 }

@@ -13,25 +13,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small caps keep a few bytes from asking for much memory or time in decoders and cuts.
-  SetInflateCap(16 << 20);
+  setInflateCap(16 << 20);
   TJigsawProject2 project;
-  project.SetTemplateLibraryPath("");
-  project.SetMaxPicturePixels(1 << 16);
+  project.setTemplateLibraryPath("");
+  project.setMaxPicturePixels(1 << 16);
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
     if (size >= 4 && data[0] == 3 && data[1] == 'P' && data[2] == 'Z' && data[3] == 'Z') {
       TMemoryStream packed;
-      CompressStream(in, packed);
-      project.LoadFromStream(packed);
+      compressStream(in, packed);
+      project.loadFromStream(packed);
     } else {
-      project.LoadFromStream(in);
+      project.loadFromStream(in);
     }
   } catch (const Exception&) {
     return 0;  // malformed input must fail with one of the system's errors
   }
   try {
     TMemoryStream out;
-    project.SaveToStream(out);
+    project.saveToStream(out);
   } catch (const Exception&) {
     // Pictures that do not decode fail the preview or a cut; that is an error, not a crash.
   }

@@ -10,22 +10,22 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TJigsawFile f;
   try {
-    f.LoadFromBytes(data, size, int64_t(1) << 22);
+    f.loadFromBytes(data, size, int64_t(1) << 22);
   } catch (const Exception&) {
     return 0;
   }
-  const std::vector<uint8_t> bytes = f.SaveToBytes();
+  const std::vector<uint8_t> bytes = f.saveToBytes();
   TJigsawFile g;
-  g.LoadFromBytes(bytes.data(), bytes.size());
+  g.loadFromBytes(bytes.data(), bytes.size());
   uint32_t a, b;
-  std::memcpy(&a, &f.Scale, 4);
-  std::memcpy(&b, &g.Scale, 4);
-  if (g.Version != 6 || g.PiecesX != f.PiecesX || g.PiecesY != f.PiecesY || a != b || g.Ticks != f.Ticks ||
-      g.ExeName != f.ExeName || g.PictureID != f.PictureID || g.Level != f.Level || g.CheatCount != f.CheatCount ||
-      g.PieceData != f.PieceData)
+  std::memcpy(&a, &f.scale, 4);
+  std::memcpy(&b, &g.scale, 4);
+  if (g.version != 6 || g.piecesX != f.piecesX || g.piecesY != f.piecesY || a != b || g.ticks != f.ticks ||
+      g.exeName != f.exeName || g.pictureId != f.pictureId || g.level != f.level || g.cheatCount != f.cheatCount ||
+      g.pieceData != f.pieceData)
     __builtin_trap();
   try {
-    (void)f.ToSavedCut();
+    (void)f.toSavedCut();
   } catch (const Exception&) {
   }
   return 0;

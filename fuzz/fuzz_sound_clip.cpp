@@ -14,15 +14,15 @@
 
 namespace {
 
-TSdlSoundDevice& Device() {
+TSdlSoundDevice& device() {
   static TGuiTaskQueue queue;
   static std::unique_ptr<TSdlSoundDevice> device = [] {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     // No soundfont: loading one for every MIDI input would take most of the time; the MIDI reader
     // still checks every clip in full.
-    auto d = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.Poster(), "disk", "/nonexistent.sf2"});
-    d->Initialize();
+    auto d = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk", "/nonexistent.sf2"});
+    d->initialize();
     return d;
   }();
   return *device;
@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const auto format = static_cast<TClipFormat>(cfWAV + data[0] % 4);
   try {
-    auto clip = Device().OpenClip(data + 1, size - 1, format);
-    if (clip->Length() < 0 || clip->Length() > kMaxClipMilliseconds + 1000) std::abort();
+    auto clip = device().openClip(data + 1, size - 1, format);
+    if (clip->length() < 0 || clip->length() > kMaxClipMilliseconds + 1000) std::abort();
   } catch (const Exception&) {
     // A clip the device refuses must fail with one of the system's errors.
   }

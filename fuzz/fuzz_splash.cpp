@@ -13,19 +13,19 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> kBefore = {0xFF, 0xD8, 0xFF, 0xD9};
   TSplash splash;
-  splash.SetJpegData(kBefore);
+  splash.setJpegData(kBefore);
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
-    splash.LoadFromStream(in);
+    splash.loadFromStream(in);
   } catch (const Exception&) {
-    if (splash.JpegData() != kBefore) std::abort();
+    if (splash.jpegData() != kBefore) std::abort();
   }
   TMemoryStream first;
-  splash.SaveToStream(first);
+  splash.saveToStream(first);
   TSplash again;
-  again.LoadFromStream(first);
+  again.loadFromStream(first);
   TMemoryStream second;
-  again.SaveToStream(second);
-  if (first.Bytes() != second.Bytes()) std::abort();
+  again.saveToStream(second);
+  if (first.bytes() != second.bytes()) std::abort();
   return 0;
 }

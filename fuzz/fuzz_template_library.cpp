@@ -15,39 +15,39 @@
 // zlib's checks.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  SetInflateCap(uint64_t(64) << 20);
+  setInflateCap(uint64_t(64) << 20);
   try {
     TMemoryStream s;
     if (data[0] == 0) {
-      s.WriteBuffer(data + 1, int64_t(size - 1));
+      s.writeBuffer(data + 1, int64_t(size - 1));
     } else {
       TMemoryStream raw(data + 1, int64_t(size - 1)), packed;
-      CompressStream(raw, packed);
-      WriteDWord(s, uint32_t(packed.Size()));
-      s.WriteBuffer(packed.Memory(), packed.Size());
+      compressStream(raw, packed);
+      writeDWord(s, uint32_t(packed.size()));
+      s.writeBuffer(packed.memory(), packed.size());
     }
-    s.SetPosition(0);
+    s.setPosition(0);
     TQVJigsawPieceCollection lib;
-    lib.LoadFromStream(s);
-    const uint8_t level = s.Remaining() > 0 ? ReadByte(s) : uint8_t(size % 7);
+    lib.loadFromStream(s);
+    const uint8_t level = s.remaining() > 0 ? readByte(s) : uint8_t(size % 7);
 
     // Every mask, at offsets that put parts of it off the target.
     TBitmap32 target(48, 40, 0xFF808080);
-    for (int32_t i = 0; i < std::min(lib.TemplateCount(), 64); ++i)
-      for (int side = 0; side < 4; ++side) lib.Template(i).DrawMask(side * 9 - 12, side * 7 - 9, target, side);
+    for (int32_t i = 0; i < std::min(lib.templateCount(), 64); ++i)
+      for (int side = 0; side < 4; ++side) lib.Template(i).drawMask(side * 9 - 12, side * 7 - 9, target, side);
 
-    SetRandSeed(1);
-    lib.SetPicture(TBitmap32(64, 48, 0xFF336699));
-    lib.SetLevel(level);
-    lib.ChooseSizeFor(64, 48);  // the size alone first: large work pictures only cost time
-    if (lib.ChosenSize() < 0 || int64_t(lib.Width()) * lib.Height() > (int64_t(1) << 18)) return 0;
-    lib.ChooseSize();
-    lib.DealShapes();
+    setRandSeed(1);
+    lib.setPicture(TBitmap32(64, 48, 0xFF336699));
+    lib.setLevel(level);
+    lib.chooseSizeFor(64, 48);  // the size alone first: large work pictures only cost time
+    if (lib.chosenSize() < 0 || int64_t(lib.width()) * lib.height() > (int64_t(1) << 18)) return 0;
+    lib.chooseSize();
+    lib.dealShapes();
     TBitmap32 piece;
-    for (int32_t i = 0; i < std::min(lib.PieceCount(), 64); ++i) {
-      const TQVPuzzlePieceItem& item = lib.Piece(i);
-      lib.BuildPieceBitmap(lib.WorkPicture(), piece, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
-                           item.LeftTemplate, item.X, item.Y);
+    for (int32_t i = 0; i < std::min(lib.pieceCount(), 64); ++i) {
+      const TQVPuzzlePieceItem& item = lib.piece(i);
+      lib.buildPieceBitmap(lib.workPicture(), piece, item.topTemplate, item.rightTemplate, item.bottomTemplate,
+                           item.leftTemplate, item.x, item.y);
     }
   } catch (const Exception&) {
   }

@@ -8,7 +8,7 @@
 #include "package/appended_data.h"
 
 namespace {
-void Check(bool ok) {
+void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 }  // namespace
@@ -17,44 +17,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t n = static_cast<int64_t>(size);
   TMemoryStream file(data, n);
   TMemoryStream package, extra;
-  const bool found = ReadAppendedData(file, package, extra);
+  const bool found = readAppendedData(file, package, extra);
   TAppendedInfo info;
-  Check(InspectAppendedData(file, info) == found);
+  check(inspectAppendedData(file, info) == found);
   TMemoryStream stub;
-  StripAppendedData(file, stub);
+  stripAppendedData(file, stub);
   if (!found) {
-    Check(package.Size() == 0 && extra.Size() == 0);
-    Check(stub.Size() == n);
+    check(package.size() == 0 && extra.size() == 0);
+    check(stub.size() == n);
   } else {
-    Check(package.Size() == info.PackageSize && extra.Size() == info.ExtraSize);
-    Check(int64_t(info.PackageOffset) + info.PackageSize + 12 + (info.ExtraSize ? info.ExtraSize + 8 : 0) <= n);
-    Check(stub.Size() == info.PackageOffset);
-    Check(info.PackageSize == 0 || std::memcmp(package.Memory(), data + info.PackageOffset, info.PackageSize) == 0);
+    check(package.size() == info.packageSize && extra.size() == info.extraSize);
+    check(int64_t(info.packageOffset) + info.packageSize + 12 + (info.extraSize ? info.extraSize + 8 : 0) <= n);
+    check(stub.size() == info.packageOffset);
+    check(info.packageSize == 0 || std::memcmp(package.memory(), data + info.packageOffset, info.packageSize) == 0);
   }
-  Check(stub.Size() == 0 || std::memcmp(stub.Memory(), data, static_cast<size_t>(stub.Size())) == 0);
+  check(stub.size() == 0 || std::memcmp(stub.memory(), data, static_cast<size_t>(stub.size())) == 0);
 
   // The single steps, with an extra size taken from the input whether it is sound or not.
   uint32_t extraSize = 0;
-  ReadExtraBlock(file, extra, extraSize);
-  Check(extra.Size() == extraSize && extra.Size() <= n);
+  readExtraBlock(file, extra, extraSize);
+  check(extra.size() == extraSize && extra.size() <= n);
   uint32_t anySize = 0;
   if (size >= 4) std::memcpy(&anySize, data, 4);
-  ReadPackage(file, package, anySize);
-  Check(package.Size() <= n);
+  readPackage(file, package, anySize);
+  check(package.size() <= n);
 
-  if (found && info.PackageSize > 0) {
-    ReadAppendedData(file, package, extra);
-    const int64_t extraBytes = extra.Size();
-    extra.Seek(0, TSeekOrigin::soEnd);
-    WriteExtraTrailer(extra, static_cast<uint32_t>(extraBytes));
+  if (found && info.packageSize > 0) {
+    readAppendedData(file, package, extra);
+    const int64_t extraBytes = extra.size();
+    extra.seek(0, TSeekOrigin::soEnd);
+    writeExtraTrailer(extra, static_cast<uint32_t>(extraBytes));
     TMemoryStream exe;
-    Check(WriteExecutable(file, exe, package, extra));
+    check(writeExecutable(file, exe, package, extra));
     TMemoryStream package2, extra2, stub2;
-    Check(ReadAppendedData(exe, package2, extra2));
-    Check(package2.Bytes() == package.Bytes());
-    Check(extra2.Size() == extraBytes);
-    StripAppendedData(exe, stub2);
-    Check(stub2.Bytes() == stub.Bytes());
+    check(readAppendedData(exe, package2, extra2));
+    check(package2.bytes() == package.bytes());
+    check(extra2.size() == extraBytes);
+    stripAppendedData(exe, stub2);
+    check(stub2.bytes() == stub.bytes());
   }
   return 0;
 }

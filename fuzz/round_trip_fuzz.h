@@ -11,21 +11,21 @@
 #include "platform/core/streams.h"
 
 template <typename T>
-int FuzzRoundTrip(const uint8_t* data, size_t size) {
+int fuzzRoundTrip(const uint8_t* data, size_t size) {
   T object;
   try {
     TMemoryStream in(data, static_cast<int64_t>(size));
-    object.LoadFromStream(in);
+    object.loadFromStream(in);
   } catch (const Exception&) {
     // Malformed input must fail with one of the system's errors; what was appended stays.
   }
   TMemoryStream first;
-  object.SaveToStream(first);
+  object.saveToStream(first);
   T again;
-  first.SetPosition(0);
-  again.LoadFromStream(first);
+  first.setPosition(0);
+  again.loadFromStream(first);
   TMemoryStream second;
-  again.SaveToStream(second);
-  if (first.Bytes() != second.Bytes()) std::abort();
+  again.saveToStream(second);
+  if (first.bytes() != second.bytes()) std::abort();
   return 0;
 }

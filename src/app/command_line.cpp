@@ -20,7 +20,7 @@ constexpr const char* kDemoPackage = "demo.pkg";
 
 // The options QApplication reads and removes itself; the parser lets them pass so that they are
 // not reported as unknown, and does not show them.
-void AddToolkitOptions(QCommandLineParser& p) {
+void addToolkitOptions(QCommandLineParser& p) {
   for (const char* name :
        {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
         "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name", "title", "visual"}) {
@@ -35,26 +35,26 @@ void AddToolkitOptions(QCommandLineParser& p) {
   }
 }
 
-void PrintOut(const QString& text) {
+void printOut(const QString& text) {
   std::fputs(text.toLocal8Bit().constData(), stdout);
   std::fflush(stdout);
 }
 
-TGameCommandLine Fail(const QString& message) {
+TGameCommandLine fail(const QString& message) {
   std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, message.toLocal8Bit().constData(), kProgram);
   std::fflush(stderr);
   TGameCommandLine r;
-  r.ExitStatus = 2;
+  r.exitStatus = 2;
   return r;
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-bool CarriesPackage(const std::string& exePath) {
+bool carriesPackage(const std::string& exePath) {
   try {
     TFileStream exe(exePath, fmOpenRead);
     TAppendedInfo info;
-    return InspectAppendedData(exe, info) && info.HasPackage;
+    return inspectAppendedData(exe, info) && info.hasPackage;
   } catch (const Exception&) {
     return false;  // the start-up reads it again and reports what is wrong
   }
@@ -62,7 +62,7 @@ bool CarriesPackage(const std::string& exePath) {
 
 }  // namespace
 
-TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string& exePath) {
+TGameCommandLine parseGameCommandLine(const QStringList& args, const std::string& exePath) {
   QCommandLineParser p;
   // Single-dash words are whole options: "-T" as the game always took it, and Qt's "-platform".
   p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -77,7 +77,7 @@ TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string
   p.addOption(help);
   p.addOption(version);
   p.addOption(temporary);
-  AddToolkitOptions(p);
+  addToolkitOptions(p);
   p.addPositionalArgument(
       QStringLiteral("PACKAGE"),
       QStringLiteral("The puzzle package to play (ignored by a program that carries its own). "
@@ -88,35 +88,35 @@ TGameCommandLine ParseGameCommandLine(const QStringList& args, const std::string
       QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
       QStringLiteral("[HTML]]"));
 
-  if (!p.parse(args)) return Fail(p.errorText());
+  if (!p.parse(args)) return fail(p.errorText());
   if (p.isSet(help)) {
-    PrintOut(p.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram)));
+    printOut(p.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram)));
     return {};
   }
   if (p.isSet(version)) {
-    PrintOut(QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgram), QStringLiteral(JIG_VERSION)));
+    printOut(QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgram), QStringLiteral(JIG_VERSION)));
     return {};
   }
   const QStringList positional = p.positionalArguments();
 
   TGameCommandLine r;
-  r.Play = true;
-  for (const QString& a : positional) r.SessionArgs.push_back(LocalPath(a));
+  r.play = true;
+  for (const QString& a : positional) r.sessionArgs.push_back(localPath(a));
   if (p.isSet(temporary)) {
-    if (positional.isEmpty()) return Fail(QStringLiteral("-T needs the PACKAGE it deletes"));
-    r.SessionArgs.insert(r.SessionArgs.begin() + 1, "-T");
+    if (positional.isEmpty()) return fail(QStringLiteral("-T needs the PACKAGE it deletes"));
+    r.sessionArgs.insert(r.sessionArgs.begin() + 1, "-T");
   }
-  if (r.SessionArgs.size() > 3) return Fail(QStringLiteral("too many arguments"));
-  if (r.SessionArgs.empty() && !CarriesPackage(exePath)) {
-    const std::string demo = FindDataFile(kDemoPackage, exePath);
+  if (r.sessionArgs.size() > 3) return fail(QStringLiteral("too many arguments"));
+  if (r.sessionArgs.empty() && !carriesPackage(exePath)) {
+    const std::string demo = findDataFile(kDemoPackage, exePath);
     if (demo.empty()) {
       TGameCommandLine none =
-          Fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
+          fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
                    .arg(QString::fromLatin1(kDemoPackage)));
-      none.ExitStatus = 1;
+      none.exitStatus = 1;
       return none;
     }
-    r.SessionArgs.push_back(demo);
+    r.sessionArgs.push_back(demo);
   }
   return r;
 }

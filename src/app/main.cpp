@@ -42,7 +42,7 @@ namespace {
 // The browser engine linked in opens the OpenGL driver at every start, and the driver is
 // unloaded at the end while what it keeps is still there; kept loaded, that shows under the
 // driver's own name (suppressed above) instead of an unknown module.
-void KeepGLDriversLoaded() {
+void keepGlDriversLoaded() {
 #if defined(__SANITIZE_ADDRESS__)
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
@@ -56,7 +56,7 @@ void KeepGLDriversLoaded() {
 }  // namespace
 
 namespace {
-void TellFirstFrame() {
+void tellFirstFrame() {
   if (const char* fd = std::getenv("JIG_FIRST_FRAME_FD")) {
     const char byte = 'F';
     if (::write(std::atoi(fd), &byte, 1) != 1) std::perror("jigsaw: JIG_FIRST_FRAME_FD");
@@ -69,45 +69,45 @@ void TellFirstFrame() {
 // at that moment, so a harness can time the frame apart from the teardown.
 class TExitAfterFirstFrame : public QObject {
  public:
-  explicit TExitAfterFirstFrame(TQtWindowSystem& WS) : FWS(WS) {}
+  explicit TExitAfterFirstFrame(TQtWindowSystem& ws) : m_fws(ws) {}
   // Called once the first round exists; its next paint is the first board frame.
-  void Arm() {
-    FArmed = true;
-    FWS.MainWidget().PlayAreaWidget()->update();
+  void arm() {
+    m_armed = true;
+    m_fws.mainWidget().playAreaWidget()->update();
   }
 
  protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override {
-    if (Event->type() == QEvent::Show)
-      if (auto* d = qobject_cast<TQtDialog*>(Watched)) {
-        if (dynamic_cast<TfrmChooseBitmap*>(&d->Logic()))
-          if (QPushButton* play = d->ButtonAt(0))
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* d = qobject_cast<TQtDialog*>(watched)) {
+        if (dynamic_cast<TfrmChooseBitmap*>(&d->logic()))
+          if (QPushButton* play = d->buttonAt(0))
             QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
         // A start page is closed as the player would close it (whether its page has loaded or
         // not: an engine that cannot start must not hold the timing up).
-        if (dynamic_cast<TfrmHTML*>(&d->Logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        if (dynamic_cast<TfrmHTML*>(&d->logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
       }
     // Quit from the loop, once the paint has reached the screen.
-    if (FArmed && Event->type() == QEvent::Paint && Watched == FWS.MainWidget().PlayAreaWidget()) {
-      FArmed = false;
-      TellFirstFrame();
-      QTimer::singleShot(0, this, [this] { FWS.Terminate(); });
+    if (m_armed && event->type() == QEvent::Paint && watched == m_fws.mainWidget().playAreaWidget()) {
+      m_armed = false;
+      tellFirstFrame();
+      QTimer::singleShot(0, this, [this] { m_fws.terminate(); });
     }
     return false;
   }
 
  private:
-  TQtWindowSystem& FWS;
-  bool FArmed = false;
+  TQtWindowSystem& m_fws;
+  bool m_armed = false;
 };
 
 // FluidSynth, soxr and libb2 (in the sound module) bring OpenMP, whose worker threads spin
 // between parallel regions and took most of the processor time of a start with sound; one
 // thread is plenty for what a game asks of them. The runtime reads this when the module loads it;
 // a player's own setting stands.
-void OneOpenMpThread() { ::setenv("OMP_NUM_THREADS", "1", 0); }
+void oneOpenMpThread() { ::setenv("OMP_NUM_THREADS", "1", 0); }
 
-bool ExitAfterFirstFrame() {
+bool exitAfterFirstFrame() {
   const char* v = std::getenv("JIG_EXIT_AFTER_FIRST_FRAME");
   return v && std::strcmp(v, "1") == 0;
 }
@@ -116,12 +116,12 @@ bool ExitAfterFirstFrame() {
 int main(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const TGameCommandLine commandLine = ParseGameCommandLine(args, ExecutablePath());
-  if (!commandLine.Play) return commandLine.ExitStatus;
+  const TGameCommandLine commandLine = parseGameCommandLine(args, executablePath());
+  if (!commandLine.play) return commandLine.exitStatus;
 
   // Only settings: the browser engine itself starts when a package first shows an HTML page.
-  PrepareQtWebEngine();
-  OneOpenMpThread();
+  prepareQtWebEngine();
+  oneOpenMpThread();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("jigsaw"));
   QApplication::setApplicationVersion(QStringLiteral(JIG_VERSION));
@@ -132,38 +132,38 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     TQtWindowSystem ws;
-    ws.SetCommandLineArgs(commandLine.SessionArgs);
+    ws.setCommandLineArgs(commandLine.sessionArgs);
     // kill, Ctrl+C and the end of the desktop session end the game as its own exit does, without
     // the quit question: every modal run and the main loop end, and the main window's teardown
     // below saves the high scores and removes a -T package.
-    TQtQuitOnSignals quitOnSignals([&ws](int) { ws.Terminate(); });
+    TQtQuitOnSignals quitOnSignals([&ws](int) { ws.terminate(); });
     std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
-    if (ExitAfterFirstFrame()) {
+    if (exitAfterFirstFrame()) {
       exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);
       app.installEventFilter(exitAfterFrame.get());
     }
-    std::unique_ptr<ISessionSoundPlayers> sounds = MakeMediaSoundPlayers(
+    std::unique_ptr<ISessionSoundPlayers> sounds = makeMediaSoundPlayers(
         [] {
           TSdlSoundOptions o;
-          o.Post = QtGuiPost();
-          return CreateSdlSoundDeviceFromModule(std::move(o));
+          o.post = qtGuiPost();
+          return createSdlSoundDeviceFromModule(std::move(o));
         },
         &ws);
     // Constructing the main window runs the start-up: the package, the splash, the first round
     // and the start actions; the message loop then runs until the session terminates.
     std::unique_ptr<TfrmMain> form;
-    QtGuarded([&] { form = std::make_unique<TfrmMain>(ws, std::move(sounds)); });
+    qtGuarded([&] { form = std::make_unique<TfrmMain>(ws, std::move(sounds)); });
     if (exitAfterFrame && form) {
-      if (form->Engine())
-        exitAfterFrame->Arm();
+      if (form->engine())
+        exitAfterFrame->arm();
       else
-        ws.Terminate();  // no board will come
+        ws.terminate();  // no board will come
     }
-    if (form) rc = ws.Run();
-    KeepGLDriversLoaded();
+    if (form) rc = ws.run();
+    keepGlDriversLoaded();
     // The teardown saves the high scores; a failure there is the program's result too.
-    QtGuarded([&] { form.reset(); });
-    if (rc == 0) rc = ws.ExitStatus();
+    qtGuarded([&] { form.reset(); });
+    if (rc == 0) rc = ws.exitStatus();
     if (exitAfterFrame) app.removeEventFilter(exitAfterFrame.get());
   }
   return rc;

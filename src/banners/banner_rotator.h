@@ -21,50 +21,50 @@ class TBannerSwitcher : public TObject {
   TBannerSwitcher(const TBannerSwitcher&) = delete;
   TBannerSwitcher& operator=(const TBannerSwitcher&) = delete;
 
-  TObject* Owner() const { return FOwner; }
-  TBannerContainer* Banners() const { return FBanners; }
-  void SetBanners(TBannerContainer* container) { FBanners = container; }
-  int32_t BannerIndex() const { return FBannerIndex; }
+  TObject* owner() const { return m_owner; }
+  TBannerContainer* banners() const { return m_banners; }
+  void setBanners(TBannerContainer* container) { m_banners = container; }
+  int32_t bannerIndex() const { return m_bannerIndex; }
   // The picture control that shows the banners; not owned.
-  TObject* Image() const { return FImage; }
-  void SetImage(TObject* image) { FImage = image; }
+  TObject* image() const { return m_image; }
+  void setImage(TObject* image) { m_image = image; }
   // The banner at BannerIndex, nullptr when there is none.
-  TBanner* CurrentBanner() const;
+  TBanner* currentBanner() const;
 
   // Raised after every switch with the switcher as sender.
-  std::function<void(TObject* Sender)> OnSwitchBanner;
+  std::function<void(TObject* sender)> onSwitchBanner;
 
   // Shows the first banner and starts the timer; without banners the timer stays off.
-  void Start();
+  void start();
   // The timer's tick: on to the next banner, wrapping to the first.
-  void NextBanner();
+  void nextBanner();
 
  private:
-  void Show();
+  void show();
 
-  TObject* FOwner = nullptr;
-  TBannerContainer* FBanners = nullptr;
-  int32_t FBannerIndex = 0;
-  std::unique_ptr<ITimer> FTimer;
-  TObject* FImage = nullptr;
+  TObject* m_owner = nullptr;
+  TBannerContainer* m_banners = nullptr;
+  int32_t m_bannerIndex = 0;
+  std::unique_ptr<ITimer> m_timer;
+  TObject* m_image = nullptr;
 };
 
 // The switchers of the main window, each with a timer from the factory.
 class TBannerSwitcherManager : public TObject {
  public:
   explicit TBannerSwitcherManager(ITimerFactory& timers, TObject* owner = nullptr)
-      : FOwner(owner), FTimers(timers) {}
+      : m_owner(owner), m_timers(timers) {}
   TBannerSwitcherManager(const TBannerSwitcherManager&) = delete;
   TBannerSwitcherManager& operator=(const TBannerSwitcherManager&) = delete;
 
-  TObject* Owner() const { return FOwner; }
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
-  TBannerSwitcher* Items(int32_t index) const;  // nullptr outside 0 .. Count-1
-  TBannerSwitcher& Add();
-  void Clear();
+  TObject* owner() const { return m_owner; }
+  int32_t count() const { return static_cast<int32_t>(m_items.size()); }
+  TBannerSwitcher* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  TBannerSwitcher& add();
+  void clear();
 
  private:
-  TObject* FOwner = nullptr;
-  ITimerFactory& FTimers;
-  std::vector<std::unique_ptr<TBannerSwitcher>> FItems;
+  TObject* m_owner = nullptr;
+  ITimerFactory& m_timers;
+  std::vector<std::unique_ptr<TBannerSwitcher>> m_items;
 };

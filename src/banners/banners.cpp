@@ -8,13 +8,13 @@
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 
-TBannerPictureSizeProc BannerPictureSizeProc;
+TBannerPictureSizeProc bannerPictureSizeProc;
 
 namespace {
 
 constexpr int32_t kIDRange = 2147483647;  // IDs are drawn from 0 .. 2^31 - 2
 
-uint32_t SizeField(uint64_t size) {
+uint32_t sizeField(uint64_t size) {
   if (size > std::numeric_limits<uint32_t>::max()) throw EWriteError();
   return static_cast<uint32_t>(size);
 }
@@ -23,270 +23,270 @@ uint32_t SizeField(uint64_t size) {
 
 // --- TBanner ---
 
-void TBanner::SetEventID(int32_t id) {
-  FEventID = id;
-  FScript.SetID(id);
-  FScript.Parameter().Clear();
-  if (id == kOpenHiddenEventID) FScript.AddTextParameter(FURL);
+void TBanner::setEventId(int32_t id) {
+  m_eventId = id;
+  m_script.setId(id);
+  m_script.parameter().clear();
+  if (id == kOpenHiddenEventID) m_script.addTextParameter(m_furl);
 }
 
-void TBanner::UpdateSize() {
-  if (FTypeData != tdJPG && FTypeData != tdBMP && FTypeData != tdGIF) return;
-  if (!BannerPictureSizeProc) return;
-  const TPoint size = BannerPictureSizeProc(FTypeData, FData.Memory(), FData.Bytes().size());
-  FWidth = size.X;
-  FHeight = size.Y;
+void TBanner::updateSize() {
+  if (m_typeData != tdJPG && m_typeData != tdBMP && m_typeData != tdGIF) return;
+  if (!bannerPictureSizeProc) return;
+  const TPoint size = bannerPictureSizeProc(m_typeData, m_data.memory(), m_data.bytes().size());
+  m_width = size.x;
+  m_height = size.y;
 }
 
-void TBanner::Assign(const TBanner& source) {
+void TBanner::assign(const TBanner& source) {
   if (&source == this) return;
-  FID = source.FID;
-  FData = TMemoryStream(source.FData.Bytes());
-  FLeft = source.FLeft;
-  FTop = source.FTop;
-  FEventID = source.FEventID;
-  FInterval = source.FInterval;
-  FURL = source.FURL;
-  FTypeData = source.FTypeData;
-  FWidth = source.FWidth;
-  FHeight = source.FHeight;
-  FName = source.FName;
-  FScript.Assign(source.FScript);
-  UpdateSize();
+  m_fid = source.m_fid;
+  m_data = TMemoryStream(source.m_data.bytes());
+  m_left = source.m_left;
+  m_top = source.m_top;
+  m_eventId = source.m_eventId;
+  m_interval = source.m_interval;
+  m_furl = source.m_furl;
+  m_typeData = source.m_typeData;
+  m_width = source.m_width;
+  m_height = source.m_height;
+  m_name = source.m_name;
+  m_script.assign(source.m_script);
+  updateSize();
 }
 
-void TBanner::AssignTo(TBanner& dest) const {
+void TBanner::assignTo(TBanner& dest) const {
   if (&dest == this) return;
-  dest.Assign(*this);
-  dest.SetEventID(FEventID);
+  dest.assign(*this);
+  dest.setEventId(m_eventId);
 }
 
-void TBanner::SaveToStream(TStream& stream) const {
-  const uint64_t d = FData.Bytes().size();
-  const uint32_t declared = SizeField(33 + uint64_t{FName.size()} + FURL.size() + d);
-  WriteUWord(stream, BannerTag::Banner);
-  WriteDWord(stream, declared);
-  WriteDWord(stream, FID);
-  WriteString(stream, FName);
-  WriteString(stream, FURL);
-  WriteInt(stream, FLeft);
-  WriteInt(stream, FTop);
-  WriteInt(stream, FEventID);
-  WriteInt(stream, FInterval);
-  WriteByte(stream, FTypeData);
-  WriteDWord(stream, static_cast<uint32_t>(d));
-  if (d > 0) stream.WriteBuffer(FData.Memory(), static_cast<int64_t>(d));
+void TBanner::saveToStream(TStream& stream) const {
+  const uint64_t d = m_data.bytes().size();
+  const uint32_t declared = sizeField(33 + uint64_t{m_name.size()} + m_furl.size() + d);
+  writeUWord(stream, banner_tag::kBanner);
+  writeDWord(stream, declared);
+  writeDWord(stream, m_fid);
+  writeString(stream, m_name);
+  writeString(stream, m_furl);
+  writeInt(stream, m_left);
+  writeInt(stream, m_top);
+  writeInt(stream, m_eventId);
+  writeInt(stream, m_interval);
+  writeByte(stream, m_typeData);
+  writeDWord(stream, static_cast<uint32_t>(d));
+  if (d > 0) stream.writeBuffer(m_data.memory(), static_cast<int64_t>(d));
 }
 
-void TBanner::LoadFromStream(TStream& stream) {
-  const uint32_t id = ReadDWord(stream);
-  std::string name = ReadString(stream);
-  std::string url = ReadString(stream);
-  const int32_t left = ReadInt(stream);
-  const int32_t top = ReadInt(stream);
-  const int32_t eventID = ReadInt(stream);
-  const int32_t interval = ReadInt(stream);
-  const auto typeData = static_cast<TTypeData>(ReadByte(stream));
-  std::vector<uint8_t> data = ReadBytes(stream, ReadDWord(stream));
+void TBanner::loadFromStream(TStream& stream) {
+  const uint32_t id = readDWord(stream);
+  std::string name = readString(stream);
+  std::string url = readString(stream);
+  const int32_t left = readInt(stream);
+  const int32_t top = readInt(stream);
+  const int32_t eventID = readInt(stream);
+  const int32_t interval = readInt(stream);
+  const auto typeData = static_cast<TTypeData>(readByte(stream));
+  std::vector<uint8_t> data = readBytes(stream, readDWord(stream));
 
-  FID = id;
-  FName = std::move(name);
-  FURL = std::move(url);
-  FLeft = left;
-  FTop = top;
-  SetEventID(eventID);  // after URL: the script's parameter is taken from it
-  FInterval = interval;
-  FTypeData = typeData;
-  FData = TMemoryStream(std::move(data));
-  UpdateSize();
+  m_fid = id;
+  m_name = std::move(name);
+  m_furl = std::move(url);
+  m_left = left;
+  m_top = top;
+  setEventId(eventID);  // after URL: the script's parameter is taken from it
+  m_interval = interval;
+  m_typeData = typeData;
+  m_data = TMemoryStream(std::move(data));
+  updateSize();
 }
 
 // --- TBanners ---
 
-TBanner& TBanners::Add() {
+TBanner& TBanners::add() {
   auto banner = std::make_unique<TBanner>(this);
-  banner->SetID(NewBannerID());
-  FItems.push_back(std::move(banner));
-  return *FItems.back();
+  banner->setId(newBannerId());
+  m_items.push_back(std::move(banner));
+  return *m_items.back();
 }
 
-uint32_t TBanners::NewBannerID() const {
+uint32_t TBanners::newBannerId() const {
   for (;;) {
-    const auto id = static_cast<uint32_t>(Random(kIDRange));
-    if (!FindByID(id)) return id;
+    const auto id = static_cast<uint32_t>(random(kIDRange));
+    if (!findById(id)) return id;
   }
 }
 
-TBanner* TBanners::FindByID(uint32_t id) const {
-  for (const auto& b : FItems)
-    if (b->ID() == id) return b.get();
+TBanner* TBanners::findById(uint32_t id) const {
+  for (const auto& b : m_items)
+    if (b->id() == id) return b.get();
   return nullptr;
 }
 
-TBanner* TBanners::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FItems[static_cast<size_t>(index)].get();
+TBanner* TBanners::items(int32_t index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return m_items[static_cast<size_t>(index)].get();
 }
 
 void TBanners::Delete(int32_t index) {
-  if (index < 0 || index >= Count()) return;
-  FItems.erase(FItems.begin() + index);
+  if (index < 0 || index >= count()) return;
+  m_items.erase(m_items.begin() + index);
 }
 
-void TBanners::Clear() { FItems.clear(); }
+void TBanners::clear() { m_items.clear(); }
 
-void TBanners::Assign(const TBanners& source) {
+void TBanners::assign(const TBanners& source) {
   if (&source == this) return;
-  Clear();
-  for (const auto& b : source.FItems) Add().Assign(*b);
+  clear();
+  for (const auto& b : source.m_items) add().assign(*b);
 }
 
 // --- TBannerContainer ---
 
-TBanner* TBannerContainer::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FItems[static_cast<size_t>(index)];
+TBanner* TBannerContainer::items(int32_t index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return m_items[static_cast<size_t>(index)];
 }
 
-void TBannerContainer::AddBanner(TBanner* banner) { FItems.push_back(banner); }
+void TBannerContainer::addBanner(TBanner* banner) { m_items.push_back(banner); }
 
-void TBannerContainer::ClearBanners() { FItems.clear(); }
+void TBannerContainer::clearBanners() { m_items.clear(); }
 
-int32_t TBannerContainer::Width() const {
+int32_t TBannerContainer::width() const {
   int32_t w = 0;
-  for (const TBanner* b : FItems) w = std::max(w, b->Width());
+  for (const TBanner* b : m_items) w = std::max(w, b->width());
   return w;
 }
 
-int32_t TBannerContainer::Height() const {
+int32_t TBannerContainer::height() const {
   int32_t h = 0;
-  for (const TBanner* b : FItems) h = std::max(h, b->Height());
+  for (const TBanner* b : m_items) h = std::max(h, b->height());
   return h;
 }
 
-void TBannerContainer::SaveToStream(TStream& stream) const {
-  const uint64_t c = FItems.size();
-  const uint32_t declared = SizeField(24 + uint64_t{FName.size()} + 4 * c);
-  WriteUWord(stream, BannerTag::Container);
-  WriteDWord(stream, declared);
-  WriteDWord(stream, FID);
-  WriteString(stream, FName);
-  WriteDWord(stream, FSkinID);
-  WriteDWord(stream, static_cast<uint32_t>(c));
-  for (const TBanner* b : FItems) WriteDWord(stream, b->ID());
-  WriteInt(stream, FLeft);
-  WriteInt(stream, FTop);
+void TBannerContainer::saveToStream(TStream& stream) const {
+  const uint64_t c = m_items.size();
+  const uint32_t declared = sizeField(24 + uint64_t{m_name.size()} + 4 * c);
+  writeUWord(stream, banner_tag::kContainer);
+  writeDWord(stream, declared);
+  writeDWord(stream, m_fid);
+  writeString(stream, m_name);
+  writeDWord(stream, m_skinId);
+  writeDWord(stream, static_cast<uint32_t>(c));
+  for (const TBanner* b : m_items) writeDWord(stream, b->id());
+  writeInt(stream, m_left);
+  writeInt(stream, m_top);
 }
 
-void TBannerContainer::LoadFromStream(TStream& stream) {
-  const uint32_t id = ReadDWord(stream);
-  std::string name = ReadString(stream);
-  const uint32_t skinID = ReadDWord(stream);
-  const uint32_t count = ReadDWord(stream);
-  if (int64_t{count} * 4 > stream.Remaining()) throw EReadError();
+void TBannerContainer::loadFromStream(TStream& stream) {
+  const uint32_t id = readDWord(stream);
+  std::string name = readString(stream);
+  const uint32_t skinID = readDWord(stream);
+  const uint32_t count = readDWord(stream);
+  if (int64_t{count} * 4 > stream.remaining()) throw EReadError();
   std::vector<TBanner*> found;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t bannerID = ReadDWord(stream);
-    if (TBanner* b = FBanners ? FBanners->FindByID(bannerID) : nullptr) found.push_back(b);
+    const uint32_t bannerID = readDWord(stream);
+    if (TBanner* b = m_banners ? m_banners->findById(bannerID) : nullptr) found.push_back(b);
   }
-  const int32_t left = ReadInt(stream);
-  const int32_t top = ReadInt(stream);
+  const int32_t left = readInt(stream);
+  const int32_t top = readInt(stream);
 
-  FID = id;
-  FName = std::move(name);
-  FSkinID = skinID;
-  FItems.insert(FItems.end(), found.begin(), found.end());
-  FLeft = left;
-  FTop = top;
+  m_fid = id;
+  m_name = std::move(name);
+  m_skinId = skinID;
+  m_items.insert(m_items.end(), found.begin(), found.end());
+  m_left = left;
+  m_top = top;
 }
 
-void TBannerContainer::Assign(const TBannerContainer& source) {
+void TBannerContainer::assign(const TBannerContainer& source) {
   if (&source == this) return;
-  FLeft = source.FLeft;
-  FTop = source.FTop;
-  FID = source.FID;
-  FSkinID = source.FSkinID;
-  FName = source.FName;
+  m_left = source.m_left;
+  m_top = source.m_top;
+  m_fid = source.m_fid;
+  m_skinId = source.m_skinId;
+  m_name = source.m_name;
   std::vector<std::unique_ptr<TBanner>> copies;
   std::vector<TBanner*> items;
-  for (const TBanner* b : source.FItems) {
+  for (const TBanner* b : source.m_items) {
     copies.push_back(std::make_unique<TBanner>(this));
-    copies.back()->Assign(*b);
+    copies.back()->assign(*b);
     items.push_back(copies.back().get());
   }
-  FItems = std::move(items);
-  FCopies = std::move(copies);
+  m_items = std::move(items);
+  m_copies = std::move(copies);
 }
 
 // --- TBannerContainerManager ---
 
-TBannerContainer& TBannerContainerManager::Add() {
+TBannerContainer& TBannerContainerManager::add() {
   auto c = std::make_unique<TBannerContainer>(this);
-  c->SetID(NewContainerID());
-  c->SetBanners(FBanners);
-  FItems.push_back(std::move(c));
-  return *FItems.back();
+  c->setId(newContainerId());
+  c->setBanners(m_banners);
+  m_items.push_back(std::move(c));
+  return *m_items.back();
 }
 
-uint32_t TBannerContainerManager::NewContainerID() const {
+uint32_t TBannerContainerManager::newContainerId() const {
   for (;;) {
-    const auto id = static_cast<uint32_t>(Random(kIDRange));
-    if (!FindByID(id)) return id;
+    const auto id = static_cast<uint32_t>(random(kIDRange));
+    if (!findById(id)) return id;
   }
 }
 
-TBannerContainer* TBannerContainerManager::FindByID(uint32_t id) const {
-  for (const auto& c : FItems)
-    if (c->ID() == id) return c.get();
+TBannerContainer* TBannerContainerManager::findById(uint32_t id) const {
+  for (const auto& c : m_items)
+    if (c->id() == id) return c.get();
   return nullptr;
 }
 
-TBannerContainer* TBannerContainerManager::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FItems[static_cast<size_t>(index)].get();
+TBannerContainer* TBannerContainerManager::items(int32_t index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return m_items[static_cast<size_t>(index)].get();
 }
 
 void TBannerContainerManager::Delete(int32_t index) {
-  if (index < 0 || index >= Count()) return;
-  FItems.erase(FItems.begin() + index);
+  if (index < 0 || index >= count()) return;
+  m_items.erase(m_items.begin() + index);
 }
 
-void TBannerContainerManager::Clear() { FItems.clear(); }
+void TBannerContainerManager::clear() { m_items.clear(); }
 
-void TBannerContainerManager::Assign(const TBannerContainerManager& source) {
+void TBannerContainerManager::assign(const TBannerContainerManager& source) {
   if (&source == this) return;
-  Clear();
-  for (const auto& c : source.FItems) Add().Assign(*c);
+  clear();
+  for (const auto& c : source.m_items) add().assign(*c);
 }
 
 // --- project records ---
 
-void ReadBannerRecord(TBanners& banners, TStream& body) {
-  ReadDWord(body);  // DeclaredSize: the content is read by its own layout
-  TBanner& banner = banners.Add();
+void readBannerRecord(TBanners& banners, TStream& body) {
+  readDWord(body);  // DeclaredSize: the content is read by its own layout
+  TBanner& banner = banners.add();
   try {
-    banner.LoadFromStream(body);
+    banner.loadFromStream(body);
   } catch (...) {
-    banners.Delete(banners.Count() - 1);
+    banners.Delete(banners.count() - 1);
     throw;
   }
 }
 
-void ReadBannerContainerRecord(TBannerContainerManager& containers, TStream& body) {
-  ReadDWord(body);
-  TBannerContainer& container = containers.Add();
+void readBannerContainerRecord(TBannerContainerManager& containers, TStream& body) {
+  readDWord(body);
+  TBannerContainer& container = containers.add();
   try {
-    container.LoadFromStream(body);
+    container.loadFromStream(body);
   } catch (...) {
-    containers.Delete(containers.Count() - 1);
+    containers.Delete(containers.count() - 1);
     throw;
   }
 }
 
-void WriteBannerRecords(const TBanners& banners, TStream& body) {
-  for (int32_t i = 0; i < banners.Count(); ++i) banners.Items(i)->SaveToStream(body);
+void writeBannerRecords(const TBanners& banners, TStream& body) {
+  for (int32_t i = 0; i < banners.count(); ++i) banners.items(i)->saveToStream(body);
 }
 
-void WriteBannerContainerRecords(const TBannerContainerManager& containers, TStream& body) {
-  for (int32_t i = 0; i < containers.Count(); ++i) containers.Items(i)->SaveToStream(body);
+void writeBannerContainerRecords(const TBannerContainerManager& containers, TStream& body) {
+  for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->saveToStream(body);
 }

@@ -6,142 +6,142 @@
 
 // ---- image ----
 
-THeadlessImage::THeadlessImage(int32_t Width, int32_t Height)
-    : FWidth(std::max(0, Width)), FHeight(std::max(0, Height)), FBitmap(FWidth, FHeight), FScreen(FWidth, FHeight) {}
+THeadlessImage::THeadlessImage(int32_t width, int32_t height)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)), m_bitmap(m_width, m_height), m_screen(m_width, m_height) {}
 
-void THeadlessImage::SetClientSize(int32_t Width, int32_t Height) {
-  FWidth = std::max(0, Width);
-  FHeight = std::max(0, Height);
-  FScreen.SetSize(FWidth, FHeight);
+void THeadlessImage::setClientSize(int32_t width, int32_t height) {
+  m_width = std::max(0, width);
+  m_height = std::max(0, height);
+  m_screen.setSize(m_width, m_height);
 }
 
-void THeadlessImage::Show(const TBitmap32& Source, const TRect& R) {
-  const TRect r{std::max(0, R.Left), std::max(0, R.Top), std::min({R.Right, FWidth, Source.Width()}),
-                std::min({R.Bottom, FHeight, Source.Height()})};
-  if (r.IsEmpty()) return;
-  FPixelsShown += int64_t(r.Width()) * r.Height();
-  if (!FKeepScreen) return;
-  for (int32_t y = r.Top; y < r.Bottom; ++y)
-    std::memcpy(FScreen.ScanLine(y) + r.Left, Source.ScanLine(y) + r.Left, size_t(r.Width()) * sizeof(TColor32));
+void THeadlessImage::show(const TBitmap32& source, const TRect& rect) {
+  const TRect r{std::max(0, rect.left), std::max(0, rect.top), std::min({rect.right, m_width, source.width()}),
+                std::min({rect.bottom, m_height, source.height()})};
+  if (r.isEmpty()) return;
+  m_pixelsShown += int64_t(r.width()) * r.height();
+  if (!m_keepScreen) return;
+  for (int32_t y = r.top; y < r.bottom; ++y)
+    std::memcpy(m_screen.scanLine(y) + r.left, source.scanLine(y) + r.left, size_t(r.width()) * sizeof(TColor32));
 }
 
-void THeadlessImage::Invalidate() {
-  ++FInvalidations;
-  Show(FBitmap, FBitmap.BoundsRect());
+void THeadlessImage::invalidate() {
+  ++m_invalidations;
+  show(m_bitmap, m_bitmap.boundsRect());
 }
 
-void THeadlessImage::InvalidateRect(const TRect& R) {
-  ++FInvalidations;
-  Show(FBitmap, R);
+void THeadlessImage::invalidateRect(const TRect& r) {
+  ++m_invalidations;
+  show(m_bitmap, r);
 }
 
-void THeadlessImage::PresentFrame(const TBitmap32& Frame) {
-  ++FFramesPresented;
-  Show(Frame, Frame.BoundsRect());
+void THeadlessImage::presentFrame(const TBitmap32& frame) {
+  ++m_framesPresented;
+  show(frame, frame.boundsRect());
 }
 
-void THeadlessImage::PresentRect(const TBitmap32& Frame, const TRect& R) {
-  ++FRectsPresented;
-  Show(Frame, R);
+void THeadlessImage::presentRect(const TBitmap32& frame, const TRect& r) {
+  ++m_rectsPresented;
+  show(frame, r);
 }
 
-void THeadlessImage::MouseMove(int32_t X, int32_t Y, TShiftState Shift) {
-  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+void THeadlessImage::mouseMove(int32_t x, int32_t y, TShiftState shift) {
+  if (onMouseMove) onMouseMove(this, shift, x, y);
 }
 
-void THeadlessImage::MouseUp(int32_t X, int32_t Y, TMouseButton Button, TShiftState Shift) {
-  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+void THeadlessImage::mouseUp(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
+  if (onMouseUp) onMouseUp(this, button, shift, x, y);
 }
 
 // ---- timers ----
 
 class THeadlessApplication::TTimer : public ITimer {
  public:
-  explicit TTimer(THeadlessApplication& app) : FApp(&app) { app.FTimers.push_back(this); }
+  explicit TTimer(THeadlessApplication& app) : m_app(&app) { app.m_timers.push_back(this); }
   ~TTimer() override {
-    if (FApp) std::erase(FApp->FTimers, this);
+    if (m_app) std::erase(m_app->m_timers, this);
   }
-  void SetInterval(int ms) override {
-    FInterval = std::max(0, ms);
-    if (FEnabled) FDue = FApp->FNow + FInterval;
+  void setInterval(int ms) override {
+    m_interval = std::max(0, ms);
+    if (m_enabled) m_due = m_app->m_now + m_interval;
   }
-  int Interval() const override { return FInterval; }
-  void SetEnabled(bool enabled) override {
-    FEnabled = enabled;
-    if (enabled) FDue = FApp->FNow + FInterval;
+  int interval() const override { return m_interval; }
+  void setEnabled(bool enabled) override {
+    m_enabled = enabled;
+    if (enabled) m_due = m_app->m_now + m_interval;
   }
-  bool Enabled() const override { return FEnabled; }
-  bool Running() const { return FEnabled && FInterval > 0 && OnTimer; }
+  bool enabled() const override { return m_enabled; }
+  bool running() const { return m_enabled && m_interval > 0 && onTimer; }
 
-  THeadlessApplication* FApp;
-  int FInterval = 1000;
-  bool FEnabled = false;
-  int64_t FDue = 0;
+  THeadlessApplication* m_app;
+  int m_interval = 1000;
+  bool m_enabled = false;
+  int64_t m_due = 0;
 };
 
 THeadlessApplication::THeadlessApplication() = default;
 
 THeadlessApplication::~THeadlessApplication() {
   // Timers may outlive the application in a careless test; they stop referring to it.
-  for (TTimer* t : FTimers) t->FApp = nullptr;
+  for (TTimer* t : m_timers) t->m_app = nullptr;
 }
 
-std::unique_ptr<ITimer> THeadlessApplication::CreateTimer() { return std::make_unique<TTimer>(*this); }
+std::unique_ptr<ITimer> THeadlessApplication::createTimer() { return std::make_unique<TTimer>(*this); }
 
-THostAnswer THeadlessApplication::MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) {
-  if (OnMessageBox) return OnMessageBox(Text, Type, Buttons);
-  return Buttons == hbOK ? haOK : DefaultAnswer;
+THostAnswer THeadlessApplication::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
+  if (onMessageBox) return onMessageBox(text, type, buttons);
+  return buttons == hbOK ? haOK : defaultAnswer;
 }
 
-int32_t THeadlessApplication::RunIdle(int32_t MaxCalls) {
+int32_t THeadlessApplication::runIdle(int32_t maxCalls) {
   int32_t calls = 0;
-  while (calls < MaxCalls && FOnIdle) {
+  while (calls < maxCalls && m_onIdle) {
     ++calls;
-    if (IdleOnce()) break;
+    if (idleOnce()) break;
   }
   return calls;
 }
 
-bool THeadlessApplication::IdleOnce() {
-  if (!FOnIdle) return true;
+bool THeadlessApplication::idleOnce() {
+  if (!m_onIdle) return true;
   bool done = true;
-  const TIdleEvent handler = FOnIdle;  // the handler may remove itself
+  const TIdleEvent handler = m_onIdle;  // the handler may remove itself
   handler(nullptr, done);
   return done;
 }
 
-int32_t THeadlessApplication::RunningTimers() const {
-  return int32_t(std::count_if(FTimers.begin(), FTimers.end(), [](const TTimer* t) { return t->Running(); }));
+int32_t THeadlessApplication::runningTimers() const {
+  return int32_t(std::count_if(m_timers.begin(), m_timers.end(), [](const TTimer* t) { return t->running(); }));
 }
 
-THeadlessApplication::TTimer* THeadlessApplication::NextDue() const {
+THeadlessApplication::TTimer* THeadlessApplication::nextDue() const {
   TTimer* best = nullptr;
-  for (TTimer* t : FTimers)
-    if (t->Running() && (!best || t->FDue < best->FDue)) best = t;
+  for (TTimer* t : m_timers)
+    if (t->running() && (!best || t->m_due < best->m_due)) best = t;
   return best;
 }
 
-void THeadlessApplication::Fire(TTimer* t) {
-  FNow = std::max(FNow, t->FDue);
-  t->FDue = FNow + t->FInterval;
-  ++FFirings;
-  const std::function<void()> handler = t->OnTimer;  // the timer may be freed by its own tick
+void THeadlessApplication::fire(TTimer* t) {
+  m_now = std::max(m_now, t->m_due);
+  t->m_due = m_now + t->m_interval;
+  ++m_firings;
+  const std::function<void()> handler = t->onTimer;  // the timer may be freed by its own tick
   handler();
 }
 
-void THeadlessApplication::AdvanceTime(int64_t Ms) {
-  const int64_t end = FNow + std::max<int64_t>(0, Ms);
+void THeadlessApplication::advanceTime(int64_t ms) {
+  const int64_t end = m_now + std::max<int64_t>(0, ms);
   for (;;) {
-    TTimer* t = NextDue();
-    if (!t || t->FDue > end) break;
-    Fire(t);
+    TTimer* t = nextDue();
+    if (!t || t->m_due > end) break;
+    fire(t);
   }
-  FNow = end;
+  m_now = end;
 }
 
-bool THeadlessApplication::FireNext() {
-  TTimer* t = NextDue();
+bool THeadlessApplication::fireNext() {
+  TTimer* t = nextDue();
   if (!t) return false;
-  Fire(t);
+  fire(t);
   return true;
 }

@@ -17,44 +17,44 @@
 
 class THeadlessImage : public IHostImage {
  public:
-  THeadlessImage(int32_t Width, int32_t Height);
+  THeadlessImage(int32_t width, int32_t height);
 
-  int32_t ClientWidth() const override { return FWidth; }
-  int32_t ClientHeight() const override { return FHeight; }
-  TBitmap32& Bitmap() override { return FBitmap; }
-  void Invalidate() override;
-  void InvalidateRect(const TRect& R) override;
-  void PresentFrame(const TBitmap32& Frame) override;
-  void PresentRect(const TBitmap32& Frame, const TRect& R) override;
+  int32_t clientWidth() const override { return m_width; }
+  int32_t clientHeight() const override { return m_height; }
+  TBitmap32& bitmap() override { return m_bitmap; }
+  void invalidate() override;
+  void invalidateRect(const TRect& r) override;
+  void presentFrame(const TBitmap32& frame) override;
+  void presentRect(const TBitmap32& frame, const TRect& r) override;
 
   // The client area a toolkit would have after a resize; the bitmap is the engine's to size (the
   // screen follows, so that what is shown never reaches past it).
-  void SetClientSize(int32_t Width, int32_t Height);
+  void setClientSize(int32_t width, int32_t height);
 
   // What the player would see. Keeping it costs a copy per call; off, only the counts are kept.
-  const TBitmap32& Screen() const { return FScreen; }
-  void SetKeepScreen(bool v) { FKeepScreen = v; }
-  int32_t FramesPresented() const { return FFramesPresented; }
-  int32_t RectsPresented() const { return FRectsPresented; }
-  int32_t Invalidations() const { return FInvalidations; }
-  int64_t PixelsShown() const { return FPixelsShown; }  // pixels the presents and repaints moved
+  const TBitmap32& screen() const { return m_screen; }
+  void setKeepScreen(bool v) { m_keepScreen = v; }
+  int32_t framesPresented() const { return m_framesPresented; }
+  int32_t rectsPresented() const { return m_rectsPresented; }
+  int32_t invalidations() const { return m_invalidations; }
+  int64_t pixelsShown() const { return m_pixelsShown; }  // pixels the presents and repaints moved
 
   // The notifications a toolkit would raise, with this image as Sender.
-  void MouseMove(int32_t X, int32_t Y, TShiftState Shift = ssLeft);
-  void MouseUp(int32_t X, int32_t Y, TMouseButton Button = mbLeft, TShiftState Shift = 0);
+  void mouseMove(int32_t x, int32_t y, TShiftState shift = ssLeft);
+  void mouseUp(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
 
  private:
-  void Show(const TBitmap32& Source, const TRect& R);
+  void show(const TBitmap32& source, const TRect& r);
 
-  int32_t FWidth;
-  int32_t FHeight;
-  TBitmap32 FBitmap;
-  TBitmap32 FScreen;
-  bool FKeepScreen = true;
-  int32_t FFramesPresented = 0;
-  int32_t FRectsPresented = 0;
-  int32_t FInvalidations = 0;
-  int64_t FPixelsShown = 0;
+  int32_t m_width;
+  int32_t m_height;
+  TBitmap32 m_bitmap;
+  TBitmap32 m_screen;
+  bool m_keepScreen = true;
+  int32_t m_framesPresented = 0;
+  int32_t m_rectsPresented = 0;
+  int32_t m_invalidations = 0;
+  int64_t m_pixelsShown = 0;
 };
 
 class THeadlessApplication : public IHostApplication {
@@ -62,40 +62,40 @@ class THeadlessApplication : public IHostApplication {
   THeadlessApplication();
   ~THeadlessApplication() override;
 
-  std::unique_ptr<ITimer> CreateTimer() override;
-  void SetOnIdle(TIdleEvent Handler) override { FOnIdle = std::move(Handler); }
+  std::unique_ptr<ITimer> createTimer() override;
+  void setOnIdle(TIdleEvent handler) override { m_onIdle = std::move(handler); }
   // Answered by OnMessageBox when set, otherwise by DefaultAnswer.
-  THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) override;
-  TColor32 WorkspaceColor() const override { return FWorkspaceColor; }
-  void SetWorkspaceColor(TColor32 c) { FWorkspaceColor = c | 0xFF000000u; }
+  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
+  TColor32 workspaceColor() const override { return m_workspaceColor; }
+  void setWorkspaceColor(TColor32 c) { m_workspaceColor = c | 0xFF000000u; }
 
-  std::function<THostAnswer(const std::string& Text, THostMessageType Type, THostButtons Buttons)> OnMessageBox;
-  THostAnswer DefaultAnswer = haNo;
+  std::function<THostAnswer(const std::string& text, THostMessageType type, THostButtons buttons)> onMessageBox;
+  THostAnswer defaultAnswer = haNo;
 
-  bool HasIdle() const { return bool(FOnIdle); }
+  bool hasIdle() const { return bool(m_onIdle); }
   // Calls the idle handler until it is done or removed, at most MaxCalls times; the number made.
-  int32_t RunIdle(int32_t MaxCalls = 1000);
+  int32_t runIdle(int32_t maxCalls = 1000);
   // One idle call, whatever it asks for next.
-  bool IdleOnce();
+  bool idleOnce();
 
   // Moves the clock on by Ms, firing every enabled timer as often as it falls due, earliest
   // first (equal times in creation order). A handler may create, free or change timers.
-  void AdvanceTime(int64_t Ms);
+  void advanceTime(int64_t ms);
   // Fires the timers due next, however far away; false when no timer is running.
-  bool FireNext();
-  int64_t Now() const { return FNow; }
-  int32_t RunningTimers() const;
-  int64_t TimerFirings() const { return FFirings; }
+  bool fireNext();
+  int64_t now() const { return m_now; }
+  int32_t runningTimers() const;
+  int64_t timerFirings() const { return m_firings; }
 
  private:
   class TTimer;
   friend class TTimer;
-  TTimer* NextDue() const;
-  void Fire(TTimer* t);
+  TTimer* nextDue() const;
+  void fire(TTimer* t);
 
-  TIdleEvent FOnIdle;
-  TColor32 FWorkspaceColor = 0xFFABABAB;
-  std::vector<TTimer*> FTimers;  // alive, in creation order
-  int64_t FNow = 0;
-  int64_t FFirings = 0;
+  TIdleEvent m_onIdle;
+  TColor32 m_workspaceColor = 0xFFABABAB;
+  std::vector<TTimer*> m_timers;  // alive, in creation order
+  int64_t m_now = 0;
+  int64_t m_firings = 0;
 };

@@ -11,310 +11,310 @@
 #include "platform/core/files.h"
 #include "platform/core/rounding.h"
 
-TSpriteDrawSource SpriteDrawSource(const TJigsawSpriteCreator& Creator) {
+TSpriteDrawSource spriteDrawSource(const TJigsawSpriteCreator& creator) {
   TSpriteDrawSource s;
-  s.Pieces = &Creator.Pieces();
-  s.Cols = Creator.Templates().Cols();
-  s.Rows = Creator.Templates().Rows();
-  s.Width = Creator.Templates().Width();
-  s.Height = Creator.Templates().Height();
-  s.Level = Creator.Templates().Level();
-  s.Solution = &Creator.Solution();
-  s.NoPieceRotation = Creator.NoPieceRotation();
-  s.NoPieceShadow = Creator.NoPieceShadow();
+  s.pieces = &creator.pieces();
+  s.cols = creator.templates().cols();
+  s.rows = creator.templates().rows();
+  s.width = creator.templates().width();
+  s.height = creator.templates().height();
+  s.level = creator.templates().level();
+  s.solution = &creator.solution();
+  s.noPieceRotation = creator.noPieceRotation();
+  s.noPieceShadow = creator.noPieceShadow();
   return s;
 }
 
-TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const TJigsawSpriteCreator& Creator,
-                         IHostApplication& Application)
-    : TSpriteDraw(Host, Param, SpriteDrawSource(Creator), Application) {}
+TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TJigsawSpriteCreator& creator,
+                         IHostApplication& application)
+    : TSpriteDraw(host, param, spriteDrawSource(creator), application) {}
 
 namespace {
-TSpriteDrawSource TakenFrom(TJigsawSpriteCreator& Creator) {
-  TSpriteDrawSource s = SpriteDrawSource(Creator);
-  s.MovePieces = &Creator.Pieces();
-  s.MoveSolution = &Creator.Solution();
+TSpriteDrawSource takenFrom(TJigsawSpriteCreator& creator) {
+  TSpriteDrawSource s = spriteDrawSource(creator);
+  s.movePieces = &creator.pieces();
+  s.moveSolution = &creator.solution();
   return s;
 }
 }  // namespace
 
-TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, TJigsawSpriteCreator&& Creator,
-                         IHostApplication& Application)
-    : TSpriteDraw(Host, Param, TakenFrom(Creator), Application) {}
+TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, TJigsawSpriteCreator&& creator,
+                         IHostApplication& application)
+    : TSpriteDraw(host, param, takenFrom(creator), application) {}
 
-TSpriteDraw::TSpriteDraw(IHostImage* Host, const TSpriteDrawParam& Param, const TSpriteDrawSource& Source,
-                         IHostApplication& Application)
-    : TQVCustomApplication(Host), FHost(Host), FApplication(Application) {
-  const TPieces* pieces = Source.Pieces;
-  if (!pieces || Source.Cols < 1 || Source.Rows < 1 || Source.Cols > 65535 || Source.Rows > 65535 ||
-      pieces->size() != size_t(Source.Rows))
+TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TSpriteDrawSource& source,
+                         IHostApplication& application)
+    : TQVCustomApplication(host), m_host(host), m_application(application) {
+  const TPieces* pieces = source.pieces;
+  if (!pieces || source.cols < 1 || source.rows < 1 || source.cols > 65535 || source.rows > 65535 ||
+      pieces->size() != size_t(source.rows))
     throw Exception("The cut does not hold the pieces of its grid.");
   for (const auto& row : *pieces)
-    if (row.size() != size_t(Source.Cols)) throw Exception("The cut does not hold the pieces of its grid.");
+    if (row.size() != size_t(source.cols)) throw Exception("The cut does not hold the pieces of its grid.");
 
   // Construction order as the host relies on it: state first, then pieces, then surfaces.
-  FNoPieceRotation = Source.NoPieceRotation;
-  FNoPieceShadow = Source.NoPieceShadow;
-  FClockTimer = FApplication.CreateTimer();
-  FClockTimer->SetInterval(1000);
-  FClockTimer->SetEnabled(false);
-  FClockTimer->OnTimer = [this] { ClockTick(); };
+  m_noPieceRotation = source.noPieceRotation;
+  m_noPieceShadow = source.noPieceShadow;
+  m_clockTimer = m_application.createTimer();
+  m_clockTimer->setInterval(1000);
+  m_clockTimer->setEnabled(false);
+  m_clockTimer->onTimer = [this] { clockTick(); };
 
-  FPiecesX = Source.Cols;
-  FPiecesY = Source.Rows;
-  FPiecesTotal = FPiecesX * FPiecesY;
-  if (Source.MovePieces)
-    FPieces = std::move(*Source.MovePieces);
+  m_piecesX = source.cols;
+  m_piecesY = source.rows;
+  m_piecesTotal = m_piecesX * m_piecesY;
+  if (source.movePieces)
+    m_pieces = std::move(*source.movePieces);
   else
-    FPieces = *pieces;
-  for (auto& row : FPieces)
+    m_pieces = *pieces;
+  for (auto& row : m_pieces)
     for (TPieceRec& p : row) {
-      p.Selected = 0;
-      if (FNoPieceRotation) {
+      p.selected = 0;
+      if (m_noPieceRotation) {
         // Only the unturned sprite is kept, so no piece may show another turn.
-        MakeMissingTurn(p, 0, &FTurnPixels);
+        makeMissingTurn(p, 0, &m_turnPixels);
         for (size_t j = 1; j < 4; ++j) {
-          p.Sprites[j].clear();
-          p.SpriteSizes[j] = 0;
-          p.Shadows[j].clear();
+          p.sprites[j].clear();
+          p.spriteSizes[j] = 0;
+          p.shadows[j].clear();
         }
-        p.LazyTurns = 0;
-        p.Rotation = 0;
+        p.lazyTurns = 0;
+        p.rotation = 0;
       }
-      p.Rotation &= 3;
-      MakeShownTurn(p);
+      p.rotation &= 3;
+      makeShownTurn(p);
     }
-  FPiecesLeft = CountLoose();
+  m_piecesLeft = countLoose();
 
-  FCellWidth = float(Source.Width / Source.Cols);
-  FCellHeight = float(Source.Height / Source.Rows);
-  FMyLevel = Source.Level;
+  m_cellWidth = float(source.width / source.cols);
+  m_cellHeight = float(source.height / source.rows);
+  m_myLevel = source.level;
 
-  FZOrder.reserve(size_t(FPiecesTotal));
-  for (int32_t c = 0; c < FPiecesX; ++c)
-    for (int32_t r = 0; r < FPiecesY; ++r) FZOrder.push_back(TZPosEntry{uint16_t(c), uint16_t(r)});
-  if (Source.MoveSolution)
-    FSolutionBitmap = std::move(*Source.MoveSolution);
-  else if (Source.Solution)
-    FSolutionBitmap = *Source.Solution;
+  m_fzOrder.reserve(size_t(m_piecesTotal));
+  for (int32_t c = 0; c < m_piecesX; ++c)
+    for (int32_t r = 0; r < m_piecesY; ++r) m_fzOrder.push_back(TZPosEntry{uint16_t(c), uint16_t(r)});
+  if (source.moveSolution)
+    m_solutionBitmap = std::move(*source.moveSolution);
+  else if (source.solution)
+    m_solutionBitmap = *source.solution;
 
-  FGroupMember.assign(size_t(FPiecesTotal), 0);
-  FLayerIn.assign(size_t(FPiecesTotal), 0);
-  FLayerBox.assign(size_t(FPiecesTotal), TRect{});
-  FLayerRot.assign(size_t(FPiecesTotal), 0);
-  FZDirty.assign(size_t(FPiecesTotal), 0);
-  PrecomputeHomes();
+  m_groupMember.assign(size_t(m_piecesTotal), 0);
+  m_layerIn.assign(size_t(m_piecesTotal), 0);
+  m_layerBox.assign(size_t(m_piecesTotal), TRect{});
+  m_layerRot.assign(size_t(m_piecesTotal), 0);
+  m_fzDirty.assign(size_t(m_piecesTotal), 0);
+  precomputeHomes();
 
-  if (FHost) {
-    FSavedMouseUp = FHost->OnMouseUp;
-    FHost->OnMouseUp = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-      HostMouseUp(Sender, Button, Shift, X, Y);
+  if (m_host) {
+    m_savedMouseUp = m_host->onMouseUp;
+    m_host->onMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+      hostMouseUp(sender, button, shift, x, y);
     };
-    FSavedMouseMove = FHost->OnMouseMove;
-    FHost->OnMouseMove = [this](TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
-      HostMouseMove(Sender, Shift, X, Y);
+    m_savedMouseMove = m_host->onMouseMove;
+    m_host->onMouseMove = [this](TObject* sender, TShiftState shift, int32_t x, int32_t y) {
+      hostMouseMove(sender, shift, x, y);
     };
-    SetBoardSize(FHost->ClientWidth(), FHost->ClientHeight());
+    setBoardSize(m_host->clientWidth(), m_host->clientHeight());
   } else {
-    SetBoardSize(0, 0);
+    setBoardSize(0, 0);
   }
-  FLayer.Clear(FApplication.WorkspaceColor());
+  m_layer.clear(m_application.workspaceColor());
 
-  if (!Param.BackgroundName.empty()) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(Param.BackgroundName);
-    LoadBackgroundPicture(DecodePicture(bytes.data(), bytes.size()), FApplication.WorkspaceColor());
+  if (!param.backgroundName.empty()) {
+    const std::vector<uint8_t> bytes = readWholeFile(param.backgroundName);
+    loadBackgroundPicture(decodePicture(bytes.data(), bytes.size()), m_application.workspaceColor());
   } else {
-    SetupBackground(Param);
+    setupBackground(param);
   }
 }
 
 TSpriteDraw::~TSpriteDraw() {
-  if (FHost) {
-    FHost->OnMouseMove = FSavedMouseMove;
-    FHost->OnMouseUp = FSavedMouseUp;
+  if (m_host) {
+    m_host->onMouseMove = m_savedMouseMove;
+    m_host->onMouseUp = m_savedMouseUp;
   }
-  FApplication.SetOnIdle(nullptr);
+  m_application.setOnIdle(nullptr);
 }
 
-void TSpriteDraw::SetBoardSize(int32_t Width, int32_t Height) {
-  FBoardWidth = std::max(0, Width);
-  FBoardHeight = std::max(0, Height);
-  FCenterOffX = (FBoardWidth - FSolutionBitmap.Width()) / 2;
-  FCenterOffY = (FBoardHeight - FSolutionBitmap.Height()) / 2;
-  FBackBuffer.SetSize(FBoardWidth, FBoardHeight);
-  FLayer.SetSize(FBoardWidth, FBoardHeight);
-  FBackground.SetSize(FBoardWidth, FBoardHeight);
-  FLayerExact = false;
-  BackBufferReplaced();
+void TSpriteDraw::setBoardSize(int32_t width, int32_t height) {
+  m_boardWidth = std::max(0, width);
+  m_boardHeight = std::max(0, height);
+  m_centerOffX = (m_boardWidth - m_solutionBitmap.width()) / 2;
+  m_centerOffY = (m_boardHeight - m_solutionBitmap.height()) / 2;
+  m_backBuffer.setSize(m_boardWidth, m_boardHeight);
+  m_layer.setSize(m_boardWidth, m_boardHeight);
+  m_background.setSize(m_boardWidth, m_boardHeight);
+  m_layerExact = false;
+  backBufferReplaced();
 }
 
 // ---- properties ----
 
-void TSpriteDraw::SetIndexX(int32_t v) {
-  if (v >= 0 && v < FPiecesX) FIndexX = v;
+void TSpriteDraw::setIndexX(int32_t v) {
+  if (v >= 0 && v < m_piecesX) m_indexX = v;
 }
 
-void TSpriteDraw::SetIndexY(int32_t v) {
-  if (v >= 0 && v < FPiecesY) FIndexY = v;
+void TSpriteDraw::setIndexY(int32_t v) {
+  if (v >= 0 && v < m_piecesY) m_indexY = v;
 }
 
-void TSpriteDraw::SetTicks(int32_t v) {
-  FTicks = v;
-  FCounter = v;
+void TSpriteDraw::setTicks(int32_t v) {
+  m_ticks = v;
+  m_counter = v;
 }
 
-void TSpriteDraw::SetEnabledTimer(bool v) {
-  FEnabledTimer = v;
-  FClockTimer->SetEnabled(v);
+void TSpriteDraw::setEnabledTimer(bool v) {
+  m_enabledTimer = v;
+  m_clockTimer->setEnabled(v);
 }
 
-void TSpriteDraw::SetOnTicks(TOnTicks Handler) {
-  FOnTicks = std::move(Handler);
-  FWon = IsSolved();
-  FClockTimer->SetEnabled(!FWon);
+void TSpriteDraw::setOnTicks(TOnTicks handler) {
+  m_onTicks = std::move(handler);
+  m_won = isSolved();
+  m_clockTimer->setEnabled(!m_won);
 }
 
-void TSpriteDraw::SetOnPiecesDraw(TPiecesDrawEvent Handler) {
-  FOnPiecesDraw = std::move(Handler);
-  InstallIdle();
+void TSpriteDraw::setOnPiecesDraw(TPiecesDrawEvent handler) {
+  m_onPiecesDraw = std::move(handler);
+  installIdle();
 }
 
 // ---- geometry ----
 
-TRect TSpriteDraw::SolvedRect(int32_t Row, int32_t Col) const {
-  const TPieceRec& p = FPieces[size_t(Row)][size_t(Col)];
-  const auto cw = int32_t(RoundHalfEven(FCellWidth)), ch = int32_t(RoundHalfEven(FCellHeight));
+TRect TSpriteDraw::solvedRect(int32_t row, int32_t col) const {
+  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  const auto cw = int32_t(roundHalfEven(m_cellWidth)), ch = int32_t(roundHalfEven(m_cellHeight));
   TRect r;
-  r.Left = Col * cw - (p.LeftCode != 0 ? p.LeftDepth / 2 : 0);
-  r.Top = Row * ch - (p.TopCode != 0 ? p.TopDepth / 2 : 0);
-  r.Right = r.Left + p.Width;
-  r.Bottom = r.Top + p.Height;
+  r.left = col * cw - (p.leftCode != 0 ? p.leftDepth / 2 : 0);
+  r.top = row * ch - (p.topCode != 0 ? p.topDepth / 2 : 0);
+  r.right = r.left + p.width;
+  r.bottom = r.top + p.height;
   return r;
 }
 
-TPoint TSpriteDraw::RotatedHome(int32_t Row, int32_t Col, int32_t Rotation) const {
-  if (Row < 0 || Col < 0 || Row >= FPiecesY || Col >= FPiecesX) return TPoint{};
-  return FHomes[size_t(Index(Row, Col))][size_t(Rotation & 3)];
+TPoint TSpriteDraw::rotatedHome(int32_t row, int32_t col, int32_t rotation) const {
+  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return TPoint{};
+  return m_homes[size_t(index(row, col))][size_t(rotation & 3)];
 }
 
-TPoint TSpriteDraw::RotatedHome(int32_t Row, int32_t Col) const {
-  if (Row < 0 || Col < 0 || Row >= FPiecesY || Col >= FPiecesX) return TPoint{};
-  return RotatedHome(Row, Col, FPieces[size_t(Row)][size_t(Col)].Rotation);
+TPoint TSpriteDraw::rotatedHome(int32_t row, int32_t col) const {
+  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return TPoint{};
+  return rotatedHome(row, col, m_pieces[size_t(row)][size_t(col)].rotation);
 }
 
-void TSpriteDraw::PrecomputeHomes() {
+void TSpriteDraw::precomputeHomes() {
   // The homes only depend on the grid and the piece sizes, which never change.
-  FHomes.assign(size_t(FPiecesTotal), {});
-  for (int32_t r = 0; r < FPiecesY; ++r)
-    for (int32_t c = 0; c < FPiecesX; ++c) {
-      const TRect s = SolvedRect(r, c);
-      const int32_t W = SolvedRect(r, FPiecesX - 1).Right;
-      const int32_t H = SolvedRect(FPiecesY - 1, c).Bottom;
-      const int32_t L0 = SolvedRect(r, 0).Left;
-      const int32_t T0 = SolvedRect(0, c).Top;
-      auto& h = FHomes[size_t(Index(r, c))];
-      h[0] = TPoint{s.Left, s.Top};
-      h[1] = TPoint{H - s.Bottom, s.Left - L0};
-      h[2] = TPoint{W - s.Right, H - s.Bottom};
-      h[3] = TPoint{s.Top - T0, W - s.Right};
+  m_homes.assign(size_t(m_piecesTotal), {});
+  for (int32_t r = 0; r < m_piecesY; ++r)
+    for (int32_t c = 0; c < m_piecesX; ++c) {
+      const TRect s = solvedRect(r, c);
+      const int32_t boardW = solvedRect(r, m_piecesX - 1).right;
+      const int32_t boardH = solvedRect(m_piecesY - 1, c).bottom;
+      const int32_t left0 = solvedRect(r, 0).left;
+      const int32_t top0 = solvedRect(0, c).top;
+      auto& h = m_homes[size_t(index(r, c))];
+      h[0] = TPoint{s.left, s.top};
+      h[1] = TPoint{boardH - s.bottom, s.left - left0};
+      h[2] = TPoint{boardW - s.right, boardH - s.bottom};
+      h[3] = TPoint{s.top - top0, boardW - s.right};
     }
 }
 
-bool TSpriteDraw::IsAdjacent(int32_t R1, int32_t C1, int32_t R2, int32_t C2) {
-  return (R1 == R2 && std::abs(C1 - C2) == 1) || (C1 == C2 && std::abs(R1 - R2) == 1);
+bool TSpriteDraw::isAdjacent(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+  return (r1 == r2 && std::abs(c1 - c2) == 1) || (c1 == c2 && std::abs(r1 - r2) == 1);
 }
 
-TRect TSpriteDraw::SpriteBox(const TPieceRec& p, int32_t Rotation, int32_t X, int32_t Y) {
-  const bool odd = (Rotation & 1) != 0;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
-  return TRect{X, Y, X + w, Y + h};
+TRect TSpriteDraw::spriteBox(const TPieceRec& p, int32_t rotation, int32_t x, int32_t y) {
+  const bool odd = (rotation & 1) != 0;
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+  return TRect{x, y, x + w, y + h};
 }
 
-int32_t TSpriteDraw::CountLoose() const {
+int32_t TSpriteDraw::countLoose() const {
   int32_t n = 0;
-  for (const auto& row : FPieces)
-    for (const TPieceRec& p : row) n += p.State == 0;
+  for (const auto& row : m_pieces)
+    for (const TPieceRec& p : row) n += p.state == 0;
   return n;
 }
 
-void TSpriteDraw::MakeShownTurn(TPieceRec& p) {
-  if (p.TurnToMake(p.Rotation)) MakeMissingTurn(p, p.Rotation, &FTurnPixels);
+void TSpriteDraw::makeShownTurn(TPieceRec& p) {
+  if (p.turnToMake(p.rotation)) makeMissingTurn(p, p.rotation, &m_turnPixels);
 }
 
-void TSpriteDraw::MakeMissingShadow(TPieceRec& p, int32_t Rotation) {
-  const size_t j = size_t(Rotation & 3);
-  if (!p.Shadows[j].empty()) return;
+void TSpriteDraw::makeMissingShadow(TPieceRec& p, int32_t rotation) {
+  const size_t j = size_t(rotation & 3);
+  if (!p.shadows[j].empty()) return;
   // A turn made now leaves its pixels behind for the shadow; a coded one is decoded for it.
-  const bool made = MakeMissingTurn(p, int32_t(j), &FTurnPixels);
-  if (p.Sprites[j].empty()) return;
+  const bool made = makeMissingTurn(p, int32_t(j), &m_turnPixels);
+  if (p.sprites[j].empty()) return;
   const bool odd = (j & 1) != 0;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   if (w <= 0 || h <= 0) return;
   if (!made) {
-    FTurnPixels.assign(size_t(w) * size_t(h), 0);
-    TRLE::Decode(p.Sprites[j].data(), p.Sprites[j].size(), FTurnPixels.data(), FTurnPixels.size() * sizeof(TColor32));
+    m_turnPixels.assign(size_t(w) * size_t(h), 0);
+    TRLE::decode(p.sprites[j].data(), p.sprites[j].size(), m_turnPixels.data(), m_turnPixels.size() * sizeof(TColor32));
   }
-  p.Shadows[j] = MakeShadow(FTurnPixels.data(), w, h);
+  p.shadows[j] = makeShadow(m_turnPixels.data(), w, h);
 }
 
-void TSpriteDraw::SetSelected(TPieceRec& p, bool v) {
-  if (bool(p.Selected) == v) return;
-  p.Selected = v ? 1 : 0;
-  FSelectedCount += v ? 1 : -1;
+void TSpriteDraw::setSelected(TPieceRec& p, bool v) {
+  if (bool(p.selected) == v) return;
+  p.selected = v ? 1 : 0;
+  m_selectedCount += v ? 1 : -1;
 }
 
-void TSpriteDraw::MoveEntries(const TSelectedPieces& List, int32_t X, int32_t Y) {
-  for (const TSelectedPiece& e : List) {
-    TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
-    p.X = X - e.DX;
-    p.Y = Y - e.DY;
+void TSpriteDraw::moveEntries(const TSelectedPieces& list, int32_t x, int32_t y) {
+  for (const TSelectedPiece& e : list) {
+    TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+    p.x = x - e.dx;
+    p.y = y - e.dy;
   }
 }
 
 // ---- groups ----
 
-void TSpriteDraw::FloodGroup(int32_t Row, int32_t Col, TSelectedPieces& List, std::vector<uint8_t>& Member) {
+void TSpriteDraw::floodGroup(int32_t row, int32_t col, TSelectedPieces& list, std::vector<uint8_t>& member) {
   // Depth first, neighbours left, right, up, down: an explicit stack keeps the order of the
   // recursive fill without its depth.
   struct TFrame {
-    int32_t Row, Col, Next;
+    int32_t row, col, next;
   };
   static constexpr int32_t kDR[4] = {0, 0, -1, 1};
   static constexpr int32_t kDC[4] = {-1, 1, 0, 0};
-  std::vector<TFrame> stack{{Row, Col, 0}};
+  std::vector<TFrame> stack{{row, col, 0}};
   while (!stack.empty()) {
     TFrame& f = stack.back();
-    if (f.Next == 4) {
+    if (f.next == 4) {
       stack.pop_back();
       continue;
     }
-    const int32_t i = f.Next++;
-    const int32_t r = f.Row + kDR[i], c = f.Col + kDC[i];
-    if (r < 0 || c < 0 || r >= FPiecesY || c >= FPiecesX) continue;
-    const int32_t k = Index(r, c);
-    if (Member[size_t(k)]) continue;
-    const TPieceRec& n = FPieces[size_t(r)][size_t(c)];
-    if (n.State != 1) continue;
-    const TPieceRec& p = FPieces[size_t(f.Row)][size_t(f.Col)];
-    const TPoint hp = RotatedHome(f.Row, f.Col), hn = RotatedHome(r, c);
-    const int32_t dx = (n.X - hn.X) - (p.X - hp.X), dy = (n.Y - hn.Y) - (p.Y - hp.Y);
+    const int32_t i = f.next++;
+    const int32_t r = f.row + kDR[i], c = f.col + kDC[i];
+    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
+    const int32_t k = index(r, c);
+    if (member[size_t(k)]) continue;
+    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    if (n.state != 1) continue;
+    const TPieceRec& p = m_pieces[size_t(f.row)][size_t(f.col)];
+    const TPoint hp = rotatedHome(f.row, f.col), hn = rotatedHome(r, c);
+    const int32_t dx = (n.x - hn.x) - (p.x - hp.x), dy = (n.y - hn.y) - (p.y - hp.y);
     if (std::abs(dx) > 1 || std::abs(dy) > 1) continue;
-    Member[size_t(k)] = 1;
-    List.push_back(TSelectedPiece{r, c, 0, 0, 0});
+    member[size_t(k)] = 1;
+    list.push_back(TSelectedPiece{r, c, 0, 0, 0});
     stack.push_back(TFrame{r, c, 0});
   }
 }
 
-void TSpriteDraw::ComputeShadowFlags(TSelectedPieces& List, const std::vector<uint8_t>& Member) const {
-  const int32_t PX = FPiecesX, PY = FPiecesY;
-  for (TSelectedPiece& e : List) {
-    const int32_t rot = FPieces[size_t(e.Row)][size_t(e.Col)].Rotation & 3;
+void TSpriteDraw::computeShadowFlags(TSelectedPieces& list, const std::vector<uint8_t>& Member) const {
+  const int32_t PX = m_piecesX, PY = m_piecesY;
+  for (TSelectedPiece& e : list) {
+    const int32_t rot = m_pieces[size_t(e.row)][size_t(e.col)].rotation & 3;
     // The cell in the grid as the turn shows it, and that grid's size.
-    int32_t tr = e.Row, tc = e.Col, rows = PY, cols = PX;
+    int32_t tr = e.row, tc = e.col, rows = PY, cols = PX;
     switch (rot) {
-      case 1: tr = e.Col, tc = PY - 1 - e.Row, rows = PX, cols = PY; break;
-      case 2: tr = PY - 1 - e.Row, tc = PX - 1 - e.Col; break;
-      case 3: tr = PX - 1 - e.Col, tc = e.Row, rows = PX, cols = PY; break;
+      case 1: tr = e.col, tc = PY - 1 - e.row, rows = PX, cols = PY; break;
+      case 2: tr = PY - 1 - e.row, tc = PX - 1 - e.col; break;
+      case 3: tr = PX - 1 - e.col, tc = e.row, rows = PX, cols = PY; break;
       default: break;
     }
     auto inGroup = [&](int32_t r2, int32_t c2) {
@@ -325,117 +325,117 @@ void TSpriteDraw::ComputeShadowFlags(TSelectedPieces& List, const std::vector<ui
         case 3: r = c2, c = PX - 1 - r2; break;
         default: break;
       }
-      return Member[size_t(Index(r, c))] != 0;
+      return Member[size_t(index(r, c))] != 0;
     };
     bool covered = tr < rows - 1 && tc < cols - 1;
     if (covered && tr > 0) covered = inGroup(tr - 1, tc);
     if (covered && tc > 0) covered = inGroup(tr, tc - 1);
     if (covered) covered = inGroup(tr, tc + 1) && inGroup(tr + 1, tc);
-    e.ShadowFlag = covered ? 0 : 1;
+    e.shadowFlag = covered ? 0 : 1;
   }
 }
 
-void TSpriteDraw::CollectGroup(int32_t Col, int32_t Row, bool NoShadowFlags, bool Clear, TSelectedPieces& List,
-                               int32_t RefX, int32_t RefY) {
-  if (Clear) List.clear();
-  std::vector<uint8_t> member(size_t(FPiecesTotal), 0);
-  for (const TSelectedPiece& e : List) member[size_t(Index(e.Row, e.Col))] = 1;
-  List.push_back(TSelectedPiece{Row, Col, 0, 0, 0});
-  member[size_t(Index(Row, Col))] = 1;
-  FloodGroup(Row, Col, List, member);
-  for (TSelectedPiece& e : List) {
-    const TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
-    e.DX = RefX - p.X;
-    e.DY = RefY - p.Y;
+void TSpriteDraw::collectGroup(int32_t col, int32_t row, bool noShadowFlags, bool clear, TSelectedPieces& list,
+                               int32_t refX, int32_t refY) {
+  if (clear) list.clear();
+  std::vector<uint8_t> member(size_t(m_piecesTotal), 0);
+  for (const TSelectedPiece& e : list) member[size_t(index(e.row, e.col))] = 1;
+  list.push_back(TSelectedPiece{row, col, 0, 0, 0});
+  member[size_t(index(row, col))] = 1;
+  floodGroup(row, col, list, member);
+  for (TSelectedPiece& e : list) {
+    const TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+    e.dx = refX - p.x;
+    e.dy = refY - p.y;
   }
-  if (!NoShadowFlags) ComputeShadowFlags(List, member);
+  if (!noShadowFlags) computeShadowFlags(list, member);
 }
 
-void TSpriteDraw::CollectSelection(int32_t RefX, int32_t RefY, TSelectedPieces& List) {
+void TSpriteDraw::collectSelection(int32_t RefX, int32_t RefY, TSelectedPieces& list) {
   // Gathering a group for every selected joined piece repeats the same entries many times over;
   // each piece is listed once here, which moves every piece to the same place.
-  List.clear();
-  std::vector<uint8_t> inList(size_t(FPiecesTotal), 0), inWork(size_t(FPiecesTotal), 0);
+  list.clear();
+  std::vector<uint8_t> inList(size_t(m_piecesTotal), 0), inWork(size_t(m_piecesTotal), 0);
   TSelectedPieces work;
   auto add = [&](int32_t r, int32_t c) {
-    const int32_t k = Index(r, c);
+    const int32_t k = index(r, c);
     if (inList[size_t(k)]) return;
     inList[size_t(k)] = 1;
-    const TPieceRec& p = FPieces[size_t(r)][size_t(c)];
-    List.push_back(TSelectedPiece{r, c, RefX - p.X, RefY - p.Y, 0});
+    const TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
+    list.push_back(TSelectedPiece{r, c, RefX - p.x, RefY - p.y, 0});
   };
-  for (int32_t r = 0; r < FPiecesY; ++r)
-    for (int32_t c = 0; c < FPiecesX; ++c) {
-      TPieceRec& p = FPieces[size_t(r)][size_t(c)];
-      if (!p.Selected) continue;
+  for (int32_t r = 0; r < m_piecesY; ++r)
+    for (int32_t c = 0; c < m_piecesX; ++c) {
+      TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
+      if (!p.selected) continue;
       add(r, c);
-      if (p.State != 1) continue;
+      if (p.state != 1) continue;
       const size_t before = work.size();
-      if (!inWork[size_t(Index(r, c))]) {
-        inWork[size_t(Index(r, c))] = 1;
+      if (!inWork[size_t(index(r, c))]) {
+        inWork[size_t(index(r, c))] = 1;
         work.push_back(TSelectedPiece{r, c, 0, 0, 0});
       }
-      FloodGroup(r, c, work, inWork);
+      floodGroup(r, c, work, inWork);
       for (size_t i = before; i < work.size(); ++i) {
-        SetSelected(FPieces[size_t(work[i].Row)][size_t(work[i].Col)], true);
-        add(work[i].Row, work[i].Col);
+        setSelected(m_pieces[size_t(work[i].row)][size_t(work[i].col)], true);
+        add(work[i].row, work[i].col);
       }
     }
 }
 
 // ---- z-order ----
 
-void TSpriteDraw::MarkZDirty(int32_t k) { FZDirty[size_t(k)] = 1; }
+void TSpriteDraw::markZDirty(int32_t k) { m_fzDirty[size_t(k)] = 1; }
 
-void TSpriteDraw::BringToFront(int32_t Col, int32_t Row) {
-  const TZPosEntry e{uint16_t(Col), uint16_t(Row)};
-  const auto it = std::find(FZOrder.begin(), FZOrder.end(), e);
-  if (it == FZOrder.end() || it == FZOrder.begin()) return;
-  std::rotate(FZOrder.begin(), it, it + 1);
-  MarkZDirty(Index(Row, Col));
+void TSpriteDraw::bringToFront(int32_t col, int32_t row) {
+  const TZPosEntry e{uint16_t(col), uint16_t(row)};
+  const auto it = std::find(m_fzOrder.begin(), m_fzOrder.end(), e);
+  if (it == m_fzOrder.end() || it == m_fzOrder.begin()) return;
+  std::rotate(m_fzOrder.begin(), it, it + 1);
+  markZDirty(index(row, col));
 }
 
-void TSpriteDraw::BringGroupToFront(TSelectedPieces& List) {
-  std::stable_sort(List.begin(), List.end(), [](const TSelectedPiece& a, const TSelectedPiece& b) {
-    if (a.Row != b.Row) return a.Row > b.Row;
-    return a.Col > b.Col;
+void TSpriteDraw::bringGroupToFront(TSelectedPieces& list) {
+  std::stable_sort(list.begin(), list.end(), [](const TSelectedPiece& a, const TSelectedPiece& b) {
+    if (a.row != b.row) return a.row > b.row;
+    return a.col > b.col;
   });
-  if (List.empty()) return;
+  if (list.empty()) return;
   // Bringing each entry to the front in turn leaves them on top in reverse order of their last
   // bringing, the others below in their old order: built here in one pass.
-  std::vector<uint8_t> moved(size_t(FPiecesTotal), 0);
+  std::vector<uint8_t> moved(size_t(m_piecesTotal), 0);
   TZPos top;
-  for (auto it = List.rbegin(); it != List.rend(); ++it) {
-    const int32_t k = Index(it->Row, it->Col);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const int32_t k = index(it->row, it->col);
     if (moved[size_t(k)]) continue;
     moved[size_t(k)] = 1;
-    top.push_back(TZPosEntry{uint16_t(it->Col), uint16_t(it->Row)});
+    top.push_back(TZPosEntry{uint16_t(it->col), uint16_t(it->row)});
   }
-  if (std::equal(top.begin(), top.end(), FZOrder.begin())) return;
+  if (std::equal(top.begin(), top.end(), m_fzOrder.begin())) return;
   TZPos order = std::move(top);
-  order.reserve(FZOrder.size());
-  for (const TZPosEntry& z : FZOrder)
-    if (!moved[size_t(Index(z.Row, z.Col))]) order.push_back(z);
-  for (const TSelectedPiece& e : List) MarkZDirty(Index(e.Row, e.Col));
-  FZOrder = std::move(order);
+  order.reserve(m_fzOrder.size());
+  for (const TZPosEntry& z : m_fzOrder)
+    if (!moved[size_t(index(z.row, z.col))]) order.push_back(z);
+  for (const TSelectedPiece& e : list) markZDirty(index(e.row, e.col));
+  m_fzOrder = std::move(order);
 }
 
 // ---- hit test ----
 
-TPoint TSpriteDraw::HitTest(int32_t X, int32_t Y) {
-  for (const TZPosEntry& z : FZOrder) {
-    const TPieceRec& p = FPieces[z.Row][z.Col];
-    const int32_t rot = p.Rotation & 3;
+TPoint TSpriteDraw::hitTest(int32_t x, int32_t y) {
+  for (const TZPosEntry& z : m_fzOrder) {
+    const TPieceRec& p = m_pieces[z.row][z.col];
+    const int32_t rot = p.rotation & 3;
     const bool odd = (rot & 1) != 0;
-    const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
-    if (X < p.X || Y < p.Y || int64_t(X) >= int64_t(p.X) + w || int64_t(Y) >= int64_t(p.Y) + h) continue;
-    MakeShownTurn(FPieces[z.Row][z.Col]);
-    const std::vector<uint8_t>& sprite = p.Sprites[size_t(rot)];
-    const size_t index = size_t(Y - p.Y) * size_t(w) + size_t(X - p.X);
-    if (CodedPixelAt(sprite.data(), sprite.size(), index) == 0) continue;
-    FCurrentCol = FHintCol = z.Col;
-    FCurrentRow = FHintRow = z.Row;
-    return TPoint{z.Col, z.Row};
+    const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+    if (x < p.x || y < p.y || int64_t(x) >= int64_t(p.x) + w || int64_t(y) >= int64_t(p.y) + h) continue;
+    makeShownTurn(m_pieces[z.row][z.col]);
+    const std::vector<uint8_t>& sprite = p.sprites[size_t(rot)];
+    const size_t index = size_t(y - p.y) * size_t(w) + size_t(x - p.x);
+    if (codedPixelAt(sprite.data(), sprite.size(), index) == 0) continue;
+    m_currentCol = m_hintCol = z.col;
+    m_currentRow = m_hintRow = z.row;
+    return TPoint{z.col, z.row};
   }
   return TPoint{-1, -1};
 }

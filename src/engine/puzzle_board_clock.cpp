@@ -14,250 +14,250 @@ constexpr int32_t kSolveStep = 15;
 const char* const kSolveAllQuestion = "Solve all pieces?";
 
 // One step of at most `step` from `from` toward `to`.
-int32_t StepToward(int32_t from, int32_t to, int32_t step) {
+int32_t stepToward(int32_t from, int32_t to, int32_t step) {
   const int64_t d = int64_t(to) - from;
   return int32_t(from + std::clamp<int64_t>(d, -step, step));
 }
 }  // namespace
 
-void TSpriteDraw::ClockTick() {
+void TSpriteDraw::clockTick() {
   bool won = false, lost = false;
-  if (FTimeTrialMode) {
-    if (!FMoved && !FGroupMoved) won = IsSolved();
-    if (FCounter > 0) {
+  if (m_timeTrialMode) {
+    if (!m_moved && !m_groupMoved) won = isSolved();
+    if (m_counter > 0) {
       if (won)
-        FClockTimer->SetEnabled(false);
+        m_clockTimer->setEnabled(false);
       else
-        --FCounter;
-    } else if (FCounter == 0) {
-      FCurrentCol = 0;
-      FCurrentRow = 0;
-      FClockTimer->SetEnabled(false);
+        --m_counter;
+    } else if (m_counter == 0) {
+      m_currentCol = 0;
+      m_currentRow = 0;
+      m_clockTimer->setEnabled(false);
       if (!won) lost = true;
     }
-  } else if (FCounter < INT32_MAX) {
-    ++FCounter;
+  } else if (m_counter < INT32_MAX) {
+    ++m_counter;
   }
-  FTicks = FCounter;
-  if (FOnTicks && !won) {
-    const TOnTicks handler = FOnTicks;  // the handler may replace itself
-    handler(this, FCounter);
+  m_ticks = m_counter;
+  if (m_onTicks && !won) {
+    const TOnTicks handler = m_onTicks;  // the handler may replace itself
+    handler(this, m_counter);
   }
   // Last: a win or loss handler may free the engine.
   if (won) {
-    if (OnWin) OnWin(this);
+    if (onWin) onWin(this);
   } else if (lost) {
-    if (OnLose) OnLose(this);
+    if (onLose) onLose(this);
   }
 }
 
-bool TSpriteDraw::IsSolved() const {
-  if (FFinished) return false;
-  const TPieceRec& ref = FPieces[size_t(FCurrentRow)][size_t(FCurrentCol)];
-  if (ref.Rotation != 0) return false;
-  for (const auto& row : FPieces)
+bool TSpriteDraw::isSolved() const {
+  if (m_finished) return false;
+  const TPieceRec& ref = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+  if (ref.rotation != 0) return false;
+  for (const auto& row : m_pieces)
     for (const TPieceRec& p : row) {
-      if (p.State == 0 || p.Rotation != 0) return false;
-      if (std::llabs(int64_t(p.X) + ref.HomeX - p.HomeX - ref.X) > FJigsawMagnet) return false;
-      if (std::llabs(int64_t(p.Y) + ref.HomeY - p.HomeY - ref.Y) > FJigsawMagnet) return false;
+      if (p.state == 0 || p.rotation != 0) return false;
+      if (std::llabs(int64_t(p.x) + ref.homeX - p.homeX - ref.x) > m_jigsawMagnet) return false;
+      if (std::llabs(int64_t(p.y) + ref.homeY - p.homeY - ref.y) > m_jigsawMagnet) return false;
     }
   return true;
 }
 
-void TSpriteDraw::CheckWin() {
-  FWon = IsSolved();
-  if (!FWon) return;
-  FCurrentCol = 0;
-  FCurrentRow = 0;
-  FClockTimer->SetEnabled(false);
-  if (FAnimTimer) FAnimTimer->SetEnabled(false);
-  RemoveIdle();
-  FOnTicks = nullptr;
-  FFinished = true;
-  if (OnWin) OnWin(this);
+void TSpriteDraw::checkWin() {
+  m_won = isSolved();
+  if (!m_won) return;
+  m_currentCol = 0;
+  m_currentRow = 0;
+  m_clockTimer->setEnabled(false);
+  if (m_animTimer) m_animTimer->setEnabled(false);
+  removeIdle();
+  m_onTicks = nullptr;
+  m_finished = true;
+  if (onWin) onWin(this);
 }
 
-void TSpriteDraw::ReleaseWinCheck(TObject* Sender) {
-  FWon = IsSolved();
-  if (!FWon || FCounter <= 0) return;
-  FCurrentCol = 0;
-  FCurrentRow = 0;
-  FClockTimer->SetEnabled(false);
-  FOnTicks = nullptr;
-  if (OnWin) OnWin(Sender);
+void TSpriteDraw::releaseWinCheck(TObject* sender) {
+  m_won = isSolved();
+  if (!m_won || m_counter <= 0) return;
+  m_currentCol = 0;
+  m_currentRow = 0;
+  m_clockTimer->setEnabled(false);
+  m_onTicks = nullptr;
+  if (onWin) onWin(sender);
 }
 
-void TSpriteDraw::TogglePause(TObject*) {
-  const bool wasPaused = FGamePaused;
-  FGamePaused = !FGamePaused;
+void TSpriteDraw::togglePause(TObject*) {
+  const bool wasPaused = m_gamePaused;
+  m_gamePaused = !m_gamePaused;
   // Resuming always restarts the clock, whatever EnabledTimer says.
-  FClockTimer->SetEnabled(wasPaused);
-  if (FAnimTimer) FAnimTimer->SetEnabled(!FGamePaused);
-  if (FGamePaused)
-    DrawPauseScreen();
+  m_clockTimer->setEnabled(wasPaused);
+  if (m_animTimer) m_animTimer->setEnabled(!m_gamePaused);
+  if (m_gamePaused)
+    drawPauseScreen();
   else
-    Redraw(true);
+    redraw(true);
 }
 
 // ---- animation timer ----
 
-void TSpriteDraw::EnsureAnimTimer(int Interval) {
-  if (FAnimTimer) return;
-  if (FSpareAnimTimer) {
-    FAnimTimer = std::move(FSpareAnimTimer);
+void TSpriteDraw::ensureAnimTimer(int interval) {
+  if (m_animTimer) return;
+  if (m_spareAnimTimer) {
+    m_animTimer = std::move(m_spareAnimTimer);
   } else {
-    FAnimTimer = FApplication.CreateTimer();
-    FAnimTimer->OnTimer = [this] { AnimTick(); };
+    m_animTimer = m_application.createTimer();
+    m_animTimer->onTimer = [this] { animTick(); };
   }
-  FAnimTimer->SetEnabled(false);
-  FAnimTimer->SetInterval(Interval);
+  m_animTimer->setEnabled(false);
+  m_animTimer->setInterval(interval);
 }
 
-void TSpriteDraw::FreeAnimTimer() {
+void TSpriteDraw::freeAnimTimer() {
   // The timer is usually freed from inside its own tick, so it is only disabled and kept for
   // the next solve; it never ticks again until then.
-  if (!FAnimTimer) return;
-  FAnimTimer->SetEnabled(false);
-  FSpareAnimTimer = std::move(FAnimTimer);
+  if (!m_animTimer) return;
+  m_animTimer->setEnabled(false);
+  m_spareAnimTimer = std::move(m_animTimer);
 }
 
-void TSpriteDraw::AnimTick() {
-  if (!FAutoSolving && !FOnePieceSolving) return;
-  if (FAutoSolving) {
-    SolveAllStep();
-    RebuildLayer();
-    ComposeFrame();
+void TSpriteDraw::animTick() {
+  if (!m_autoSolving && !m_onePieceSolving) return;
+  if (m_autoSolving) {
+    solveAllStep();
+    rebuildLayer();
+    composeFrame();
   } else {
-    StepPiece();
+    stepPiece();
   }
-  CopyToHost();
+  copyToHost();
   // Last: the win handler may free the engine.
-  if (FWon && OnWin) OnWin(this);
+  if (m_won && onWin) onWin(this);
 }
 
 // ---- one piece ----
 
-void TSpriteDraw::SolveOnePiece() {
-  if (FGamePaused || FAutoSolving || FOnePieceSolving) return;
-  StopIdle();
-  RebuildLayer();
-  EnsureAnimTimer(kOnePieceInterval);
-  FStepX = kSolveStep;
-  FStepY = kSolveStep;
-  TPieceRec& s = FPieces[size_t(FHintRow)][size_t(FHintCol)];
-  if (s.State == 1) return;
-  FOnePieceSolving = true;
+void TSpriteDraw::solveOnePiece() {
+  if (m_gamePaused || m_autoSolving || m_onePieceSolving) return;
+  stopIdle();
+  rebuildLayer();
+  ensureAnimTimer(kOnePieceInterval);
+  m_stepX = kSolveStep;
+  m_stepY = kSolveStep;
+  TPieceRec& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
+  if (s.state == 1) return;
+  m_onePieceSolving = true;
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
   for (int i = 0; i < 4; ++i) {
-    const int32_t r = FHintRow + kDR[i], c = FHintCol + kDC[i];
-    if (r < 0 || c < 0 || r >= FPiecesY || c >= FPiecesX) continue;
-    const TPieceRec& n = FPieces[size_t(r)][size_t(c)];
-    s.Rotation = n.Rotation;
-    const TPoint hs = RotatedHome(FHintRow, FHintCol), hn = RotatedHome(r, c);
-    FTargetX = hs.X + n.X - hn.X;
-    FTargetY = hs.Y + n.Y - hn.Y;
-    FTargetCol = c;
-    FTargetRow = r;
-    FAnimTimer->SetEnabled(true);
+    const int32_t r = m_hintRow + kDR[i], c = m_hintCol + kDC[i];
+    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
+    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    s.rotation = n.rotation;
+    const TPoint hs = rotatedHome(m_hintRow, m_hintCol), hn = rotatedHome(r, c);
+    m_targetX = hs.x + n.x - hn.x;
+    m_targetY = hs.y + n.y - hn.y;
+    m_targetCol = c;
+    m_targetRow = r;
+    m_animTimer->setEnabled(true);
     return;
   }
   // A grid of one piece has no neighbour to solve against.
-  FOnePieceSolving = false;
+  m_onePieceSolving = false;
 }
 
-void TSpriteDraw::StepPiece() {
-  TPieceRec& s = FPieces[size_t(FHintRow)][size_t(FHintCol)];
-  const int64_t dx = int64_t(FTargetX) - s.X, dy = int64_t(FTargetY) - s.Y;
-  if (std::llabs(dx) <= FJigsawMagnet && std::llabs(dy) <= FJigsawMagnet) {
-    FreeAnimTimer();
-    TPieceRec& n = FPieces[size_t(FTargetRow)][size_t(FTargetCol)];
-    n.State = 1;
-    MakeMissingShadow(n, n.Rotation);
-    s.State = 1;
-    s.X = FTargetX;
-    s.Y = FTargetY;
-    MakeMissingShadow(s, s.Rotation);
-    FCurrentCol = FHintCol;
-    FCurrentRow = FHintRow;
-    CollectGroup(FHintCol, FHintRow, true, true, FGroup, 0, 0);
-    BringGroupToFront(FGroup);
-    FDraggingPiece = false;
-    FMoved = false;
-    RebuildLayer();
-    ComposeFrame();
-    Present();
-    FGroup.clear();
-    StopIdle();
-    FOnePieceSolving = false;
-    FRightClick = false;
-    FBandActive = false;
-    FPiecesLeft = CountLoose();
-    if (OnPiecesInRightPlace) OnPiecesInRightPlace(this, FHintCol, FHintRow);
-    FWon = IsSolved();
-    if (FWon) {
-      FClockTimer->SetEnabled(false);
-      FOnTicks = nullptr;
-      FFinished = true;
+void TSpriteDraw::stepPiece() {
+  TPieceRec& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
+  const int64_t dx = int64_t(m_targetX) - s.x, dy = int64_t(m_targetY) - s.y;
+  if (std::llabs(dx) <= m_jigsawMagnet && std::llabs(dy) <= m_jigsawMagnet) {
+    freeAnimTimer();
+    TPieceRec& n = m_pieces[size_t(m_targetRow)][size_t(m_targetCol)];
+    n.state = 1;
+    makeMissingShadow(n, n.rotation);
+    s.state = 1;
+    s.x = m_targetX;
+    s.y = m_targetY;
+    makeMissingShadow(s, s.rotation);
+    m_currentCol = m_hintCol;
+    m_currentRow = m_hintRow;
+    collectGroup(m_hintCol, m_hintRow, true, true, m_group, 0, 0);
+    bringGroupToFront(m_group);
+    m_draggingPiece = false;
+    m_moved = false;
+    rebuildLayer();
+    composeFrame();
+    present();
+    m_group.clear();
+    stopIdle();
+    m_onePieceSolving = false;
+    m_rightClick = false;
+    m_bandActive = false;
+    m_piecesLeft = countLoose();
+    if (onPiecesInRightPlace) onPiecesInRightPlace(this, m_hintCol, m_hintRow);
+    m_won = isSolved();
+    if (m_won) {
+      m_clockTimer->setEnabled(false);
+      m_onTicks = nullptr;
+      m_finished = true;
     }
     return;
   }
   // A step that would overshoot is lowered to the distance left, and stays so for this solve.
-  if (std::llabs(dx) < FStepX) FStepX = int32_t(std::llabs(dx));
-  if (std::llabs(dy) < FStepY) FStepY = int32_t(std::llabs(dy));
-  s.X = StepToward(s.X, FTargetX, FStepX);
-  s.Y = StepToward(s.Y, FTargetY, FStepY);
-  ComposeFrame();
+  if (std::llabs(dx) < m_stepX) m_stepX = int32_t(std::llabs(dx));
+  if (std::llabs(dy) < m_stepY) m_stepY = int32_t(std::llabs(dy));
+  s.x = stepToward(s.x, m_targetX, m_stepX);
+  s.y = stepToward(s.y, m_targetY, m_stepY);
+  composeFrame();
 }
 
 // ---- all pieces ----
 
-void TSpriteDraw::SolveAll(uint8_t Confirm) {
+void TSpriteDraw::solveAll(uint8_t confirm) {
   // A finished round stays finished: its win test answers false, so a solve would never end.
-  if (FGamePaused || FFinished) return;
-  if (Confirm == 1) {
-    if (FApplication.MessageBox(kSolveAllQuestion, hmConfirmation, hbYesNo) != haYes) return;
-  } else if (Confirm != 0) {
+  if (m_gamePaused || m_finished) return;
+  if (confirm == 1) {
+    if (m_application.messageBox(kSolveAllQuestion, hmConfirmation, hbYesNo) != haYes) return;
+  } else if (confirm != 0) {
     return;
   }
-  if (FAutoSolving || FOnePieceSolving) return;
-  StopIdle();
-  FAutoSolving = true;
-  EnsureAnimTimer(kSolveAllInterval);
-  FStepX = kSolveStep;
-  FStepY = kSolveStep;
-  FBandActive = false;
-  for (auto& row : FPieces)
-    for (TPieceRec& p : row) p.State = 0;
+  if (m_autoSolving || m_onePieceSolving) return;
+  stopIdle();
+  m_autoSolving = true;
+  ensureAnimTimer(kSolveAllInterval);
+  m_stepX = kSolveStep;
+  m_stepY = kSolveStep;
+  m_bandActive = false;
+  for (auto& row : m_pieces)
+    for (TPieceRec& p : row) p.state = 0;
   // No placed event reports these pieces, so the count follows every change of their states.
-  FPiecesLeft = CountLoose();
-  FAnimTimer->SetEnabled(true);
+  m_piecesLeft = countLoose();
+  m_animTimer->setEnabled(true);
 }
 
-void TSpriteDraw::SolveAllStep() {
-  StopIdle();
-  FWon = IsSolved();
-  if (FWon) {
-    FAutoSolving = false;
-    FreeAnimTimer();
-    FClockTimer->SetEnabled(false);
-    FOnTicks = nullptr;
-    FFinished = true;
+void TSpriteDraw::solveAllStep() {
+  stopIdle();
+  m_won = isSolved();
+  if (m_won) {
+    m_autoSolving = false;
+    freeAnimTimer();
+    m_clockTimer->setEnabled(false);
+    m_onTicks = nullptr;
+    m_finished = true;
     return;
   }
-  for (auto& row : FPieces)
+  for (auto& row : m_pieces)
     for (TPieceRec& p : row) {
-      p.Rotation = 0;
-      const int32_t tx = p.HomeX + FCenterOffX, ty = p.HomeY + FCenterOffY;
-      if (std::llabs(int64_t(p.X) - tx) > FJigsawMagnet || std::llabs(int64_t(p.Y) - ty) > FJigsawMagnet) {
-        p.X = StepToward(p.X, tx, kSolveStep);
-        p.Y = StepToward(p.Y, ty, kSolveStep);
+      p.rotation = 0;
+      const int32_t tx = p.homeX + m_centerOffX, ty = p.homeY + m_centerOffY;
+      if (std::llabs(int64_t(p.x) - tx) > m_jigsawMagnet || std::llabs(int64_t(p.y) - ty) > m_jigsawMagnet) {
+        p.x = stepToward(p.x, tx, kSolveStep);
+        p.y = stepToward(p.y, ty, kSolveStep);
       } else {
-        p.State = 1;
-        p.X = tx;
-        p.Y = ty;
-        MakeMissingShadow(p, 0);
+        p.state = 1;
+        p.x = tx;
+        p.y = ty;
+        makeMissingShadow(p, 0);
       }
     }
-  FPiecesLeft = CountLoose();
+  m_piecesLeft = countLoose();
 }

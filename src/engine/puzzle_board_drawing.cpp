@@ -21,21 +21,21 @@ constexpr uint8_t kShadowAlpha = 220;
 constexpr int32_t kShadowOffset = 4;
 
 // Reduces a list of dirty rectangles to a few. True when repainting everything is cheaper.
-bool SimplifyRects(std::vector<TRect>& rects, const TRect& board) {
+bool simplifyRects(std::vector<TRect>& rects, const TRect& board) {
   size_t kept = 0;
   for (const TRect& r : rects) {
-    const TRect c = IntersectRect(r, board);
-    if (!c.IsEmpty()) rects[kept++] = c;
+    const TRect c = intersectRect(r, board);
+    if (!c.isEmpty()) rects[kept++] = c;
   }
   rects.resize(kept);
   if (rects.size() <= 1) return false;
   TRect all;
   int64_t sum = 0;
   for (const TRect& r : rects) {
-    all = UnionRect(all, r);
-    sum += RectArea(r);
+    all = unionRect(all, r);
+    sum += rectArea(r);
   }
-  if (RectArea(all) * 2 <= sum * 3) {
+  if (rectArea(all) * 2 <= sum * 3) {
     rects.assign(1, all);
   } else if (rects.size() <= 64) {
     // Join pairs whose common box costs no more than the two apart.
@@ -43,8 +43,8 @@ bool SimplifyRects(std::vector<TRect>& rects, const TRect& board) {
       merged = false;
       for (size_t i = 0; i < rects.size() && !merged; ++i)
         for (size_t j = i + 1; j < rects.size(); ++j) {
-          const TRect u = UnionRect(rects[i], rects[j]);
-          if (RectArea(u) <= RectArea(rects[i]) + RectArea(rects[j])) {
+          const TRect u = unionRect(rects[i], rects[j]);
+          if (rectArea(u) <= rectArea(rects[i]) + rectArea(rects[j])) {
             rects[i] = u;
             rects.erase(rects.begin() + std::ptrdiff_t(j));
             merged = true;
@@ -56,91 +56,91 @@ bool SimplifyRects(std::vector<TRect>& rects, const TRect& board) {
     rects.assign(1, all);
   }
   sum = 0;
-  for (const TRect& r : rects) sum += RectArea(r);
-  return sum * 5 >= RectArea(board) * 3;
+  for (const TRect& r : rects) sum += rectArea(r);
+  return sum * 5 >= rectArea(board) * 3;
 }
 
-TBitmap32 DecodeJpegStream(TStream& s) {
-  s.SetPosition(0);
-  const std::vector<uint8_t> bytes = ReadBytes(s, s.Remaining());
-  return DecodeJpeg(bytes.data(), bytes.size());
+TBitmap32 decodeJpegStream(TStream& s) {
+  s.setPosition(0);
+  const std::vector<uint8_t> bytes = readBytes(s, s.remaining());
+  return decodeJpeg(bytes.data(), bytes.size());
 }
 }  // namespace
 
 // ---- background ----
 
-void TSpriteDraw::SetupBackground(const TSpriteDrawParam& Param) {
-  FBackground.SetSize(FBoardWidth, FBoardHeight);
-  FBackground.Clear(FApplication.WorkspaceColor());
-  if (Param.BackgroundStream) {
-    TBitmap32 pic = DecodeJpegStream(*Param.BackgroundStream);
-    pic.SetDrawMode(dmOpaque);
-    FBackgroundStyle = Param.BackgroundStyle;
-    const int32_t bw = FBoardWidth, bh = FBoardHeight, pw = pic.Width(), ph = pic.Height();
+void TSpriteDraw::setupBackground(const TSpriteDrawParam& param) {
+  m_background.setSize(m_boardWidth, m_boardHeight);
+  m_background.clear(m_application.workspaceColor());
+  if (param.backgroundStream) {
+    TBitmap32 pic = decodeJpegStream(*param.backgroundStream);
+    pic.setDrawMode(dmOpaque);
+    m_backgroundStyle = param.backgroundStyle;
+    const int32_t bw = m_boardWidth, bh = m_boardHeight, pw = pic.width(), ph = pic.height();
     if (pw >= bw && ph >= bh) {
       // A picture that covers the board is used as it is, from the top-left.
-      FBackground.Draw(0, 0, pic);
+      m_background.draw(0, 0, pic);
     } else if (pw > 0 && ph > 0) {
-      switch (FBackgroundStyle) {
-        case 0: FBackground.Draw(0, 0, pic); break;
-        case 1: FBackground.Draw((bw - pw) / 2, (bh - ph) / 2, pic); break;
+      switch (m_backgroundStyle) {
+        case 0: m_background.draw(0, 0, pic); break;
+        case 1: m_background.draw((bw - pw) / 2, (bh - ph) / 2, pic); break;
         case 2: {
           const int32_t cols = (bw + pw - 1) / pw + 1, rows = (bh + ph - 1) / ph + 1;
           for (int32_t j = 0; j < rows; ++j)
-            for (int32_t i = 0; i < cols; ++i) FBackground.Draw(i * pw, j * ph, pic);
+            for (int32_t i = 0; i < cols; ++i) m_background.draw(i * pw, j * ph, pic);
           break;
         }
-        case 3: FBackground.StretchDraw(FBackground.BoundsRect(), pic); break;
+        case 3: m_background.stretchDraw(m_background.boundsRect(), pic); break;
         default: break;
       }
     }
   }
-  FLayerExact = false;
-  FBackFull = true;
+  m_layerExact = false;
+  m_backFull = true;
 }
 
-void TSpriteDraw::LoadBackgroundPicture(const TBitmap32& Picture, TColor32 Behind) {
+void TSpriteDraw::loadBackgroundPicture(const TBitmap32& picture, TColor32 behind) {
   // The background keeps the board's size; the picture lies at the top-left at its own size.
-  FBackground.SetSize(FBoardWidth, FBoardHeight);
-  FBackground.Clear(Behind);
-  TBitmap32 pic = Picture;
-  pic.SetDrawMode(dmOpaque);
-  FBackground.Draw(0, 0, pic);
-  FLayerExact = false;
-  FBackFull = true;
+  m_background.setSize(m_boardWidth, m_boardHeight);
+  m_background.clear(behind);
+  TBitmap32 pic = picture;
+  pic.setDrawMode(dmOpaque);
+  m_background.draw(0, 0, pic);
+  m_layerExact = false;
+  m_backFull = true;
 }
 
-void TSpriteDraw::SetBackgroundName(const std::string& FileName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(FileName);
-  const TBitmap32 pic = DecodePicture(bytes.data(), bytes.size());
-  LoadBackgroundPicture(pic, clBlack32);
-  FLayer.Clear(clBlack32);
-  Redraw(false);
+void TSpriteDraw::setBackgroundName(const std::string& fileName) {
+  const std::vector<uint8_t> bytes = readWholeFile(fileName);
+  const TBitmap32 pic = decodePicture(bytes.data(), bytes.size());
+  loadBackgroundPicture(pic, clBlack32);
+  m_layer.clear(clBlack32);
+  redraw(false);
 }
 
-void TSpriteDraw::SetBackgroundStream(TStream* Stream) {
+void TSpriteDraw::setBackgroundStream(TStream* stream) {
   TBitmap32 pic;
-  if (Stream) pic = DecodeJpegStream(*Stream);
-  LoadBackgroundPicture(pic, clBlack32);
-  FLayer.Clear(clBlack32);
-  RebuildLayer();
-  Redraw(false);
+  if (stream) pic = decodeJpegStream(*stream);
+  loadBackgroundPicture(pic, clBlack32);
+  m_layer.clear(clBlack32);
+  rebuildLayer();
+  redraw(false);
 }
 
-void TSpriteDraw::LayoutBoard(const TSpriteDrawParam& Param, int32_t Width, int32_t Height) {
-  SetBoardSize(Width, Height);
-  FLayer.Clear(FApplication.WorkspaceColor());
-  if (!Param.BackgroundName.empty()) {
-    const std::vector<uint8_t> bytes = ReadWholeFile(Param.BackgroundName);
-    LoadBackgroundPicture(DecodePicture(bytes.data(), bytes.size()), FApplication.WorkspaceColor());
+void TSpriteDraw::layoutBoard(const TSpriteDrawParam& param, int32_t width, int32_t height) {
+  setBoardSize(width, height);
+  m_layer.clear(m_application.workspaceColor());
+  if (!param.backgroundName.empty()) {
+    const std::vector<uint8_t> bytes = readWholeFile(param.backgroundName);
+    loadBackgroundPicture(decodePicture(bytes.data(), bytes.size()), m_application.workspaceColor());
   } else {
-    SetupBackground(Param);
+    setupBackground(param);
   }
 }
 
-bool TSpriteDraw::KeepPiecesOnBoard() {
-  if (FDraggingPiece || FDraggingGroup || FBandActive || FPiecesTotal == 0) return false;
-  std::vector<uint8_t> done(size_t(FPiecesTotal), 0);
+bool TSpriteDraw::keepPiecesOnBoard() {
+  if (m_draggingPiece || m_draggingGroup || m_bandActive || m_piecesTotal == 0) return false;
+  std::vector<uint8_t> done(size_t(m_piecesTotal), 0);
   TSelectedPieces group;
   bool moved = false;
   // How far to shift [lo, hi) so that it lies inside [0, size), its low edge first.
@@ -150,346 +150,346 @@ bool TSpriteDraw::KeepPiecesOnBoard() {
     if (lo + d < 0) d = -lo;
     return d;
   };
-  for (int32_t k = 0; k < FPiecesTotal; ++k) {
+  for (int32_t k = 0; k < m_piecesTotal; ++k) {
     if (done[size_t(k)]) continue;
-    const int32_t row = k / FPiecesX, col = k % FPiecesX;
-    if (At(k).State == 1)
-      CollectGroup(col, row, true, true, group, 0, 0);
+    const int32_t row = k / m_piecesX, col = k % m_piecesX;
+    if (at(k).state == 1)
+      collectGroup(col, row, true, true, group, 0, 0);
     else
       group.assign(1, TSelectedPiece{row, col, 0, 0, 0});
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     TRect box{kMax, kMax, kMin, kMin};
     for (const TSelectedPiece& e : group) {
-      done[size_t(Index(e.Row, e.Col))] = 1;
-      const TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
-      const TRect b = SpriteBox(p, p.Rotation & 3, p.X, p.Y);
-      box = TRect{std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
-                  std::max(box.Bottom, b.Bottom)};
+      done[size_t(index(e.row, e.col))] = 1;
+      const TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+      const TRect b = spriteBox(p, p.rotation & 3, p.x, p.y);
+      box = TRect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+                  std::max(box.bottom, b.bottom)};
     }
-    const int32_t dx = shift(box.Left, box.Right, FBoardWidth), dy = shift(box.Top, box.Bottom, FBoardHeight);
+    const int32_t dx = shift(box.left, box.right, m_boardWidth), dy = shift(box.top, box.bottom, m_boardHeight);
     if (dx == 0 && dy == 0) continue;
     for (const TSelectedPiece& e : group) {
-      TPieceRec& p = FPieces[size_t(e.Row)][size_t(e.Col)];
-      p.X += dx;
-      p.Y += dy;
+      TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+      p.x += dx;
+      p.y += dy;
     }
     moved = true;
   }
-  if (moved) FNeedFullRedraw = true;
+  if (moved) m_needFullRedraw = true;
   return moved;
 }
 
 // ---- layer ----
 
-void TSpriteDraw::RebuildLayer() { UpdateLayer(false); }
+void TSpriteDraw::rebuildLayer() { updateLayer(false); }
 
-void TSpriteDraw::UpdateLayer(bool Empty) {
-  const bool excludeGroup = !FGroup.empty();
+void TSpriteDraw::updateLayer(bool empty) {
+  const bool excludeGroup = !m_group.empty();
   if (excludeGroup) {
-    std::fill(FGroupMember.begin(), FGroupMember.end(), 0);
-    for (const TSelectedPiece& e : FGroup) FGroupMember[size_t(Index(e.Row, e.Col))] = 1;
+    std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
+    for (const TSelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
   }
-  const int32_t current = Index(FCurrentRow, FCurrentCol);
-  const TRect board = FLayer.BoundsRect();
+  const int32_t current = index(m_currentRow, m_currentCol);
+  const TRect board = m_layer.boundsRect();
   std::vector<TRect> dirty;
-  bool full = !FLayerExact;
-  for (int32_t k = 0; k < FPiecesTotal; ++k) {
-    TPieceRec& p = At(k);
-    const int32_t rot = p.Rotation & 3;
-    if (!Empty && FPiecesVisible && !p.Selected) MakeShownTurn(p);
-    bool want = !Empty && FPiecesVisible && !p.Selected && !p.Sprites[size_t(rot)].empty();
-    if (want) want = excludeGroup ? !FGroupMember[size_t(k)] : k != current;
-    const TRect box = want ? SpriteBox(p, rot, p.X, p.Y) : TRect{};
-    const bool was = FLayerIn[size_t(k)] != 0;
-    if (was != want || (want && (box != FLayerBox[size_t(k)] || rot != FLayerRot[size_t(k)] || FZDirty[size_t(k)]))) {
+  bool full = !m_layerExact;
+  for (int32_t k = 0; k < m_piecesTotal; ++k) {
+    TPieceRec& p = at(k);
+    const int32_t rot = p.rotation & 3;
+    if (!empty && m_piecesVisible && !p.selected) makeShownTurn(p);
+    bool want = !empty && m_piecesVisible && !p.selected && !p.sprites[size_t(rot)].empty();
+    if (want) want = excludeGroup ? !m_groupMember[size_t(k)] : k != current;
+    const TRect box = want ? spriteBox(p, rot, p.x, p.y) : TRect{};
+    const bool was = m_layerIn[size_t(k)] != 0;
+    if (was != want || (want && (box != m_layerBox[size_t(k)] || rot != m_layerRot[size_t(k)] || m_fzDirty[size_t(k)]))) {
       if (!full) {
-        if (was) dirty.push_back(FLayerBox[size_t(k)]);
+        if (was) dirty.push_back(m_layerBox[size_t(k)]);
         if (want) dirty.push_back(box);
       }
-      FLayerIn[size_t(k)] = want;
-      FLayerBox[size_t(k)] = box;
-      FLayerRot[size_t(k)] = uint8_t(rot);
+      m_layerIn[size_t(k)] = want;
+      m_layerBox[size_t(k)] = box;
+      m_layerRot[size_t(k)] = uint8_t(rot);
     }
-    FZDirty[size_t(k)] = 0;
+    m_fzDirty[size_t(k)] = 0;
   }
-  if (!full) full = SimplifyRects(dirty, board);
+  if (!full) full = simplifyRects(dirty, board);
   if (full) {
-    RepaintLayer(board);
-    FLayerExact = true;
-    FBackFull = true;
+    repaintLayer(board);
+    m_layerExact = true;
+    m_backFull = true;
     return;
   }
-  for (const TRect& r : dirty) RepaintLayer(r);
-  FBackDirty.insert(FBackDirty.end(), dirty.begin(), dirty.end());
+  for (const TRect& r : dirty) repaintLayer(r);
+  m_backDirty.insert(m_backDirty.end(), dirty.begin(), dirty.end());
 }
 
-void TSpriteDraw::RepaintLayer(const TRect& R) {
-  CopyRect(FLayer, FBackground, R);
-  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
-    const int32_t k = Index(it->Row, it->Col);
-    if (!FLayerIn[size_t(k)] || !RectsOverlap(FLayerBox[size_t(k)], R)) continue;
-    const TPieceRec& p = At(k);
-    const TRect& b = FLayerBox[size_t(k)];
-    const std::vector<uint8_t>& sprite = p.Sprites[FLayerRot[size_t(k)]];
-    BlendCodedSprite(FLayer, sprite.data(), sprite.size(), b.Width(), b.Height(), b.Left, b.Top, 255, R);
+void TSpriteDraw::repaintLayer(const TRect& r) {
+  copyRect(m_layer, m_background, r);
+  for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
+    const int32_t k = index(it->row, it->col);
+    if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
+    const TPieceRec& p = at(k);
+    const TRect& b = m_layerBox[size_t(k)];
+    const std::vector<uint8_t>& sprite = p.sprites[m_layerRot[size_t(k)]];
+    blendCodedSprite(m_layer, sprite.data(), sprite.size(), b.width(), b.height(), b.left, b.top, 255, r);
   }
 }
 
-void TSpriteDraw::SnapshotLayer() {
-  CopyRect(FLayer, FBackBuffer, FLayer.BoundsRect());
-  FLayerExact = false;
+void TSpriteDraw::snapshotLayer() {
+  copyRect(m_layer, m_backBuffer, m_layer.boundsRect());
+  m_layerExact = false;
   // The frame now is the layer exactly.
-  FFrameOps.clear();
-  FBackDirty.clear();
-  FBackFull = false;
+  m_frameOps.clear();
+  m_backDirty.clear();
+  m_backFull = false;
 }
 
 // ---- frame ----
 
-void TSpriteDraw::BuildFrameOps(std::vector<TDrawOp>& Ops) {
-  Ops.clear();
-  if (!FPiecesVisible) return;
+void TSpriteDraw::buildFrameOps(std::vector<TDrawOp>& ops) {
+  ops.clear();
+  if (!m_piecesVisible) return;
   auto sprite = [&](int32_t k, uint8_t alpha) {
-    TPieceRec& p = At(k);
-    MakeShownTurn(p);
-    const int32_t rot = p.Rotation & 3;
-    if (p.Sprites[size_t(rot)].empty()) return;
-    Ops.push_back(TDrawOp{TDrawOp::okSprite, uint8_t(rot), alpha, k, SpriteBox(p, rot, p.X, p.Y)});
+    TPieceRec& p = at(k);
+    makeShownTurn(p);
+    const int32_t rot = p.rotation & 3;
+    if (p.sprites[size_t(rot)].empty()) return;
+    ops.push_back(TDrawOp{TDrawOp::okSprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
   };
   auto shadow = [&](int32_t k) {
-    const TPieceRec& p = At(k);
-    const int32_t rot = p.Rotation & 3;
-    const TRect box = SpriteBox(p, rot, p.X + kShadowOffset, p.Y + kShadowOffset);
-    if (p.Shadows[size_t(rot)].size() != size_t(RectArea(box)) || box.IsEmpty()) return;
-    Ops.push_back(TDrawOp{TDrawOp::okShadow, uint8_t(rot), kShadowAlpha, k, box});
+    const TPieceRec& p = at(k);
+    const int32_t rot = p.rotation & 3;
+    const TRect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
+    if (p.shadows[size_t(rot)].size() != size_t(rectArea(box)) || box.isEmpty()) return;
+    ops.push_back(TDrawOp{TDrawOp::okShadow, uint8_t(rot), kShadowAlpha, k, box});
   };
-  if (FSelectedCount > 0)
-    for (int32_t k = 0; k < FPiecesTotal; ++k)
-      if (At(k).Selected) sprite(k, kSelectedAlpha);
-  if (FDraggingGroup && !FNoPieceShadow)
-    for (const TSelectedPiece& e : FGroup)
-      if (e.ShadowFlag) shadow(Index(e.Row, e.Col));
-  for (const TSelectedPiece& e : FGroup) sprite(Index(e.Row, e.Col), 255);
-  if (FGroup.empty()) {
-    const int32_t k = Index(FCurrentRow, FCurrentCol);
-    if (!At(k).Selected) {
-      if (!FNoPieceShadow && (FDraggingPiece || (FMoved && !FBandActive))) shadow(k);
+  if (m_selectedCount > 0)
+    for (int32_t k = 0; k < m_piecesTotal; ++k)
+      if (at(k).selected) sprite(k, kSelectedAlpha);
+  if (m_draggingGroup && !m_noPieceShadow)
+    for (const TSelectedPiece& e : m_group)
+      if (e.shadowFlag) shadow(index(e.row, e.col));
+  for (const TSelectedPiece& e : m_group) sprite(index(e.row, e.col), 255);
+  if (m_group.empty()) {
+    const int32_t k = index(m_currentRow, m_currentCol);
+    if (!at(k).selected) {
+      if (!m_noPieceShadow && (m_draggingPiece || (m_moved && !m_bandActive))) shadow(k);
       sprite(k, 255);
     }
   }
 }
 
-void TSpriteDraw::ComposeFrame() {
-  if (FAllSelected) {
+void TSpriteDraw::composeFrame() {
+  if (m_allSelected) {
     // The layer becomes the bare background.
-    if (!FLayerExact) {
-      CopyRect(FLayer, FBackground, FLayer.BoundsRect());
-      std::fill(FLayerIn.begin(), FLayerIn.end(), 0);
-      FLayerExact = true;
-      FBackFull = true;
+    if (!m_layerExact) {
+      copyRect(m_layer, m_background, m_layer.boundsRect());
+      std::fill(m_layerIn.begin(), m_layerIn.end(), 0);
+      m_layerExact = true;
+      m_backFull = true;
     } else {
-      UpdateLayer(true);
+      updateLayer(true);
     }
   }
   std::vector<TDrawOp> ops;
-  BuildFrameOps(ops);
-  ComposeOps(std::move(ops));
+  buildFrameOps(ops);
+  composeOps(std::move(ops));
 }
 
-void TSpriteDraw::ComposeBand() {
-  ComposeOps({TDrawOp{TDrawOp::okBand, 0, 255, 0, BandBox()}});
+void TSpriteDraw::composeBand() {
+  composeOps({TDrawOp{TDrawOp::okBand, 0, 255, 0, bandBox()}});
 }
 
-TRect TSpriteDraw::BandBox() const {
+TRect TSpriteDraw::bandBox() const {
   // A band dragged up or to the left covers the same ground as one dragged the other way.
-  return TRect{std::min(FBandRect.Left, FBandRect.Right), std::min(FBandRect.Top, FBandRect.Bottom),
-               std::max(FBandRect.Left, FBandRect.Right), std::max(FBandRect.Top, FBandRect.Bottom)};
+  return TRect{std::min(m_bandRect.left, m_bandRect.right), std::min(m_bandRect.top, m_bandRect.bottom),
+               std::max(m_bandRect.left, m_bandRect.right), std::max(m_bandRect.top, m_bandRect.bottom)};
 }
 
 namespace {
 // The one-pixel outline of [l, r) x [t, b), as four rectangles; none for an inverted rectangle.
-int BandEdges(const TRect& b, TRect* out) {
-  if (b.Right <= b.Left || b.Bottom <= b.Top) return 0;
-  out[0] = TRect{b.Left, b.Top, b.Right, b.Top + 1};
-  out[1] = TRect{b.Left, b.Bottom - 1, b.Right, b.Bottom};
-  out[2] = TRect{b.Left, b.Top, b.Left + 1, b.Bottom};
-  out[3] = TRect{b.Right - 1, b.Top, b.Right, b.Bottom};
+int bandEdges(const TRect& b, TRect* out) {
+  if (b.right <= b.left || b.bottom <= b.top) return 0;
+  out[0] = TRect{b.left, b.top, b.right, b.top + 1};
+  out[1] = TRect{b.left, b.bottom - 1, b.right, b.bottom};
+  out[2] = TRect{b.left, b.top, b.left + 1, b.bottom};
+  out[3] = TRect{b.right - 1, b.top, b.right, b.bottom};
   return 4;
 }
 }  // namespace
 
-void TSpriteDraw::DrawOp(TBitmap32& Target, const TDrawOp& Op, const TRect& Clip) const {
-  switch (Op.Kind) {
+void TSpriteDraw::drawOp(TBitmap32& target, const TDrawOp& op, const TRect& clip) const {
+  switch (op.kind) {
     case TDrawOp::okSprite: {
-      const std::vector<uint8_t>& s = At(Op.Piece).Sprites[Op.Rotation];
-      BlendCodedSprite(Target, s.data(), s.size(), Op.Box.Width(), Op.Box.Height(), Op.Box.Left, Op.Box.Top, Op.Alpha,
-                       Clip);
+      const std::vector<uint8_t>& s = at(op.piece).sprites[op.rotation];
+      blendCodedSprite(target, s.data(), s.size(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha,
+                       clip);
       break;
     }
     case TDrawOp::okShadow: {
-      const std::vector<TColor32>& s = At(Op.Piece).Shadows[Op.Rotation];
-      BlendPixels(Target, s.data(), Op.Box.Width(), Op.Box.Height(), Op.Box.Left, Op.Box.Top, Op.Alpha, Clip);
+      const std::vector<TColor32>& s = at(op.piece).shadows[op.rotation];
+      blendPixels(target, s.data(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha, clip);
       break;
     }
     case TDrawOp::okBand: {
       TRect edges[4];
-      for (int i = 0, n = BandEdges(Op.Box, edges); i < n; ++i) {
-        const TRect r = IntersectRect(edges[i], Clip);
-        Target.FillRect(r.Left, r.Top, r.Right, r.Bottom, kBandColor);
+      for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) {
+        const TRect r = intersectRect(edges[i], clip);
+        target.fillRect(r.left, r.top, r.right, r.bottom, kBandColor);
       }
       break;
     }
   }
 }
 
-void TSpriteDraw::ComposeOps(std::vector<TDrawOp> Ops) {
-  const TRect board = FBackBuffer.BoundsRect();
+void TSpriteDraw::composeOps(std::vector<TDrawOp> ops) {
+  const TRect board = m_backBuffer.boundsRect();
   auto footprint = [](const TDrawOp& op, std::vector<TRect>& out) {
-    if (op.Kind != TDrawOp::okBand) {
-      out.push_back(op.Box);
+    if (op.kind != TDrawOp::okBand) {
+      out.push_back(op.box);
       return;
     }
     TRect edges[4];
-    for (int i = 0, n = BandEdges(op.Box, edges); i < n; ++i) out.push_back(edges[i]);
+    for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) out.push_back(edges[i]);
   };
   std::vector<TRect> dirty;
-  bool full = FBackFull;
+  bool full = m_backFull;
   if (!full) {
-    dirty = std::move(FBackDirty);
-    if (Ops.size() == FFrameOps.size()) {
-      for (size_t i = 0; i < Ops.size(); ++i)
-        if (!(Ops[i] == FFrameOps[i])) {
-          footprint(FFrameOps[i], dirty);
-          footprint(Ops[i], dirty);
+    dirty = std::move(m_backDirty);
+    if (ops.size() == m_frameOps.size()) {
+      for (size_t i = 0; i < ops.size(); ++i)
+        if (!(ops[i] == m_frameOps[i])) {
+          footprint(m_frameOps[i], dirty);
+          footprint(ops[i], dirty);
         }
     } else {
-      for (const TDrawOp& op : FFrameOps) footprint(op, dirty);
-      for (const TDrawOp& op : Ops) footprint(op, dirty);
+      for (const TDrawOp& op : m_frameOps) footprint(op, dirty);
+      for (const TDrawOp& op : ops) footprint(op, dirty);
     }
-    full = SimplifyRects(dirty, board);
+    full = simplifyRects(dirty, board);
   }
   if (full) dirty.assign(1, board);
   for (const TRect& r : dirty) {
-    CopyRect(FBackBuffer, FLayer, r);
-    for (const TDrawOp& op : Ops) {
-      if (op.Kind == TDrawOp::okBand) {
-        DrawOp(FBackBuffer, op, r);
-      } else if (RectsOverlap(op.Box, r)) {
-        DrawOp(FBackBuffer, op, r);
+    copyRect(m_backBuffer, m_layer, r);
+    for (const TDrawOp& op : ops) {
+      if (op.kind == TDrawOp::okBand) {
+        drawOp(m_backBuffer, op, r);
+      } else if (rectsOverlap(op.box, r)) {
+        drawOp(m_backBuffer, op, r);
       }
     }
-    BackBufferChanged(r);
+    backBufferChanged(r);
   }
-  FBackDirty.clear();
-  FBackFull = false;
-  FFrameOps = std::move(Ops);
+  m_backDirty.clear();
+  m_backFull = false;
+  m_frameOps = std::move(ops);
 }
 
-void TSpriteDraw::BackBufferChanged(const TRect& R) {
-  FPresentDirty = UnionRect(FPresentDirty, R);
-  FHostDirty = UnionRect(FHostDirty, R);
+void TSpriteDraw::backBufferChanged(const TRect& r) {
+  m_presentDirty = unionRect(m_presentDirty, r);
+  m_hostDirty = unionRect(m_hostDirty, r);
 }
 
-void TSpriteDraw::BackBufferReplaced() {
-  FBackFull = true;
-  FPresentFull = true;
-  FHostFull = true;
+void TSpriteDraw::backBufferReplaced() {
+  m_backFull = true;
+  m_presentFull = true;
+  m_hostFull = true;
 }
 
-void TSpriteDraw::Present() {
-  if (FOnPiecesDraw) {
-    FOnPiecesDraw(this, FBackBuffer.Bits());
-  } else if (FHost) {
-    if (FPresentFull)
-      FHost->PresentFrame(FBackBuffer);
-    else if (!FPresentDirty.IsEmpty())
-      FHost->PresentRect(FBackBuffer, FPresentDirty);
+void TSpriteDraw::present() {
+  if (m_onPiecesDraw) {
+    m_onPiecesDraw(this, m_backBuffer.bits());
+  } else if (m_host) {
+    if (m_presentFull)
+      m_host->presentFrame(m_backBuffer);
+    else if (!m_presentDirty.isEmpty())
+      m_host->presentRect(m_backBuffer, m_presentDirty);
   }
-  FPresentFull = false;
-  FPresentDirty = TRect{};
+  m_presentFull = false;
+  m_presentDirty = TRect{};
 }
 
-void TSpriteDraw::CopyToHost() {
-  if (!FHost) return;
-  TBitmap32& target = FHost->Bitmap();
-  if (target.Width() != FBackBuffer.Width() || target.Height() != FBackBuffer.Height()) {
-    target.SetSize(FBackBuffer.Width(), FBackBuffer.Height());
-    FHostFull = true;
+void TSpriteDraw::copyToHost() {
+  if (!m_host) return;
+  TBitmap32& target = m_host->bitmap();
+  if (target.width() != m_backBuffer.width() || target.height() != m_backBuffer.height()) {
+    target.setSize(m_backBuffer.width(), m_backBuffer.height());
+    m_hostFull = true;
   }
-  if (FHostFull) {
-    CopyRect(target, FBackBuffer, target.BoundsRect());
-    FHost->Invalidate();
-  } else if (!FHostDirty.IsEmpty()) {
-    CopyRect(target, FBackBuffer, FHostDirty);
-    FHost->InvalidateRect(FHostDirty);
+  if (m_hostFull) {
+    copyRect(target, m_backBuffer, target.boundsRect());
+    m_host->invalidate();
+  } else if (!m_hostDirty.isEmpty()) {
+    copyRect(target, m_backBuffer, m_hostDirty);
+    m_host->invalidateRect(m_hostDirty);
   }
-  FHostFull = false;
-  FHostDirty = TRect{};
+  m_hostFull = false;
+  m_hostDirty = TRect{};
 }
 
-void TSpriteDraw::Refresh() {
-  if (!FBandActive) {
-    if (FNeedFullRedraw) {
-      RebuildLayer();
-      FNeedFullRedraw = false;
+void TSpriteDraw::refresh() {
+  if (!m_bandActive) {
+    if (m_needFullRedraw) {
+      rebuildLayer();
+      m_needFullRedraw = false;
     }
-    ComposeFrame();
+    composeFrame();
   }
-  Present();
+  present();
 }
 
-void TSpriteDraw::Redraw(bool Full) {
-  if (Full) {
-    RebuildLayer();
-    ComposeFrame();
-    Present();
+void TSpriteDraw::redraw(bool full) {
+  if (full) {
+    rebuildLayer();
+    composeFrame();
+    present();
   } else {
-    Refresh();
+    refresh();
   }
-  CopyToHost();
+  copyToHost();
 }
 
-void TSpriteDraw::DrawPauseScreen() {
-  CopyRect(FBackBuffer, FBackground, FBackBuffer.BoundsRect());
-  FFrameOps.clear();
-  FBackDirty.clear();
-  BackBufferReplaced();
-  CopyToHost();
+void TSpriteDraw::drawPauseScreen() {
+  copyRect(m_backBuffer, m_background, m_backBuffer.boundsRect());
+  m_frameOps.clear();
+  m_backDirty.clear();
+  backBufferReplaced();
+  copyToHost();
 }
 
 // ---- idle drawing ----
 
-void TSpriteDraw::InstallIdle() {
-  FApplication.SetOnIdle([this](TObject* Sender, bool& Done) { IdleDraw(Sender, Done); });
+void TSpriteDraw::installIdle() {
+  m_application.setOnIdle([this](TObject* sender, bool& done) { idleDraw(sender, done); });
 }
 
-void TSpriteDraw::RemoveIdle() { FApplication.SetOnIdle(nullptr); }
+void TSpriteDraw::removeIdle() { m_application.setOnIdle(nullptr); }
 
-void TSpriteDraw::StartIdle() {
-  FDrawContinue = true;
-  InstallIdle();
+void TSpriteDraw::startIdle() {
+  m_drawContinue = true;
+  installIdle();
 }
 
-void TSpriteDraw::StopIdle() {
-  FDrawContinue = false;
-  RemoveIdle();
+void TSpriteDraw::stopIdle() {
+  m_drawContinue = false;
+  removeIdle();
 }
 
-void TSpriteDraw::IdleDraw(TObject*, bool& Done) {
-  if (!FDrawContinue && !FNeedFullRedraw) return;
-  Done = false;
-  if (FNeedFullRedraw) {
-    Redraw(false);
-    FNeedFullRedraw = false;
-    RemoveIdle();
+void TSpriteDraw::idleDraw(TObject*, bool& done) {
+  if (!m_drawContinue && !m_needFullRedraw) return;
+  done = false;
+  if (m_needFullRedraw) {
+    redraw(false);
+    m_needFullRedraw = false;
+    removeIdle();
     return;
   }
-  if (FBandActive && FMoved && !FRightClick)
-    ComposeBand();
+  if (m_bandActive && m_moved && !m_rightClick)
+    composeBand();
   else
-    ComposeFrame();
-  Present();
+    composeFrame();
+  present();
   // The frame follows the mouse and nothing else: the next one is due after the next event, not
   // at once, so a held drag does not keep a core busy recomposing the same frame.
-  Done = true;
+  done = true;
 }

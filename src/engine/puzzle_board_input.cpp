@@ -6,287 +6,287 @@
 
 // Mouse and keys: picking, dragging, turning, snapping, joining and selecting.
 
-void TSpriteDraw::MouseDown(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, TMouseButton Button,
-                            int32_t& Col, int32_t& Row) {
-  Col = -1;
-  Row = -1;
-  if (FGamePaused || !FPiecesVisible || FAutoSolving || FOnePieceSolving) return;
-  const TPoint hit = HitTest(X, Y);
-  if (hit.X >= 0) {
-    Col = hit.X;
-    Row = hit.Y;
-    MouseDownOnPiece(Sender, Shift, X, Y, Button, Col, Row);
+void TSpriteDraw::mouseDown(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button,
+                            int32_t& col, int32_t& row) {
+  col = -1;
+  row = -1;
+  if (m_gamePaused || !m_piecesVisible || m_autoSolving || m_onePieceSolving) return;
+  const TPoint hit = hitTest(x, y);
+  if (hit.x >= 0) {
+    col = hit.x;
+    row = hit.y;
+    mouseDownOnPiece(sender, shift, x, y, button, col, row);
     return;
   }
-  FBandActive = true;
-  FRightClick = false;
-  FBandRect = TRect{X, Y, X, Y};
-  SnapshotLayer();
-  if (Button == mbRight) FRightClick = true;
+  m_bandActive = true;
+  m_rightClick = false;
+  m_bandRect = TRect{x, y, x, y};
+  snapshotLayer();
+  if (button == mbRight) m_rightClick = true;
 }
 
-void TSpriteDraw::MouseDownOnPiece(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y, TMouseButton Button,
-                                   int32_t Col, int32_t Row) {
-  TPieceRec& p = FPieces[size_t(Row)][size_t(Col)];
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  if (!ctrl && Button == mbLeft) {
-    if (p.Selected) {
-      FDraggingPiece = true;
-      CollectSelection(X, Y, FSelection);
+void TSpriteDraw::mouseDownOnPiece(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button,
+                                   int32_t col, int32_t row) {
+  TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  const bool ctrl = (shift & ssCtrl) != 0;
+  if (!ctrl && button == mbLeft) {
+    if (p.selected) {
+      m_draggingPiece = true;
+      collectSelection(x, y, m_selection);
     } else {
-      if (p.State == 0) {
-        FDraggingPiece = true;
-        FBandActive = false;
-        FGrabDX = X - p.X;
-        FGrabDY = Y - p.Y;
-        BringToFront(Col, Row);
-        StartIdle();
+      if (p.state == 0) {
+        m_draggingPiece = true;
+        m_bandActive = false;
+        m_grabDx = x - p.x;
+        m_grabDy = y - p.y;
+        bringToFront(col, row);
+        startIdle();
       } else {
-        FDraggingGroup = true;
-        CollectGroup(Col, Row, false, true, FGroup, X, Y);
-        BringGroupToFront(FGroup);
-        StartIdle();
+        m_draggingGroup = true;
+        collectGroup(col, row, false, true, m_group, x, y);
+        bringGroupToFront(m_group);
+        startIdle();
       }
-      DeselectAll();
+      deselectAll();
     }
-    if (OnPiecesClick) OnPiecesClick(Sender, Col, Row);
-  } else if (!ctrl && Button == mbRight && !FNoPieceRotation) {
-    if (p.Selected) {
-      SetSelected(p, false);
-    } else if (p.State == 1) {
-      TurnGroup(Col, Row, X, Y);
-      if (OnPiecesRotate) OnPiecesRotate(Sender, Col, Row);
+    if (onPiecesClick) onPiecesClick(sender, col, row);
+  } else if (!ctrl && button == mbRight && !m_noPieceRotation) {
+    if (p.selected) {
+      setSelected(p, false);
+    } else if (p.state == 1) {
+      turnGroup(col, row, x, y);
+      if (onPiecesRotate) onPiecesRotate(sender, col, row);
       return;  // the turn has redrawn
     } else {
-      BringToFront(Col, Row);
-      FRightClick = true;
-      FBandActive = false;
-      p.Rotation = uint8_t((p.Rotation + 1) % 4);
-      MakeMissingShadow(p, p.Rotation);
-      if (OnPiecesRotate) OnPiecesRotate(Sender, Col, Row);
+      bringToFront(col, row);
+      m_rightClick = true;
+      m_bandActive = false;
+      p.rotation = uint8_t((p.rotation + 1) % 4);
+      makeMissingShadow(p, p.rotation);
+      if (onPiecesRotate) onPiecesRotate(sender, col, row);
     }
-  } else if (ctrl && Button == mbLeft) {
-    SetSelected(p, !p.Selected);
-    if (FAllSelected && !p.Selected) FAllSelected = false;
+  } else if (ctrl && button == mbLeft) {
+    setSelected(p, !p.selected);
+    if (m_allSelected && !p.selected) m_allSelected = false;
   }
-  Redraw(true);
+  redraw(true);
 }
 
-void TSpriteDraw::TurnGroup(int32_t Col, int32_t Row, int32_t X, int32_t Y) {
-  CollectGroup(Col, Row, true, true, FGroup, X, Y);
-  BringGroupToFront(FGroup);
-  TPieceRec& p = FPieces[size_t(Row)][size_t(Col)];
-  p.Rotation = p.Rotation > 2 ? 0 : uint8_t(p.Rotation + 1);
-  MakeMissingShadow(p, p.Rotation);
-  const int32_t cx = p.X, cy = p.Y;
-  const TPoint h = RotatedHome(Row, Col);
-  for (const TSelectedPiece& e : FGroup) {
-    TPieceRec& q = FPieces[size_t(e.Row)][size_t(e.Col)];
-    q.Rotation = p.Rotation;
-    MakeMissingShadow(q, q.Rotation);
-    const TPoint hq = RotatedHome(e.Row, e.Col);
-    q.X = cx + hq.X - h.X;
-    q.Y = cy + hq.Y - h.Y;
+void TSpriteDraw::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
+  collectGroup(col, row, true, true, m_group, x, y);
+  bringGroupToFront(m_group);
+  TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  p.rotation = p.rotation > 2 ? 0 : uint8_t(p.rotation + 1);
+  makeMissingShadow(p, p.rotation);
+  const int32_t cx = p.x, cy = p.y;
+  const TPoint h = rotatedHome(row, col);
+  for (const TSelectedPiece& e : m_group) {
+    TPieceRec& q = m_pieces[size_t(e.row)][size_t(e.col)];
+    q.rotation = p.rotation;
+    makeMissingShadow(q, q.rotation);
+    const TPoint hq = rotatedHome(e.row, e.col);
+    q.x = cx + hq.x - h.x;
+    q.y = cy + hq.y - h.y;
   }
-  Redraw(true);
-  FGroupRotated = true;
-  FGroup.clear();
+  redraw(true);
+  m_groupRotated = true;
+  m_group.clear();
 }
 
-void TSpriteDraw::HostMouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
-  MouseMove(Sender, Shift, X, Y);
+void TSpriteDraw::hostMouseMove(TObject* sender, TShiftState shift, int32_t x, int32_t y) {
+  mouseMove(sender, shift, x, y);
 }
 
-void TSpriteDraw::HostMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  MouseUp(Sender, Button, Shift, X, Y);
+void TSpriteDraw::hostMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  mouseUp(sender, button, shift, x, y);
 }
 
-void TSpriteDraw::MouseMove(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y) {
-  if (FGamePaused) return;
+void TSpriteDraw::mouseMove(TObject* sender, TShiftState shift, int32_t rawX, int32_t rawY) {
+  if (m_gamePaused) return;
   // The grab point stays 5 pixels inside the board, so a piece can always be picked again.
-  const int32_t x = std::clamp(X, 5, std::max(5, FBoardWidth - 5));
-  const int32_t y = std::clamp(Y, 5, std::max(5, FBoardHeight - 5));
-  if (FDraggingPiece) {
-    FMoved = true;
-    TPieceRec& p = FPieces[size_t(FCurrentRow)][size_t(FCurrentCol)];
-    if (p.Selected) {
-      MoveEntries(FSelection, x, y);
+  const int32_t x = std::clamp(rawX, 5, std::max(5, m_boardWidth - 5));
+  const int32_t y = std::clamp(rawY, 5, std::max(5, m_boardHeight - 5));
+  if (m_draggingPiece) {
+    m_moved = true;
+    TPieceRec& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+    if (p.selected) {
+      moveEntries(m_selection, x, y);
     } else {
-      p.X = x - FGrabDX;
-      p.Y = y - FGrabDY;
+      p.x = x - m_grabDx;
+      p.y = y - m_grabDy;
     }
-    if (OnPiecesDrag) OnPiecesDrag(Sender, FCurrentCol, FCurrentRow, p.X, p.Y);
-    StartIdle();
+    if (onPiecesDrag) onPiecesDrag(sender, m_currentCol, m_currentRow, p.x, p.y);
+    startIdle();
   }
-  if (FDraggingGroup) {
-    FGroupMoved = true;
-    MoveEntries(FGroup, x, y);
+  if (m_draggingGroup) {
+    m_groupMoved = true;
+    moveEntries(m_group, x, y);
     // A group is drawn from the idle hook as a single piece is, or it would not follow the mouse.
-    StartIdle();
+    startIdle();
   }
-  if (FBandActive && !FRightClick) {
-    FBandRect.Right = x;
-    FBandRect.Bottom = y;
-    FMoved = true;
-    StartIdle();
+  if (m_bandActive && !m_rightClick) {
+    m_bandRect.right = x;
+    m_bandRect.bottom = y;
+    m_moved = true;
+    startIdle();
   }
-  if (FSavedMouseMove) FSavedMouseMove(Sender, Shift, X, Y);
+  if (m_savedMouseMove) m_savedMouseMove(sender, shift, rawX, rawY);
 }
 
-bool TSpriteDraw::FindSnapTarget(int32_t Col, int32_t Row, TPoint& Target, TPoint& Neighbour) const {
-  const TPieceRec& p = FPieces[size_t(Row)][size_t(Col)];
-  const TPoint hp = RotatedHome(Row, Col);
+bool TSpriteDraw::findSnapTarget(int32_t col, int32_t row, TPoint& target, TPoint& neighbour) const {
+  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  const TPoint hp = rotatedHome(row, col);
   // Only the four cells beside p are adjacent; taken in row-major order.
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
   for (int i = 0; i < 4; ++i) {
-    const int32_t r = Row + kDR[i], c = Col + kDC[i];
-    if (r < 0 || c < 0 || r >= FPiecesY || c >= FPiecesX) continue;
-    const TPieceRec& n = FPieces[size_t(r)][size_t(c)];
-    if (n.Rotation != p.Rotation) continue;
-    const TPoint hn = RotatedHome(r, c);
-    const TPoint cand{hp.X + n.X - hn.X, hp.Y + n.Y - hn.Y};
-    if (std::abs(p.X - cand.X) <= FJigsawMagnet && std::abs(p.Y - cand.Y) <= FJigsawMagnet) {
-      Target = cand;
-      Neighbour = TPoint{c, r};
+    const int32_t r = row + kDR[i], c = col + kDC[i];
+    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
+    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    if (n.rotation != p.rotation) continue;
+    const TPoint hn = rotatedHome(r, c);
+    const TPoint cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
+    if (std::abs(p.x - cand.x) <= m_jigsawMagnet && std::abs(p.y - cand.y) <= m_jigsawMagnet) {
+      target = cand;
+      neighbour = TPoint{c, r};
       return true;
     }
   }
   return false;
 }
 
-bool TSpriteDraw::SnapPiece() {
+bool TSpriteDraw::snapPiece() {
   TPoint target, n;
-  if (!FindSnapTarget(FCurrentCol, FCurrentRow, target, n)) return false;
-  TPieceRec& p = FPieces[size_t(FCurrentRow)][size_t(FCurrentCol)];
-  FPieces[size_t(n.Y)][size_t(n.X)].State = 1;
-  p.State = 1;
-  p.X = target.X;
-  p.Y = target.Y;
+  if (!findSnapTarget(m_currentCol, m_currentRow, target, n)) return false;
+  TPieceRec& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+  m_pieces[size_t(n.y)][size_t(n.x)].state = 1;
+  p.state = 1;
+  p.x = target.x;
+  p.y = target.y;
   return true;
 }
 
-bool TSpriteDraw::SnapGroup() {
-  const int32_t Row = FCurrentRow, Col = FCurrentCol;
-  std::fill(FGroupMember.begin(), FGroupMember.end(), 0);
-  for (const TSelectedPiece& e : FGroup) FGroupMember[size_t(Index(e.Row, e.Col))] = 1;
-  const TPieceRec& p = FPieces[size_t(Row)][size_t(Col)];
-  const TPoint hp = RotatedHome(Row, Col);
+bool TSpriteDraw::snapGroup() {
+  const int32_t row = m_currentRow, col = m_currentCol;
+  std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
+  for (const TSelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
+  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  const TPoint hp = rotatedHome(row, col);
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
   for (int i = 0; i < 4; ++i) {
-    const int32_t r = Row + kDR[i], c = Col + kDC[i];
-    if (r < 0 || c < 0 || r >= FPiecesY || c >= FPiecesX || FGroupMember[size_t(Index(r, c))]) continue;
-    TPieceRec& n = FPieces[size_t(r)][size_t(c)];
-    const TPoint hn = RotatedHome(r, c);
-    const TPoint cand{hp.X + n.X - hn.X, hp.Y + n.Y - hn.Y};
-    if (std::abs(p.X - cand.X) > FJigsawMagnet || std::abs(p.Y - cand.Y) > FJigsawMagnet) continue;
-    n.State = 1;
-    FPieces[size_t(Row)][size_t(Col)].State = 1;
-    const int32_t dx = cand.X - p.X, dy = cand.Y - p.Y;
-    for (const TSelectedPiece& e : FGroup) {
-      TPieceRec& q = FPieces[size_t(e.Row)][size_t(e.Col)];
-      q.X += dx;
-      q.Y += dy;
+    const int32_t r = row + kDR[i], c = col + kDC[i];
+    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX || m_groupMember[size_t(index(r, c))]) continue;
+    TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    const TPoint hn = rotatedHome(r, c);
+    const TPoint cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
+    if (std::abs(p.x - cand.x) > m_jigsawMagnet || std::abs(p.y - cand.y) > m_jigsawMagnet) continue;
+    n.state = 1;
+    m_pieces[size_t(row)][size_t(col)].state = 1;
+    const int32_t dx = cand.x - p.x, dy = cand.y - p.y;
+    for (const TSelectedPiece& e : m_group) {
+      TPieceRec& q = m_pieces[size_t(e.row)][size_t(e.col)];
+      q.x += dx;
+      q.y += dy;
     }
     return true;
   }
   return false;
 }
 
-void TSpriteDraw::MouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (FGamePaused) return;
+void TSpriteDraw::mouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  if (m_gamePaused) return;
   bool snapped = false;
-  if (FDraggingPiece) {
-    if (FMoved && !FWon && SnapPiece()) {
+  if (m_draggingPiece) {
+    if (m_moved && !m_won && snapPiece()) {
       snapped = true;
-      FPiecesLeft = CountLoose();
-      if (OnPiecesInRightPlace) OnPiecesInRightPlace(Sender, FCurrentCol, FCurrentRow);
+      m_piecesLeft = countLoose();
+      if (onPiecesInRightPlace) onPiecesInRightPlace(sender, m_currentCol, m_currentRow);
     }
-    FSelection.clear();
-    StopIdle();
-    FDraggingPiece = false;
-    FMoved = false;
-    Redraw(false);
-  } else if (FBandActive && FMoved) {
-    const TRect band = BandBox();
-    for (int32_t r = 0; r < FPiecesY; ++r)
-      for (int32_t c = 0; c < FPiecesX; ++c) {
-        TPieceRec& p = FPieces[size_t(r)][size_t(c)];
-        if (p.State != 0) continue;
-        const int32_t px = p.X + p.Width / 2, py = p.Y + p.Height / 2;
-        if (px >= band.Left && px < band.Right && py >= band.Top && py < band.Bottom) SetSelected(p, true);
+    m_selection.clear();
+    stopIdle();
+    m_draggingPiece = false;
+    m_moved = false;
+    redraw(false);
+  } else if (m_bandActive && m_moved) {
+    const TRect band = bandBox();
+    for (int32_t r = 0; r < m_piecesY; ++r)
+      for (int32_t c = 0; c < m_piecesX; ++c) {
+        TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
+        if (p.state != 0) continue;
+        const int32_t px = p.x + p.width / 2, py = p.y + p.height / 2;
+        if (px >= band.left && px < band.right && py >= band.top && py < band.bottom) setSelected(p, true);
       }
-    StopIdle();
-    FBandActive = false;
-    FMoved = false;
-    Redraw(true);
-  } else if (FDraggingGroup) {
-    if (FGroupMoved && SnapGroup()) {
+    stopIdle();
+    m_bandActive = false;
+    m_moved = false;
+    redraw(true);
+  } else if (m_draggingGroup) {
+    if (m_groupMoved && snapGroup()) {
       snapped = true;
-      FPiecesLeft = CountLoose();
-      if (OnPiecesInRightPlace) OnPiecesInRightPlace(Sender, FCurrentCol, FCurrentRow);
+      m_piecesLeft = countLoose();
+      if (onPiecesInRightPlace) onPiecesInRightPlace(sender, m_currentCol, m_currentRow);
     }
-    RebuildLayer();
-    FDraggingGroup = false;
-    Redraw(false);
-    FGroup.clear();
-    StopIdle();
+    rebuildLayer();
+    m_draggingGroup = false;
+    redraw(false);
+    m_group.clear();
+    stopIdle();
   }
-  FDraggingPiece = false;
-  FRightClick = false;
-  FMoved = false;
-  FBandActive = false;
-  FDraggingGroup = false;
-  FGroupMoved = false;
-  StopIdle();
-  if (FSavedMouseUp) FSavedMouseUp(Sender, Button, Shift, X, Y);
+  m_draggingPiece = false;
+  m_rightClick = false;
+  m_moved = false;
+  m_bandActive = false;
+  m_draggingGroup = false;
+  m_groupMoved = false;
+  stopIdle();
+  if (m_savedMouseUp) m_savedMouseUp(sender, button, shift, x, y);
   // The win handler may free the engine, so nothing is touched after it.
-  const bool check = snapped || FGroupRotated;
-  FGroupRotated = false;
+  const bool check = snapped || m_groupRotated;
+  m_groupRotated = false;
   if (!check) return;
-  if (FTimeTrialMode)
-    ReleaseWinCheck(Sender);
+  if (m_timeTrialMode)
+    releaseWinCheck(sender);
   else
-    CheckWin();
+    checkWin();
 }
 
-void TSpriteDraw::KeyDown(uint16_t Key) {
-  if (FGamePaused || Key < 37 || Key > 40) return;
-  CollectSelection(100, 100, FSelection);
+void TSpriteDraw::keyDown(uint16_t key) {
+  if (m_gamePaused || key < 37 || key > 40) return;
+  collectSelection(100, 100, m_selection);
   static constexpr int32_t kX[4] = {96, 100, 104, 100};
   static constexpr int32_t kY[4] = {100, 96, 100, 104};
-  const int32_t x = kX[Key - 37], y = kY[Key - 37];
-  if (FSelection.empty()) {
+  const int32_t x = kX[key - 37], y = kY[key - 37];
+  if (m_selection.empty()) {
     // Nothing selected: the group of the first joined piece moves.
-    const int32_t k = FirstJoined();
+    const int32_t k = firstJoined();
     if (k >= 0) {
-      CollectGroup(k % FPiecesX, k / FPiecesX, false, true, FGroup, 100, 100);
-      MoveEntries(FGroup, x, y);
-      FGroup.clear();
+      collectGroup(k % m_piecesX, k / m_piecesX, false, true, m_group, 100, 100);
+      moveEntries(m_group, x, y);
+      m_group.clear();
     }
   } else {
-    MoveEntries(FSelection, x, y);
+    moveEntries(m_selection, x, y);
   }
-  FSelection.clear();
-  Refresh();
+  m_selection.clear();
+  refresh();
 }
 
-int32_t TSpriteDraw::FirstJoined() const {
-  for (int32_t k = 0; k < FPiecesTotal; ++k)
-    if (At(k).State == 1) return k;
+int32_t TSpriteDraw::firstJoined() const {
+  for (int32_t k = 0; k < m_piecesTotal; ++k)
+    if (at(k).state == 1) return k;
   return -1;
 }
 
-void TSpriteDraw::SelectAll() {
-  FAllSelected = true;
-  for (auto& row : FPieces)
-    for (TPieceRec& p : row) SetSelected(p, true);
+void TSpriteDraw::selectAll() {
+  m_allSelected = true;
+  for (auto& row : m_pieces)
+    for (TPieceRec& p : row) setSelected(p, true);
 }
 
-void TSpriteDraw::DeselectAll() {
-  FAllSelected = false;
-  for (auto& row : FPieces)
-    for (TPieceRec& p : row) SetSelected(p, false);
-  FNeedFullRedraw = true;
+void TSpriteDraw::deselectAll() {
+  m_allSelected = false;
+  for (auto& row : m_pieces)
+    for (TPieceRec& p : row) setSelected(p, false);
+  m_needFullRedraw = true;
 }

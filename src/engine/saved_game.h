@@ -34,44 +34,44 @@ class TJigsawFile : public TObject {
   // Any failure raises EJigsawFileError("Error"). Fields are filled as they are read, so after a
   // failure the object holds a part of the file and is to be discarded. Every count is checked
   // against the bytes that remain before anything is allocated.
-  void LoadFromFile(const std::string& FileName);
-  void LoadFromStream(TStream& Stream, int64_t MaxPicturePixels = kMaxPicturePixels);
-  void LoadFromBytes(const uint8_t* Data, size_t Size, int64_t MaxPicturePixels = kMaxPicturePixels);
+  void loadFromFile(const std::string& fileName);
+  void loadFromStream(TStream& stream, int64_t maxPicturePixels = kMaxPicturePixels);
+  void loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels = kMaxPicturePixels);
 
   // The pieces the next write stores; they must outlive it. Without them the write stores
   // PieceData as it stands.
-  void SetPieces(const TPieces& Pieces) { SavePieces = &Pieces; }
+  void setPieces(const TPieces& pieces) { savePieces = &pieces; }
   // Version 6, through a temporary file renamed over FileName, so a failed write leaves an older
   // game intact. Write failures are the platform's stream and file errors; pieces that do not
   // fill PiecesX x PiecesY raise EJigsawFileError.
-  void SaveToFile(const std::string& FileName);
-  std::vector<uint8_t> SaveToBytes();
+  void saveToFile(const std::string& fileName);
+  std::vector<uint8_t> saveToBytes();
 
   // The restore's input for the cutter. Raises EJigsawFileError unless the records fill the grid
   // exactly and every record is one a cut can make (rotation 0..3, state 0 or 1)
   // and the level is one of the six.
-  TSavedCut ToSavedCut() const;
+  TSavedCut toSavedCut() const;
   // Raises EJigsawFileError unless the file's grid is Cols x Rows (the grid the template
   // collection chose for the picture and level) and its records fill it.
-  void CheckGrid(int32_t Cols, int32_t Rows) const;
+  void checkGrid(int32_t cols, int32_t rows) const;
 
-  TBitmap32 Picture;                    // versions 1 to 5 carry it; the host sets it otherwise
-  const TPieces* SavePieces = nullptr;  // not owned
-  int32_t PiecesX = 0;
-  int32_t PiecesY = 0;
-  float Scale = 0;
-  std::vector<TJigsawArrayData> PieceData;  // row-major
-  int32_t Ticks = 0;
-  std::string ExeName;
-  int32_t Version = 0;
-  uint32_t PictureID = 0;
-  uint8_t Level = 3;
-  uint16_t CheatCount = 0;
+  TBitmap32 picture;                    // versions 1 to 5 carry it; the host sets it otherwise
+  const TPieces* savePieces = nullptr;  // not owned
+  int32_t piecesX = 0;
+  int32_t piecesY = 0;
+  float scale = 0;
+  std::vector<TJigsawArrayData> pieceData;  // row-major
+  int32_t ticks = 0;
+  std::string exeName;
+  int32_t version = 0;
+  uint32_t pictureId = 0;
+  uint8_t level = 3;
+  uint16_t cheatCount = 0;
 
  private:
-  void ReadBody(TStream& s, int64_t maxPicturePixels);
-  void TakeSavePieces();
+  void readBody(TStream& s, int64_t maxPicturePixels);
+  void takeSavePieces();
 };
 
 // True when the bytes start like a saved game: the magic and a version this reader knows.
-bool LooksLikeSavedGame(const uint8_t* Data, size_t Size);
+bool looksLikeSavedGame(const uint8_t* data, size_t size);

@@ -5,72 +5,72 @@
 #include <cstring>
 
 namespace {
-inline uint32_t Word(const uint8_t* p) {
+inline uint32_t word(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
 }
 }  // namespace
 
-void BlendRow(TColor32* Dst, const TWord32Alias* Src, int32_t N, uint32_t Master) {
+void blendRow(TColor32* dst, const TWord32Alias* src, int32_t n, uint32_t master) {
   // Most of a sprite is opaque, and an opaque pixel drawn at full strength is a copy: runs of
   // eight are copied when they are all opaque, blended otherwise.
   constexpr int32_t kChunk = 8;
   int32_t i = 0;
-  if (Master == 255) {
-    for (; i + kChunk <= N; i += kChunk) {
+  if (master == 255) {
+    for (; i + kChunk <= n; i += kChunk) {
       uint32_t all = 0xFFFFFFFFu;
-      for (int32_t j = 0; j < kChunk; ++j) all &= Src[i + j];
+      for (int32_t j = 0; j < kChunk; ++j) all &= src[i + j];
       if ((all >> 24) == 255) {
-        std::memcpy(Dst + i, Src + i, kChunk * sizeof(TColor32));
+        std::memcpy(dst + i, src + i, kChunk * sizeof(TColor32));
       } else {
-        for (int32_t j = 0; j < kChunk; ++j) Dst[i + j] = BlendPixel(Src[i + j], Dst[i + j], Master);
+        for (int32_t j = 0; j < kChunk; ++j) dst[i + j] = blendPixel(src[i + j], dst[i + j], master);
       }
     }
   }
-  for (; i < N; ++i) Dst[i] = BlendPixel(Src[i], Dst[i], Master);
+  for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i], master);
 }
 
-TRect IntersectRect(const TRect& A, const TRect& B) {
-  TRect r{std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-  if (r.IsEmpty()) return TRect{};
+TRect intersectRect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.isEmpty()) return TRect{};
   return r;
 }
 
-TRect UnionRect(const TRect& A, const TRect& B) {
-  if (A.IsEmpty()) return B.IsEmpty() ? TRect{} : B;
-  if (B.IsEmpty()) return A;
-  return TRect{std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right),
-               std::max(A.Bottom, B.Bottom)};
+TRect unionRect(const TRect& a, const TRect& b) {
+  if (a.isEmpty()) return b.isEmpty() ? TRect{} : b;
+  if (b.isEmpty()) return a;
+  return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+               std::max(a.bottom, b.bottom)};
 }
 
-void BlendCodedSprite(TBitmap32& Dst, const uint8_t* Coded, size_t CodedSize, int32_t Width, int32_t Height,
-                      int32_t X, int32_t Y, uint32_t Master, const TRect& Clip) {
-  if (Width <= 0 || Height <= 0 || !Coded) return;
-  const TRect box{X, Y, int32_t(std::min<int64_t>(int64_t(X) + Width, INT32_MAX)),
-                  int32_t(std::min<int64_t>(int64_t(Y) + Height, INT32_MAX))};
-  const TRect area = IntersectRect(IntersectRect(box, Clip), Dst.BoundsRect());
-  if (area.IsEmpty()) return;
+void blendCodedSprite(TBitmap32& dst, const uint8_t* coded, size_t codedSize, int32_t width, int32_t height,
+                      int32_t x, int32_t y, uint32_t master, const TRect& clip) {
+  if (width <= 0 || height <= 0 || !coded) return;
+  const TRect box{x, y, int32_t(std::min<int64_t>(int64_t(x) + width, INT32_MAX)),
+                  int32_t(std::min<int64_t>(int64_t(y) + height, INT32_MAX))};
+  const TRect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
+  if (area.isEmpty()) return;
   // Sprite-relative window.
-  const int64_t w = Width;
-  const int64_t y0 = area.Top - int64_t(Y), y1 = area.Bottom - int64_t(Y);
-  const int64_t x0 = area.Left - int64_t(X), x1 = area.Right - int64_t(X);
+  const int64_t w = width;
+  const int64_t y0 = area.top - int64_t(y), y1 = area.bottom - int64_t(y);
+  const int64_t x0 = area.left - int64_t(x), x1 = area.right - int64_t(x);
   const int64_t first = y0 * w, last = y1 * w;  // pixel indexes that can matter
   int64_t idx = 0;
   size_t pos = 0;
-  while (pos + 8 <= CodedSize && idx < last) {
-    int64_t n = Word(Coded + pos);
+  while (pos + 8 <= codedSize && idx < last) {
+    int64_t n = word(coded + pos);
     if (n == 0) return;
-    const uint32_t w0 = Word(Coded + pos + 4);
+    const uint32_t w0 = word(coded + pos + 4);
     if (w0 == 0) {
       idx += n;
       pos += 8;
       continue;
     }
-    const size_t avail = (CodedSize - pos - 4) / 4;
+    const size_t avail = (codedSize - pos - 4) / 4;
     const bool cut = size_t(n) > avail;
     if (cut) n = int64_t(avail);
-    const uint8_t* px = Coded + pos + 4;
+    const uint8_t* px = coded + pos + 4;
     if (idx + n > first) {
       int64_t k = std::max<int64_t>(0, first - idx);
       while (k < n) {
@@ -81,8 +81,8 @@ void BlendCodedSprite(TBitmap32& Dst, const uint8_t* Coded, size_t CodedSize, in
         const int64_t seg = std::min(n - k, w - col);
         const int64_t a = std::max(col, x0), b = std::min(col + seg, x1);
         if (a < b)
-          BlendRow(Dst.ScanLine(int32_t(Y + row)) + (X + a),
-                   reinterpret_cast<const TWord32Alias*>(px + 4 * (k + (a - col))), int32_t(b - a), Master);
+          blendRow(dst.scanLine(int32_t(y + row)) + (x + a),
+                   reinterpret_cast<const TWord32Alias*>(px + 4 * (k + (a - col))), int32_t(b - a), master);
         k += seg;
       }
     }
@@ -92,32 +92,32 @@ void BlendCodedSprite(TBitmap32& Dst, const uint8_t* Coded, size_t CodedSize, in
   }
 }
 
-void BlendPixels(TBitmap32& Dst, const TColor32* Pixels, int32_t Width, int32_t Height, int32_t X, int32_t Y,
-                 uint32_t Master, const TRect& Clip) {
-  if (Width <= 0 || Height <= 0 || !Pixels) return;
-  const TRect box{X, Y, int32_t(std::min<int64_t>(int64_t(X) + Width, INT32_MAX)),
-                  int32_t(std::min<int64_t>(int64_t(Y) + Height, INT32_MAX))};
-  const TRect area = IntersectRect(IntersectRect(box, Clip), Dst.BoundsRect());
-  if (area.IsEmpty()) return;
-  for (int32_t y = area.Top; y < area.Bottom; ++y)
-    BlendRow(Dst.ScanLine(y) + area.Left, Pixels + size_t(y - Y) * size_t(Width) + size_t(area.Left - X),
-             area.Width(), Master);
+void blendPixels(TBitmap32& dst, const TColor32* pixels, int32_t width, int32_t height, int32_t originX, int32_t originY,
+                 uint32_t master, const TRect& clip) {
+  if (width <= 0 || height <= 0 || !pixels) return;
+  const TRect box{originX, originY, int32_t(std::min<int64_t>(int64_t(originX) + width, INT32_MAX)),
+                  int32_t(std::min<int64_t>(int64_t(originY) + height, INT32_MAX))};
+  const TRect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
+  if (area.isEmpty()) return;
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    blendRow(dst.scanLine(y) + area.left, pixels + size_t(y - originY) * size_t(width) + size_t(area.left - originX),
+             area.width(), master);
 }
 
-TColor32 CodedPixelAt(const uint8_t* Coded, size_t CodedSize, size_t Index) {
+TColor32 codedPixelAt(const uint8_t* coded, size_t codedSize, size_t index) {
   size_t idx = 0, pos = 0;
-  while (Coded && pos + 8 <= CodedSize) {
-    const size_t n = Word(Coded + pos);
+  while (coded && pos + 8 <= codedSize) {
+    const size_t n = word(coded + pos);
     if (n == 0) return 0;
-    const uint32_t w0 = Word(Coded + pos + 4);
+    const uint32_t w0 = word(coded + pos + 4);
     if (w0 == 0) {
-      if (Index < idx + n) return 0;
+      if (index < idx + n) return 0;
       idx += n;
       pos += 8;
       continue;
     }
-    const size_t avail = (CodedSize - pos - 4) / 4;
-    if (Index < idx + std::min(n, avail)) return Word(Coded + pos + 4 + 4 * (Index - idx));
+    const size_t avail = (codedSize - pos - 4) / 4;
+    if (index < idx + std::min(n, avail)) return word(coded + pos + 4 + 4 * (index - idx));
     if (n > avail) return 0;
     idx += n;
     pos += 4 + 4 * n;
@@ -125,9 +125,9 @@ TColor32 CodedPixelAt(const uint8_t* Coded, size_t CodedSize, size_t Index) {
   return 0;
 }
 
-void CopyRect(TBitmap32& Dst, const TBitmap32& Src, const TRect& R) {
-  const TRect r = IntersectRect(IntersectRect(R, Dst.BoundsRect()), Src.BoundsRect());
-  if (r.IsEmpty()) return;
-  const size_t bytes = size_t(r.Width()) * sizeof(TColor32);
-  for (int32_t y = r.Top; y < r.Bottom; ++y) std::memcpy(Dst.ScanLine(y) + r.Left, Src.ScanLine(y) + r.Left, bytes);
+void copyRect(TBitmap32& dst, const TBitmap32& src, const TRect& rect) {
+  const TRect r = intersectRect(intersectRect(rect, dst.boundsRect()), src.boundsRect());
+  if (r.isEmpty()) return;
+  const size_t bytes = size_t(r.width()) * sizeof(TColor32);
+  for (int32_t y = r.top; y < r.bottom; ++y) std::memcpy(dst.scanLine(y) + r.left, src.scanLine(y) + r.left, bytes);
 }

@@ -9,15 +9,15 @@
 // and one hook that the engine leaves as they are.
 class TQVCustomApplication : public TObject {
  public:
-  explicit TQVCustomApplication(TObject* Owner);
+  explicit TQVCustomApplication(TObject* owner);
   TQVCustomApplication(const TQVCustomApplication&) = delete;
   TQVCustomApplication& operator=(const TQVCustomApplication&) = delete;
 
-  TObject* Owner() const { return FOwner; }
-  int32_t Tag() const { return FTag; }
-  virtual void Update();
+  TObject* owner() const { return m_owner; }
+  int32_t tag() const { return m_tag; }
+  virtual void update();
 
  private:
-  TObject* FOwner = nullptr;
-  int32_t FTag = 0;
+  TObject* m_owner = nullptr;
+  int32_t m_tag = 0;
 };

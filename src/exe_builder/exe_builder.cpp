@@ -21,8 +21,8 @@ constexpr int64_t kPeOffsetField = 60;
 constexpr int64_t kPeSignatureAndFileHeader = 4 + 20;
 
 // The extension with its dot, lower-cased ASCII; empty when the name has none.
-std::string LowerExtension(const std::string& fileName) {
-  const std::string name = ExtractFileName(fileName);
+std::string lowerExtension(const std::string& fileName) {
+  const std::string name = extractFileName(fileName);
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos) return {};
   std::string ext = name.substr(dot);
@@ -31,8 +31,8 @@ std::string LowerExtension(const std::string& fileName) {
   return ext;
 }
 
-bool FormatOf(const std::string& fileName, TImageFormat& format) {
-  const std::string ext = LowerExtension(fileName);
+bool formatOf(const std::string& fileName, TImageFormat& format) {
+  const std::string ext = lowerExtension(fileName);
   if (ext == ".bmp")
     format = ifBMP;
   else if (ext == ".jpg")
@@ -46,109 +46,109 @@ bool FormatOf(const std::string& fileName, TImageFormat& format) {
 
 // The bytes a record carries for the file. Decoding every kind first means a damaged picture
 // stops the build here rather than when the new executable starts.
-std::vector<uint8_t> PictureBytes(const std::string& fileName, TImageFormat format, int64_t maxPixels) {
-  std::vector<uint8_t> data = ReadWholeFile(fileName, kMaxBuildPictureFile);
+std::vector<uint8_t> pictureBytes(const std::string& fileName, TImageFormat format, int64_t maxPixels) {
+  std::vector<uint8_t> data = readWholeFile(fileName, kMaxBuildPictureFile);
   try {
     switch (format) {
       case ifBMP:
-        return EncodeBmp(DecodeBmp(data.data(), data.size(), maxPixels));
+        return encodeBmp(decodeBmp(data.data(), data.size(), maxPixels));
       case ifJPEG:
         // At an eighth of its size: every scan is still read and checked, at a 64th of the memory.
-        (void)DecodeJpegScaled(data.data(), data.size(), {1, 1}, maxPixels);
+        (void)decodeJpegScaled(data.data(), data.size(), {1, 1}, maxPixels);
         return data;
       case ifGIF:
-        (void)DecodeGif(data.data(), data.size(), maxPixels);
+        (void)decodeGif(data.data(), data.size(), maxPixels);
         return data;
     }
   } catch (const EInvalidGraphic& e) {
-    throw EInvalidGraphic("Cannot read the picture \"" + fileName + "\": " + e.Message());
+    throw EInvalidGraphic("Cannot read the picture \"" + fileName + "\": " + e.message());
   }
   return data;
 }
 
 // A puzzle picture ID that is free in the project and not yet given to another picture of this
 // block.
-uint32_t DrawPictureID(TJigsawProject2& project, const std::vector<uint32_t>& drawn) {
-  const auto used = std::count_if(project.FPictures.begin(), project.FPictures.end(),
-                                  [](const auto& p) { return p->ID != 0 && IsPuzzlePictureID(p->ID); });
+uint32_t drawPictureId(TJigsawProject2& project, const std::vector<uint32_t>& drawn) {
+  const auto used = std::count_if(project.pictures.begin(), project.pictures.end(),
+                                  [](const auto& p) { return p->id != 0 && isPuzzlePictureId(p->id); });
   if (uint64_t(used) + drawn.size() >= 0xFFFF) throw EExecDataError("No picture identifier left");
   for (;;) {
-    const uint32_t id = project.NewPictureID(kPictureKindPuzzle);
+    const uint32_t id = project.newPictureId(kPictureKindPuzzle);
     if (std::find(drawn.begin(), drawn.end(), id) == drawn.end()) return id;
   }
 }
 
 }  // namespace
 
-TMemoryStream BuildExtraBlock(TJigsawProject2& Project, const std::vector<std::string>& PictureFiles,
-                              int32_t* Pictures) {
+TMemoryStream buildExtraBlock(TJigsawProject2& project, const std::vector<std::string>& pictureFiles,
+                              int32_t* pictures) {
   TMemoryStream extra;
-  WriteUWord(extra, ExtImagesTag::Start);
+  writeUWord(extra, ext_images_tag::kStart);
   std::vector<uint32_t> drawn;
-  for (const std::string& file : PictureFiles) {
+  for (const std::string& file : pictureFiles) {
     TImageFormat format = ifBMP;
-    if (!FormatOf(file, format)) continue;
-    const std::vector<uint8_t> picture = PictureBytes(file, format, Project.MaxPicturePixels());
-    const uint32_t id = DrawPictureID(Project, drawn);
+    if (!formatOf(file, format)) continue;
+    const std::vector<uint8_t> picture = pictureBytes(file, format, project.maxPicturePixels());
+    const uint32_t id = drawPictureId(project, drawn);
     drawn.push_back(id);
-    WriteUWord(extra, ExtImagesTag::Picture);
-    WriteDWord(extra, static_cast<uint32_t>(picture.size()));  // bounded by kMaxBuildPictureFile
-    WriteDWord(extra, id);
-    WriteByte(extra, itPicture);
-    WriteByte(extra, format);
-    extra.WriteBuffer(picture.data(), static_cast<int64_t>(picture.size()));
+    writeUWord(extra, ext_images_tag::kPicture);
+    writeDWord(extra, static_cast<uint32_t>(picture.size()));  // bounded by kMaxBuildPictureFile
+    writeDWord(extra, id);
+    writeByte(extra, itPicture);
+    writeByte(extra, format);
+    extra.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
   }
-  WriteUWord(extra, ExtImagesTag::End);
-  WriteDWord(extra, 0);
-  if (uint64_t(extra.Size()) > UINT32_MAX) throw EWriteError("The pictures are too large for one executable");
-  WriteExtraTrailer(extra, static_cast<uint32_t>(extra.Size()));
-  extra.SetPosition(0);
-  if (Pictures) *Pictures = static_cast<int32_t>(drawn.size());
+  writeUWord(extra, ext_images_tag::kEnd);
+  writeDWord(extra, 0);
+  if (uint64_t(extra.size()) > UINT32_MAX) throw EWriteError("The pictures are too large for one executable");
+  writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
+  extra.setPosition(0);
+  if (pictures) *pictures = static_cast<int32_t>(drawn.size());
   return extra;
 }
 
-bool IsPeImage(TStream& file, int64_t length) {
-  length = std::min(length, file.Size());
+bool isPeImage(TStream& file, int64_t length) {
+  length = std::min(length, file.size());
   if (length < kDosHeaderSize) return false;
   uint8_t dos[kDosHeaderSize];
-  file.SetPosition(0);
-  file.ReadBuffer(dos, kDosHeaderSize);
+  file.setPosition(0);
+  file.readBuffer(dos, kDosHeaderSize);
   if (dos[0] != 'M' || dos[1] != 'Z') return false;
   const int64_t pe = int64_t(dos[kPeOffsetField]) | int64_t(dos[kPeOffsetField + 1]) << 8 |
                      int64_t(dos[kPeOffsetField + 2]) << 16 | int64_t(dos[kPeOffsetField + 3]) << 24;
   if (pe + kPeSignatureAndFileHeader > length) return false;
   uint8_t signature[4];
-  file.SetPosition(pe);
-  file.ReadBuffer(signature, 4);
+  file.setPosition(pe);
+  file.readBuffer(signature, 4);
   return std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
-TBuildResult BuildExecutable(TStream& Package, TJigsawProject2& Project,
-                             const std::vector<std::string>& PictureFiles, const std::string& TargetFileName,
-                             const std::string& SourceFileName) {
+TBuildResult buildExecutable(TStream& package, TJigsawProject2& project,
+                             const std::vector<std::string>& pictureFiles, const std::string& targetFileName,
+                             const std::string& sourceFileName) {
   TBuildResult result;
-  result.PackageSize = Package.Size();
+  result.packageSize = package.size();
   // An empty package would leave an empty target in place of a working one.
-  if (result.PackageSize == 0) throw Exception("The puzzle package to write is empty.");
+  if (result.packageSize == 0) throw Exception("The puzzle package to write is empty.");
 
-  TMemoryStream extra = BuildExtraBlock(Project, PictureFiles, &result.Pictures);
-  result.ExtraSize = extra.Size() - ExtraTrailerSize;
+  TMemoryStream extra = buildExtraBlock(project, pictureFiles, &result.pictures);
+  result.extraSize = extra.size() - kExtraTrailerSize;
 
-  Package.SetPosition(0);
-  WriteExecutable(SourceFileName, TargetFileName, Package, extra);
+  package.setPosition(0);
+  writeExecutable(sourceFileName, targetFileName, package, extra);
 
-  if (Project.FIcon.Size() == 0) return result;
+  if (project.icon.size() == 0) return result;
   {
     // Our own game is not a Windows executable: its icon comes from the package, so there is no
     // resource to patch.
-    TFileStream target(TargetFileName, fmOpenRead);
-    const int64_t stubSize = target.Size() - result.PackageSize - PackageTrailerSize - extra.Size();
-    if (!IsPeImage(target, stubSize)) {
-      result.Icon = TIconStep::isSkipped;
+    TFileStream target(targetFileName, fmOpenRead);
+    const int64_t stubSize = target.size() - result.packageSize - kPackageTrailerSize - extra.size();
+    if (!isPeImage(target, stubSize)) {
+      result.icon = TIconStep::isSkipped;
       return result;
     }
   }
-  result.Replacement = ReplaceIcon(TargetFileName, Project.FIcon, 1);
-  result.Icon = TIconStep::isReplaced;
+  result.replacement = replaceIcon(targetFileName, project.icon, 1);
+  result.icon = TIconStep::isReplaced;
   return result;
 }

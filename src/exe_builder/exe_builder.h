@@ -22,11 +22,11 @@ enum class TIconStep {
 };
 
 struct TBuildResult {
-  int32_t Pictures = 0;     // picture records written
-  int64_t PackageSize = 0;  // bytes of the package
-  int64_t ExtraSize = 0;    // bytes of the extra block, as its trailer counts them
-  TIconStep Icon = TIconStep::isNone;
-  TIconReplacement Replacement;  // valid when Icon is isReplaced
+  int32_t pictures = 0;     // picture records written
+  int64_t packageSize = 0;  // bytes of the package
+  int64_t extraSize = 0;    // bytes of the extra block, as its trailer counts them
+  TIconStep icon = TIconStep::isNone;
+  TIconReplacement replacement;  // valid when Icon is isReplaced
 };
 
 // Largest picture file a build reads.
@@ -39,12 +39,12 @@ constexpr uint64_t kMaxBuildPictureFile = uint64_t(256) << 20;
 // BMP files are decoded and written again as 24-bit bitmaps; JPEG and GIF files are decoded to
 // check them and carried as they were read, so a JPEG is not encoded a second time. A file that
 // cannot be read or decoded raises its error.
-TMemoryStream BuildExtraBlock(TJigsawProject2& Project, const std::vector<std::string>& PictureFiles,
-                              int32_t* Pictures = nullptr);
+TMemoryStream buildExtraBlock(TJigsawProject2& project, const std::vector<std::string>& pictureFiles,
+                              int32_t* pictures = nullptr);
 
 // True when the first length bytes of the file start with "MZ" and hold, where its header
 // points, a PE signature with its file header. Moves the file's position.
-bool IsPeImage(TStream& file, int64_t length);
+bool isPeImage(TStream& file, int64_t length);
 
 // Writes TargetFileName as the stub of SourceFileName, Package (read from its start) with its
 // trailer, and the extra block of PictureFiles; then, when the project has an icon and the stub
@@ -54,6 +54,6 @@ bool IsPeImage(TStream& file, int64_t length);
 // leave any existing target as it was. The target is written atomically with mode 0755. An error
 // of the icon step is raised after the target was written; the target then plays as it should
 // but shows the stub's own icon.
-TBuildResult BuildExecutable(TStream& Package, TJigsawProject2& Project,
-                             const std::vector<std::string>& PictureFiles, const std::string& TargetFileName,
-                             const std::string& SourceFileName);
+TBuildResult buildExecutable(TStream& package, TJigsawProject2& project,
+                             const std::vector<std::string>& pictureFiles, const std::string& targetFileName,
+                             const std::string& sourceFileName);

@@ -22,77 +22,77 @@ class TResData;
 
 // Depth counts from 1 at the root directory: 2 type entries, 3 name directories, 4 name
 // entries, 5 language directories, 6 language entries, 7 data entries.
-constexpr int MaxResDepth = 7;
-constexpr uint32_t RT_ICON = 3;
+constexpr int kMaxResDepth = 7;
+constexpr uint32_t kRtIcon = 3;
 
 // Base of the nodes. Each node reads itself from the tree's stream at its current position.
 class TRes {
  public:
   // Refuses a node deeper than MaxResDepth.
-  TRes(TResTree& Tree, int Depth);
+  TRes(TResTree& tree, int depth);
   virtual ~TRes() = default;
   TRes(const TRes&) = delete;
   TRes& operator=(const TRes&) = delete;
 
   // True when this node is a data entry or has one below it.
-  virtual bool HasData() const { return !Children.empty(); }
+  virtual bool hasData() const { return !children.empty(); }
 
-  TResTree& Tree;
-  const int Depth;
-  std::vector<std::unique_ptr<TRes>> Children;
+  TResTree& tree;
+  const int depth;
+  std::vector<std::unique_ptr<TRes>> children;
 };
 
 // One directory: its 16-byte header, then its entries; keeps the entries that found data.
 class TResDir : public TRes {
  public:
-  TResDir(TResTree& Tree, int Depth);
+  TResDir(TResTree& tree, int depth);
 
-  uint32_t Characteristics = 0;
-  uint32_t TimeDateStamp = 0;
-  uint16_t MajorVersion = 0;
-  uint16_t MinorVersion = 0;
-  uint16_t NumberOfNamedEntries = 0;
-  uint16_t NumberOfIdEntries = 0;
+  uint32_t characteristics = 0;
+  uint32_t timeDateStamp = 0;
+  uint16_t majorVersion = 0;
+  uint16_t minorVersion = 0;
+  uint16_t numberOfNamedEntries = 0;
+  uint16_t numberOfIdEntries = 0;
 };
 
 // One directory entry; follows it to a subdirectory (top bit of OffsetToData set) or a data
 // entry. At depth 2 only the icon-image type is followed.
 class TResEnt : public TRes {
  public:
-  TResEnt(TResTree& Tree, int Depth);
+  TResEnt(TResTree& tree, int depth);
 
-  uint32_t NameOrID = 0;
-  uint32_t OffsetToData = 0;
+  uint32_t nameOrId = 0;
+  uint32_t offsetToData = 0;
 };
 
 // One data entry; IconID and Language are the tree's Current values when it was read.
 class TResData : public TRes {
  public:
-  TResData(TResTree& Tree, int Depth);
-  bool HasData() const override { return true; }
+  TResData(TResTree& tree, int depth);
+  bool hasData() const override { return true; }
 
-  uint32_t DataRVA = 0;
-  uint32_t Size = 0;
-  uint32_t CodePage = 0;
-  uint32_t Reserved = 0;
-  uint32_t IconID = 0;
-  uint32_t Language = 0;
+  uint32_t dataRva = 0;
+  uint32_t size = 0;
+  uint32_t codePage = 0;
+  uint32_t reserved = 0;
+  uint32_t iconId = 0;
+  uint32_t language = 0;
 };
 
 class TResTree {
  public:
   // Reads the tree at BasePosition; no node may reach past SectionEnd (a file offset no larger
   // than the stream). FileName only goes into the messages.
-  TResTree(TMemoryStream& Stream, int64_t BasePosition, int64_t SectionEnd, std::string FileName);
+  TResTree(TMemoryStream& stream, int64_t basePosition, int64_t sectionEnd, std::string fileName);
   TResTree(const TResTree&) = delete;
   TResTree& operator=(const TResTree&) = delete;
 
-  TMemoryStream& Stream;
-  const int64_t BasePosition;
-  std::unique_ptr<TResDir> Root;
-  std::vector<TResData*> DataList;  // in the order found; owned by the nodes
-  uint32_t CurrentID = 0;
-  uint32_t CurrentLanguage = 0;
+  TMemoryStream& stream;
+  const int64_t basePosition;
+  std::unique_ptr<TResDir> root;
+  std::vector<TResData*> dataList;  // in the order found; owned by the nodes
+  uint32_t currentId = 0;
+  uint32_t currentLanguage = 0;
 
  private:
   friend class TRes;
@@ -102,46 +102,46 @@ class TResTree {
 
   // Checks that count bytes from the stream's position lie in the section and fit the byte
   // budget, then spends them.
-  void Claim(int64_t count);
+  void claim(int64_t count);
   // Moves the stream to a node at offset (relative to BasePosition), which must lie inside.
-  void SeekNode(uint32_t offset);
+  void seekNode(uint32_t offset);
   // Brackets the reading of the directory at the stream's position; refuses a loop.
-  void EnterDir();
-  void LeaveDir() { FPath.pop_back(); }
-  [[noreturn]] void Damaged() const;
+  void enterDir();
+  void leaveDir() { m_path.pop_back(); }
+  [[noreturn]] void damaged() const;
 
-  int64_t FSectionEnd;
-  int64_t FBudget;
-  std::string FFileName;
-  std::vector<int64_t> FPath;  // offsets of the directories being read, root first
+  int64_t m_sectionEnd;
+  int64_t m_budget;
+  std::string m_fileName;
+  std::vector<int64_t> m_path;  // offsets of the directories being read, root first
 };
 
 // The section that holds the resources, as found in the headers.
 struct TResSection {
-  uint32_t VirtualAddress = 0;
-  uint32_t SizeOfRawData = 0;
-  uint32_t PointerToRawData = 0;
-  int64_t HeaderOffset = 0;  // file offset of its 40-byte section header
+  uint32_t virtualAddress = 0;
+  uint32_t sizeOfRawData = 0;
+  uint32_t pointerToRawData = 0;
+  int64_t headerOffset = 0;  // file offset of its 40-byte section header
 };
 
 // Finds the resource section of a PE32 or PE32+ image. False when any header is missing,
 // truncated or inconsistent, or there are no resources; raises "Resources not at start of
 // Section!" when the resources begin inside a section rather than at its start.
-bool FindResourceSection(const TMemoryStream& M, TResSection& Section);
+bool findResourceSection(const TMemoryStream& m, TResSection& section);
 
 // What was replaced.
 struct TIconReplacement {
-  uint32_t IconID = 0;  // the resource's ID
-  uint32_t Size = 0;    // bytes of its image
-  int64_t Offset = 0;   // file offset of its image
+  uint32_t iconId = 0;  // the resource's ID
+  uint32_t size = 0;    // bytes of its image
+  int64_t offset = 0;   // file offset of its image
 };
 
 // Replaces, in M, the image of the icon resource numbered IconID (0: the first icon resource
 // found) with the image of the same byte size from the icon file I. Only those Size bytes of M
 // change; on failure M is unchanged. FileName only goes into the messages.
-TIconReplacement ReplaceIconImage(TMemoryStream& M, TMemoryStream& I, uint32_t IconID,
-                                  const std::string& FileName);
+TIconReplacement replaceIconImage(TMemoryStream& m, TMemoryStream& i, uint32_t iconId,
+                                  const std::string& fileName);
 
 // The same on the executable FileName with the icon file Icon (read from its start). The file is
 // rewritten atomically with its own permission bits, and only when everything succeeded.
-TIconReplacement ReplaceIcon(const std::string& FileName, TStream& Icon, uint32_t IconID);
+TIconReplacement replaceIcon(const std::string& fileName, TStream& icon, uint32_t iconId);

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "package/change_notifier.h"
 
-void TQVComponent::Changed() {
-  if (FUpdateCount == 0 && OnChanged) OnChanged(this);
+void TQVComponent::changed() {
+  if (m_updateCount == 0 && onChanged) onChanged(this);
 }
 
-void TQVComponent::PropertyChanged(const std::string& propertyName, const std::string& newValue,
+void TQVComponent::propertyChanged(const std::string& propertyName, const std::string& newValue,
                                    const std::string& oldValue) {
-  if (FUpdateCount == 0 && OnPropertyChanged) OnPropertyChanged(this, propertyName, newValue, oldValue);
+  if (m_updateCount == 0 && onPropertyChanged) onPropertyChanged(this, propertyName, newValue, oldValue);
 }
 
-void TQVComponent::BeginUpdate() { ++FUpdateCount; }
+void TQVComponent::beginUpdate() { ++m_updateCount; }
 
-void TQVComponent::EndUpdate() {
-  if (--FUpdateCount < 1) {
-    FUpdateCount = 0;
-    if (FChangeOnEndUpdate) Changed();
+void TQVComponent::endUpdate() {
+  if (--m_updateCount < 1) {
+    m_updateCount = 0;
+    if (m_changeOnEndUpdate) changed();
   }
 }

@@ -7,40 +7,40 @@
 
 #include "platform/core/event_sender.h"
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-using TQVPropertyChanged = std::function<void(TObject* Sender, const std::string& PropertyName,
-                                              const std::string& NewValue, const std::string& OldValue)>;
+using TNotifyEvent = std::function<void(TObject* sender)>;
+using TQVPropertyChanged = std::function<void(TObject* sender, const std::string& propertyName,
+                                              const std::string& newValue, const std::string& oldValue)>;
 
 // A component with change notification that can be held back while a batch of changes is made.
 class TQVComponent : public TObject {
  public:
-  explicit TQVComponent(TObject* owner = nullptr) : FOwner(owner) {}
+  explicit TQVComponent(TObject* owner = nullptr) : m_owner(owner) {}
   TQVComponent(const TQVComponent&) = delete;
   TQVComponent& operator=(const TQVComponent&) = delete;
 
-  TObject* Owner() const { return FOwner; }
+  TObject* owner() const { return m_owner; }
 
   // Fires OnChanged when no update is open.
-  virtual void Changed();
+  virtual void changed();
   // Fires OnPropertyChanged with the three strings when no update is open.
-  virtual void PropertyChanged(const std::string& propertyName, const std::string& newValue,
+  virtual void propertyChanged(const std::string& propertyName, const std::string& newValue,
                                const std::string& oldValue);
-  virtual void BeginUpdate();
+  virtual void beginUpdate();
   // Closing the outermost update fires Changed when ChangeOnEndUpdate is set. A surplus EndUpdate
   // is absorbed: the count never goes negative, or notifications would stay off for good.
-  virtual void EndUpdate();
+  virtual void endUpdate();
 
-  int32_t UpdateCount() const { return FUpdateCount; }
-  bool ChangeOnEndUpdate() const { return FChangeOnEndUpdate; }
-  void SetChangeOnEndUpdate(bool value) { FChangeOnEndUpdate = value; }
+  int32_t updateCount() const { return m_updateCount; }
+  bool changeOnEndUpdate() const { return m_changeOnEndUpdate; }
+  void setChangeOnEndUpdate(bool value) { m_changeOnEndUpdate = value; }
 
-  TQVPropertyChanged OnPropertyChanged;
-  TNotifyEvent OnChanged;
+  TQVPropertyChanged onPropertyChanged;
+  TNotifyEvent onChanged;
 
  protected:
-  int32_t FUpdateCount = 0;
-  bool FChangeOnEndUpdate = true;
+  int32_t m_updateCount = 0;
+  bool m_changeOnEndUpdate = true;
 
  private:
-  TObject* FOwner = nullptr;
+  TObject* m_owner = nullptr;
 };

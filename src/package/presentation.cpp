@@ -10,56 +10,56 @@
 
 namespace presentation_io {
 
-int32_t ReadBlockLength(TStream& s) {
-  const int32_t n = ReadInt(s);
-  if (n < 0 || n > s.Remaining()) throw EReadError();
+int32_t readBlockLength(TStream& s) {
+  const int32_t n = readInt(s);
+  if (n < 0 || n > s.remaining()) throw EReadError();
   return n;
 }
 
-std::vector<uint8_t> ReadBlock(TStream& s) { return ReadBytes(s, ReadBlockLength(s)); }
+std::vector<uint8_t> readBlock(TStream& s) { return readBytes(s, readBlockLength(s)); }
 
-std::string ReadTextBlock(TStream& s) { return ReadChars(s, ReadBlockLength(s)); }
+std::string readTextBlock(TStream& s) { return readChars(s, readBlockLength(s)); }
 
-void AppendBlock(TStream& s, TMemoryStream& target) {
-  const int32_t n = ReadBlockLength(s);
+void appendBlock(TStream& s, TMemoryStream& target) {
+  const int32_t n = readBlockLength(s);
   if (n == 0) return;
-  target.Seek(0, TSeekOrigin::soEnd);
-  target.CopyFrom(s, n);
+  target.seek(0, TSeekOrigin::soEnd);
+  target.copyFrom(s, n);
 }
 
-void WriteBlock(TStream& s, const void* data, uint64_t size) {
-  WriteInt(s, SizeField(size));
-  if (size > 0) s.WriteBuffer(data, static_cast<int64_t>(size));
+void writeBlock(TStream& s, const void* data, uint64_t size) {
+  writeInt(s, sizeField(size));
+  if (size > 0) s.writeBuffer(data, static_cast<int64_t>(size));
 }
 
-int32_t SizeField(uint64_t size) {
+int32_t sizeField(uint64_t size) {
   if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw EWriteError();
   return static_cast<int32_t>(size);
 }
 
-uint32_t ReadSkippedExtra(TStream& s) {
-  const uint32_t extra = ReadDWord(s);
-  s.Skip(extra);
+uint32_t readSkippedExtra(TStream& s) {
+  const uint32_t extra = readDWord(s);
+  s.skip(extra);
   return extra;
 }
 
-void WriteHead(TStream& s, uint16_t tag, uint64_t declaredSize) {
-  WriteUWord(s, tag);
-  WriteInt(s, SizeField(declaredSize));
+void writeHead(TStream& s, uint16_t tag, uint64_t declaredSize) {
+  writeUWord(s, tag);
+  writeInt(s, sizeField(declaredSize));
 }
 
-void LoadScriptBlock(TStream& s, TScriptItem& script) {
-  const int32_t n = ReadBlockLength(s);
+void loadScriptBlock(TStream& s, TScriptItem& script) {
+  const int32_t n = readBlockLength(s);
   if (n == 0) return;
   TMemoryStream block;
-  block.CopyFrom(s, n);
-  block.SetPosition(0);
-  script.LoadFromStream(block);
+  block.copyFrom(s, n);
+  block.setPosition(0);
+  script.loadFromStream(block);
 }
 
-TMemoryStream SavedScript(const TScriptItem* script) {
+TMemoryStream savedScript(const TScriptItem* script) {
   TMemoryStream m;
-  if (script) script->SaveToStream(m);
+  if (script) script->saveToStream(m);
   return m;
 }
 
@@ -69,150 +69,150 @@ using namespace presentation_io;
 
 TProjectPresentation::~TProjectPresentation() = default;
 
-bool TProjectPresentation::ReadPresentationRecord(uint16_t tag, TStream& body) {
+bool TProjectPresentation::readPresentationRecord(uint16_t tag, TStream& body) {
   switch (tag) {
-    case PresentationTag::OldMenuList:
-      ReadOldMenuList(body);
+    case presentation_tag::kOldMenuList:
+      readOldMenuList(body);
       return true;
-    case PresentationTag::WindowStyle:
-      ReadWindowStyle(body);
+    case presentation_tag::kWindowStyle:
+      readWindowStyle(body);
       return true;
-    case PresentationTag::SkinButton:
-      ReadSkinButton(body);
+    case presentation_tag::kSkinButton:
+      readSkinButton(body);
       return true;
-    case PresentationTag::PuzzleArea:
-      ReadPuzzleArea(body);
+    case presentation_tag::kPuzzleArea:
+      readPuzzleArea(body);
       return true;
-    case PresentationTag::AboutPicture:
-      ReadAboutPicture(body);
+    case presentation_tag::kAboutPicture:
+      readAboutPicture(body);
       return true;
-    case PresentationTag::Skin:
-      ReadSkin(body);
+    case presentation_tag::kSkin:
+      readSkin(body);
       return true;
-    case PresentationTag::Title:
-      ReadTitle(body);
+    case presentation_tag::kTitle:
+      readTitle(body);
       return true;
-    case PresentationTag::Icon:
-      ReadIcon(body);
+    case presentation_tag::kIcon:
+      readIcon(body);
       return true;
-    case PresentationTag::WindowOptions:
-      ReadWindowOptions(body);
+    case presentation_tag::kWindowOptions:
+      readWindowOptions(body);
       return true;
-    case PresentationTag::OldMenuTree:
-      ReadMenuTree(body, false);
+    case presentation_tag::kOldMenuTree:
+      readMenuTree(body, false);
       return true;
-    case PresentationTag::ClockDisplay:
-      ReadClockDisplay(body);
+    case presentation_tag::kClockDisplay:
+      readClockDisplay(body);
       return true;
-    case PresentationTag::MenuTree:
-      ReadMenuTree(body, true);
+    case presentation_tag::kMenuTree:
+      readMenuTree(body, true);
       return true;
-    case PresentationTag::ButtonAction:
-      ReadButtonAction(body);
+    case presentation_tag::kButtonAction:
+      readButtonAction(body);
       return true;
-    case PresentationTag::HighscoreEntry:
-      ReadHighscoreEntry(body);
+    case presentation_tag::kHighscoreEntry:
+      readHighscoreEntry(body);
       return true;
     default:
       return false;
   }
 }
 
-void TProjectPresentation::WritePresentationRecord(uint16_t tag, TStream& body) const {
+void TProjectPresentation::writePresentationRecord(uint16_t tag, TStream& body) const {
   switch (tag) {
-    case PresentationTag::WindowStyle:
-      WriteWindowStyle(body);
+    case presentation_tag::kWindowStyle:
+      writeWindowStyle(body);
       break;
-    case PresentationTag::SkinButton:
-      WriteSkinButtons(body);
+    case presentation_tag::kSkinButton:
+      writeSkinButtons(body);
       break;
-    case PresentationTag::PuzzleArea:
-      WritePuzzleArea(body);
+    case presentation_tag::kPuzzleArea:
+      writePuzzleArea(body);
       break;
-    case PresentationTag::AboutPicture:
-      WriteAboutPicture(body);
+    case presentation_tag::kAboutPicture:
+      writeAboutPicture(body);
       break;
-    case PresentationTag::Skin:
-      WriteSkins(body);
+    case presentation_tag::kSkin:
+      writeSkins(body);
       break;
-    case PresentationTag::Title:
-      WriteTitle(body);
+    case presentation_tag::kTitle:
+      writeTitle(body);
       break;
-    case PresentationTag::Icon:
-      WriteIcon(body);
+    case presentation_tag::kIcon:
+      writeIcon(body);
       break;
-    case PresentationTag::WindowOptions:
-      WriteWindowOptions(body);
+    case presentation_tag::kWindowOptions:
+      writeWindowOptions(body);
       break;
-    case PresentationTag::ClockDisplay:
-      WriteClockDisplays(body);
+    case presentation_tag::kClockDisplay:
+      writeClockDisplays(body);
       break;
-    case PresentationTag::MenuTree:
-      WriteMenuTree(body);
+    case presentation_tag::kMenuTree:
+      writeMenuTree(body);
       break;
-    case PresentationTag::ButtonAction:
-      WriteButtonActions(body);
+    case presentation_tag::kButtonAction:
+      writeButtonActions(body);
       break;
-    case PresentationTag::HighscoreEntry:
-      WriteHighscoreEntry(body);
+    case presentation_tag::kHighscoreEntry:
+      writeHighscoreEntry(body);
       break;
     default:
       break;  // the old menu records are read only
   }
 }
 
-void TProjectPresentation::ClearPresentationLists() {
-  FMenus.clear();
-  FMenuTree.clear();
-  FSkins.clear();
-  FSkinButtons.clear();
-  FButtonActions.clear();
-  FClockDisplays.clear();
+void TProjectPresentation::clearPresentationLists() {
+  menus.clear();
+  menuTree.clear();
+  skins.clear();
+  skinButtons.clear();
+  buttonActions.clear();
+  clockDisplays.clear();
 }
 
-std::unique_ptr<TSkinRec> TProjectPresentation::NewSkin() {
+std::unique_ptr<TSkinRec> TProjectPresentation::newSkin() {
   auto skin = std::make_unique<TSkinRec>();
-  skin->ID = NewPresentationID(TPresentationIDKind::pkSkin);
+  skin->id = newPresentationId(TPresentationIDKind::pkSkin);
   return skin;
 }
 
-std::unique_ptr<TSkinButtonRec> TProjectPresentation::NewSkinButton() {
+std::unique_ptr<TSkinButtonRec> TProjectPresentation::newSkinButton() {
   auto button = std::make_unique<TSkinButtonRec>();
-  button->ID = NewPresentationID(TPresentationIDKind::pkSkinButton);
+  button->id = newPresentationId(TPresentationIDKind::pkSkinButton);
   return button;
 }
 
-std::unique_ptr<TButtonActionRec> TProjectPresentation::NewButtonAction() {
+std::unique_ptr<TButtonActionRec> TProjectPresentation::newButtonAction() {
   auto action = std::make_unique<TButtonActionRec>();
-  action->ID = NewPresentationID(TPresentationIDKind::pkButtonAction);
-  action->Script = std::make_unique<TScriptItem>(PresentationScriptOwner());
+  action->id = newPresentationId(TPresentationIDKind::pkButtonAction);
+  action->script = std::make_unique<TScriptItem>(presentationScriptOwner());
   return action;
 }
 
-bool TProjectPresentation::PresentationIDInUse(TPresentationIDKind kind, uint32_t id) const {
+bool TProjectPresentation::presentationIdInUse(TPresentationIDKind kind, uint32_t id) const {
   auto inList = [id](const auto& list) {
     for (const auto& e : list)
-      if (e->ID == id) return true;
+      if (e->id == id) return true;
     return false;
   };
   switch (kind) {
     case TPresentationIDKind::pkSkin:
-      return inList(FSkins);
+      return inList(skins);
     case TPresentationIDKind::pkSkinButton:
-      return inList(FSkinButtons);
+      return inList(skinButtons);
     case TPresentationIDKind::pkButtonAction:
-      return inList(FButtonActions);
+      return inList(buttonActions);
     case TPresentationIDKind::pkMenuItem:
       break;
   }
   // Iterative walk: the tree may have been built by code deeper than any reader allows.
-  std::vector<const TMenuExList*> pending{&FMenuTree};
+  std::vector<const TMenuExList*> pending{&menuTree};
   while (!pending.empty()) {
     const TMenuExList* list = pending.back();
     pending.pop_back();
     for (const auto& item : *list) {
-      if (item->ID == id) return true;
-      pending.push_back(&item->Children);
+      if (item->id == id) return true;
+      pending.push_back(&item->children);
     }
   }
   return false;
@@ -220,296 +220,296 @@ bool TProjectPresentation::PresentationIDInUse(TPresentationIDKind kind, uint32_
 
 // --- Window style (7870): i16 style, old skin bitmap block, skipped Extra ---
 
-void TProjectPresentation::ReadWindowStyle(TStream& body) {
-  if (ReadInt(body) < 1) return;
-  const int16_t style = ReadWord(body);
-  const std::vector<uint8_t> bitmap = ReadBlock(body);
-  const uint32_t extra = ReadSkippedExtra(body);
-  FWindowStyle = style;
+void TProjectPresentation::readWindowStyle(TStream& body) {
+  if (readInt(body) < 1) return;
+  const int16_t style = readWord(body);
+  const std::vector<uint8_t> bitmap = readBlock(body);
+  const uint32_t extra = readSkippedExtra(body);
+  windowStyle = style;
   if (!bitmap.empty()) {
-    FSkinBitmapOld.Seek(0, TSeekOrigin::soEnd);
-    FSkinBitmapOld.WriteBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
+    skinBitmapOld.seek(0, TSeekOrigin::soEnd);
+    skinBitmapOld.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
   }
-  FSkinOldExtra = extra;
+  skinOldExtra = extra;
 }
 
-void TProjectPresentation::WriteWindowStyle(TStream& body) const {
-  WriteHead(body, PresentationTag::WindowStyle, uint64_t{FSkinBitmapOld.Bytes().size()} + 10);
-  WriteWord(body, FWindowStyle);
-  WriteBlock(body, FSkinBitmapOld);
-  WriteDWord(body, 0);
+void TProjectPresentation::writeWindowStyle(TStream& body) const {
+  writeHead(body, presentation_tag::kWindowStyle, uint64_t{skinBitmapOld.bytes().size()} + 10);
+  writeWord(body, windowStyle);
+  writeBlock(body, skinBitmapOld);
+  writeDWord(body, 0);
 }
 
 // --- Skin button (7871): DeclaredSize is 16 more than the content ---
 
-void TProjectPresentation::ReadSkinButton(TStream& body) {
-  ReadInt(body);
-  auto b = NewSkinButton();
-  b->ID = ReadDWord(body);
-  b->Left = ReadInt(body);
-  b->Top = ReadInt(body);
-  b->Normal = ReadBlock(body);
-  b->Up = ReadBlock(body);
-  b->Down = ReadBlock(body);
-  b->Other = ReadBlock(body);
-  b->Width = ReadInt(body);
-  b->Height = ReadInt(body);
-  b->Kind = ReadInt(body);
-  b->Tail = ReadDWord(body);
-  FSkinButtons.push_back(std::move(b));
+void TProjectPresentation::readSkinButton(TStream& body) {
+  readInt(body);
+  auto b = newSkinButton();
+  b->id = readDWord(body);
+  b->left = readInt(body);
+  b->top = readInt(body);
+  b->normal = readBlock(body);
+  b->up = readBlock(body);
+  b->down = readBlock(body);
+  b->other = readBlock(body);
+  b->width = readInt(body);
+  b->height = readInt(body);
+  b->kind = readInt(body);
+  b->tail = readDWord(body);
+  skinButtons.push_back(std::move(b));
 }
 
-void TProjectPresentation::WriteSkinButtons(TStream& body) const {
-  for (const auto& b : FSkinButtons) {
-    const uint64_t pixels = uint64_t{b->Normal.size()} + b->Up.size() + b->Down.size() + b->Other.size();
-    WriteHead(body, PresentationTag::SkinButton, pixels + 60);
-    WriteDWord(body, b->ID);
-    WriteInt(body, b->Left);
-    WriteInt(body, b->Top);
-    WriteBlock(body, b->Normal);
-    WriteBlock(body, b->Up);
-    WriteBlock(body, b->Down);
-    WriteBlock(body, b->Other);
-    WriteInt(body, b->Width);
-    WriteInt(body, b->Height);
-    WriteInt(body, b->Kind);
-    WriteDWord(body, b->Tail);
+void TProjectPresentation::writeSkinButtons(TStream& body) const {
+  for (const auto& b : skinButtons) {
+    const uint64_t pixels = uint64_t{b->normal.size()} + b->up.size() + b->down.size() + b->other.size();
+    writeHead(body, presentation_tag::kSkinButton, pixels + 60);
+    writeDWord(body, b->id);
+    writeInt(body, b->left);
+    writeInt(body, b->top);
+    writeBlock(body, b->normal);
+    writeBlock(body, b->up);
+    writeBlock(body, b->down);
+    writeBlock(body, b->other);
+    writeInt(body, b->width);
+    writeInt(body, b->height);
+    writeInt(body, b->kind);
+    writeDWord(body, b->tail);
   }
 }
 
 // --- Puzzle area (7873): five i32 copied by DeclaredSize ---
 
-void TProjectPresentation::ReadPuzzleArea(TStream& body) {
+void TProjectPresentation::readPuzzleArea(TStream& body) {
   constexpr int32_t kSize = 20;
-  const int32_t declared = ReadInt(body);
+  const int32_t declared = readInt(body);
   // The stored bytes overlay the current fields, so a short record changes only what it covers;
   // bytes beyond the five fields are skipped.
-  int32_t fields[5] = {FPuzzleArea.Left, FPuzzleArea.Top, FPuzzleArea.Width, FPuzzleArea.Height,
-                       FPuzzleArea.Extra};
+  int32_t fields[5] = {puzzleArea.left, puzzleArea.top, puzzleArea.width, puzzleArea.height,
+                       puzzleArea.extra};
   uint8_t raw[kSize];
   for (int i = 0; i < 5; ++i)
     for (int k = 0; k < 4; ++k)
       raw[i * 4 + k] = static_cast<uint8_t>(static_cast<uint32_t>(fields[i]) >> (8 * k));
   const int32_t copied = declared < 0 ? 0 : (declared > kSize ? kSize : declared);
-  body.ReadBuffer(raw, copied);
-  if (declared > kSize) body.Skip(declared - kSize);
+  body.readBuffer(raw, copied);
+  if (declared > kSize) body.skip(declared - kSize);
   for (int i = 0; i < 5; ++i) {
     uint32_t v = 0;
     for (int k = 0; k < 4; ++k) v |= uint32_t{raw[i * 4 + k]} << (8 * k);
     fields[i] = static_cast<int32_t>(v);
   }
-  if (fields[4] != 0) body.Skip(static_cast<uint32_t>(fields[4]));
-  FPuzzleArea = TPuzzleArea{fields[0], fields[1], fields[2], fields[3], fields[4]};
+  if (fields[4] != 0) body.skip(static_cast<uint32_t>(fields[4]));
+  puzzleArea = TPuzzleArea{fields[0], fields[1], fields[2], fields[3], fields[4]};
 }
 
-void TProjectPresentation::WritePuzzleArea(TStream& body) const {
-  if (FPuzzleArea.Width == 0 || FPuzzleArea.Height == 0) return;
-  WriteHead(body, PresentationTag::PuzzleArea, 20);
-  WriteInt(body, FPuzzleArea.Left);
-  WriteInt(body, FPuzzleArea.Top);
-  WriteInt(body, FPuzzleArea.Width);
-  WriteInt(body, FPuzzleArea.Height);
-  WriteInt(body, 0);  // a skipped Extra: its bytes were not kept
+void TProjectPresentation::writePuzzleArea(TStream& body) const {
+  if (puzzleArea.width == 0 || puzzleArea.height == 0) return;
+  writeHead(body, presentation_tag::kPuzzleArea, 20);
+  writeInt(body, puzzleArea.left);
+  writeInt(body, puzzleArea.top);
+  writeInt(body, puzzleArea.width);
+  writeInt(body, puzzleArea.height);
+  writeInt(body, 0);  // a skipped Extra: its bytes were not kept
 }
 
 // --- About picture (7874) ---
 
-void TProjectPresentation::ReadAboutPicture(TStream& body) {
-  ReadInt(body);
-  const std::vector<uint8_t> picture = ReadBlock(body);
-  const uint32_t extra = ReadSkippedExtra(body);
+void TProjectPresentation::readAboutPicture(TStream& body) {
+  readInt(body);
+  const std::vector<uint8_t> picture = readBlock(body);
+  const uint32_t extra = readSkippedExtra(body);
   if (!picture.empty()) {
-    FAboutPicture.Seek(0, TSeekOrigin::soEnd);
-    FAboutPicture.WriteBuffer(picture.data(), static_cast<int64_t>(picture.size()));
-    FAboutPicture.SetPosition(0);
+    aboutPicture.seek(0, TSeekOrigin::soEnd);
+    aboutPicture.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
+    aboutPicture.setPosition(0);
   }
-  FAboutPictureExtra = extra;
+  aboutPictureExtra = extra;
 }
 
-void TProjectPresentation::WriteAboutPicture(TStream& body) const {
-  WriteHead(body, PresentationTag::AboutPicture, uint64_t{FAboutPicture.Bytes().size()} + 8);
-  WriteBlock(body, FAboutPicture);
-  WriteDWord(body, 0);
+void TProjectPresentation::writeAboutPicture(TStream& body) const {
+  writeHead(body, presentation_tag::kAboutPicture, uint64_t{aboutPicture.bytes().size()} + 8);
+  writeBlock(body, aboutPicture);
+  writeDWord(body, 0);
 }
 
 // --- Skin (7876) ---
 
-void TProjectPresentation::ReadSkin(TStream& body) {
-  ReadInt(body);
-  auto skin = NewSkin();
-  skin->ID = ReadDWord(body);
-  skin->WindowStyle = ReadUWord(body);
-  AppendBlock(body, skin->Bitmap);
-  skin->Bitmap.SetPosition(0);
-  skin->Extra = ReadDWord(body);
-  const int32_t n = ReadInt(body);
-  if (n < 0 || int64_t{n} * 4 > body.Remaining()) throw EReadError();
-  skin->ButtonIDs.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) skin->ButtonIDs.push_back(ReadDWord(body));
-  skin->Left = ReadInt(body);
-  skin->Top = ReadInt(body);
-  skin->Width = ReadInt(body);
-  skin->Height = ReadInt(body);
-  skin->AreaExtra = ReadInt(body);
-  skin->Tail = ReadDWord(body);
-  FSkins.push_back(std::move(skin));
+void TProjectPresentation::readSkin(TStream& body) {
+  readInt(body);
+  auto skin = newSkin();
+  skin->id = readDWord(body);
+  skin->windowStyle = readUWord(body);
+  appendBlock(body, skin->bitmap);
+  skin->bitmap.setPosition(0);
+  skin->extra = readDWord(body);
+  const int32_t n = readInt(body);
+  if (n < 0 || int64_t{n} * 4 > body.remaining()) throw EReadError();
+  skin->buttonIDs.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) skin->buttonIDs.push_back(readDWord(body));
+  skin->left = readInt(body);
+  skin->top = readInt(body);
+  skin->width = readInt(body);
+  skin->height = readInt(body);
+  skin->areaExtra = readInt(body);
+  skin->tail = readDWord(body);
+  skins.push_back(std::move(skin));
 }
 
-void TProjectPresentation::WriteSkins(TStream& body) const {
-  for (const auto& skin : FSkins) {
-    const uint64_t n = skin->ButtonIDs.size();
-    WriteHead(body, PresentationTag::Skin, uint64_t{skin->Bitmap.Bytes().size()} + 4 * n + 42);
-    WriteDWord(body, skin->ID);
-    WriteUWord(body, skin->WindowStyle);
-    WriteBlock(body, skin->Bitmap);
-    WriteDWord(body, skin->Extra);
-    WriteInt(body, SizeField(n));
-    for (uint32_t id : skin->ButtonIDs) WriteDWord(body, id);
-    WriteInt(body, skin->Left);
-    WriteInt(body, skin->Top);
-    WriteInt(body, skin->Width);
-    WriteInt(body, skin->Height);
-    WriteInt(body, skin->AreaExtra);
-    WriteDWord(body, skin->Tail);
+void TProjectPresentation::writeSkins(TStream& body) const {
+  for (const auto& skin : skins) {
+    const uint64_t n = skin->buttonIDs.size();
+    writeHead(body, presentation_tag::kSkin, uint64_t{skin->bitmap.bytes().size()} + 4 * n + 42);
+    writeDWord(body, skin->id);
+    writeUWord(body, skin->windowStyle);
+    writeBlock(body, skin->bitmap);
+    writeDWord(body, skin->extra);
+    writeInt(body, sizeField(n));
+    for (uint32_t id : skin->buttonIDs) writeDWord(body, id);
+    writeInt(body, skin->left);
+    writeInt(body, skin->top);
+    writeInt(body, skin->width);
+    writeInt(body, skin->height);
+    writeInt(body, skin->areaExtra);
+    writeDWord(body, skin->tail);
   }
 }
 
 // --- Title (7877) and icon (7878): a block of length 0 keeps what was there ---
 
-void TProjectPresentation::ReadTitle(TStream& body) {
-  ReadInt(body);
-  std::string title = ReadTextBlock(body);
-  const uint32_t extra = ReadSkippedExtra(body);
-  if (!title.empty()) FTitle.Title = std::move(title);
-  FTitle.Extra = extra;
+void TProjectPresentation::readTitle(TStream& body) {
+  readInt(body);
+  std::string text = readTextBlock(body);
+  const uint32_t extra = readSkippedExtra(body);
+  if (!text.empty()) title.title = std::move(text);
+  title.extra = extra;
 }
 
-void TProjectPresentation::WriteTitle(TStream& body) const {
-  WriteHead(body, PresentationTag::Title, uint64_t{FTitle.Title.size()} + 8);
-  WriteBlock(body, FTitle.Title);
-  WriteDWord(body, 0);
+void TProjectPresentation::writeTitle(TStream& body) const {
+  writeHead(body, presentation_tag::kTitle, uint64_t{title.title.size()} + 8);
+  writeBlock(body, title.title);
+  writeDWord(body, 0);
 }
 
-void TProjectPresentation::ReadIcon(TStream& body) {
-  ReadInt(body);
-  std::vector<uint8_t> icon = ReadBlock(body);
-  const uint32_t extra = ReadSkippedExtra(body);
-  if (!icon.empty()) FIcon = TMemoryStream(std::move(icon));
-  FIconExtra = extra;
+void TProjectPresentation::readIcon(TStream& body) {
+  readInt(body);
+  std::vector<uint8_t> bytes = readBlock(body);
+  const uint32_t extra = readSkippedExtra(body);
+  if (!bytes.empty()) icon = TMemoryStream(std::move(bytes));
+  iconExtra = extra;
 }
 
-void TProjectPresentation::WriteIcon(TStream& body) const {
-  WriteHead(body, PresentationTag::Icon, uint64_t{FIcon.Bytes().size()} + 8);
-  WriteBlock(body, FIcon);
-  WriteDWord(body, 0);
+void TProjectPresentation::writeIcon(TStream& body) const {
+  writeHead(body, presentation_tag::kIcon, uint64_t{icon.bytes().size()} + 8);
+  writeBlock(body, icon);
+  writeDWord(body, 0);
 }
 
 // --- Window options (7879) ---
 
-void TProjectPresentation::ReadWindowOptions(TStream& body) {
-  ReadInt(body);
-  const uint8_t soundOn = ReadByte(body);
-  const uint8_t position = ReadByte(body);
-  FWindowExtra = ReadSkippedExtra(body);
-  FSoundOn = soundOn;
-  FPosition = position;
+void TProjectPresentation::readWindowOptions(TStream& body) {
+  readInt(body);
+  const uint8_t storedSoundOn = readByte(body);
+  const uint8_t storedPosition = readByte(body);
+  windowExtra = readSkippedExtra(body);
+  soundOn = storedSoundOn;
+  position = storedPosition;
 }
 
-void TProjectPresentation::WriteWindowOptions(TStream& body) const {
-  WriteHead(body, PresentationTag::WindowOptions, 6);
-  WriteByte(body, FSoundOn);
-  WriteByte(body, FPosition);
-  WriteDWord(body, 0);
+void TProjectPresentation::writeWindowOptions(TStream& body) const {
+  writeHead(body, presentation_tag::kWindowOptions, 6);
+  writeByte(body, soundOn);
+  writeByte(body, position);
+  writeDWord(body, 0);
 }
 
 // --- Clock display (7883) ---
 
-void TProjectPresentation::ReadClockDisplay(TStream& body) {
-  ReadInt(body);
+void TProjectPresentation::readClockDisplay(TStream& body) {
+  readInt(body);
   auto c = std::make_unique<TClockDisplayRec>();
-  c->ID = ReadDWord(body);
-  c->SkinID = ReadDWord(body);
-  c->Left = ReadInt(body);
-  c->Top = ReadInt(body);
-  c->Width = ReadInt(body);
-  c->Height = ReadInt(body);
-  c->Transparent = ReadByte(body);
-  c->Flag = ReadByte(body);
-  c->Color = ReadInt(body);
-  c->Font.Color = ReadInt(body);
-  c->Font.Name = ReadTextBlock(body);
-  c->Font.Height = ReadInt(body);
-  c->Font.Size = ReadInt(body);
-  c->Font.Style = ReadByte(body);
-  AppendBlock(body, c->Data);
-  c->Data.SetPosition(0);
-  FClockDisplays.push_back(std::move(c));
+  c->id = readDWord(body);
+  c->skinId = readDWord(body);
+  c->left = readInt(body);
+  c->top = readInt(body);
+  c->width = readInt(body);
+  c->height = readInt(body);
+  c->transparent = readByte(body);
+  c->flag = readByte(body);
+  c->color = readInt(body);
+  c->font.color = readInt(body);
+  c->font.name = readTextBlock(body);
+  c->font.height = readInt(body);
+  c->font.size = readInt(body);
+  c->font.style = readByte(body);
+  appendBlock(body, c->data);
+  c->data.setPosition(0);
+  clockDisplays.push_back(std::move(c));
 }
 
-void TProjectPresentation::WriteClockDisplays(TStream& body) const {
-  for (const auto& c : FClockDisplays) {
-    WriteHead(body, PresentationTag::ClockDisplay,
-              uint64_t{c->Data.Bytes().size()} + c->Font.Name.size() + 51);
-    WriteDWord(body, c->ID);
-    WriteDWord(body, c->SkinID);
-    WriteInt(body, c->Left);
-    WriteInt(body, c->Top);
-    WriteInt(body, c->Width);
-    WriteInt(body, c->Height);
-    WriteByte(body, c->Transparent);
-    WriteByte(body, c->Flag);
-    WriteInt(body, c->Color);
-    WriteInt(body, c->Font.Color);
-    WriteBlock(body, c->Font.Name);
-    WriteInt(body, c->Font.Height);
-    WriteInt(body, c->Font.Size);
-    WriteByte(body, c->Font.Style);
-    WriteBlock(body, c->Data);
+void TProjectPresentation::writeClockDisplays(TStream& body) const {
+  for (const auto& c : clockDisplays) {
+    writeHead(body, presentation_tag::kClockDisplay,
+              uint64_t{c->data.bytes().size()} + c->font.name.size() + 51);
+    writeDWord(body, c->id);
+    writeDWord(body, c->skinId);
+    writeInt(body, c->left);
+    writeInt(body, c->top);
+    writeInt(body, c->width);
+    writeInt(body, c->height);
+    writeByte(body, c->transparent);
+    writeByte(body, c->flag);
+    writeInt(body, c->color);
+    writeInt(body, c->font.color);
+    writeBlock(body, c->font.name);
+    writeInt(body, c->font.height);
+    writeInt(body, c->font.size);
+    writeByte(body, c->font.style);
+    writeBlock(body, c->data);
   }
 }
 
 // --- Button action (7893) ---
 
-void TProjectPresentation::ReadButtonAction(TStream& body) {
-  ReadInt(body);
-  auto a = NewButtonAction();
-  a->ID = ReadDWord(body);
-  a->ButtonID = ReadDWord(body);
-  LoadScriptBlock(body, *a->Script);
-  a->Extra = ReadDWord(body);
-  FButtonActions.push_back(std::move(a));
+void TProjectPresentation::readButtonAction(TStream& body) {
+  readInt(body);
+  auto a = newButtonAction();
+  a->id = readDWord(body);
+  a->buttonId = readDWord(body);
+  loadScriptBlock(body, *a->script);
+  a->extra = readDWord(body);
+  buttonActions.push_back(std::move(a));
 }
 
-void TProjectPresentation::WriteButtonActions(TStream& body) const {
-  for (const auto& a : FButtonActions) {
-    const TMemoryStream script = SavedScript(a->Script.get());
-    WriteHead(body, PresentationTag::ButtonAction, uint64_t{script.Bytes().size()} + 16);
-    WriteDWord(body, a->ID);
-    WriteDWord(body, a->ButtonID);
-    WriteBlock(body, script);
-    WriteDWord(body, a->Extra);
+void TProjectPresentation::writeButtonActions(TStream& body) const {
+  for (const auto& a : buttonActions) {
+    const TMemoryStream script = savedScript(a->script.get());
+    writeHead(body, presentation_tag::kButtonAction, uint64_t{script.bytes().size()} + 16);
+    writeDWord(body, a->id);
+    writeDWord(body, a->buttonId);
+    writeBlock(body, script);
+    writeDWord(body, a->extra);
   }
 }
 
 // --- High-score entry dialog (7897) ---
 
-void TProjectPresentation::ReadHighscoreEntry(TStream& body) {
-  ReadInt(body);
-  TCustomHighscoreEntryDlg d = FHighscoreEntry;
-  d.Enabled = ReadByte(body);
-  d.ShowListAfter = ReadByte(body);
-  std::string html = ReadTextBlock(body);
-  if (!html.empty()) d.Html = std::move(html);
-  d.Width = ReadInt(body);
-  d.Height = ReadInt(body);
-  FHighscoreEntry = std::move(d);
+void TProjectPresentation::readHighscoreEntry(TStream& body) {
+  readInt(body);
+  TCustomHighscoreEntryDlg d = highscoreEntry;
+  d.enabled = readByte(body);
+  d.showListAfter = readByte(body);
+  std::string html = readTextBlock(body);
+  if (!html.empty()) d.html = std::move(html);
+  d.width = readInt(body);
+  d.height = readInt(body);
+  highscoreEntry = std::move(d);
 }
 
-void TProjectPresentation::WriteHighscoreEntry(TStream& body) const {
-  WriteHead(body, PresentationTag::HighscoreEntry, uint64_t{FHighscoreEntry.Html.size()} + 14);
-  WriteByte(body, FHighscoreEntry.Enabled);
-  WriteByte(body, FHighscoreEntry.ShowListAfter);
-  WriteBlock(body, FHighscoreEntry.Html);
-  WriteInt(body, FHighscoreEntry.Width);
-  WriteInt(body, FHighscoreEntry.Height);
+void TProjectPresentation::writeHighscoreEntry(TStream& body) const {
+  writeHead(body, presentation_tag::kHighscoreEntry, uint64_t{highscoreEntry.html.size()} + 14);
+  writeByte(body, highscoreEntry.enabled);
+  writeByte(body, highscoreEntry.showListAfter);
+  writeBlock(body, highscoreEntry.html);
+  writeInt(body, highscoreEntry.width);
+  writeInt(body, highscoreEntry.height);
 }

@@ -11,21 +11,21 @@
 #include "scripts/script_actions.h"
 
 // Tags of the records that carry the window's appearance.
-namespace PresentationTag {
-constexpr uint16_t OldMenuList = 7861;  // read only
-constexpr uint16_t WindowStyle = 7870;
-constexpr uint16_t SkinButton = 7871;
-constexpr uint16_t PuzzleArea = 7873;
-constexpr uint16_t AboutPicture = 7874;
-constexpr uint16_t Skin = 7876;
-constexpr uint16_t Title = 7877;
-constexpr uint16_t Icon = 7878;
-constexpr uint16_t WindowOptions = 7879;
-constexpr uint16_t OldMenuTree = 7882;  // read only
-constexpr uint16_t ClockDisplay = 7883;
-constexpr uint16_t MenuTree = 7890;
-constexpr uint16_t ButtonAction = 7893;
-constexpr uint16_t HighscoreEntry = 7897;
+namespace presentation_tag {
+constexpr uint16_t kOldMenuList = 7861;  // read only
+constexpr uint16_t kWindowStyle = 7870;
+constexpr uint16_t kSkinButton = 7871;
+constexpr uint16_t kPuzzleArea = 7873;
+constexpr uint16_t kAboutPicture = 7874;
+constexpr uint16_t kSkin = 7876;
+constexpr uint16_t kTitle = 7877;
+constexpr uint16_t kIcon = 7878;
+constexpr uint16_t kWindowOptions = 7879;
+constexpr uint16_t kOldMenuTree = 7882;  // read only
+constexpr uint16_t kClockDisplay = 7883;
+constexpr uint16_t kMenuTree = 7890;
+constexpr uint16_t kButtonAction = 7893;
+constexpr uint16_t kHighscoreEntry = 7897;
 }  // namespace PresentationTag
 
 // Nesting deeper than this is refused when a menu tree is read: no writer builds such menus, and
@@ -35,34 +35,34 @@ constexpr int kMaxMenuDepth = 64;
 constexpr int16_t kNewSkinWindowStyle = 15;
 
 struct TSkinRec {
-  uint32_t ID = 0;
-  uint16_t WindowStyle = kNewSkinWindowStyle;
-  TMemoryStream Bitmap;  // a BMP file: the window picture
-  uint32_t Extra = 0;
-  std::vector<uint32_t> ButtonIDs;  // IDs of the FSkinButtons entries shown on this skin
+  uint32_t id = 0;
+  uint16_t windowStyle = kNewSkinWindowStyle;
+  TMemoryStream bitmap;  // a BMP file: the window picture
+  uint32_t extra = 0;
+  std::vector<uint32_t> buttonIDs;  // IDs of the FSkinButtons entries shown on this skin
   // The puzzle area inside the picture.
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t AreaExtra = 0;
-  uint32_t Tail = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t areaExtra = 0;
+  uint32_t tail = 0;
 };
 
 // Each pixel array is meant to hold Width x Height 32-bit pixels, top row first; the lengths are
 // kept as stored and checked by whoever draws them.
 struct TSkinButtonRec {
-  uint32_t ID = 0;
-  int32_t Left = 0;
-  int32_t Top = 0;
-  std::vector<uint8_t> Normal;
-  std::vector<uint8_t> Up;
-  std::vector<uint8_t> Other;  // carried along unchanged
-  std::vector<uint8_t> Down;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t Kind = 0;  // the script ID run when pressed
-  uint32_t Tail = 0;
+  uint32_t id = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  std::vector<uint8_t> normal;
+  std::vector<uint8_t> up;
+  std::vector<uint8_t> other;  // carried along unchanged
+  std::vector<uint8_t> down;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t kind = 0;  // the script ID run when pressed
+  uint32_t tail = 0;
 };
 
 constexpr uint8_t fsBold = 1;
@@ -71,77 +71,77 @@ constexpr uint8_t fsUnderline = 4;
 constexpr uint8_t fsStrikeOut = 8;
 
 struct TClockFont {
-  std::string Name;
-  int32_t Height = 0;
-  int32_t Size = 0;
+  std::string name;
+  int32_t height = 0;
+  int32_t size = 0;
   // Bit set of fsBold .. fsStrikeOut; the whole stored byte is kept so unknown bits survive.
-  uint8_t Style = 0;
-  int32_t Color = 0;
+  uint8_t style = 0;
+  int32_t color = 0;
 };
 
 struct TClockDisplayRec {
-  uint32_t ID = 0;
-  uint32_t SkinID = 0;
-  TMemoryStream Data;  // carried along, not used by the player
-  TClockFont Font;
-  uint8_t Transparent = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Color = 0;
-  uint8_t Flag = 0;  // carried along
+  uint32_t id = 0;
+  uint32_t skinId = 0;
+  TMemoryStream data;  // carried along, not used by the player
+  TClockFont font;
+  uint8_t transparent = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t color = 0;
+  uint8_t flag = 0;  // carried along
 };
 
 struct TButtonActionRec {
-  uint32_t ID = 0;
-  uint32_t ButtonID = 0;
-  std::unique_ptr<TScriptItem> Script;
-  uint32_t Extra = 0;
+  uint32_t id = 0;
+  uint32_t buttonId = 0;
+  std::unique_ptr<TScriptItem> script;
+  uint32_t extra = 0;
 };
 
 // Entry of the old flat menu list; read, never written.
 struct TMenuRec {
-  std::string Name;
-  std::string Caption;
-  uint8_t Flag = 0;
-  uint32_t Extra = 0;
+  std::string name;
+  std::string caption;
+  uint8_t flag = 0;
+  uint32_t extra = 0;
 };
 
 struct TMenuExRec;
 using TMenuExList = std::vector<std::unique_ptr<TMenuExRec>>;
 
 struct TMenuExRec {
-  uint32_t ID = 0;
-  uint32_t ParentID = 0;  // 0 at the top level
-  uint8_t InPopup = 0;    // 0 menu bar or toolbar, 1 popup menu
-  std::string Name;       // the caption when Caption is empty
-  std::string Caption;    // "-" makes a separator
-  uint8_t Visible = 1;
-  std::unique_ptr<TScriptItem> Action;  // its ID is the action code, -1 meaning none
-  TMenuExList Children;
-  uint32_t Extra = 0;
+  uint32_t id = 0;
+  uint32_t parentId = 0;  // 0 at the top level
+  uint8_t inPopup = 0;    // 0 menu bar or toolbar, 1 popup menu
+  std::string name;       // the caption when Caption is empty
+  std::string caption;    // "-" makes a separator
+  uint8_t visible = 1;
+  std::unique_ptr<TScriptItem> action;  // its ID is the action code, -1 meaning none
+  TMenuExList children;
+  uint32_t extra = 0;
 };
 
 struct TApplicationTitle {
-  std::string Title;
-  uint32_t Extra = 0;
+  std::string title;
+  uint32_t extra = 0;
 };
 
 struct TCustomHighscoreEntryDlg {
-  uint8_t Enabled = 0;
-  uint8_t ShowListAfter = 0;
-  std::string Html;  // the page shown for entering a name
-  int32_t Width = 0;
-  int32_t Height = 0;
+  uint8_t enabled = 0;
+  uint8_t showListAfter = 0;
+  std::string html;  // the page shown for entering a name
+  int32_t width = 0;
+  int32_t height = 0;
 };
 
 struct TPuzzleArea {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Width = 0;
-  int32_t Height = 0;
-  int32_t Extra = 0;
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t extra = 0;
 };
 
 enum class TPresentationIDKind { pkSkin, pkSkinButton, pkButtonAction, pkMenuItem };
@@ -162,81 +162,81 @@ class TProjectPresentation {
   TProjectPresentation& operator=(const TProjectPresentation&) = delete;
 
   // A new identifier of that kind, unique as its rule demands.
-  virtual uint32_t NewPresentationID(TPresentationIDKind kind) = 0;
+  virtual uint32_t newPresentationId(TPresentationIDKind kind) = 0;
   // The component owner given to the scripts of new button actions and menu items.
-  virtual TObject* PresentationScriptOwner() { return nullptr; }
+  virtual TObject* presentationScriptOwner() { return nullptr; }
   // Whether id is taken by an entry of the list that kind draws from (the whole tree for menus).
-  bool PresentationIDInUse(TPresentationIDKind kind, uint32_t id) const;
+  bool presentationIdInUse(TPresentationIDKind kind, uint32_t id) const;
 
   // True when tag is one of the appearance records; body is then read from the record's size
   // field through its content. A record cut short raises EReadError and leaves the fields and
   // lists as they were. Other tags return false and read nothing.
-  bool ReadPresentationRecord(uint16_t tag, TStream& body);
+  bool readPresentationRecord(uint16_t tag, TStream& body);
   // Writes every record of that tag (one per entry for lists), or nothing when it is omitted or
   // never written (the old menu records, a puzzle area without width or height, unknown tags).
-  void WritePresentationRecord(uint16_t tag, TStream& body) const;
+  void writePresentationRecord(uint16_t tag, TStream& body) const;
 
   // Empties the menus, the menu tree, the skins, the skin buttons, the button actions and the
   // clock displays.
-  void ClearPresentationLists();
+  void clearPresentationLists();
   // The default menu tree (any tree before is dropped), the title, an empty icon, sound on and a
   // centred window.
-  void SetPresentationDefaults();
+  void setPresentationDefaults();
 
   // Not added to any list.
-  std::unique_ptr<TSkinRec> NewSkin();
-  std::unique_ptr<TSkinButtonRec> NewSkinButton();
-  std::unique_ptr<TButtonActionRec> NewButtonAction();
+  std::unique_ptr<TSkinRec> newSkin();
+  std::unique_ptr<TSkinButtonRec> newSkinButton();
+  std::unique_ptr<TButtonActionRec> newButtonAction();
   // Appended to target, which is FMenuTree or the Children of an item in it.
-  TMenuExRec& NewMenuItem(const std::string& name, const std::string& caption, TMenuExList& target,
+  TMenuExRec& newMenuItem(const std::string& name, const std::string& caption, TMenuExList& target,
                           uint8_t inPopup, int32_t actionCode, uint32_t parentID, uint8_t visible);
 
-  int16_t FWindowStyle = 0;
-  TMemoryStream FSkinBitmapOld;
-  uint32_t FSkinOldExtra = 0;
-  std::vector<std::unique_ptr<TSkinButtonRec>> FSkinButtons;
-  std::vector<std::unique_ptr<TSkinRec>> FSkins;
-  TPuzzleArea FPuzzleArea;
-  TMemoryStream FAboutPicture;  // a JPEG file
-  uint32_t FAboutPictureExtra = 0;
-  TApplicationTitle FTitle;
+  int16_t windowStyle = 0;
+  TMemoryStream skinBitmapOld;
+  uint32_t skinOldExtra = 0;
+  std::vector<std::unique_ptr<TSkinButtonRec>> skinButtons;
+  std::vector<std::unique_ptr<TSkinRec>> skins;
+  TPuzzleArea puzzleArea;
+  TMemoryStream aboutPicture;  // a JPEG file
+  uint32_t aboutPictureExtra = 0;
+  TApplicationTitle title;
   // The icon file's bytes as stored; the picture layer decodes them where the icon is shown.
-  TMemoryStream FIcon;
-  uint32_t FIconExtra = 0;
-  uint8_t FSoundOn = 1;
-  uint8_t FPosition = 4;  // 4: centred on the screen
-  uint32_t FWindowExtra = 0;
-  std::vector<std::unique_ptr<TClockDisplayRec>> FClockDisplays;
-  std::vector<std::unique_ptr<TButtonActionRec>> FButtonActions;
-  std::vector<std::unique_ptr<TMenuRec>> FMenus;
-  TMenuExList FMenuTree;
-  TCustomHighscoreEntryDlg FHighscoreEntry;
+  TMemoryStream icon;
+  uint32_t iconExtra = 0;
+  uint8_t soundOn = 1;
+  uint8_t position = 4;  // 4: centred on the screen
+  uint32_t windowExtra = 0;
+  std::vector<std::unique_ptr<TClockDisplayRec>> clockDisplays;
+  std::vector<std::unique_ptr<TButtonActionRec>> buttonActions;
+  std::vector<std::unique_ptr<TMenuRec>> menus;
+  TMenuExList menuTree;
+  TCustomHighscoreEntryDlg highscoreEntry;
 
  private:
-  void ReadWindowStyle(TStream& body);
-  void ReadSkinButton(TStream& body);
-  void ReadPuzzleArea(TStream& body);
-  void ReadAboutPicture(TStream& body);
-  void ReadSkin(TStream& body);
-  void ReadTitle(TStream& body);
-  void ReadIcon(TStream& body);
-  void ReadWindowOptions(TStream& body);
-  void ReadClockDisplay(TStream& body);
-  void ReadButtonAction(TStream& body);
-  void ReadHighscoreEntry(TStream& body);
-  void ReadOldMenuList(TStream& body);
-  void ReadMenuTree(TStream& body, bool withActions);
+  void readWindowStyle(TStream& body);
+  void readSkinButton(TStream& body);
+  void readPuzzleArea(TStream& body);
+  void readAboutPicture(TStream& body);
+  void readSkin(TStream& body);
+  void readTitle(TStream& body);
+  void readIcon(TStream& body);
+  void readWindowOptions(TStream& body);
+  void readClockDisplay(TStream& body);
+  void readButtonAction(TStream& body);
+  void readHighscoreEntry(TStream& body);
+  void readOldMenuList(TStream& body);
+  void readMenuTree(TStream& body, bool withActions);
 
-  void WriteWindowStyle(TStream& body) const;
-  void WriteSkinButtons(TStream& body) const;
-  void WritePuzzleArea(TStream& body) const;
-  void WriteAboutPicture(TStream& body) const;
-  void WriteSkins(TStream& body) const;
-  void WriteTitle(TStream& body) const;
-  void WriteIcon(TStream& body) const;
-  void WriteWindowOptions(TStream& body) const;
-  void WriteClockDisplays(TStream& body) const;
-  void WriteButtonActions(TStream& body) const;
-  void WriteHighscoreEntry(TStream& body) const;
-  void WriteMenuTree(TStream& body) const;
+  void writeWindowStyle(TStream& body) const;
+  void writeSkinButtons(TStream& body) const;
+  void writePuzzleArea(TStream& body) const;
+  void writeAboutPicture(TStream& body) const;
+  void writeSkins(TStream& body) const;
+  void writeTitle(TStream& body) const;
+  void writeIcon(TStream& body) const;
+  void writeWindowOptions(TStream& body) const;
+  void writeClockDisplays(TStream& body) const;
+  void writeButtonActions(TStream& body) const;
+  void writeHighscoreEntry(TStream& body) const;
+  void writeMenuTree(TStream& body) const;
 };

@@ -16,27 +16,27 @@ namespace presentation_io {
 
 // A negative length is a damaged record (no writer produces one); a length beyond the bytes that
 // remain is refused before anything is allocated. Both raise EReadError.
-int32_t ReadBlockLength(TStream& s);
-std::vector<uint8_t> ReadBlock(TStream& s);
-std::string ReadTextBlock(TStream& s);
+int32_t readBlockLength(TStream& s);
+std::vector<uint8_t> readBlock(TStream& s);
+std::string readTextBlock(TStream& s);
 // Appends a block of length > 0 to target; a length of 0 leaves target as it was.
-void AppendBlock(TStream& s, TMemoryStream& target);
+void appendBlock(TStream& s, TMemoryStream& target);
 
-void WriteBlock(TStream& s, const void* data, uint64_t size);
-inline void WriteBlock(TStream& s, const std::vector<uint8_t>& b) { WriteBlock(s, b.data(), b.size()); }
-inline void WriteBlock(TStream& s, const std::string& b) { WriteBlock(s, b.data(), b.size()); }
-inline void WriteBlock(TStream& s, const TMemoryStream& m) { WriteBlock(s, m.Memory(), m.Bytes().size()); }
+void writeBlock(TStream& s, const void* data, uint64_t size);
+inline void writeBlock(TStream& s, const std::vector<uint8_t>& b) { writeBlock(s, b.data(), b.size()); }
+inline void writeBlock(TStream& s, const std::string& b) { writeBlock(s, b.data(), b.size()); }
+inline void writeBlock(TStream& s, const TMemoryStream& m) { writeBlock(s, m.memory(), m.bytes().size()); }
 
 // A size that has to fit a 32-bit field; EWriteError when it does not.
-int32_t SizeField(uint64_t size);
+int32_t sizeField(uint64_t size);
 // Reads a u32 count and skips that many bytes.
-uint32_t ReadSkippedExtra(TStream& s);
+uint32_t readSkippedExtra(TStream& s);
 
 // Tag and DeclaredSize of a record.
-void WriteHead(TStream& s, uint16_t tag, uint64_t declaredSize);
+void writeHead(TStream& s, uint16_t tag, uint64_t declaredSize);
 // A block holding a script item stream, loaded into script when it is not empty.
-void LoadScriptBlock(TStream& s, TScriptItem& script);
+void loadScriptBlock(TStream& s, TScriptItem& script);
 // The script's stream, empty when there is no script.
-TMemoryStream SavedScript(const TScriptItem* script);
+TMemoryStream savedScript(const TScriptItem* script);
 
 }  // namespace presentation_io

@@ -22,102 +22,102 @@ constexpr int64_t kMinItemBytesWithAction = 34;
 
 // The stored tree is nested, so it cannot hold loops or items without a parent; ParentID is data
 // kept as read. Only the depth needs a bound.
-void ReadMenuList(TStream& s, TMenuExList& out, bool withActions, int depth) {
-  const int32_t count = ReadInt(s);
+void readMenuList(TStream& s, TMenuExList& out, bool withActions, int depth) {
+  const int32_t count = readInt(s);
   const int64_t minItem = withActions ? kMinItemBytesWithAction : kMinItemBytes;
-  if (count < 0 || count > s.Remaining() / minItem) throw EReadError();
+  if (count < 0 || count > s.remaining() / minItem) throw EReadError();
   if (count > 0 && depth > kMaxMenuDepth) throw EReadError("Menu tree nested too deeply");
   for (int32_t i = 0; i < count; ++i) {
     auto item = std::make_unique<TMenuExRec>();
-    item->ID = ReadDWord(s);
-    item->ParentID = ReadDWord(s);
-    item->InPopup = ReadByte(s);
-    item->Name = ReadTextBlock(s);
-    item->Caption = ReadTextBlock(s);
-    item->Visible = ReadByte(s);
-    item->Action = std::make_unique<TScriptItem>();
-    item->Action->SetID(ReadInt(s));
-    if (withActions) LoadScriptBlock(s, *item->Action);
-    item->Extra = ReadDWord(s);
-    ReadMenuList(s, item->Children, withActions, depth + 1);
+    item->id = readDWord(s);
+    item->parentId = readDWord(s);
+    item->inPopup = readByte(s);
+    item->name = readTextBlock(s);
+    item->caption = readTextBlock(s);
+    item->visible = readByte(s);
+    item->action = std::make_unique<TScriptItem>();
+    item->action->setId(readInt(s));
+    if (withActions) loadScriptBlock(s, *item->action);
+    item->extra = readDWord(s);
+    readMenuList(s, item->children, withActions, depth + 1);
     out.push_back(std::move(item));
   }
 }
 
-void WriteMenuList(TStream& s, const TMenuExList& list) {
-  WriteInt(s, SizeField(list.size()));
+void writeMenuList(TStream& s, const TMenuExList& list) {
+  writeInt(s, sizeField(list.size()));
   for (const auto& item : list) {
-    WriteDWord(s, item->ID);
-    WriteDWord(s, item->ParentID);
-    WriteByte(s, item->InPopup);
-    WriteBlock(s, item->Name);
-    WriteBlock(s, item->Caption);
-    WriteByte(s, item->Visible);
-    WriteInt(s, item->Action ? item->Action->ID() : kNoAction);
-    WriteBlock(s, SavedScript(item->Action.get()));
-    WriteDWord(s, item->Extra);
-    WriteMenuList(s, item->Children);
+    writeDWord(s, item->id);
+    writeDWord(s, item->parentId);
+    writeByte(s, item->inPopup);
+    writeBlock(s, item->name);
+    writeBlock(s, item->caption);
+    writeByte(s, item->visible);
+    writeInt(s, item->action ? item->action->id() : kNoAction);
+    writeBlock(s, savedScript(item->action.get()));
+    writeDWord(s, item->extra);
+    writeMenuList(s, item->children);
   }
 }
 
 }  // namespace
 
-void TProjectPresentation::ReadOldMenuList(TStream& body) {
-  const int32_t declared = ReadInt(body);
-  std::vector<std::unique_ptr<TMenuRec>> menus;
+void TProjectPresentation::readOldMenuList(TStream& body) {
+  const int32_t declared = readInt(body);
+  std::vector<std::unique_ptr<TMenuRec>> oldMenus;
   if (declared > 0) {
     // The entries run until the declared bytes are used up; one cut short inside them fails.
     TMemoryStream entries;
-    entries.CopyFrom(body, declared);
-    entries.SetPosition(0);
-    while (entries.Remaining() > 0) {
+    entries.copyFrom(body, declared);
+    entries.setPosition(0);
+    while (entries.remaining() > 0) {
       auto m = std::make_unique<TMenuRec>();
-      m->Name = ReadTextBlock(entries);
-      m->Caption = ReadTextBlock(entries);
-      m->Flag = ReadByte(entries);
-      m->Extra = ReadSkippedExtra(entries);
-      menus.push_back(std::move(m));
+      m->name = readTextBlock(entries);
+      m->caption = readTextBlock(entries);
+      m->flag = readByte(entries);
+      m->extra = readSkippedExtra(entries);
+      oldMenus.push_back(std::move(m));
     }
   }
-  FMenus = std::move(menus);
+  menus = std::move(oldMenus);
 }
 
-void TProjectPresentation::ReadMenuTree(TStream& body, bool withActions) {
+void TProjectPresentation::readMenuTree(TStream& body, bool withActions) {
   TMenuExList tree;
-  if (ReadInt(body) >= 1) ReadMenuList(body, tree, withActions, 1);
-  FMenuTree = std::move(tree);
+  if (readInt(body) >= 1) readMenuList(body, tree, withActions, 1);
+  menuTree = std::move(tree);
 }
 
-void TProjectPresentation::WriteMenuTree(TStream& body) const {
+void TProjectPresentation::writeMenuTree(TStream& body) const {
   TMemoryStream tree;
-  WriteMenuList(tree, FMenuTree);
-  WriteHead(body, PresentationTag::MenuTree, tree.Bytes().size());
-  body.WriteBuffer(tree.Memory(), tree.Size());
+  writeMenuList(tree, menuTree);
+  writeHead(body, presentation_tag::kMenuTree, tree.bytes().size());
+  body.writeBuffer(tree.memory(), tree.size());
 }
 
-TMenuExRec& TProjectPresentation::NewMenuItem(const std::string& name, const std::string& caption,
+TMenuExRec& TProjectPresentation::newMenuItem(const std::string& name, const std::string& caption,
                                               TMenuExList& target, uint8_t inPopup, int32_t actionCode,
                                               uint32_t parentID, uint8_t visible) {
   auto item = std::make_unique<TMenuExRec>();
-  item->ID = NewPresentationID(TPresentationIDKind::pkMenuItem);
-  item->ParentID = parentID;
-  item->InPopup = inPopup;
-  item->Name = name;
-  item->Caption = caption;
-  item->Visible = visible;
-  item->Action = std::make_unique<TScriptItem>(PresentationScriptOwner());
-  item->Action->SetID(actionCode);
+  item->id = newPresentationId(TPresentationIDKind::pkMenuItem);
+  item->parentId = parentID;
+  item->inPopup = inPopup;
+  item->name = name;
+  item->caption = caption;
+  item->visible = visible;
+  item->action = std::make_unique<TScriptItem>(presentationScriptOwner());
+  item->action->setId(actionCode);
   target.push_back(std::move(item));
   return *target.back();
 }
 
-void TProjectPresentation::SetPresentationDefaults() {
-  FMenuTree.clear();
-  TMenuExRec& file = NewMenuItem("&File", "&File", FMenuTree, kMenuBar, 0, 0, kVisible);
-  NewMenuItem("E&xit", "E&xit", file.Children, kMenuBar, kExitAction, file.ID, kVisible);
-  NewMenuItem("&Help", "&Help", FMenuTree, kMenuBar, 0, 0, kVisible);
-  FTitle = TApplicationTitle{"Tovimar Jigsaw", 0};
-  FIcon.Clear();
-  FSoundOn = 1;
-  FPosition = 4;
+void TProjectPresentation::setPresentationDefaults() {
+  menuTree.clear();
+  TMenuExRec& file = newMenuItem("&File", "&File", menuTree, kMenuBar, 0, 0, kVisible);
+  newMenuItem("E&xit", "E&xit", file.children, kMenuBar, kExitAction, file.id, kVisible);
+  newMenuItem("&Help", "&Help", menuTree, kMenuBar, 0, 0, kVisible);
+  title = TApplicationTitle{"Tovimar Jigsaw", 0};
+  icon.clear();
+  soundOn = 1;
+  position = 4;
 }

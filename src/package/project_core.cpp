@@ -19,276 +19,276 @@
 
 namespace record_io {
 
-uint16_t PeekTag(TStream& body, int32_t& declaredSize) {
-  const uint16_t tag = ReadUWord(body);
-  declaredSize = ReadInt(body);
-  body.Seek(-4, TSeekOrigin::soCurrent);
+uint16_t peekTag(TStream& body, int32_t& declaredSize) {
+  const uint16_t tag = readUWord(body);
+  declaredSize = readInt(body);
+  body.seek(-4, TSeekOrigin::soCurrent);
   return tag;
 }
 
-int32_t ReadDeclaredSize(TStream& body) {
-  const int32_t size = ReadInt(body);
+int32_t readDeclaredSize(TStream& body) {
+  const int32_t size = readInt(body);
   if (size < 0) throw EReadError();
   return size;
 }
 
-int32_t SizeField(uint64_t n) {
+int32_t sizeField(uint64_t n) {
   if (n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw EWriteError();
   return static_cast<int32_t>(n);
 }
 
-void WriteHead(TStream& body, uint16_t tag, uint64_t declaredSize) {
-  WriteUWord(body, tag);
-  WriteInt(body, SizeField(declaredSize));
+void writeHead(TStream& body, uint16_t tag, uint64_t declaredSize) {
+  writeUWord(body, tag);
+  writeInt(body, sizeField(declaredSize));
 }
 
-TMemoryStream ReadFixed(TStream& body, int64_t size) {
-  const int32_t declared = ReadDeclaredSize(body);
+TMemoryStream readFixed(TStream& body, int64_t size) {
+  const int32_t declared = readDeclaredSize(body);
   std::vector<uint8_t> layout(static_cast<size_t>(size), 0);
   const int64_t taken = std::min<int64_t>(declared, size);
-  body.ReadBuffer(layout.data(), taken);
-  body.Skip(declared - taken);
+  body.readBuffer(layout.data(), taken);
+  body.skip(declared - taken);
   return TMemoryStream(std::move(layout));
 }
 
-uint32_t ReadSkippedExtra(TStream& s) {
-  const uint32_t extra = ReadDWord(s);
-  s.Skip(extra);
+uint32_t readSkippedExtra(TStream& s) {
+  const uint32_t extra = readDWord(s);
+  s.skip(extra);
   return extra;
 }
 
-void WriteSkippedExtra(TStream& s) { WriteDWord(s, 0); }
+void writeSkippedExtra(TStream& s) { writeDWord(s, 0); }
 
-TMemoryStream ReadBlock(TStream& s) {
-  const int32_t n = ReadInt(s);
+TMemoryStream readBlock(TStream& s) {
+  const int32_t n = readInt(s);
   TMemoryStream block;
-  block.CopyFrom(s, n);  // refuses a negative length or one past the end before allocating
-  block.SetPosition(0);
+  block.copyFrom(s, n);  // refuses a negative length or one past the end before allocating
+  block.setPosition(0);
   return block;
 }
 
-void WriteBlock(TStream& s, const TMemoryStream& block) {
-  WriteInt(s, SizeField(block.Bytes().size()));
-  block.SaveToStream(s);
+void writeBlock(TStream& s, const TMemoryStream& block) {
+  writeInt(s, sizeField(block.bytes().size()));
+  block.saveToStream(s);
 }
 
 }  // namespace record_io
 
 using namespace record_io;
 
-void ReadMediaRecord(TStream& body, uint32_t& id, std::string& name, TMemoryStream& data, uint32_t& extra) {
-  const int32_t dataLength = ReadDeclaredSize(body);
-  id = ReadDWord(body);
-  name = ReadString(body);
-  data.Clear();
-  data.CopyFrom(body, dataLength);
-  data.SetPosition(0);
-  extra = ReadSkippedExtra(body);
+void readMediaRecord(TStream& body, uint32_t& id, std::string& name, TMemoryStream& data, uint32_t& extra) {
+  const int32_t dataLength = readDeclaredSize(body);
+  id = readDWord(body);
+  name = readString(body);
+  data.clear();
+  data.copyFrom(body, dataLength);
+  data.setPosition(0);
+  extra = readSkippedExtra(body);
 }
 
-void WriteMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::string& name, const TMemoryStream& data) {
-  WriteHead(body, tag, data.Bytes().size());
-  WriteDWord(body, id);
-  WriteString(body, name);
-  data.SaveToStream(body);
-  WriteSkippedExtra(body);
+void writeMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::string& name, const TMemoryStream& data) {
+  writeHead(body, tag, data.bytes().size());
+  writeDWord(body, id);
+  writeString(body, name);
+  data.saveToStream(body);
+  writeSkippedExtra(body);
 }
 
 // --- TQVCustomJigsawProject ---
 
 TQVCustomJigsawProject::TQVCustomJigsawProject(TObject* owner)
-    : TQVComponent(owner), FTemplateLibraryPath(FindDataFile("all.qvjc", ExecutablePath())) {
+    : TQVComponent(owner), m_templateLibraryPath(findDataFile("all.qvjc", executablePath())) {
   // Without a library anywhere, the path still names one, for the error that reports it missing.
-  if (FTemplateLibraryPath.empty()) FTemplateLibraryPath = ExtractFilePath(ExecutablePath()) + "all.qvjc";
+  if (m_templateLibraryPath.empty()) m_templateLibraryPath = extractFilePath(executablePath()) + "all.qvjc";
 }
 
 TQVCustomJigsawProject::~TQVCustomJigsawProject() = default;
 
-TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture) const {
-  return DecodeJpeg(picture.Data.Memory(), picture.Data.Bytes().size(), FMaxPicturePixels);
+TBitmap32 TQVCustomJigsawProject::decodePictureData(const TBMPData& picture) const {
+  return decodeJpeg(picture.data.memory(), picture.data.bytes().size(), m_maxPicturePixels);
 }
 
-TBitmap32 TQVCustomJigsawProject::DecodePictureData(const TBMPData& picture, TPictureSize Need) const {
-  const TPictureSize size = PictureSizeOf(picture);
-  if (int64_t(size.Width) * size.Height <= kWholeDecodePixels) return DecodePictureData(picture);
-  return DecodeJpegScaled(picture.Data.Memory(), picture.Data.Bytes().size(), Need, FMaxPicturePixels);
+TBitmap32 TQVCustomJigsawProject::decodePictureData(const TBMPData& picture, TPictureSize need) const {
+  const TPictureSize size = pictureSizeOf(picture);
+  if (int64_t(size.width) * size.height <= kWholeDecodePixels) return decodePictureData(picture);
+  return decodeJpegScaled(picture.data.memory(), picture.data.bytes().size(), need, m_maxPicturePixels);
 }
 
-TPictureSize TQVCustomJigsawProject::PictureSizeOf(const TBMPData& picture) const {
-  return ReadJpegSize(picture.Data.Memory(), picture.Data.Bytes().size(), FMaxPicturePixels);
+TPictureSize TQVCustomJigsawProject::pictureSizeOf(const TBMPData& picture) const {
+  return readJpegSize(picture.data.memory(), picture.data.bytes().size(), m_maxPicturePixels);
 }
 
-void TQVCustomJigsawProject::ReadPicture(TStream& body) {
+void TQVCustomJigsawProject::readPicture(TStream& body) {
   auto picture = std::make_unique<TBMPData>();
-  ReadMediaRecord(body, picture->ID, picture->Name, picture->Data, picture->Extra);
-  FPictures.push_back(std::move(picture));
+  readMediaRecord(body, picture->id, picture->name, picture->data, picture->extra);
+  pictures.push_back(std::move(picture));
 }
 
-void TQVCustomJigsawProject::WritePicture(TStream& body, const TBMPData& picture) const {
-  WriteMediaRecord(body, ProjectTag::Picture, picture.ID, picture.Name, picture.Data);
+void TQVCustomJigsawProject::writePicture(TStream& body, const TBMPData& picture) const {
+  writeMediaRecord(body, project_tag::kPicture, picture.id, picture.name, picture.data);
 }
 
-void TQVCustomJigsawProject::ReadProjectFlags(TStream& body) {
-  if (ReadDeclaredSize(body) > 0) FNoHighScores = ReadDWord(body) & 1;
+void TQVCustomJigsawProject::readProjectFlags(TStream& body) {
+  if (readDeclaredSize(body) > 0) noHighScores = readDWord(body) & 1;
 }
 
-void TQVCustomJigsawProject::WriteProjectFlags(TStream& body) const {
-  WriteHead(body, ProjectTag::ProjectFlags, 4);
-  WriteDWord(body, FNoHighScores & 1);
+void TQVCustomJigsawProject::writeProjectFlags(TStream& body) const {
+  writeHead(body, project_tag::kProjectFlags, 4);
+  writeDWord(body, noHighScores & 1);
 }
 
-void TQVCustomJigsawProject::ReadPieceTemplates(TStream& body) {
-  const int32_t n = ReadDeclaredSize(body);
+void TQVCustomJigsawProject::readPieceTemplates(TStream& body) {
+  const int32_t n = readDeclaredSize(body);
   if (n == 0) return;
   TMemoryStream data;
-  WriteDWord(data, static_cast<uint32_t>(n));
-  data.CopyFrom(body, n);
-  data.SetPosition(0);
-  FPieceTemplateData = std::move(data);
+  writeDWord(data, static_cast<uint32_t>(n));
+  data.copyFrom(body, n);
+  data.setPosition(0);
+  pieceTemplateData = std::move(data);
 }
 
 namespace {
 
-void WriteU16Checked(TStream& s, uint64_t v) {
+void writeU16Checked(TStream& s, uint64_t v) {
   if (v > 0xFFFF) throw EWriteError();
-  WriteUWord(s, static_cast<uint16_t>(v));
+  writeUWord(s, static_cast<uint16_t>(v));
 }
 
 // The library stream form without its u32 length: the zlib bytes alone.
-TMemoryStream CompressedPart(const TMemoryStream& stream) {
-  const std::vector<uint8_t>& bytes = stream.Bytes();
+TMemoryStream compressedPart(const TMemoryStream& stream) {
+  const std::vector<uint8_t>& bytes = stream.bytes();
   if (bytes.size() < 4) return {};
   TMemoryStream view(bytes.data(), static_cast<int64_t>(bytes.size()));
-  const uint32_t n = ReadDWord(view);
+  const uint32_t n = readDWord(view);
   TMemoryStream part;
-  part.CopyFrom(view, std::min<int64_t>(n, view.Remaining()));
+  part.copyFrom(view, std::min<int64_t>(n, view.remaining()));
   return part;
 }
 
 }  // namespace
 
-void TQVCustomJigsawProject::WritePieceTemplates(TStream& body) const {
-  if (FTemplateLibraryPath.empty()) {
-    const TMemoryStream part = CompressedPart(FPieceTemplateData);
-    WriteHead(body, ProjectTag::PieceTemplates, part.Bytes().size());
-    part.SaveToStream(body);
+void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
+  if (m_templateLibraryPath.empty()) {
+    const TMemoryStream part = compressedPart(pieceTemplateData);
+    writeHead(body, project_tag::kPieceTemplates, part.bytes().size());
+    part.saveToStream(body);
     return;
   }
 
   TQVJigsawPieceCollection library;
-  library.LoadFromFile(FTemplateLibraryPath);
+  library.loadFromFile(m_templateLibraryPath);
 
   // Sizes are kept by their cell size, in order of first use; two library entries of the same
   // size give one kept size with the templates of the first.
   std::vector<TQVCellSize> pairs;
   std::vector<int32_t> chosen;
   uint64_t templateCount = 0;
-  for (const auto& picture : FPictures) {
-    if ((picture->ID & 0xFFFF) == 0) continue;
+  for (const auto& picture : pictures) {
+    if ((picture->id & 0xFFFF) == 0) continue;
     // Only the size decides the grid, so the pixels are never decoded here.
-    const TPictureSize size = PictureSizeOf(*picture);
+    const TPictureSize size = pictureSizeOf(*picture);
     for (uint8_t level = 0; level <= 5; ++level) {
-      library.SetLevel(level);
-      library.ChooseSizeFor(size.Width, size.Height);
-      const int32_t index = library.ChosenSize();
+      library.setLevel(level);
+      library.chooseSizeFor(size.width, size.height);
+      const int32_t index = library.chosenSize();
       if (index < 0) continue;
-      const TQVCellSize pair = library.Sizes()[static_cast<size_t>(index)];
+      const TQVCellSize pair = library.sizes()[static_cast<size_t>(index)];
       if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end()) continue;
       chosen.push_back(index);
       pairs.push_back(pair);
-      for (int32_t t = 0; t < library.TemplateCount(); ++t)
-        if (library.Template(t).SizeIndex == index) ++templateCount;
+      for (int32_t t = 0; t < library.templateCount(); ++t)
+        if (library.Template(t).sizeIndex == index) ++templateCount;
     }
   }
 
   TMemoryStream plain;
   if (pairs.size() > 128) throw EWriteError();  // a size index has 7 bits
-  WriteByte(plain, static_cast<uint8_t>(pairs.size()));
+  writeByte(plain, static_cast<uint8_t>(pairs.size()));
   for (const TQVCellSize& pair : pairs) {
-    WriteByte(plain, pair.CellWidth);
-    WriteByte(plain, pair.CellHeight);
+    writeByte(plain, pair.cellWidth);
+    writeByte(plain, pair.cellHeight);
   }
-  WriteU16Checked(plain, templateCount);
+  writeU16Checked(plain, templateCount);
   for (size_t p = 0; p < chosen.size(); ++p) {
-    for (int32_t t = 0; t < library.TemplateCount(); ++t) {
+    for (int32_t t = 0; t < library.templateCount(); ++t) {
       const TQVPieceTemplate& tmpl = library.Template(t);
-      if (tmpl.SizeIndex != chosen[p]) continue;
-      WriteByte(plain, static_cast<uint8_t>(tmpl.Width));
-      WriteByte(plain, static_cast<uint8_t>(tmpl.Height));
-      for (const std::vector<uint8_t>& mask : tmpl.Masks) {
-        WriteU16Checked(plain, mask.size());
-        plain.WriteBuffer(mask.data(), static_cast<int64_t>(mask.size()));
+      if (tmpl.sizeIndex != chosen[p]) continue;
+      writeByte(plain, static_cast<uint8_t>(tmpl.width));
+      writeByte(plain, static_cast<uint8_t>(tmpl.height));
+      for (const std::vector<uint8_t>& mask : tmpl.masks) {
+        writeU16Checked(plain, mask.size());
+        plain.writeBuffer(mask.data(), static_cast<int64_t>(mask.size()));
       }
-      WriteByte(plain, static_cast<uint8_t>((tmpl.Vertical ? 0x80 : 0) | (p & 0x7F)));
+      writeByte(plain, static_cast<uint8_t>((tmpl.vertical ? 0x80 : 0) | (p & 0x7F)));
     }
   }
 
   TMemoryStream compressed;
-  CompressStream(plain, compressed);
-  WriteHead(body, ProjectTag::PieceTemplates, compressed.Bytes().size());
-  compressed.SaveToStream(body);
+  compressStream(plain, compressed);
+  writeHead(body, project_tag::kPieceTemplates, compressed.bytes().size());
+  compressed.saveToStream(body);
 }
 
-bool TQVCustomJigsawProject::HasCuttingTemplates() const {
-  return !FPieceTemplateData.Bytes().empty() || (!FTemplateLibraryPath.empty() && FileExists(FTemplateLibraryPath));
+bool TQVCustomJigsawProject::hasCuttingTemplates() const {
+  return !pieceTemplateData.bytes().empty() || (!m_templateLibraryPath.empty() && fileExists(m_templateLibraryPath));
 }
 
 namespace {
 
 // Names the template bytes a parse came from; with the length alongside, a change of them in
 // between is told apart.
-uint64_t TemplateKey(const TMemoryStream& data) {
-  const std::vector<uint8_t>& b = data.Bytes();
+uint64_t templateKey(const TMemoryStream& data) {
+  const std::vector<uint8_t>& b = data.bytes();
   const auto h = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
   return (uint64_t(h) << 1) ^ uint64_t(b.size());
 }
 
 // A fresh collection given the library's templates, as its own LoadFromStream leaves it.
-void CopyTemplates(const TQVJigsawPieceCollection& from, TQVJigsawPieceCollection& to) {
-  to.SetSizes(from.Sizes());
-  for (int32_t i = 0; i < from.TemplateCount(); ++i) to.AddTemplate(from.Template(i));
+void copyTemplates(const TQVJigsawPieceCollection& from, TQVJigsawPieceCollection& to) {
+  to.setSizes(from.sizes());
+  for (int32_t i = 0; i < from.templateCount(); ++i) to.addTemplate(from.Template(i));
 }
 
 }  // namespace
 
-void TQVCustomJigsawProject::LoadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates) {
-  if (!FParsedTemplates) {
+void TQVCustomJigsawProject::loadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates) {
+  if (!m_parsedTemplates) {
     auto parsed = std::make_unique<TQVJigsawPieceCollection>();
-    templates.SetPosition(0);
-    parsed->LoadFromStream(templates);
-    FParsedOwnTemplates = !FPieceTemplateData.Bytes().empty();
-    FParsedKey = FParsedOwnTemplates ? TemplateKey(FPieceTemplateData) : 0;
-    FParsedTemplates = std::move(parsed);
+    templates.setPosition(0);
+    parsed->loadFromStream(templates);
+    m_parsedOwnTemplates = !pieceTemplateData.bytes().empty();
+    m_parsedKey = m_parsedOwnTemplates ? templateKey(pieceTemplateData) : 0;
+    m_parsedTemplates = std::move(parsed);
   }
-  CopyTemplates(*FParsedTemplates, target);
+  copyTemplates(*m_parsedTemplates, target);
 }
 
-void TQVCustomJigsawProject::DropParsedTemplates() {
-  FParsedTemplates.reset();
-  FParsedOwnTemplates = false;
-  FParsedKey = 0;
+void TQVCustomJigsawProject::dropParsedTemplates() {
+  m_parsedTemplates.reset();
+  m_parsedOwnTemplates = false;
+  m_parsedKey = 0;
 }
 
-void TQVCustomJigsawProject::LoadPieceTemplates(TQVJigsawPieceCollection& target) {
-  if (FParsedTemplates && FParsedOwnTemplates && !FPieceTemplateData.Bytes().empty() &&
-      FParsedKey == TemplateKey(FPieceTemplateData)) {
-    CopyTemplates(*FParsedTemplates, target);
-    DropParsedTemplates();  // a round holds its own copy; later rounds read the bytes again
+void TQVCustomJigsawProject::loadPieceTemplates(TQVJigsawPieceCollection& target) {
+  if (m_parsedTemplates && m_parsedOwnTemplates && !pieceTemplateData.bytes().empty() &&
+      m_parsedKey == templateKey(pieceTemplateData)) {
+    copyTemplates(*m_parsedTemplates, target);
+    dropParsedTemplates();  // a round holds its own copy; later rounds read the bytes again
     return;
   }
-  DropParsedTemplates();
-  FPieceTemplateData.SetPosition(0);
-  target.LoadFromStream(FPieceTemplateData);
+  dropParsedTemplates();
+  pieceTemplateData.setPosition(0);
+  target.loadFromStream(pieceTemplateData);
 }
 
-TMemoryStream TQVCustomJigsawProject::CuttingTemplates() const {
+TMemoryStream TQVCustomJigsawProject::cuttingTemplates() const {
   TMemoryStream templates;
-  if (!FPieceTemplateData.Bytes().empty()) {
-    templates.WriteBuffer(FPieceTemplateData.Memory(), int64_t(FPieceTemplateData.Bytes().size()));
-  } else if (!FTemplateLibraryPath.empty()) {
-    templates.LoadFromFile(FTemplateLibraryPath);
+  if (!pieceTemplateData.bytes().empty()) {
+    templates.writeBuffer(pieceTemplateData.memory(), int64_t(pieceTemplateData.bytes().size()));
+  } else if (!m_templateLibraryPath.empty()) {
+    templates.loadFromFile(m_templateLibraryPath);
   }
-  templates.SetPosition(0);
+  templates.setPosition(0);
   return templates;
 }
 
@@ -305,62 +305,62 @@ constexpr int64_t kMaxPreviewPixels = 1024 * 1024;
 
 // The order in which the body's records are written.
 constexpr uint16_t kWriteOrder[] = {
-    ProjectTag::Picture,
-    ProjectTag::Sound,
-    ProjectTag::EventSoundSlot,
-    ProjectTag::StoredCut,
-    ProjectTag::PictureCut,
-    ProjectTag::PieceSettings,
-    ProjectTag::PieceCountRange,
-    ProjectTag::PictureLevel,
-    ProjectTag::PictureOrder,
-    ProjectTag::TimeTrial,
-    PresentationTag::WindowStyle,
-    PresentationTag::SkinButton,
-    PresentationTag::PuzzleArea,
-    PresentationTag::AboutPicture,
-    ProjectTag::BackgroundDefaults,
-    PresentationTag::Skin,
-    PresentationTag::Title,
-    PresentationTag::Icon,
-    PresentationTag::WindowOptions,
-    ProjectTag::Background,
-    ProjectTag::ActionGroup,
-    PresentationTag::MenuTree,
-    ProjectTag::StartSelection,
-    ProjectTag::PictureShapes,
-    ProjectTag::StoredShapesSwitch,
-    PresentationTag::ClockDisplay,
-    ProjectTag::PieceLook,
-    ProjectTag::Banner,
-    ProjectTag::BannerContainer,
-    ProjectTag::SoundFormats,
-    ProjectTag::Splash,
-    PresentationTag::ButtonAction,
-    ProjectTag::StartActions,
-    ProjectTag::CloseActions,
-    ProjectTag::WinActions,
-    PresentationTag::HighscoreEntry,
-    ProjectTag::ProjectFlags,
-    ProjectTag::PieceTemplates,
+    project_tag::kPicture,
+    project_tag::kSound,
+    project_tag::kEventSoundSlot,
+    project_tag::kStoredCut,
+    project_tag::kPictureCut,
+    project_tag::kPieceSettings,
+    project_tag::kPieceCountRange,
+    project_tag::kPictureLevel,
+    project_tag::kPictureOrder,
+    project_tag::kTimeTrial,
+    presentation_tag::kWindowStyle,
+    presentation_tag::kSkinButton,
+    presentation_tag::kPuzzleArea,
+    presentation_tag::kAboutPicture,
+    project_tag::kBackgroundDefaults,
+    presentation_tag::kSkin,
+    presentation_tag::kTitle,
+    presentation_tag::kIcon,
+    presentation_tag::kWindowOptions,
+    project_tag::kBackground,
+    project_tag::kActionGroup,
+    presentation_tag::kMenuTree,
+    project_tag::kStartSelection,
+    project_tag::kPictureShapes,
+    project_tag::kStoredShapesSwitch,
+    presentation_tag::kClockDisplay,
+    project_tag::kPieceLook,
+    project_tag::kBanner,
+    project_tag::kBannerContainer,
+    project_tag::kSoundFormats,
+    project_tag::kSplash,
+    presentation_tag::kButtonAction,
+    project_tag::kStartActions,
+    project_tag::kCloseActions,
+    project_tag::kWinActions,
+    presentation_tag::kHighscoreEntry,
+    project_tag::kProjectFlags,
+    project_tag::kPieceTemplates,
 };
 
-bool IsPresentationTag(uint16_t tag) {
+bool isPresentationTag(uint16_t tag) {
   switch (tag) {
-    case PresentationTag::OldMenuList:
-    case PresentationTag::WindowStyle:
-    case PresentationTag::SkinButton:
-    case PresentationTag::PuzzleArea:
-    case PresentationTag::AboutPicture:
-    case PresentationTag::Skin:
-    case PresentationTag::Title:
-    case PresentationTag::Icon:
-    case PresentationTag::WindowOptions:
-    case PresentationTag::OldMenuTree:
-    case PresentationTag::ClockDisplay:
-    case PresentationTag::MenuTree:
-    case PresentationTag::ButtonAction:
-    case PresentationTag::HighscoreEntry: return true;
+    case presentation_tag::kOldMenuList:
+    case presentation_tag::kWindowStyle:
+    case presentation_tag::kSkinButton:
+    case presentation_tag::kPuzzleArea:
+    case presentation_tag::kAboutPicture:
+    case presentation_tag::kSkin:
+    case presentation_tag::kTitle:
+    case presentation_tag::kIcon:
+    case presentation_tag::kWindowOptions:
+    case presentation_tag::kOldMenuTree:
+    case presentation_tag::kClockDisplay:
+    case presentation_tag::kMenuTree:
+    case presentation_tag::kButtonAction:
+    case presentation_tag::kHighscoreEntry: return true;
     default: return false;
   }
 }
@@ -376,259 +376,259 @@ struct TBodyScope {
 
 }  // namespace
 
-float FitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH) {
+float fitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH) {
   if (w <= maxW && h <= maxH) return 1.0f;
   float s = 1.0f;
   do {
     s *= 0.95f;
-  } while (!(RoundHalfEven(float(w) * s) < maxW && RoundHalfEven(float(h) * s) < maxH));
+  } while (!(roundHalfEven(float(w) * s) < maxW && roundHalfEven(float(h) * s) < maxH));
   return s;
 }
 
-void TJigsawProject2::LoadFromStream(TStream* source) {
+void TJigsawProject2::loadFromStream(TStream* source) {
   if (!source) return;
-  TBodyScope scope(FBody);
-  DropParsedTemplates();
+  TBodyScope scope(m_body);
+  dropParsedTemplates();
 
-  const int64_t start = source->Position();
-  uint8_t preamble[kPreambleSize] = {};
-  const int64_t got = source->Read(preamble, kPreambleSize);
-  std::memcpy(FPreamble, preamble, sizeof FPreamble);
-  TMemoryStream head(preamble, kPreambleSize);
-  if (got == kPreambleSize && ReadUWord(head) == kProjectMagic) {
-    ReadUWord(head);  // unused
-    const uint32_t previewSize = ReadDWord(head);
-    TMemoryStream preview;
-    preview.CopyFrom(*source, previewSize);
-    ReadPreview(preview);
+  const int64_t start = source->position();
+  uint8_t preambleBytes[kPreambleSize] = {};
+  const int64_t got = source->read(preambleBytes, kPreambleSize);
+  std::memcpy(preamble, preambleBytes, sizeof preamble);
+  TMemoryStream head(preambleBytes, kPreambleSize);
+  if (got == kPreambleSize && readUWord(head) == kProjectMagic) {
+    readUWord(head);  // unused
+    const uint32_t previewBytes = readDWord(head);
+    TMemoryStream previewStream;
+    previewStream.copyFrom(*source, previewBytes);
+    readPreview(previewStream);
   } else {
-    // No preamble: everything from where reading began is the body (not the source's first
+    // No preambleBytes: everything from where reading began is the body (not the source's first
     // byte, which only coincides when the stream starts there).
-    source->SetPosition(start);
+    source->setPosition(start);
   }
   // The body is inflated from where it lies when the source is in memory already (a package
   // read from the executable); the source ends up at its end either way.
   if (auto* memory = dynamic_cast<TMemoryStream*>(source)) {
-    const int64_t at = memory->Position();
-    const int64_t rest = memory->Remaining();
-    DecompressBytes(rest > 0 ? memory->Memory() + at : nullptr, static_cast<size_t>(rest), *FBody, InflateCap());
-    memory->Seek(0, TSeekOrigin::soEnd);
+    const int64_t at = memory->position();
+    const int64_t rest = memory->remaining();
+    decompressBytes(rest > 0 ? memory->memory() + at : nullptr, static_cast<size_t>(rest), *m_body, inflateCap());
+    memory->seek(0, TSeekOrigin::soEnd);
   } else {
     TMemoryStream packed;
-    packed.CopyRest(*source);
-    DecompressStream(packed, *FBody);
+    packed.copyRest(*source);
+    decompressStream(packed, *m_body);
   }
 
-  ClearCollections();
-  ReadBody();
-  Normalize();
+  clearCollections();
+  readBody();
+  normalize();
 }
 
-void TJigsawProject2::LoadFromFile(const std::string& fileName) {
+void TJigsawProject2::loadFromFile(const std::string& fileName) {
   TFileStream file(fileName, fmOpenRead);
-  LoadFromStream(file);
+  loadFromStream(file);
 }
 
-void TJigsawProject2::ReadPreview(TStream& preview) {
-  preview.SetPosition(0);
+void TJigsawProject2::readPreview(TStream& stream) {
+  stream.setPosition(0);
   for (;;) {
     int32_t declared = 0;
-    const uint16_t tag = PeekTag(preview, declared);
-    if (tag == ProjectTag::PreviewEnd) return;
-    if (tag == ProjectTag::Preview) {
-      ReadInt(preview);  // DeclaredSize, not used
-      FPreviewCols = ReadInt(preview);
-      FPreviewRows = ReadInt(preview);
-      const int32_t length = ReadInt(preview);
+    const uint16_t tag = peekTag(stream, declared);
+    if (tag == project_tag::kPreviewEnd) return;
+    if (tag == project_tag::kPreview) {
+      readInt(stream);  // DeclaredSize, not used
+      previewCols = readInt(stream);
+      previewRows = readInt(stream);
+      const int32_t length = readInt(stream);
       TMemoryStream bitmap;
-      bitmap.CopyFrom(preview, length);
-      FPreviewSize = length;
-      FPreview = length > 0 ? DecodeBmp(bitmap.Memory(), bitmap.Bytes().size(), kMaxPreviewPixels) : TBitmap32();
-      FPreviewExtra = ReadSkippedExtra(preview);
+      bitmap.copyFrom(stream, length);
+      previewSize = length;
+      preview = length > 0 ? decodeBmp(bitmap.memory(), bitmap.bytes().size(), kMaxPreviewPixels) : TBitmap32();
+      previewExtra = readSkippedExtra(stream);
     } else {
-      preview.Skip(4);
-      preview.Skip(declared);
+      stream.skip(4);
+      stream.skip(declared);
     }
   }
 }
 
-void TJigsawProject2::ReadBody() {
-  FSelectionStored = false;
-  FBackgroundCount = 0;
-  FPuzzlePictureCount = 0;
+void TJigsawProject2::readBody() {
+  selectionStored = false;
+  backgroundCount = 0;
+  m_puzzlePictureCount = 0;
   bool unknown = false;
 
-  TMemoryStream& body = *FBody;
-  body.SetPosition(0);
-  body.ReadBuffer(FSignature, 4);
-  if (std::memcmp(FSignature, kBodySignature, 4) != 0)
+  TMemoryStream& body = *m_body;
+  body.setPosition(0);
+  body.readBuffer(signature, 4);
+  if (std::memcmp(signature, kBodySignature, 4) != 0)
     throw Exception("Stream data contains invalid project format.");
 
   for (;;) {
     int32_t declared = 0;
-    const uint16_t tag = PeekTag(body, declared);
-    if (tag != ProjectTag::End && DispatchRecord(tag, body)) continue;
+    const uint16_t tag = peekTag(body, declared);
+    if (tag != project_tag::kEnd && dispatchRecord(tag, body)) continue;
     // Unknown tags, and the end record, are passed over by their declared size.
-    body.Skip(4);
-    body.Skip(declared);
-    if (tag == ProjectTag::End) break;
+    body.skip(4);
+    body.skip(declared);
+    if (tag == project_tag::kEnd) break;
     unknown = true;
   }
 
-  for (const auto& picture : FPictures) {
-    if (IsBackgroundPictureID(picture->ID)) ++FBackgroundCount;
-    if (IsPuzzlePictureID(picture->ID)) ++FPuzzlePictureCount;
+  for (const auto& picture : pictures) {
+    if (isBackgroundPictureId(picture->id)) ++backgroundCount;
+    if (isPuzzlePictureId(picture->id)) ++m_puzzlePictureCount;
   }
-  ApplyDefaultStartSelection();
-  FHasUnknownRecords = unknown;
+  applyDefaultStartSelection();
+  hasUnknownRecords = unknown;
 }
 
-bool TJigsawProject2::DispatchRecord(uint16_t tag, TStream& body) {
-  if (ReadContentRecord(tag, body)) return true;
-  if (IsPresentationTag(tag)) return ReadPresentationRecord(tag, body);
-  return ReadBannerRecord(tag, body);
+bool TJigsawProject2::dispatchRecord(uint16_t tag, TStream& body) {
+  if (readContentRecord(tag, body)) return true;
+  if (isPresentationTag(tag)) return readPresentationRecord(tag, body);
+  return readBannerRecord(tag, body);
 }
 
-void TJigsawProject2::SaveToStream(TStream& target) {
-  TBodyScope scope(FBody);
-  MakePreview();
+void TJigsawProject2::saveToStream(TStream& target) {
+  TBodyScope scope(m_body);
+  makePreview();
   TMemoryStream head;
-  WritePreviewBlock(head);
-  WriteBody();
+  writePreviewBlock(head);
+  writeBody();
   // Both parts are complete before the target sees a byte.
-  head.SaveToStream(target);
-  FBody->SaveToStream(target);
+  head.saveToStream(target);
+  m_body->saveToStream(target);
 }
 
-void TJigsawProject2::SaveToFile(const std::string& fileName) {
+void TJigsawProject2::saveToFile(const std::string& fileName) {
   TMemoryStream stream;
-  SaveToStream(stream);
-  stream.SaveToFile(fileName);
+  saveToStream(stream);
+  stream.saveToFile(fileName);
 }
 
-void TJigsawProject2::WritePreviewBlock(TStream& target) {
+void TJigsawProject2::writePreviewBlock(TStream& target) {
   TMemoryStream records;
-  const std::vector<uint8_t> bitmap = FPreview.Empty() ? std::vector<uint8_t>() : EncodeBmp(FPreview, 24);
-  FPreviewSize = SizeField(bitmap.size());
-  WriteHead(records, ProjectTag::Preview, uint64_t(bitmap.size()) + 16);
-  WriteInt(records, FPreviewCols);
-  WriteInt(records, FPreviewRows);
-  WriteInt(records, FPreviewSize);
-  records.WriteBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
-  WriteSkippedExtra(records);
-  WriteHead(records, ProjectTag::PreviewEnd, 0);
+  const std::vector<uint8_t> bitmap = preview.empty() ? std::vector<uint8_t>() : encodeBmp(preview, 24);
+  previewSize = sizeField(bitmap.size());
+  writeHead(records, project_tag::kPreview, uint64_t(bitmap.size()) + 16);
+  writeInt(records, previewCols);
+  writeInt(records, previewRows);
+  writeInt(records, previewSize);
+  records.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
+  writeSkippedExtra(records);
+  writeHead(records, project_tag::kPreviewEnd, 0);
 
-  WriteUWord(target, kProjectMagic);
-  WriteUWord(target, 0);
-  WriteDWord(target, static_cast<uint32_t>(records.Size()));
-  records.SaveToStream(target);
+  writeUWord(target, kProjectMagic);
+  writeUWord(target, 0);
+  writeDWord(target, static_cast<uint32_t>(records.size()));
+  records.saveToStream(target);
 }
 
-void TJigsawProject2::WriteBody() {
-  TMemoryStream& body = *FBody;
-  body.Clear();
+void TJigsawProject2::writeBody() {
+  TMemoryStream& body = *m_body;
+  body.clear();
   try {
-    body.WriteBuffer(kBodySignature, 4);
+    body.writeBuffer(kBodySignature, 4);
   } catch (const Exception&) {
     throw Exception("Error writing header.");
   }
 
-  if (FStoreCut) ComputeStoredCut();
-  if (FPictureCuts.empty()) ComputePictureCuts();
+  if (storeCut) computeStoredCut();
+  if (pictureCuts.empty()) computePictureCuts();
 
   for (const uint16_t tag : kWriteOrder) {
-    if (IsPresentationTag(tag))
-      WritePresentationRecord(tag, body);
-    else if (tag == ProjectTag::Banner || tag == ProjectTag::BannerContainer)
-      WriteBannerRecords(tag, body);
+    if (isPresentationTag(tag))
+      writePresentationRecord(tag, body);
+    else if (tag == project_tag::kBanner || tag == project_tag::kBannerContainer)
+      writeBannerRecords(tag, body);
     else
-      WriteContentRecord(tag, body);
+      writeContentRecord(tag, body);
   }
-  WriteHead(body, ProjectTag::End, 0);
+  writeHead(body, project_tag::kEnd, 0);
 
   TMemoryStream compressed;
-  CompressStream(body, compressed);
+  compressStream(body, compressed);
   body = std::move(compressed);
 }
 
-void TJigsawProject2::BoardSize(int32_t& width, int32_t& height) const {
+void TJigsawProject2::boardSize(int32_t& width, int32_t& height) const {
   width = 0;
   height = 0;
-  switch (FWindowStyle) {
+  switch (windowStyle) {
     case 15:
     case 20:
     case 49:
-      width = FPuzzleArea.Width;
-      height = FPuzzleArea.Height;
+      width = puzzleArea.width;
+      height = puzzleArea.height;
       break;
     case 19: {
-      if (FActiveSkin < 0 || static_cast<size_t>(FActiveSkin) >= FSkins.size())
-        throw EListError("List index out of bounds (" + std::to_string(FActiveSkin) + ")");
-      const TSkinRec& skin = *FSkins[static_cast<size_t>(FActiveSkin)];
-      width = skin.Width;
-      height = skin.Height;
+      if (activeSkin < 0 || static_cast<size_t>(activeSkin) >= skins.size())
+        throw EListError("List index out of bounds (" + std::to_string(activeSkin) + ")");
+      const TSkinRec& skin = *skins[static_cast<size_t>(activeSkin)];
+      width = skin.width;
+      height = skin.height;
       break;
     }
     default: break;
   }
 }
 
-void TJigsawProject2::MakePreview() {
+void TJigsawProject2::makePreview() {
   const TBMPData* first = nullptr;
-  for (const auto& picture : FPictures)
-    if (IsPuzzlePictureID(picture->ID)) {
+  for (const auto& picture : pictures)
+    if (isPuzzlePictureId(picture->id)) {
       first = picture.get();
       break;
     }
   if (!first) return;
 
-  const TBitmap32 bmp = DecodePictureData(*first);
-  const int32_t w = bmp.Width();
-  const int32_t h = bmp.Height();
-  const float s = FitScale(w, h, kPreviewSide, kPreviewSide);
-  // A very thin picture keeps at least one pixel across, so the preview is never empty.
-  const int32_t pw = std::max<int32_t>(1, static_cast<int32_t>(RoundHalfEven(float(w) * s)));
-  const int32_t ph = std::max<int32_t>(1, static_cast<int32_t>(RoundHalfEven(float(h) * s)));
-  TBitmap32 preview;
-  preview.StretchFrom(bmp, pw, ph);
-  const int32_t size = SizeField(EncodeBmp(preview, 24).size());
+  const TBitmap32 bmp = decodePictureData(*first);
+  const int32_t w = bmp.width();
+  const int32_t h = bmp.height();
+  const float s = fitScale(w, h, kPreviewSide, kPreviewSide);
+  // A very thin picture keeps at least one pixel across, so the thumbnail is never empty.
+  const int32_t pw = std::max<int32_t>(1, static_cast<int32_t>(roundHalfEven(float(w) * s)));
+  const int32_t ph = std::max<int32_t>(1, static_cast<int32_t>(roundHalfEven(float(h) * s)));
+  TBitmap32 thumbnail;
+  thumbnail.stretchFrom(bmp, pw, ph);
+  const int32_t size = sizeField(encodeBmp(thumbnail, 24).size());
 
   // A picture without a level entry has no piece-count range to plan a grid for: 0 x 0.
   int32_t cols = 0;
   int32_t rows = 0;
-  if (const TPictureLevelRec* level = FindLevel(first->ID)) {
+  if (const TPictureLevelRec* level = findLevel(first->id)) {
     int32_t boardW = 0;
     int32_t boardH = 0;
-    BoardSize(boardW, boardH);
-    const TPieceGrid grid = ScaleForPieceCount(level->NumPiecesMin, level->NumPiecesMax, w, h, boardW, boardH);
-    cols = grid.Cols;
-    rows = grid.Rows;
+    boardSize(boardW, boardH);
+    const TPieceGrid grid = scaleForPieceCount(level->numPiecesMin, level->numPiecesMax, w, h, boardW, boardH);
+    cols = grid.cols;
+    rows = grid.rows;
   }
-  FPreview = std::move(preview);
-  FPreviewSize = size;
-  FPreviewCols = cols;
-  FPreviewRows = rows;
+  preview = std::move(thumbnail);
+  previewSize = size;
+  previewCols = cols;
+  previewRows = rows;
 }
 
-void TJigsawProject2::Assign(TJigsawProject2& source) {
+void TJigsawProject2::assign(TJigsawProject2& source) {
   if (&source == this) return;
   TMemoryStream stream;
-  source.SaveToStream(stream);
-  stream.SetPosition(0);
-  LoadFromStream(stream);
+  source.saveToStream(stream);
+  stream.setPosition(0);
+  loadFromStream(stream);
 }
 
-void TJigsawProject2::Assign(IClipboard& clipboard) {
-  if (!clipboard.HasFormat(kProjectClipboardFormat)) return;
-  TMemoryStream stream(clipboard.GetData(kProjectClipboardFormat));
-  LoadFromStream(stream);
+void TJigsawProject2::assign(IClipboard& clipboard) {
+  if (!clipboard.hasFormat(kProjectClipboardFormat)) return;
+  TMemoryStream stream(clipboard.getData(kProjectClipboardFormat));
+  loadFromStream(stream);
 }
 
-void TJigsawProject2::AssignTo(IClipboard& clipboard) {
+void TJigsawProject2::assignTo(IClipboard& clipboard) {
   TMemoryStream stream;
-  SaveToStream(stream);
+  saveToStream(stream);
   try {
-    clipboard.SetData(kProjectClipboardFormat, stream.Bytes());
+    clipboard.setData(kProjectClipboardFormat, stream.bytes());
   } catch (...) {
     throw EExecDataError("Unable to copy data to clipboard");
   }
@@ -636,21 +636,21 @@ void TJigsawProject2::AssignTo(IClipboard& clipboard) {
 
 // --- Records whose readers and writers belong to the banner classes ---
 
-bool TJigsawProject2::ReadBannerRecord(uint16_t tag, TStream& body) {
-  if (tag == ProjectTag::Banner) {
-    ::ReadBannerRecord(FBanners, body);
+bool TJigsawProject2::readBannerRecord(uint16_t tag, TStream& body) {
+  if (tag == project_tag::kBanner) {
+    ::readBannerRecord(banners, body);
     return true;
   }
-  if (tag == ProjectTag::BannerContainer) {
-    ::ReadBannerContainerRecord(FBannerContainers, body);
+  if (tag == project_tag::kBannerContainer) {
+    ::readBannerContainerRecord(bannerContainers, body);
     return true;
   }
   return false;
 }
 
-void TJigsawProject2::WriteBannerRecords(uint16_t tag, TStream& body) const {
-  if (tag == ProjectTag::Banner)
-    ::WriteBannerRecords(FBanners, body);
+void TJigsawProject2::writeBannerRecords(uint16_t tag, TStream& body) const {
+  if (tag == project_tag::kBanner)
+    ::writeBannerRecords(banners, body);
   else
-    ::WriteBannerContainerRecords(FBannerContainers, body);
+    ::writeBannerContainerRecords(bannerContainers, body);
 }

@@ -22,382 +22,382 @@ constexpr int64_t kBackgroundDefaultsSize = 8;
 constexpr int64_t kBackgroundSize = 16;
 constexpr int64_t kStartSelectionSize = 8;
 
-void SkipPadding(TStream& s, int n) { s.Skip(n); }
+void skipPadding(TStream& s, int n) { s.skip(n); }
 
-void WriteZeros(TStream& s, int64_t n) {
+void writeZeros(TStream& s, int64_t n) {
   static const uint8_t kZeros[4096] = {};
   while (n > 0) {
     const int64_t chunk = std::min<int64_t>(n, sizeof kZeros);
-    s.WriteBuffer(kZeros, chunk);
+    s.writeBuffer(kZeros, chunk);
     n -= chunk;
   }
 }
 
 // Copies DeclaredSize bytes of a nested stream into a stream of its own, so that the nested
 // reader can never run past the record.
-TMemoryStream ReadSizedPayload(TStream& body) {
-  const int32_t n = ReadDeclaredSize(body);
+TMemoryStream readSizedPayload(TStream& body) {
+  const int32_t n = readDeclaredSize(body);
   TMemoryStream payload;
-  payload.CopyFrom(body, n);
-  payload.SetPosition(0);
+  payload.copyFrom(body, n);
+  payload.setPosition(0);
   return payload;
 }
 
-void WriteSizedPayload(TStream& body, uint16_t tag, const TMemoryStream& payload) {
-  WriteHead(body, tag, payload.Bytes().size());
-  payload.SaveToStream(body);
+void writeSizedPayload(TStream& body, uint16_t tag, const TMemoryStream& payload) {
+  writeHead(body, tag, payload.bytes().size());
+  payload.saveToStream(body);
 }
 
 }  // namespace
 
-bool TJigsawProject2::ReadContentRecord(uint16_t tag, TStream& body) {
+bool TJigsawProject2::readContentRecord(uint16_t tag, TStream& body) {
   switch (tag) {
-    case ProjectTag::Picture: ReadPicture(body); return true;
-    case ProjectTag::Sound: ReadSound(body); return true;
-    case ProjectTag::EventSoundSlot: ReadEventSoundSlot(body); return true;
-    case ProjectTag::StoredCut: ReadStoredCut(body); return true;
-    case ProjectTag::PieceSettings: ReadPieceSettings(body); return true;
-    case ProjectTag::PictureOrder: ReadPictureOrder(body); return true;
-    case ProjectTag::TimeTrial: ReadTimeTrial(body); return true;
-    case ProjectTag::PieceCountRange: ReadPieceCountRange(body); return true;
-    case ProjectTag::PictureLevel: ReadPictureLevel(body); return true;
-    case ProjectTag::PictureCut: ReadPictureCut(body); return true;
-    case ProjectTag::BackgroundDefaults: ReadBackgroundDefaults(body); return true;
-    case ProjectTag::Background: ReadBackground(body); return true;
-    case ProjectTag::ActionGroup: ReadActionGroup(body); return true;
-    case ProjectTag::StartSelection: ReadStartSelection(body); return true;
-    case ProjectTag::PictureShapes: ReadPictureShapes(body); return true;
-    case ProjectTag::StoredShapesSwitch: ReadStoredShapesSwitch(body); return true;
-    case ProjectTag::PieceLook: ReadPieceLook(body); return true;
-    case ProjectTag::SoundFormats: ReadSoundFormats(body); return true;
-    case ProjectTag::Splash: ReadSplash(body); return true;
-    case ProjectTag::StartActions: ReadActions(body, FStartActions); return true;
-    case ProjectTag::CloseActions: ReadActions(body, FCloseActions); return true;
-    case ProjectTag::WinActions: ReadActions(body, FWinActions); return true;
-    case ProjectTag::ProjectFlags: ReadProjectFlags(body); return true;
-    case ProjectTag::PieceTemplates: ReadPieceTemplates(body); return true;
+    case project_tag::kPicture: readPicture(body); return true;
+    case project_tag::kSound: readSound(body); return true;
+    case project_tag::kEventSoundSlot: readEventSoundSlot(body); return true;
+    case project_tag::kStoredCut: readStoredCut(body); return true;
+    case project_tag::kPieceSettings: readPieceSettings(body); return true;
+    case project_tag::kPictureOrder: readPictureOrder(body); return true;
+    case project_tag::kTimeTrial: readTimeTrial(body); return true;
+    case project_tag::kPieceCountRange: readPieceCountRange(body); return true;
+    case project_tag::kPictureLevel: readPictureLevel(body); return true;
+    case project_tag::kPictureCut: readPictureCut(body); return true;
+    case project_tag::kBackgroundDefaults: readBackgroundDefaults(body); return true;
+    case project_tag::kBackground: readBackground(body); return true;
+    case project_tag::kActionGroup: readActionGroup(body); return true;
+    case project_tag::kStartSelection: readStartSelection(body); return true;
+    case project_tag::kPictureShapes: readPictureShapes(body); return true;
+    case project_tag::kStoredShapesSwitch: readStoredShapesSwitch(body); return true;
+    case project_tag::kPieceLook: readPieceLook(body); return true;
+    case project_tag::kSoundFormats: readSoundFormats(body); return true;
+    case project_tag::kSplash: readSplash(body); return true;
+    case project_tag::kStartActions: readActions(body, startActions); return true;
+    case project_tag::kCloseActions: readActions(body, closeActions); return true;
+    case project_tag::kWinActions: readActions(body, winActions); return true;
+    case project_tag::kProjectFlags: readProjectFlags(body); return true;
+    case project_tag::kPieceTemplates: readPieceTemplates(body); return true;
     default: return false;
   }
 }
 
 // --- readers ---
 
-void TJigsawProject2::ReadSound(TStream& body) {
+void TJigsawProject2::readSound(TStream& body) {
   auto sound = std::make_unique<TWaveData>();
-  ReadMediaRecord(body, sound->ID, sound->Name, sound->Data, sound->Extra);
-  FSounds.push_back(std::move(sound));
+  readMediaRecord(body, sound->id, sound->name, sound->data, sound->extra);
+  sounds.push_back(std::move(sound));
 }
 
-void TJigsawProject2::ReadEventSoundSlot(TStream& body) {
-  const int32_t declared = ReadDeclaredSize(body);
+void TJigsawProject2::readEventSoundSlot(TStream& body) {
+  const int32_t declared = readDeclaredSize(body);
   TEventSoundRec slot;
-  slot.Slot = ReadDWord(body);
+  slot.slot = readDWord(body);
   const int64_t n = declared / 4;
-  if (n * 4 > body.Remaining()) throw EReadError();
-  slot.SoundIDs.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) slot.SoundIDs.push_back(ReadDWord(body));
-  slot.Extra = ReadSkippedExtra(body);
-  FEventSounds.push_back(std::move(slot));
+  if (n * 4 > body.remaining()) throw EReadError();
+  slot.soundIDs.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) slot.soundIDs.push_back(readDWord(body));
+  slot.extra = readSkippedExtra(body);
+  eventSounds.push_back(std::move(slot));
 }
 
-void TJigsawProject2::ReadStoredCut(TStream& body) {
-  const int32_t declared = ReadDeclaredSize(body);
+void TJigsawProject2::readStoredCut(TStream& body) {
+  const int32_t declared = readDeclaredSize(body);
   if (declared < 12) throw EReadError();  // Cols, Rows and Extra at least
-  const int32_t cols = ReadInt(body);
-  const int32_t rows = ReadInt(body);
-  FSavedPieces.Seek(0, TSeekOrigin::soEnd);
-  FSavedPieces.CopyFrom(body, declared - 12);
-  FSavedPieces.SetPosition(0);
-  FSavedCols = cols;
-  FSavedRows = rows;
-  FSavedExtra = ReadSkippedExtra(body);
+  const int32_t cols = readInt(body);
+  const int32_t rows = readInt(body);
+  savedPieces.seek(0, TSeekOrigin::soEnd);
+  savedPieces.copyFrom(body, declared - 12);
+  savedPieces.setPosition(0);
+  savedCols = cols;
+  savedRows = rows;
+  savedExtra = readSkippedExtra(body);
 }
 
-void TJigsawProject2::ReadPieceSettings(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kPieceSettingsSize);
-  FDefaultScale = ReadByte(rec);
-  FJigsawMagnet = ReadByte(rec);
-  FCutterFlag = ReadByte(rec);
-  SkipPadding(rec, 1);
-  FCutterColor = ReadInt(rec);
-  body.Skip(ReadDWord(rec));
+void TJigsawProject2::readPieceSettings(TStream& body) {
+  TMemoryStream rec = readFixed(body, kPieceSettingsSize);
+  defaultScale = readByte(rec);
+  jigsawMagnet = readByte(rec);
+  cutterFlag = readByte(rec);
+  skipPadding(rec, 1);
+  cutterColor = readInt(rec);
+  body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::ReadPictureOrder(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kPictureOrderSize);
-  FPictureOrder = ReadByte(rec);
-  SkipPadding(rec, 3);
-  body.Skip(ReadDWord(rec));
+void TJigsawProject2::readPictureOrder(TStream& body) {
+  TMemoryStream rec = readFixed(body, kPictureOrderSize);
+  pictureOrder = readByte(rec);
+  skipPadding(rec, 3);
+  body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::ReadTimeTrial(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kTimeTrialSize);
-  FTimeTrial = ReadByte(rec);
-  SkipPadding(rec, 3);
-  FTimeTrialTicks = ReadInt(rec);
-  body.Skip(ReadDWord(rec));
+void TJigsawProject2::readTimeTrial(TStream& body) {
+  TMemoryStream rec = readFixed(body, kTimeTrialSize);
+  timeTrial = readByte(rec);
+  skipPadding(rec, 3);
+  timeTrialTicks = readInt(rec);
+  body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::ReadPieceCountRange(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kPieceCountRangeSize);
-  FNumPiecesMin = ReadInt(rec);
-  FNumPiecesMax = ReadInt(rec);
-  FStoreCut = ReadByte(rec);
-  SkipPadding(rec, 3);
-  body.Skip(ReadDWord(rec));
+void TJigsawProject2::readPieceCountRange(TStream& body) {
+  TMemoryStream rec = readFixed(body, kPieceCountRangeSize);
+  numPiecesMin = readInt(rec);
+  numPiecesMax = readInt(rec);
+  storeCut = readByte(rec);
+  skipPadding(rec, 3);
+  body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::ReadPictureLevel(TStream& body) {
+void TJigsawProject2::readPictureLevel(TStream& body) {
   // A record without content carries no entry.
-  if (ReadDeclaredSize(body) == 0) return;
+  if (readDeclaredSize(body) == 0) return;
   TPictureLevelRec level;
-  level.PictureID = ReadDWord(body);
-  level.NumPiecesMin = ReadInt(body);
-  level.NumPiecesMax = ReadInt(body);
-  level.StoreCut = ReadByte(body);
-  level.Extra = ReadSkippedExtra(body);
-  FPictureLevels.push_back(level);
+  level.pictureId = readDWord(body);
+  level.numPiecesMin = readInt(body);
+  level.numPiecesMax = readInt(body);
+  level.storeCut = readByte(body);
+  level.extra = readSkippedExtra(body);
+  pictureLevels.push_back(level);
 }
 
 // Picture cuts are read back as picture cuts (not into the stored cut, whose layout lacks the
 // picture ID), so a project written and read keeps them and writes them again unchanged.
-void TJigsawProject2::ReadPictureCut(TStream& body) {
-  const int32_t declared = ReadDeclaredSize(body);
+void TJigsawProject2::readPictureCut(TStream& body) {
+  const int32_t declared = readDeclaredSize(body);
   if (declared < 16) throw EReadError();  // ID, Cols, Rows and Extra at least
   auto cut = std::make_unique<TPictureCutRec>();
-  cut->PictureID = ReadDWord(body);
-  cut->Cols = ReadDWord(body);
-  cut->Rows = ReadDWord(body);
-  cut->Pieces.CopyFrom(body, declared - 16);
-  cut->Pieces.SetPosition(0);
-  cut->Extra = ReadSkippedExtra(body);
-  FPictureCuts.push_back(std::move(cut));
+  cut->pictureId = readDWord(body);
+  cut->cols = readDWord(body);
+  cut->rows = readDWord(body);
+  cut->pieces.copyFrom(body, declared - 16);
+  cut->pieces.setPosition(0);
+  cut->extra = readSkippedExtra(body);
+  pictureCuts.push_back(std::move(cut));
 }
 
-void TJigsawProject2::ReadBackgroundDefaults(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kBackgroundDefaultsSize);
-  FBackgroundMode = ReadInt(rec);
-  FBackgroundParam = ReadInt(rec);
+void TJigsawProject2::readBackgroundDefaults(TStream& body) {
+  TMemoryStream rec = readFixed(body, kBackgroundDefaultsSize);
+  backgroundMode = readInt(rec);
+  backgroundParam = readInt(rec);
   // The parameter doubles as the record's Extra. A negative one skips nothing: it can only come
   // from a value set in memory, which the writer writes back without bytes behind it.
-  if (FBackgroundParam > 0) body.Skip(FBackgroundParam);
+  if (backgroundParam > 0) body.skip(backgroundParam);
 }
 
-void TJigsawProject2::ReadBackground(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kBackgroundSize);
+void TJigsawProject2::readBackground(TStream& body) {
+  TMemoryStream rec = readFixed(body, kBackgroundSize);
   TBackgroundRec background;
-  background.PictureID = ReadDWord(rec);
-  background.Mode = ReadInt(rec);
-  background.Param = ReadInt(rec);
-  background.Extra = ReadDWord(rec);
-  body.Skip(background.Extra);
-  FBackgrounds.push_back(background);
+  background.pictureId = readDWord(rec);
+  background.mode = readInt(rec);
+  background.param = readInt(rec);
+  background.extra = readDWord(rec);
+  body.skip(background.extra);
+  backgrounds.push_back(background);
 }
 
-void TJigsawProject2::ReadActionGroup(TStream& body) {
-  ReadDeclaredSize(body);
-  TMemoryStream stream = ReadBlock(body);
+void TJigsawProject2::readActionGroup(TStream& body) {
+  readDeclaredSize(body);
+  TMemoryStream stream = readBlock(body);
   auto group = std::make_unique<TActionGroup>(this);
-  group->LoadFromStream(stream);
-  FActionGroups.push_back(std::move(group));
+  group->loadFromStream(stream);
+  actionGroups.push_back(std::move(group));
 }
 
-void TJigsawProject2::ReadStartSelection(TStream& body) {
-  TMemoryStream rec = ReadFixed(body, kStartSelectionSize);
-  FBackgroundIndex = ReadInt(rec);
-  FSkinIndex = ReadInt(rec);
-  FSelectionStored = true;
+void TJigsawProject2::readStartSelection(TStream& body) {
+  TMemoryStream rec = readFixed(body, kStartSelectionSize);
+  backgroundIndex = readInt(rec);
+  skinIndex = readInt(rec);
+  selectionStored = true;
 }
 
-void TJigsawProject2::ReadPictureShapes(TStream& body) {
-  ReadDeclaredSize(body);
+void TJigsawProject2::readPictureShapes(TStream& body) {
+  readDeclaredSize(body);
   TPictureShapesRec shapes;
-  shapes.PictureID = ReadDWord(body);
-  const int32_t n = ReadInt(body);
-  if (n < 0 || int64_t(n) * 4 > body.Remaining()) throw EReadError();
-  shapes.Codes.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) shapes.Codes.push_back(ReadDWord(body));
-  FPictureShapes.push_back(std::move(shapes));
+  shapes.pictureId = readDWord(body);
+  const int32_t n = readInt(body);
+  if (n < 0 || int64_t(n) * 4 > body.remaining()) throw EReadError();
+  shapes.codes.reserve(static_cast<size_t>(n));
+  for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readDWord(body));
+  pictureShapes.push_back(std::move(shapes));
 }
 
-void TJigsawProject2::ReadStoredShapesSwitch(TStream& body) {
-  ReadDeclaredSize(body);
-  FUseStoredShapes = ReadByte(body);
+void TJigsawProject2::readStoredShapesSwitch(TStream& body) {
+  readDeclaredSize(body);
+  useStoredShapes = readByte(body);
 }
 
-void TJigsawProject2::ReadPieceLook(TStream& body) {
-  ReadDeclaredSize(body);
-  FNoPieceRotation = ReadByte(body);
-  FNoPieceShadow = ReadByte(body);
-  FFlatPiece = ReadByte(body);
+void TJigsawProject2::readPieceLook(TStream& body) {
+  readDeclaredSize(body);
+  noPieceRotation = readByte(body);
+  noPieceShadow = readByte(body);
+  flatPiece = readByte(body);
 }
 
-void TJigsawProject2::ReadSoundFormats(TStream& body) {
-  TMemoryStream payload = ReadSizedPayload(body);
-  FSoundFormats.LoadFromStream(payload);
+void TJigsawProject2::readSoundFormats(TStream& body) {
+  TMemoryStream payload = readSizedPayload(body);
+  soundFormats.loadFromStream(payload);
 }
 
-void TJigsawProject2::ReadSplash(TStream& body) {
-  TMemoryStream payload = ReadSizedPayload(body);
-  FSplash.LoadFromStream(payload);
+void TJigsawProject2::readSplash(TStream& body) {
+  TMemoryStream payload = readSizedPayload(body);
+  splash.loadFromStream(payload);
 }
 
-void TJigsawProject2::ReadActions(TStream& body, TActionItem& action) {
-  TMemoryStream payload = ReadSizedPayload(body);
-  if (payload.Size() == 0) return;
-  action.LoadFromStream(payload);
+void TJigsawProject2::readActions(TStream& body, TActionItem& action) {
+  TMemoryStream payload = readSizedPayload(body);
+  if (payload.size() == 0) return;
+  action.loadFromStream(payload);
 }
 
 // --- writers ---
 
-void TJigsawProject2::WriteContentRecord(uint16_t tag, TStream& body) const {
+void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
   switch (tag) {
-    case ProjectTag::Picture:
-      for (const auto& picture : FPictures) WritePicture(body, *picture);
+    case project_tag::kPicture:
+      for (const auto& picture : pictures) writePicture(body, *picture);
       break;
-    case ProjectTag::Sound:
-      for (const auto& sound : FSounds) WriteMediaRecord(body, tag, sound->ID, sound->Name, sound->Data);
+    case project_tag::kSound:
+      for (const auto& sound : sounds) writeMediaRecord(body, tag, sound->id, sound->name, sound->data);
       break;
-    case ProjectTag::EventSoundSlot:
-      for (const TEventSoundRec& slot : FEventSounds) {
-        WriteHead(body, tag, uint64_t(slot.SoundIDs.size()) * 4);
-        WriteDWord(body, slot.Slot);
-        for (const uint32_t id : slot.SoundIDs) WriteDWord(body, id);
-        WriteSkippedExtra(body);
+    case project_tag::kEventSoundSlot:
+      for (const TEventSoundRec& slot : eventSounds) {
+        writeHead(body, tag, uint64_t(slot.soundIDs.size()) * 4);
+        writeDWord(body, slot.slot);
+        for (const uint32_t id : slot.soundIDs) writeDWord(body, id);
+        writeSkippedExtra(body);
       }
       break;
-    case ProjectTag::StoredCut:
-      if (FSavedCols < 1 || FSavedRows < 1) break;
-      WriteHead(body, tag, uint64_t(FSavedPieces.Bytes().size()) + 12);
-      WriteInt(body, FSavedCols);
-      WriteInt(body, FSavedRows);
-      FSavedPieces.SaveToStream(body);
-      WriteSkippedExtra(body);
+    case project_tag::kStoredCut:
+      if (savedCols < 1 || savedRows < 1) break;
+      writeHead(body, tag, uint64_t(savedPieces.bytes().size()) + 12);
+      writeInt(body, savedCols);
+      writeInt(body, savedRows);
+      savedPieces.saveToStream(body);
+      writeSkippedExtra(body);
       break;
-    case ProjectTag::PictureCut:
-      for (const auto& cut : FPictureCuts) {
-        WriteHead(body, tag, uint64_t(cut->Pieces.Bytes().size()) + 16);
-        WriteDWord(body, cut->PictureID);
-        WriteDWord(body, cut->Cols);
-        WriteDWord(body, cut->Rows);
-        cut->Pieces.SaveToStream(body);
-        WriteSkippedExtra(body);
+    case project_tag::kPictureCut:
+      for (const auto& cut : pictureCuts) {
+        writeHead(body, tag, uint64_t(cut->pieces.bytes().size()) + 16);
+        writeDWord(body, cut->pictureId);
+        writeDWord(body, cut->cols);
+        writeDWord(body, cut->rows);
+        cut->pieces.saveToStream(body);
+        writeSkippedExtra(body);
       }
       break;
-    case ProjectTag::PieceSettings:
-      WriteHead(body, tag, kPieceSettingsSize);
-      WriteByte(body, FDefaultScale);
-      WriteByte(body, FJigsawMagnet);
-      WriteByte(body, FCutterFlag);
-      WriteZeros(body, 1);
-      WriteInt(body, FCutterColor);
-      WriteSkippedExtra(body);
+    case project_tag::kPieceSettings:
+      writeHead(body, tag, kPieceSettingsSize);
+      writeByte(body, defaultScale);
+      writeByte(body, jigsawMagnet);
+      writeByte(body, cutterFlag);
+      writeZeros(body, 1);
+      writeInt(body, cutterColor);
+      writeSkippedExtra(body);
       break;
-    case ProjectTag::PieceCountRange:
-      WriteHead(body, tag, kPieceCountRangeSize);
-      WriteInt(body, FNumPiecesMin);
-      WriteInt(body, FNumPiecesMax);
-      WriteByte(body, FStoreCut);
-      WriteZeros(body, 3);
-      WriteSkippedExtra(body);
+    case project_tag::kPieceCountRange:
+      writeHead(body, tag, kPieceCountRangeSize);
+      writeInt(body, numPiecesMin);
+      writeInt(body, numPiecesMax);
+      writeByte(body, storeCut);
+      writeZeros(body, 3);
+      writeSkippedExtra(body);
       break;
-    case ProjectTag::PictureLevel:
-      for (const TPictureLevelRec& level : FPictureLevels) {
-        WriteHead(body, tag, 17);
-        WriteDWord(body, level.PictureID);
-        WriteInt(body, level.NumPiecesMin);
-        WriteInt(body, level.NumPiecesMax);
-        WriteByte(body, level.StoreCut);
-        WriteSkippedExtra(body);
+    case project_tag::kPictureLevel:
+      for (const TPictureLevelRec& level : pictureLevels) {
+        writeHead(body, tag, 17);
+        writeDWord(body, level.pictureId);
+        writeInt(body, level.numPiecesMin);
+        writeInt(body, level.numPiecesMax);
+        writeByte(body, level.storeCut);
+        writeSkippedExtra(body);
       }
       break;
-    case ProjectTag::PictureOrder:
-      WriteHead(body, tag, kPictureOrderSize);
-      WriteByte(body, FPictureOrder);
-      WriteZeros(body, 3);
-      WriteSkippedExtra(body);
+    case project_tag::kPictureOrder:
+      writeHead(body, tag, kPictureOrderSize);
+      writeByte(body, pictureOrder);
+      writeZeros(body, 3);
+      writeSkippedExtra(body);
       break;
-    case ProjectTag::TimeTrial:
-      WriteHead(body, tag, kTimeTrialSize);
-      WriteByte(body, FTimeTrial);
-      WriteZeros(body, 3);
-      WriteInt(body, FTimeTrialTicks);
-      WriteSkippedExtra(body);
+    case project_tag::kTimeTrial:
+      writeHead(body, tag, kTimeTrialSize);
+      writeByte(body, timeTrial);
+      writeZeros(body, 3);
+      writeInt(body, timeTrialTicks);
+      writeSkippedExtra(body);
       break;
-    case ProjectTag::BackgroundDefaults:
-      WriteHead(body, tag, kBackgroundDefaultsSize);
-      WriteInt(body, FBackgroundMode);
-      WriteInt(body, FBackgroundParam);
+    case project_tag::kBackgroundDefaults:
+      writeHead(body, tag, kBackgroundDefaultsSize);
+      writeInt(body, backgroundMode);
+      writeInt(body, backgroundParam);
       // The reader skips FBackgroundParam bytes after the record; they are written so that the
       // value reads back.
-      WriteZeros(body, std::max(FBackgroundParam, 0));
+      writeZeros(body, std::max(backgroundParam, 0));
       break;
-    case ProjectTag::Background:
-      for (const TBackgroundRec& background : FBackgrounds) {
-        WriteHead(body, tag, kBackgroundSize);
-        WriteDWord(body, background.PictureID);
-        WriteInt(body, background.Mode);
-        WriteInt(body, background.Param);
-        WriteSkippedExtra(body);
+    case project_tag::kBackground:
+      for (const TBackgroundRec& background : backgrounds) {
+        writeHead(body, tag, kBackgroundSize);
+        writeDWord(body, background.pictureId);
+        writeInt(body, background.mode);
+        writeInt(body, background.param);
+        writeSkippedExtra(body);
       }
       break;
-    case ProjectTag::ActionGroup:
-      for (const auto& group : FActionGroups) {
+    case project_tag::kActionGroup:
+      for (const auto& group : actionGroups) {
         TMemoryStream stream;
-        group->SaveToStream(stream);
-        WriteHead(body, tag, uint64_t(stream.Size()) + 4);
-        WriteBlock(body, stream);
+        group->saveToStream(stream);
+        writeHead(body, tag, uint64_t(stream.size()) + 4);
+        writeBlock(body, stream);
       }
       break;
-    case ProjectTag::StartSelection:
-      WriteHead(body, tag, kStartSelectionSize);
-      WriteInt(body, FBackgroundIndex);
-      WriteInt(body, FSkinIndex);
+    case project_tag::kStartSelection:
+      writeHead(body, tag, kStartSelectionSize);
+      writeInt(body, backgroundIndex);
+      writeInt(body, skinIndex);
       break;
-    case ProjectTag::PictureShapes:
-      for (const TPictureShapesRec& shapes : FPictureShapes) {
-        WriteHead(body, tag, uint64_t(shapes.Codes.size()) * 4 + 8);
-        WriteDWord(body, shapes.PictureID);
-        WriteInt(body, SizeField(shapes.Codes.size()));
-        for (const uint32_t code : shapes.Codes) WriteDWord(body, code);
+    case project_tag::kPictureShapes:
+      for (const TPictureShapesRec& shapes : pictureShapes) {
+        writeHead(body, tag, uint64_t(shapes.codes.size()) * 4 + 8);
+        writeDWord(body, shapes.pictureId);
+        writeInt(body, sizeField(shapes.codes.size()));
+        for (const uint32_t code : shapes.codes) writeDWord(body, code);
       }
       break;
-    case ProjectTag::StoredShapesSwitch:
-      WriteHead(body, tag, 1);
-      WriteByte(body, FUseStoredShapes);
+    case project_tag::kStoredShapesSwitch:
+      writeHead(body, tag, 1);
+      writeByte(body, useStoredShapes);
       break;
-    case ProjectTag::PieceLook:
-      WriteHead(body, tag, 3);
-      WriteByte(body, FNoPieceRotation);
-      WriteByte(body, FNoPieceShadow);
-      WriteByte(body, FFlatPiece);
+    case project_tag::kPieceLook:
+      writeHead(body, tag, 3);
+      writeByte(body, noPieceRotation);
+      writeByte(body, noPieceShadow);
+      writeByte(body, flatPiece);
       break;
-    case ProjectTag::SoundFormats: {
+    case project_tag::kSoundFormats: {
       TMemoryStream stream;
-      FSoundFormats.SaveToStream(stream);
-      WriteSizedPayload(body, tag, stream);
+      soundFormats.saveToStream(stream);
+      writeSizedPayload(body, tag, stream);
       break;
     }
-    case ProjectTag::Splash: {
+    case project_tag::kSplash: {
       TMemoryStream stream;
-      FSplash.SaveToStream(stream);
-      WriteSizedPayload(body, tag, stream);
+      splash.saveToStream(stream);
+      writeSizedPayload(body, tag, stream);
       break;
     }
-    case ProjectTag::StartActions:
-    case ProjectTag::CloseActions:
-    case ProjectTag::WinActions: {
-      const TActionItem& action = tag == ProjectTag::StartActions   ? FStartActions
-                                  : tag == ProjectTag::CloseActions ? FCloseActions
-                                                                    : FWinActions;
-      if (ActionIsEmpty(action)) break;
+    case project_tag::kStartActions:
+    case project_tag::kCloseActions:
+    case project_tag::kWinActions: {
+      const TActionItem& action = tag == project_tag::kStartActions   ? startActions
+                                  : tag == project_tag::kCloseActions ? closeActions
+                                                                    : winActions;
+      if (actionIsEmpty(action)) break;
       TMemoryStream stream;
-      action.SaveToStream(stream);
-      WriteSizedPayload(body, tag, stream);
+      action.saveToStream(stream);
+      writeSizedPayload(body, tag, stream);
       break;
     }
-    case ProjectTag::ProjectFlags: WriteProjectFlags(body); break;
-    case ProjectTag::PieceTemplates: WritePieceTemplates(body); break;
+    case project_tag::kProjectFlags: writeProjectFlags(body); break;
+    case project_tag::kPieceTemplates: writePieceTemplates(body); break;
     default: break;
   }
 }

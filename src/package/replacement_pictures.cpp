@@ -10,106 +10,106 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
 
-TExtJigsawImage& TExtJigsawImages::Add() {
-  FItems.push_back(std::make_unique<TExtJigsawImage>());
-  return *FItems.back();
+TExtJigsawImage& TExtJigsawImages::add() {
+  m_items.push_back(std::make_unique<TExtJigsawImage>());
+  return *m_items.back();
 }
 
-TExtJigsawImage& TExtJigsawImages::Items(int32_t index) {
-  if (index < 0 || index >= Count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
-  return *FItems[static_cast<size_t>(index)];
+TExtJigsawImage& TExtJigsawImages::items(int32_t index) {
+  if (index < 0 || index >= count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+  return *m_items[static_cast<size_t>(index)];
 }
 
-const TExtJigsawImage& TExtJigsawImages::Items(int32_t index) const {
-  return const_cast<TExtJigsawImages*>(this)->Items(index);
+const TExtJigsawImage& TExtJigsawImages::items(int32_t index) const {
+  return const_cast<TExtJigsawImages*>(this)->items(index);
 }
 
-void TExtJigsawImages::LoadFromStream(TStream& stream) {
-  stream.SetPosition(0);
-  if (ReadUWord(stream) != ExtImagesTag::Start) return;
+void TExtJigsawImages::loadFromStream(TStream& stream) {
+  stream.setPosition(0);
+  if (readUWord(stream) != ext_images_tag::kStart) return;
   for (;;) {
-    const uint16_t tag = ReadUWord(stream);
-    const uint32_t size = ReadDWord(stream);
-    if (tag == ExtImagesTag::Picture) {
+    const uint16_t tag = readUWord(stream);
+    const uint32_t size = readDWord(stream);
+    if (tag == ext_images_tag::kPicture) {
       auto item = std::make_unique<TExtJigsawImage>();
-      item->SetImageID(ReadDWord(stream));
-      item->SetImgType(static_cast<TExtJigsawImageType>(ReadByte(stream)));
-      item->SetImgFormat(static_cast<TImageFormat>(ReadByte(stream)));
-      item->Stream().CopyFrom(stream, size);
-      item->Stream().SetPosition(0);
-      FItems.push_back(std::move(item));
+      item->setImageId(readDWord(stream));
+      item->setImgType(static_cast<TExtJigsawImageType>(readByte(stream)));
+      item->setImgFormat(static_cast<TImageFormat>(readByte(stream)));
+      item->stream().copyFrom(stream, size);
+      item->stream().setPosition(0);
+      m_items.push_back(std::move(item));
     } else {
-      stream.Skip(size);
+      stream.skip(size);
     }
-    if (tag == ExtImagesTag::End || stream.Remaining() == 0) break;
+    if (tag == ext_images_tag::kEnd || stream.remaining() == 0) break;
   }
 }
 
-void TExtJigsawImages::SaveToStream(TStream& stream) const {
-  WriteUWord(stream, ExtImagesTag::Start);
-  for (const auto& item : FItems) {
-    const int64_t size = item->Stream().Size();
+void TExtJigsawImages::saveToStream(TStream& stream) const {
+  writeUWord(stream, ext_images_tag::kStart);
+  for (const auto& item : m_items) {
+    const int64_t size = item->stream().size();
     if (size > int64_t(UINT32_MAX)) throw EWriteError();
-    WriteUWord(stream, ExtImagesTag::Picture);
-    WriteDWord(stream, static_cast<uint32_t>(size));
-    WriteDWord(stream, item->ImageID());
-    WriteByte(stream, item->ImgType());
-    WriteByte(stream, item->ImgFormat());
-    item->Stream().SaveToStream(stream);
+    writeUWord(stream, ext_images_tag::kPicture);
+    writeDWord(stream, static_cast<uint32_t>(size));
+    writeDWord(stream, item->imageId());
+    writeByte(stream, item->imgType());
+    writeByte(stream, item->imgFormat());
+    item->stream().saveToStream(stream);
   }
-  WriteUWord(stream, ExtImagesTag::End);
-  WriteDWord(stream, 0);
+  writeUWord(stream, ext_images_tag::kEnd);
+  writeDWord(stream, 0);
 }
 
 namespace {
 
-std::vector<uint8_t> ToJpeg(const TExtJigsawImage& item, int64_t maxPixels) {
-  const uint8_t* data = item.Stream().Memory();
-  const size_t size = item.Stream().Bytes().size();
-  switch (item.ImgFormat()) {
-    case ifBMP: return EncodeJpeg(DecodeBmp(data, size, maxPixels));
-    case ifJPEG: return item.Stream().Bytes();
-    case ifGIF: return EncodeJpeg(DecodeGif(data, size, maxPixels));
+std::vector<uint8_t> toJpeg(const TExtJigsawImage& item, int64_t maxPixels) {
+  const uint8_t* data = item.stream().memory();
+  const size_t size = item.stream().bytes().size();
+  switch (item.imgFormat()) {
+    case ifBMP: return encodeJpeg(decodeBmp(data, size, maxPixels));
+    case ifJPEG: return item.stream().bytes();
+    case ifGIF: return encodeJpeg(decodeGif(data, size, maxPixels));
     default: return {};
   }
 }
 
 }  // namespace
 
-void TExtJigsawImages::AssignTo(TJigsawProject2& project) const {
-  if (FItems.empty()) return;
-  auto& pictures = project.FPictures;
+void TExtJigsawImages::assignTo(TJigsawProject2& project) const {
+  if (m_items.empty()) return;
+  auto& pictures = project.pictures;
 
   const TBMPData* background = nullptr;
-  if (project.FBackgroundIndex >= 0 && static_cast<size_t>(project.FBackgroundIndex) < pictures.size())
-    background = pictures[static_cast<size_t>(project.FBackgroundIndex)].get();
+  if (project.backgroundIndex >= 0 && static_cast<size_t>(project.backgroundIndex) < pictures.size())
+    background = pictures[static_cast<size_t>(project.backgroundIndex)].get();
 
   // Their level entries stay behind.
-  std::erase_if(pictures, [](const auto& p) { return IsPuzzlePictureID(p->ID); });
+  std::erase_if(pictures, [](const auto& p) { return isPuzzlePictureId(p->id); });
 
   for (size_t i = 0; i < pictures.size(); ++i)
-    if (pictures[i].get() == background) project.FBackgroundIndex = static_cast<int32_t>(i);
+    if (pictures[i].get() == background) project.backgroundIndex = static_cast<int32_t>(i);
 
-  for (size_t k = 0; k < FItems.size(); ++k) {
-    const TExtJigsawImage& item = *FItems[k];
-    const int kind = item.ImgType() == itWallpaper ? kPictureKindBackground : kPictureKindPuzzle;
-    const std::vector<uint8_t> jpeg = ToJpeg(item, project.MaxPicturePixels());
-    TBMPData& picture = project.AddPicture(kind, item.ImageID());
-    picture.Name = "Image#" + std::to_string(k);
-    if (TPictureLevelRec* level = project.FindLevel(picture.ID)) {
-      level->NumPiecesMin = 0;
-      level->NumPiecesMax = 24;
+  for (size_t k = 0; k < m_items.size(); ++k) {
+    const TExtJigsawImage& item = *m_items[k];
+    const int kind = item.imgType() == itWallpaper ? kPictureKindBackground : kPictureKindPuzzle;
+    const std::vector<uint8_t> jpeg = toJpeg(item, project.maxPicturePixels());
+    TBMPData& picture = project.addPicture(kind, item.imageId());
+    picture.name = "Image#" + std::to_string(k);
+    if (TPictureLevelRec* level = project.findLevel(picture.id)) {
+      level->numPiecesMin = 0;
+      level->numPiecesMax = 24;
     }
-    picture.Data.WriteBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
-    picture.Data.SetPosition(0);
+    picture.data.writeBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+    picture.data.setPosition(0);
   }
 }
 
-void ApplyExtraPictures(TStream& extra, TJigsawProject2& project) {
-  if (extra.Size() == 0) return;
+void applyExtraPictures(TStream& extra, TJigsawProject2& project) {
+  if (extra.size() == 0) return;
   TExtJigsawImages images;
-  images.LoadFromStream(extra);
-  images.AssignTo(project);
+  images.loadFromStream(extra);
+  images.assignTo(project);
 }
 
-void TJigsawProject2::Assign(const TExtJigsawImages& source) { source.AssignTo(*this); }
+void TJigsawProject2::assign(const TExtJigsawImages& source) { source.assignTo(*this); }

@@ -6,30 +6,30 @@
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
 
-void TSplash::SaveToStream(TStream& stream) const {
-  if (FData.size() > std::numeric_limits<uint32_t>::max()) throw EWriteError();
-  WriteDWord(stream, kSplashPictureChunk);
-  WriteDWord(stream, static_cast<uint32_t>(FData.size()));
-  if (!FData.empty()) stream.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
-  WriteDWord(stream, kSplashEndChunk);
-  WriteDWord(stream, 0);
+void TSplash::saveToStream(TStream& stream) const {
+  if (m_data.size() > std::numeric_limits<uint32_t>::max()) throw EWriteError();
+  writeDWord(stream, kSplashPictureChunk);
+  writeDWord(stream, static_cast<uint32_t>(m_data.size()));
+  if (!m_data.empty()) stream.writeBuffer(m_data.data(), static_cast<int64_t>(m_data.size()));
+  writeDWord(stream, kSplashEndChunk);
+  writeDWord(stream, 0);
 }
 
-void TSplash::LoadFromStream(TStream& stream) {
-  stream.SetPosition(0);
+void TSplash::loadFromStream(TStream& stream) {
+  stream.setPosition(0);
   std::vector<uint8_t> data;
   bool hasPicture = false;
   for (;;) {
-    const uint32_t marker = ReadDWord(stream);
-    const uint32_t size = ReadDWord(stream);
+    const uint32_t marker = readDWord(stream);
+    const uint32_t size = readDWord(stream);
     // The end chunk's size is not trusted: nothing follows it that anyone reads.
     if (marker == kSplashEndChunk) break;
     if (marker == kSplashPictureChunk) {
-      data = ReadBytes(stream, size);
+      data = readBytes(stream, size);
       hasPicture = true;
     } else {
-      stream.Skip(size);
+      stream.skip(size);
     }
   }
-  if (hasPicture) FData = std::move(data);
+  if (hasPicture) m_data = std::move(data);
 }

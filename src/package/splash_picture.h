@@ -19,20 +19,20 @@ class TSplash : public TObject {
   TSplash(const TSplash&) = delete;
   TSplash& operator=(const TSplash&) = delete;
 
-  bool Empty() const { return FData.empty(); }
-  const std::vector<uint8_t>& JpegData() const { return FData; }
+  bool empty() const { return m_data.empty(); }
+  const std::vector<uint8_t>& jpegData() const { return m_data; }
   // Keeps the bytes of a JPEG file; empty bytes make the splash Empty.
-  void SetJpegData(std::vector<uint8_t> bytes) { FData = std::move(bytes); }
-  void Clear() { FData.clear(); }
-  void Assign(const TSplash& source) { FData = source.FData; }
+  void setJpegData(std::vector<uint8_t> bytes) { m_data = std::move(bytes); }
+  void clear() { m_data.clear(); }
+  void assign(const TSplash& source) { m_data = source.m_data; }
 
   // The picture chunk (also when Empty, with size 0), then the end chunk.
-  void SaveToStream(TStream& stream) const;
+  void saveToStream(TStream& stream) const;
   // Reads the chunks from position 0 up to the end chunk: a picture chunk replaces the kept bytes,
   // any other chunk is skipped. A stream without an end chunk, or a chunk that runs past the end,
   // raises EReadError and leaves the splash as it was.
-  void LoadFromStream(TStream& stream);
+  void loadFromStream(TStream& stream);
 
  private:
-  std::vector<uint8_t> FData;
+  std::vector<uint8_t> m_data;
 };

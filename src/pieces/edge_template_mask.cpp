@@ -8,7 +8,7 @@ constexpr TColor32 kOutline = 0xE0000000;  // black at alpha 224, merged
 
 // A run's line of pixels X+c .. X+c+n inclusive, clipped here already so that the bitmap's own
 // clipping never sees coordinates outside 32 bits.
-bool ClipSpan(int64_t x1, int64_t x2, int32_t width, int32_t& a, int32_t& b) {
+bool clipSpan(int64_t x1, int64_t x2, int32_t width, int32_t& a, int32_t& b) {
   x1 = std::max<int64_t>(x1, 0);
   x2 = std::min<int64_t>(x2, int64_t(width) - 1);
   if (x1 > x2) return false;
@@ -18,32 +18,32 @@ bool ClipSpan(int64_t x1, int64_t x2, int32_t width, int32_t& a, int32_t& b) {
 }
 }  // namespace
 
-void TQVPieceTemplate::DrawMask(int32_t X, int32_t Y, TBitmap32& Target, int Side) const {
-  const std::vector<uint8_t>& mask = Masks[Side < 2 ? 0 : 1];
+void TQVPieceTemplate::drawMask(int32_t originX, int32_t originY, TBitmap32& target, int side) const {
+  const std::vector<uint8_t>& mask = masks[side < 2 ? 0 : 1];
   if (mask.empty()) return;
   const uint8_t* m = mask.data();
   const size_t len = mask.size();
   size_t p = 0;
-  const int32_t tw = Target.Width();
-  const int64_t th = Target.Height();
+  const int32_t tw = target.width();
+  const int64_t th = target.height();
 
-  for (int32_t row = 0; row < Height; ++row) {
-    const int64_t ty = int64_t(Y) + row;
+  for (int32_t row = 0; row < height; ++row) {
+    const int64_t ty = int64_t(originY) + row;
     if (ty >= th) return;  // this row and every later one lie below the target
     // Rows above the target still consume their codes.
-    TColor32* line = ty >= 0 ? Target.ScanLine(int32_t(ty)) : nullptr;
+    TColor32* line = ty >= 0 ? target.scanLine(int32_t(ty)) : nullptr;
     auto pixel = [&](int64_t x) -> TColor32* {
       return line && x >= 0 && x < tw ? line + x : nullptr;
     };
     int64_t c = 0;
-    while (c < Width) {
+    while (c < width) {
       if (p >= len) return;
       const uint8_t b = m[p++];
-      const int64_t x0 = int64_t(X) + c;
+      const int64_t x0 = int64_t(originX) + c;
       if (b >= 193) {  // transparent: n + 1 pixels cleared, the cursor moves n
         const int32_t n = b - 192;
         int32_t a, e;
-        if (line && ClipSpan(x0, x0 + n, tw, a, e)) Target.HorzLineS(a, int32_t(ty), e, clTransparent32);
+        if (line && clipSpan(x0, x0 + n, tw, a, e)) target.horzLineS(a, int32_t(ty), e, clTransparent32);
         c += n;
       } else if (b >= 65) {  // shading: black (129..192) or white (65..128) at per-pixel alphas
         const bool black = b >= 129;
@@ -52,7 +52,7 @@ void TQVPieceTemplate::DrawMask(int32_t X, int32_t Y, TBitmap32& Target, int Sid
         for (int32_t k = 0; k < n; ++k) {
           if (p >= len) return;
           const uint8_t alpha = m[p++];
-          if (TColor32* q = pixel(x0 + k)) *q = BlendReg((TColor32(alpha) << 24) | rgb, *q) | 0xFF000000u;
+          if (TColor32* q = pixel(x0 + k)) *q = blendReg((TColor32(alpha) << 24) | rgb, *q) | 0xFF000000u;
         }
         c += n;
       } else {  // 0..64: a sub-code follows
@@ -65,10 +65,10 @@ void TQVPieceTemplate::DrawMask(int32_t X, int32_t Y, TBitmap32& Target, int Sid
         } else if (s == 208) {  // outline, merged, then back to blending
           ++p;
           int32_t a, e;
-          if (line && ClipSpan(x0, x0 + n, tw, a, e)) {
-            Target.SetCombineMode(cmMerge);
-            Target.HorzLineT(a, int32_t(ty), e, kOutline);
-            Target.SetCombineMode(cmBlend);
+          if (line && clipSpan(x0, x0 + n, tw, a, e)) {
+            target.setCombineMode(cmMerge);
+            target.horzLineT(a, int32_t(ty), e, kOutline);
+            target.setCombineMode(cmBlend);
           }
           c += n;
         } else if (s == 209) {  // black at per-pixel alphas, replacing the pixel

@@ -9,16 +9,16 @@
 #include <thread>
 #include <vector>
 
-int32_t WorkerCount(int32_t requested, int32_t items) {
+int32_t workerCount(int32_t requested, int32_t items) {
   int32_t n = requested;
   if (n <= 0) n = int32_t(std::max(1u, std::thread::hardware_concurrency()));
   return std::max(1, std::min(n, items));
 }
 
-void ParallelFor(int32_t count, int32_t threads, const std::function<void(int32_t)>& body,
+void parallelFor(int32_t count, int32_t threads, const std::function<void(int32_t)>& body,
                  const std::function<void(int32_t)>& onDone) {
   if (count <= 0) return;
-  const int32_t workers = WorkerCount(threads, count);
+  const int32_t workers = workerCount(threads, count);
   if (workers == 1) {
     for (int32_t i = 0; i < count; ++i) {
       body(i);

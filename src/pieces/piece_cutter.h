@@ -15,201 +15,201 @@
 
 // The stored piece record of saved games and of a project's stored cut: 40 bytes, little-endian.
 struct TJigsawArrayData {
-  uint8_t LeftCode = 0;  // template index + 1; 0 = flat
-  uint8_t TopCode = 0;
-  uint8_t RightCode = 0;
-  uint8_t BottomCode = 0;
-  int32_t X = 0;  // board position of the sprite's top-left corner
-  int32_t Y = 0;
-  int32_t HomeX = 0;  // unrotated sprite in the solved picture
-  int32_t HomeY = 0;
-  int32_t StartX = 0;
-  int32_t StartY = 0;
-  int32_t Width = 0;  // of the unrotated sprite
-  int32_t Height = 0;
-  uint8_t Rotation = 0;  // quarter turns clockwise
-  uint8_t StartRotation = 0;
-  uint8_t State = 0;  // 1: joined to a neighbour
+  uint8_t leftCode = 0;  // template index + 1; 0 = flat
+  uint8_t topCode = 0;
+  uint8_t rightCode = 0;
+  uint8_t bottomCode = 0;
+  int32_t x = 0;  // board position of the sprite's top-left corner
+  int32_t y = 0;
+  int32_t homeX = 0;  // unrotated sprite in the solved picture
+  int32_t homeY = 0;
+  int32_t startX = 0;
+  int32_t startY = 0;
+  int32_t width = 0;  // of the unrotated sprite
+  int32_t height = 0;
+  uint8_t rotation = 0;  // quarter turns clockwise
+  uint8_t startRotation = 0;
+  uint8_t state = 0;  // 1: joined to a neighbour
   constexpr bool operator==(const TJigsawArrayData&) const = default;
 };
 
 constexpr size_t kJigsawArrayDataSize = 40;
 using TJigsawArrayBytes = std::array<uint8_t, kJigsawArrayDataSize>;
-TJigsawArrayBytes PackArrayData(const TJigsawArrayData& d);  // byte 39 is 0
-TJigsawArrayData UnpackArrayData(const uint8_t* bytes);      // reads 40 bytes; byte 39 is ignored
+TJigsawArrayBytes packArrayData(const TJigsawArrayData& d);  // byte 39 is 0
+TJigsawArrayData unpackArrayData(const uint8_t* bytes);      // reads 40 bytes; byte 39 is ignored
 
 // One piece of a cut: the stored record plus its coded sprites and shadows per quarter turn.
 // A cut codes only the turn a piece shows; the others are made from it on first use
 // (MakeMissingTurn), as the shadows are.
 struct TPieceRec : TJigsawArrayData {
-  std::array<std::vector<uint8_t>, 4> Sprites;  // empty: still to make (LazyTurns), or absent
-  std::array<int32_t, 4> SpriteSizes{};
-  uint8_t Selected = 0;
-  std::array<std::vector<TColor32>, 4> Shadows;  // empty: not made yet
-  int32_t PixelCount = 0;
-  uint8_t TopDepth = 0;  // full depth of the template on that edge; 0 when flat
-  uint8_t RightDepth = 0;
-  uint8_t BottomDepth = 0;
-  uint8_t LeftDepth = 0;
+  std::array<std::vector<uint8_t>, 4> sprites;  // empty: still to make (LazyTurns), or absent
+  std::array<int32_t, 4> spriteSizes{};
+  uint8_t selected = 0;
+  std::array<std::vector<TColor32>, 4> shadows;  // empty: not made yet
+  int32_t pixelCount = 0;
+  uint8_t topDepth = 0;  // full depth of the template on that edge; 0 when flat
+  uint8_t rightDepth = 0;
+  uint8_t bottomDepth = 0;
+  uint8_t leftDepth = 0;
   // Bit j: turn j is not coded yet and is to be made from a coded turn. A turn with neither a
   // sprite nor its bit is absent: the piece never shows it (rotation is off).
-  uint8_t LazyTurns = 0;
+  uint8_t lazyTurns = 0;
 
-  TJigsawArrayData ArrayData() const { return *this; }
-  bool TurnToMake(int32_t Rotation) const { return (LazyTurns >> (Rotation & 3) & 1) != 0; }
+  TJigsawArrayData arrayData() const { return *this; }
+  bool turnToMake(int32_t turn) const { return (lazyTurns >> (turn & 3) & 1) != 0; }
   // Whether the piece can show that turn, made already or on first use.
-  bool HasTurn(int32_t Rotation) const { return !Sprites[size_t(Rotation & 3)].empty() || TurnToMake(Rotation); }
+  bool hasTurn(int32_t turn) const { return !sprites[size_t(turn & 3)].empty() || turnToMake(turn); }
 };
 using TPieces = std::vector<std::vector<TPieceRec>>;  // [row][column]
 
 // The pixels of a Width x Height image turned Turns (0..3) quarter turns clockwise into Out:
 // each turn takes (x, y) of a w x h image to (h - 1 - y, x).
-void TurnPixels(const TColor32* Pixels, int32_t Width, int32_t Height, int32_t Turns, std::vector<TColor32>& Out);
+void turnPixels(const TColor32* pixels, int32_t width, int32_t height, int32_t turns, std::vector<TColor32>& out);
 // The pixels of turn Rotation of a piece, decoded from its sprite or turned from a coded turn;
 // false (and Out empty) when it has none coded.
-bool TurnPixelsOf(const TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>& Out);
+bool turnPixelsOf(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>& out);
 // Codes turn Rotation of a piece from a coded turn when it is still to be made: the same bytes as
 // coding that turn at the cut. True when it made the turn; Pixels, when given, then holds the
 // turn's pixels. Not for pieces other threads use at the same time.
-bool MakeMissingTurn(TPieceRec& Rec, int32_t Rotation, std::vector<TColor32>* Pixels = nullptr);
+bool makeMissingTurn(TPieceRec& rec, int32_t rotation, std::vector<TColor32>* pixels = nullptr);
 
 // What a restored game hands the cutter: its level, grid, picture and stored records.
 struct TSavedCut {
-  uint8_t Level = 3;
-  int32_t PiecesX = 0;
-  int32_t PiecesY = 0;
-  TBitmap32 Picture;
+  uint8_t level = 3;
+  int32_t piecesX = 0;
+  int32_t piecesY = 0;
+  TBitmap32 picture;
   // The size Picture stands for when it was decoded smaller; 0 x 0: its own.
-  TPictureSize PictureSize;
-  std::vector<TJigsawArrayData> Pieces;
+  TPictureSize pictureSize;
+  std::vector<TJigsawArrayData> pieces;
 };
 
 // Soft shadow of an image: each pixel's alpha is the 5 x 5 box sum of alphas around it (outside
 // counts 0) div 25, in colour RGB(30, 30, 30).
-std::vector<TColor32> MakeShadow(const TColor32* Image, int32_t width, int32_t height);
-inline std::vector<TColor32> MakeShadow(const TBitmap32& Image) {
-  return MakeShadow(Image.Bits(), Image.Width(), Image.Height());
+std::vector<TColor32> makeShadow(const TColor32* image, int32_t width, int32_t height);
+inline std::vector<TColor32> makeShadow(const TBitmap32& image) {
+  return makeShadow(image.bits(), image.width(), image.height());
 }
 
 struct TPieceGrid {
-  int32_t Count = 0;
-  float Scale = 0;
-  int32_t Rows = 0;
-  int32_t Cols = 0;
-  int32_t Margin = 0;
-  int32_t Cell = 0;
+  int32_t count = 0;
+  float scale = 0;
+  int32_t rows = 0;
+  int32_t cols = 0;
+  int32_t margin = 0;
+  int32_t cell = 0;
 };
 // The piece scale for a wanted piece-count range. Counts include the two extra rows and
 // columns, so no grid has fewer than 9; when MaxCount cannot be met, the search ends once the
 // cell outgrows the board or the scale reaches 64, with what it has then.
-int32_t ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth, int32_t BoardHeight,
-                           int32_t BoardWidth, int32_t PicHeight, float& Scale, int32_t& Rows, int32_t& Cols,
-                           int32_t& Margin, int32_t& Cell);
-TPieceGrid ScaleForPieceCount(int32_t MinCount, int32_t MaxCount, int32_t PicWidth, int32_t PicHeight,
-                              int32_t BoardWidth, int32_t BoardHeight);
+int32_t scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t boardHeight,
+                           int32_t boardWidth, int32_t picHeight, float& scale, int32_t& rows, int32_t& cols,
+                           int32_t& margin, int32_t& cell);
+TPieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t picHeight,
+                              int32_t boardWidth, int32_t boardHeight);
 
 // The most of a picture a cut on a board of that size uses: the solution is at most about the
 // board, the work picture the pieces come from at most 1024 x 768 plus a cell. A picture decoded
 // at least this large (or whole) cuts into the same pieces as the whole picture, up to resampling.
-TPictureSize CutNeed(int32_t BoardWidth, int32_t BoardHeight);
+TPictureSize cutNeed(int32_t boardWidth, int32_t boardHeight);
 
 // Cuts one picture into piece records with coded sprites and shadows, either freshly at random
 // or from a saved game's records.
 class TJigsawSpriteCreator : public TObject {
  public:
-  explicit TJigsawSpriteCreator(const TBitmap32& Picture);
-  explicit TJigsawSpriteCreator(TBitmap32&& Picture);
+  explicit TJigsawSpriteCreator(const TBitmap32& picture);
+  explicit TJigsawSpriteCreator(TBitmap32&& picture);
   // A picture decoded smaller than the one it stands for: the grid, the pieces and their
   // positions are those of a picture of Size, the pixels are stretched from Picture.
-  TJigsawSpriteCreator(TBitmap32&& Picture, TPictureSize Size);
+  TJigsawSpriteCreator(TBitmap32&& picture, TPictureSize size);
   // Only a size, for PlanEdges: no pixels, so Build is not for it.
-  explicit TJigsawSpriteCreator(TPictureSize Size);
+  explicit TJigsawSpriteCreator(TPictureSize size);
   // Keeps a reference: SavedGame must outlive Build.
-  explicit TJigsawSpriteCreator(const TSavedCut& SavedGame);
+  explicit TJigsawSpriteCreator(const TSavedCut& savedGame);
 
   // PrepareSolution, then CutPieces (taking the saved game's picture first when restoring).
-  void Build();
-  void PrepareSolution();
+  void build();
+  void prepareSolution();
   // Every random draw happens on the calling thread in a fixed order (templates, then per piece
   // rotation, X, Y); the pixel work runs on ThreadCount threads, so a seeded cut is the same
   // whatever the thread count.
-  void CutPieces();
+  void cutPieces();
   // The project's plan of edges on the solution grid; no sprites.
-  void PlanEdges();
+  void planEdges();
 
-  int32_t BoardWidth() const { return FBoardWidth; }
-  void SetBoardWidth(int32_t v) { FBoardWidth = v; }
-  int32_t BoardHeight() const { return FBoardHeight; }
-  void SetBoardHeight(int32_t v) { FBoardHeight = v; }
-  const TRect& BoardRect() const { return FBoardRect; }
-  void SetBoardRect(const TRect& r) { FBoardRect = r; }
-  float Scale() const { return FScale; }
-  void SetScale(float v);  // ignores values <= 0 (and non-finite or absurd ones)
-  uint16_t Level() const { return FLevel; }
-  void SetLevel(uint16_t v) { FLevel = v; }
-  bool NoPieceRotation() const { return FNoPieceRotation; }
-  void SetNoPieceRotation(bool v) { FNoPieceRotation = v; }
-  bool NoPieceShadow() const { return FNoPieceShadow; }
-  void SetNoPieceShadow(bool v) { FNoPieceShadow = v; }
-  bool FlatPiece() const { return FFlatPiece; }  // carried for the project; nothing depends on it
-  void SetFlatPiece(bool v) { FFlatPiece = v; }
-  int32_t ThreadCount() const { return FThreadCount; }
-  void SetThreadCount(int32_t v) { FThreadCount = v; }  // 0: one per core; 1: all on the caller
+  int32_t boardWidth() const { return m_boardWidth; }
+  void setBoardWidth(int32_t v) { m_boardWidth = v; }
+  int32_t boardHeight() const { return m_boardHeight; }
+  void setBoardHeight(int32_t v) { m_boardHeight = v; }
+  const TRect& boardRect() const { return m_boardRect; }
+  void setBoardRect(const TRect& r) { m_boardRect = r; }
+  float scale() const { return m_scale; }
+  void setScale(float v);  // ignores values <= 0 (and non-finite or absurd ones)
+  uint16_t level() const { return m_level; }
+  void setLevel(uint16_t v) { m_level = v; }
+  bool noPieceRotation() const { return m_noPieceRotation; }
+  void setNoPieceRotation(bool v) { m_noPieceRotation = v; }
+  bool noPieceShadow() const { return m_noPieceShadow; }
+  void setNoPieceShadow(bool v) { m_noPieceShadow = v; }
+  bool flatPiece() const { return m_flatPiece; }  // carried for the project; nothing depends on it
+  void setFlatPiece(bool v) { m_flatPiece = v; }
+  int32_t threadCount() const { return m_threadCount; }
+  void setThreadCount(int32_t v) { m_threadCount = v; }  // 0: one per core; 1: all on the caller
 
   // Called on the calling thread after each piece, Current counting 1..Total.
-  std::function<void(TObject* Sender, int32_t Current, int32_t Total)> OnProgress;
+  std::function<void(TObject* sender, int32_t current, int32_t total)> onProgress;
 
-  bool FromSavedGame() const { return FFromSavedGame; }
-  TBitmap32& SourcePicture() { return FSourcePicture; }
+  bool fromSavedGame() const { return m_fromSavedGame; }
+  TBitmap32& sourcePicture() { return m_sourcePicture; }
   // The size the cut is made for: the source picture's, or the one it stands for.
-  TPictureSize PictureSize() const { return FPictureSize; }
-  const TBitmap32& Solution() const { return FSolution; }
-  TBitmap32& Solution() { return FSolution; }
-  TPieces& Pieces() { return FPieces; }
-  const TPieces& Pieces() const { return FPieces; }
-  TQVJigsawPieceCollection& Templates() { return FTemplates; }
-  const TQVJigsawPieceCollection& Templates() const { return FTemplates; }
-  int32_t Cols() const { return FTemplates.Cols(); }
-  int32_t Rows() const { return FTemplates.Rows(); }
-  int32_t GridCols() const { return FGridCols; }
-  int32_t GridRows() const { return FGridRows; }
-  int32_t GridTotal() const { return FGridTotal; }
-  int32_t GridCell() const { return FGridCell; }
-  int32_t GridMargin() const { return FGridMargin; }
-  const TRect& SolutionRect() const { return FSolutionRect; }
-  int32_t Built() const { return FBuilt; }
-  int32_t ToBuild() const { return FToBuild; }
+  TPictureSize pictureSize() const { return m_pictureSize; }
+  const TBitmap32& solution() const { return m_solution; }
+  TBitmap32& solution() { return m_solution; }
+  TPieces& pieces() { return m_pieces; }
+  const TPieces& pieces() const { return m_pieces; }
+  TQVJigsawPieceCollection& templates() { return m_templates; }
+  const TQVJigsawPieceCollection& templates() const { return m_templates; }
+  int32_t cols() const { return m_templates.cols(); }
+  int32_t rows() const { return m_templates.rows(); }
+  int32_t gridCols() const { return m_gridCols; }
+  int32_t gridRows() const { return m_gridRows; }
+  int32_t gridTotal() const { return m_gridTotal; }
+  int32_t gridCell() const { return m_gridCell; }
+  int32_t gridMargin() const { return m_gridMargin; }
+  const TRect& solutionRect() const { return m_solutionRect; }
+  int32_t built() const { return m_built; }
+  int32_t toBuild() const { return m_toBuild; }
 
  private:
-  const TBitmap32& Source() const;
-  void CheckSavedGrid() const;
-  void MakeSprites(TPieceRec& rec, const TBitmap32& image) const;
-  void SetDepths(TPieceRec& rec) const;
+  const TBitmap32& source() const;
+  void checkSavedGrid() const;
+  void makeSprites(TPieceRec& rec, const TBitmap32& image) const;
+  void setDepths(TPieceRec& rec) const;
 
-  bool FReady = false;
-  bool FFromSavedGame = false;
-  const TSavedCut* FSavedGame = nullptr;
-  TBitmap32 FSourcePicture;
-  TPictureSize FPictureSize;
-  bool FSizeOnly = false;
-  TBitmap32 FSolution;
-  int32_t FGridCols = 0;
-  int32_t FGridRows = 0;
-  int32_t FGridTotal = 0;
-  int32_t FGridCell = 0;
-  int32_t FGridMargin = 0;
-  int32_t FBuilt = 0;
-  int32_t FToBuild = 0;
-  TRect FSolutionRect;
-  TRect FBoardRect;
-  TPieces FPieces;
-  TQVJigsawPieceCollection FTemplates;
-  float FScale = 1.0f;
-  int32_t FBoardHeight = 0;
-  int32_t FBoardWidth = 0;
-  bool FNoPieceRotation = false;
-  bool FNoPieceShadow = false;
-  bool FFlatPiece = false;
-  uint16_t FLevel = 0;
-  int32_t FThreadCount = 0;
+  bool m_ready = false;
+  bool m_fromSavedGame = false;
+  const TSavedCut* m_savedGame = nullptr;
+  TBitmap32 m_sourcePicture;
+  TPictureSize m_pictureSize;
+  bool m_sizeOnly = false;
+  TBitmap32 m_solution;
+  int32_t m_gridCols = 0;
+  int32_t m_gridRows = 0;
+  int32_t m_gridTotal = 0;
+  int32_t m_gridCell = 0;
+  int32_t m_gridMargin = 0;
+  int32_t m_built = 0;
+  int32_t m_toBuild = 0;
+  TRect m_solutionRect;
+  TRect m_boardRect;
+  TPieces m_pieces;
+  TQVJigsawPieceCollection m_templates;
+  float m_scale = 1.0f;
+  int32_t m_boardHeight = 0;
+  int32_t m_boardWidth = 0;
+  bool m_noPieceRotation = false;
+  bool m_noPieceShadow = false;
+  bool m_flatPiece = false;
+  uint16_t m_level = 0;
+  int32_t m_threadCount = 0;
 };

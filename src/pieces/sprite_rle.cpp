@@ -9,65 +9,65 @@
 static_assert(std::endian::native == std::endian::little, "sprite coding assumes a little-endian host");
 
 namespace {
-inline uint32_t Load32(const uint8_t* p) {
+inline uint32_t load32(const uint8_t* p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
 }
-inline void Store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 }  // namespace
 
-void TRLE::SetInput(const void* Data, size_t Size) {
-  const auto* p = static_cast<const uint8_t*>(Data);
-  if (Size)
-    FInput.assign(p, p + Size);
+void TRLE::setInput(const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  if (size)
+    m_input.assign(p, p + size);
   else
-    FInput.clear();
-  FEncoded.clear();
+    m_input.clear();
+  m_encoded.clear();
 }
 
-void TRLE::Encode() { FEncoded = EncodeBytes(FInput.data(), FInput.size()); }
+void TRLE::encode() { m_encoded = encodeBytes(m_input.data(), m_input.size()); }
 
 namespace {
-inline uint64_t Load64(const uint8_t* p) {
+inline uint64_t load64(const uint8_t* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
 }
 
 // End of the run of zero (or of non-zero) pixels starting at i, two pixels at a time.
-size_t ZeroRunEnd(const uint8_t* in, size_t i, size_t pixels) {
-  while (i + 2 <= pixels && Load64(in + 4 * i) == 0) i += 2;
-  while (i < pixels && Load32(in + 4 * i) == 0) ++i;
+size_t zeroRunEnd(const uint8_t* in, size_t i, size_t pixels) {
+  while (i + 2 <= pixels && load64(in + 4 * i) == 0) i += 2;
+  while (i < pixels && load32(in + 4 * i) == 0) ++i;
   return i;
 }
-size_t LiteralRunEnd(const uint8_t* in, size_t i, size_t pixels) {
+size_t literalRunEnd(const uint8_t* in, size_t i, size_t pixels) {
   for (;;) {
     if (i + 2 <= pixels) {
-      const uint64_t v = Load64(in + 4 * i);
+      const uint64_t v = load64(in + 4 * i);
       if (uint32_t(v) != 0 && uint32_t(v >> 32) != 0) {
         i += 2;
         continue;
       }
     }
-    while (i < pixels && Load32(in + 4 * i) != 0) ++i;
+    while (i < pixels && load32(in + 4 * i) != 0) ++i;
     return i;
   }
 }
 }  // namespace
 
-std::vector<uint8_t> TRLE::EncodeBytes(const void* Data, size_t Size) {
-  const auto* in = static_cast<const uint8_t*>(Data);
-  const size_t pixels = Size / 4, tail = Size % 4;
+std::vector<uint8_t> TRLE::encodeBytes(const void* data, size_t size) {
+  const auto* in = static_cast<const uint8_t*>(data);
+  const size_t pixels = size / 4, tail = size % 4;
   if (pixels > std::numeric_limits<uint32_t>::max()) throw Exception("Sprite too large to code");
   // The runs are found first so that the output is sized exactly: a worst-case buffer (8 bytes
   // a pixel) costs more in fresh pages than the list of runs does.
   std::vector<uint32_t> ends;  // end of every run; runs alternate, the first one is zero iff pixel 0 is
   size_t codedSize = tail;
-  const bool firstZero = pixels > 0 && Load32(in) == 0;
+  const bool firstZero = pixels > 0 && load32(in) == 0;
   bool zero = firstZero;
   for (size_t i = 0; i < pixels; zero = !zero) {
-    const size_t j = zero ? ZeroRunEnd(in, i, pixels) : LiteralRunEnd(in, i, pixels);
+    const size_t j = zero ? zeroRunEnd(in, i, pixels) : literalRunEnd(in, i, pixels);
     codedSize += zero ? 8 : 4 + (j - i) * 4;
     ends.push_back(uint32_t(j));
     i = j;
@@ -77,9 +77,9 @@ std::vector<uint8_t> TRLE::EncodeBytes(const void* Data, size_t Size) {
   size_t i = 0;
   zero = firstZero;
   for (const uint32_t j : ends) {
-    Store32(o, uint32_t(j - i));
+    store32(o, uint32_t(j - i));
     if (zero) {
-      Store32(o + 4, 0);
+      store32(o + 4, 0);
       o += 8;
     } else {
       std::memcpy(o + 4, in + 4 * i, (j - i) * 4);
@@ -92,42 +92,42 @@ std::vector<uint8_t> TRLE::EncodeBytes(const void* Data, size_t Size) {
   return out;
 }
 
-size_t TRLE::Decode(const uint8_t* Coded, size_t CodedSize, void* Dest, size_t DestCapacity) {
-  auto* out = static_cast<uint8_t*>(Dest);
+size_t TRLE::decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity) {
+  auto* out = static_cast<uint8_t*>(dest);
   size_t p = 0, written = 0;
-  while (CodedSize - p >= 4) {
-    if (CodedSize - p < 8) throw ERLEError("The sprite data ends inside a run.");
-    const uint32_t n = Load32(Coded + p);
-    const uint32_t first = Load32(Coded + p + 4);
+  while (codedSize - p >= 4) {
+    if (codedSize - p < 8) throw ERLEError("The sprite data ends inside a run.");
+    const uint32_t n = load32(coded + p);
+    const uint32_t first = load32(coded + p + 4);
     if (n == 0) throw ERLEError("The sprite data has an empty run.");
     const uint64_t bytes = uint64_t(n) * 4;
-    if (bytes > DestCapacity - written) throw ERLEError("The sprite data runs past its picture.");
+    if (bytes > destCapacity - written) throw ERLEError("The sprite data runs past its picture.");
     if (first == 0) {
       std::memset(out + written, 0, size_t(bytes));
       p += 8;
     } else {
-      if (bytes > CodedSize - p - 4) throw ERLEError("The sprite data ends inside a run.");
-      std::memcpy(out + written, Coded + p + 4, size_t(bytes));
+      if (bytes > codedSize - p - 4) throw ERLEError("The sprite data ends inside a run.");
+      std::memcpy(out + written, coded + p + 4, size_t(bytes));
       p += 4 + size_t(bytes);
     }
     written += size_t(bytes);
   }
-  const size_t tail = CodedSize - p;  // 0..3 raw bytes
-  if (tail > DestCapacity - written) throw ERLEError("The sprite data runs past its picture.");
-  if (tail) std::memcpy(out + written, Coded + p, tail);
+  const size_t tail = codedSize - p;  // 0..3 raw bytes
+  if (tail > destCapacity - written) throw ERLEError("The sprite data runs past its picture.");
+  if (tail) std::memcpy(out + written, coded + p, tail);
   return written + tail;
 }
 
-void TRLE::SetEncoded(const uint8_t* Coded, size_t DecodedSize, size_t CodedSize) {
-  FCoded = Coded;
-  FCodedSize = CodedSize;
-  FDecodedSize = DecodedSize;
-  FEncoded.clear();
+void TRLE::setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize) {
+  m_coded = coded;
+  m_codedSize = codedSize;
+  m_decodedSize = decodedSize;
+  m_encoded.clear();
 }
 
-const uint8_t* TRLE::DecodeOwn() {
-  FOwn.resize(FDecodedSize);
-  const size_t n = Decode(FCoded, FCodedSize, FOwn.data(), FOwn.size());
-  if (n != FDecodedSize) throw ERLEError("The sprite data is shorter than its picture.");
-  return FOwn.data();
+const uint8_t* TRLE::decodeOwn() {
+  m_own.resize(m_decodedSize);
+  const size_t n = decode(m_coded, m_codedSize, m_own.data(), m_own.size());
+  if (n != m_decodedSize) throw ERLEError("The sprite data is shorter than its picture.");
+  return m_own.data();
 }

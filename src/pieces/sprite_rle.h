@@ -20,30 +20,30 @@ class TRLE {
  public:
   // Copies Size bytes to code; Encode codes them. The coded bytes stay readable until the next
   // SetInput or SetEncoded.
-  void SetInput(const void* Data, size_t Size);
-  void Encode();
-  const uint8_t* Encoded() const { return FEncoded.data(); }
-  size_t EncodedSize() const { return FEncoded.size(); }
-  std::vector<uint8_t> TakeEncoded() { return std::move(FEncoded); }
+  void setInput(const void* data, size_t size);
+  void encode();
+  const uint8_t* encoded() const { return m_encoded.data(); }
+  size_t encodedSize() const { return m_encoded.size(); }
+  std::vector<uint8_t> takeEncoded() { return std::move(m_encoded); }
 
   // Stateless forms, safe on any thread.
-  static std::vector<uint8_t> EncodeBytes(const void* Data, size_t Size);
+  static std::vector<uint8_t> encodeBytes(const void* data, size_t size);
   // Decodes into Dest, which holds DestCapacity bytes, and returns the bytes written. Coded data
   // is not trusted: ERLEError when it would write past DestCapacity, when a run is cut short, or
   // when a run is empty.
-  static size_t Decode(const uint8_t* Coded, size_t CodedSize, void* Dest, size_t DestCapacity);
+  static size_t decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity);
 
   // Coded must stay valid until DecodeOwn. DecodeOwn decodes into a buffer of DecodedSize bytes
   // the coder owns until the next call; coded data that does not fill it exactly is an ERLEError.
-  void SetEncoded(const uint8_t* Coded, size_t DecodedSize, size_t CodedSize);
-  const uint8_t* DecodeOwn();
-  size_t DecodedSize() const { return FDecodedSize; }
+  void setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize);
+  const uint8_t* decodeOwn();
+  size_t decodedSize() const { return m_decodedSize; }
 
  private:
-  std::vector<uint8_t> FInput;
-  std::vector<uint8_t> FEncoded;
-  const uint8_t* FCoded = nullptr;
-  size_t FCodedSize = 0;
-  size_t FDecodedSize = 0;
-  std::vector<uint8_t> FOwn;
+  std::vector<uint8_t> m_input;
+  std::vector<uint8_t> m_encoded;
+  const uint8_t* m_coded = nullptr;
+  size_t m_codedSize = 0;
+  size_t m_decodedSize = 0;
+  std::vector<uint8_t> m_own;
 };

@@ -20,16 +20,16 @@ const char* const kNoVertical = "The piece library has no vertical templates for
 
 constexpr TColor32 kEdgeLine = 0xFF010101;
 
-uint16_t Round16(double v) { return uint16_t(RoundHalfEven(v)); }
+uint16_t round16(double v) { return uint16_t(roundHalfEven(v)); }
 }  // namespace
 
-TPieceBevel BevelForCellWidth(int32_t cellWidth) {
+TPieceBevel bevelForCellWidth(int32_t cellWidth) {
   if (cellWidth > 100) return {4, 0};
   if (cellWidth >= 50) return {3, 50};
   return {2, 30};
 }
 
-TCountRange CountRangeForLevel(uint8_t level) {
+TCountRange countRangeForLevel(uint8_t level) {
   switch (level) {
     case 0: return {5, 25};
     case 1: return {25, 50};
@@ -43,126 +43,126 @@ TCountRange CountRangeForLevel(uint8_t level) {
 
 // ---- library stream ----
 
-void TQVJigsawPieceCollection::LoadFromStream(TStream& Stream) {
-  const uint32_t packedSize = ReadDWord(Stream);
+void TQVJigsawPieceCollection::loadFromStream(TStream& stream) {
+  const uint32_t packedSize = readDWord(stream);
   TMemoryStream packed;
-  packed.CopyFrom(Stream, packedSize);  // refused before allocating when the stream is shorter
+  packed.copyFrom(stream, packedSize);  // refused before allocating when the stream is shorter
   TMemoryStream data;
-  DecompressStream(packed, data);
+  decompressStream(packed, data);
   // A library always holds at least its size count, so nothing inflated means a damaged stream.
-  if (data.Size() == 0) throw EReadError("The piece library's compressed data is damaged.");
+  if (data.size() == 0) throw EReadError("The piece library's compressed data is damaged.");
 
-  std::vector<TQVCellSize> sizes(ReadByte(data));
-  const std::vector<uint8_t> sizeBytes = ReadBytes(data, int64_t(sizes.size()) * 2);
+  std::vector<TQVCellSize> sizes(readByte(data));
+  const std::vector<uint8_t> sizeBytes = readBytes(data, int64_t(sizes.size()) * 2);
   for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = {sizeBytes[2 * i], sizeBytes[2 * i + 1]};
 
-  const uint16_t count = ReadUWord(data);
+  const uint16_t count = readUWord(data);
   // Every template takes at least 7 bytes, so the count is checked before reserving.
-  if (int64_t(count) * 7 > data.Remaining()) throw EReadError();
+  if (int64_t(count) * 7 > data.remaining()) throw EReadError();
   std::vector<TQVPieceTemplate> templates(count);
   for (TQVPieceTemplate& t : templates) {
-    t.Width = ReadByte(data);
-    t.Height = ReadByte(data);
-    for (auto& mask : t.Masks) {
-      const uint16_t len = ReadUWord(data);
-      mask = ReadBytes(data, len);
+    t.width = readByte(data);
+    t.height = readByte(data);
+    for (auto& mask : t.masks) {
+      const uint16_t len = readUWord(data);
+      mask = readBytes(data, len);
     }
-    const uint8_t attr = ReadByte(data);
-    t.Vertical = (attr & 0x80) != 0;
-    t.SizeIndex = attr & 0x7F;
-    if (t.Width == 0 || t.Height == 0) throw EPieceTemplateError("The piece library has a template of no size.");
-    if (t.SizeIndex >= sizes.size())
+    const uint8_t attr = readByte(data);
+    t.vertical = (attr & 0x80) != 0;
+    t.sizeIndex = attr & 0x7F;
+    if (t.width == 0 || t.height == 0) throw EPieceTemplateError("The piece library has a template of no size.");
+    if (t.sizeIndex >= sizes.size())
       throw EPieceTemplateError("The piece library has a template for a size it does not list.");
   }
 
-  FSizes = std::move(sizes);
-  FTemplates.insert(FTemplates.end(), std::make_move_iterator(templates.begin()),
+  m_sizes = std::move(sizes);
+  m_templates.insert(m_templates.end(), std::make_move_iterator(templates.begin()),
                     std::make_move_iterator(templates.end()));
 }
 
-void TQVJigsawPieceCollection::LoadFromFile(const std::string& FileName) {
-  TFileStream f(FileName, fmOpenRead);
-  LoadFromStream(f);
+void TQVJigsawPieceCollection::loadFromFile(const std::string& fileName) {
+  TFileStream f(fileName, fmOpenRead);
+  loadFromStream(f);
 }
 
-void TQVJigsawPieceCollection::SaveToStream(TStream& Stream) const {
-  if (FSizes.size() > 255) throw EWriteError("A piece library holds at most 255 sizes.");
-  if (FTemplates.size() > 65535) throw EWriteError("A piece library holds at most 65535 templates.");
+void TQVJigsawPieceCollection::saveToStream(TStream& stream) const {
+  if (m_sizes.size() > 255) throw EWriteError("A piece library holds at most 255 sizes.");
+  if (m_templates.size() > 65535) throw EWriteError("A piece library holds at most 65535 templates.");
   TMemoryStream data;
-  WriteByte(data, uint8_t(FSizes.size()));
-  for (const TQVCellSize& s : FSizes) {
-    WriteByte(data, s.CellWidth);
-    WriteByte(data, s.CellHeight);
+  writeByte(data, uint8_t(m_sizes.size()));
+  for (const TQVCellSize& s : m_sizes) {
+    writeByte(data, s.cellWidth);
+    writeByte(data, s.cellHeight);
   }
-  WriteUWord(data, uint16_t(FTemplates.size()));
-  for (const TQVPieceTemplate& t : FTemplates) {
-    if (t.Width == 0 || t.Width > 255 || t.Height == 0 || t.Height > 255 || t.SizeIndex > 127)
+  writeUWord(data, uint16_t(m_templates.size()));
+  for (const TQVPieceTemplate& t : m_templates) {
+    if (t.width == 0 || t.width > 255 || t.height == 0 || t.height > 255 || t.sizeIndex > 127)
       throw EWriteError("A piece template does not fit the library format.");
-    WriteByte(data, uint8_t(t.Width));
-    WriteByte(data, uint8_t(t.Height));
-    for (const auto& mask : t.Masks) {
+    writeByte(data, uint8_t(t.width));
+    writeByte(data, uint8_t(t.height));
+    for (const auto& mask : t.masks) {
       if (mask.size() > 65535) throw EWriteError("A piece template's mask is too long for the library format.");
-      WriteUWord(data, uint16_t(mask.size()));
-      data.WriteBuffer(mask.data(), int64_t(mask.size()));
+      writeUWord(data, uint16_t(mask.size()));
+      data.writeBuffer(mask.data(), int64_t(mask.size()));
     }
-    WriteByte(data, uint8_t((t.Vertical ? 0x80 : 0) | t.SizeIndex));
+    writeByte(data, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
   TMemoryStream packed;
-  CompressStream(data, packed);
-  WriteDWord(Stream, uint32_t(packed.Size()));
-  Stream.WriteBuffer(packed.Memory(), packed.Size());
+  compressStream(data, packed);
+  writeDWord(stream, uint32_t(packed.size()));
+  stream.writeBuffer(packed.memory(), packed.size());
 }
 
 // ---- grid ----
 
-uint16_t TQVJigsawPieceCollection::Width() const { return FChosenSize < 0 ? 0 : uint16_t(FGridWidth); }
-uint16_t TQVJigsawPieceCollection::Height() const { return FChosenSize < 0 ? 0 : uint16_t(FGridHeight); }
+uint16_t TQVJigsawPieceCollection::width() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridWidth); }
+uint16_t TQVJigsawPieceCollection::height() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridHeight); }
 
-uint16_t TQVJigsawPieceCollection::Cols() const {
-  if (FChosenSize < 0) return 0;
-  return Round16(double(Width()) / FSizes[size_t(FChosenSize)].CellWidth);
+uint16_t TQVJigsawPieceCollection::cols() const {
+  if (m_chosenSize < 0) return 0;
+  return round16(double(width()) / m_sizes[size_t(m_chosenSize)].cellWidth);
 }
 
-uint16_t TQVJigsawPieceCollection::Rows() const {
-  if (FChosenSize < 0) return 0;
-  return Round16(double(Height()) / FSizes[size_t(FChosenSize)].CellHeight);
+uint16_t TQVJigsawPieceCollection::rows() const {
+  if (m_chosenSize < 0) return 0;
+  return round16(double(height()) / m_sizes[size_t(m_chosenSize)].cellHeight);
 }
 
-bool TQVJigsawPieceCollection::HasTemplates(bool vertical, int32_t sizeIndex) const {
-  return std::any_of(FTemplates.begin(), FTemplates.end(),
-                     [&](const TQVPieceTemplate& t) { return t.Vertical == vertical && t.SizeIndex == sizeIndex; });
+bool TQVJigsawPieceCollection::hasTemplates(bool vertical, int32_t sizeIndex) const {
+  return std::any_of(m_templates.begin(), m_templates.end(),
+                     [&](const TQVPieceTemplate& t) { return t.vertical == vertical && t.sizeIndex == sizeIndex; });
 }
 
-void TQVJigsawPieceCollection::ChooseSize() { ChooseSizeFrom(FPicture, FPicture.Width(), FPicture.Height()); }
+void TQVJigsawPieceCollection::chooseSize() { chooseSizeFrom(m_picture, m_picture.width(), m_picture.height()); }
 
-void TQVJigsawPieceCollection::ChooseSizeFrom(const TBitmap32& Source, int32_t Width, int32_t Height) {
-  Choose(Width, Height);
-  if (FChosenSize < 0) {
-    FWorkPicture.SetSize(0, 0);
-  } else if (FChosenExact && Source.Width() == FGridWidth && Source.Height() == FGridHeight) {
-    FWorkPicture = Source;
+void TQVJigsawPieceCollection::chooseSizeFrom(const TBitmap32& source, int32_t width, int32_t height) {
+  choose(width, height);
+  if (m_chosenSize < 0) {
+    m_workPicture.setSize(0, 0);
+  } else if (m_chosenExact && source.width() == m_gridWidth && source.height() == m_gridHeight) {
+    m_workPicture = source;
   } else {
-    FWorkPicture.StretchFrom(Source, FGridWidth, FGridHeight);
+    m_workPicture.stretchFrom(source, m_gridWidth, m_gridHeight);
   }
 }
 
-void TQVJigsawPieceCollection::ChooseSizeFor(int32_t pictureWidth, int32_t pictureHeight) {
-  Choose(pictureWidth, pictureHeight);
-  FWorkPicture.SetSize(0, 0);
+void TQVJigsawPieceCollection::chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight) {
+  choose(pictureWidth, pictureHeight);
+  m_workPicture.setSize(0, 0);
 }
 
-void TQVJigsawPieceCollection::Choose(int32_t pictureWidth, int32_t pictureHeight) {
-  FChosenSize = -1;
-  FChosenExact = false;
-  FGridWidth = FGridHeight = 0;
+void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeight) {
+  m_chosenSize = -1;
+  m_chosenExact = false;
+  m_gridWidth = m_gridHeight = 0;
 
-  uint16_t W = uint16_t(pictureWidth), H = uint16_t(pictureHeight);
-  while (W > FMaxWidth || H > FMaxHeight) {
-    W = Round16(W * 0.975);
-    H = Round16(H * 0.975);
+  uint16_t w = uint16_t(pictureWidth), h = uint16_t(pictureHeight);
+  while (w > m_maxWidth || h > m_maxHeight) {
+    w = round16(w * 0.975);
+    h = round16(h * 0.975);
   }
-  const TCountRange range = CountRangeForLevel(FLevel);
-  if (W + H == 0) return;
+  const TCountRange range = countRangeForLevel(m_level);
+  if (w + h == 0) return;
 
   int32_t chosen = -1, bestW = 0, bestH = 0;
   uint16_t best = 0;
@@ -172,202 +172,202 @@ void TQVJigsawPieceCollection::Choose(int32_t pictureWidth, int32_t pictureHeigh
   for (;;) {
     best = 65535;
     float scale = 1.0f, step = -0.025f;
-    const int64_t area = int64_t(W) * H;
+    const int64_t area = int64_t(w) * h;
     while (scale < 2.0f && best > 0) {
-      const uint16_t TW = Round16(double(W) * scale), TH = Round16(double(H) * scale);
-      for (size_t i = 0; i < FSizes.size(); ++i) {
-        const TQVCellSize s = FSizes[i];
-        if (s.CellWidth == 0 || s.CellHeight == 0) continue;
-        const uint16_t C = Round16(double(TW) / s.CellWidth), R = Round16(double(TH) / s.CellHeight);
-        const auto N = uint16_t(uint32_t(C) * R);
-        if (N < range.MinCount || N > range.MaxCount) continue;
-        if (C == 0 || R == 0) continue;  // a grid without pieces is never a choice
-        const int64_t D = std::llabs(int64_t(TW) * TH - area);
-        if (D < best) {
+      const uint16_t tw = round16(double(w) * scale), th = round16(double(h) * scale);
+      for (size_t i = 0; i < m_sizes.size(); ++i) {
+        const TQVCellSize s = m_sizes[i];
+        if (s.cellWidth == 0 || s.cellHeight == 0) continue;
+        const uint16_t c = round16(double(tw) / s.cellWidth), r = round16(double(th) / s.cellHeight);
+        const auto n = uint16_t(uint32_t(c) * r);
+        if (n < range.minCount || n > range.maxCount) continue;
+        if (c == 0 || r == 0) continue;  // a grid without pieces is never a choice
+        const int64_t d = std::llabs(int64_t(tw) * th - area);
+        if (d < best) {
           chosen = int32_t(i);
-          bestW = C * s.CellWidth;
-          bestH = R * s.CellHeight;
+          bestW = c * s.cellWidth;
+          bestH = r * s.cellHeight;
           best = uint16_t(std::llabs(int64_t(bestW) * bestH - area) & 0xFFFF);
         }
       }
       scale = scale + step;
-      if (RoundHalfEven(double(scale) * 10) < 3 && step < 0) {
+      if (roundHalfEven(double(scale) * 10) < 3 && step < 0) {
         step = 0.025f;
         scale = 1.0f;
       }
     }
     if (chosen >= 0) break;
 
-    tried.insert({W, H});
-    if (W > 640 && H > 480) {
-      W = 640;
-      H = 480;
+    tried.insert({w, h});
+    if (w > 640 && h > 480) {
+      w = 640;
+      h = 480;
     } else {
-      if (int32_t(W) * 2 > 4 * FMaxWidth || int32_t(H) * 2 > 4 * FMaxHeight) throw EPieceTemplateError(kNoSize);
-      W = uint16_t(W * 2);
-      H = uint16_t(H * 2);
+      if (int32_t(w) * 2 > 4 * m_maxWidth || int32_t(h) * 2 > 4 * m_maxHeight) throw EPieceTemplateError(kNoSize);
+      w = uint16_t(w * 2);
+      h = uint16_t(h * 2);
     }
-    if (tried.count({W, H})) throw EPieceTemplateError(kNoSize);
+    if (tried.count({w, h})) throw EPieceTemplateError(kNoSize);
   }
 
-  FChosenSize = chosen;
-  FGridWidth = bestW;
-  FGridHeight = bestH;
-  FChosenExact = best == 0 && bestW == pictureWidth && bestH == pictureHeight;
+  m_chosenSize = chosen;
+  m_gridWidth = bestW;
+  m_gridHeight = bestH;
+  m_chosenExact = best == 0 && bestW == pictureWidth && bestH == pictureHeight;
 }
 
 // ---- dealing ----
 
-const TQVPieceTemplate* TQVJigsawPieceCollection::EdgeTemplate(int32_t index) const {
+const TQVPieceTemplate* TQVJigsawPieceCollection::edgeTemplate(int32_t index) const {
   if (index == -1) return nullptr;
-  if (index < 0 || index >= TemplateCount()) throw EPieceTemplateError("The piece template index is out of range.");
-  return &FTemplates[size_t(index)];
+  if (index < 0 || index >= templateCount()) throw EPieceTemplateError("The piece template index is out of range.");
+  return &m_templates[size_t(index)];
 }
 
-int32_t TQVJigsawPieceCollection::DrawTemplate(bool vertical) {
+int32_t TQVJigsawPieceCollection::drawTemplate(bool vertical) {
   // Uniform among the matching templates; the caller has made sure there is one.
   for (;;) {
-    const int32_t t = Random(TemplateCount());
-    const TQVPieceTemplate& tpl = FTemplates[size_t(t)];
-    if (tpl.Vertical == vertical && tpl.SizeIndex == FChosenSize) return t;
+    const int32_t t = random(templateCount());
+    const TQVPieceTemplate& tpl = m_templates[size_t(t)];
+    if (tpl.vertical == vertical && tpl.sizeIndex == m_chosenSize) return t;
   }
 }
 
-void TQVJigsawPieceCollection::DealShapes() {
-  if (FChosenSize < 0) throw EPieceTemplateError("No piece size has been chosen for the picture.");
-  const int32_t cols = Cols(), rows = Rows();
-  if (rows > 1 && !HasTemplates(false, FChosenSize)) throw EPieceTemplateError(kNoHorizontal);
-  if (cols > 1 && !HasTemplates(true, FChosenSize)) throw EPieceTemplateError(kNoVertical);
+void TQVJigsawPieceCollection::dealShapes() {
+  if (m_chosenSize < 0) throw EPieceTemplateError("No piece size has been chosen for the picture.");
+  const int32_t columnCount = cols(), rowCount = rows();
+  if (rowCount > 1 && !hasTemplates(false, m_chosenSize)) throw EPieceTemplateError(kNoHorizontal);
+  if (columnCount > 1 && !hasTemplates(true, m_chosenSize)) throw EPieceTemplateError(kNoVertical);
 
-  FPieces.clear();
-  FPieces.resize(size_t(rows) * size_t(cols));
-  const int32_t CW = Width() / cols, CH = Height() / rows;
-  for (int32_t r = 0; r < rows; ++r) {
+  m_pieces.clear();
+  m_pieces.resize(size_t(rowCount) * size_t(columnCount));
+  const int32_t cw = width() / columnCount, ch = height() / rowCount;
+  for (int32_t r = 0; r < rowCount; ++r) {
     int32_t x = 0;
-    for (int32_t k = 0; k < cols; ++k) {
-      const size_t i = size_t(r) * size_t(cols) + size_t(k);
-      TQVPuzzlePieceItem& item = FPieces[i];
-      if (r == rows - 1) {
-        item.BottomTemplate = -1;
+    for (int32_t k = 0; k < columnCount; ++k) {
+      const size_t i = size_t(r) * size_t(columnCount) + size_t(k);
+      TQVPuzzlePieceItem& item = m_pieces[i];
+      if (r == rowCount - 1) {
+        item.bottomTemplate = -1;
       } else {
-        item.BottomTemplate = DrawTemplate(false);
-        FPieces[i + size_t(cols)].TopTemplate = item.BottomTemplate;
+        item.bottomTemplate = drawTemplate(false);
+        m_pieces[i + size_t(columnCount)].topTemplate = item.bottomTemplate;
       }
-      if (k == cols - 1) {
-        item.RightTemplate = -1;
+      if (k == columnCount - 1) {
+        item.rightTemplate = -1;
       } else {
-        item.RightTemplate = DrawTemplate(true);
-        FPieces[i + 1].LeftTemplate = item.RightTemplate;
+        item.rightTemplate = drawTemplate(true);
+        m_pieces[i + 1].leftTemplate = item.rightTemplate;
       }
-      const int32_t y = CH * r - (item.TopTemplate != -1 ? Template(item.TopTemplate).Height / 2 : 0);
-      item.X = x;
-      item.Y = y;
-      x += CW + (item.LeftTemplate != -1 ? Template(item.LeftTemplate).Width / 2 : 0) -
-           (item.RightTemplate != -1 ? Template(item.RightTemplate).Width / 2 : 0);
+      const int32_t y = ch * r - (item.topTemplate != -1 ? Template(item.topTemplate).height / 2 : 0);
+      item.x = x;
+      item.y = y;
+      x += cw + (item.leftTemplate != -1 ? Template(item.leftTemplate).width / 2 : 0) -
+           (item.rightTemplate != -1 ? Template(item.rightTemplate).width / 2 : 0);
     }
   }
 }
 
-void TQVJigsawPieceCollection::AssignShapes(int32_t threads) {
-  DealShapes();
-  ParallelFor(PieceCount(), threads, [this](int32_t i) {
-    TQVPuzzlePieceItem& item = FPieces[size_t(i)];
-    BuildPieceBitmap(FWorkPicture, item.Bitmap, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
-                     item.LeftTemplate, item.X, item.Y);
+void TQVJigsawPieceCollection::assignShapes(int32_t threads) {
+  dealShapes();
+  parallelFor(pieceCount(), threads, [this](int32_t i) {
+    TQVPuzzlePieceItem& item = m_pieces[size_t(i)];
+    buildPieceBitmap(m_workPicture, item.bitmap, item.topTemplate, item.rightTemplate, item.bottomTemplate,
+                     item.leftTemplate, item.x, item.y);
   });
 }
 
 // ---- composing ----
 
-TPoint TQVJigsawPieceCollection::PieceSize(int32_t Top, int32_t Right, int32_t Bottom, int32_t Left) const {
-  if (FChosenSize < 0 || Cols() == 0 || Rows() == 0) return {0, 0};
-  const TQVPieceTemplate *top = EdgeTemplate(Top), *right = EdgeTemplate(Right), *bottom = EdgeTemplate(Bottom),
-                         *left = EdgeTemplate(Left);
-  const int32_t CW = Width() / Cols(), CH = Height() / Rows();
-  return {CW + (left ? left->Width / 2 : 0) + (right ? right->Width / 2 : 0),
-          CH + (top ? top->Height / 2 : 0) + (bottom ? bottom->Height / 2 : 0)};
+TPoint TQVJigsawPieceCollection::pieceSize(int32_t topIndex, int32_t rightIndex, int32_t bottomIndex, int32_t leftIndex) const {
+  if (m_chosenSize < 0 || cols() == 0 || rows() == 0) return {0, 0};
+  const TQVPieceTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
+                         *left = edgeTemplate(leftIndex);
+  const int32_t cw = width() / cols(), ch = height() / rows();
+  return {cw + (left ? left->width / 2 : 0) + (right ? right->width / 2 : 0),
+          ch + (top ? top->height / 2 : 0) + (bottom ? bottom->height / 2 : 0)};
 }
 
 namespace {
 // Copies src's rectangle at (x, y) of dest's size into dest at (0, 0); parts outside src stay.
-void CopyFrom(TBitmap32& dest, const TBitmap32& src, int32_t x, int32_t y) {
+void copyFrom(TBitmap32& dest, const TBitmap32& src, int32_t x, int32_t y) {
   const int64_t sl = std::max<int64_t>(x, 0), st = std::max<int64_t>(y, 0);
-  const int64_t sr = std::min<int64_t>(int64_t(x) + dest.Width(), src.Width());
-  const int64_t sb = std::min<int64_t>(int64_t(y) + dest.Height(), src.Height());
+  const int64_t sr = std::min<int64_t>(int64_t(x) + dest.width(), src.width());
+  const int64_t sb = std::min<int64_t>(int64_t(y) + dest.height(), src.height());
   if (sl >= sr || st >= sb) return;
   for (int64_t sy = st; sy < sb; ++sy)
-    std::memcpy(dest.ScanLine(int32_t(sy - y)) + (sl - x), src.ScanLine(int32_t(sy)) + sl,
+    std::memcpy(dest.scanLine(int32_t(sy - y)) + (sl - x), src.scanLine(int32_t(sy)) + sl,
                 size_t(sr - sl) * sizeof(TColor32));
 }
 }  // namespace
 
-void TQVJigsawPieceCollection::BuildPieceBitmap(const TBitmap32& Source, TBitmap32& Dest, int32_t Top,
-                                                int32_t Right, int32_t Bottom, int32_t Left, int32_t X,
-                                                int32_t Y) const {
+void TQVJigsawPieceCollection::buildPieceBitmap(const TBitmap32& source, TBitmap32& dest, int32_t topIndex,
+                                                int32_t rightIndex, int32_t bottomIndex, int32_t leftIndex, int32_t x,
+                                                int32_t y) const {
   try {
-    if (FChosenSize < 0 || Cols() == 0 || Rows() == 0)
+    if (m_chosenSize < 0 || cols() == 0 || rows() == 0)
       throw EPieceTemplateError("No piece size has been chosen for the picture.");
-    const TQVPieceTemplate *top = EdgeTemplate(Top), *right = EdgeTemplate(Right), *bottom = EdgeTemplate(Bottom),
-                           *left = EdgeTemplate(Left);
-    const int32_t CW = Width() / Cols(), CH = Height() / Rows();
-    const TPieceBevel bevel = BevelForCellWidth(FSizes[size_t(FChosenSize)].CellWidth);
-    const int32_t n = bevel.Lines;
+    const TQVPieceTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
+                           *left = edgeTemplate(leftIndex);
+    const int32_t cw = width() / cols(), ch = height() / rows();
+    const TPieceBevel bevel = bevelForCellWidth(m_sizes[size_t(m_chosenSize)].cellWidth);
+    const int32_t n = bevel.lines;
 
-    const int32_t L = left ? left->Width / 2 : 0, T = top ? top->Height / 2 : 0;
-    const int32_t Rw = right ? right->Width / 2 : 0, B = bottom ? bottom->Height / 2 : 0;
-    const int32_t pw = CW + L + Rw, ph = CH + T + B;
-    const int32_t CR = CW + L, CB = CH + T;  // first coordinates past the cell
+    const int32_t l = left ? left->width / 2 : 0, t = top ? top->height / 2 : 0;
+    const int32_t rw = right ? right->width / 2 : 0, b = bottom ? bottom->height / 2 : 0;
+    const int32_t pw = cw + l + rw, ph = ch + t + b;
+    const int32_t cr = cw + l, cb = ch + t;  // first coordinates past the cell
 
-    Dest.SetSize(pw, ph);
-    Dest.SetDrawMode(dmBlend);
-    Dest.SetCombineMode(cmBlend);
-    CopyFrom(Dest, Source, X, Y);
+    dest.setSize(pw, ph);
+    dest.setDrawMode(dmBlend);
+    dest.setCombineMode(cmBlend);
+    copyFrom(dest, source, x, y);
 
-    auto shade = [&](TColor32 rgb, int32_t i) { return (TColor32(bevel.Alpha(i)) << 24) | (rgb & 0xFFFFFF); };
-    // Top, right, bottom, left; a flat side gets an edge line and its bevel, merged.
+    auto shade = [&](TColor32 rgb, int32_t i) { return (TColor32(bevel.alpha(i)) << 24) | (rgb & 0xFFFFFF); };
+    // topIndex, right, bottom, left; a flat side gets an edge line and its bevel, merged.
     if (top) {
-      top->DrawMask(L, 0, Dest, 0);
+      top->drawMask(l, 0, dest, 0);
     } else {
-      Dest.SetCombineMode(cmMerge);
-      Dest.HorzLineT(L, T, CR, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) Dest.HorzLineT(L + i, T + i, CR - i, shade(clWhite32, i));
-      Dest.SetCombineMode(cmBlend);
+      dest.setCombineMode(cmMerge);
+      dest.horzLineT(l, t, cr, kEdgeLine);
+      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, t + i, cr - i, shade(clWhite32, i));
+      dest.setCombineMode(cmBlend);
     }
     if (right) {
-      right->DrawMask(CR - Rw, T, Dest, 1);
+      right->drawMask(cr - rw, t, dest, 1);
     } else {
-      Dest.SetCombineMode(cmMerge);
-      Dest.VertLineT(CR - 1, T, CB, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) Dest.VertLineT(CR - 1 - i, T + i, CB - i, shade(clBlack32, i));
-      Dest.SetCombineMode(cmBlend);
+      dest.setCombineMode(cmMerge);
+      dest.vertLineT(cr - 1, t, cb, kEdgeLine);
+      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(cr - 1 - i, t + i, cb - i, shade(clBlack32, i));
+      dest.setCombineMode(cmBlend);
     }
     if (bottom) {
-      bottom->DrawMask(L, CB - B, Dest, 2);
+      bottom->drawMask(l, cb - b, dest, 2);
     } else {
-      Dest.SetCombineMode(cmMerge);
+      dest.setCombineMode(cmMerge);
       // The edge line stops at the cell's last column: one pixel further lies in the right-hand
       // strip, already drawn, and would give that pixel to both neighbours.
-      Dest.HorzLineT(L, CB - 1, CR - 1, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) Dest.HorzLineT(L + i, CB - 1 - i, CR - i, shade(clBlack32, i));
-      Dest.SetCombineMode(cmBlend);
+      dest.horzLineT(l, cb - 1, cr - 1, kEdgeLine);
+      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, cb - 1 - i, cr - i, shade(clBlack32, i));
+      dest.setCombineMode(cmBlend);
     }
     if (left) {
-      left->DrawMask(0, T, Dest, 3);
+      left->drawMask(0, t, dest, 3);
     } else {
-      Dest.SetCombineMode(cmMerge);
-      Dest.VertLineT(L, T, CB - 1, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) Dest.VertLineT(L + i, T + i, CB - 1 - i, shade(clWhite32, i));
-      Dest.SetCombineMode(cmBlend);
+      dest.setCombineMode(cmMerge);
+      dest.vertLineT(l, t, cb - 1, kEdgeLine);
+      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(l + i, t + i, cb - 1 - i, shade(clWhite32, i));
+      dest.setCombineMode(cmBlend);
     }
 
     // Corners outside both neighbouring strips.
-    if (top && left) Dest.FillRect(0, 0, L, T, clTransparent32);
-    if (top && right) Dest.FillRect(CR, 0, pw, T, clTransparent32);
-    if (bottom && left) Dest.FillRect(0, CB, L, ph, clTransparent32);
-    if (bottom && right) Dest.FillRect(CR, CB, pw, ph, clTransparent32);
+    if (top && left) dest.fillRect(0, 0, l, t, clTransparent32);
+    if (top && right) dest.fillRect(cr, 0, pw, t, clTransparent32);
+    if (bottom && left) dest.fillRect(0, cb, l, ph, clTransparent32);
+    if (bottom && right) dest.fillRect(cr, cb, pw, ph, clTransparent32);
   } catch (const Exception&) {
     char text[64];
-    std::snprintf(text, sizeof text, "%d %d %d %d", int(Top), int(Right), int(Bottom), int(Left));
+    std::snprintf(text, sizeof text, "%d %d %d %d", int(topIndex), int(rightIndex), int(bottomIndex), int(leftIndex));
     throw EPieceTemplateError(text);
   }
 }

@@ -10,20 +10,20 @@ namespace {
 constexpr uint64_t kMaxScoreFile = uint64_t(64) << 20;
 }  // namespace
 
-THighScore MergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
+THighScore mergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
                                   const THighScore& start, bool replaceUnreadable) {
   TFileLock lock(fileName);
   THighScore table = start;
   std::vector<uint8_t> before;
-  const bool exists = PathExists(fileName);
+  const bool exists = pathExists(fileName);
   if (exists) {
-    before = ReadWholeFile(fileName, kMaxScoreFile);
-    table.Clear();
-    bool readable = THighScore::LooksLikeHighScoreFile(before.data(), before.size());
+    before = readWholeFile(fileName, kMaxScoreFile);
+    table.clear();
+    bool readable = THighScore::looksLikeHighScoreFile(before.data(), before.size());
     try {
       if (readable) {
         TMemoryStream s(before);
-        table.LoadFromStream(s);
+        table.loadFromStream(s);
       } else if (!added.empty() && !replaceUnreadable) {
         throw Exception("\"" + fileName + "\" is not a high score file.");
       }
@@ -32,13 +32,13 @@ THighScore MergeIntoHighScoreFile(const std::string& fileName, const std::vector
       readable = false;
     }
     if (!readable) {
-      table.Clear();
+      table.clear();
       if (added.empty()) return table;
     }
   }
-  for (const THighScoreData& e : added) table.AddScore(e);
+  for (const THighScoreData& e : added) table.addScore(e);
   TMemoryStream out;
-  table.SaveToStream(out);
-  if (!exists || out.Bytes() != before) AtomicWriteFile(fileName, out.Memory(), static_cast<size_t>(out.Size()));
+  table.saveToStream(out);
+  if (!exists || out.bytes() != before) atomicWriteFile(fileName, out.memory(), static_cast<size_t>(out.size()));
   return table;
 }

@@ -16,5 +16,5 @@
 // nothing to add; with entries to add it is replaced when replaceUnreadable, and otherwise raises
 // (EHighScoreFileError, or Exception for a file of another kind). Nothing is written when the
 // bytes would not change. Returns the table as written (or as found).
-THighScore MergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
+THighScore mergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
                                   const THighScore& start, bool replaceUnreadable);

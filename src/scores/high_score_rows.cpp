@@ -3,12 +3,12 @@
 
 #include "platform/core/clock_text.h"
 
-std::vector<THighScoreRow> HighScoreRows(const THighScore& scores, int level) {
+std::vector<THighScoreRow> highScoreRows(const THighScore& scores, int level) {
   std::vector<THighScoreRow> rows;
-  for (int i = 0; i < THighScore::TopCount; ++i) {
-    const THighScoreData e = scores.GetScore(level, i);
-    if (e.Empty()) continue;
-    rows.push_back({std::to_string(i + 1), e.Name, FormatClockText(e.Time)});
+  for (int i = 0; i < THighScore::kTopCount; ++i) {
+    const THighScoreData e = scores.getScore(level, i);
+    if (e.empty()) continue;
+    rows.push_back({std::to_string(i + 1), e.name, formatClockText(e.time)});
   }
   return rows;
 }

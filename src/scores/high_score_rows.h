@@ -8,12 +8,12 @@
 
 // One row of the high-score list: "No", "Name" and "Time" as the list shows them.
 struct THighScoreRow {
-  std::string No;
-  std::string Name;  // the stored bytes; the display layer decides how to show them
-  std::string Time;  // clock text, "hh:mm:ss"
+  std::string no;
+  std::string name;  // the stored bytes; the display layer decides how to show them
+  std::string time;  // clock text, "hh:mm:ss"
   bool operator==(const THighScoreRow&) const = default;
 };
 
 // The rows of the list for a level: the non-empty entries among the first ten, numbered by their
 // rank (1..10). A level out of range gives no rows.
-std::vector<THighScoreRow> HighScoreRows(const THighScore& scores, int level);
+std::vector<THighScoreRow> highScoreRows(const THighScore& scores, int level);

@@ -17,26 +17,26 @@ constexpr int64_t kMinEntryBytes = 4 + 4 + 1;
 
 const std::vector<THighScoreData> kNoEntries;
 
-using TLists = std::array<std::vector<THighScoreData>, HighScoreLevelCount>;
+using TLists = std::array<std::vector<THighScoreData>, kHighScoreLevelCount>;
 
 // Reads the blocks after the signature up to the end tag. A list named by a block is replaced
 // (a repeated tag keeps the last block); listed[] tells which. Raises EReadError when the data runs
 // out and EHighScoreFileError for an unknown tag or a count the remaining bytes cannot hold.
-void ParseBlocks(TMemoryStream& buf, TLists& lists, std::array<bool, HighScoreLevelCount>& listed) {
+void parseBlocks(TMemoryStream& buf, TLists& lists, std::array<bool, kHighScoreLevelCount>& listed) {
   for (;;) {
-    const uint16_t tag = ReadUWord(buf);
+    const uint16_t tag = readUWord(buf);
     if (tag == kEndTag) return;
-    if (tag < kFirstTag || tag >= kFirstTag + HighScoreLevelCount) throw EHighScoreFileError();
-    ReadDWord(buf);  // the block size; blocks are read entry by entry, not skipped by it
-    const uint32_t count = ReadDWord(buf);
-    if (count > buf.Remaining() / kMinEntryBytes) throw EHighScoreFileError();
+    if (tag < kFirstTag || tag >= kFirstTag + kHighScoreLevelCount) throw EHighScoreFileError();
+    readDWord(buf);  // the block size; blocks are read entry by entry, not skipped by it
+    const uint32_t count = readDWord(buf);
+    if (count > buf.remaining() / kMinEntryBytes) throw EHighScoreFileError();
     std::vector<THighScoreData> list;
     list.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       THighScoreData e;
-      e.Name = ReadString(buf);
-      e.Time = ReadInt(buf);
-      e.Level = ReadByte(buf);
+      e.name = readString(buf);
+      e.time = readInt(buf);
+      e.level = readByte(buf);
       list.push_back(std::move(e));
     }
     lists[tag - kFirstTag] = std::move(list);
@@ -45,20 +45,20 @@ void ParseBlocks(TMemoryStream& buf, TLists& lists, std::array<bool, HighScoreLe
 }
 }  // namespace
 
-void THighScore::AddScore(const THighScoreData& entry) {
-  if (entry.Level >= HighScoreLevelCount) return;
-  auto& list = FLists[entry.Level];
+void THighScore::addScore(const THighScoreData& entry) {
+  if (entry.level >= kHighScoreLevelCount) return;
+  auto& list = m_lists[entry.level];
   auto it = list.begin();
-  while (it != list.end() && !(it->Time > entry.Time || it->Time == -1)) ++it;
+  while (it != list.end() && !(it->time > entry.time || it->time == -1)) ++it;
   list.insert(it, entry);
 }
 
-bool THighScore::IsHighScore(int level, int32_t time, int& position) const {
+bool THighScore::isHighScore(int level, int32_t time, int& position) const {
   position = -1;
-  if (level < 0 || level >= HighScoreLevelCount) return false;
-  for (int i = 0; i < TopCount; ++i) {
-    const THighScoreData e = GetScore(level, i);
-    if (e.Empty() || time < e.Time) {
+  if (level < 0 || level >= kHighScoreLevelCount) return false;
+  for (int i = 0; i < kTopCount; ++i) {
+    const THighScoreData e = getScore(level, i);
+    if (e.empty() || time < e.time) {
       position = i;
       return true;
     }
@@ -66,26 +66,26 @@ bool THighScore::IsHighScore(int level, int32_t time, int& position) const {
   return false;
 }
 
-THighScoreData THighScore::GetScore(int level, int index) const {
-  const auto& list = List(level);
-  if (index < 0 || static_cast<size_t>(index) >= list.size()) return THighScoreData{};
-  return list[static_cast<size_t>(index)];
+THighScoreData THighScore::getScore(int level, int index) const {
+  const auto& entries = list(level);
+  if (index < 0 || static_cast<size_t>(index) >= entries.size()) return THighScoreData{};
+  return entries[static_cast<size_t>(index)];
 }
 
-const std::vector<THighScoreData>& THighScore::List(int level) const {
-  if (level < 0 || level >= HighScoreLevelCount) return kNoEntries;
-  return FLists[static_cast<size_t>(level)];
+const std::vector<THighScoreData>& THighScore::list(int level) const {
+  if (level < 0 || level >= kHighScoreLevelCount) return kNoEntries;
+  return m_lists[static_cast<size_t>(level)];
 }
 
-void THighScore::Clear() {
-  for (auto& list : FLists) list.clear();
+void THighScore::clear() {
+  for (auto& list : m_lists) list.clear();
 }
 
-std::vector<THighScoreData> THighScore::EntriesNotIn(const THighScore& older) const {
+std::vector<THighScoreData> THighScore::entriesNotIn(const THighScore& older) const {
   std::vector<THighScoreData> fresh;
-  for (size_t level = 0; level < FLists.size(); ++level) {
-    std::vector<THighScoreData> rest = older.FLists[level];
-    for (const THighScoreData& e : FLists[level]) {
+  for (size_t level = 0; level < m_lists.size(); ++level) {
+    std::vector<THighScoreData> rest = older.m_lists[level];
+    for (const THighScoreData& e : m_lists[level]) {
       const auto it = std::find(rest.begin(), rest.end(), e);
       if (it != rest.end())
         rest.erase(it);
@@ -96,58 +96,58 @@ std::vector<THighScoreData> THighScore::EntriesNotIn(const THighScore& older) co
   return fresh;
 }
 
-void THighScore::SaveToStream(TStream& target) const {
+void THighScore::saveToStream(TStream& target) const {
   TMemoryStream buf;
-  buf.WriteBuffer(kSignature, sizeof(kSignature));
-  for (int level = 0; level < HighScoreLevelCount; ++level) {
-    const auto& list = FLists[static_cast<size_t>(level)];
+  buf.writeBuffer(kSignature, sizeof(kSignature));
+  for (int level = 0; level < kHighScoreLevelCount; ++level) {
+    const auto& list = m_lists[static_cast<size_t>(level)];
     if (list.empty()) continue;
     uint64_t size = 4;
-    for (const auto& e : list) size += e.Name.size() + kMinEntryBytes;
+    for (const auto& e : list) size += e.name.size() + kMinEntryBytes;
     if (size > std::numeric_limits<uint32_t>::max()) throw EWriteError();
-    WriteUWord(buf, static_cast<uint16_t>(kFirstTag + level));
-    WriteDWord(buf, static_cast<uint32_t>(size));
-    WriteDWord(buf, static_cast<uint32_t>(list.size()));
+    writeUWord(buf, static_cast<uint16_t>(kFirstTag + level));
+    writeDWord(buf, static_cast<uint32_t>(size));
+    writeDWord(buf, static_cast<uint32_t>(list.size()));
     for (const auto& e : list) {
-      WriteString(buf, e.Name);
-      WriteInt(buf, e.Time);
-      WriteByte(buf, e.Level);
+      writeString(buf, e.name);
+      writeInt(buf, e.time);
+      writeByte(buf, e.level);
     }
   }
-  WriteUWord(buf, kEndTag);
-  buf.SaveToStream(target);
+  writeUWord(buf, kEndTag);
+  buf.saveToStream(target);
 }
 
-void THighScore::SaveToFile(const std::string& fileName) const {
+void THighScore::saveToFile(const std::string& fileName) const {
   TMemoryStream buf;
-  SaveToStream(buf);
-  AtomicWriteFile(fileName, buf.Memory(), static_cast<size_t>(buf.Size()));
+  saveToStream(buf);
+  atomicWriteFile(fileName, buf.memory(), static_cast<size_t>(buf.size()));
 }
 
-void THighScore::LoadFromStream(TStream& source) {
-  FDamaged = false;
+void THighScore::loadFromStream(TStream& source) {
+  m_damaged = false;
   TMemoryStream buf;
-  buf.LoadFromStream(source);
-  if (!LooksLikeHighScoreFile(buf.Memory(), static_cast<size_t>(buf.Size()))) return;
-  buf.SetPosition(sizeof(kSignature));
+  buf.loadFromStream(source);
+  if (!looksLikeHighScoreFile(buf.memory(), static_cast<size_t>(buf.size()))) return;
+  buf.setPosition(sizeof(kSignature));
   TLists lists;
-  std::array<bool, HighScoreLevelCount> listed{};
+  std::array<bool, kHighScoreLevelCount> listed{};
   try {
-    ParseBlocks(buf, lists, listed);
+    parseBlocks(buf, lists, listed);
   } catch (const Exception&) {  // EReadError from running out of data, or a broken rule
-    Clear();
-    FDamaged = true;
+    clear();
+    m_damaged = true;
     throw EHighScoreFileError();
   }
   for (size_t i = 0; i < lists.size(); ++i)
-    if (listed[i]) FLists[i] = std::move(lists[i]);
+    if (listed[i]) m_lists[i] = std::move(lists[i]);
 }
 
-void THighScore::LoadFromFile(const std::string& fileName) {
+void THighScore::loadFromFile(const std::string& fileName) {
   TFileStream f(fileName, fmOpenRead);
-  LoadFromStream(f);
+  loadFromStream(f);
 }
 
-bool THighScore::LooksLikeHighScoreFile(const uint8_t* data, size_t size) {
+bool THighScore::looksLikeHighScoreFile(const uint8_t* data, size_t size) {
   return size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }

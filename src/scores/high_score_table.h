@@ -12,13 +12,13 @@
 
 // The four tables; the numbers are stored in the file and used by the round flow and HTML screens.
 enum THighScoreLevel : uint8_t { hlEasy = 0, hlNormal = 1, hlHard = 2, hlVeryEasy = 3 };
-constexpr int HighScoreLevelCount = 4;
+constexpr int kHighScoreLevelCount = 4;
 
 struct THighScoreData {
-  std::string Name;
-  int32_t Time = -1;  // seconds on the clock at the win; -1 marks an empty entry
-  uint8_t Level = 0;
-  bool Empty() const { return Time == -1; }
+  std::string name;
+  int32_t time = -1;  // seconds on the clock at the win; -1 marks an empty entry
+  uint8_t level = 0;
+  bool empty() const { return time == -1; }
   bool operator==(const THighScoreData&) const = default;
 };
 
@@ -37,26 +37,26 @@ class EHighScoreFileError : public Exception {
 // u8 level}}, then the u16 end tag 4320.
 class THighScore {
  public:
-  static constexpr int TopCount = 10;
+  static constexpr int kTopCount = 10;
 
   // Adds to the list named by Entry.Level before the first entry with a greater time or an empty
   // one, so equal times keep the older entry first. Any other level adds nothing.
-  void AddScore(const THighScoreData& entry);
+  void addScore(const THighScoreData& entry);
   // Whether time enters the level's top ten, and where (0..9, or -1). A time equal to the tenth
   // entry's does not; with fewer than ten entries every time does. An unknown level never does.
-  bool IsHighScore(int level, int32_t time, int& position) const;
+  bool isHighScore(int level, int32_t time, int& position) const;
   // A copy of the entry, or an empty entry for an index or level out of range.
-  THighScoreData GetScore(int level, int index) const;
+  THighScoreData getScore(int level, int index) const;
   // The whole list of a level (empty for a level out of range).
-  const std::vector<THighScoreData>& List(int level) const;
-  void Clear();
+  const std::vector<THighScoreData>& list(int level) const;
+  void clear();
   // The entries of this table that older does not hold, level by level in list order; an entry
   // held n times here and m times there counts n - m times.
-  std::vector<THighScoreData> EntriesNotIn(const THighScore& older) const;
+  std::vector<THighScoreData> entriesNotIn(const THighScore& older) const;
 
-  void SaveToStream(TStream& target) const;
+  void saveToStream(TStream& target) const;
   // Atomic: a crash or a full disk midway leaves the previous file as it was.
-  void SaveToFile(const std::string& fileName) const;
+  void saveToFile(const std::string& fileName) const;
 
   // Reads the whole of source from its start. A source that does not begin with "HGSC" is not a
   // high-score file and is ignored: nothing changes. A damaged one (ends before its end tag, holds
@@ -64,15 +64,15 @@ class THighScore {
   // raises EHighScoreFileError. The error is an exception because that is how this code base
   // reports a broken rule; the game catches it, keeps running with an empty table, and checks
   // Damaged() before saving so that the damaged file is not replaced without need.
-  void LoadFromStream(TStream& source);
-  void LoadFromFile(const std::string& fileName);
+  void loadFromStream(TStream& source);
+  void loadFromFile(const std::string& fileName);
   // True after a load that found the file damaged; reset by the next load.
-  bool Damaged() const { return FDamaged; }
+  bool damaged() const { return m_damaged; }
 
   // Cheap sniff for tools: the bytes begin with "HGSC".
-  static bool LooksLikeHighScoreFile(const uint8_t* data, size_t size);
+  static bool looksLikeHighScoreFile(const uint8_t* data, size_t size);
 
  private:
-  std::array<std::vector<THighScoreData>, HighScoreLevelCount> FLists;
-  bool FDamaged = false;
+  std::array<std::vector<THighScoreData>, kHighScoreLevelCount> m_lists;
+  bool m_damaged = false;
 };

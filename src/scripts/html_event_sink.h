@@ -12,7 +12,7 @@
 #include "platform/desktop/html_view.h"
 #include "scripts/script_actions.h"
 
-using TExecuteEvent = std::function<void(TObject* Sender, TScriptItem& AScript)>;
+using TExecuteEvent = std::function<void(TObject* sender, TScriptItem& aScript)>;
 
 // Turns every click on a subscribed element into its one script and hands it on.
 class THTMLEventSink : public TObject {
@@ -21,42 +21,42 @@ class THTMLEventSink : public TObject {
   THTMLEventSink(const THTMLEventSink&) = delete;
   THTMLEventSink& operator=(const THTMLEventSink&) = delete;
 
-  IHTMLView* Browser() const { return FBrowser; }
-  void SetBrowser(IHTMLView* Browser) { FBrowser = Browser; }
-  const TExecuteEvent& OnExecute() const { return FOnExecute; }
-  void SetOnExecute(TExecuteEvent Event) { FOnExecute = std::move(Event); }
-  TScriptItem& Script() { return *FScript; }
+  IHTMLView* browser() const { return m_browser; }
+  void setBrowser(IHTMLView* browser) { m_browser = browser; }
+  const TExecuteEvent& onExecute() const { return m_onExecute; }
+  void setOnExecute(TExecuteEvent event) { m_onExecute = std::move(event); }
+  TScriptItem& script() { return *m_script; }
 
   // A click on a subscribed element, Source being the element clicked (-1: none known).
-  void Click(int32_t Source, bool& ReturnValue);
+  void click(int32_t source, bool& returnValue);
   // Rewrites the script from a link target or a button name.
-  void ParseCommand(const std::string& Text, int32_t Element);
+  void parseCommand(const std::string& text, int32_t element);
 
  private:
-  void AnchorClick(int32_t Anchor);
+  void anchorClick(int32_t anchor);
 
-  std::unique_ptr<TScriptItem> FScript;
-  IHTMLView* FBrowser = nullptr;
-  TExecuteEvent FOnExecute;
+  std::unique_ptr<TScriptItem> m_script;
+  IHTMLView* m_browser = nullptr;
+  TExecuteEvent m_onExecute;
 };
 
 // The part of a link target after its last '/' (all of it when there is none).
-std::string CommandOfLink(const std::string& Text);
+std::string commandOfLink(const std::string& text);
 
 // INPUT kinds by their type.
-bool IsPushButtonInput(const IHTMLView& Browser, int32_t Element);
-bool IsImageInput(const IHTMLView& Browser, int32_t Element);
+bool isPushButtonInput(const IHTMLView& browser, int32_t element);
+bool isImageInput(const IHTMLView& browser, int32_t element);
 
 // The first FORM whose action is exactly "ACT_NEW_HIGHSCORE_ENTRY", or -1.
-int32_t FindEntryForm(const IHTMLView& Browser);
+int32_t findEntryForm(const IHTMLView& browser);
 // The value of the first text INPUT named exactly "HIGHSCORE_ENTRY_NAME"; empty when none.
-std::string GetEntryName(const IHTMLView& Browser);
+std::string getEntryName(const IHTMLView& browser);
 // Replaces every occurrence of Find (case-insensitive, also inside words) in the text under Body;
 // the search goes on after each replacement, so replaced text is never searched again.
-void ReplaceBodyText(IHTMLView& Browser, int32_t Body, const std::string& Find, const std::string& Replacement);
-void LoadHTMLFromString(IHTMLView& Browser, const std::string& Text);
+void replaceBodyText(IHTMLView& browser, int32_t body, const std::string& find, const std::string& replacement);
+void loadHtmlFromString(IHTMLView& browser, const std::string& text);
 
 // The page shown in place of a file that cannot be found.
-std::string ErrorPageHTML(const std::string& URL);
+std::string errorPageHtml(const std::string& url);
 // Whether a URL or path names an existing local file ("file://" URLs and plain paths).
-bool LocalFileExists(const std::string& URL);
+bool localFileExists(const std::string& url);

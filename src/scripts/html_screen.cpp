@@ -8,175 +8,175 @@
 #include "scores/high_score_table.h"
 #include "scripts/script_ids.h"
 
-TfrmHTML::TfrmHTML(IWindowSystem& WindowSystem)
-    : FWS(WindowSystem), FSink(std::make_unique<THTMLEventSink>()), FAlive(std::make_shared<bool>(true)) {
-  SetCaption("HTML");
-  ClientWidth = 600;
-  ClientHeight = 400;
-  CenterOnScreen = true;
-  DialogBorder = false;  // resizable
-  FWebBrowser1 = FWS.CreateHTMLView();
-  SetCustomExecuteEvent(nullptr);
-  FSink->SetBrowser(FWebBrowser1.get());
-  if (!FWebBrowser1) return;
-  FWebBrowser1->OnBeforeNavigate = [this](TObject*, const std::string& URL, bool& Cancel) {
-    WebBrowser1BeforeNavigate2(URL, Cancel);
+TfrmHTML::TfrmHTML(IWindowSystem& windowSystem)
+    : m_fws(windowSystem), m_sink(std::make_unique<THTMLEventSink>()), m_alive(std::make_shared<bool>(true)) {
+  setCaption("HTML");
+  clientWidth = 600;
+  clientHeight = 400;
+  centerOnScreen = true;
+  dialogBorder = false;  // resizable
+  m_webBrowser1 = m_fws.createHtmlView();
+  setCustomExecuteEvent(nullptr);
+  m_sink->setBrowser(m_webBrowser1.get());
+  if (!m_webBrowser1) return;
+  m_webBrowser1->onBeforeNavigate = [this](TObject*, const std::string& url, bool& cancel) {
+    webBrowser1BeforeNavigate2(url, cancel);
   };
-  FWebBrowser1->OnNavigateComplete = [this](TObject*, THTMLFrame Frame) { WebBrowser1NavigateComplete2(Frame); };
-  FWebBrowser1->OnDocumentComplete = [this](TObject*, THTMLFrame Frame) { WebBrowser1DocumentComplete(Frame); };
-  FWebBrowser1->OnClick = [this](TObject*, int32_t Source, bool& ReturnValue) { FSink->Click(Source, ReturnValue); };
+  m_webBrowser1->onNavigateComplete = [this](TObject*, THTMLFrame frame) { webBrowser1NavigateComplete2(frame); };
+  m_webBrowser1->onDocumentComplete = [this](TObject*, THTMLFrame frame) { webBrowser1DocumentComplete(frame); };
+  m_webBrowser1->onClick = [this](TObject*, int32_t source, bool& returnValue) { m_sink->click(source, returnValue); };
 }
 
 TfrmHTML::~TfrmHTML() {
-  *FAlive = false;
-  FWS.ReleaseWindow(*this);
-  if (FWebBrowser1) {
-    FWebBrowser1->OnBeforeNavigate = nullptr;
-    FWebBrowser1->OnNavigateComplete = nullptr;
-    FWebBrowser1->OnDocumentComplete = nullptr;
-    FWebBrowser1->OnClick = nullptr;
+  *m_alive = false;
+  m_fws.releaseWindow(*this);
+  if (m_webBrowser1) {
+    m_webBrowser1->onBeforeNavigate = nullptr;
+    m_webBrowser1->onNavigateComplete = nullptr;
+    m_webBrowser1->onDocumentComplete = nullptr;
+    m_webBrowser1->onClick = nullptr;
   }
 }
 
-void TfrmHTML::SetCustomExecuteEvent(TExecuteEvent Event) {
-  FCustomExecuteEvent = std::move(Event);
+void TfrmHTML::setCustomExecuteEvent(TExecuteEvent event) {
+  m_customExecuteEvent = std::move(event);
   // The command runs after the click has returned: it may close or free this screen, the view
   // that reported the click among it.
-  FSink->SetOnExecute([this, alive = std::weak_ptr<bool>(FAlive)](TObject*, TScriptItem& AScript) {
+  m_sink->setOnExecute([this, alive = std::weak_ptr<bool>(m_alive)](TObject*, TScriptItem& aScript) {
     auto copy = std::make_shared<TScriptItem>();
-    copy->Assign(AScript);
-    FWS.PostCall([this, alive, copy] {
+    copy->assign(aScript);
+    m_fws.postCall([this, alive, copy] {
       const std::shared_ptr<bool> live = alive.lock();
       if (!live || !*live) return;
-      if (FCustomExecuteEvent) {
-        const TExecuteEvent handler = FCustomExecuteEvent;
-        handler(FSink.get(), *copy);
+      if (m_customExecuteEvent) {
+        const TExecuteEvent handler = m_customExecuteEvent;
+        handler(m_sink.get(), *copy);
       } else {
-        OwnExecute(FSink.get(), *copy);
+        ownExecute(m_sink.get(), *copy);
       }
     });
   });
 }
 
-void TfrmHTML::OwnExecute(TObject*, TScriptItem& AScript) {
-  if (AScript.ID() == sidClose)
-    Close();
+void TfrmHTML::ownExecute(TObject*, TScriptItem& aScript) {
+  if (aScript.id() == sidClose)
+    close();
   else
-    AScript.Execute();
+    aScript.execute();
 }
 
-void TfrmHTML::SetWidth(int32_t W) {
-  const TRect s = FWS.ScreenRect();
-  if (W > 0) ClientWidth = std::min(W, s.Width());
+void TfrmHTML::setWidth(int32_t w) {
+  const TRect s = m_fws.screenRect();
+  if (w > 0) clientWidth = std::min(w, s.width());
 }
 
-void TfrmHTML::SetHeight(int32_t H) {
-  const TRect s = FWS.ScreenRect();
-  if (H > 0) ClientHeight = std::min(H, s.Height());
+void TfrmHTML::setHeight(int32_t h) {
+  const TRect s = m_fws.screenRect();
+  if (h > 0) clientHeight = std::min(h, s.height());
 }
 
-void TfrmHTML::Navigate(const std::string& URL) {
-  if (!FWebBrowser1) return;
-  FFirstDispatch = -1;
-  FWebBrowser1->SetViewSize(ClientWidth, ClientHeight);
-  FWebBrowser1->Navigate(URL);
+void TfrmHTML::navigate(const std::string& url) {
+  if (!m_webBrowser1) return;
+  m_firstDispatch = -1;
+  m_webBrowser1->setViewSize(clientWidth, clientHeight);
+  m_webBrowser1->navigate(url);
 }
 
-int32_t TfrmHTML::ShowModal() {
-  FModalRun = true;
-  const int32_t result = FWS.ShowModal(*this);
-  FModalRun = false;
+int32_t TfrmHTML::showModal() {
+  m_modalRun = true;
+  const int32_t result = m_fws.showModal(*this);
+  m_modalRun = false;
   return result;
 }
 
-void TfrmHTML::Show() { FWS.ShowWindow(*this); }
+void TfrmHTML::show() { m_fws.showWindow(*this); }
 
-void TfrmHTML::Hide() {
-  if (FModalRun)
-    EndModal(mrCancel);
+void TfrmHTML::hide() {
+  if (m_modalRun)
+    endModal(mrCancel);
   else
-    FWS.HideWindow(*this);
+    m_fws.hideWindow(*this);
 }
 
-bool TfrmHTML::Visible() const { return FModalRun || FWS.WindowVisible(*this); }
+bool TfrmHTML::visible() const { return m_modalRun || m_fws.windowVisible(*this); }
 
-void TfrmHTML::Close() { Hide(); }
+void TfrmHTML::close() { hide(); }
 
-void TfrmHTML::EndModal(int32_t Result) {
-  if (!FModalRun) return;
-  SetModalResult(Result);
-  Changed();
+void TfrmHTML::endModal(int32_t result) {
+  if (!m_modalRun) return;
+  setModalResult(result);
+  changed();
 }
 
-void TfrmHTML::DoHide() { FModalRun = false; }
+void TfrmHTML::doHide() { m_modalRun = false; }
 
 // ---- page load ----
 
-void TfrmHTML::WebBrowser1BeforeNavigate2(const std::string& URL, bool& Cancel) {
-  if (URL == "about:blank" || LocalFileExists(URL)) return;
-  Cancel = true;
-  FWebBrowser1->Navigate("about:blank");
-  LoadHTMLFromString(*FWebBrowser1, ErrorPageHTML(URL));
+void TfrmHTML::webBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
+  if (url == "about:blank" || localFileExists(url)) return;
+  cancel = true;
+  m_webBrowser1->navigate("about:blank");
+  loadHtmlFromString(*m_webBrowser1, errorPageHtml(url));
 }
 
-void TfrmHTML::WebBrowser1NavigateComplete2(THTMLFrame Frame) {
-  if (FFirstDispatch == -1) FFirstDispatch = Frame;
+void TfrmHTML::webBrowser1NavigateComplete2(THTMLFrame frame) {
+  if (m_firstDispatch == -1) m_firstDispatch = frame;
 }
 
-void TfrmHTML::WebBrowser1DocumentComplete(THTMLFrame Frame) {
-  if (Frame != FFirstDispatch) return;
-  DocumentLoaded();
-  FFirstDispatch = -1;
+void TfrmHTML::webBrowser1DocumentComplete(THTMLFrame frame) {
+  if (frame != m_firstDispatch) return;
+  documentLoaded();
+  m_firstDispatch = -1;
 }
 
-void TfrmHTML::DocumentLoaded() {
-  FitToDocument();
-  SetCaption(FWebBrowser1->Title());
-  if (FHighScore) FillHighScores();
-  HookElements();
-  Changed();
-  if (OnComplete) OnComplete(this);
+void TfrmHTML::documentLoaded() {
+  fitToDocument();
+  setCaption(m_webBrowser1->title());
+  if (m_highScore) fillHighScores();
+  hookElements();
+  changed();
+  if (onComplete) onComplete(this);
 }
 
-void TfrmHTML::FitToDocument() {
-  IHTMLView& b = *FWebBrowser1;
-  const int32_t w = b.BodyScrollWidth(), h = b.BodyScrollHeight();
-  const TRect screen = FWS.ScreenRect();
-  const int32_t screenW = screen.Right - screen.Left, screenH = screen.Bottom - screen.Top;
+void TfrmHTML::fitToDocument() {
+  IHTMLView& b = *m_webBrowser1;
+  const int32_t w = b.bodyScrollWidth(), h = b.bodyScrollHeight();
+  const TRect screen = m_fws.screenRect();
+  const int32_t screenW = screen.right - screen.left, screenH = screen.bottom - screen.top;
   if (w >= screenW)
-    ClientWidth = screenW;
-  else if (w > ClientWidth)
-    ClientWidth = w;
+    clientWidth = screenW;
+  else if (w > clientWidth)
+    clientWidth = w;
   if (h >= screenH)
-    ClientHeight = screenH;
-  else if (h > ClientHeight)
-    ClientHeight = h;
+    clientHeight = screenH;
+  else if (h > clientHeight)
+    clientHeight = h;
   // The view fills the client area, so its client size is the window's.
-  b.SetViewSize(ClientWidth, ClientHeight);
-  b.HideBodyOverflow(w < ClientWidth, h < ClientHeight);
+  b.setViewSize(clientWidth, clientHeight);
+  b.hideBodyOverflow(w < clientWidth, h < clientHeight);
 }
 
-void TfrmHTML::FillHighScores() {
-  IHTMLView& b = *FWebBrowser1;
-  for (int32_t body = 0; body < b.ElementCount(); ++body) {
-    if (b.TagName(body) != "BODY") continue;
+void TfrmHTML::fillHighScores() {
+  IHTMLView& b = *m_webBrowser1;
+  for (int32_t body = 0; body < b.elementCount(); ++body) {
+    if (b.tagName(body) != "BODY") continue;
     for (int n = 0; n <= 9; ++n) {
-      const THighScoreData entry = FHighScore->GetScore(FLevel, n);
+      const THighScoreData entry = m_highScore->getScore(m_level, n);
       std::string name = " ", time = " ";
-      if (entry.Time != -1) {
-        if (!entry.Name.empty()) name = entry.Name;
-        time = FormatClockText(entry.Time);
+      if (entry.time != -1) {
+        if (!entry.name.empty()) name = entry.name;
+        time = formatClockText(entry.time);
       }
-      ReplaceBodyText(b, body, "HIGHSCORE_NAME_" + std::to_string(n), name);
-      ReplaceBodyText(b, body, "HIGHSCORE_TIME_" + std::to_string(n), time);
+      replaceBodyText(b, body, "HIGHSCORE_NAME_" + std::to_string(n), name);
+      replaceBodyText(b, body, "HIGHSCORE_TIME_" + std::to_string(n), time);
     }
   }
 }
 
-void TfrmHTML::HookElements() {
-  IHTMLView& b = *FWebBrowser1;
-  for (int32_t i = 0; i < b.ElementCount(); ++i) {
-    const std::string tag = b.TagName(i);
-    if (tag == "A" || tag == "BUTTON" || IsPushButtonInput(b, i)) b.SubscribeClick(i);
+void TfrmHTML::hookElements() {
+  IHTMLView& b = *m_webBrowser1;
+  for (int32_t i = 0; i < b.elementCount(); ++i) {
+    const std::string tag = b.tagName(i);
+    if (tag == "A" || tag == "BUTTON" || isPushButtonInput(b, i)) b.subscribeClick(i);
   }
 }

@@ -16,62 +16,62 @@ class THighScore;
 
 class TfrmHTML : public THTMLScreen {
  public:
-  explicit TfrmHTML(IWindowSystem& WindowSystem);
+  explicit TfrmHTML(IWindowSystem& windowSystem);
   ~TfrmHTML() override;
   TfrmHTML(const TfrmHTML&) = delete;
   TfrmHTML& operator=(const TfrmHTML&) = delete;
 
-  IHTMLView* View() const override { return FWebBrowser1.get(); }
-  IHTMLView* WebBrowser1() const { return FWebBrowser1.get(); }
-  THTMLEventSink& Sink() { return *FSink; }
+  IHTMLView* view() const override { return m_webBrowser1.get(); }
+  IHTMLView* webBrowser1() const { return m_webBrowser1.get(); }
+  THTMLEventSink& sink() { return *m_sink; }
 
-  THighScore* HighScore() const { return FHighScore; }
-  void SetHighScore(THighScore* HighScore) { FHighScore = HighScore; }
-  uint8_t Level() const { return FLevel; }
-  void SetLevel(uint8_t Level) { FLevel = Level; }
-  std::function<void(TObject* Sender)> OnComplete;
+  THighScore* highScore() const { return m_highScore; }
+  void setHighScore(THighScore* highScore) { m_highScore = highScore; }
+  uint8_t level() const { return m_level; }
+  void setLevel(uint8_t level) { m_level = level; }
+  std::function<void(TObject* sender)> onComplete;
   // When set, clicks go to it instead of to OwnExecute; it stays for the form's life.
-  const TExecuteEvent& CustomExecuteEvent() const { return FCustomExecuteEvent; }
-  void SetCustomExecuteEvent(TExecuteEvent Event);
+  const TExecuteEvent& customExecuteEvent() const { return m_customExecuteEvent; }
+  void setCustomExecuteEvent(TExecuteEvent event);
 
   // The window's size is its client area, which the view fills (the frame belongs to the desktop).
-  int32_t Width() const { return ClientWidth; }
-  int32_t Height() const { return ClientHeight; }
+  int32_t width() const { return clientWidth; }
+  int32_t height() const { return clientHeight; }
   // A size from a package is kept within the screen (a window of any size could be asked for).
-  void SetWidth(int32_t W);
-  void SetHeight(int32_t H);
+  void setWidth(int32_t w);
+  void setHeight(int32_t h);
 
-  void Navigate(const std::string& URL);
-  int32_t ShowModal();
-  void Show();
-  void Hide();
-  bool Visible() const;
+  void navigate(const std::string& url);
+  int32_t showModal();
+  void show();
+  void hide();
+  bool visible() const;
   // Ends a modal run as cancelled, or hides the modeless window.
-  void Close();
+  void close();
   // Ends a modal run with this result (the dispatcher's closing step uses mrOK).
-  void EndModal(int32_t Result);
+  void endModal(int32_t result);
 
-  void OwnExecute(TObject* Sender, TScriptItem& AScript);
+  void ownExecute(TObject* sender, TScriptItem& aScript);
 
   // The view's events.
-  void WebBrowser1BeforeNavigate2(const std::string& URL, bool& Cancel);
-  void WebBrowser1NavigateComplete2(THTMLFrame Frame);
-  void WebBrowser1DocumentComplete(THTMLFrame Frame);
-  void DocumentLoaded();
-  void FitToDocument();
-  void FillHighScores();
-  void HookElements();
+  void webBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
+  void webBrowser1NavigateComplete2(THTMLFrame frame);
+  void webBrowser1DocumentComplete(THTMLFrame frame);
+  void documentLoaded();
+  void fitToDocument();
+  void fillHighScores();
+  void hookElements();
 
-  void DoHide() override;
+  void doHide() override;
 
  private:
-  IWindowSystem& FWS;
-  std::unique_ptr<IHTMLView> FWebBrowser1;
-  std::unique_ptr<THTMLEventSink> FSink;
-  THTMLFrame FFirstDispatch = -1;  // -1: none since the last page load
-  THighScore* FHighScore = nullptr;
-  uint8_t FLevel = 0;
-  TExecuteEvent FCustomExecuteEvent;
-  bool FModalRun = false;
-  std::shared_ptr<bool> FAlive;
+  IWindowSystem& m_fws;
+  std::unique_ptr<IHTMLView> m_webBrowser1;
+  std::unique_ptr<THTMLEventSink> m_sink;
+  THTMLFrame m_firstDispatch = -1;  // -1: none since the last page load
+  THighScore* m_highScore = nullptr;
+  uint8_t m_level = 0;
+  TExecuteEvent m_customExecuteEvent;
+  bool m_modalRun = false;
+  std::shared_ptr<bool> m_alive;
 };

@@ -32,32 +32,32 @@ class TfrmHTML;
 
 // The command a key runs on the main window, after the engine has seen the key.
 enum class TKeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
-TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift);
+TKeyCommand keyCommandFor(uint16_t key, TShiftState shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
-TMenuShortcut ShortcutFor(int32_t ScriptID);
+TMenuShortcut shortcutFor(int32_t scriptId);
 
 // One row of the dispatcher's table: what a script ID does in this build.
 struct TScriptCommand {
-  int32_t ID;
-  const char* Name;     // the constant's name
-  const char* Command;  // the handler it reaches, or "" when the ID does nothing
-  bool Implemented;     // false: the command belongs to a subsystem this build does not have yet
+  int32_t id;
+  const char* name;     // the constant's name
+  const char* command;  // the handler it reaches, or "" when the ID does nothing
+  bool implemented;     // false: the command belongs to a subsystem this build does not have yet
 };
-const std::vector<TScriptCommand>& ScriptCommandTable();
+const std::vector<TScriptCommand>& scriptCommandTable();
 
 // A comma text split as the form library's string lists split it: blanks and commas separate,
 // double quotes group.
-std::vector<std::string> SplitCommaText(const std::string& Text);
+std::vector<std::string> splitCommaText(const std::string& text);
 // A whole decimal number; anything else raises an Exception naming the text.
-int32_t StrToInt(const std::string& Text);
+int32_t strToInt(const std::string& text);
 
 // A toolbar or popup item of the main window as a sender: top-level items are their action's
 // ActualSender, so toggle commands can set their check mark.
 class TMenuItemRef : public TObject {
  public:
-  int32_t Handle = 0;
-  bool Checked = false;
-  const TMenuExRec* Entry = nullptr;  // the project's entry; the project outlives the window
+  int32_t handle = 0;
+  bool checked = false;
+  const TMenuExRec* entry = nullptr;  // the project's entry; the project outlives the window
 };
 
 // The main window's logic: start-up, the package, the rounds, the commands and the dispatcher
@@ -67,299 +67,299 @@ class TMenuItemRef : public TObject {
 // Only one main window exists at a time; it installs itself as the script hook.
 class TfrmMain : public TObject {
  public:
-  explicit TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPlayers> Sounds = nullptr);
+  explicit TfrmMain(IWindowSystem& windowSystem, std::unique_ptr<ISessionSoundPlayers> sounds = nullptr);
   ~TfrmMain() override;
   TfrmMain(const TfrmMain&) = delete;
   TfrmMain& operator=(const TfrmMain&) = delete;
 
   // ---- start-up and session ----
-  void LoadPackage();
-  void OpenProject(TStream& Package, TStream* ExtraImages);
-  void BuildPlayableList();
-  void ShowStartSplash();
+  void loadPackage();
+  void openProject(TStream& package, TStream* extraImages);
+  void buildPlayableList();
+  void showStartSplash();
   // False for a package without pictures (the application is ending).
-  bool ApplyProjectSettings();
-  void RunStartActions();
-  void RunCloseActions();
-  void RunWinActions();
-  void FormCloseQuery(TObject* Sender, bool& CanClose);
-  void ExitApplication(bool Confirm);
-  void tbxExitClick(TObject* Sender);
-  void ExitApplicationNoConfirm(TObject* Sender);
+  bool applyProjectSettings();
+  void runStartActions();
+  void runCloseActions();
+  void runWinActions();
+  void formCloseQuery(TObject* sender, bool& canClose);
+  void exitApplication(bool confirm);
+  void tbxExitClick(TObject* sender);
+  void exitApplicationNoConfirm(TObject* sender);
   // Closing the main window: the quit question, then the end of the application.
-  void Close();
+  void close();
 
   // ---- rounds ----
-  void NewGame();
-  int32_t ChoosePicture();
-  void RestartRound();
-  void StopRound();
+  void newGame();
+  int32_t choosePicture();
+  void restartRound();
+  void stopRound();
   // True when a round was built.
-  bool StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex);
-  void AfterBuild();
+  bool startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex);
+  void afterBuild();
   // Lays the board out again when the playing area's size is not the board's (a resized window,
   // the toolbar shown or hidden): the engine's re-layout for the round's background, pieces left
   // outside brought back in, and the board or its pause screen drawn again.
-  void FitBoardToPlayArea();
+  void fitBoardToPlayArea();
   // Unchecks the items whose mark tells the state of one round (pause, clock off).
-  void ClearRoundMarks();
-  void ChangeDifficulty();
-  void AutoSolve(bool Confirm);
-  void OnePieceSolve();
-  void tbxAutoSolveClick(TObject*) { AutoSolve(true); }
-  void tbxAutoSolveNoConfirmClick(TObject*) { AutoSolve(false); }
-  void tbxOnePieceSolveClick(TObject*) { OnePieceSolve(); }
-  void ClearPlayingArea();
+  void clearRoundMarks();
+  void changeDifficulty();
+  void autoSolve(bool confirm);
+  void onePieceSolve();
+  void tbxAutoSolveClick(TObject*) { autoSolve(true); }
+  void tbxAutoSolveNoConfirmClick(TObject*) { autoSolve(false); }
+  void tbxOnePieceSolveClick(TObject*) { onePieceSolve(); }
+  void clearPlayingArea();
 
   // ---- menus, toolbar and keys (ordinary window) ----
   // The items built from the menu tree for the toolbar (0) or the popup (1).
-  std::vector<TViewMenuItem> BuildMenuItems(uint8_t InPopup);
-  void BuildPopupMenu();
-  void ApplyThemeAndToolbar();
-  void ApplyWindowStyle(int32_t SkinIndex);
-  void FormKeyDown(uint16_t& Key, TShiftState Shift);
-  void Image321MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y);
-  void MenuItemClick(int32_t Handle);
+  std::vector<TViewMenuItem> buildMenuItems(uint8_t inPopup);
+  void buildPopupMenu();
+  void applyThemeAndToolbar();
+  void applyWindowStyle(int32_t skinIndex);
+  void formKeyDown(uint16_t& key, TShiftState shift);
+  void image321MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void menuItemClick(int32_t handle);
 
   // ---- skins, full screen and banners ----
   // False when the skin could not be applied (no skin of style 19, or its picture is damaged).
-  bool ApplySkin(int32_t SkinIndex);
-  void EnterFullScreen();
-  void CreateSkinButtons(const TSkinRec& Skin);
-  void CreateClockDisplays(const TSkinRec& Skin);
-  void PlaceBanners(uint32_t SkinID);
-  void BannerSwitched(TObject* Sender);
-  void SelectSkin();
-  void ImageBackMouseDown(TMouseButton Button, int32_t X, int32_t Y);
-  void ImageBackMouseMove(TShiftState Shift);
-  void SkinButtonMouseDown(int32_t Handle, TMouseButton Button);
-  void SkinButtonClick(int32_t Handle);
-  void BannerClick(int32_t Handle);
+  bool applySkin(int32_t skinIndex);
+  void enterFullScreen();
+  void createSkinButtons(const TSkinRec& skin);
+  void createClockDisplays(const TSkinRec& skin);
+  void placeBanners(uint32_t skinId);
+  void bannerSwitched(TObject* sender);
+  void selectSkin();
+  void imageBackMouseDown(TMouseButton button, int32_t x, int32_t y);
+  void imageBackMouseMove(TShiftState shift);
+  void skinButtonMouseDown(int32_t handle, TMouseButton button);
+  void skinButtonClick(int32_t handle);
+  void bannerClick(int32_t handle);
   // Draws Text into every clock display of the skin.
-  void DrawClockDisplays(const std::string& Text, const std::string& Measure);
-  const std::vector<std::unique_ptr<TSkinButtonItem>>& SkinButtonItems() const { return FSkinButtonItems; }
-  const std::vector<std::unique_ptr<TClockDisplayItem>>& ClockDisplayItems() const {
-    return FClockDisplayItems;
+  void drawClockDisplays(const std::string& text, const std::string& measure);
+  const std::vector<std::unique_ptr<TSkinButtonItem>>& skinButtonItems() const { return m_skinButtonItems; }
+  const std::vector<std::unique_ptr<TClockDisplayItem>>& clockDisplayItems() const {
+    return m_clockDisplayItems;
   }
-  const std::vector<std::unique_ptr<TBannerImage>>& BannerImages() const { return FBannerImages; }
-  TBannerSwitcherManager& BannerSwitchers();
+  const std::vector<std::unique_ptr<TBannerImage>>& bannerImages() const { return m_bannerImages; }
+  TBannerSwitcherManager& bannerSwitchers();
   // The toolbar's clock item in full-screen style, 0 without one.
-  int32_t ClockItem() const { return FClockItem; }
+  int32_t clockItem() const { return m_clockItem; }
 
   // ---- commands ----
-  void tbxSaveClick(TObject* Sender);
-  void tbxOpenFromProjectClick(TObject* Sender);
-  bool OpenSavedGame(const std::string& FileName);
-  void SavePicture();
+  void tbxSaveClick(TObject* sender);
+  void tbxOpenFromProjectClick(TObject* sender);
+  bool openSavedGame(const std::string& fileName);
+  void savePicture();
   // "Create New EXE": a copy of the running executable carrying the project and one picture the
   // player picks.
-  void MakeExecutable();
-  void TBXShowClick(TObject* Sender);
-  void tbxHelpContentClick(TObject* Sender);
-  void tbxAboutClick(TObject* Sender);
-  void TogglePause(TObject* Sender);
-  void ToggleTimer(TObject* Sender);
-  void SelectAllPieces();
-  void DeselectAllPieces();
+  void makeExecutable();
+  void tbxShowClick(TObject* sender);
+  void tbxHelpContentClick(TObject* sender);
+  void tbxAboutClick(TObject* sender);
+  void togglePause(TObject* sender);
+  void toggleTimer(TObject* sender);
+  void selectAllPieces();
+  void deselectAllPieces();
 
   // ---- dispatcher and sounds ----
-  void ExecuteScript(TObject* Sender, int32_t ID, TScriptParameter& Parameter);
-  void PlayPictureNumber(TScriptParameter& Parameter);
-  void OpenDocument(TScriptParameter& Parameter, bool Hidden);
-  void ShowHTMLScreen(TScriptParameter& Parameter);
-  void ShowHighScores();
-  void tbxSoundClick(TObject* Sender);
-  void LoadSounds();
-  void PlayEventSound(int32_t Event);
-  void ResumeMusic();
-  void StopMusic();
-  std::string HTMLBaseDir(bool PackageInExe) const;
+  void executeScript(TObject* sender, int32_t id, TScriptParameter& parameter);
+  void playPictureNumber(TScriptParameter& parameter);
+  void openDocument(TScriptParameter& parameter, bool hidden);
+  void showHtmlScreen(TScriptParameter& parameter);
+  void showHighScores();
+  void tbxSoundClick(TObject* sender);
+  void loadSounds();
+  void playEventSound(int32_t event);
+  void resumeMusic();
+  void stopMusic();
+  std::string htmlBaseDir(bool packageInExe) const;
   // A page name of the package as a path: beside the package unless it is absolute.
-  std::string HTMLPagePath(const std::string& Page) const;
+  std::string htmlPagePath(const std::string& page) const;
   // The shared HTML screen, once a script has shown one.
-  TfrmHTML* HTMLScreen() const;
+  TfrmHTML* htmlScreen() const;
 
   // ---- state, for the program and for tests ----
-  TJigsawProject2* Project() const { return FProject.get(); }
-  TSpriteDraw* Engine() const { return FEngine.get(); }
+  TJigsawProject2* project() const { return m_project.get(); }
+  TSpriteDraw* engine() const { return m_engine.get(); }
   // Counts the engines created: each round built adds one.
-  uint32_t RoundNumber() const { return FEngineGeneration; }
-  THighScore& HighScore() { return FHighScore; }
-  const std::string& AppDir() const { return FAppDir; }
+  uint32_t roundNumber() const { return m_engineGeneration; }
+  THighScore& highScore() { return m_highScore; }
+  const std::string& appDir() const { return m_appDir; }
   // Where the high scores are written to (and read from, once it exists).
-  const std::string& HighScoreFileName() const { return FHighScoreFile; }
-  bool PackageInExe() const { return FPackageInExe; }
-  const std::vector<int32_t>& PlayablePictures() const { return FPlayablePictures; }
-  int32_t PictureIndex() const { return FPictureIndex; }
-  int32_t SequenceIndex() const { return FSequenceIndex; }
-  void SetSequenceIndex(int32_t v) { FSequenceIndex = v; }
-  uint32_t RoundPictureID() const { return FRoundPictureID; }
-  const TBitmap32& RoundPicture() const { return FRoundPicture; }
-  float PieceScale() const { return FPieceScale; }
-  uint8_t Level() const { return FLevel; }
-  int32_t CheatCount() const { return FCheatCount; }
-  int32_t TimeLimit() const { return FTimeLimit; }
-  bool SoundEnabled() const { return FSoundEnabled; }
-  bool ExitRequested() const { return FExitRequested; }
-  bool CloseWithoutAsking() const { return FCloseWithoutAsking; }
-  bool Starting() const { return FStarting; }
-  bool PopupHasItems() const { return FPopupHasItems; }
-  int32_t CurrentSkin() const { return FCurrentSkin; }
-  TfrmSolution& SolutionWindow() { return *FSolution; }
+  const std::string& highScoreFileName() const { return m_highScoreFile; }
+  bool packageInExe() const { return m_packageInExe; }
+  const std::vector<int32_t>& playablePictures() const { return m_playablePictures; }
+  int32_t pictureIndex() const { return m_pictureIndex; }
+  int32_t sequenceIndex() const { return m_sequenceIndex; }
+  void setSequenceIndex(int32_t v) { m_sequenceIndex = v; }
+  uint32_t roundPictureId() const { return m_roundPictureId; }
+  const TBitmap32& roundPicture() const { return m_roundPicture; }
+  float pieceScale() const { return m_pieceScale; }
+  uint8_t level() const { return m_level; }
+  int32_t cheatCount() const { return m_cheatCount; }
+  int32_t timeLimit() const { return m_timeLimit; }
+  bool soundEnabled() const { return m_soundEnabled; }
+  bool exitRequested() const { return m_exitRequested; }
+  bool closeWithoutAsking() const { return m_closeWithoutAsking; }
+  bool starting() const { return m_starting; }
+  bool popupHasItems() const { return m_popupHasItems; }
+  int32_t currentSkin() const { return m_currentSkin; }
+  TfrmSolution& solutionWindow() { return *m_solution; }
   // The creator level and scale the last round was cut with.
-  uint16_t LastCreatorLevel() const { return FLastCreatorLevel; }
-  float LastCreatorScale() const { return FLastCreatorScale; }
+  uint16_t lastCreatorLevel() const { return m_lastCreatorLevel; }
+  float lastCreatorScale() const { return m_lastCreatorScale; }
 
  private:
   // start-up
-  void FormCreate();
-  void FormDestroy();
-  void ChooseHighScoreFile();
-  void LoadHighScores();
+  void formCreate();
+  void formDestroy();
+  void chooseHighScoreFile();
+  void loadHighScores();
   // Adds this session's new entries to the file as it is now; false when that failed, which is
   // shown in a message box during play and reported as the exit's failure at the end.
-  bool SaveHighScores(bool AtExit);
-  void RunActions(TActionItem& Action);
-  void DeleteTemporaryPackage();
+  bool saveHighScores(bool atExit);
+  void runActions(TActionItem& action);
+  void deleteTemporaryPackage();
 
   // rounds
-  void ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t SavedLevel, bool FromFile,
-                       TJigsawSpriteCreator& Creator);
-  void SearchScale(int32_t Min, int32_t Max, TPictureSize Picture, TJigsawSpriteCreator& Creator);
-  void BuildPieces(TJigsawSpriteCreator& Creator);
+  void applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t savedLevel, bool fromFile,
+                       TJigsawSpriteCreator& creator);
+  void searchScale(int32_t min, int32_t max, TPictureSize picture, TJigsawSpriteCreator& creator);
+  void buildPieces(TJigsawSpriteCreator& creator);
   // Hands the creator's pieces and solution over to the new engine.
-  void CreateEngine(TJigsawSpriteCreator&& Creator, TJigsawFile* File);
-  void ShowPiecesCount();
-  void ClockTick(int32_t Seconds);
-  void EngineWin(TObject* Sender);
-  void EngineLose(TObject* Sender);
-  void WinSequence();
-  void ShowWinDialog(uint8_t Level);
-  void CheckHighScore();
-  void EnterHighScore(uint8_t Level, int32_t Time);
-  void LoseSequence();
-  void AskPlayAgain(const std::string& Question);
-  void StopAndClose();
-  void FailRound(const std::string& Message);
-  int32_t PictureFromPlayable(int32_t Position) const;
+  void createEngine(TJigsawSpriteCreator&& creator, TJigsawFile* file);
+  void showPiecesCount();
+  void clockTick(int32_t seconds);
+  void engineWin(TObject* sender);
+  void engineLose(TObject* sender);
+  void winSequence();
+  void showWinDialog(uint8_t level);
+  void checkHighScore();
+  void enterHighScore(uint8_t level, int32_t time);
+  void loseSequence();
+  void askPlayAgain(const std::string& question);
+  void stopAndClose();
+  void failRound(const std::string& message);
+  int32_t pictureFromPlayable(int32_t position) const;
   // The range that applies to the current picture: its own entry when it has one.
   struct TLevelRange {
-    int32_t Min = 0;
-    int32_t Max = 0;
-    uint32_t PictureID = 0;
-    bool PerPicture = false;
+    int32_t min = 0;
+    int32_t max = 0;
+    uint32_t pictureId = 0;
+    bool perPicture = false;
   };
-  TLevelRange CurrentRange() const;
+  TLevelRange currentRange() const;
 
   // silent pause around a dialog
   struct TSilentPause {
-    bool WasPaused = true;
-    uint32_t Generation = 0;
+    bool wasPaused = true;
+    uint32_t generation = 0;
   };
-  TSilentPause EnterSilentPause();
-  void LeaveSilentPause(const TSilentPause& Pause);
+  TSilentPause enterSilentPause();
+  void leaveSilentPause(const TSilentPause& pause);
   // Runs Body from the message loop, unless the round it was posted for has been replaced.
-  void PostForRound(std::function<void()> Body);
+  void postForRound(std::function<void()> body);
 
   // skins
-  void ConnectSkinEvents();
-  void DisconnectSkinEvents();
+  void connectSkinEvents();
+  void disconnectSkinEvents();
   // Refuses a package whose skin button pictures do not fit their buttons.
-  void CheckProjectSkins() const;
-  void ClearSkin();
-  void ApplyNormalWindow();
-  TBannerImage* BannerImageOf(int32_t Handle) const;
+  void checkProjectSkins() const;
+  void clearSkin();
+  void applyNormalWindow();
+  TBannerImage* bannerImageOf(int32_t handle) const;
 
   // menus
-  void BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, uint8_t InPopup, bool TopLevel,
-                  std::vector<TViewMenuItem>& Out);
-  TMenuItemRef& RefFor(const TMenuExRec& Entry);
-  void SetChecked(TObject* Sender, bool Checked);
+  void buildItems(const std::vector<std::unique_ptr<TMenuExRec>>& list, uint8_t inPopup, bool topLevel,
+                  std::vector<TViewMenuItem>& out);
+  TMenuItemRef& refFor(const TMenuExRec& entry);
+  void setChecked(TObject* sender, bool checked);
 
   // sounds
-  int32_t PlayerOfEvent(int32_t Event) const;
+  int32_t playerOfEvent(int32_t event) const;
 
   // HTML screens
-  bool HTMLScreenVisible() const;
+  bool htmlScreenVisible() const;
   // A new round hides a visible screen, except one the start actions show.
-  void HideHTMLScreenAfterRound();
+  void hideHtmlScreenAfterRound();
   // After a dispatched action: ends a modal screen with OK when FCloseHTMLAfterAction is set.
-  void CloseHTMLAfterAction();
+  void closeHtmlAfterAction();
   // The package's name-entry page; false when the player did not confirm it.
-  bool EnterHighScoreHTML(std::string& Name);
+  bool enterHighScoreHtml(std::string& name);
 
   // Runs an entry point called by the toolkit; errors are shown as the application's report.
-  void Guarded(const std::function<void()>& Body);
-  void ReportError(const std::string& Message);
+  void guarded(const std::function<void()>& body);
+  void reportError(const std::string& message);
 
-  IWindowSystem& FWS;
-  IMainWindowView& FView;
-  std::unique_ptr<ISessionSoundPlayers> FPlayers;
-  std::shared_ptr<bool> FAlive;  // posted calls run only while the window lives
+  IWindowSystem& m_fws;
+  IMainWindowView& m_view;
+  std::unique_ptr<ISessionSoundPlayers> m_players;
+  std::shared_ptr<bool> m_alive;  // posted calls run only while the window lives
 
-  std::unique_ptr<TJigsawProject2> FProject;
-  std::unique_ptr<TSpriteDraw> FEngine;
-  uint32_t FEngineGeneration = 0;
-  THighScore FHighScore;
+  std::unique_ptr<TJigsawProject2> m_project;
+  std::unique_ptr<TSpriteDraw> m_engine;
+  uint32_t m_engineGeneration = 0;
+  THighScore m_highScore;
   // What the file held when it was last read or written: entries of FHighScore beyond it are the
   // ones this session still has to add to the file.
-  THighScore FHighScoreSynced;
-  std::string FAppDir;
-  std::string FHighScoreFile;
-  std::string FHighScoreSource;  // the file read at start (beside the executable, or per user)
-  TFileIdentity FPackageFile;    // the package file read from the command line, if any
-  bool FPackageFileRead = false;
-  bool FPackageInExe = false;
-  std::vector<int32_t> FPlayablePictures;  // indexes of FPictures, in package order
-  int32_t FPictureIndex = 0;
-  int32_t FSequenceIndex = 0;
-  TBitmap32 FRoundPicture;
-  uint32_t FRoundPictureID = 0;
-  int32_t FRoundBackground = 0;
-  TSpriteDrawParam FDrawParam;
-  float FPieceScale = 3.0f;
-  uint8_t FMagnet = 0;
-  uint8_t FLevel = 0;
-  int32_t FCheatCount = 0;
-  int32_t FTimeLimit = 0;
-  bool FWinHandled = false;
-  bool FHasSounds = false;
+  THighScore m_highScoreSynced;
+  std::string m_appDir;
+  std::string m_highScoreFile;
+  std::string m_highScoreSource;  // the file read at start (beside the executable, or per user)
+  TFileIdentity m_packageFile;    // the package file read from the command line, if any
+  bool m_packageFileRead = false;
+  bool m_packageInExe = false;
+  std::vector<int32_t> m_playablePictures;  // indexes of FPictures, in package order
+  int32_t m_pictureIndex = 0;
+  int32_t m_sequenceIndex = 0;
+  TBitmap32 m_roundPicture;
+  uint32_t m_roundPictureId = 0;
+  int32_t m_roundBackground = 0;
+  TSpriteDrawParam m_drawParam;
+  float m_pieceScale = 3.0f;
+  uint8_t m_magnet = 0;
+  uint8_t m_level = 0;
+  int32_t m_cheatCount = 0;
+  int32_t m_timeLimit = 0;
+  bool m_winHandled = false;
+  bool m_hasSounds = false;
   // The sounds and the music wait for the first board frame, so that opening the sound device
   // does not delay it; the first sound asked for before then opens them at once.
-  bool FSoundsAfterFirstFrame = false;
-  bool FSoundsPending = false;
-  bool FMusicPending = false;
-  void StartDeferredSounds();
-  bool FSoundEnabled = true;
-  int32_t FCurrentSkin = 0;
-  bool FPopupHasItems = false;
-  bool FStarting = false;
-  bool FInStartActions = false;
-  bool FExitRequested = false;
-  bool FCloseWithoutAsking = false;
-  bool FCloseHTMLAfterAction = false;
-  bool FClosed = false;
-  uint16_t FLastCreatorLevel = 0;
-  float FLastCreatorScale = 0;
+  bool m_soundsAfterFirstFrame = false;
+  bool m_soundsPending = false;
+  bool m_musicPending = false;
+  void startDeferredSounds();
+  bool m_soundEnabled = true;
+  int32_t m_currentSkin = 0;
+  bool m_popupHasItems = false;
+  bool m_starting = false;
+  bool m_inStartActions = false;
+  bool m_exitRequested = false;
+  bool m_closeWithoutAsking = false;
+  bool m_closeHtmlAfterAction = false;
+  bool m_closed = false;
+  uint16_t m_lastCreatorLevel = 0;
+  float m_lastCreatorScale = 0;
 
-  std::unique_ptr<TfrmSolution> FSolution;
-  std::unique_ptr<TfrmAbout> FSplash;
-  std::unique_ptr<TfrmHTML> FHTMLScreen;  // the shared screen, made on first use
-  TfrmProgressInfo* FProgress = nullptr;  // only while pieces are cut
+  std::unique_ptr<TfrmSolution> m_solution;
+  std::unique_ptr<TfrmAbout> m_splash;
+  std::unique_ptr<TfrmHTML> m_fhtmlScreen;  // the shared screen, made on first use
+  TfrmProgressInfo* m_progress = nullptr;  // only while pieces are cut
 
-  std::vector<std::unique_ptr<TSkinButtonItem>> FSkinButtonItems;
-  std::vector<std::unique_ptr<TClockDisplayItem>> FClockDisplayItems;
-  std::unique_ptr<TBannerSwitcherManager> FBannerSwitchers;
-  std::vector<std::unique_ptr<TBannerImage>> FBannerImages;
-  std::unique_ptr<TBannerContainer> FBannerContainer;
-  std::vector<TViewMenuItem> FToolbarItems;  // what the toolbar holds, as last set
-  int32_t FClockItem = 0;
-  bool FInstalledBannerSize = false;
-  int32_t FNextSkinHandle = 1;
-  TPoint FDragOrigin{0, 0};
-  TPoint FSkinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)
+  std::vector<std::unique_ptr<TSkinButtonItem>> m_skinButtonItems;
+  std::vector<std::unique_ptr<TClockDisplayItem>> m_clockDisplayItems;
+  std::unique_ptr<TBannerSwitcherManager> m_bannerSwitchers;
+  std::vector<std::unique_ptr<TBannerImage>> m_bannerImages;
+  std::unique_ptr<TBannerContainer> m_bannerContainer;
+  std::vector<TViewMenuItem> m_toolbarItems;  // what the toolbar holds, as last set
+  int32_t m_clockItem = 0;
+  bool m_installedBannerSize = false;
+  int32_t m_nextSkinHandle = 1;
+  TPoint m_dragOrigin{0, 0};
+  TPoint m_skinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)
 
-  std::map<const TMenuExRec*, std::unique_ptr<TMenuItemRef>> FMenuRefs;
-  std::map<int32_t, TMenuItemRef*> FMenuByHandle;
-  int32_t FNextMenuHandle = 1;
+  std::map<const TMenuExRec*, std::unique_ptr<TMenuItemRef>> m_menuRefs;
+  std::map<int32_t, TMenuItemRef*> m_menuByHandle;
+  int32_t m_nextMenuHandle = 1;
 };

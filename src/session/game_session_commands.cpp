@@ -20,8 +20,8 @@ constexpr const char* kSavedGameFilter = "Jigsaw Saved Data (*.jsw)|*.jsw";
 constexpr const char* kTemplateLibraryName = "all.qvjc";
 constexpr const char* kHelpDocument = "help/index.html";
 
-bool HasExtension(const std::string& fileName) {
-  const std::string name = ExtractFileName(fileName);
+bool hasExtension(const std::string& fileName) {
+  const std::string name = extractFileName(fileName);
   const size_t dot = name.rfind('.');
   return dot != std::string::npos && dot != 0 && dot + 1 < name.size();
 }
@@ -29,274 +29,274 @@ bool HasExtension(const std::string& fileName) {
 // Gives a project another template library while it is written, and its own back afterwards.
 class TLibraryPathScope {
  public:
-  TLibraryPathScope(TJigsawProject2& Project, std::string Path)
-      : FProject(Project), FPrevious(Project.TemplateLibraryPath()) {
-    FProject.SetTemplateLibraryPath(std::move(Path));
+  TLibraryPathScope(TJigsawProject2& project, std::string path)
+      : m_project(project), m_previous(project.templateLibraryPath()) {
+    m_project.setTemplateLibraryPath(std::move(path));
   }
-  ~TLibraryPathScope() { FProject.SetTemplateLibraryPath(FPrevious); }
+  ~TLibraryPathScope() { m_project.setTemplateLibraryPath(m_previous); }
   TLibraryPathScope(const TLibraryPathScope&) = delete;
   TLibraryPathScope& operator=(const TLibraryPathScope&) = delete;
 
  private:
-  TJigsawProject2& FProject;
-  std::string FPrevious;
+  TJigsawProject2& m_project;
+  std::string m_previous;
 };
 
 }  // namespace
 
-TfrmMain::TSilentPause TfrmMain::EnterSilentPause() {
+TfrmMain::TSilentPause TfrmMain::enterSilentPause() {
   TSilentPause pause;
-  pause.Generation = FEngineGeneration;
-  if (!FEngine) return pause;
-  pause.WasPaused = FEngine->GamePaused();
-  if (!pause.WasPaused) {
-    FEngine->SetSilentPause(true);
-    FEngine->TogglePause();
+  pause.generation = m_engineGeneration;
+  if (!m_engine) return pause;
+  pause.wasPaused = m_engine->gamePaused();
+  if (!pause.wasPaused) {
+    m_engine->setSilentPause(true);
+    m_engine->togglePause();
   }
   return pause;
 }
 
-void TfrmMain::LeaveSilentPause(const TSilentPause& Pause) {
+void TfrmMain::leaveSilentPause(const TSilentPause& pause) {
   // A round that replaced the paused one during the dialog is left as it is.
-  if (FEngine && !Pause.WasPaused && Pause.Generation == FEngineGeneration && FEngine->GamePaused())
-    FEngine->TogglePause();
+  if (m_engine && !pause.wasPaused && pause.generation == m_engineGeneration && m_engine->gamePaused())
+    m_engine->togglePause();
 }
 
 void TfrmMain::tbxSaveClick(TObject*) {
-  StopMusic();
-  if (!FEngine) return;
-  const int32_t ticks = FEngine->Ticks();
-  const TSilentPause pause = EnterSilentPause();
+  stopMusic();
+  if (!m_engine) return;
+  const int32_t ticks = m_engine->ticks();
+  const TSilentPause pause = enterSilentPause();
   TFileDialogOptions options;
-  options.Title = "Save Jigsaw Data";
-  options.Filter = kSavedGameFilter;
-  options.DefaultExt = "jsw";
-  options.OverwritePrompt = true;
-  const TFileDialogResult chosen = FWS.SaveFileDialog(options);
-  if (!chosen.FileName.empty() && FEngine) {
+  options.title = "Save Jigsaw Data";
+  options.filter = kSavedGameFilter;
+  options.defaultExt = "jsw";
+  options.overwritePrompt = true;
+  const TFileDialogResult chosen = m_fws.saveFileDialog(options);
+  if (!chosen.fileName.empty() && m_engine) {
     TJigsawFile file;
-    file.PiecesX = FEngine->PiecesX();
-    file.PiecesY = FEngine->PiecesY();
+    file.piecesX = m_engine->piecesX();
+    file.piecesY = m_engine->piecesY();
     // The scale the pieces were cut at, so that the same records rebuild the same sprites.
-    file.Scale = FLastCreatorScale > 0 ? FLastCreatorScale : FPieceScale;
-    file.Ticks = ticks;
-    file.PictureID = FRoundPictureID;
-    file.ExeName = FWS.ExecutablePath();
-    file.SetPieces(FEngine->Pieces());
-    file.Level = FEngine->MyLevel();
-    file.CheatCount = uint16_t(FCheatCount);
+    file.scale = m_lastCreatorScale > 0 ? m_lastCreatorScale : m_pieceScale;
+    file.ticks = ticks;
+    file.pictureId = m_roundPictureId;
+    file.exeName = m_fws.executablePath();
+    file.setPieces(m_engine->pieces());
+    file.level = m_engine->myLevel();
+    file.cheatCount = uint16_t(m_cheatCount);
     try {
-      file.SaveToFile(chosen.FileName);
+      file.saveToFile(chosen.fileName);
     } catch (const EWriteError&) {
-      FWS.MessageBox("Write Stream Error", hmError, hbOK);
+      m_fws.messageBox("Write Stream Error", hmError, hbOK);
       return;
     } catch (const EStreamError&) {
-      FWS.MessageBox("Unable to save game", hmError, hbOK);
+      m_fws.messageBox("Unable to save game", hmError, hbOK);
       return;
     }
-    FWS.MessageBox("Game is successfully saved into file " + chosen.FileName, hmInformation, hbOK);
+    m_fws.messageBox("Game is successfully saved into file " + chosen.fileName, hmInformation, hbOK);
   }
-  LeaveSilentPause(pause);
-  ResumeMusic();
+  leaveSilentPause(pause);
+  resumeMusic();
 }
 
 void TfrmMain::tbxOpenFromProjectClick(TObject*) {
-  StopMusic();
-  const TSilentPause pause = EnterSilentPause();
+  stopMusic();
+  const TSilentPause pause = enterSilentPause();
   bool opened = false;
   try {
     TFileDialogOptions options;
-    options.Title = "Open Jigsaw Saved Data";
-    options.Filter = kSavedGameFilter;
-    options.DefaultExt = "jsw";
-    const TFileDialogResult chosen = FWS.OpenFileDialog(options);
-    if (chosen.FileName.empty()) {
-      FCloseHTMLAfterAction = false;
-    } else if (FileExists(chosen.FileName)) {
-      FCloseHTMLAfterAction = true;
-      opened = OpenSavedGame(chosen.FileName);
+    options.title = "Open Jigsaw Saved Data";
+    options.filter = kSavedGameFilter;
+    options.defaultExt = "jsw";
+    const TFileDialogResult chosen = m_fws.openFileDialog(options);
+    if (chosen.fileName.empty()) {
+      m_closeHtmlAfterAction = false;
+    } else if (fileExists(chosen.fileName)) {
+      m_closeHtmlAfterAction = true;
+      opened = openSavedGame(chosen.fileName);
     } else {
-      FWS.MessageBox("File " + chosen.FileName + " not found.", hmError, hbOK);
+      m_fws.messageBox("File " + chosen.fileName + " not found.", hmError, hbOK);
     }
   } catch (const Exception&) {
     // The open command reports its own failures above; anything else leaves the round as it was.
   }
-  ResumeMusic();
-  if (!opened) LeaveSilentPause(pause);
+  resumeMusic();
+  if (!opened) leaveSilentPause(pause);
 }
 
-bool TfrmMain::OpenSavedGame(const std::string& FileName) {
-  if (!FProject) return false;
-  const std::string mismatch = "Unable to load JSW file. " + FileName + " was not generated by this application or" +
+bool TfrmMain::openSavedGame(const std::string& fileName) {
+  if (!m_project) return false;
+  const std::string mismatch = "Unable to load JSW file. " + fileName + " was not generated by this application or" +
                                " image used for jigsaw pieces and/or total pieces have changed." +
                                " This may lead to incorrect result.";
   TJigsawFile file;
   try {
-    file.LoadFromFile(FileName);
-    (void)file.ToSavedCut();  // refuses records no cut can make before the round is touched
+    file.loadFromFile(fileName);
+    (void)file.toSavedCut();  // refuses records no cut can make before the round is touched
   } catch (const EJigsawFileError&) {
-    FWS.MessageBox("Unable to load JSW file. " + FileName + " is damaged or is not a saved game.", hmError, hbOK);
+    m_fws.messageBox("Unable to load JSW file. " + fileName + " is damaged or is not a saved game.", hmError, hbOK);
     return false;
   }
-  FCheatCount = file.CheatCount;
+  m_cheatCount = file.cheatCount;
 
   int32_t index = -1;
-  for (size_t i = 0; i < FProject->FPictures.size(); ++i)
-    if (FProject->FPictures[i]->ID == file.PictureID) {
+  for (size_t i = 0; i < m_project->pictures.size(); ++i)
+    if (m_project->pictures[i]->id == file.pictureId) {
       index = int32_t(i);
       break;
     }
   if (index < 0) {
-    FWS.MessageBox(mismatch, hmError, hbOK);
-    if (HTMLScreenVisible()) FCloseHTMLAfterAction = false;
+    m_fws.messageBox(mismatch, hmError, hbOK);
+    if (htmlScreenVisible()) m_closeHtmlAfterAction = false;
     return false;
   }
 
-  FView.Hide();
-  StopRound();
-  FPictureIndex = index;
-  FWinHandled = false;  // the opened game is a round of its own, to be won
+  m_view.hide();
+  stopRound();
+  m_pictureIndex = index;
+  m_winHandled = false;  // the opened game is a round of its own, to be won
   bool built = false;
   try {
-    built = StartRound(true, &file, index);
-    if (built) AfterBuild();
+    built = startRound(true, &file, index);
+    if (built) afterBuild();
   } catch (const EJigsawFileError&) {
-    FWS.MessageBox(mismatch, hmError, hbOK);
+    m_fws.messageBox(mismatch, hmError, hbOK);
   } catch (const EPieceTemplateError&) {
-    FWS.MessageBox(mismatch, hmError, hbOK);
+    m_fws.messageBox(mismatch, hmError, hbOK);
   } catch (const Exception& e) {
-    ReportError(e.Message());
+    reportError(e.message());
   }
-  if (!FWS.Terminated()) FView.Show();
+  if (!m_fws.terminated()) m_view.show();
   return built;
 }
 
-void TfrmMain::SavePicture() {
-  StopMusic();
-  if (!FEngine) return;
-  const TBitmap32 board = FView.PlayArea().Bitmap();
-  const TSilentPause pause = EnterSilentPause();
+void TfrmMain::savePicture() {
+  stopMusic();
+  if (!m_engine) return;
+  const TBitmap32 board = m_view.playArea().bitmap();
+  const TSilentPause pause = enterSilentPause();
   TFileDialogOptions options;
-  options.Title = "Save Picture";
-  options.Filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|";
-  options.OverwritePrompt = true;
-  const TFileDialogResult chosen = FWS.SaveFileDialog(options);
-  if (!chosen.FileName.empty()) {
-    const bool jpeg = chosen.FilterIndex == 2;
-    std::string fileName = chosen.FileName;
-    if (!HasExtension(fileName)) fileName += jpeg ? ".jpg" : ".bmp";
+  options.title = "Save Picture";
+  options.filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|";
+  options.overwritePrompt = true;
+  const TFileDialogResult chosen = m_fws.saveFileDialog(options);
+  if (!chosen.fileName.empty()) {
+    const bool jpeg = chosen.filterIndex == 2;
+    std::string fileName = chosen.fileName;
+    if (!hasExtension(fileName)) fileName += jpeg ? ".jpg" : ".bmp";
     try {
-      const std::vector<uint8_t> bytes = jpeg ? EncodeJpeg(board) : EncodeBmp(board, 24);
-      AtomicWriteFile(fileName, bytes.data(), bytes.size());
+      const std::vector<uint8_t> bytes = jpeg ? encodeJpeg(board) : encodeBmp(board, 24);
+      atomicWriteFile(fileName, bytes.data(), bytes.size());
     } catch (const EStreamError&) {
-      FWS.MessageBox("Unable to save picture", hmError, hbOK);
+      m_fws.messageBox("Unable to save picture", hmError, hbOK);
       return;
     }
-    FWS.MessageBox("Picture successfully saved into file " + fileName, hmInformation, hbOK);
+    m_fws.messageBox("Picture successfully saved into file " + fileName, hmInformation, hbOK);
   }
-  LeaveSilentPause(pause);
-  ResumeMusic();
+  leaveSilentPause(pause);
+  resumeMusic();
 }
 
-void TfrmMain::MakeExecutable() {
-  if (!FProject) return;
+void TfrmMain::makeExecutable() {
+  if (!m_project) return;
   TfmCreate questions;
-  if (!questions.Execute(FWS)) return;
-  TJigsawProject2& p = *FProject;
+  if (!questions.execute(m_fws)) return;
+  TJigsawProject2& p = *m_project;
   // The writer picks the templates from the installed library (beside the executable first); without one,
   // the package's own templates travel as they are.
-  const std::string library = FindDataFile(kTemplateLibraryName, FWS.ExecutablePath());
+  const std::string library = findDataFile(kTemplateLibraryName, m_fws.executablePath());
   try {
     TMemoryStream package;
     {
       TLibraryPathScope scope(p, library);
-      p.SaveToStream(package);
+      p.saveToStream(package);
     }
-    BuildExecutable(package, p, {questions.PictureFile()}, questions.TargetFile(), FWS.ExecutablePath());
+    buildExecutable(package, p, {questions.pictureFile()}, questions.targetFile(), m_fws.executablePath());
   } catch (const Exception& e) {
-    ReportError(e.Message());
+    reportError(e.message());
     return;
   } catch (const std::exception& e) {
-    ReportError(e.what());
+    reportError(e.what());
     return;
   }
-  FWS.MessageBox(TfmCreate::CreatedMessage(questions.TargetFile()), hmInformation, hbOK);
+  m_fws.messageBox(TfmCreate::createdMessage(questions.targetFile()), hmInformation, hbOK);
 }
 
-void TfrmMain::TBXShowClick(TObject*) {
-  if (!FEngine) return;
-  if (FWS.WindowVisible(*FSolution)) {
-    FWS.HideWindow(*FSolution);
+void TfrmMain::tbxShowClick(TObject*) {
+  if (!m_engine) return;
+  if (m_fws.windowVisible(*m_solution)) {
+    m_fws.hideWindow(*m_solution);
     return;
   }
-  FSolution->SetSolution(&FEngine->SolutionBitmap());
-  FWS.ShowWindow(*FSolution);
+  m_solution->setSolution(&m_engine->solutionBitmap());
+  m_fws.showWindow(*m_solution);
 }
 
 void TfrmMain::tbxHelpContentClick(TObject*) {
-  const std::string help = FAppDir + "jigsawhelp.hlp";
-  std::string found = FileExists(help) ? help : std::string();
+  const std::string help = m_appDir + "jigsawhelp.hlp";
+  std::string found = fileExists(help) ? help : std::string();
   // A package's own help document lives where its HTML pages do, so a package without one never
   // shows another package's help.
-  if (found.empty() && FProject) {
-    const std::string page = HTMLBaseDir(FPackageInExe) + kHelpDocument;
-    if (FileExists(page)) found = page;
+  if (found.empty() && m_project) {
+    const std::string page = htmlBaseDir(m_packageInExe) + kHelpDocument;
+    if (fileExists(page)) found = page;
   }
   if (!found.empty())
-    FWS.ShellOpen(found, false);
+    m_fws.shellOpen(found, false);
   else
-    FWS.MessageBox("The help file " + help + " was not found.", hmInformation, hbOK);
+    m_fws.messageBox("The help file " + help + " was not found.", hmInformation, hbOK);
 }
 
 void TfrmMain::tbxAboutClick(TObject*) {
   TfrmAbout about;
   bool pictureForm = false;
-  about.SetupStandard();
-  if (FProject && !FProject->FAboutPicture.Bytes().empty()) {
+  about.setupStandard();
+  if (m_project && !m_project->aboutPicture.bytes().empty()) {
     try {
-      const TMemoryStream& data = FProject->FAboutPicture;
-      about.SetupPicture(DecodeJpeg(data.Memory(), data.Bytes().size()));
+      const TMemoryStream& data = m_project->aboutPicture;
+      about.setupPicture(decodeJpeg(data.memory(), data.bytes().size()));
       pictureForm = true;
     } catch (const EInvalidGraphic&) {
-      about.SetupStandard();  // an about picture that does not decode falls back to the texts
+      about.setupStandard();  // an about picture that does not decode falls back to the texts
     }
   }
-  if (FProject && FCurrentSkin >= 0 && size_t(FCurrentSkin) < FProject->FSkins.size()) {
-    const TMemoryStream& skin = FProject->FSkins[size_t(FCurrentSkin)]->Bitmap;
+  if (m_project && m_currentSkin >= 0 && size_t(m_currentSkin) < m_project->skins.size()) {
+    const TMemoryStream& skin = m_project->skins[size_t(m_currentSkin)]->bitmap;
     try {
-      const TBitmap32 picture = DecodePicture(skin.Memory(), skin.Bytes().size());
-      const TRect main = FView.Bounds();
-      about.CenterOnScreen = false;
-      about.Left = (picture.Width() - about.ClientWidth) / 2 + main.Left;
-      about.Top = (picture.Height() - about.ClientHeight) / 2 + main.Top;
+      const TBitmap32 picture = decodePicture(skin.memory(), skin.bytes().size());
+      const TRect main = m_view.bounds();
+      about.centerOnScreen = false;
+      about.left = (picture.width() - about.clientWidth) / 2 + main.left;
+      about.top = (picture.height() - about.clientHeight) / 2 + main.top;
     } catch (const Exception&) {
-      about.CenterOnScreen = true;
+      about.centerOnScreen = true;
     }
   }
-  FWS.ShowModal(about);
-  if (pictureForm) FCloseHTMLAfterAction = false;
+  m_fws.showModal(about);
+  if (pictureForm) m_closeHtmlAfterAction = false;
 }
 
-void TfrmMain::TogglePause(TObject* Sender) {
-  if (!FEngine) return;
-  FEngine->TogglePause(Sender);
-  SetChecked(Sender, FEngine->GamePaused());
+void TfrmMain::togglePause(TObject* sender) {
+  if (!m_engine) return;
+  m_engine->togglePause(sender);
+  setChecked(sender, m_engine->gamePaused());
 }
 
-void TfrmMain::ToggleTimer(TObject* Sender) {
-  if (!FEngine) return;
-  FEngine->SetEnabledTimer(!FEngine->EnabledTimer());
-  SetChecked(Sender, !FEngine->EnabledTimer());
+void TfrmMain::toggleTimer(TObject* sender) {
+  if (!m_engine) return;
+  m_engine->setEnabledTimer(!m_engine->enabledTimer());
+  setChecked(sender, !m_engine->enabledTimer());
 }
 
-void TfrmMain::SelectAllPieces() {
-  if (!FEngine) return;
-  FEngine->SelectAll();
-  FEngine->Redraw(true);
+void TfrmMain::selectAllPieces() {
+  if (!m_engine) return;
+  m_engine->selectAll();
+  m_engine->redraw(true);
 }
 
-void TfrmMain::DeselectAllPieces() {
-  if (!FEngine) return;
-  FEngine->DeselectAll();
-  FEngine->Redraw(true);
+void TfrmMain::deselectAllPieces() {
+  if (!m_engine) return;
+  m_engine->deselectAll();
+  m_engine->redraw(true);
 }

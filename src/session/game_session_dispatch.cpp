@@ -10,8 +10,8 @@
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"
 
-const std::vector<TScriptCommand>& ScriptCommandTable() {
-  static const std::vector<TScriptCommand> table = {
+const std::vector<TScriptCommand>& scriptCommandTable() {
+  static const std::vector<TScriptCommand> kTable = {
       {sidClose, "sidClose", "", true},
       {sidNone, "sidNone", "", true},
       {sidOpenGame, "sidOpenGame", "tbxOpenFromProjectClick", true},
@@ -41,166 +41,166 @@ const std::vector<TScriptCommand>& ScriptCommandTable() {
       {sidSelectAll, "sidSelectAll", "SelectAllPieces", true},
       {sidDeselectAll, "sidDeselectAll", "DeselectAllPieces", true},
   };
-  return table;
+  return kTable;
 }
 
-void TfrmMain::ExecuteScript(TObject* Sender, int32_t ID, TScriptParameter& Parameter) {
-  switch (ID) {
-    case sidOpenGame: tbxOpenFromProjectClick(Sender); break;
-    case sidSaveGame: tbxSaveClick(Sender); break;
-    case sidExit: tbxExitClick(Sender); break;
-    case sidHelp: tbxHelpContentClick(Sender); break;
-    case sidAbout: tbxAboutClick(Sender); break;
-    case sidShowPicture: TBXShowClick(Sender); break;
-    case sidAutoSolve: tbxAutoSolveClick(Sender); break;
-    case sidSound: tbxSoundClick(Sender); break;
-    case sidOnePieceSolve: tbxOnePieceSolveClick(Sender); break;
-    case sidOpenHidden: OpenDocument(Parameter, true); break;
-    case sidHighScores: ShowHighScores(); break;
-    case sidShowHTML: ShowHTMLScreen(Parameter); break;
-    case sidPlayPicture: PlayPictureNumber(Parameter); break;
-    case sidNewGame: NewGame(); break;
-    case sidExitNoConfirm: ExitApplicationNoConfirm(Sender); break;
-    case sidOpenDocument: OpenDocument(Parameter, false); break;
-    case sidAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(Sender); break;
-    case sidTimer: ToggleTimer(Sender); break;
-    case sidSavePicture: SavePicture(); break;
-    case sidMakeExecutable: MakeExecutable(); break;
-    case sidDifficulty: ChangeDifficulty(); break;
-    case sidPause: TogglePause(Sender); break;
-    case sidSelectAll: SelectAllPieces(); break;
-    case sidDeselectAll: DeselectAllPieces(); break;
-    case sidSelectSkin: SelectSkin(); break;
+void TfrmMain::executeScript(TObject* sender, int32_t id, TScriptParameter& parameter) {
+  switch (id) {
+    case sidOpenGame: tbxOpenFromProjectClick(sender); break;
+    case sidSaveGame: tbxSaveClick(sender); break;
+    case sidExit: tbxExitClick(sender); break;
+    case sidHelp: tbxHelpContentClick(sender); break;
+    case sidAbout: tbxAboutClick(sender); break;
+    case sidShowPicture: tbxShowClick(sender); break;
+    case sidAutoSolve: tbxAutoSolveClick(sender); break;
+    case sidSound: tbxSoundClick(sender); break;
+    case sidOnePieceSolve: tbxOnePieceSolveClick(sender); break;
+    case sidOpenHidden: openDocument(parameter, true); break;
+    case sidHighScores: showHighScores(); break;
+    case sidShowHTML: showHtmlScreen(parameter); break;
+    case sidPlayPicture: playPictureNumber(parameter); break;
+    case sidNewGame: newGame(); break;
+    case sidExitNoConfirm: exitApplicationNoConfirm(sender); break;
+    case sidOpenDocument: openDocument(parameter, false); break;
+    case sidAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(sender); break;
+    case sidTimer: toggleTimer(sender); break;
+    case sidSavePicture: savePicture(); break;
+    case sidMakeExecutable: makeExecutable(); break;
+    case sidDifficulty: changeDifficulty(); break;
+    case sidPause: togglePause(sender); break;
+    case sidSelectAll: selectAllPieces(); break;
+    case sidDeselectAll: deselectAllPieces(); break;
+    case sidSelectSkin: selectSkin(); break;
     // sidClose, sidNone and sidPlayAgainPrompt do nothing here.
     default: break;
   }
-  CloseHTMLAfterAction();
+  closeHtmlAfterAction();
 }
 
-void TfrmMain::PlayPictureNumber(TScriptParameter& Parameter) {
-  if (Parameter.Count() == 0) return;
-  const TScriptParamItem& item = Parameter.Items(0);
-  if (item.Kind != spkInteger || item.Data.size() < 4) return;
+void TfrmMain::playPictureNumber(TScriptParameter& parameter) {
+  if (parameter.count() == 0) return;
+  const TScriptParamItem& item = parameter.items(0);
+  if (item.kind != spkInteger || item.data.size() < 4) return;
   int32_t position = 0;
-  std::memcpy(&position, item.Data.data(), 4);
-  FSequenceIndex = position;
-  StopRound();
-  const int32_t index = PictureFromPlayable(FSequenceIndex);
-  if (!FProject || index < 0 || size_t(index) >= FProject->FPictures.size()) {
-    FWS.MessageBox("Invalid picture index.", hmError, hbOK);
+  std::memcpy(&position, item.data.data(), 4);
+  m_sequenceIndex = position;
+  stopRound();
+  const int32_t index = pictureFromPlayable(m_sequenceIndex);
+  if (!m_project || index < 0 || size_t(index) >= m_project->pictures.size()) {
+    m_fws.messageBox("Invalid picture index.", hmError, hbOK);
     return;
   }
-  FView.Hide();
-  FPictureIndex = index;
-  FWinHandled = false;
+  m_view.hide();
+  m_pictureIndex = index;
+  m_winHandled = false;
   try {
-    if (StartRound(false, nullptr, index)) AfterBuild();
+    if (startRound(false, nullptr, index)) afterBuild();
   } catch (const Exception& e) {
-    ReportError(e.Message());
+    reportError(e.message());
   }
-  HideHTMLScreenAfterRound();
-  FCloseHTMLAfterAction = true;
-  if (!FWS.Terminated()) FView.Show();
+  hideHtmlScreenAfterRound();
+  m_closeHtmlAfterAction = true;
+  if (!m_fws.terminated()) m_view.show();
 }
 
-void TfrmMain::OpenDocument(TScriptParameter& Parameter, bool Hidden) {
-  if (Parameter.Count() != 1) return;
-  const TScriptParamItem& item = Parameter.Items(0);
-  if (item.Kind != spkText) return;
-  FWS.ShellOpen(std::string(item.Data.begin(), item.Data.end()), Hidden);
+void TfrmMain::openDocument(TScriptParameter& parameter, bool hidden) {
+  if (parameter.count() != 1) return;
+  const TScriptParamItem& item = parameter.items(0);
+  if (item.kind != spkText) return;
+  m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
 }
 
-void TfrmMain::ShowHighScores() {
-  const TSilentPause pause = EnterSilentPause();
+void TfrmMain::showHighScores() {
+  const TSilentPause pause = enterSilentPause();
   TfmHighScore list;
-  list.Fill(FHighScore, FLevel);
-  FWS.ShowModal(list);
-  LeaveSilentPause(pause);
+  list.fill(m_highScore, m_level);
+  m_fws.showModal(list);
+  leaveSilentPause(pause);
 }
 
-void TfrmMain::tbxSoundClick(TObject* Sender) {
-  const bool wasEnabled = FSoundEnabled;
-  FSoundEnabled = !FSoundEnabled;
-  SetChecked(Sender, wasEnabled);
-  if (FSoundEnabled) {
-    ResumeMusic();
+void TfrmMain::tbxSoundClick(TObject* sender) {
+  const bool wasEnabled = m_soundEnabled;
+  m_soundEnabled = !m_soundEnabled;
+  setChecked(sender, wasEnabled);
+  if (m_soundEnabled) {
+    resumeMusic();
   } else {
-    StopMusic();
-    FPlayers->StopWaveSounds();
+    stopMusic();
+    m_players->stopWaveSounds();
   }
 }
 
-void TfrmMain::StartDeferredSounds() {
-  if (!FSoundsAfterFirstFrame) return;
-  FSoundsAfterFirstFrame = false;
-  if (FSoundsPending) {
-    FSoundsPending = false;
-    LoadSounds();
+void TfrmMain::startDeferredSounds() {
+  if (!m_soundsAfterFirstFrame) return;
+  m_soundsAfterFirstFrame = false;
+  if (m_soundsPending) {
+    m_soundsPending = false;
+    loadSounds();
   }
-  if (FMusicPending) {
-    FMusicPending = false;
-    ResumeMusic();
+  if (m_musicPending) {
+    m_musicPending = false;
+    resumeMusic();
   }
 }
 
-void TfrmMain::LoadSounds() {
-  if (FSoundsAfterFirstFrame) {
-    FSoundsPending = true;
+void TfrmMain::loadSounds() {
+  if (m_soundsAfterFirstFrame) {
+    m_soundsPending = true;
     return;
   }
-  FPlayers->Clear();
-  if (!FProject) return;
-  for (const auto& sound : FProject->FSounds) {
-    const TSoundFormat format = SoundFormatFromCode(FProject->FSoundFormats.FormatOf(sound->ID));
-    sound->Data.SetPosition(0);
-    FPlayers->Add(format, sound->Data);
+  m_players->clear();
+  if (!m_project) return;
+  for (const auto& sound : m_project->sounds) {
+    const TSoundFormat format = soundFormatFromCode(m_project->soundFormats.formatOf(sound->id));
+    sound->data.setPosition(0);
+    m_players->add(format, sound->data);
   }
 }
 
-int32_t TfrmMain::PlayerOfEvent(int32_t Event) const {
-  if (!FProject || Event < 0 || size_t(Event) >= FProject->FEventSounds.size()) return -1;
-  const std::vector<uint32_t>& ids = FProject->FEventSounds[size_t(Event)].SoundIDs;
+int32_t TfrmMain::playerOfEvent(int32_t event) const {
+  if (!m_project || event < 0 || size_t(event) >= m_project->eventSounds.size()) return -1;
+  const std::vector<uint32_t>& ids = m_project->eventSounds[size_t(event)].soundIDs;
   if (ids.empty()) return -1;
-  for (size_t i = 0; i < FProject->FSounds.size(); ++i)
-    if (FProject->FSounds[i]->ID == ids[0]) return int32_t(i);
+  for (size_t i = 0; i < m_project->sounds.size(); ++i)
+    if (m_project->sounds[i]->id == ids[0]) return int32_t(i);
   return -1;
 }
 
-void TfrmMain::PlayEventSound(int32_t Event) {
-  if (!FHasSounds) return;
-  StartDeferredSounds();
-  const int32_t player = PlayerOfEvent(Event);
-  if (player < 0 || !FSoundEnabled || player >= FPlayers->Count()) return;
-  FPlayers->OpenIfNeeded(player);
-  FPlayers->Play(player);
+void TfrmMain::playEventSound(int32_t event) {
+  if (!m_hasSounds) return;
+  startDeferredSounds();
+  const int32_t player = playerOfEvent(event);
+  if (player < 0 || !m_soundEnabled || player >= m_players->count()) return;
+  m_players->openIfNeeded(player);
+  m_players->play(player);
 }
 
-void TfrmMain::ResumeMusic() {
-  if (!FHasSounds) return;
-  if (FSoundsAfterFirstFrame) {
-    FMusicPending = true;
+void TfrmMain::resumeMusic() {
+  if (!m_hasSounds) return;
+  if (m_soundsAfterFirstFrame) {
+    m_musicPending = true;
     return;
   }
-  const int32_t player = PlayerOfEvent(0);
-  if (player < 0 || player >= FPlayers->Count()) return;
-  FPlayers->SetContinue(player, true);
-  FPlayers->OpenIfNeeded(player);
-  if (FSoundEnabled) FPlayers->Play(player);
+  const int32_t player = playerOfEvent(0);
+  if (player < 0 || player >= m_players->count()) return;
+  m_players->setContinue(player, true);
+  m_players->openIfNeeded(player);
+  if (m_soundEnabled) m_players->play(player);
 }
 
-void TfrmMain::StopMusic() {
-  FMusicPending = false;
-  if (FHasSounds) {
-    const int32_t player = PlayerOfEvent(0);
-    if (player >= 0 && player < FPlayers->Count()) FPlayers->Stop(player);
+void TfrmMain::stopMusic() {
+  m_musicPending = false;
+  if (m_hasSounds) {
+    const int32_t player = playerOfEvent(0);
+    if (player >= 0 && player < m_players->count()) m_players->stop(player);
   }
-  FPlayers->UnloadMidi();
+  m_players->unloadMidi();
 }
 
-std::string TfrmMain::HTMLBaseDir(bool PackageInExe) const {
-  if (PackageInExe) return FAppDir;
-  const std::vector<std::string> args = FWS.CommandLineArgs();
-  if (args.size() == 3) return ExtractFilePath(args[2]);
-  if (!args.empty()) return ExtractFilePath(args[0]);
-  return FAppDir;
+std::string TfrmMain::htmlBaseDir(bool packageInExe) const {
+  if (packageInExe) return m_appDir;
+  const std::vector<std::string> args = m_fws.commandLineArgs();
+  if (args.size() == 3) return extractFilePath(args[2]);
+  if (!args.empty()) return extractFilePath(args[0]);
+  return m_appDir;
 }

@@ -12,21 +12,21 @@
 #include "session/dialogs/high_score_name_dialog.h"
 #include "session/game_session.h"
 
-std::vector<std::string> SplitCommaText(const std::string& Text) {
+std::vector<std::string> splitCommaText(const std::string& text) {
   // As the form library's string lists read a comma text: blanks and commas separate, double
   // quotes group (a doubled quote inside stands for one).
   std::vector<std::string> out;
   size_t i = 0;
-  const size_t n = Text.size();
+  const size_t n = text.size();
   auto blank = [](char c) { return c > 0 && c <= ' '; };
-  while (i < n && blank(Text[i])) ++i;
+  while (i < n && blank(text[i])) ++i;
   while (i < n) {
     std::string value;
-    if (Text[i] == '"') {
+    if (text[i] == '"') {
       ++i;
       while (i < n) {
-        if (Text[i] == '"') {
-          if (i + 1 < n && Text[i + 1] == '"') {
+        if (text[i] == '"') {
+          if (i + 1 < n && text[i + 1] == '"') {
             value += '"';
             i += 2;
             continue;
@@ -34,120 +34,120 @@ std::vector<std::string> SplitCommaText(const std::string& Text) {
           ++i;
           break;
         }
-        value += Text[i++];
+        value += text[i++];
       }
     } else {
-      while (i < n && Text[i] != ',' && !blank(Text[i])) value += Text[i++];
+      while (i < n && text[i] != ',' && !blank(text[i])) value += text[i++];
     }
     out.push_back(value);
-    while (i < n && blank(Text[i])) ++i;
-    if (i < n && Text[i] == ',') {
+    while (i < n && blank(text[i])) ++i;
+    if (i < n && text[i] == ',') {
       ++i;
-      while (i < n && blank(Text[i])) ++i;
+      while (i < n && blank(text[i])) ++i;
       if (i == n) out.emplace_back();  // a trailing comma ends in an empty value
     }
   }
   return out;
 }
 
-int32_t StrToInt(const std::string& Text) {
+int32_t strToInt(const std::string& text) {
   size_t i = 0;
   bool negative = false;
-  if (i < Text.size() && (Text[i] == '+' || Text[i] == '-')) negative = Text[i++] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t v = 0;
   bool digits = false;
-  for (; i < Text.size() && Text[i] >= '0' && Text[i] <= '9'; ++i) {
-    v = v * 10 + (Text[i] - '0');
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    v = v * 10 + (text[i] - '0');
     digits = true;
     if (v > (int64_t(1) << 31)) break;
   }
   if (negative) v = -v;
-  if (!digits || i != Text.size() || v > INT32_MAX || v < INT32_MIN)
-    throw Exception("'" + Text + "' is not a valid integer value");
+  if (!digits || i != text.size() || v > INT32_MAX || v < INT32_MIN)
+    throw Exception("'" + text + "' is not a valid integer value");
   return int32_t(v);
 }
 
-std::string TfrmMain::HTMLPagePath(const std::string& Page) const {
+std::string TfrmMain::htmlPagePath(const std::string& page) const {
   // A name with a drive, or an absolute path of this system, is used as it is.
-  if (Page.find(":\\") != std::string::npos || (!Page.empty() && Page[0] == '/')) return Page;
-  return HTMLBaseDir(FPackageInExe) + Page;
+  if (page.find(":\\") != std::string::npos || (!page.empty() && page[0] == '/')) return page;
+  return htmlBaseDir(m_packageInExe) + page;
 }
 
-TfrmHTML* TfrmMain::HTMLScreen() const { return FHTMLScreen.get(); }
+TfrmHTML* TfrmMain::htmlScreen() const { return m_fhtmlScreen.get(); }
 
-bool TfrmMain::HTMLScreenVisible() const { return FHTMLScreen && FHTMLScreen->Visible(); }
+bool TfrmMain::htmlScreenVisible() const { return m_fhtmlScreen && m_fhtmlScreen->visible(); }
 
-void TfrmMain::HideHTMLScreenAfterRound() {
-  if (HTMLScreenVisible() && !FInStartActions) FHTMLScreen->Hide();
+void TfrmMain::hideHtmlScreenAfterRound() {
+  if (htmlScreenVisible() && !m_inStartActions) m_fhtmlScreen->hide();
 }
 
-void TfrmMain::CloseHTMLAfterAction() {
-  if (HTMLScreenVisible() && FCloseHTMLAfterAction) FHTMLScreen->EndModal(mrOK);
+void TfrmMain::closeHtmlAfterAction() {
+  if (htmlScreenVisible() && m_closeHtmlAfterAction) m_fhtmlScreen->endModal(mrOK);
 }
 
-void TfrmMain::ShowHTMLScreen(TScriptParameter& Parameter) {
-  if (FHTMLScreen) FHTMLScreen->Hide();
+void TfrmMain::showHtmlScreen(TScriptParameter& parameter) {
+  if (m_fhtmlScreen) m_fhtmlScreen->hide();
   TSilentPause pause;
-  if (Parameter.Count() == 1) {
-    pause = EnterSilentPause();
-    FCloseHTMLAfterAction = true;
+  if (parameter.count() == 1) {
+    pause = enterSilentPause();
+    m_closeHtmlAfterAction = true;
   }
   int32_t result = mrNone;
-  if (Parameter.Count() >= 1 && Parameter.Items(0).Kind == spkText) {
-    if (!FHTMLScreen) FHTMLScreen = std::make_unique<TfrmHTML>(FWS);
-    TfrmHTML& screen = *FHTMLScreen;
+  if (parameter.count() >= 1 && parameter.items(0).kind == spkText) {
+    if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<TfrmHTML>(m_fws);
+    TfrmHTML& screen = *m_fhtmlScreen;
     // Without a browser engine (said once on the error output) there is no page to show: an
     // empty window would only stand in the player's way.
-    if (!screen.WebBrowser1()) {
-      LeaveSilentPause(pause);
+    if (!screen.webBrowser1()) {
+      leaveSilentPause(pause);
       return;
     }
-    const TScriptParamItem& item = Parameter.Items(0);
-    const std::vector<std::string> values = SplitCommaText(std::string(item.Data.begin(), item.Data.end()));
+    const TScriptParamItem& item = parameter.items(0);
+    const std::vector<std::string> values = splitCommaText(std::string(item.data.begin(), item.data.end()));
     std::string page;
     if (!values.empty()) page = values[0];
     if (values.size() == 3) {
-      const int32_t w = StrToInt(values[1]), h = StrToInt(values[2]);
+      const int32_t w = strToInt(values[1]), h = strToInt(values[2]);
       // A size the window cannot have is left as it is.
-      if (w > 0) screen.SetWidth(w);
-      if (h > 0) screen.SetHeight(h);
+      if (w > 0) screen.setWidth(w);
+      if (h > 0) screen.setHeight(h);
     }
-    screen.SetHighScore(&FHighScore);
-    screen.SetLevel(FLevel);
-    screen.Navigate(HTMLPagePath(page));
-    if (FInStartActions) {
-      screen.CenterOnScreen = true;
-      result = screen.ShowModal();
+    screen.setHighScore(&m_highScore);
+    screen.setLevel(m_level);
+    screen.navigate(htmlPagePath(page));
+    if (m_inStartActions) {
+      screen.centerOnScreen = true;
+      result = screen.showModal();
     } else {
-      const TRect s = FWS.ScreenRect();
-      screen.CenterOnScreen = false;
-      screen.Left = (s.Width() - screen.Width()) / 2;
-      screen.Top = (s.Height() - screen.Height()) / 2;
-      screen.Show();
+      const TRect s = m_fws.screenRect();
+      screen.centerOnScreen = false;
+      screen.left = (s.width() - screen.width()) / 2;
+      screen.top = (s.height() - screen.height()) / 2;
+      screen.show();
     }
   }
-  if (result != mrOK) LeaveSilentPause(pause);
+  if (result != mrOK) leaveSilentPause(pause);
 }
 
-bool TfrmMain::EnterHighScoreHTML(std::string& Name) {
-  const TCustomHighscoreEntryDlg& dlg = FProject->FHighscoreEntry;
-  TfrmHTML entry(FWS);
-  if (!entry.WebBrowser1()) {
+bool TfrmMain::enterHighScoreHtml(std::string& name) {
+  const TCustomHighscoreEntryDlg& dlg = m_project->highscoreEntry;
+  TfrmHTML entry(m_fws);
+  if (!entry.webBrowser1()) {
     // Without a browser engine the built-in entry asks for the name.
     TfmBestTopTen builtIn;
-    FWS.ShowModal(builtIn);
-    Name = builtIn.edName();
+    m_fws.showModal(builtIn);
+    name = builtIn.edName();
     return true;
   }
-  entry.SetWidth(dlg.Width);
-  entry.SetHeight(dlg.Height);
+  entry.setWidth(dlg.width);
+  entry.setHeight(dlg.height);
   // This screen runs no scripts: only the entry form's button (or an "ACT_EXECUTE_APP" link)
   // ends it.
-  entry.SetCustomExecuteEvent([&entry](TObject*, TScriptItem& AScript) {
-    if (AScript.ID() == sidOpenDocument) entry.EndModal(mrOK);
+  entry.setCustomExecuteEvent([&entry](TObject*, TScriptItem& aScript) {
+    if (aScript.id() == sidOpenDocument) entry.endModal(mrOK);
   });
-  entry.Navigate(HTMLPagePath(dlg.Html));
-  if (entry.ShowModal() != mrOK || !entry.WebBrowser1()) return false;
-  Name = GetEntryName(*entry.WebBrowser1());
+  entry.navigate(htmlPagePath(dlg.html));
+  if (entry.showModal() != mrOK || !entry.webBrowser1()) return false;
+  name = getEntryName(*entry.webBrowser1());
   return true;
 }

@@ -5,17 +5,17 @@
 #include "scripts/script_actions.h"
 #include "session/game_session.h"
 
-TKeyCommand KeyCommandFor(uint16_t Key, TShiftState Shift) {
-  const bool ctrl = (Shift & ssCtrl) != 0;
-  if (Key == vkEscape) return TKeyCommand::kcClose;
-  if (ctrl && (Key == 'A' || Key == vkNumpad1)) return TKeyCommand::kcSelectAll;
-  if (ctrl && (Key == 'D' || Key == vkNumpad4)) return TKeyCommand::kcDeselectAll;
-  if (Key == vkF11) return TKeyCommand::kcToggleToolbar;
+TKeyCommand keyCommandFor(uint16_t key, TShiftState shift) {
+  const bool ctrl = (shift & ssCtrl) != 0;
+  if (key == vkEscape) return TKeyCommand::kcClose;
+  if (ctrl && (key == 'A' || key == vkNumpad1)) return TKeyCommand::kcSelectAll;
+  if (ctrl && (key == 'D' || key == vkNumpad4)) return TKeyCommand::kcDeselectAll;
+  if (key == vkF11) return TKeyCommand::kcToggleToolbar;
   return TKeyCommand::kcNone;
 }
 
-TMenuShortcut ShortcutFor(int32_t ScriptID) {
-  switch (ScriptID) {
+TMenuShortcut shortcutFor(int32_t scriptId) {
+  switch (scriptId) {
     case sidNewGame:
       return TMenuShortcut::msNew;
     case sidOpenGame:
@@ -35,108 +35,108 @@ TMenuShortcut ShortcutFor(int32_t ScriptID) {
 namespace {
 // A key runs one command: only the first shown item of a kind keeps it (an ambiguous key would
 // run neither), and an item in a hidden submenu is not shown.
-void KeepFirstShortcuts(std::vector<TViewMenuItem>& Items, std::vector<TMenuShortcut>& Taken, bool Shown) {
-  for (TViewMenuItem& item : Items) {
-    if (item.Shortcut != TMenuShortcut::msNone) {
-      bool taken = !Shown || !item.Visible;
-      for (TMenuShortcut t : Taken) taken = taken || t == item.Shortcut;
+void keepFirstShortcuts(std::vector<TViewMenuItem>& items, std::vector<TMenuShortcut>& takenSoFar, bool shown) {
+  for (TViewMenuItem& item : items) {
+    if (item.shortcut != TMenuShortcut::msNone) {
+      bool taken = !shown || !item.visible;
+      for (TMenuShortcut t : takenSoFar) taken = taken || t == item.shortcut;
       if (taken)
-        item.Shortcut = TMenuShortcut::msNone;
+        item.shortcut = TMenuShortcut::msNone;
       else
-        Taken.push_back(item.Shortcut);
+        takenSoFar.push_back(item.shortcut);
     }
-    KeepFirstShortcuts(item.Children, Taken, Shown && item.Visible);
+    keepFirstShortcuts(item.children, takenSoFar, shown && item.visible);
   }
 }
 }  // namespace
 
-TMenuItemRef& TfrmMain::RefFor(const TMenuExRec& Entry) {
-  std::unique_ptr<TMenuItemRef>& ref = FMenuRefs[&Entry];
+TMenuItemRef& TfrmMain::refFor(const TMenuExRec& entry) {
+  std::unique_ptr<TMenuItemRef>& ref = m_menuRefs[&entry];
   if (!ref) {
     // Refs live as long as the window: an item's script may still be running when the menus
     // are rebuilt under it (a new round rebuilds them).
     ref = std::make_unique<TMenuItemRef>();
-    ref->Handle = FNextMenuHandle++;
-    ref->Entry = &Entry;
-    FMenuByHandle[ref->Handle] = ref.get();
+    ref->handle = m_nextMenuHandle++;
+    ref->entry = &entry;
+    m_menuByHandle[ref->handle] = ref.get();
   }
   return *ref;
 }
 
-void TfrmMain::BuildItems(const std::vector<std::unique_ptr<TMenuExRec>>& List, uint8_t InPopup, bool TopLevel,
-                          std::vector<TViewMenuItem>& Out) {
-  for (const auto& entry : List) {
-    if (entry->InPopup != InPopup) continue;
-    TMenuItemRef& ref = RefFor(*entry);
+void TfrmMain::buildItems(const std::vector<std::unique_ptr<TMenuExRec>>& list, uint8_t inPopup, bool topLevel,
+                          std::vector<TViewMenuItem>& out) {
+  for (const auto& entry : list) {
+    if (entry->inPopup != inPopup) continue;
+    TMenuItemRef& ref = refFor(*entry);
     TViewMenuItem item;
-    item.Handle = ref.Handle;
-    item.Caption = entry->Caption.empty() ? entry->Name : entry->Caption;
-    item.Checked = ref.Checked;
-    if (!entry->Children.empty()) {
-      item.Kind = TViewMenuItemKind::mkSubmenu;
-      if (!TopLevel) item.Visible = entry->Visible != 0;
-      BuildItems(entry->Children, InPopup, false, item.Children);
-    } else if (entry->Caption == "-") {
-      item.Kind = TViewMenuItemKind::mkSeparator;
-      item.Handle = 0;
-      item.Caption.clear();
+    item.handle = ref.handle;
+    item.caption = entry->caption.empty() ? entry->name : entry->caption;
+    item.checked = ref.checked;
+    if (!entry->children.empty()) {
+      item.kind = TViewMenuItemKind::mkSubmenu;
+      if (!topLevel) item.visible = entry->visible != 0;
+      buildItems(entry->children, inPopup, false, item.children);
+    } else if (entry->caption == "-") {
+      item.kind = TViewMenuItemKind::mkSeparator;
+      item.handle = 0;
+      item.caption.clear();
     } else {
-      item.Kind = TViewMenuItemKind::mkItem;
-      item.Visible = entry->Visible != 0;
-      if (TopLevel && entry->Action) entry->Action->SetActualSender(&ref);
-      if (InPopup == 0 && entry->Action) item.Shortcut = ShortcutFor(entry->Action->ID());
+      item.kind = TViewMenuItemKind::mkItem;
+      item.visible = entry->visible != 0;
+      if (topLevel && entry->action) entry->action->setActualSender(&ref);
+      if (inPopup == 0 && entry->action) item.shortcut = shortcutFor(entry->action->id());
     }
-    Out.push_back(std::move(item));
+    out.push_back(std::move(item));
   }
 }
 
-std::vector<TViewMenuItem> TfrmMain::BuildMenuItems(uint8_t InPopup) {
+std::vector<TViewMenuItem> TfrmMain::buildMenuItems(uint8_t inPopup) {
   std::vector<TViewMenuItem> items;
-  if (FProject) BuildItems(FProject->FMenuTree, InPopup, true, items);
+  if (m_project) buildItems(m_project->menuTree, inPopup, true, items);
   std::vector<TMenuShortcut> taken;
-  KeepFirstShortcuts(items, taken, true);
+  keepFirstShortcuts(items, taken, true);
   return items;
 }
 
-void TfrmMain::MenuItemClick(int32_t Handle) {
-  const auto found = FMenuByHandle.find(Handle);
-  if (found == FMenuByHandle.end()) return;
-  const TMenuExRec* entry = found->second->Entry;
-  if (!entry || !entry->Action || entry->Action->ID() == sidClose) return;
-  entry->Action->Execute(found->second);
+void TfrmMain::menuItemClick(int32_t handle) {
+  const auto found = m_menuByHandle.find(handle);
+  if (found == m_menuByHandle.end()) return;
+  const TMenuExRec* entry = found->second->entry;
+  if (!entry || !entry->action || entry->action->id() == sidClose) return;
+  entry->action->execute(found->second);
 }
 
-void TfrmMain::SetChecked(TObject* Sender, bool Checked) {
-  TMenuItemRef* ref = dynamic_cast<TMenuItemRef*>(Sender);
+void TfrmMain::setChecked(TObject* sender, bool checked) {
+  TMenuItemRef* ref = dynamic_cast<TMenuItemRef*>(sender);
   if (!ref) return;
-  ref->Checked = Checked;
-  FView.SetMenuItemChecked(ref->Handle, Checked);
+  ref->checked = checked;
+  m_view.setMenuItemChecked(ref->handle, checked);
 }
 
-void TfrmMain::BuildPopupMenu() {
-  const std::vector<TViewMenuItem> items = BuildMenuItems(1);
-  FView.SetPopupItems(items);
-  FPopupHasItems = !items.empty();
+void TfrmMain::buildPopupMenu() {
+  const std::vector<TViewMenuItem> items = buildMenuItems(1);
+  m_view.setPopupItems(items);
+  m_popupHasItems = !items.empty();
 }
 
-void TfrmMain::FormKeyDown(uint16_t& Key, TShiftState Shift) {
-  if (FEngine) FEngine->KeyDown(Key);
-  switch (KeyCommandFor(Key, Shift)) {
-    case TKeyCommand::kcClose: Close(); break;
-    case TKeyCommand::kcSelectAll: SelectAllPieces(); break;
-    case TKeyCommand::kcDeselectAll: DeselectAllPieces(); break;
+void TfrmMain::formKeyDown(uint16_t& key, TShiftState shift) {
+  if (m_engine) m_engine->keyDown(key);
+  switch (keyCommandFor(key, shift)) {
+    case TKeyCommand::kcClose: close(); break;
+    case TKeyCommand::kcSelectAll: selectAllPieces(); break;
+    case TKeyCommand::kcDeselectAll: deselectAllPieces(); break;
     case TKeyCommand::kcToggleToolbar:
-      FView.SetToolbarVisible(!FView.ToolbarVisible());
-      FitBoardToPlayArea();
+      m_view.setToolbarVisible(!m_view.toolbarVisible());
+      fitBoardToPlayArea();
       break;
     case TKeyCommand::kcNone: break;
   }
 }
 
-void TfrmMain::Image321MouseDown(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-  if (!FEngine) return;
+void TfrmMain::image321MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  if (!m_engine) return;
   int32_t col = -1;
   int32_t row = -1;
-  FEngine->MouseDown(&FView.PlayArea(), Shift, X, Y, Button, col, row);
-  if (Button == mbRight && col == -1 && row == -1 && FPopupHasItems) FView.PopupMenuAt(TPoint{X, Y});
+  m_engine->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
+  if (button == mbRight && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(TPoint{x, y});
 }

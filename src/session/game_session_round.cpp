@@ -30,155 +30,155 @@ constexpr const char* kInvalidData = "Project doesn't contain valid data.";
 template <typename F>
 class TScopeExit {
  public:
-  explicit TScopeExit(F f) : FF(std::move(f)) {}
-  ~TScopeExit() { FF(); }
+  explicit TScopeExit(F f) : m_ff(std::move(f)) {}
+  ~TScopeExit() { m_ff(); }
   TScopeExit(const TScopeExit&) = delete;
   TScopeExit& operator=(const TScopeExit&) = delete;
 
  private:
-  F FF;
+  F m_ff;
 };
 
 }  // namespace
 
-void TfrmMain::NewGame() {
-  StopRound();
-  FPictureIndex = ChoosePicture();
-  RestartRound();
+void TfrmMain::newGame() {
+  stopRound();
+  m_pictureIndex = choosePicture();
+  restartRound();
 }
 
-int32_t TfrmMain::PictureFromPlayable(int32_t Position) const {
-  if (!FProject || Position < 0 || size_t(Position) >= FPlayablePictures.size()) return -1;
-  const uint32_t id = FProject->FPictures[size_t(FPlayablePictures[size_t(Position)])]->ID;
-  for (size_t i = 0; i < FProject->FPictures.size(); ++i)
-    if (FProject->FPictures[i]->ID == id) return int32_t(i);
+int32_t TfrmMain::pictureFromPlayable(int32_t position) const {
+  if (!m_project || position < 0 || size_t(position) >= m_playablePictures.size()) return -1;
+  const uint32_t id = m_project->pictures[size_t(m_playablePictures[size_t(position)])]->id;
+  for (size_t i = 0; i < m_project->pictures.size(); ++i)
+    if (m_project->pictures[i]->id == id) return int32_t(i);
   return -1;
 }
 
-int32_t TfrmMain::ChoosePicture() {
-  if (!FProject) return -1;
+int32_t TfrmMain::choosePicture() {
+  if (!m_project) return -1;
   // Without any picture the round start reports the package as unplayable.
-  if (FProject->FPictures.empty()) return 0;
-  const int32_t count = int32_t(FPlayablePictures.size());
-  switch (FProject->FPictureOrder) {
+  if (m_project->pictures.empty()) return 0;
+  const int32_t count = int32_t(m_playablePictures.size());
+  switch (m_project->pictureOrder) {
     case 0: {
-      if (count == 1) return PictureFromPlayable(0);
+      if (count == 1) return pictureFromPlayable(0);
       TfrmChooseBitmap chooser;
-      chooser.Setproject(FProject.get());
-      FWS.ShowModal(chooser);
-      return chooser.BitmapIndex();
+      chooser.setproject(m_project.get());
+      m_fws.showModal(chooser);
+      return chooser.bitmapIndex();
     }
     case 1:
-      if (FSequenceIndex < 0 || FSequenceIndex >= count) FSequenceIndex = 0;
-      return PictureFromPlayable(FSequenceIndex);
+      if (m_sequenceIndex < 0 || m_sequenceIndex >= count) m_sequenceIndex = 0;
+      return pictureFromPlayable(m_sequenceIndex);
     case 2:
-      return count > 0 ? PictureFromPlayable(Random(count)) : -1;
+      return count > 0 ? pictureFromPlayable(random(count)) : -1;
     default:
       return -1;
   }
 }
 
-void TfrmMain::RestartRound() {
-  FView.Hide();
-  FWinHandled = false;
-  if (FPictureIndex != -1) {
+void TfrmMain::restartRound() {
+  m_view.hide();
+  m_winHandled = false;
+  if (m_pictureIndex != -1) {
     try {
-      if (StartRound(false, nullptr, FPictureIndex)) AfterBuild();
+      if (startRound(false, nullptr, m_pictureIndex)) afterBuild();
     } catch (const Exception& e) {
-      ReportError(e.Message());
+      reportError(e.message());
     }
   }
-  if (FWS.Terminated()) return;
-  HideHTMLScreenAfterRound();
-  FView.Show();
-  FView.BringToFront();
+  if (m_fws.terminated()) return;
+  hideHtmlScreenAfterRound();
+  m_view.show();
+  m_view.bringToFront();
 }
 
-void TfrmMain::StopRound() {
-  if (FSolution && FWS.WindowVisible(*FSolution)) FWS.HideWindow(*FSolution);
-  FWS.SetOnIdle(nullptr);
-  StopMusic();
-  if (FEngine && !FEngine->GamePaused()) FEngine->TogglePause();
+void TfrmMain::stopRound() {
+  if (m_solution && m_fws.windowVisible(*m_solution)) m_fws.hideWindow(*m_solution);
+  m_fws.setOnIdle(nullptr);
+  stopMusic();
+  if (m_engine && !m_engine->gamePaused()) m_engine->togglePause();
 }
 
-void TfrmMain::FailRound(const std::string& Message) {
-  IHostImage& area = FView.PlayArea();
-  area.Bitmap().SetSize(area.ClientWidth(), area.ClientHeight());
-  area.Bitmap().Clear(FWS.WorkspaceColor());
-  area.Invalidate();
-  FWS.PackageUnreadable(Message);
-  FWS.MessageBox(Message, hmError, hbOK);
-  FWS.Terminate();
+void TfrmMain::failRound(const std::string& message) {
+  IHostImage& area = m_view.playArea();
+  area.bitmap().setSize(area.clientWidth(), area.clientHeight());
+  area.bitmap().clear(m_fws.workspaceColor());
+  area.invalidate();
+  m_fws.packageUnreadable(message);
+  m_fws.messageBox(message, hmError, hbOK);
+  m_fws.terminate();
 }
 
-bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex) {
-  if (!FProject) return false;
-  ClearRoundMarks();
-  if (!ApplyProjectSettings()) return false;
-  TJigsawProject2& p = *FProject;
+bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex) {
+  if (!m_project) return false;
+  clearRoundMarks();
+  if (!applyProjectSettings()) return false;
+  TJigsawProject2& p = *m_project;
   try {
     // Picture and background.
-    FRoundBackground = p.FBackgroundIndex;
-    FDrawParam = TSpriteDrawParam();
+    m_roundBackground = p.backgroundIndex;
+    m_drawParam = TSpriteDrawParam();
     TBMPData* picture = nullptr;
-    if (p.FPictures.size() == 1) {
-      picture = p.FPictures[0].get();
-      FDrawParam.BackgroundStyle = p.FBackgroundMode;
+    if (p.pictures.size() == 1) {
+      picture = p.pictures[0].get();
+      m_drawParam.backgroundStyle = p.backgroundMode;
     } else {
-      if (PictureIndex < 0 || size_t(PictureIndex) >= p.FPictures.size()) return false;
-      picture = p.FPictures[size_t(PictureIndex)].get();
-      if (FRoundBackground >= 0 && size_t(FRoundBackground) < p.FPictures.size() &&
-          IsBackgroundPictureID(p.FPictures[size_t(FRoundBackground)]->ID)) {
-        TBMPData& background = *p.FPictures[size_t(FRoundBackground)];
-        FDrawParam.BackgroundStream = &background.Data;
-        for (const TBackgroundRec& settings : p.FBackgrounds)
-          if (settings.PictureID == background.ID) {
-            FDrawParam.BackgroundStyle = settings.Mode;
+      if (pictureIndex < 0 || size_t(pictureIndex) >= p.pictures.size()) return false;
+      picture = p.pictures[size_t(pictureIndex)].get();
+      if (m_roundBackground >= 0 && size_t(m_roundBackground) < p.pictures.size() &&
+          isBackgroundPictureId(p.pictures[size_t(m_roundBackground)]->id)) {
+        TBMPData& background = *p.pictures[size_t(m_roundBackground)];
+        m_drawParam.backgroundStream = &background.data;
+        for (const TBackgroundRec& settings : p.backgrounds)
+          if (settings.pictureId == background.id) {
+            m_drawParam.backgroundStyle = settings.mode;
             break;
           }
       }
     }
 
-    IHostImage& area = FView.PlayArea();
+    IHostImage& area = m_view.playArea();
     TPictureSize pictureSize;
     try {
-      pictureSize = p.PictureSizeOf(*picture);
-      FRoundPicture = p.DecodePictureData(*picture, CutNeed(area.ClientWidth(), area.ClientHeight()));
+      pictureSize = p.pictureSizeOf(*picture);
+      m_roundPicture = p.decodePictureData(*picture, cutNeed(area.clientWidth(), area.clientHeight()));
     } catch (const EInvalidGraphic& e) {
-      throw Exception("The picture \"" + picture->Name + "\" cannot be shown: " + e.Message());
+      throw Exception("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
     }
-    FRoundPictureID = picture->ID;
+    m_roundPictureId = picture->id;
 
     // The cutter: a fresh cut, the saved game's, or the package's stored cut. It takes the one
     // copy of the picture and gives it back once the pieces are cut.
     TSavedCut savedCut;
     std::unique_ptr<TJigsawSpriteCreator> creator;
     auto fromSaved = [&](const TJigsawFile& saved) {
-      savedCut = saved.ToSavedCut();
-      savedCut.Picture = std::move(FRoundPicture);
-      savedCut.PictureSize = pictureSize;
+      savedCut = saved.toSavedCut();
+      savedCut.picture = std::move(m_roundPicture);
+      savedCut.pictureSize = pictureSize;
       creator = std::make_unique<TJigsawSpriteCreator>(savedCut);
     };
-    auto fresh = [&] { creator = std::make_unique<TJigsawSpriteCreator>(std::move(FRoundPicture), pictureSize); };
-    if (FromFile) {
-      File->Picture = TBitmap32();  // the package's picture is the one played
-      fromSaved(*File);
-    } else if (p.FSavedCols == 0 && p.FSavedRows == 0) {
+    auto fresh = [&] { creator = std::make_unique<TJigsawSpriteCreator>(std::move(m_roundPicture), pictureSize); };
+    if (fromFile) {
+      file->picture = TBitmap32();  // the package's picture is the one played
+      fromSaved(*file);
+    } else if (p.savedCols == 0 && p.savedRows == 0) {
       fresh();
-    } else if (FWS.MessageBox("Project contains saved game data. Play saved game?", hmInformation, hbYesNo) == haYes) {
+    } else if (m_fws.messageBox("Project contains saved game data. Play saved game?", hmInformation, hbYesNo) == haYes) {
       TJigsawFile stored;
-      stored.PiecesX = p.FSavedCols;
-      stored.PiecesY = p.FSavedRows;
-      stored.Scale = float(p.FDefaultScale);
-      const int64_t count = int64_t(p.FSavedCols) * int64_t(p.FSavedRows);
-      p.FSavedPieces.SetPosition(0);
-      if (p.FSavedCols < 0 || p.FSavedRows < 0 || count * int64_t(kJigsawArrayDataSize) > p.FSavedPieces.Remaining())
+      stored.piecesX = p.savedCols;
+      stored.piecesY = p.savedRows;
+      stored.scale = float(p.defaultScale);
+      const int64_t count = int64_t(p.savedCols) * int64_t(p.savedRows);
+      p.savedPieces.setPosition(0);
+      if (p.savedCols < 0 || p.savedRows < 0 || count * int64_t(kJigsawArrayDataSize) > p.savedPieces.remaining())
         throw EReadError();
-      stored.PieceData.reserve(size_t(count));
+      stored.pieceData.reserve(size_t(count));
       for (int64_t i = 0; i < count; ++i) {
         TJigsawArrayBytes record;
-        p.FSavedPieces.ReadBuffer(record.data(), int64_t(record.size()));
-        stored.PieceData.push_back(UnpackArrayData(record.data()));
+        p.savedPieces.readBuffer(record.data(), int64_t(record.size()));
+        stored.pieceData.push_back(unpackArrayData(record.data()));
       }
       try {
         fromSaved(stored);
@@ -189,99 +189,99 @@ bool TfrmMain::StartRound(bool FromFile, TJigsawFile* File, int32_t PictureIndex
       fresh();
     }
     TScopeExit giveBack([&] {
-      FRoundPicture = creator->FromSavedGame() ? std::move(savedCut.Picture) : std::move(creator->SourcePicture());
+      m_roundPicture = creator->fromSavedGame() ? std::move(savedCut.picture) : std::move(creator->sourcePicture());
     });
 
-    p.LoadPieceTemplates(creator->Templates());
+    p.loadPieceTemplates(creator->templates());
 
-    creator->SetBoardWidth(area.ClientWidth());
-    creator->SetBoardHeight(area.ClientHeight());
-    creator->SetBoardRect(Rect(0, 0, area.ClientWidth(), area.ClientHeight()));
+    creator->setBoardWidth(area.clientWidth());
+    creator->setBoardHeight(area.clientHeight());
+    creator->setBoardRect(TRect{0, 0, area.clientWidth(), area.clientHeight()});
 
-    ApplyDifficulty(FRoundPictureID, pictureSize, FromFile ? File->Level : 0, FromFile, *creator);
-    if (FromFile) creator->SetScale(File->Scale);
+    applyDifficulty(m_roundPictureId, pictureSize, fromFile ? file->level : 0, fromFile, *creator);
+    if (fromFile) creator->setScale(file->scale);
 
-    creator->SetNoPieceRotation(p.FNoPieceRotation != 0);
-    creator->SetNoPieceShadow(p.FNoPieceShadow != 0);
-    creator->SetFlatPiece(p.FFlatPiece != 0);
-    FMagnet = p.FJigsawMagnet;
+    creator->setNoPieceRotation(p.noPieceRotation != 0);
+    creator->setNoPieceShadow(p.noPieceShadow != 0);
+    creator->setFlatPiece(p.flatPiece != 0);
+    m_magnet = p.jigsawMagnet;
 
-    BuildPieces(*creator);
-    FLastCreatorLevel = creator->Level();
-    FLastCreatorScale = creator->Scale();
-    CreateEngine(std::move(*creator), FromFile ? File : nullptr);
+    buildPieces(*creator);
+    m_lastCreatorLevel = creator->level();
+    m_lastCreatorScale = creator->scale();
+    createEngine(std::move(*creator), fromFile ? file : nullptr);
     return true;
   } catch (const EStreamError&) {
-    FailRound(kInvalidData);
+    failRound(kInvalidData);
     return false;
   }
 }
 
-void TfrmMain::BuildPieces(TJigsawSpriteCreator& Creator) {
-  Creator.OnProgress = [this](TObject*, int32_t Current, int32_t Total) {
-    if (FProgress) FProgress->Progress(Current, Total);
-    FWS.ProcessMessages();
+void TfrmMain::buildPieces(TJigsawSpriteCreator& creator) {
+  creator.onProgress = [this](TObject*, int32_t current, int32_t total) {
+    if (m_progress) m_progress->progress(current, total);
+    m_fws.processMessages();
   };
-  TScopeExit clearHandler([&Creator] { Creator.OnProgress = nullptr; });
-  if (FProject->FSplash.Empty() || !FStarting || !FSplash) {
+  TScopeExit clearHandler([&creator] { creator.onProgress = nullptr; });
+  if (m_project->splash.empty() || !m_starting || !m_splash) {
     TfrmProgressInfo progress;
-    FProgress = &progress;
+    m_progress = &progress;
     TScopeExit release([this, &progress] {
-      FProgress = nullptr;
-      FWS.HideWindow(progress);
-      FWS.ReleaseWindow(progress);
+      m_progress = nullptr;
+      m_fws.hideWindow(progress);
+      m_fws.releaseWindow(progress);
     });
-    FWS.ShowWindow(progress);
-    Creator.Build();
+    m_fws.showWindow(progress);
+    creator.build();
   } else {
     TScopeExit release([this] {
-      FWS.HideWindow(*FSplash);
-      FWS.ReleaseWindow(*FSplash);
-      FSplash.reset();
+      m_fws.hideWindow(*m_splash);
+      m_fws.releaseWindow(*m_splash);
+      m_splash.reset();
     });
-    Creator.Build();
+    creator.build();
   }
 }
 
-void TfrmMain::SearchScale(int32_t Min, int32_t Max, TPictureSize Picture, TJigsawSpriteCreator& Creator) {
-  if (Min >= 0 && Max > 1) {
+void TfrmMain::searchScale(int32_t min, int32_t max, TPictureSize picture, TJigsawSpriteCreator& creator) {
+  if (min >= 0 && max > 1) {
     const TPieceGrid grid =
-        ScaleForPieceCount(Min, Max, Picture.Width, Picture.Height, Creator.BoardWidth(), Creator.BoardHeight());
-    Creator.SetScale(grid.Scale);
+        scaleForPieceCount(min, max, picture.width, picture.height, creator.boardWidth(), creator.boardHeight());
+    creator.setScale(grid.scale);
   } else {
-    Creator.SetScale(FPieceScale);
+    creator.setScale(m_pieceScale);
   }
 }
 
-void TfrmMain::ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t SavedLevel, bool FromFile,
-                               TJigsawSpriteCreator& Creator) {
-  TJigsawProject2& p = *FProject;
-  if (FromFile) {
+void TfrmMain::applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t savedLevel, bool fromFile,
+                               TJigsawSpriteCreator& creator) {
+  TJigsawProject2& p = *m_project;
+  if (fromFile) {
     static constexpr int32_t kSavedRanges[4][2] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}};
-    FLevel = uint8_t(SavedLevel);
-    if (SavedLevel >= 0 && SavedLevel <= 3) {
-      p.FNumPiecesMin = kSavedRanges[SavedLevel][0];
-      p.FNumPiecesMax = kSavedRanges[SavedLevel][1];
-      if (TPictureLevelRec* level = p.FindLevel(PictureID)) {
-        level->NumPiecesMin = p.FNumPiecesMin;
-        level->NumPiecesMax = p.FNumPiecesMax;
+    m_level = uint8_t(savedLevel);
+    if (savedLevel >= 0 && savedLevel <= 3) {
+      p.numPiecesMin = kSavedRanges[savedLevel][0];
+      p.numPiecesMax = kSavedRanges[savedLevel][1];
+      if (TPictureLevelRec* level = p.findLevel(pictureId)) {
+        level->numPiecesMin = p.numPiecesMin;
+        level->numPiecesMax = p.numPiecesMax;
       }
     }
-    SearchScale(p.FNumPiecesMin, p.FNumPiecesMax, Picture, Creator);
+    searchScale(p.numPiecesMin, p.numPiecesMax, picture, creator);
     return;
   }
 
   // One row of the level tables: the piece scale, the high-score level and the cutter's level.
   const auto row = [&](float scale, int level, uint16_t cutterLevel) {
-    FPieceScale = scale;
-    if (level >= 0) FLevel = uint8_t(level);
-    Creator.SetLevel(cutterLevel);
+    m_pieceScale = scale;
+    if (level >= 0) m_level = uint8_t(level);
+    creator.setLevel(cutterLevel);
   };
   constexpr int kUnchanged = -1;
 
-  if (p.FPictureLevels.empty()) {
-    const int32_t min = p.FNumPiecesMin;
-    const int32_t max = p.FNumPiecesMax;
+  if (p.pictureLevels.empty()) {
+    const int32_t min = p.numPiecesMin;
+    const int32_t max = p.numPiecesMax;
     if (min >= 0 && max < 25)
       row(5.0f, hlVeryEasy, 0);
     else if (min >= 25 && max < 50)
@@ -289,17 +289,17 @@ void TfrmMain::ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t
     else if (min >= 50 && max <= 100)
       row(3.0f, hlNormal, 2);
     else if (min <= 100)
-      row(float(p.FDefaultScale), kUnchanged, 4);
+      row(float(p.defaultScale), kUnchanged, 4);
     else
       row(2.0f, hlHard, 3);
-    SearchScale(min, max, Picture, Creator);
+    searchScale(min, max, picture, creator);
     return;
   }
 
-  const TPictureLevelRec* level = p.FindLevel(PictureID);
+  const TPictureLevelRec* level = p.findLevel(pictureId);
   if (!level) return;
-  const int32_t min = level->NumPiecesMin;
-  const int32_t max = level->NumPiecesMax;
+  const int32_t min = level->numPiecesMin;
+  const int32_t max = level->numPiecesMax;
   if (min == 0 && max == 24)
     row(5.0f, hlVeryEasy, 0);
   else if (min == 25 && max == 50)
@@ -309,194 +309,194 @@ void TfrmMain::ApplyDifficulty(uint32_t PictureID, TPictureSize Picture, int32_t
   else if (min > 100 && max <= 150)
     row(2.0f, hlHard, 3);
   else if (min > 150 && max <= 200)
-    row(float(p.FDefaultScale), kUnchanged, 4);
+    row(float(p.defaultScale), kUnchanged, 4);
   else if (min > 200)
-    Creator.SetLevel(5);
+    creator.setLevel(5);
   else
-    Creator.SetLevel(0);
-  SearchScale(min, max, Picture, Creator);
-  FPieceScale = Creator.Scale();
+    creator.setLevel(0);
+  searchScale(min, max, picture, creator);
+  m_pieceScale = creator.scale();
 }
 
-void TfrmMain::CreateEngine(TJigsawSpriteCreator&& Creator, TJigsawFile* File) {
-  FEngine.reset();
-  ++FEngineGeneration;
-  FEngine = std::make_unique<TSpriteDraw>(&FView.PlayArea(), FDrawParam, std::move(Creator), FWS);
-  TSpriteDraw& e = *FEngine;
-  const TJigsawProject2& p = *FProject;
-  e.SetPiecesVisible(true);
-  e.DoAbout = [this](TObject* s) { tbxAboutClick(s); };
-  e.DoSaveGame = [this](TObject* s) { tbxSaveClick(s); };
-  e.DoOpenGame = [this](TObject* s) { tbxOpenFromProjectClick(s); };
-  e.DoHelpGame = [this](TObject* s) { tbxHelpContentClick(s); };
-  e.DoExitGame = [this](TObject* s) { tbxExitClick(s); };
-  e.DoShowPicture = [this](TObject* s) { TBXShowClick(s); };
-  e.SetDrawContinue(false);
-  e.SetJigsawMagnet(FMagnet);
-  e.SetNoPieceRotation(p.FNoPieceRotation != 0);
-  e.SetNoPieceShadow(p.FNoPieceShadow != 0);
-  e.SetFlatPiece(p.FFlatPiece != 0);
+void TfrmMain::createEngine(TJigsawSpriteCreator&& creator, TJigsawFile* file) {
+  m_engine.reset();
+  ++m_engineGeneration;
+  m_engine = std::make_unique<TSpriteDraw>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
+  TSpriteDraw& e = *m_engine;
+  const TJigsawProject2& p = *m_project;
+  e.setPiecesVisible(true);
+  e.doAbout = [this](TObject* s) { tbxAboutClick(s); };
+  e.doSaveGame = [this](TObject* s) { tbxSaveClick(s); };
+  e.doOpenGame = [this](TObject* s) { tbxOpenFromProjectClick(s); };
+  e.doHelpGame = [this](TObject* s) { tbxHelpContentClick(s); };
+  e.doExitGame = [this](TObject* s) { tbxExitClick(s); };
+  e.doShowPicture = [this](TObject* s) { tbxShowClick(s); };
+  e.setDrawContinue(false);
+  e.setJigsawMagnet(m_magnet);
+  e.setNoPieceRotation(p.noPieceRotation != 0);
+  e.setNoPieceShadow(p.noPieceShadow != 0);
+  e.setFlatPiece(p.flatPiece != 0);
 
-  e.OnPiecesInRightPlace = [this](TObject*, int32_t, int32_t) {
-    PlayEventSound(7);
-    ShowPiecesCount();
+  e.onPiecesInRightPlace = [this](TObject*, int32_t, int32_t) {
+    playEventSound(7);
+    showPiecesCount();
   };
-  e.OnPiecesRotate = [this](TObject*, int32_t, int32_t) { PlayEventSound(8); };
-  e.OnPiecesClick = [this](TObject*, int32_t, int32_t) { PlayEventSound(9); };
-  e.OnWin = [this](TObject* s) { EngineWin(s); };
-  e.OnLose = [this](TObject* s) { EngineLose(s); };
-  e.SetOnTicks([this](TObject*, int32_t& TickCounter) { ClockTick(TickCounter); });
+  e.onPiecesRotate = [this](TObject*, int32_t, int32_t) { playEventSound(8); };
+  e.onPiecesClick = [this](TObject*, int32_t, int32_t) { playEventSound(9); };
+  e.onWin = [this](TObject* s) { engineWin(s); };
+  e.onLose = [this](TObject* s) { engineLose(s); };
+  e.setOnTicks([this](TObject*, int32_t& tickCounter) { clockTick(tickCounter); });
 
-  e.SetTimeTrialMode(p.FTimeTrial != 0);
-  if (File)
-    FTimeLimit = File->Ticks;
-  else if (p.FTimeTrial != 0)
-    FTimeLimit = p.FTimeTrialTicks;
+  e.setTimeTrialMode(p.timeTrial != 0);
+  if (file)
+    m_timeLimit = file->ticks;
+  else if (p.timeTrial != 0)
+    m_timeLimit = p.timeTrialTicks;
   else
-    FTimeLimit = 0;
-  e.SetTicks(FTimeLimit);
+    m_timeLimit = 0;
+  e.setTicks(m_timeLimit);
 
-  FHasSounds = !p.FSounds.empty();
-  ResumeMusic();
-  ShowPiecesCount();
+  m_hasSounds = !p.sounds.empty();
+  resumeMusic();
+  showPiecesCount();
 }
 
-void TfrmMain::AfterBuild() {
-  if (FProject && FProject->FWindowStyle == 19 && FEngine && FEngine->EnabledTimer())
-    DrawClockDisplays("00:00:00", "00:00:00");
-  if (FEngine) FEngine->Redraw(true);
+void TfrmMain::afterBuild() {
+  if (m_project && m_project->windowStyle == 19 && m_engine && m_engine->enabledTimer())
+    drawClockDisplays("00:00:00", "00:00:00");
+  if (m_engine) m_engine->redraw(true);
 }
 
-void TfrmMain::ClearRoundMarks() {
+void TfrmMain::clearRoundMarks() {
   // A new round runs with its clock on: the pause and clock marks of the last one would lie.
-  for (auto& [handle, ref] : FMenuByHandle) {
-    const TMenuExRec* entry = ref->Entry;
-    if (!ref->Checked || !entry || !entry->Action) continue;
-    if (entry->Action->ID() != sidPause && entry->Action->ID() != sidTimer) continue;
-    ref->Checked = false;
-    FView.SetMenuItemChecked(handle, false);
+  for (auto& [handle, ref] : m_menuByHandle) {
+    const TMenuExRec* entry = ref->entry;
+    if (!ref->checked || !entry || !entry->action) continue;
+    if (entry->action->id() != sidPause && entry->action->id() != sidTimer) continue;
+    ref->checked = false;
+    m_view.setMenuItemChecked(handle, false);
   }
 }
 
-void TfrmMain::FitBoardToPlayArea() {
-  if (!FEngine) return;
-  IHostImage& area = FView.PlayArea();
-  const int32_t w = area.ClientWidth(), h = area.ClientHeight();
+void TfrmMain::fitBoardToPlayArea() {
+  if (!m_engine) return;
+  IHostImage& area = m_view.playArea();
+  const int32_t w = area.clientWidth(), h = area.clientHeight();
   // A window on its way out or not yet shown may report nothing; the board waits for a real size.
   if (w <= 0 || h <= 0) return;
-  if (w == FEngine->BoardWidth() && h == FEngine->BoardHeight()) return;
-  FEngine->LayoutBoard(FDrawParam, w, h);
-  FEngine->KeepPiecesOnBoard();
-  if (FEngine->GamePaused())
-    FEngine->DrawPauseScreen();
+  if (w == m_engine->boardWidth() && h == m_engine->boardHeight()) return;
+  m_engine->layoutBoard(m_drawParam, w, h);
+  m_engine->keepPiecesOnBoard();
+  if (m_engine->gamePaused())
+    m_engine->drawPauseScreen();
   else
-    FEngine->Redraw(true);
+    m_engine->redraw(true);
 }
 
-void TfrmMain::ShowPiecesCount() {
-  if (!FEngine) return;
-  FView.SetStatusPanelText(0, std::to_string(FEngine->PiecesLeft()));
-  FView.SetStatusPanelText(1, std::to_string(FEngine->PiecesTotal()));
+void TfrmMain::showPiecesCount() {
+  if (!m_engine) return;
+  m_view.setStatusPanelText(0, std::to_string(m_engine->piecesLeft()));
+  m_view.setStatusPanelText(1, std::to_string(m_engine->piecesTotal()));
 }
 
-void TfrmMain::ClockTick(int32_t Seconds) {
-  if (FEngine && !FEngine->EnabledTimer()) return;
-  const std::string text = FormatClockText(Seconds);
-  DrawClockDisplays(text, "88:88:88");
-  FView.SetStatusPanelText(2, text);
-  if (FProject && FProject->FWindowStyle == 49 && FClockItem != 0) FView.SetMenuItemCaption(FClockItem, text);
+void TfrmMain::clockTick(int32_t seconds) {
+  if (m_engine && !m_engine->enabledTimer()) return;
+  const std::string text = formatClockText(seconds);
+  drawClockDisplays(text, "88:88:88");
+  m_view.setStatusPanelText(2, text);
+  if (m_project && m_project->windowStyle == 49 && m_clockItem != 0) m_view.setMenuItemCaption(m_clockItem, text);
 }
 
 // The engine reports the end of a round from inside its own mouse, key and timer handling;
 // what follows may free the engine, so it runs once that handling has returned.
-void TfrmMain::EngineWin(TObject*) {
-  if (FWinHandled) return;
-  FWinHandled = true;
+void TfrmMain::engineWin(TObject*) {
+  if (m_winHandled) return;
+  m_winHandled = true;
   // An auto solve places its pieces without a placed event; its win is the only news of them.
-  ShowPiecesCount();
-  PostForRound([this] { WinSequence(); });
+  showPiecesCount();
+  postForRound([this] { winSequence(); });
 }
 
-void TfrmMain::EngineLose(TObject*) {
-  PostForRound([this] { LoseSequence(); });
+void TfrmMain::engineLose(TObject*) {
+  postForRound([this] { loseSequence(); });
 }
 
-void TfrmMain::WinSequence() {
-  TJigsawProject2& p = *FProject;
-  FPlayers->StopWaveSounds();
-  StopMusic();
-  PlayEventSound(6);
-  FView.SetStatusPanelText(2, "");
-  if (FCheatCount == 0) CheckHighScore();
+void TfrmMain::winSequence() {
+  TJigsawProject2& p = *m_project;
+  m_players->stopWaveSounds();
+  stopMusic();
+  playEventSound(6);
+  m_view.setStatusPanelText(2, "");
+  if (m_cheatCount == 0) checkHighScore();
 
-  const TActionItem& actions = p.FWinActions;
-  const int32_t firstID = actions.ScriptCount() > 0 ? actions.Scripts(0).ID() : sidNone;
+  const TActionItem& actions = p.winActions;
+  const int32_t firstID = actions.scriptCount() > 0 ? actions.scripts(0).id() : sidNone;
   bool byActions = false;
-  if (actions.ScriptCount() > 0 && firstID != sidNone && firstID != sidPlayAgainPrompt) {
-    RunWinActions();
+  if (actions.scriptCount() > 0 && firstID != sidNone && firstID != sidPlayAgainPrompt) {
+    runWinActions();
     byActions = true;
   } else {
-    ShowWinDialog(FLevel);
+    showWinDialog(m_level);
   }
-  FCheatCount = 0;
+  m_cheatCount = 0;
   if (byActions) return;
 
-  if (p.FPictureOrder == 1) {
-    if (FSequenceIndex + 1 < int32_t(FPlayablePictures.size())) {
+  if (p.pictureOrder == 1) {
+    if (m_sequenceIndex + 1 < int32_t(m_playablePictures.size())) {
       TfrmNextBitmap next;
-      const int32_t result = FWS.ShowModal(next);
+      const int32_t result = m_fws.showModal(next);
       if (result == mrOK) {
-        ++FSequenceIndex;
-        NewGame();
+        ++m_sequenceIndex;
+        newGame();
       } else if (result == mrYes) {
-        NewGame();
+        newGame();
       } else {
-        FSequenceIndex = 0;
-        StopAndClose();
+        m_sequenceIndex = 0;
+        stopAndClose();
       }
     } else {
-      AskPlayAgain("No more image to play. Play again from first image?");
+      askPlayAgain("No more image to play. Play again from first image?");
     }
   } else if (firstID == sidPlayAgainPrompt) {
-    AskPlayAgain("Play again?");
+    askPlayAgain("Play again?");
   }
 }
 
-void TfrmMain::ShowWinDialog(uint8_t Level) {
+void TfrmMain::showWinDialog(uint8_t level) {
   TfrmWin win;
   TfmHighScore list;
-  const bool clockOn = FEngine && FEngine->EnabledTimer();
-  const std::string clock = clockOn ? FormatClockText(FEngine->Ticks()) : std::string();
-  if (FCheatCount == 0) {
-    win.SetCaption("Win");
-    win.Headline = "You Win!";
-    win.HeadlineFontSize = 36;
-  } else if (FEngine && FCheatCount == FEngine->PiecesTotal()) {
-    win.SetCaption("Auto solve complete");
-    win.Headline = "Auto solve complete";
-    win.HeadlineFontSize = 20;
+  const bool clockOn = m_engine && m_engine->enabledTimer();
+  const std::string clock = clockOn ? formatClockText(m_engine->ticks()) : std::string();
+  if (m_cheatCount == 0) {
+    win.setCaption("Win");
+    win.headline = "You Win!";
+    win.headlineFontSize = 36;
+  } else if (m_engine && m_cheatCount == m_engine->piecesTotal()) {
+    win.setCaption("Auto solve complete");
+    win.headline = "Auto solve complete";
+    win.headlineFontSize = 20;
   } else {
-    win.SetCaption("Win with cheat");
-    win.Headline = "You win but you cheat " + std::to_string(FCheatCount) + "X";
-    win.HeadlineFontSize = 16;
+    win.setCaption("Win with cheat");
+    win.headline = "You win but you cheat " + std::to_string(m_cheatCount) + "X";
+    win.headlineFontSize = 16;
   }
-  win.TimeLabel = "Time to complete puzzle: ";
-  win.ClockText = clock;
-  FWS.ShowModal(win);
-  list.Fill(FHighScore, Level);
-  if ((FProject->FNoHighScores & 1) == 0) FWS.ShowModal(list);
+  win.timeLabel = "Time to complete puzzle: ";
+  win.clockText = clock;
+  m_fws.showModal(win);
+  list.fill(m_highScore, level);
+  if ((m_project->noHighScores & 1) == 0) m_fws.showModal(list);
 }
 
-void TfrmMain::CheckHighScore() {
-  TJigsawProject2& p = *FProject;
-  int32_t min = p.FNumPiecesMin;
-  int32_t max = p.FNumPiecesMin;  // the lower bound stands for both
-  if (min == -1 && FPictureIndex >= 0 && size_t(FPictureIndex) < p.FPictures.size())
-    if (const TPictureLevelRec* level = p.FindLevel(p.FPictures[size_t(FPictureIndex)]->ID)) {
-      min = level->NumPiecesMin;
-      max = level->NumPiecesMax;
+void TfrmMain::checkHighScore() {
+  TJigsawProject2& p = *m_project;
+  int32_t min = p.numPiecesMin;
+  int32_t max = p.numPiecesMin;  // the lower bound stands for both
+  if (min == -1 && m_pictureIndex >= 0 && size_t(m_pictureIndex) < p.pictures.size())
+    if (const TPictureLevelRec* level = p.findLevel(p.pictures[size_t(m_pictureIndex)]->id)) {
+      min = level->numPiecesMin;
+      max = level->numPiecesMax;
     }
-  const int32_t time = FEngine ? FEngine->Ticks() : 0;
+  const int32_t time = m_engine ? m_engine->ticks() : 0;
   uint8_t level = hlEasy;
   bool ranked = false;
   bool qualifies = false;
@@ -511,123 +511,123 @@ void TfrmMain::CheckHighScore() {
   }
   if (ranked) {
     int position = -1;
-    qualifies = FHighScore.IsHighScore(level, time, position);
+    qualifies = m_highScore.isHighScore(level, time, position);
   }
-  FLevel = level;
-  if (!qualifies || (p.FNoHighScores & 1) != 0) return;
-  EnterHighScore(level, time);
-  if (p.FHighscoreEntry.ShowListAfter) {
+  m_level = level;
+  if (!qualifies || (p.noHighScores & 1) != 0) return;
+  enterHighScore(level, time);
+  if (p.highscoreEntry.showListAfter) {
     TfmHighScore list;
-    list.Fill(FHighScore, FLevel);
-    FWS.ShowModal(list);
+    list.fill(m_highScore, m_level);
+    m_fws.showModal(list);
   }
 }
 
-void TfrmMain::EnterHighScore(uint8_t Level, int32_t Time) {
+void TfrmMain::enterHighScore(uint8_t level, int32_t time) {
   std::string name;
-  if (FProject->FHighscoreEntry.Enabled) {
-    if (!EnterHighScoreHTML(name)) return;
+  if (m_project->highscoreEntry.enabled) {
+    if (!enterHighScoreHtml(name)) return;
   } else {
     TfmBestTopTen entry;
-    FWS.ShowModal(entry);
+    m_fws.showModal(entry);
     name = entry.edName();
   }
-  FHighScore.AddScore({name, Time, Level});
-  SaveHighScores(false);
+  m_highScore.addScore({name, time, level});
+  saveHighScores(false);
 }
 
-void TfrmMain::LoseSequence() {
-  StopMusic();
-  PlayEventSound(5);
+void TfrmMain::loseSequence() {
+  stopMusic();
+  playEventSound(5);
   TfrmWin win;
   TfrmPlayAgain again;
-  win.SetCaption("Lose");
-  win.Headline = "You Lose!";
-  win.TimeLabel = "Your estimated time to solve:";
-  win.ClockText = FormatClockText(FTimeLimit);
-  FWS.ShowModal(win);
-  FPlayers->StopWaveSounds();
-  FView.SetStatusPanelText(2, "");
-  if (FWS.ShowModal(again) == mrOK)
-    NewGame();
+  win.setCaption("Lose");
+  win.headline = "You Lose!";
+  win.timeLabel = "Your estimated time to solve:";
+  win.clockText = formatClockText(m_timeLimit);
+  m_fws.showModal(win);
+  m_players->stopWaveSounds();
+  m_view.setStatusPanelText(2, "");
+  if (m_fws.showModal(again) == mrOK)
+    newGame();
   else
-    StopAndClose();
+    stopAndClose();
 }
 
-void TfrmMain::AskPlayAgain(const std::string& Question) {
-  const bool again = FWS.MessageBox(Question, hmConfirmation, hbYesNo) == haYes;
-  FSequenceIndex = 0;
+void TfrmMain::askPlayAgain(const std::string& question) {
+  const bool again = m_fws.messageBox(question, hmConfirmation, hbYesNo) == haYes;
+  m_sequenceIndex = 0;
   if (again)
-    NewGame();
+    newGame();
   else
-    StopAndClose();
+    stopAndClose();
 }
 
-void TfrmMain::StopAndClose() {
-  ClearPlayingArea();
-  FCloseWithoutAsking = true;
-  Close();
+void TfrmMain::stopAndClose() {
+  clearPlayingArea();
+  m_closeWithoutAsking = true;
+  close();
 }
 
-void TfrmMain::ClearPlayingArea() {
-  IHostImage& area = FView.PlayArea();
-  area.Bitmap().Clear(FWS.ButtonFaceColor());
-  area.Invalidate();
-  FView.SetStatusPanelText(0, "");
-  FView.SetStatusPanelText(1, "");
-  StopMusic();
+void TfrmMain::clearPlayingArea() {
+  IHostImage& area = m_view.playArea();
+  area.bitmap().clear(m_fws.buttonFaceColor());
+  area.invalidate();
+  m_view.setStatusPanelText(0, "");
+  m_view.setStatusPanelText(1, "");
+  stopMusic();
 }
 
-void TfrmMain::AutoSolve(bool Confirm) {
-  if (!FEngine) return;
-  FEngine->SolveAll(Confirm ? 1 : 0);
-  FCheatCount = FEngine->PiecesTotal();
+void TfrmMain::autoSolve(bool confirm) {
+  if (!m_engine) return;
+  m_engine->solveAll(confirm ? 1 : 0);
+  m_cheatCount = m_engine->piecesTotal();
 }
 
-void TfrmMain::OnePieceSolve() {
-  if (!FEngine) return;
-  FEngine->SolveOnePiece();
-  ++FCheatCount;
+void TfrmMain::onePieceSolve() {
+  if (!m_engine) return;
+  m_engine->solveOnePiece();
+  ++m_cheatCount;
 }
 
-TfrmMain::TLevelRange TfrmMain::CurrentRange() const {
+TfrmMain::TLevelRange TfrmMain::currentRange() const {
   TLevelRange range;
-  range.Min = FProject->FNumPiecesMin;
-  range.Max = FProject->FNumPiecesMax;
-  if (FPictureIndex >= 0 && size_t(FPictureIndex) < FProject->FPictures.size()) {
-    range.PictureID = FProject->FPictures[size_t(FPictureIndex)]->ID;
-    if (const TPictureLevelRec* level = FProject->FindLevel(range.PictureID)) {
-      range.Min = level->NumPiecesMin;
-      range.Max = level->NumPiecesMax;
-      range.PerPicture = true;
+  range.min = m_project->numPiecesMin;
+  range.max = m_project->numPiecesMax;
+  if (m_pictureIndex >= 0 && size_t(m_pictureIndex) < m_project->pictures.size()) {
+    range.pictureId = m_project->pictures[size_t(m_pictureIndex)]->id;
+    if (const TPictureLevelRec* level = m_project->findLevel(range.pictureId)) {
+      range.min = level->numPiecesMin;
+      range.max = level->numPiecesMax;
+      range.perPicture = true;
     }
   }
   return range;
 }
 
-void TfrmMain::ChangeDifficulty() {
-  if (!FProject) return;
+void TfrmMain::changeDifficulty() {
+  if (!m_project) return;
   bool wasPaused = true;
-  const uint32_t generation = FEngineGeneration;
-  if (FEngine) {
-    wasPaused = FEngine->GamePaused();
-    if (!wasPaused) FEngine->TogglePause();
+  const uint32_t generation = m_engineGeneration;
+  if (m_engine) {
+    wasPaused = m_engine->gamePaused();
+    if (!wasPaused) m_engine->togglePause();
   }
-  const TLevelRange range = CurrentRange();
+  const TLevelRange range = currentRange();
   TfrmDifficulty dialog;
-  dialog.SetNumPiecesMin(range.Min);
-  dialog.SetNumPiecesMax(range.Max);
-  if (FWS.ShowModal(dialog) == mrOK) {
-    FProject->FNumPiecesMin = dialog.NumPiecesMin();
-    FProject->FNumPiecesMax = dialog.NumPiecesMax();
-    if (range.PerPicture)
-      if (TPictureLevelRec* level = FProject->FindLevel(range.PictureID)) {
-        level->NumPiecesMin = dialog.NumPiecesMin();
-        level->NumPiecesMax = dialog.NumPiecesMax();
+  dialog.setNumPiecesMin(range.min);
+  dialog.setNumPiecesMax(range.max);
+  if (m_fws.showModal(dialog) == mrOK) {
+    m_project->numPiecesMin = dialog.numPiecesMin();
+    m_project->numPiecesMax = dialog.numPiecesMax();
+    if (range.perPicture)
+      if (TPictureLevelRec* level = m_project->findLevel(range.pictureId)) {
+        level->numPiecesMin = dialog.numPiecesMin();
+        level->numPiecesMax = dialog.numPiecesMax();
       }
-    StopRound();
-    RestartRound();
-  } else if (FEngine && !wasPaused && generation == FEngineGeneration && FEngine->GamePaused()) {
-    FEngine->TogglePause();
+    stopRound();
+    restartRound();
+  } else if (m_engine && !wasPaused && generation == m_engineGeneration && m_engine->gamePaused()) {
+    m_engine->togglePause();
   }
 }

@@ -28,533 +28,533 @@ constexpr int32_t kMaxSkinSide = 4096;
 // Positions on a skin come from the package; beyond this they cannot be on any screen, and the
 // sums of position and size stay far from overflowing.
 constexpr int32_t kMaxSkinCoord = 32767;
-int32_t SkinCoord(int32_t v) { return std::clamp(v, -kMaxSkinCoord, kMaxSkinCoord); }
+int32_t skinCoord(int32_t v) { return std::clamp(v, -kMaxSkinCoord, kMaxSkinCoord); }
 
 // The button kinds that act on the press rather than on the click.
-bool ActsOnPress(int32_t Kind) {
-  return Kind == sidOpenGame || Kind == sidSelectSkin || Kind == sidPlayPicture || Kind == sidNewGame ||
-         Kind == sidDifficulty;
+bool actsOnPress(int32_t kind) {
+  return kind == sidOpenGame || kind == sidSelectSkin || kind == sidPlayPicture || kind == sidNewGame ||
+         kind == sidDifficulty;
 }
 
-TBitmap32 DecodeBanner(TTypeData Type, const uint8_t* Data, size_t Size) {
-  switch (Type) {
+TBitmap32 decodeBanner(TTypeData type, const uint8_t* data, size_t size) {
+  switch (type) {
     case tdJPG:
-      return DecodeJpeg(Data, Size, kMaxBannerPixels);
+      return decodeJpeg(data, size, kMaxBannerPixels);
     case tdBMP:
-      return DecodeBmp(Data, Size, kMaxBannerPixels);
+      return decodeBmp(data, size, kMaxBannerPixels);
     case tdGIF:
-      return DecodeGif(Data, Size, kMaxBannerPixels);
+      return decodeGif(data, size, kMaxBannerPixels);
   }
-  throw EInvalidGraphic("Unknown banner picture type " + std::to_string(int(Type)));
+  throw EInvalidGraphic("Unknown banner picture type " + std::to_string(int(type)));
 }
 
 // The size a banner's stored picture decodes to, for the project loader.
-TPoint BannerSize(TTypeData Type, const uint8_t* Data, size_t Size) {
-  if (Type != tdJPG && Type != tdBMP && Type != tdGIF) return TPoint{0, 0};
-  const TBitmap32 b = DecodeBanner(Type, Data, Size);
-  return TPoint{b.Width(), b.Height()};
+TPoint bannerSize(TTypeData type, const uint8_t* data, size_t size) {
+  if (type != tdJPG && type != tdBMP && type != tdGIF) return TPoint{0, 0};
+  const TBitmap32 b = decodeBanner(type, data, size);
+  return TPoint{b.width(), b.height()};
 }
 
 }  // namespace
 
 // ---- pure helpers ----
 
-std::vector<TRect> MakeWindowRegion(const TBitmap32& Picture, TColor32 KeyColour) {
+std::vector<TRect> makeWindowRegion(const TBitmap32& picture, TColor32 keyColour) {
   std::vector<TRect> out;
-  const TColor32 key = KeyColour & 0x00FFFFFF;
-  for (int32_t y = 0; y < Picture.Height(); ++y) {
-    const TColor32* row = Picture.ScanLine(y);
+  const TColor32 key = keyColour & 0x00FFFFFF;
+  for (int32_t y = 0; y < picture.height(); ++y) {
+    const TColor32* row = picture.scanLine(y);
     int32_t x = 0;
-    const int32_t w = Picture.Width();
+    const int32_t w = picture.width();
     while (x < w) {
       while (x < w && (row[x] & 0x00FFFFFF) == key) ++x;
       if (x >= w) break;
       const int32_t x0 = x;
       while (x < w && (row[x] & 0x00FFFFFF) != key) ++x;
-      out.push_back(Rect(x0, y, x, y + 1));
+      out.push_back(TRect{x0, y, x, y + 1});
     }
   }
   return out;
 }
 
-TColor32 PackageColor(int32_t Color, TColor32 ButtonFace) {
-  if (Color < 0) {
+TColor32 packageColor(int32_t color, TColor32 buttonFace) {
+  if (color < 0) {
     // System colours: the few a skin is likely to name; any other shows as black.
-    switch (Color & 0xFF) {
+    switch (color & 0xFF) {
       case 15:
-        return ButtonFace | 0xFF000000;  // button face
+        return buttonFace | 0xFF000000;  // button face
       case 5:
         return clWhite32;  // window background
       default:
         return clBlack32;
     }
   }
-  const uint32_t c = uint32_t(Color);
-  return Color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
+  const uint32_t c = uint32_t(color);
+  return color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
 }
 
-void CheckSkinButtonPictures(const TSkinButtonRec& Button) {
-  const std::string name = "The skin button " + std::to_string(Button.ID);
-  const bool anyPicture = !Button.Normal.empty() || !Button.Up.empty() || !Button.Down.empty();
-  if (Button.Width < 0 || Button.Height < 0 || Button.Width > kMaxBitmapSide ||
-      Button.Height > kMaxBitmapSide)
-    throw Exception(name + " has an impossible size of " + std::to_string(Button.Width) + " x " +
-                    std::to_string(Button.Height) + " pixels.");
+void checkSkinButtonPictures(const TSkinButtonRec& button) {
+  const std::string name = "The skin button " + std::to_string(button.id);
+  const bool anyPicture = !button.normal.empty() || !button.up.empty() || !button.down.empty();
+  if (button.width < 0 || button.height < 0 || button.width > kMaxBitmapSide ||
+      button.height > kMaxBitmapSide)
+    throw Exception(name + " has an impossible size of " + std::to_string(button.width) + " x " +
+                    std::to_string(button.height) + " pixels.");
   if (!anyPicture) return;
-  const size_t need = size_t(Button.Width) * size_t(Button.Height) * 4;
+  const size_t need = size_t(button.width) * size_t(button.height) * 4;
   const std::pair<const char*, const std::vector<uint8_t>*> pictures[] = {
-      {"normal", &Button.Normal}, {"hover", &Button.Up}, {"pressed", &Button.Down}};
+      {"normal", &button.normal}, {"hover", &button.up}, {"pressed", &button.down}};
   for (const auto& [what, bytes] : pictures)
     if (!bytes->empty() && bytes->size() != need)
       throw Exception(name + " has a " + what + " picture of " + std::to_string(bytes->size()) +
-                      " bytes; a " + std::to_string(Button.Width) + " x " + std::to_string(Button.Height) +
+                      " bytes; a " + std::to_string(button.width) + " x " + std::to_string(button.height) +
                       " button needs " + std::to_string(need) + ".");
 }
 
-TBitmap32 SkinButtonPicture(const std::vector<uint8_t>& Pixels, int32_t Width, int32_t Height) {
-  if (Width <= 0 || Height <= 0 || Pixels.size() != size_t(Width) * size_t(Height) * 4) return TBitmap32();
-  TBitmap32 b(Width, Height);
-  std::memcpy(b.Bits(), Pixels.data(), Pixels.size());
+TBitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * 4) return TBitmap32();
+  TBitmap32 b(width, height);
+  std::memcpy(b.bits(), pixels.data(), pixels.size());
   // The arrays come from screen bitmaps whose fourth byte is not kept as alpha; they are opaque.
-  for (int64_t i = 0, n = int64_t(Width) * Height; i < n; ++i) b.Bits()[i] |= 0xFF000000;
+  for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) b.bits()[i] |= 0xFF000000;
   return b;
 }
 
 // ---- wiring ----
 
-void TfrmMain::ConnectSkinEvents() {
-  if (!BannerPictureSizeProc) {
-    BannerPictureSizeProc = BannerSize;
-    FInstalledBannerSize = true;
+void TfrmMain::connectSkinEvents() {
+  if (!bannerPictureSizeProc) {
+    bannerPictureSizeProc = bannerSize;
+    m_installedBannerSize = true;
   }
-  FView.OnBackMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int32_t X, int32_t Y) {
-    Guarded([&] { ImageBackMouseDown(Button, X, Y); });
+  m_view.onBackMouseDown = [this](TObject*, TMouseButton button, TShiftState, int32_t X, int32_t Y) {
+    guarded([&] { imageBackMouseDown(button, X, Y); });
   };
-  FView.OnBackMouseMove = [this](TObject*, TShiftState Shift, int32_t, int32_t) {
-    Guarded([&] { ImageBackMouseMove(Shift); });
+  m_view.onBackMouseMove = [this](TObject*, TShiftState shift, int32_t, int32_t) {
+    guarded([&] { imageBackMouseMove(shift); });
   };
-  FView.OnSkinButtonMouseDown = [this](TObject*, int32_t Handle, TMouseButton Button) {
-    Guarded([&] { SkinButtonMouseDown(Handle, Button); });
+  m_view.onSkinButtonMouseDown = [this](TObject*, int32_t Handle, TMouseButton Button) {
+    guarded([&] { skinButtonMouseDown(Handle, Button); });
   };
-  FView.OnSkinButtonClick = [this](TObject*, int32_t Handle) { Guarded([&] { SkinButtonClick(Handle); }); };
-  FView.OnBannerClick = [this](TObject*, int32_t Handle) { Guarded([&] { BannerClick(Handle); }); };
+  m_view.onSkinButtonClick = [this](TObject*, int32_t handle) { guarded([&] { skinButtonClick(handle); }); };
+  m_view.onBannerClick = [this](TObject*, int32_t handle) { guarded([&] { bannerClick(handle); }); };
 }
 
-void TfrmMain::DisconnectSkinEvents() {
-  if (FBannerSwitchers) FBannerSwitchers->Clear();
-  FView.OnBackMouseDown = nullptr;
-  FView.OnBackMouseMove = nullptr;
-  FView.OnSkinButtonMouseDown = nullptr;
-  FView.OnSkinButtonClick = nullptr;
-  FView.OnBannerClick = nullptr;
-  if (FInstalledBannerSize) BannerPictureSizeProc = nullptr;
-  FInstalledBannerSize = false;
+void TfrmMain::disconnectSkinEvents() {
+  if (m_bannerSwitchers) m_bannerSwitchers->clear();
+  m_view.onBackMouseDown = nullptr;
+  m_view.onBackMouseMove = nullptr;
+  m_view.onSkinButtonMouseDown = nullptr;
+  m_view.onSkinButtonClick = nullptr;
+  m_view.onBannerClick = nullptr;
+  if (m_installedBannerSize) bannerPictureSizeProc = nullptr;
+  m_installedBannerSize = false;
 }
 
-void TfrmMain::CheckProjectSkins() const {
-  for (const auto& b : FProject->FSkinButtons) CheckSkinButtonPictures(*b);
+void TfrmMain::checkProjectSkins() const {
+  for (const auto& b : m_project->skinButtons) checkSkinButtonPictures(*b);
 }
 
 // ---- the style table ----
 
-void TfrmMain::ApplyThemeAndToolbar() {
-  switch (FProject->FWindowStyle) {
+void TfrmMain::applyThemeAndToolbar() {
+  switch (m_project->windowStyle) {
     case 15:
     case 20:
     case 21:
-      if (FProject->FWindowStyle == 15)
-        FView.SetTheme("Default", false);
+      if (m_project->windowStyle == 15)
+        m_view.setTheme("Default", false);
       else
-        FView.SetTheme(FProject->FWindowStyle == 20 ? "OfficeXP" : "Stripes", true);
-      FView.SetToolbarVisible(true);
-      FView.SetStatusBarVisible(true);
+        m_view.setTheme(m_project->windowStyle == 20 ? "OfficeXP" : "Stripes", true);
+      m_view.setToolbarVisible(true);
+      m_view.setStatusBarVisible(true);
       break;
     case kSkinStyle:
-      FView.SetBorderless(true);
-      FView.SetToolbarVisible(false);
-      FView.SetStatusBarVisible(false);
+      m_view.setBorderless(true);
+      m_view.setToolbarVisible(false);
+      m_view.setStatusBarVisible(false);
       break;
     default:
       break;  // full screen and the other styles keep what they have
   }
-  if (!FProject->FMenuTree.empty()) {
-    FToolbarItems = BuildMenuItems(0);
-    FView.SetToolbarItems(FToolbarItems);
+  if (!m_project->menuTree.empty()) {
+    m_toolbarItems = buildMenuItems(0);
+    m_view.setToolbarItems(m_toolbarItems);
   }
 }
 
-void TfrmMain::ApplyWindowStyle(int32_t SkinIndex) {
-  switch (FProject->FWindowStyle) {
+void TfrmMain::applyWindowStyle(int32_t skinIndex) {
+  switch (m_project->windowStyle) {
     case kSkinStyle:
-      if (ApplySkin(SkinIndex)) return;
+      if (applySkin(skinIndex)) return;
       // Without a skin to show, a frameless window without toolbar could not be used at all.
-      FView.SetToolbarVisible(true);
-      FView.SetStatusBarVisible(true);
-      ApplyNormalWindow();
+      m_view.setToolbarVisible(true);
+      m_view.setStatusBarVisible(true);
+      applyNormalWindow();
       return;
     case kFullScreenStyle:
-      EnterFullScreen();
+      enterFullScreen();
       return;
     default:
-      ApplyNormalWindow();
+      applyNormalWindow();
       return;
   }
 }
 
-void TfrmMain::ClearSkin() {
-  FSkinButtonItems.clear();
-  FView.SetSkinButtons({});
-  FClockDisplayItems.clear();
+void TfrmMain::clearSkin() {
+  m_skinButtonItems.clear();
+  m_view.setSkinButtons({});
+  m_clockDisplayItems.clear();
 }
 
-void TfrmMain::ApplyNormalWindow() {
+void TfrmMain::applyNormalWindow() {
   // A skin chosen earlier (script 9 works in any style) leaves no frameless, shaped window behind.
-  ClearSkin();
-  FSkinClientSize = TPoint{0, 0};
-  FView.SetBorderless(false);
-  FView.SetWindowRegion({});
-  FView.SetBounds(FWS.WorkArea());
-  PlaceBanners(0);
-  FView.FillPlayArea();
+  clearSkin();
+  m_skinClientSize = TPoint{0, 0};
+  m_view.setBorderless(false);
+  m_view.setWindowRegion({});
+  m_view.setBounds(m_fws.workArea());
+  placeBanners(0);
+  m_view.fillPlayArea();
 }
 
-void TfrmMain::EnterFullScreen() {
-  FView.SetStatusBarVisible(false);
-  FView.SetBorderless(true);
-  FView.SetWindowRegion({});
-  ClearSkin();
-  FSkinClientSize = TPoint{0, 0};
-  FView.SetBounds(FWS.ScreenRect());
-  FView.FillPlayArea();
-  if (IHostImage* back = FView.BackImage()) {
-    back->Bitmap().SetSize(back->ClientWidth(), back->ClientHeight());
-    back->Bitmap().Clear(FWS.WorkspaceColor());
-    back->Invalidate();
+void TfrmMain::enterFullScreen() {
+  m_view.setStatusBarVisible(false);
+  m_view.setBorderless(true);
+  m_view.setWindowRegion({});
+  clearSkin();
+  m_skinClientSize = TPoint{0, 0};
+  m_view.setBounds(m_fws.screenRect());
+  m_view.fillPlayArea();
+  if (IHostImage* back = m_view.backImage()) {
+    back->bitmap().setSize(back->clientWidth(), back->clientHeight());
+    back->bitmap().clear(m_fws.workspaceColor());
+    back->invalidate();
   }
-  IHostImage& area = FView.PlayArea();
-  area.Bitmap().SetSize(area.ClientWidth(), area.ClientHeight());
-  PlaceBanners(0);
+  IHostImage& area = m_view.playArea();
+  area.bitmap().setSize(area.clientWidth(), area.clientHeight());
+  placeBanners(0);
   // One clock item, however many rounds start: the earlier one is taken off the toolbar first.
-  if (FClockItem == 0) FClockItem = FNextMenuHandle++;
-  std::erase_if(FToolbarItems, [this](const TViewMenuItem& i) { return i.Handle == FClockItem; });
+  if (m_clockItem == 0) m_clockItem = m_nextMenuHandle++;
+  std::erase_if(m_toolbarItems, [this](const TViewMenuItem& i) { return i.handle == m_clockItem; });
   TViewMenuItem clock;
-  clock.Handle = FClockItem;
-  FToolbarItems.push_back(clock);
-  FView.SetToolbarItems(FToolbarItems);
+  clock.handle = m_clockItem;
+  m_toolbarItems.push_back(clock);
+  m_view.setToolbarItems(m_toolbarItems);
 }
 
 // ---- skins ----
 
-bool TfrmMain::ApplySkin(int32_t SkinIndex) {
-  TJigsawProject2& p = *FProject;
-  if (p.FSkins.empty()) return false;
-  if (SkinIndex < 0 || size_t(SkinIndex) >= p.FSkins.size()) SkinIndex = 0;
-  const TSkinRec& skin = *p.FSkins[size_t(SkinIndex)];
-  if (skin.WindowStyle != kSkinStyle) return false;
+bool TfrmMain::applySkin(int32_t skinIndex) {
+  TJigsawProject2& p = *m_project;
+  if (p.skins.empty()) return false;
+  if (skinIndex < 0 || size_t(skinIndex) >= p.skins.size()) skinIndex = 0;
+  const TSkinRec& skin = *p.skins[size_t(skinIndex)];
+  if (skin.windowStyle != kSkinStyle) return false;
 
   TBitmap32 picture;
-  if (!skin.Bitmap.Bytes().empty()) {
+  if (!skin.bitmap.bytes().empty()) {
     try {
-      picture = DecodePicture(skin.Bitmap.Memory(), skin.Bitmap.Bytes().size(), kMaxSkinPixels);
+      picture = decodePicture(skin.bitmap.memory(), skin.bitmap.bytes().size(), kMaxSkinPixels);
     } catch (const EInvalidGraphic& e) {
-      ReportError("The skin picture cannot be shown: " + e.Message());
+      reportError("The skin picture cannot be shown: " + e.message());
       return false;
     }
   }
 
-  FView.SetStatusBarVisible(false);
-  PlaceBanners(skin.ID);
-  FView.SetBannerPanelVisible(false);
-  FView.SetBorderless(true);
-  FView.SetToolbarVisible(false);
+  m_view.setStatusBarVisible(false);
+  placeBanners(skin.id);
+  m_view.setBannerPanelVisible(false);
+  m_view.setBorderless(true);
+  m_view.setToolbarVisible(false);
 
-  const TPoint pictureSize{picture.Width(), picture.Height()};
-  const bool hasPicture = !picture.Empty();
+  const TPoint pictureSize{picture.width(), picture.height()};
+  const bool hasPicture = !picture.empty();
   if (hasPicture) {
     // A picture without a single visible pixel gives no region, and so an unshaped window rather
     // than one nobody can see or close.
-    FView.SetWindowRegion(MakeWindowRegion(picture, clBlack32));
-    if (IHostImage* back = FView.BackImage()) {
-      back->Bitmap() = std::move(picture);  // the one copy of the skin is the window's
-      back->Invalidate();
+    m_view.setWindowRegion(makeWindowRegion(picture, clBlack32));
+    if (IHostImage* back = m_view.backImage()) {
+      back->bitmap() = std::move(picture);  // the one copy of the skin is the window's
+      back->invalidate();
     }
-    FView.SetClientSize(pictureSize.X, pictureSize.Y);
-    if (!(pictureSize == FSkinClientSize)) FView.CenterOnScreen();
-    FSkinClientSize = pictureSize;
+    m_view.setClientSize(pictureSize.x, pictureSize.y);
+    if (!(pictureSize == m_skinClientSize)) m_view.centerOnScreen();
+    m_skinClientSize = pictureSize;
   }
 
   // The playing area is kept inside the picture (or to a sane size without one): the board's
   // bitmap is allocated at its size.
   TRect area;
-  if (skin.Width > 0 && skin.Height > 0) {
-    const int32_t left = SkinCoord(skin.Left), top = SkinCoord(skin.Top);
+  if (skin.width > 0 && skin.height > 0) {
+    const int32_t left = skinCoord(skin.left), top = skinCoord(skin.top);
     area =
-        Rect(left, top, left + std::min(skin.Width, kMaxSkinSide), top + std::min(skin.Height, kMaxSkinSide));
+        TRect{left, top, left + std::min(skin.width, kMaxSkinSide), top + std::min(skin.height, kMaxSkinSide)};
     if (hasPicture)
-      area = Rect(std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, pictureSize.X),
-                  std::min(area.Bottom, pictureSize.Y));
+      area = TRect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, pictureSize.x),
+                  std::min(area.bottom, pictureSize.y)};
   }
-  if (!area.IsEmpty()) {
-    FView.PlacePlayArea(area);
-    FView.PlayArea().Bitmap().SetSize(area.Width(), area.Height());
+  if (!area.isEmpty()) {
+    m_view.placePlayArea(area);
+    m_view.playArea().bitmap().setSize(area.width(), area.height());
   } else {
-    FView.FillPlayArea();
+    m_view.fillPlayArea();
   }
 
-  CreateSkinButtons(skin);
-  CreateClockDisplays(skin);
+  createSkinButtons(skin);
+  createClockDisplays(skin);
   return true;
 }
 
-void TfrmMain::CreateSkinButtons(const TSkinRec& Skin) {
-  FSkinButtonItems.clear();
+void TfrmMain::createSkinButtons(const TSkinRec& skin) {
+  m_skinButtonItems.clear();
   std::vector<TSkinButtonView> views;
-  for (const auto& rec : FProject->FSkinButtons)
-    for (const uint32_t id : Skin.ButtonIDs) {
-      if (id != rec->ID) continue;
+  for (const auto& rec : m_project->skinButtons)
+    for (const uint32_t id : skin.buttonIDs) {
+      if (id != rec->id) continue;
       auto item = std::make_unique<TSkinButtonItem>();
-      item->ID = rec->ID;
-      item->Kind = rec->Kind;
-      item->Handle = FNextSkinHandle++;
-      for (const auto& action : FProject->FButtonActions)
-        if (action->ButtonID == rec->ID && action->Script) {
-          action->Script->SetID(rec->Kind);
-          item->Script = action->Script.get();
+      item->id = rec->id;
+      item->kind = rec->kind;
+      item->handle = m_nextSkinHandle++;
+      for (const auto& action : m_project->buttonActions)
+        if (action->buttonId == rec->id && action->script) {
+          action->script->setId(rec->kind);
+          item->script = action->script.get();
           break;
         }
       TSkinButtonView view;
-      view.Handle = item->Handle;
+      view.handle = item->handle;
       // CheckSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
-      const int32_t left = SkinCoord(rec->Left), top = SkinCoord(rec->Top);
-      view.Bounds = Rect(left, top, left + std::max(0, rec->Width), top + std::max(0, rec->Height));
-      view.Normal = SkinButtonPicture(rec->Normal, rec->Width, rec->Height);
-      view.Up = SkinButtonPicture(rec->Up, rec->Width, rec->Height);
-      view.Down = SkinButtonPicture(rec->Down, rec->Width, rec->Height);
+      const int32_t left = skinCoord(rec->left), top = skinCoord(rec->top);
+      view.bounds = TRect{left, top, left + std::max(0, rec->width), top + std::max(0, rec->height)};
+      view.normal = skinButtonPicture(rec->normal, rec->width, rec->height);
+      view.up = skinButtonPicture(rec->up, rec->width, rec->height);
+      view.down = skinButtonPicture(rec->down, rec->width, rec->height);
       views.push_back(std::move(view));
-      FSkinButtonItems.push_back(std::move(item));
+      m_skinButtonItems.push_back(std::move(item));
     }
-  FView.SetSkinButtons(views);
+  m_view.setSkinButtons(views);
 }
 
-void TfrmMain::CreateClockDisplays(const TSkinRec& Skin) {
-  FClockDisplayItems.clear();
-  IHostImage* back = FView.BackImage();
-  const TColor32 face = FWS.ButtonFaceColor();
-  for (const auto& rec : FProject->FClockDisplays) {
-    if (rec->SkinID != Skin.ID) continue;
+void TfrmMain::createClockDisplays(const TSkinRec& skin) {
+  m_clockDisplayItems.clear();
+  IHostImage* back = m_view.backImage();
+  const TColor32 face = m_fws.buttonFaceColor();
+  for (const auto& rec : m_project->clockDisplays) {
+    if (rec->skinId != skin.id) continue;
     auto item = std::make_unique<TClockDisplayItem>();
-    item->ID = rec->ID;
-    item->Left = SkinCoord(rec->Left);
-    item->Top = SkinCoord(rec->Top);
-    item->Color = PackageColor(rec->Color, face);
-    item->Font.Name = rec->Font.Name;
-    item->Font.Height = rec->Font.Height;
-    item->Font.Size = rec->Font.Size;
-    item->Font.Style = rec->Font.Style;
-    item->Font.Color = PackageColor(rec->Font.Color, face);
-    const int32_t w = std::clamp(rec->Width, 0, kMaxSkinSide);
-    const int32_t h = std::clamp(rec->Height, 0, kMaxSkinSide);
-    if (rec->Transparent && back) {
+    item->id = rec->id;
+    item->left = skinCoord(rec->left);
+    item->top = skinCoord(rec->top);
+    item->color = packageColor(rec->color, face);
+    item->font.name = rec->font.name;
+    item->font.height = rec->font.height;
+    item->font.size = rec->font.size;
+    item->font.style = rec->font.style;
+    item->font.color = packageColor(rec->font.color, face);
+    const int32_t w = std::clamp(rec->width, 0, kMaxSkinSide);
+    const int32_t h = std::clamp(rec->height, 0, kMaxSkinSide);
+    if (rec->transparent && back) {
       // The part of the skin picture behind the display; where the display reaches past the
       // picture, its colour.
-      item->Background = TBitmap32(w, h, item->Color);
-      item->Background.Draw(0, 0, Rect(item->Left, item->Top, item->Left + w, item->Top + h), back->Bitmap());
+      item->background = TBitmap32(w, h, item->color);
+      item->background.draw(0, 0, TRect{item->left, item->top, item->left + w, item->top + h}, back->bitmap());
     } else {
-      item->Background = TBitmap32(w, h, item->Color);
+      item->background = TBitmap32(w, h, item->color);
     }
-    FClockDisplayItems.push_back(std::move(item));
+    m_clockDisplayItems.push_back(std::move(item));
   }
 }
 
-void TfrmMain::DrawClockDisplays(const std::string& Text, const std::string& Measure) {
-  IHostImage* back = FView.BackImage();
-  if (!back || FClockDisplayItems.empty()) return;
-  TBitmap32& canvas = back->Bitmap();
-  for (const auto& item : FClockDisplayItems) {
-    const int32_t w = item->Background.Width();
-    const int32_t h = item->Background.Height();
-    canvas.Draw(item->Left, item->Top, item->Background);
-    const TPoint extent = FView.TextExtent(item->Font, Measure);
-    FView.DrawText(canvas, item->Left + (w - extent.X) / 2, item->Top + (h - extent.Y) / 2, Text, item->Font);
-    back->InvalidateRect(Rect(item->Left, item->Top, item->Left + w, item->Top + h));
+void TfrmMain::drawClockDisplays(const std::string& text, const std::string& measure) {
+  IHostImage* back = m_view.backImage();
+  if (!back || m_clockDisplayItems.empty()) return;
+  TBitmap32& canvas = back->bitmap();
+  for (const auto& item : m_clockDisplayItems) {
+    const int32_t w = item->background.width();
+    const int32_t h = item->background.height();
+    canvas.draw(item->left, item->top, item->background);
+    const TPoint extent = m_view.textExtent(item->font, measure);
+    m_view.drawText(canvas, item->left + (w - extent.x) / 2, item->top + (h - extent.y) / 2, text, item->font);
+    back->invalidateRect(TRect{item->left, item->top, item->left + w, item->top + h});
   }
 }
 
 // The toolkit reports presses and clicks once they have returned (the command may rebuild the
 // buttons); the item is looked up by handle, so a press on a button already replaced does nothing.
-void TfrmMain::SkinButtonMouseDown(int32_t Handle, TMouseButton Button) {
-  const auto found = std::find_if(FSkinButtonItems.begin(), FSkinButtonItems.end(),
-                                  [Handle](const auto& i) { return i->Handle == Handle; });
-  if (found == FSkinButtonItems.end() || !(*found)->Script || !ActsOnPress((*found)->Kind)) return;
-  switch ((*found)->Kind) {
+void TfrmMain::skinButtonMouseDown(int32_t handle, TMouseButton button) {
+  const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
+                                  [handle](const auto& i) { return i->handle == handle; });
+  if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
+  switch ((*found)->kind) {
     case sidOpenGame:
-      if (Button == mbLeft) tbxOpenFromProjectClick(nullptr);
+      if (button == mbLeft) tbxOpenFromProjectClick(nullptr);
       break;
     case sidSelectSkin:
-      SelectSkin();
+      selectSkin();
       break;
     case sidPlayPicture: {
       // A copy: the round it starts rebuilds the buttons and their items.
       TScriptParameter parameter;
-      parameter.Assign((*found)->Script->Parameter());
-      PlayPictureNumber(parameter);
+      parameter.assign((*found)->script->parameter());
+      playPictureNumber(parameter);
       break;
     }
     case sidNewGame:
-      NewGame();
+      newGame();
       break;
     case sidDifficulty:
-      ChangeDifficulty();
+      changeDifficulty();
       break;
     default:
       break;
   }
 }
 
-void TfrmMain::SkinButtonClick(int32_t Handle) {
-  const auto found = std::find_if(FSkinButtonItems.begin(), FSkinButtonItems.end(),
-                                  [Handle](const auto& i) { return i->Handle == Handle; });
-  if (found == FSkinButtonItems.end() || !(*found)->Script || ActsOnPress((*found)->Kind)) return;
-  (*found)->Script->Execute(found->get());
+void TfrmMain::skinButtonClick(int32_t handle) {
+  const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
+                                  [handle](const auto& i) { return i->handle == handle; });
+  if (found == m_skinButtonItems.end() || !(*found)->script || actsOnPress((*found)->kind)) return;
+  (*found)->script->execute(found->get());
 }
 
 // ---- dragging the frameless window ----
 
-void TfrmMain::ImageBackMouseDown(TMouseButton, int32_t X, int32_t Y) { FDragOrigin = TPoint{X, Y}; }
+void TfrmMain::imageBackMouseDown(TMouseButton, int32_t x, int32_t y) { m_dragOrigin = TPoint{x, y}; }
 
-void TfrmMain::ImageBackMouseMove(TShiftState Shift) {
-  if ((Shift & ssLeft) == 0) return;
-  const TPoint cursor = FWS.CursorPos();
-  const TRect b = FView.Bounds();
-  const int32_t left = cursor.X - FDragOrigin.X;
-  const int32_t top = cursor.Y - FDragOrigin.Y;
-  if (left == b.Left && top == b.Top) return;
-  FView.SetBounds(Rect(left, top, left + b.Width(), top + b.Height()));
+void TfrmMain::imageBackMouseMove(TShiftState shift) {
+  if ((shift & ssLeft) == 0) return;
+  const TPoint cursor = m_fws.cursorPos();
+  const TRect b = m_view.bounds();
+  const int32_t left = cursor.x - m_dragOrigin.x;
+  const int32_t top = cursor.y - m_dragOrigin.y;
+  if (left == b.left && top == b.top) return;
+  m_view.setBounds(TRect{left, top, left + b.width(), top + b.height()});
 }
 
 // ---- the skin chooser ----
 
-void TfrmMain::SelectSkin() {
-  if (!FProject) return;
-  const uint32_t generation = FEngineGeneration;
+void TfrmMain::selectSkin() {
+  if (!m_project) return;
+  const uint32_t generation = m_engineGeneration;
   TfrmSelectSkin chooser;
-  chooser.Project = FProject.get();
-  chooser.SkinIndex = FProject->FSkinIndex;
-  if (FWS.ShowModal(chooser) != mrOK) return;
+  chooser.project = m_project.get();
+  chooser.skinIndex = m_project->skinIndex;
+  if (m_fws.showModal(chooser) != mrOK) return;
   // "Ok" without a row chosen changes nothing.
-  if (chooser.SkinIndex < 0 || chooser.SkinIndex == FCurrentSkin) return;
-  FCurrentSkin = chooser.SkinIndex;
-  FProject->FActiveSkin = FCurrentSkin;
-  FProject->FSkinIndex = FCurrentSkin;
-  if (!ApplySkin(FCurrentSkin)) return;
-  if (!FEngine || generation != FEngineGeneration) return;
+  if (chooser.skinIndex < 0 || chooser.skinIndex == m_currentSkin) return;
+  m_currentSkin = chooser.skinIndex;
+  m_project->activeSkin = m_currentSkin;
+  m_project->skinIndex = m_currentSkin;
+  if (!applySkin(m_currentSkin)) return;
+  if (!m_engine || generation != m_engineGeneration) return;
 
-  TJigsawProject2& p = *FProject;
-  FRoundBackground = p.FBackgroundIndex;
+  TJigsawProject2& p = *m_project;
+  m_roundBackground = p.backgroundIndex;
   TSpriteDrawParam param;
-  if (p.FPictures.size() == 1) {
-    param.BackgroundStyle = p.FBackgroundMode;
-  } else if (FRoundBackground >= 0 && size_t(FRoundBackground) < p.FPictures.size() &&
-             IsBackgroundPictureID(p.FPictures[size_t(FRoundBackground)]->ID)) {
-    TBMPData& background = *p.FPictures[size_t(FRoundBackground)];
-    param.BackgroundStream = &background.Data;
-    for (const TBackgroundRec& settings : p.FBackgrounds)
-      if (settings.PictureID == background.ID) {
-        param.BackgroundStyle = settings.Mode;
+  if (p.pictures.size() == 1) {
+    param.backgroundStyle = p.backgroundMode;
+  } else if (m_roundBackground >= 0 && size_t(m_roundBackground) < p.pictures.size() &&
+             isBackgroundPictureId(p.pictures[size_t(m_roundBackground)]->id)) {
+    TBMPData& background = *p.pictures[size_t(m_roundBackground)];
+    param.backgroundStream = &background.data;
+    for (const TBackgroundRec& settings : p.backgrounds)
+      if (settings.pictureId == background.id) {
+        param.backgroundStyle = settings.mode;
         break;
       }
   }
   // The round's own re-layout for a new playing-area size: pieces left outside come back in.
-  FDrawParam = param;
-  FitBoardToPlayArea();
-  if (FEngine->EnabledTimer()) DrawClockDisplays(FormatClockText(FEngine->Ticks()), "88:88:88");
+  m_drawParam = param;
+  fitBoardToPlayArea();
+  if (m_engine->enabledTimer()) drawClockDisplays(formatClockText(m_engine->ticks()), "88:88:88");
 }
 
 // ---- banners ----
 
-TBannerSwitcherManager& TfrmMain::BannerSwitchers() {
-  if (!FBannerSwitchers) FBannerSwitchers = std::make_unique<TBannerSwitcherManager>(FWS, this);
-  return *FBannerSwitchers;
+TBannerSwitcherManager& TfrmMain::bannerSwitchers() {
+  if (!m_bannerSwitchers) m_bannerSwitchers = std::make_unique<TBannerSwitcherManager>(m_fws, this);
+  return *m_bannerSwitchers;
 }
 
-void TfrmMain::PlaceBanners(uint32_t SkinID) {
-  TJigsawProject2& p = *FProject;
+void TfrmMain::placeBanners(uint32_t skinId) {
+  TJigsawProject2& p = *m_project;
   // Switchers point at the images and the container: they go first.
-  BannerSwitchers().Clear();
-  FBannerImages.clear();
-  FView.ClearBannerImages();
+  bannerSwitchers().clear();
+  m_bannerImages.clear();
+  m_view.clearBannerImages();
   const auto addSwitcher = [this](TBannerContainer* container, bool onPanel) {
     auto image = std::make_unique<TBannerImage>();
-    image->View.Handle = FNextSkinHandle++;
-    image->View.OnPanel = onPanel;
-    TBannerSwitcher& switcher = BannerSwitchers().Add();
-    switcher.SetBanners(container);
-    switcher.SetImage(image.get());
-    switcher.OnSwitchBanner = [this](TObject* Sender) { BannerSwitched(Sender); };
-    FBannerImages.push_back(std::move(image));
-    switcher.Start();
+    image->view.handle = m_nextSkinHandle++;
+    image->view.onPanel = onPanel;
+    TBannerSwitcher& switcher = bannerSwitchers().add();
+    switcher.setBanners(container);
+    switcher.setImage(image.get());
+    switcher.onSwitchBanner = [this](TObject* sender) { bannerSwitched(sender); };
+    m_bannerImages.push_back(std::move(image));
+    switcher.start();
   };
-  if (p.FBannerContainers.Count() > 0 && p.FWindowStyle == kSkinStyle) {
-    FBannerContainer.reset();
-    FView.SetBannerPanelVisible(false);
-    for (int32_t i = 0; i < p.FBannerContainers.Count(); ++i) {
-      TBannerContainer* container = p.FBannerContainers.Items(i);
-      if (container->SkinID() == SkinID) addSwitcher(container, false);
+  if (p.bannerContainers.count() > 0 && p.windowStyle == kSkinStyle) {
+    m_bannerContainer.reset();
+    m_view.setBannerPanelVisible(false);
+    for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
+      TBannerContainer* container = p.bannerContainers.items(i);
+      if (container->skinId() == skinId) addSwitcher(container, false);
     }
-  } else if (p.FBanners.Count() > 0) {
-    FView.SetBannerPanelVisible(true);
-    FBannerContainer = std::make_unique<TBannerContainer>(this);
-    for (int32_t i = 0; i < p.FBanners.Count(); ++i) FBannerContainer->AddBanner(p.FBanners.Items(i));
-    addSwitcher(FBannerContainer.get(), true);
+  } else if (p.banners.count() > 0) {
+    m_view.setBannerPanelVisible(true);
+    m_bannerContainer = std::make_unique<TBannerContainer>(this);
+    for (int32_t i = 0; i < p.banners.count(); ++i) m_bannerContainer->addBanner(p.banners.items(i));
+    addSwitcher(m_bannerContainer.get(), true);
   } else {
-    FView.SetBannerPanelVisible(false);
-    FBannerContainer.reset();
+    m_view.setBannerPanelVisible(false);
+    m_bannerContainer.reset();
   }
 }
 
-void TfrmMain::BannerSwitched(TObject* Sender) {
-  auto* switcher = dynamic_cast<TBannerSwitcher*>(Sender);
+void TfrmMain::bannerSwitched(TObject* sender) {
+  auto* switcher = dynamic_cast<TBannerSwitcher*>(sender);
   if (!switcher) return;
-  TBanner* banner = switcher->CurrentBanner();
-  auto* image = dynamic_cast<TBannerImage*>(switcher->Image());
+  TBanner* banner = switcher->currentBanner();
+  auto* image = dynamic_cast<TBannerImage*>(switcher->image());
   if (!banner || !image) return;
-  banner->Data().SetPosition(0);
+  banner->data().setPosition(0);
   try {
-    image->View.Picture =
-        DecodeBanner(banner->TypeData(), banner->Data().Memory(), banner->Data().Bytes().size());
-    image->HasPicture = true;
+    image->view.picture =
+        decodeBanner(banner->typeData(), banner->data().memory(), banner->data().bytes().size());
+    image->hasPicture = true;
   } catch (const Exception&) {
     // The picture keeps what it showed; a banner that does not decode only costs its turn.
   }
-  banner->Data().SetPosition(0);
-  const TBitmap32& pic = image->View.Picture;
-  const TBannerContainer& container = *switcher->Banners();
-  if (FProject->FWindowStyle == kSkinStyle) {
-    image->View.TopLeft = TPoint{container.Left(), container.Top()};
+  banner->data().setPosition(0);
+  const TBitmap32& pic = image->view.picture;
+  const TBannerContainer& container = *switcher->banners();
+  if (m_project->windowStyle == kSkinStyle) {
+    image->view.topLeft = TPoint{container.left(), container.top()};
   } else {
-    FView.SetBannerPanelClientHeight(container.Height() + 4);
-    image->View.TopLeft =
-        TPoint{(FView.BannerPanelWidth() - pic.Width()) / 2, (FView.BannerPanelHeight() - pic.Height()) / 2};
+    m_view.setBannerPanelClientHeight(container.height() + 4);
+    image->view.topLeft =
+        TPoint{(m_view.bannerPanelWidth() - pic.width()) / 2, (m_view.bannerPanelHeight() - pic.height()) / 2};
   }
-  banner->Script().SetActualSender(image);
-  image->View.Hint = banner->URL().empty() ? std::string() : "Visit " + banner->URL();
-  image->View.HandCursor = banner->Script().ID() != 0;
-  if (image->HasPicture) FView.ShowBannerImage(image->View);
+  banner->script().setActualSender(image);
+  image->view.hint = banner->url().empty() ? std::string() : "Visit " + banner->url();
+  image->view.handCursor = banner->script().id() != 0;
+  if (image->hasPicture) m_view.showBannerImage(image->view);
 }
 
-TBannerImage* TfrmMain::BannerImageOf(int32_t Handle) const {
-  for (const auto& i : FBannerImages)
-    if (i->View.Handle == Handle) return i.get();
+TBannerImage* TfrmMain::bannerImageOf(int32_t handle) const {
+  for (const auto& i : m_bannerImages)
+    if (i->view.handle == handle) return i.get();
   return nullptr;
 }
 
-void TfrmMain::BannerClick(int32_t Handle) {
-  TBannerImage* image = BannerImageOf(Handle);
+void TfrmMain::bannerClick(int32_t handle) {
+  TBannerImage* image = bannerImageOf(handle);
   if (!image) return;
-  for (int32_t i = 0; i < BannerSwitchers().Count(); ++i) {
-    TBannerSwitcher* s = BannerSwitchers().Items(i);
-    if (s->Image() != image) continue;
-    if (TBanner* banner = s->CurrentBanner()) banner->Script().Execute(image);
+  for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {
+    TBannerSwitcher* s = bannerSwitchers().items(i);
+    if (s->image() != image) continue;
+    if (TBanner* banner = s->currentBanner()) banner->script().execute(image);
     return;
   }
 }

@@ -28,16 +28,16 @@ constexpr const char* kHighScoreFileName = "highscorefile.dat";
 // The one main window, for the script hook.
 TfrmMain* gMainWindow = nullptr;
 
-bool FolderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
+bool folderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
 
 // A per-user high-score file of the executable's own: its name, kept to plain characters, and a
 // hash of its whole path, so that two puzzles (or one name in two folders) never share a file.
-std::string UserHighScoreFileName(const std::string& exePath) {
-  const std::string path = ResolveLinks(exePath);
+std::string userHighScoreFileName(const std::string& exePath) {
+  const std::string path = resolveLinks(exePath);
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (unsigned char c : path) hash = (hash ^ c) * 1099511628211ull;
   std::string name;
-  for (char c : ExtractFileName(path).substr(0, 64))
+  for (char c : extractFileName(path).substr(0, 64))
     name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.') ? c : '_';
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
@@ -46,382 +46,382 @@ std::string UserHighScoreFileName(const std::string& exePath) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(IWindowSystem& WindowSystem, std::unique_ptr<ISessionSoundPlayers> Sounds)
-    : FWS(WindowSystem),
-      FView(WindowSystem.MainWindow()),
-      FPlayers(Sounds ? std::move(Sounds) : MakeSilentSoundPlayers()),
-      FAlive(std::make_shared<bool>(true)) {
+TfrmMain::TfrmMain(IWindowSystem& windowSystem, std::unique_ptr<ISessionSoundPlayers> sounds)
+    : m_fws(windowSystem),
+      m_view(windowSystem.mainWindow()),
+      m_players(sounds ? std::move(sounds) : makeSilentSoundPlayers()),
+      m_alive(std::make_shared<bool>(true)) {
   gMainWindow = this;
-  FPlayers->SetParent(&FView);
-  ScriptExecuteProc = [](TObject* Sender, int32_t ID, TScriptParameter& Parameter) {
-    if (gMainWindow) gMainWindow->ExecuteScript(Sender, ID, Parameter);
+  m_players->setParent(&m_view);
+  scriptExecuteProc = [](TObject* sender, int32_t id, TScriptParameter& parameter) {
+    if (gMainWindow) gMainWindow->executeScript(sender, id, parameter);
   };
-  FView.OnKeyDown = [this](TObject*, uint16_t& Key, TShiftState Shift) { Guarded([&] { FormKeyDown(Key, Shift); }); };
-  FView.OnPlayAreaMouseDown = [this](TObject*, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y) {
-    Guarded([&] { Image321MouseDown(Button, Shift, X, Y); });
+  m_view.onKeyDown = [this](TObject*, uint16_t& Key, TShiftState shift) { guarded([&] { formKeyDown(Key, shift); }); };
+  m_view.onPlayAreaMouseDown = [this](TObject*, TMouseButton button, TShiftState Shift, int32_t X, int32_t Y) {
+    guarded([&] { image321MouseDown(button, Shift, X, Y); });
   };
-  FView.OnCloseQuery = [this](TObject* Sender, bool& CanClose) {
-    Guarded([&] { FormCloseQuery(Sender, CanClose); });
-    if (CanClose) {
-      FClosed = true;
-      FWS.Terminate();
+  m_view.onCloseQuery = [this](TObject* Sender, bool& canClose) {
+    guarded([&] { formCloseQuery(Sender, canClose); });
+    if (canClose) {
+      m_closed = true;
+      m_fws.terminate();
     }
   };
-  FView.OnMenuItemClick = [this](TObject*, int32_t Handle) { Guarded([&] { MenuItemClick(Handle); }); };
-  ConnectSkinEvents();
-  FView.OnPlayAreaResized = [this](TObject*) { Guarded([&] { FitBoardToPlayArea(); }); };
-  FormCreate();
+  m_view.onMenuItemClick = [this](TObject*, int32_t handle) { guarded([&] { menuItemClick(handle); }); };
+  connectSkinEvents();
+  m_view.onPlayAreaResized = [this](TObject*) { guarded([&] { fitBoardToPlayArea(); }); };
+  formCreate();
 }
 
 TfrmMain::~TfrmMain() {
-  FormDestroy();
-  *FAlive = false;
-  FView.OnKeyDown = nullptr;
-  FView.OnPlayAreaMouseDown = nullptr;
-  FView.OnPlayAreaPainted = nullptr;
-  FView.OnCloseQuery = nullptr;
-  FView.OnMenuItemClick = nullptr;
-  DisconnectSkinEvents();
-  FView.OnPlayAreaResized = nullptr;
+  formDestroy();
+  *m_alive = false;
+  m_view.onKeyDown = nullptr;
+  m_view.onPlayAreaMouseDown = nullptr;
+  m_view.onPlayAreaPainted = nullptr;
+  m_view.onCloseQuery = nullptr;
+  m_view.onMenuItemClick = nullptr;
+  disconnectSkinEvents();
+  m_view.onPlayAreaResized = nullptr;
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
-void TfrmMain::FormCreate() {
+void TfrmMain::formCreate() {
   // What the program entry and the window's design give: title, caption, theme.
-  FWS.SetApplicationTitle(kDefaultTitle);
-  FView.SetCaption(kDefaultTitle);
-  FView.SetTheme("OfficeXP", true);
+  m_fws.setApplicationTitle(kDefaultTitle);
+  m_view.setCaption(kDefaultTitle);
+  m_view.setTheme("OfficeXP", true);
   // The designed window is centred on the screen; a round's window style moves it later, and a
   // start without a round leaves it there.
-  FView.CenterOnScreen();
+  m_view.centerOnScreen();
 
-  FStarting = true;
-  Randomize();
-  FSoundsAfterFirstFrame = FView.ReportsPlayAreaPaints();
-  FView.OnPlayAreaPainted = [this, alive = std::weak_ptr<bool>(FAlive)](TObject*) {
-    if (!FSoundsAfterFirstFrame || !FEngine) return;
+  m_starting = true;
+  randomize();
+  m_soundsAfterFirstFrame = m_view.reportsPlayAreaPaints();
+  m_view.onPlayAreaPainted = [this, alive = std::weak_ptr<bool>(m_alive)](TObject*) {
+    if (!m_soundsAfterFirstFrame || !m_engine) return;
     // After the paint has returned: the device may take a while to open.
-    FWS.PostCall([this, alive] {
+    m_fws.postCall([this, alive] {
       if (alive.expired() || !*alive.lock()) return;
-      Guarded([this] { StartDeferredSounds(); });
+      guarded([this] { startDeferredSounds(); });
     });
   };
 
-  FAppDir = ExtractFilePath(FWS.ExecutablePath());
-  ChooseHighScoreFile();
-  LoadHighScores();
+  m_appDir = extractFilePath(m_fws.executablePath());
+  chooseHighScoreFile();
+  loadHighScores();
 
-  FCurrentSkin = 0;
-  FCheatCount = 0;
-  FCloseWithoutAsking = false;
-  FExitRequested = false;
+  m_currentSkin = 0;
+  m_cheatCount = 0;
+  m_closeWithoutAsking = false;
+  m_exitRequested = false;
 
-  IHostImage& area = FView.PlayArea();
-  area.Bitmap().SetSize(area.ClientWidth(), area.ClientHeight());
-  area.Bitmap().Clear(FWS.WorkspaceColor());
-  area.Invalidate();
+  IHostImage& area = m_view.playArea();
+  area.bitmap().setSize(area.clientWidth(), area.clientHeight());
+  area.bitmap().clear(m_fws.workspaceColor());
+  area.invalidate();
 
-  FSolution = std::make_unique<TfrmSolution>();
-  FPieceScale = 3.0f;
-  FTimeLimit = 0;
-  FSoundEnabled = true;
-  FSequenceIndex = 0;
+  m_solution = std::make_unique<TfrmSolution>();
+  m_pieceScale = 3.0f;
+  m_timeLimit = 0;
+  m_soundEnabled = true;
+  m_sequenceIndex = 0;
 
   bool loaded = false;
   try {
-    LoadPackage();
+    loadPackage();
     loaded = true;
   } catch (const Exception& e) {
-    FProject.reset();
-    FPlayablePictures.clear();
-    FWS.PackageUnreadable(e.Message());
-    ReportError(e.Message());
+    m_project.reset();
+    m_playablePictures.clear();
+    m_fws.packageUnreadable(e.message());
+    reportError(e.message());
   } catch (const std::exception& e) {
-    FProject.reset();
-    FPlayablePictures.clear();
-    FWS.PackageUnreadable(e.what());
-    ReportError(e.what());
+    m_project.reset();
+    m_playablePictures.clear();
+    m_fws.packageUnreadable(e.what());
+    reportError(e.what());
   }
 
   if (loaded) {
-    Guarded([this] { ShowStartSplash(); });
-    Guarded([this] { NewGame(); });
-    if (FSplash) {  // no round was built under it
-      FWS.HideWindow(*FSplash);
-      FWS.ReleaseWindow(*FSplash);
-      FSplash.reset();
+    guarded([this] { showStartSplash(); });
+    guarded([this] { newGame(); });
+    if (m_splash) {  // no round was built under it
+      m_fws.hideWindow(*m_splash);
+      m_fws.releaseWindow(*m_splash);
+      m_splash.reset();
     }
   }
-  FStarting = false;
-  if (loaded && !FWS.Terminated()) {
-    if (FProject && FProject->FStartActions.ScriptCount() > 0) FView.Hide();
-    Guarded([this] { RunStartActions(); });
+  m_starting = false;
+  if (loaded && !m_fws.terminated()) {
+    if (m_project && m_project->startActions.scriptCount() > 0) m_view.hide();
+    guarded([this] { runStartActions(); });
   }
-  if (!FWS.Terminated()) FView.Show();
+  if (!m_fws.terminated()) m_view.show();
 }
 
-void TfrmMain::LoadPackage() {
+void TfrmMain::loadPackage() {
   TMemoryStream package;
   TMemoryStream extra;
-  const std::string exe = FWS.ExecutablePath();
-  if (FileExists(exe) && ReadAppendedData(exe, package, extra)) {
-    package.SetPosition(0);
-    OpenProject(package, &extra);
-    FPackageInExe = true;
+  const std::string exe = m_fws.executablePath();
+  if (fileExists(exe) && readAppendedData(exe, package, extra)) {
+    package.setPosition(0);
+    openProject(package, &extra);
+    m_packageInExe = true;
     return;
   }
-  const std::vector<std::string> args = FWS.CommandLineArgs();
+  const std::vector<std::string> args = m_fws.commandLineArgs();
   if (args.empty()) {
-    FWS.Terminate();
+    m_fws.terminate();
     return;
   }
   TFileStream file(args[0], fmOpenRead);
-  OpenProject(file, nullptr);
-  FPackageInExe = false;
-  FPackageFile = file.Identity();
-  FPackageFileRead = true;
+  openProject(file, nullptr);
+  m_packageInExe = false;
+  m_packageFile = file.identity();
+  m_packageFileRead = true;
 }
 
-void TfrmMain::OpenProject(TStream& Package, TStream* ExtraImages) {
-  StopRound();
-  if (FProject) return;
-  FProject = std::make_unique<TJigsawProject2>(this);
-  Package.SetPosition(0);
-  FProject->LoadFromStream(Package);
-  CheckProjectSkins();
-  if (ExtraImages && ExtraImages->Size() > 0) {
-    ExtraImages->SetPosition(0);
-    ApplyExtraPictures(*ExtraImages, *FProject);
+void TfrmMain::openProject(TStream& package, TStream* extraImages) {
+  stopRound();
+  if (m_project) return;
+  m_project = std::make_unique<TJigsawProject2>(this);
+  package.setPosition(0);
+  m_project->loadFromStream(package);
+  checkProjectSkins();
+  if (extraImages && extraImages->size() > 0) {
+    extraImages->setPosition(0);
+    applyExtraPictures(*extraImages, *m_project);
   }
-  BuildPlayableList();
+  buildPlayableList();
 }
 
-void TfrmMain::BuildPlayableList() {
-  FPlayablePictures.clear();
-  if (!FProject) return;
-  for (size_t i = 0; i < FProject->FPictures.size(); ++i)
-    if (IsPuzzlePictureID(FProject->FPictures[i]->ID)) FPlayablePictures.push_back(int32_t(i));
+void TfrmMain::buildPlayableList() {
+  m_playablePictures.clear();
+  if (!m_project) return;
+  for (size_t i = 0; i < m_project->pictures.size(); ++i)
+    if (isPuzzlePictureId(m_project->pictures[i]->id)) m_playablePictures.push_back(int32_t(i));
 }
 
-void TfrmMain::ShowStartSplash() {
-  if (!FProject || FProject->FSplash.Empty()) return;
-  const std::vector<uint8_t>& jpeg = FProject->FSplash.JpegData();
+void TfrmMain::showStartSplash() {
+  if (!m_project || m_project->splash.empty()) return;
+  const std::vector<uint8_t>& jpeg = m_project->splash.jpegData();
   TBitmap32 picture;
   try {
-    picture = DecodeJpeg(jpeg.data(), jpeg.size());
+    picture = decodeJpeg(jpeg.data(), jpeg.size());
   } catch (const Exception&) {
     return;  // a splash that does not decode is left out; the game itself does not need it
   }
-  FSplash = std::make_unique<TfrmAbout>();
-  FSplash->SetupSplash(picture);
-  FSplash->CenterOnScreen = true;
-  FWS.ShowWindow(*FSplash);
-  FWS.ProcessMessages();
+  m_splash = std::make_unique<TfrmAbout>();
+  m_splash->setupSplash(picture);
+  m_splash->centerOnScreen = true;
+  m_fws.showWindow(*m_splash);
+  m_fws.processMessages();
 }
 
-bool TfrmMain::ApplyProjectSettings() {
-  TJigsawProject2& p = *FProject;
-  BuildPopupMenu();
-  const std::string title = p.FTitle.Title.empty() ? std::string(kDefaultTitle) : p.FTitle.Title;
-  FWS.SetApplicationTitle(title);
-  FView.SetCaption(title);
-  FSoundEnabled = p.FSoundOn != 0;
-  if (!p.FIcon.Bytes().empty()) {
-    FWS.SetApplicationIcon(p.FIcon.Bytes());
-    FView.SetIcon(p.FIcon.Bytes());
+bool TfrmMain::applyProjectSettings() {
+  TJigsawProject2& p = *m_project;
+  buildPopupMenu();
+  const std::string title = p.title.title.empty() ? std::string(kDefaultTitle) : p.title.title;
+  m_fws.setApplicationTitle(title);
+  m_view.setCaption(title);
+  m_soundEnabled = p.soundOn != 0;
+  if (!p.icon.bytes().empty()) {
+    m_fws.setApplicationIcon(p.icon.bytes());
+    m_view.setIcon(p.icon.bytes());
   }
-  if (p.FPictures.empty()) {
-    FWS.PackageUnreadable("Project doesn't contain any bitmap.");
-    FWS.MessageBox("Project doesn't contain any bitmap.", hmError, hbOK);
-    FWS.Terminate();
+  if (p.pictures.empty()) {
+    m_fws.packageUnreadable("Project doesn't contain any bitmap.");
+    m_fws.messageBox("Project doesn't contain any bitmap.", hmError, hbOK);
+    m_fws.terminate();
     return false;
   }
-  LoadSounds();
-  ApplyThemeAndToolbar();
-  FCurrentSkin = p.FSkinIndex;
-  ApplyWindowStyle(FCurrentSkin);
+  loadSounds();
+  applyThemeAndToolbar();
+  m_currentSkin = p.skinIndex;
+  applyWindowStyle(m_currentSkin);
   return true;
 }
 
-void TfrmMain::RunActions(TActionItem& Action) {
-  for (int32_t i = 0; i < Action.ScriptCount(); ++i) Action.Scripts(i).Execute();
+void TfrmMain::runActions(TActionItem& action) {
+  for (int32_t i = 0; i < action.scriptCount(); ++i) action.scripts(i).execute();
 }
 
-void TfrmMain::RunStartActions() {
-  FInStartActions = true;
-  if (FProject) RunActions(FProject->FStartActions);
-  if (FExitRequested && !FClosed) {
-    FClosed = true;
-    FWS.Terminate();
-    FView.Close();
+void TfrmMain::runStartActions() {
+  m_inStartActions = true;
+  if (m_project) runActions(m_project->startActions);
+  if (m_exitRequested && !m_closed) {
+    m_closed = true;
+    m_fws.terminate();
+    m_view.close();
   }
-  FInStartActions = false;
+  m_inStartActions = false;
 }
 
-void TfrmMain::RunCloseActions() {
-  if (FProject) RunActions(FProject->FCloseActions);
+void TfrmMain::runCloseActions() {
+  if (m_project) runActions(m_project->closeActions);
 }
 
-void TfrmMain::RunWinActions() {
-  if (FProject) RunActions(FProject->FWinActions);
+void TfrmMain::runWinActions() {
+  if (m_project) runActions(m_project->winActions);
 }
 
-void TfrmMain::FormCloseQuery(TObject*, bool& CanClose) {
+void TfrmMain::formCloseQuery(TObject*, bool& canClose) {
   bool wasPaused = true;
-  if (FEngine) {
-    StopMusic();
-    wasPaused = FEngine->GamePaused();
+  if (m_engine) {
+    stopMusic();
+    wasPaused = m_engine->gamePaused();
     if (!wasPaused) {
-      FEngine->SetSilentPause(true);
-      FEngine->TogglePause();
+      m_engine->setSilentPause(true);
+      m_engine->togglePause();
     }
   }
-  PlayEventSound(4);
-  FCloseHTMLAfterAction = true;
-  if (FCloseWithoutAsking)
-    CanClose = true;
+  playEventSound(4);
+  m_closeHtmlAfterAction = true;
+  if (m_closeWithoutAsking)
+    canClose = true;
   else
-    CanClose = FWS.MessageBox("Quit " + FWS.ApplicationTitle() + "?", hmConfirmation, hbYesNo) == haYes;
-  if (!CanClose && FEngine) {
-    ResumeMusic();
-    FExitRequested = false;
-    FCloseHTMLAfterAction = false;
+    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", hmConfirmation, hbYesNo) == haYes;
+  if (!canClose && m_engine) {
+    resumeMusic();
+    m_exitRequested = false;
+    m_closeHtmlAfterAction = false;
   }
-  if (FEngine && !wasPaused && FEngine->GamePaused()) FEngine->TogglePause();
+  if (m_engine && !wasPaused && m_engine->gamePaused()) m_engine->togglePause();
 }
 
-void TfrmMain::Close() {
-  if (FClosed) return;
+void TfrmMain::close() {
+  if (m_closed) return;
   bool canClose = true;
-  FormCloseQuery(this, canClose);
+  formCloseQuery(this, canClose);
   if (!canClose) return;
   // While the start actions run the window is still being built; RunStartActions ends the
   // application when an exit was asked for.
-  if (FInStartActions) return;
-  FClosed = true;
-  FWS.Terminate();
-  FView.Close();
+  if (m_inStartActions) return;
+  m_closed = true;
+  m_fws.terminate();
+  m_view.close();
 }
 
-void TfrmMain::ExitApplication(bool Confirm) {
-  FCloseWithoutAsking = !Confirm;
-  FExitRequested = true;
-  Close();
+void TfrmMain::exitApplication(bool confirm) {
+  m_closeWithoutAsking = !confirm;
+  m_exitRequested = true;
+  close();
 }
 
-void TfrmMain::tbxExitClick(TObject*) { ExitApplication(true); }
+void TfrmMain::tbxExitClick(TObject*) { exitApplication(true); }
 
-void TfrmMain::ExitApplicationNoConfirm(TObject*) { ExitApplication(false); }
+void TfrmMain::exitApplicationNoConfirm(TObject*) { exitApplication(false); }
 
-void TfrmMain::FormDestroy() {
-  Guarded([this] { RunCloseActions(); });
+void TfrmMain::formDestroy() {
+  guarded([this] { runCloseActions(); });
 
-  FRoundPicture = TBitmap32();
-  FHTMLScreen.reset();
-  if (FSolution) {
-    FWS.ReleaseWindow(*FSolution);
-    FSolution.reset();
+  m_roundPicture = TBitmap32();
+  m_fhtmlScreen.reset();
+  if (m_solution) {
+    m_fws.releaseWindow(*m_solution);
+    m_solution.reset();
   }
-  if (FSplash) {
-    FWS.ReleaseWindow(*FSplash);
-    FSplash.reset();
+  if (m_splash) {
+    m_fws.releaseWindow(*m_splash);
+    m_splash.reset();
   }
-  FEngine.reset();
-  FPlayablePictures.clear();
-  if (FBannerSwitchers) FBannerSwitchers->Clear();  // their banners go with the project
+  m_engine.reset();
+  m_playablePictures.clear();
+  if (m_bannerSwitchers) m_bannerSwitchers->clear();  // their banners go with the project
 
-  if (FProject && (FProject->FNoHighScores & 1) == 0) SaveHighScores(true);
-  FProject.reset();
-  FWS.SetOnIdle(nullptr);
-  DeleteTemporaryPackage();
+  if (m_project && (m_project->noHighScores & 1) == 0) saveHighScores(true);
+  m_project.reset();
+  m_fws.setOnIdle(nullptr);
+  deleteTemporaryPackage();
 }
 
 // ---- high scores ----
 
-void TfrmMain::ChooseHighScoreFile() {
-  const std::string beside = FAppDir + kHighScoreFileName;
-  FHighScoreFile = beside;
-  FHighScoreSource = beside;
-  if (FolderWritable(FAppDir)) return;
+void TfrmMain::chooseHighScoreFile() {
+  const std::string beside = m_appDir + kHighScoreFileName;
+  m_highScoreFile = beside;
+  m_highScoreSource = beside;
+  if (folderWritable(m_appDir)) return;
   // A read-only install keeps the scores per user, in a file of this executable's own, so that
   // the puzzles of one install never share a table; one shipped beside the executable is the
   // starting table until the player's own file exists. The per-user file every puzzle once
   // shared is not read: whose scores it holds cannot be told.
   std::string userDir;
   try {
-    userDir = FWS.UserDataDir();
+    userDir = m_fws.userDataDir();
   } catch (const Exception&) {
     return;
   }
   if (userDir.empty()) return;
   if (userDir.back() != '/') userDir += '/';
-  FHighScoreFile = userDir + UserHighScoreFileName(FWS.ExecutablePath());
-  if (PathExists(FHighScoreFile)) FHighScoreSource = FHighScoreFile;
+  m_highScoreFile = userDir + userHighScoreFileName(m_fws.executablePath());
+  if (pathExists(m_highScoreFile)) m_highScoreSource = m_highScoreFile;
 }
 
-void TfrmMain::LoadHighScores() {
-  if (!PathExists(FHighScoreSource)) return;
+void TfrmMain::loadHighScores() {
+  if (!pathExists(m_highScoreSource)) return;
   try {
-    FHighScore.LoadFromFile(FHighScoreSource);
+    m_highScore.loadFromFile(m_highScoreSource);
   } catch (const Exception& e) {
-    FHighScore.Clear();
-    FWS.MessageBox(e.Message() + " The high scores start empty; the file " + FHighScoreSource +
+    m_highScore.clear();
+    m_fws.messageBox(e.message() + " The high scores start empty; the file " + m_highScoreSource +
                        " is kept until a new score is entered.",
                    hmWarning, hbOK);
   }
-  FHighScoreSynced = FHighScore;
+  m_highScoreSynced = m_highScore;
 }
 
-bool TfrmMain::SaveHighScores(bool AtExit) {
+bool TfrmMain::saveHighScores(bool atExit) {
   try {
     // Entries made meanwhile by other games or tools stay: the file is merged, not overwritten.
-    FHighScore = MergeIntoHighScoreFile(FHighScoreFile, FHighScore.EntriesNotIn(FHighScoreSynced), FHighScoreSynced,
+    m_highScore = mergeIntoHighScoreFile(m_highScoreFile, m_highScore.entriesNotIn(m_highScoreSynced), m_highScoreSynced,
                                         true);
-    FHighScoreSynced = FHighScore;
+    m_highScoreSynced = m_highScore;
     return true;
   } catch (const Exception& e) {
-    const std::string message = "Unable to save the high scores into file " + FHighScoreFile + ". " + e.Message();
-    if (AtExit)
-      FWS.ReportExitFailure(message);  // message boxes are gone by now
+    const std::string message = "Unable to save the high scores into file " + m_highScoreFile + ". " + e.message();
+    if (atExit)
+      m_fws.reportExitFailure(message);  // message boxes are gone by now
     else
-      FWS.MessageBox(message, hmError, hbOK);
+      m_fws.messageBox(message, hmError, hbOK);
     return false;
   }
 }
 
-void TfrmMain::DeleteTemporaryPackage() {
-  const std::vector<std::string> args = FWS.CommandLineArgs();
+void TfrmMain::deleteTemporaryPackage() {
+  const std::vector<std::string> args = m_fws.commandLineArgs();
   if (args.size() != 2 || args[1] != "-T") return;
   // Only the package this session read goes, and only while the name still stands for that
   // file; never the executable itself, however it is spelt. unlink removes exactly the name
   // given: never a folder, never what a link points to.
-  if (FPackageInExe || !FPackageFileRead) return;
+  if (m_packageInExe || !m_packageFileRead) return;
   TFileIdentity named, exe;
-  if (!FileIdentityOf(args[0], named) || !(named == FPackageFile)) return;
-  if (FileIdentityOf(FWS.ExecutablePath(), exe) && named == exe) return;
+  if (!fileIdentityOf(args[0], named) || !(named == m_packageFile)) return;
+  if (fileIdentityOf(m_fws.executablePath(), exe) && named == exe) return;
   ::unlink(args[0].c_str());
 }
 
 // ---- errors ----
 
-void TfrmMain::ReportError(const std::string& Message) { FWS.MessageBox(Message, hmError, hbOK); }
+void TfrmMain::reportError(const std::string& message) { m_fws.messageBox(message, hmError, hbOK); }
 
-void TfrmMain::Guarded(const std::function<void()>& Body) {
+void TfrmMain::guarded(const std::function<void()>& body) {
   try {
-    Body();
+    body();
   } catch (const Exception& e) {
-    ReportError(e.Message());
+    reportError(e.message());
   } catch (const std::exception& e) {
-    ReportError(e.what());
+    reportError(e.what());
   }
 }
 
-void TfrmMain::PostForRound(std::function<void()> Body) {
-  std::weak_ptr<bool> alive = FAlive;
-  const uint32_t generation = FEngineGeneration;
-  FWS.PostCall([this, alive, generation, body = std::move(Body)] {
+void TfrmMain::postForRound(std::function<void()> body) {
+  std::weak_ptr<bool> alive = m_alive;
+  const uint32_t generation = m_engineGeneration;
+  m_fws.postCall([this, alive, generation, body = std::move(body)] {
     if (alive.expired() || !*alive.lock()) return;
-    if (generation != FEngineGeneration || !FEngine) return;
-    Guarded(body);
+    if (generation != m_engineGeneration || !m_engine) return;
+    guarded(body);
   });
 }

@@ -7,23 +7,23 @@ namespace {
 
 class TSilentSoundPlayers : public ISessionSoundPlayers {
  public:
-  void Clear() override { FCount = 0; }
-  void Add(TSoundFormat, TStream&) override { ++FCount; }
-  int32_t Count() const override { return FCount; }
-  void SetContinue(int32_t, bool) override {}
-  void OpenIfNeeded(int32_t) override {}
-  void Play(int32_t) override {}
-  void Stop(int32_t) override {}
-  void UnloadMidi() override {}
-  void StopWaveSounds() override {}
+  void clear() override { m_count = 0; }
+  void add(TSoundFormat, TStream&) override { ++m_count; }
+  int32_t count() const override { return m_count; }
+  void setContinue(int32_t, bool) override {}
+  void openIfNeeded(int32_t) override {}
+  void play(int32_t) override {}
+  void stop(int32_t) override {}
+  void unloadMidi() override {}
+  void stopWaveSounds() override {}
 
  private:
-  int32_t FCount = 0;
+  int32_t m_count = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<ISessionSoundPlayers> MakeSilentSoundPlayers() { return std::make_unique<TSilentSoundPlayers>(); }
+std::unique_ptr<ISessionSoundPlayers> makeSilentSoundPlayers() { return std::make_unique<TSilentSoundPlayers>(); }
 
 // ---- the media layer's players ----
 
@@ -31,48 +31,48 @@ namespace {
 
 class TMediaSoundPlayers : public ISessionSoundPlayers {
  public:
-  TMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers)
-      : FPlayers(std::move(DeviceFactory), Timers) {}
+  TMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers)
+      : m_players(std::move(deviceFactory), timers) {}
 
-  void Clear() override { FPlayers.Clear(); }
-  void Add(TSoundFormat Format, TStream& Data) override {
-    TQVMediaPlayer* player = FPlayers.Add();
-    if (Format != sfUnknown) player->SetSoundFormat(Format);
-    Quietly([&] { player->LoadFromStream(Data); });
+  void clear() override { m_players.clear(); }
+  void add(TSoundFormat format, TStream& data) override {
+    TQVMediaPlayer* player = m_players.add();
+    if (format != sfUnknown) player->setSoundFormat(format);
+    quietly([&] { player->loadFromStream(data); });
   }
-  int32_t Count() const override { return FPlayers.Count(); }
-  void SetContinue(int32_t Index, bool Loop) override {
-    if (TQVMediaPlayer* p = FPlayers.Items(Index)) Quietly([&] { p->SetContinue(Loop); });
+  int32_t count() const override { return m_players.count(); }
+  void setContinue(int32_t index, bool loop) override {
+    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->setContinue(loop); });
   }
-  void OpenIfNeeded(int32_t Index) override {
-    if (TQVMediaPlayer* p = FPlayers.Items(Index)) Quietly([&] { p->OpenIfNeeded(); });
+  void openIfNeeded(int32_t index) override {
+    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->openIfNeeded(); });
   }
-  void Play(int32_t Index) override {
-    if (TQVMediaPlayer* p = FPlayers.Items(Index)) Quietly([&] { p->Play(); });
+  void play(int32_t index) override {
+    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->play(); });
   }
-  void Stop(int32_t Index) override {
-    if (TQVMediaPlayer* p = FPlayers.Items(Index)) Quietly([&] { p->Stop(); });
+  void stop(int32_t index) override {
+    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->stop(); });
   }
-  void UnloadMidi() override {
-    for (int32_t i = 0; i < FPlayers.Count(); ++i) {
-      TQVMediaPlayer* p = FPlayers.Items(i);
-      if (p->SoundFormat() == sfMIDI) Quietly([&] { p->Unload(); });
+  void unloadMidi() override {
+    for (int32_t i = 0; i < m_players.count(); ++i) {
+      TQVMediaPlayer* p = m_players.items(i);
+      if (p->soundFormat() == sfMIDI) quietly([&] { p->unload(); });
     }
   }
   // The system's own wave output is not used here: the wave clips are the players' WAV clips.
   // A WAV player does not track whether its clip still sounds, so every one is stopped; stopping
   // a silent clip does nothing.
-  void StopWaveSounds() override {
-    for (int32_t i = 0; i < FPlayers.Count(); ++i) {
-      TQVMediaPlayer* p = FPlayers.Items(i);
-      if (p->SoundFormat() == sfWAV) Quietly([&] { p->Stop(); });
+  void stopWaveSounds() override {
+    for (int32_t i = 0; i < m_players.count(); ++i) {
+      TQVMediaPlayer* p = m_players.items(i);
+      if (p->soundFormat() == sfWAV) quietly([&] { p->stop(); });
     }
   }
-  void SetParent(TObject* Parent) override { FPlayers.SetParent(Parent); }
+  void setParent(TObject* parent) override { m_players.setParent(parent); }
 
  private:
   template <typename F>
-  static void Quietly(F&& f) {
+  static void quietly(F&& f) {
     try {
       f();
     } catch (const Exception&) {
@@ -80,11 +80,11 @@ class TMediaSoundPlayers : public ISessionSoundPlayers {
     }
   }
 
-  TQVMediaPlayerCollection FPlayers;
+  TQVMediaPlayerCollection m_players;
 };
 
 }  // namespace
 
-std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers) {
-  return std::make_unique<TMediaSoundPlayers>(std::move(DeviceFactory), Timers);
+std::unique_ptr<ISessionSoundPlayers> makeMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers) {
+  return std::make_unique<TMediaSoundPlayers>(std::move(deviceFactory), timers);
 }

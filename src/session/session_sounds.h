@@ -16,28 +16,28 @@
 class ISessionSoundPlayers {
  public:
   virtual ~ISessionSoundPlayers() = default;
-  virtual void Clear() = 0;
+  virtual void clear() = 0;
   // A new player for one clip; sfUnknown keeps the player's default format.
-  virtual void Add(TSoundFormat Format, TStream& Data) = 0;
-  virtual int32_t Count() const = 0;
-  virtual void SetContinue(int32_t Index, bool Loop) = 0;
+  virtual void add(TSoundFormat format, TStream& data) = 0;
+  virtual int32_t count() const = 0;
+  virtual void setContinue(int32_t index, bool loop) = 0;
   // Opens the player when its format needs opening before it can play.
-  virtual void OpenIfNeeded(int32_t Index) = 0;
-  virtual void Play(int32_t Index) = 0;
-  virtual void Stop(int32_t Index) = 0;
+  virtual void openIfNeeded(int32_t index) = 0;
+  virtual void play(int32_t index) = 0;
+  virtual void stop(int32_t index) = 0;
   // Unloads every player of a MIDI clip (one MIDI device is shared by all of them).
-  virtual void UnloadMidi() = 0;
+  virtual void unloadMidi() = 0;
   // Stops any wave sound the system is playing.
-  virtual void StopWaveSounds() = 0;
+  virtual void stopWaveSounds() = 0;
   // The window that hosts the players: MP3 and WMA players open only once they have one.
-  virtual void SetParent(TObject* /*Parent*/) {}
+  virtual void setParent(TObject* /*Parent*/) {}
 };
 
 // Plays nothing.
-std::unique_ptr<ISessionSoundPlayers> MakeSilentSoundPlayers();
+std::unique_ptr<ISessionSoundPlayers> makeSilentSoundPlayers();
 
 // The package's players on a sound device made by DeviceFactory when the first clip is added.
 // A clip the device refuses, or a device that cannot start, leaves that sound silent: sounds
 // are never worth interrupting the game for.
-std::unique_ptr<ISessionSoundPlayers> MakeMediaSoundPlayers(TSoundDeviceFactory DeviceFactory, ITimerFactory* Timers);
+std::unique_ptr<ISessionSoundPlayers> makeMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers);
 

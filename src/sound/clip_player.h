@@ -26,44 +26,44 @@ class TSimpleMediaPlayer : public TObject {
 
   // What Open opens: the clip's bytes, kept in memory (a control that reads files gets a file
   // name here instead).
-  void SetMedia(std::vector<uint8_t> bytes, TClipFormat format);
+  void setMedia(std::vector<uint8_t> bytes, TClipFormat format);
 
-  TObject* Parent() const { return FParent; }
-  void SetParent(TObject* parent) { FParent = parent; }
+  TObject* parent() const { return m_parent; }
+  void setParent(TObject* parent) { m_parent = parent; }
   // Every command here finishes at once; the setting is kept for callers that save and restore it.
-  bool Wait() const { return FWait; }
-  void SetWait(bool wait) { FWait = wait; }
+  bool wait() const { return m_wait; }
+  void setWait(bool wait) { m_wait = wait; }
   // Whether a play that reaches the end reports it through OnNotify. Stays as set.
-  bool Notify() const { return FNotify; }
-  void SetNotify(bool notify) { FNotify = notify; }
+  bool notify() const { return m_notify; }
+  void setNotify(bool notify) { m_notify = notify; }
 
   // Decodes the media; throws ESoundError when there is none, no device, or it cannot be played.
-  void Open();
-  void Close();
+  void open();
+  void close();
   // From the current position; from the start when the last play reached the end.
-  void Play();
+  void play();
   // Holds the position, so the next Play goes on from there.
-  void Stop();
-  void Rewind();
+  void stop();
+  void rewind();
 
-  TMPModes Mode() const { return FMode; }
+  TMPModes mode() const { return m_mode; }
   // Milliseconds; 0 while closed.
-  int64_t Position() const;
-  void SetPosition(int64_t ms);
-  int64_t Length() const;
+  int64_t position() const;
+  void setPosition(int64_t ms);
+  int64_t length() const;
 
   // A play reached the end of the media; Mode() is then mpStopped.
-  std::function<void(TObject* sender)> OnNotify;
+  std::function<void(TObject* sender)> onNotify;
 
  private:
-  void ClipFinished();
+  void clipFinished();
 
-  ISoundDevice* FDevice;
-  TObject* FParent = nullptr;
-  std::vector<uint8_t> FMedia;
-  TClipFormat FFormat = cfMP3;
-  std::unique_ptr<ISoundClip> FClip;
-  TMPModes FMode = mpNotReady;
-  bool FWait = true;
-  bool FNotify = true;
+  ISoundDevice* m_device;
+  TObject* m_parent = nullptr;
+  std::vector<uint8_t> m_media;
+  TClipFormat m_format = cfMP3;
+  std::unique_ptr<ISoundClip> m_clip;
+  TMPModes m_mode = mpNotReady;
+  bool m_wait = true;
+  bool m_notify = true;
 };

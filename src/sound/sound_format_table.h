@@ -21,36 +21,36 @@ constexpr uint8_t kFormatCodeMP3 = 4;
 
 // One entry; on disk 8 bytes: SoundID u32, FormatCode u8, 3 bytes of zero padding.
 struct TSoundIDFormatRec {
-  uint32_t SoundID = 0;
-  uint8_t FormatCode = 0;
+  uint32_t soundId = 0;
+  uint8_t formatCode = 0;
   bool operator==(const TSoundIDFormatRec&) const = default;
 };
 
 // Code 1 → sfWAV, 2 → sfMIDI, 3 → sfWMA, 4 → sfMP3; any other code → sfUnknown.
-TSoundFormat SoundFormatFromCode(uint8_t code);
+TSoundFormat soundFormatFromCode(uint8_t code);
 // The default rule: 0 .. 255 → 1 (WAV); only bits 8 .. 15 set → 2 (MIDI); otherwise 0 (no entry).
-uint8_t DefaultFormatCode(uint32_t soundID);
+uint8_t defaultFormatCode(uint32_t soundID);
 
 class TSoundIDFormatAssoc {
  public:
-  void Add(uint32_t soundID, uint8_t formatCode);
-  void Clear();
+  void add(uint32_t soundID, uint8_t formatCode);
+  void clear();
   // The entry at an index, or nullptr outside 0 .. Count-1. Valid until the table next changes.
-  const TSoundIDFormatRec* Items(int32_t index) const;
-  int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+  const TSoundIDFormatRec* items(int32_t index) const;
+  int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // The code of the first entry with that ID in list order; 0 when there is none.
-  uint8_t FormatOf(uint32_t soundID) const;
+  uint8_t formatOf(uint32_t soundID) const;
   // Appends the default entries for soundIDs, in order (an ID with no default gets none). It does
   // not look at what the table holds: the project calls it only when the table is empty after a load.
-  void FillDefault(const std::vector<uint32_t>& soundIDs);
+  void fillDefault(const std::vector<uint32_t>& soundIDs);
 
-  void SaveToStream(TStream& stream) const;
+  void saveToStream(TStream& stream) const;
   // Clears, then reads from the start of the stream. A stream that ends before the end block raises
   // EReadError, keeping the entries read so far. An entry block of a size other than 8 (the writer
   // never makes one): 8 or more bytes give the entry from the first 8 and the rest is skipped;
   // fewer than 8 cannot hold an entry and raise EReadError, without reading past the block.
-  void LoadFromStream(TStream& stream);
+  void loadFromStream(TStream& stream);
 
  private:
-  std::vector<TSoundIDFormatRec> FItems;
+  std::vector<TSoundIDFormatRec> m_items;
 };

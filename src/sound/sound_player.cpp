@@ -7,17 +7,17 @@ namespace {
 
 constexpr int kLoopInterval = 10;
 
-std::vector<uint8_t> ReadClip(TStream& stream) {
-  const int64_t size = stream.Size();
+std::vector<uint8_t> readClip(TStream& stream) {
+  const int64_t size = stream.size();
   if (size > kMaxSoundClipBytes) throw ESoundError("The sound is too large");
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  stream.ReadBuffer(bytes.data(), size);
+  stream.readBuffer(bytes.data(), size);
   return bytes;
 }
 
 }  // namespace
 
-TClipFormat ClipFormatOf(TSoundFormat format) {
+TClipFormat clipFormatOf(TSoundFormat format) {
   switch (format) {
     case sfWAV:
       return cfWAV;
@@ -37,12 +37,12 @@ TClipFormat ClipFormatOf(TSoundFormat format) {
 
 TQVMediaPlayer::TQVMediaPlayer(ITimerFactory* timers) {
   if (timers) {
-    FLoopTimer = timers->CreateTimer();
-    FLoopTimer->SetInterval(kLoopInterval);
-    FLoopTimer->SetEnabled(false);
-    FLoopTimer->OnTimer = [this] {
+    m_loopTimer = timers->createTimer();
+    m_loopTimer->setInterval(kLoopInterval);
+    m_loopTimer->setEnabled(false);
+    m_loopTimer->onTimer = [this] {
       try {
-        LoopTick();
+        loopTick();
       } catch (const Exception&) {
         // A tick that fails is skipped; the next one tries again.
       }
@@ -51,73 +51,73 @@ TQVMediaPlayer::TQVMediaPlayer(ITimerFactory* timers) {
 }
 
 TQVMediaPlayer::~TQVMediaPlayer() {
-  FLoopTimer.reset();
-  FWaveItem.reset();
-  FMidiItem.reset();
-  FMciPlayer.reset();
+  m_loopTimer.reset();
+  m_waveItem.reset();
+  m_midiItem.reset();
+  m_mciPlayer.reset();
 }
 
-void TQVMediaPlayer::SetParent(TObject* parent) {
-  FParent = parent;
-  if (FMciPlayer) FMciPlayer->SetParent(parent);
+void TQVMediaPlayer::setParent(TObject* parent) {
+  m_parent = parent;
+  if (m_mciPlayer) m_mciPlayer->setParent(parent);
 }
 
-void TQVMediaPlayer::SetFilename(const std::string& fileName) {
-  FFilename = fileName;
-  if (FileExists(fileName)) LoadFromFile(fileName);
+void TQVMediaPlayer::setFilename(const std::string& fileName) {
+  m_filename = fileName;
+  if (fileExists(fileName)) loadFromFile(fileName);
 }
 
-void TQVMediaPlayer::SetContinue(bool value) {
-  FContinue = value;
-  if (FLoopTimer) FLoopTimer->SetEnabled(value);
+void TQVMediaPlayer::setContinue(bool value) {
+  m_continue = value;
+  if (m_loopTimer) m_loopTimer->setEnabled(value);
 }
 
-int64_t TQVMediaPlayer::Position() const { return FMciPlayer ? FMciPlayer->Position() : 0; }
+int64_t TQVMediaPlayer::position() const { return m_mciPlayer ? m_mciPlayer->position() : 0; }
 
-int64_t TQVMediaPlayer::Length() const { return FMciPlayer ? FMciPlayer->Length() : 0; }
+int64_t TQVMediaPlayer::length() const { return m_mciPlayer ? m_mciPlayer->length() : 0; }
 
-void TQVMediaPlayer::Finished() {
-  if (!OnFinished) return;
-  auto finished = OnFinished;  // the handler may free this player
-  finished(this);
+void TQVMediaPlayer::finished() {
+  if (!onFinished) return;
+  auto handler = onFinished;  // the handler may free this player
+  handler(this);
 }
 
-void TQVMediaPlayer::LoadFromStream(TStream& stream) {
-  Stop();
-  FWaveItem.reset();
+void TQVMediaPlayer::loadFromStream(TStream& stream) {
+  stop();
+  m_waveItem.reset();
   // A MIDI clip of an earlier load must not sound on under a player that now holds another format.
-  if (FMidiItem) FMidiItem->Stop();
-  FIsOpen = false;
-  FMciPlayer.reset();
+  if (m_midiItem) m_midiItem->stop();
+  m_isOpen = false;
+  m_mciPlayer.reset();
   // Clips play from memory, so there is no temporary file to remove or write.
 
-  stream.SetPosition(0);
-  switch (FSoundFormat) {
+  stream.setPosition(0);
+  switch (m_soundFormat) {
     case sfWAV:
-      if (FDXSound) {
-        const std::vector<uint8_t> bytes = ReadClip(stream);
-        FWaveItem = FDXSound->OpenClip(bytes.data(), bytes.size(), cfWAV);
-        FWaveItem->OnFinished = [this] { Finished(); };
+      if (m_fdxSound) {
+        const std::vector<uint8_t> bytes = readClip(stream);
+        m_waveItem = m_fdxSound->openClip(bytes.data(), bytes.size(), cfWAV);
+        m_waveItem->onFinished = [this] { finished(); };
       }
       break;
     case sfMIDI:
-      if (FDXSound) {
-        const std::vector<uint8_t> bytes = ReadClip(stream);
-        FMidiItem.reset();
-        FMidiItem = FDXSound->OpenClip(bytes.data(), bytes.size(), cfMIDI);
-        FMidiItem->OnFinished = [this] { Finished(); };
+      if (m_fdxSound) {
+        const std::vector<uint8_t> bytes = readClip(stream);
+        m_midiItem.reset();
+        m_midiItem = m_fdxSound->openClip(bytes.data(), bytes.size(), cfMIDI);
+        m_midiItem->onFinished = [this] { finished(); };
       }
       break;
     case sfMP3:
     case sfWMA: {
-      auto control = std::make_unique<TSimpleMediaPlayer>(FDXSound);
-      control->SetParent(FParent);
-      control->SetWait(false);
-      control->SetNotify(true);
-      control->OnNotify = [this](TObject*) { MciNotify(FMciPlayer->Mode()); };
-      control->Close();
-      control->SetMedia(ReadClip(stream), ClipFormatOf(FSoundFormat));
-      FMciPlayer = std::move(control);
+      auto control = std::make_unique<TSimpleMediaPlayer>(m_fdxSound);
+      control->setParent(m_parent);
+      control->setWait(false);
+      control->setNotify(true);
+      control->onNotify = [this](TObject*) { mciNotify(m_mciPlayer->mode()); };
+      control->close();
+      control->setMedia(readClip(stream), clipFormatOf(m_soundFormat));
+      m_mciPlayer = std::move(control);
       break;
     }
     case sfUnknown:
@@ -125,174 +125,174 @@ void TQVMediaPlayer::LoadFromStream(TStream& stream) {
   }
 }
 
-void TQVMediaPlayer::LoadFromFile(const std::string& fileName) {
+void TQVMediaPlayer::loadFromFile(const std::string& fileName) {
   TFileStream stream(fileName, fmOpenRead);
-  LoadFromStream(stream);
+  loadFromStream(stream);
 }
 
-void TQVMediaPlayer::OpenIfNeeded() {
-  if (!FMciPlayer || FIsOpen || !FParent) return;
+void TQVMediaPlayer::openIfNeeded() {
+  if (!m_mciPlayer || m_isOpen || !m_parent) return;
   try {
-    FMciPlayer->Open();
-    FIsOpen = true;
-    FOpenError.clear();
+    m_mciPlayer->open();
+    m_isOpen = true;
+    m_openError.clear();
   } catch (const ESoundError& e) {
     // A clip the control cannot play leaves it closed; playing it then does nothing.
-    FOpenError = e.Message();
+    m_openError = e.message();
   }
 }
 
-void TQVMediaPlayer::Play() {
-  switch (FSoundFormat) {
+void TQVMediaPlayer::play() {
+  switch (m_soundFormat) {
     case sfWAV:
-      if (FWaveItem) {
-        FWaveItem->Stop();  // an event sound starts over when it comes again
-        FWaveItem->Play(FContinue);
+      if (m_waveItem) {
+        m_waveItem->stop();  // an event sound starts over when it comes again
+        m_waveItem->play(m_continue);
       }
       break;
     case sfMIDI:
-      if (FMidiItem) {
-        FMidiItem->Stop();
-        FMidiItem->Play(FContinue);
+      if (m_midiItem) {
+        m_midiItem->stop();
+        m_midiItem->play(m_continue);
       }
       break;
     case sfMP3:
     case sfWMA:
-      Stop();
-      if (FMciPlayer && FIsOpen) FMciPlayer->Play();
+      stop();
+      if (m_mciPlayer && m_isOpen) m_mciPlayer->play();
       break;
     case sfUnknown:
       break;
   }
-  FPlayRequested = true;
+  m_playRequested = true;
 }
 
-void TQVMediaPlayer::Stop() {
-  FPlayRequested = false;
-  switch (FSoundFormat) {
+void TQVMediaPlayer::stop() {
+  m_playRequested = false;
+  switch (m_soundFormat) {
     case sfWAV:
       // A sounding wave is cut off, so that after Stop the player is silent and a later Play
       // starts the clip from its beginning.
-      if (FWaveItem) FWaveItem->Stop();
+      if (m_waveItem) m_waveItem->stop();
       break;
     case sfMIDI:
-      if (FMidiItem) FMidiItem->Stop();
+      if (m_midiItem) m_midiItem->stop();
       break;
     case sfMP3:
     case sfWMA:
-      if (FMciPlayer && FIsOpen) FMciPlayer->Stop();
+      if (m_mciPlayer && m_isOpen) m_mciPlayer->stop();
       break;
     case sfUnknown:
       break;
   }
-  FIsPlaying = false;
+  m_isPlaying = false;
 }
 
-void TQVMediaPlayer::Unload() {
-  Stop();
-  if (FSoundFormat == sfWAV) {
-    FWaveItem.reset();
-  } else if (FMciPlayer) {
-    const bool wait = FMciPlayer->Wait();
-    FMciPlayer->SetWait(true);
-    FMciPlayer->Close();
-    FMciPlayer->SetWait(wait);
-    FIsOpen = false;
+void TQVMediaPlayer::unload() {
+  stop();
+  if (m_soundFormat == sfWAV) {
+    m_waveItem.reset();
+  } else if (m_mciPlayer) {
+    const bool wait = m_mciPlayer->wait();
+    m_mciPlayer->setWait(true);
+    m_mciPlayer->close();
+    m_mciPlayer->setWait(wait);
+    m_isOpen = false;
   }
 }
 
-void TQVMediaPlayer::MciNotify(TMPModes mode) {
-  bool finished = false;
+void TQVMediaPlayer::mciNotify(TMPModes mode) {
+  bool ended = false;
   switch (mode) {
     case mpNotReady:
-      FIsOpen = false;
+      m_isOpen = false;
       break;
     case mpStopped:
-      FIsPlaying = false;
-      if (FPlayRequested && FContinue && FMciPlayer) {
-        FMciPlayer->Rewind();
-        FMciPlayer->Play();
-        FIsPlaying = true;
-        FPlayRequested = true;
+      m_isPlaying = false;
+      if (m_playRequested && m_continue && m_mciPlayer) {
+        m_mciPlayer->rewind();
+        m_mciPlayer->play();
+        m_isPlaying = true;
+        m_playRequested = true;
       }
-      finished = true;  // also when the loop has just started again
+      ended = true;  // also when the loop has just started again
       break;
     case mpPlaying:
-      if (FIsPlaying) {
-        const bool atEnd = Position() >= Length();
-        FIsPlaying = !atEnd;
+      if (m_isPlaying) {
+        const bool atEnd = position() >= length();
+        m_isPlaying = !atEnd;
         if (atEnd) {
-          if (FContinue && FMciPlayer)
-            FMciPlayer->Play();
+          if (m_continue && m_mciPlayer)
+            m_mciPlayer->play();
           else
-            finished = true;
+            ended = true;
         }
       } else {
-        FIsPlaying = true;
+        m_isPlaying = true;
       }
       break;
     case mpPaused:
-      FIsPlaying = false;
+      m_isPlaying = false;
       break;
     case mpOpen:
-      FIsOpen = true;
+      m_isOpen = true;
       break;
     case mpRecording:
     case mpSeeking:
       break;
   }
-  if (FMciPlayer) FMciPlayer->SetNotify(true);
-  if (finished) Finished();  // last: the handler may free this player
+  if (m_mciPlayer) m_mciPlayer->setNotify(true);
+  if (ended) finished();  // last: the handler may free this player
 }
 
-void TQVMediaPlayer::LoopTick() {
-  if (FMciPlayer && FIsOpen && FSoundFormat != sfWAV && FMciPlayer->Position() == FMciPlayer->Length())
-    FMciPlayer->SetPosition(0);
+void TQVMediaPlayer::loopTick() {
+  if (m_mciPlayer && m_isOpen && m_soundFormat != sfWAV && m_mciPlayer->position() == m_mciPlayer->length())
+    m_mciPlayer->setPosition(0);
 }
 
 // ---- TQVMediaPlayerCollection ------------------------------------------------------------------
 
 TQVMediaPlayerCollection::TQVMediaPlayerCollection(TSoundDeviceFactory deviceFactory, ITimerFactory* timers)
-    : FDeviceFactory(std::move(deviceFactory)), FTimers(timers) {}
+    : m_deviceFactory(std::move(deviceFactory)), m_timers(timers) {}
 
 TQVMediaPlayerCollection::~TQVMediaPlayerCollection() {
-  Clear();
-  FDXSound.reset();
+  clear();
+  m_fdxSound.reset();
 }
 
-void TQVMediaPlayerCollection::EnsureSoundDevice() {
-  if (FDXSound || FSoundInitFailed || !FDeviceFactory) return;
+void TQVMediaPlayerCollection::ensureSoundDevice() {
+  if (m_fdxSound || m_soundInitFailed || !m_deviceFactory) return;
   std::unique_ptr<ISoundDevice> device;
   try {
-    device = FDeviceFactory();
+    device = m_deviceFactory();
     if (!device) return;
-    device->Initialize();
+    device->initialize();
   } catch (const Exception&) {
     // The game plays on without sound and never asks the device again.
-    FSoundInitFailed = true;
+    m_soundInitFailed = true;
     return;
   }
   // A device that came up without starting is dropped; the next Add tries again.
-  if (device->Initialized()) FDXSound = std::move(device);
+  if (device->initialized()) m_fdxSound = std::move(device);
 }
 
-TQVMediaPlayer* TQVMediaPlayerCollection::Add() {
-  auto player = std::make_unique<TQVMediaPlayer>(FTimers);
-  player->SetParent(FParent);
-  EnsureSoundDevice();
-  player->SetDXSound(FDXSound.get());
-  FPlayers.push_back(std::move(player));
-  return FPlayers.back().get();
+TQVMediaPlayer* TQVMediaPlayerCollection::add() {
+  auto player = std::make_unique<TQVMediaPlayer>(m_timers);
+  player->setParent(m_parent);
+  ensureSoundDevice();
+  player->setDxSound(m_fdxSound.get());
+  m_players.push_back(std::move(player));
+  return m_players.back().get();
 }
 
-TQVMediaPlayer* TQVMediaPlayerCollection::Items(int32_t index) const {
-  if (index < 0 || index >= Count()) return nullptr;
-  return FPlayers[static_cast<size_t>(index)].get();
+TQVMediaPlayer* TQVMediaPlayerCollection::items(int32_t index) const {
+  if (index < 0 || index >= count()) return nullptr;
+  return m_players[static_cast<size_t>(index)].get();
 }
 
-void TQVMediaPlayerCollection::Clear() { FPlayers.clear(); }
+void TQVMediaPlayerCollection::clear() { m_players.clear(); }
 
-void TQVMediaPlayerCollection::SetParent(TObject* parent) {
-  FParent = parent;
-  for (auto& player : FPlayers) player->SetParent(parent);
+void TQVMediaPlayerCollection::setParent(TObject* parent) {
+  m_parent = parent;
+  for (auto& player : m_players) player->setParent(parent);
 }

@@ -21,7 +21,7 @@
 // The largest clip a player reads from its stream.
 constexpr int64_t kMaxSoundClipBytes = int64_t(256) << 20;
 
-TClipFormat ClipFormatOf(TSoundFormat format);  // sfUnknown has none: raises ESoundError
+TClipFormat clipFormatOf(TSoundFormat format);  // sfUnknown has none: raises ESoundError
 
 class TQVMediaPlayer : public TObject {
  public:
@@ -31,60 +31,60 @@ class TQVMediaPlayer : public TObject {
   TQVMediaPlayer(const TQVMediaPlayer&) = delete;
   TQVMediaPlayer& operator=(const TQVMediaPlayer&) = delete;
 
-  bool isOpen() const { return FIsOpen; }
-  bool isPlaying() const { return FIsPlaying; }
-  TSoundFormat SoundFormat() const { return FSoundFormat; }
-  void SetSoundFormat(TSoundFormat format) { FSoundFormat = format; }
-  TObject* Parent() const { return FParent; }
-  void SetParent(TObject* parent);
-  const std::string& Filename() const { return FFilename; }
+  bool isOpen() const { return m_isOpen; }
+  bool isPlaying() const { return m_isPlaying; }
+  TSoundFormat soundFormat() const { return m_soundFormat; }
+  void setSoundFormat(TSoundFormat format) { m_soundFormat = format; }
+  TObject* parent() const { return m_parent; }
+  void setParent(TObject* parent);
+  const std::string& filename() const { return m_filename; }
   // Loads the file when it exists; otherwise only keeps the name.
-  void SetFilename(const std::string& fileName);
-  bool Continue() const { return FContinue; }
-  void SetContinue(bool value);
-  ISoundDevice* DXSound() const { return FDXSound; }
-  void SetDXSound(ISoundDevice* device) { FDXSound = device; }
+  void setFilename(const std::string& fileName);
+  bool Continue() const { return m_continue; }
+  void setContinue(bool value);
+  ISoundDevice* dxSound() const { return m_fdxSound; }
+  void setDxSound(ISoundDevice* device) { m_fdxSound = device; }
   // The control's position and length in milliseconds for players that have one (MP3, WMA); 0
   // for the others.
-  int64_t Position() const;
-  int64_t Length() const;
+  int64_t position() const;
+  int64_t length() const;
   // Why the last OpenIfNeeded left the control closed; empty when it opened.
-  const std::string& OpenError() const { return FOpenError; }
+  const std::string& openError() const { return m_openError; }
 
   // Playback ended: every end of an MP3 or WMA clip (also when Continue goes on playing), and the
   // end of a WAV or MIDI play that does not loop.
-  std::function<void(TObject* sender)> OnFinished;
+  std::function<void(TObject* sender)> onFinished;
 
   // Reads the whole stream from its start as a clip of SoundFormat. WAV and MIDI are decoded now,
   // and a clip the device refuses raises ESoundError; MP3 and WMA are decoded when opened.
-  void LoadFromStream(TStream& stream);
-  void LoadFromFile(const std::string& fileName);
-  void OpenIfNeeded();
-  void Play();
-  void Stop();
-  void Unload();
+  void loadFromStream(TStream& stream);
+  void loadFromFile(const std::string& fileName);
+  void openIfNeeded();
+  void play();
+  void stop();
+  void unload();
 
   // The control's completion handler, by the mode the control is in.
-  void MciNotify(TMPModes mode);
+  void mciNotify(TMPModes mode);
   // The loop timer's tick: an MP3 or WMA clip at its end is put back to the start.
-  void LoopTick();
+  void loopTick();
 
  private:
-  void Finished();
+  void finished();
 
-  ISoundDevice* FDXSound = nullptr;
-  std::unique_ptr<TSimpleMediaPlayer> FMciPlayer;  // MP3 and WMA only, after loading
-  std::unique_ptr<ISoundClip> FWaveItem;
-  std::unique_ptr<ISoundClip> FMidiItem;
-  TSoundFormat FSoundFormat = sfUnknown;
-  TObject* FParent = nullptr;
-  std::string FFilename;
-  std::string FOpenError;
-  bool FIsOpen = false;
-  bool FContinue = false;
-  bool FIsPlaying = false;
-  bool FPlayRequested = false;
-  std::unique_ptr<ITimer> FLoopTimer;  // last, so it is freed first and never ticks into a half-freed player
+  ISoundDevice* m_fdxSound = nullptr;
+  std::unique_ptr<TSimpleMediaPlayer> m_mciPlayer;  // MP3 and WMA only, after loading
+  std::unique_ptr<ISoundClip> m_waveItem;
+  std::unique_ptr<ISoundClip> m_midiItem;
+  TSoundFormat m_soundFormat = sfUnknown;
+  TObject* m_parent = nullptr;
+  std::string m_filename;
+  std::string m_openError;
+  bool m_isOpen = false;
+  bool m_continue = false;
+  bool m_isPlaying = false;
+  bool m_playRequested = false;
+  std::unique_ptr<ITimer> m_loopTimer;  // last, so it is freed first and never ticks into a half-freed player
 };
 
 class TQVMediaPlayerCollection : public TObject {
@@ -96,26 +96,26 @@ class TQVMediaPlayerCollection : public TObject {
   TQVMediaPlayerCollection(const TQVMediaPlayerCollection&) = delete;
   TQVMediaPlayerCollection& operator=(const TQVMediaPlayerCollection&) = delete;
 
-  TQVMediaPlayer* Add();
+  TQVMediaPlayer* add();
   // nullptr outside 0 .. Count-1.
-  TQVMediaPlayer* Items(int32_t index) const;
-  int32_t Count() const { return static_cast<int32_t>(FPlayers.size()); }
-  void Clear();
+  TQVMediaPlayer* items(int32_t index) const;
+  int32_t count() const { return static_cast<int32_t>(m_players.size()); }
+  void clear();
 
   // One device plays both the waves and the music.
-  ISoundDevice* DXSound() const { return FDXSound.get(); }
+  ISoundDevice* dxSound() const { return m_fdxSound.get(); }
   // The device raised an error while starting; it is not tried again.
-  bool SoundInitFailed() const { return FSoundInitFailed; }
-  TObject* Parent() const { return FParent; }
-  void SetParent(TObject* parent);
+  bool soundInitFailed() const { return m_soundInitFailed; }
+  TObject* parent() const { return m_parent; }
+  void setParent(TObject* parent);
 
  private:
-  void EnsureSoundDevice();
+  void ensureSoundDevice();
 
-  TSoundDeviceFactory FDeviceFactory;
-  ITimerFactory* FTimers;
-  std::unique_ptr<ISoundDevice> FDXSound;  // before FPlayers: the players' clips go first
-  std::vector<std::unique_ptr<TQVMediaPlayer>> FPlayers;
-  bool FSoundInitFailed = false;
-  TObject* FParent = nullptr;
+  TSoundDeviceFactory m_deviceFactory;
+  ITimerFactory* m_timers;
+  std::unique_ptr<ISoundDevice> m_fdxSound;  // before FPlayers: the players' clips go first
+  std::vector<std::unique_ptr<TQVMediaPlayer>> m_players;
+  bool m_soundInitFailed = false;
+  TObject* m_parent = nullptr;
 };

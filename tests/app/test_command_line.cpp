@@ -19,9 +19,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string Game() { return BinaryDir() + "/bin/jigsaw"; }
+std::string game() { return binaryDir() + "/bin/jigsaw"; }
 
-size_t Lines(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
+size_t lines(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
 
 TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
   ::unsetenv("DISPLAY");
@@ -44,17 +44,17 @@ TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolResult r = RunTool(Game(), c.args);
+    const ToolResult r = runTool(game(), c.args);
     EXPECT_EQ(r.exitCode, c.status) << r.err;
     EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
     if (*c.err) {
       EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
-      EXPECT_EQ(Lines(r.err), 1u) << r.err;
+      EXPECT_EQ(lines(r.err), 1u) << r.err;
     } else {
       EXPECT_EQ(r.err, "");
     }
   }
-  const std::string help = RunTool(Game(), {"--help"}).out;
+  const std::string help = runTool(game(), {"--help"}).out;
   for (const char* option : {"--version", "-T", "PACKAGE"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
   EXPECT_EQ(help.find("platform"), std::string::npos) << "the toolkit's own options stay out of the help";
@@ -62,8 +62,8 @@ TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
 
 TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
   TempDir dir;
-  const std::string exe = dir.File("jigsaw");
-  WriteFileBytes(exe, Bytes(16, 0x7F));
+  const std::string exe = dir.file("jigsaw");
+  writeFileBytes(exe, Bytes(16, 0x7F));
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -80,45 +80,45 @@ TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
     SCOPED_TRACE(c.name);
     QStringList args{QStringLiteral("jigsaw")};
     for (const std::string& a : c.args) args << QString::fromStdString(a);
-    const TGameCommandLine r = ParseGameCommandLine(args, exe);
-    EXPECT_TRUE(r.Play);
-    EXPECT_EQ(r.SessionArgs, c.session);
+    const TGameCommandLine r = parseGameCommandLine(args, exe);
+    EXPECT_TRUE(r.play);
+    EXPECT_EQ(r.sessionArgs, c.session);
   }
 }
 
 TEST(GameCommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
   TempDir dir;
-  ::setenv("XDG_DATA_HOME", dir.File("nodata").c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", dir.File("nodata").c_str(), 1);
-  const std::string exe = dir.File("bin/jigsaw");
-  fs::create_directories(dir.File("bin"));
-  fs::create_directories(dir.File("share/jigsaw"));
-  WriteFileBytes(exe, Bytes(16, 0x7F));
-  WriteFileBytes(dir.File("share/jigsaw/demo.pkg"), {1});
+  ::setenv("XDG_DATA_HOME", dir.file("nodata").c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", dir.file("nodata").c_str(), 1);
+  const std::string exe = dir.file("bin/jigsaw");
+  fs::create_directories(dir.file("bin"));
+  fs::create_directories(dir.file("share/jigsaw"));
+  writeFileBytes(exe, Bytes(16, 0x7F));
+  writeFileBytes(dir.file("share/jigsaw/demo.pkg"), {1});
   const QStringList bare{QStringLiteral("jigsaw")};
-  EXPECT_EQ(ParseGameCommandLine(bare, exe).SessionArgs,
-            std::vector<std::string>{dir.File("bin/../share/jigsaw/demo.pkg")});
+  EXPECT_EQ(parseGameCommandLine(bare, exe).sessionArgs,
+            std::vector<std::string>{dir.file("bin/../share/jigsaw/demo.pkg")});
 
   // A puzzle executable plays its own package and looks for no demo.
   TMemoryStream stub(Bytes(16, 0x7F)), package(Bytes(8, 1)), extra, target;
-  ASSERT_TRUE(WriteExecutable(stub, target, package, extra));
-  WriteFileBytes(exe, target.Bytes());
-  const TGameCommandLine own = ParseGameCommandLine(bare, exe);
-  EXPECT_TRUE(own.Play);
-  EXPECT_TRUE(own.SessionArgs.empty());
+  ASSERT_TRUE(writeExecutable(stub, target, package, extra));
+  writeFileBytes(exe, target.bytes());
+  const TGameCommandLine own = parseGameCommandLine(bare, exe);
+  EXPECT_TRUE(own.play);
+  EXPECT_TRUE(own.sessionArgs.empty());
 }
 
 TEST(GameCommandLine, WithoutAPackageAnywhereItSaysSoAndFails) {
-  // A copy of the game in a folder of its own, with no demo beside it or in the data folders.
+  // A copy of the gameCopy in a folder of its own, with no demo beside it or in the data folders.
   TempDir dir;
-  const std::string game = dir.File("jigsaw");
-  fs::copy_file(Game(), game);
-  ::setenv("XDG_DATA_HOME", dir.File("nodata").c_str(), 1);
-  ::setenv("XDG_DATA_DIRS", dir.File("nodata").c_str(), 1);
+  const std::string gameCopy = dir.file("jigsaw");
+  fs::copy_file(game(), gameCopy);
+  ::setenv("XDG_DATA_HOME", dir.file("nodata").c_str(), 1);
+  ::setenv("XDG_DATA_DIRS", dir.file("nodata").c_str(), 1);
   ::unsetenv("DISPLAY");
-  const ToolResult r = RunTool(game, {});
+  const ToolResult r = runTool(gameCopy, {});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("jigsaw: no puzzle package", 0), 0u) << r.err;
-  EXPECT_EQ(Lines(r.err), 1u) << r.err;
+  EXPECT_EQ(lines(r.err), 1u) << r.err;
 }
 }  // namespace

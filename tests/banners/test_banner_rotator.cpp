@@ -12,70 +12,70 @@
 namespace {
 
 struct TSwitch {
-  int64_t At;
-  int32_t Index;
+  int64_t at;
+  int32_t index;
   bool operator==(const TSwitch&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const TSwitch& s) {
-  return os << "{" << s.At << " ms, #" << s.Index << "}";
+  return os << "{" << s.at << " ms, #" << s.index << "}";
 }
 
 class BannerSwitcher : public testing::Test {
  protected:
   // A container whose banners have these intervals.
-  void Slot(std::initializer_list<int32_t> intervals) {
+  void slot(std::initializer_list<int32_t> intervals) {
     for (int32_t ms : intervals) {
-      TBanner& b = FBanners.Add();
-      b.SetInterval(ms);
-      FContainer.AddBanner(&b);
+      TBanner& b = m_banners.add();
+      b.setInterval(ms);
+      m_container.addBanner(&b);
     }
   }
 
-  std::unique_ptr<TBannerSwitcher> Switcher(TBannerContainer* container) {
-    auto s = std::make_unique<TBannerSwitcher>(nullptr, FClock.CreateTimer());
-    s->SetBanners(container);
-    s->OnSwitchBanner = [this, raw = s.get()](TObject* sender) {
+  std::unique_ptr<TBannerSwitcher> switcher(TBannerContainer* container) {
+    auto s = std::make_unique<TBannerSwitcher>(nullptr, m_clock.createTimer());
+    s->setBanners(container);
+    s->onSwitchBanner = [this, raw = s.get()](TObject* sender) {
       EXPECT_EQ(sender, raw);
-      FSwitches.push_back({FClock.Now(), raw->BannerIndex()});
+      m_switches.push_back({m_clock.now(), raw->bannerIndex()});
     };
     return s;
   }
 
-  TFakeClock FClock;
-  TBanners FBanners;
-  TBannerContainer FContainer;
-  std::vector<TSwitch> FSwitches;
+  TFakeClock m_clock;
+  TBanners m_banners;
+  TBannerContainer m_container;
+  std::vector<TSwitch> m_switches;
 };
 
 }  // namespace
 
 TEST_F(BannerSwitcher, EachBannerStaysForItsOwnIntervalAndTheRotationWraps) {
-  Slot({3000, 5000});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  FClock.Advance(16000);
+  slot({3000, 5000});
+  auto s = switcher(&m_container);
+  s->start();
+  m_clock.advance(16000);
   const std::vector<TSwitch> expected = {{0, 0}, {3000, 1}, {8000, 0}, {11000, 1}, {16000, 0}};
-  EXPECT_EQ(FSwitches, expected);
+  EXPECT_EQ(m_switches, expected);
 }
 
 TEST_F(BannerSwitcher, ThreeBannersRotateInContainerOrder) {
-  Slot({100, 200, 300});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  FClock.Advance(700);
+  slot({100, 200, 300});
+  auto s = switcher(&m_container);
+  s->start();
+  m_clock.advance(700);
   const std::vector<TSwitch> expected = {{0, 0}, {100, 1}, {300, 2}, {600, 0}, {700, 1}};
-  EXPECT_EQ(FSwitches, expected);
-  EXPECT_EQ(s->CurrentBanner(), FContainer.Items(1));
+  EXPECT_EQ(m_switches, expected);
+  EXPECT_EQ(s->currentBanner(), m_container.items(1));
 }
 
 TEST_F(BannerSwitcher, OneBannerIsShownOnceAndStays) {
-  Slot({2000});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  FClock.Advance(1000000);
-  EXPECT_EQ(FSwitches, (std::vector<TSwitch>{{0, 0}}));
-  EXPECT_EQ(FClock.Timer(0)->Interval(), 0);
+  slot({2000});
+  auto s = switcher(&m_container);
+  s->start();
+  m_clock.advance(1000000);
+  EXPECT_EQ(m_switches, (std::vector<TSwitch>{{0, 0}}));
+  EXPECT_EQ(m_clock.timer(0)->interval(), 0);
 }
 
 TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
@@ -88,82 +88,82 @@ TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
     TBannerContainer container;
     TBanners banners;
     for (int32_t ms : {1000, c.second, 1000}) {
-      TBanner& b = banners.Add();
-      b.SetInterval(ms);
-      container.AddBanner(&b);
+      TBanner& b = banners.add();
+      b.setInterval(ms);
+      container.addBanner(&b);
     }
-    FSwitches.clear();
-    auto s = Switcher(&container);
-    s->Start();
-    FClock.Advance(60000);
-    EXPECT_EQ(FSwitches, (std::vector<TSwitch>{{FClock.Now() - 60000, 0}, {FClock.Now() - 59000, 1}}));
+    m_switches.clear();
+    auto s = switcher(&container);
+    s->start();
+    m_clock.advance(60000);
+    EXPECT_EQ(m_switches, (std::vector<TSwitch>{{m_clock.now() - 60000, 0}, {m_clock.now() - 59000, 1}}));
   }
 }
 
 TEST_F(BannerSwitcher, NothingIsShownWithoutBanners) {
-  for (TBannerContainer* container : {static_cast<TBannerContainer*>(nullptr), &FContainer}) {
-    auto s = Switcher(container);
-    s->Start();
-    s->NextBanner();
-    FClock.Advance(10000);
-    EXPECT_TRUE(FSwitches.empty());
-    EXPECT_FALSE(FClock.Timer(0)->Enabled());
+  for (TBannerContainer* container : {static_cast<TBannerContainer*>(nullptr), &m_container}) {
+    auto s = switcher(container);
+    s->start();
+    s->nextBanner();
+    m_clock.advance(10000);
+    EXPECT_TRUE(m_switches.empty());
+    EXPECT_FALSE(m_clock.timer(0)->enabled());
   }
 }
 
 TEST_F(BannerSwitcher, StartAgainBeginsWithTheFirstBanner) {
-  Slot({100, 100, 100});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  FClock.Advance(150);
-  s->Start();
-  FClock.Advance(100);
+  slot({100, 100, 100});
+  auto s = switcher(&m_container);
+  s->start();
+  m_clock.advance(150);
+  s->start();
+  m_clock.advance(100);
   const std::vector<TSwitch> expected = {{0, 0}, {100, 1}, {150, 0}, {250, 1}};
-  EXPECT_EQ(FSwitches, expected);
+  EXPECT_EQ(m_switches, expected);
 }
 
 TEST_F(BannerSwitcher, AContainerThatShrankWrapsToTheFirstBanner) {
-  Slot({100, 100, 100});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  FClock.Advance(200);  // now at banner 2
-  FContainer.ClearBanners();
-  FContainer.AddBanner(FBanners.Items(0));
-  FContainer.AddBanner(FBanners.Items(1));
-  FClock.Advance(100);
-  EXPECT_EQ(FSwitches.back(), (TSwitch{300, 0}));
+  slot({100, 100, 100});
+  auto s = switcher(&m_container);
+  s->start();
+  m_clock.advance(200);  // now at banner 2
+  m_container.clearBanners();
+  m_container.addBanner(m_banners.items(0));
+  m_container.addBanner(m_banners.items(1));
+  m_clock.advance(100);
+  EXPECT_EQ(m_switches.back(), (TSwitch{300, 0}));
 }
 
 TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
-  Slot({100, 100});
-  auto s = Switcher(&FContainer);
-  s->Start();
-  EXPECT_EQ(FClock.LiveTimers(), 1u);
+  slot({100, 100});
+  auto s = switcher(&m_container);
+  s->start();
+  EXPECT_EQ(m_clock.liveTimers(), 1u);
   s.reset();
-  EXPECT_EQ(FClock.LiveTimers(), 0u);
-  FClock.Advance(1000);
-  EXPECT_EQ(FSwitches.size(), 1u);
+  EXPECT_EQ(m_clock.liveTimers(), 0u);
+  m_clock.advance(1000);
+  EXPECT_EQ(m_switches.size(), 1u);
 }
 
 TEST_F(BannerSwitcher, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
-  TBannerSwitcherManager manager(FClock);
-  Slot({100, 100});
-  TBannerSwitcher& a = manager.Add();
-  manager.Add();
-  EXPECT_EQ(manager.Count(), 2);
-  EXPECT_EQ(manager.Items(0), &a);
-  EXPECT_EQ(manager.Items(2), nullptr);
-  EXPECT_EQ(a.Owner(), &manager);
-  EXPECT_EQ(FClock.LiveTimers(), 2u);
+  TBannerSwitcherManager manager(m_clock);
+  slot({100, 100});
+  TBannerSwitcher& a = manager.add();
+  manager.add();
+  EXPECT_EQ(manager.count(), 2);
+  EXPECT_EQ(manager.items(0), &a);
+  EXPECT_EQ(manager.items(2), nullptr);
+  EXPECT_EQ(a.owner(), &manager);
+  EXPECT_EQ(m_clock.liveTimers(), 2u);
   int switches = 0;
-  a.SetBanners(&FContainer);
-  a.OnSwitchBanner = [&](TObject*) { ++switches; };
-  a.Start();
-  FClock.Advance(250);
+  a.setBanners(&m_container);
+  a.onSwitchBanner = [&](TObject*) { ++switches; };
+  a.start();
+  m_clock.advance(250);
   EXPECT_EQ(switches, 3);
-  manager.Clear();
-  EXPECT_EQ(manager.Count(), 0);
-  EXPECT_EQ(FClock.LiveTimers(), 0u);
-  FClock.Advance(1000);
+  manager.clear();
+  EXPECT_EQ(manager.count(), 0);
+  EXPECT_EQ(m_clock.liveTimers(), 0u);
+  m_clock.advance(1000);
   EXPECT_EQ(switches, 3);
 }

@@ -13,66 +13,66 @@
 #include "support/test_files.h"
 
 // Pixels top row first, for comparing with a literal table.
-inline std::vector<TColor32> PixelsOf(const TBitmap32& b) {
-  return std::vector<TColor32>(b.Bits(), b.Bits() + size_t(b.Width()) * size_t(b.Height()));
+inline std::vector<TColor32> pixelsOf(const TBitmap32& b) {
+  return std::vector<TColor32>(b.bits(), b.bits() + size_t(b.width()) * size_t(b.height()));
 }
 
-inline TBitmap32 BitmapOf(int32_t w, int32_t h, const std::vector<TColor32>& px) {
+inline TBitmap32 bitmapOf(int32_t w, int32_t h, const std::vector<TColor32>& px) {
   TBitmap32 b(w, h);
   for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) b.SetPixel(x, y, px[size_t(y) * size_t(w) + size_t(x)]);
+    for (int32_t x = 0; x < w; ++x) b.setPixel(x, y, px[size_t(y) * size_t(w) + size_t(x)]);
   return b;
 }
 
 // A picture with every channel varying, alpha included unless opaque.
-inline TBitmap32 TestPattern(int32_t w, int32_t h, bool opaque) {
+inline TBitmap32 testPattern(int32_t w, int32_t h, bool opaque) {
   TBitmap32 b(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      b.SetPixel(x, y,
-                 Color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)),
+      b.setPixel(x, y,
+                 color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)),
                          uint8_t((x + y) * 7), opaque ? 255 : uint8_t(1 + (x * 31 + y * 17) % 255)));
   return b;
 }
 
 // Exactly the first n bytes in a buffer of their own, so a read past them is caught by ASan.
-inline Bytes Prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n)); }
+inline Bytes prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n)); }
 
 struct TBadInput {
-  std::string Name;
-  Bytes Data;
-  std::string Message;  // expected in the error's message; empty: any EInvalidGraphic
+  std::string name;
+  Bytes data;
+  std::string message;  // expected in the error's message; empty: any EInvalidGraphic
 };
 
 using TDecodeFn = std::function<TBitmap32(const uint8_t*, size_t)>;
 
 // Every row must raise EInvalidGraphic (nothing else, no crash), with its message when given.
-inline void ExpectAllFailCleanly(const std::vector<TBadInput>& rows, const TDecodeFn& decode) {
+inline void expectAllFailCleanly(const std::vector<TBadInput>& rows, const TDecodeFn& decode) {
   for (const TBadInput& r : rows) {
-    SCOPED_TRACE(r.Name);
+    SCOPED_TRACE(r.name);
     try {
-      decode(r.Data.data(), r.Data.size());
+      decode(r.data.data(), r.data.size());
       ADD_FAILURE() << "decoded without an error";
     } catch (const EInvalidGraphic& e) {
-      if (!r.Message.empty()) {
-        EXPECT_THAT(e.Message(), ::testing::HasSubstr(r.Message));
+      if (!r.message.empty()) {
+        EXPECT_THAT(e.message(), ::testing::HasSubstr(r.message));
       }
     }
   }
 }
 
 // Every prefix shorter than keep bytes must fail cleanly.
-inline void ExpectPrefixesFail(const Bytes& file, size_t keep, const TDecodeFn& decode) {
+inline void expectPrefixesFail(const Bytes& file, size_t keep, const TDecodeFn& decode) {
   for (size_t n = 0; n < keep; ++n) {
     SCOPED_TRACE("first " + std::to_string(n) + " bytes");
-    const Bytes p = Prefix(file, n);
+    const Bytes p = prefix(file, n);
     EXPECT_THROW(decode(p.data(), p.size()), EInvalidGraphic);
   }
 }
 
 // Each byte in turn set to 0, to 0xFF and flipped in its top bit: the decoder may succeed or raise
 // EInvalidGraphic, nothing else.
-inline void ExpectCorruptionHandled(const Bytes& file, const TDecodeFn& decode) {
+inline void expectCorruptionHandled(const Bytes& file, const TDecodeFn& decode) {
   for (size_t i = 0; i < file.size(); ++i)
     for (uint8_t v : {uint8_t(0), uint8_t(0xFF), uint8_t(file[i] ^ 0x80)}) {
       Bytes b = file;

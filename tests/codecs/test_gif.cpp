@@ -8,27 +8,27 @@ namespace {
 
 // A GIF written by giflib's encoder: one frame (or two) with the given indices, row-major.
 struct TGifFixture {
-  int ScreenW = 4;
-  int ScreenH = 3;
-  int Left = 0;
-  int Top = 0;
-  int Width = 4;
-  int Height = 3;
-  std::vector<uint32_t> Global = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // 0xRRGGBB; empty: none
-  std::vector<uint32_t> Local;
-  int Transparent = -1;
-  bool Interlace = false;
-  std::vector<uint8_t> Pixels;
-  bool SecondFrame = false;
+  int screenW = 4;
+  int screenH = 3;
+  int left = 0;
+  int top = 0;
+  int width = 4;
+  int height = 3;
+  std::vector<uint32_t> global = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};  // 0xRRGGBB; empty: none
+  std::vector<uint32_t> local;
+  int transparent = -1;
+  bool interlace = false;
+  std::vector<uint8_t> pixels;
+  bool secondFrame = false;
 };
 
-int WriteToBytes(GifFileType* gif, const GifByteType* data, int len) {
+int writeToBytes(GifFileType* gif, const GifByteType* data, int len) {
   auto* out = static_cast<Bytes*>(gif->UserData);
   out->insert(out->end(), data, data + len);
   return len;
 }
 
-ColorMapObject* MakeMap(const std::vector<uint32_t>& colors) {
+ColorMapObject* makeMap(const std::vector<uint32_t>& colors) {
   if (colors.empty()) return nullptr;
   int n = 2;
   while (n < int(colors.size())) n *= 2;
@@ -38,37 +38,37 @@ ColorMapObject* MakeMap(const std::vector<uint32_t>& colors) {
   return GifMakeMapObject(n, c.data());
 }
 
-Bytes BuildGif(const TGifFixture& f) {
+Bytes buildGif(const TGifFixture& f) {
   Bytes out;
   int error = 0;
-  GifFileType* gif = EGifOpen(&out, WriteToBytes, &error);
+  GifFileType* gif = EGifOpen(&out, writeToBytes, &error);
   EXPECT_NE(gif, nullptr);
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = MakeMap(f.Global);
-  ColorMapObject* local = MakeMap(f.Local);
-  EXPECT_EQ(EGifPutScreenDesc(gif, f.ScreenW, f.ScreenH, 8, 0, global), GIF_OK);
-  if (f.Transparent >= 0) {
-    const GifByteType gce[4] = {1, 0, 0, GifByteType(f.Transparent)};
+  ColorMapObject* global = makeMap(f.global);
+  ColorMapObject* local = makeMap(f.local);
+  EXPECT_EQ(EGifPutScreenDesc(gif, f.screenW, f.screenH, 8, 0, global), GIF_OK);
+  if (f.transparent >= 0) {
+    const GifByteType gce[4] = {1, 0, 0, GifByteType(f.transparent)};
     EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, gce), GIF_OK);
   }
   const GifByteType comment[3] = {'h', 'i', '!'};
   EXPECT_EQ(EGifPutExtension(gif, COMMENT_EXT_FUNC_CODE, 3, comment), GIF_OK);
-  for (int frame = 0; frame < (f.SecondFrame ? 2 : 1); ++frame) {
-    EXPECT_EQ(EGifPutImageDesc(gif, f.Left, f.Top, f.Width, f.Height, f.Interlace, local), GIF_OK);
+  for (int frame = 0; frame < (f.secondFrame ? 2 : 1); ++frame) {
+    EXPECT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local), GIF_OK);
     // The encoder writes rows in the order given; an interlaced frame takes them pass by pass.
     static constexpr int kStart[4] = {0, 4, 2, 1};
     static constexpr int kStep[4] = {8, 8, 4, 2};
     std::vector<int> order;
-    if (f.Interlace) {
+    if (f.interlace) {
       for (int pass = 0; pass < 4; ++pass)
-        for (int y = kStart[pass]; y < f.Height; y += kStep[pass]) order.push_back(y);
+        for (int y = kStart[pass]; y < f.height; y += kStep[pass]) order.push_back(y);
     } else {
-      for (int y = 0; y < f.Height; ++y) order.push_back(y);
+      for (int y = 0; y < f.height; ++y) order.push_back(y);
     }
     for (int y : order) {
-      std::vector<GifPixelType> row(f.Pixels.begin() + y * f.Width, f.Pixels.begin() + (y + 1) * f.Width);
+      std::vector<GifPixelType> row(f.pixels.begin() + y * f.width, f.pixels.begin() + (y + 1) * f.width);
       if (frame == 1) std::fill(row.begin(), row.end(), 3);
-      EXPECT_EQ(EGifPutLine(gif, row.data(), f.Width), GIF_OK);
+      EXPECT_EQ(EGifPutLine(gif, row.data(), f.width), GIF_OK);
     }
   }
   EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK);
@@ -77,13 +77,13 @@ Bytes BuildGif(const TGifFixture& f) {
   return out;
 }
 
-TBitmap32 Decode(const Bytes& b) { return DecodeGif(b.data(), b.size()); }
+TBitmap32 decode(const Bytes& b) { return decodeGif(b.data(), b.size()); }
 
-constexpr TColor32 R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, W = 0xFFFFFFFF, K = 0xFF000000, T = 0;
+constexpr TColor32 kR = 0xFFFF0000, kG = 0xFF00FF00, kB = 0xFF0000FF, kW = 0xFFFFFFFF, kK = 0xFF000000, kT = 0;
 
-TGifFixture Base() {
+TGifFixture base() {
   TGifFixture f;
-  f.Pixels = {0, 1, 2, 3,  //
+  f.pixels = {0, 1, 2, 3,  //
               1, 2, 3, 0,  //
               2, 3, 0, 1};
   return f;
@@ -92,122 +92,122 @@ TGifFixture Base() {
 }  // namespace
 
 TEST(Gif, FirstFrameThroughTheGlobalMap) {
-  TGifFixture f = Base();
-  f.SecondFrame = true;  // ignored
-  const TBitmap32 b = Decode(BuildGif(f));
-  EXPECT_EQ(PixelsOf(b), (std::vector<TColor32>{R, G, B, W, G, B, W, R, B, W, R, G}));
+  TGifFixture f = base();
+  f.secondFrame = true;  // ignored
+  const TBitmap32 b = decode(buildGif(f));
+  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kR, kG, kB, kW, kG, kB, kW, kR, kB, kW, kR, kG}));
 }
 
 TEST(Gif, TransparentIndexGivesTransparentPixels) {
-  TGifFixture f = Base();
-  f.Transparent = 3;
-  EXPECT_EQ(PixelsOf(Decode(BuildGif(f))), (std::vector<TColor32>{R, G, B, T, G, B, T, R, B, T, R, G}));
+  TGifFixture f = base();
+  f.transparent = 3;
+  EXPECT_EQ(pixelsOf(decode(buildGif(f))), (std::vector<TColor32>{kR, kG, kB, kT, kG, kB, kT, kR, kB, kT, kR, kG}));
 }
 
 TEST(Gif, LocalMapWinsAndIndicesPastItAreBlack) {
-  TGifFixture f = Base();
-  f.Local = {0x000000, 0x808080};  // two entries: indices 2 and 3 lie past it
-  const TBitmap32 b = Decode(BuildGif(f));
-  const TColor32 M = 0xFF808080;
-  EXPECT_EQ(PixelsOf(b), (std::vector<TColor32>{K, M, K, K, M, K, K, K, K, K, K, M}));
+  TGifFixture f = base();
+  f.local = {0x000000, 0x808080};  // two entries: indices 2 and 3 lie past it
+  const TBitmap32 b = decode(buildGif(f));
+  const TColor32 m = 0xFF808080;
+  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kK, m, kK, kK, m, kK, kK, kK, kK, kK, kK, m}));
 }
 
 TEST(Gif, InterlacedRowsComeBackInOrder) {
   TGifFixture f;
-  f.ScreenW = f.Width = 2;
-  f.ScreenH = f.Height = 11;
-  f.Interlace = true;
+  f.screenW = f.width = 2;
+  f.screenH = f.height = 11;
+  f.interlace = true;
   for (int y = 0; y < 11; ++y) {
-    f.Pixels.push_back(uint8_t(y % 4));
-    f.Pixels.push_back(uint8_t((y / 4) % 4));
+    f.pixels.push_back(uint8_t(y % 4));
+    f.pixels.push_back(uint8_t((y / 4) % 4));
   }
-  const TBitmap32 b = Decode(BuildGif(f));
-  const TColor32 pal[4] = {R, G, B, W};
+  const TBitmap32 b = decode(buildGif(f));
+  const TColor32 pal[4] = {kR, kG, kB, kW};
   for (int y = 0; y < 11; ++y) {
-    EXPECT_EQ(b.Pixel(0, y), pal[y % 4]) << y;
-    EXPECT_EQ(b.Pixel(1, y), pal[(y / 4) % 4]) << y;
+    EXPECT_EQ(b.pixel(0, y), pal[y % 4]) << y;
+    EXPECT_EQ(b.pixel(1, y), pal[(y / 4) % 4]) << y;
   }
 }
 
 TEST(Gif, FrameIsPlacedOnTheScreenAndClipped) {
-  TGifFixture f = Base();
-  f.ScreenW = 5;
-  f.ScreenH = 2;
-  f.Left = 2;
-  f.Top = 1;
-  const TBitmap32 b = Decode(BuildGif(f));
-  ASSERT_EQ(b.Width(), 5);
-  ASSERT_EQ(b.Height(), 2);
-  EXPECT_EQ(PixelsOf(b), (std::vector<TColor32>{T, T, T, T, T,  //
-                                                T, T, R, G, B}));
+  TGifFixture f = base();
+  f.screenW = 5;
+  f.screenH = 2;
+  f.left = 2;
+  f.top = 1;
+  const TBitmap32 b = decode(buildGif(f));
+  ASSERT_EQ(b.width(), 5);
+  ASSERT_EQ(b.height(), 2);
+  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kT, kT, kT, kT, kT,  //
+                                                kT, kT, kR, kG, kB}));
 }
 
 TEST(Gif, ZeroScreenTakesTheFrameSize) {
-  TGifFixture f = Base();
-  f.ScreenW = 0;
-  f.ScreenH = 0;
-  f.Left = 7;
-  const TBitmap32 b = Decode(BuildGif(f));
-  EXPECT_EQ(PixelsOf(b), PixelsOf(Decode(BuildGif(Base()))));
+  TGifFixture f = base();
+  f.screenW = 0;
+  f.screenH = 0;
+  f.left = 7;
+  const TBitmap32 b = decode(buildGif(f));
+  EXPECT_EQ(pixelsOf(b), pixelsOf(decode(buildGif(base()))));
 }
 
 TEST(Gif, FrameOutsideTheScreenLeavesItTransparent) {
-  TGifFixture f = Base();
-  f.Left = 100;
-  EXPECT_EQ(PixelsOf(Decode(BuildGif(f))), std::vector<TColor32>(12, T));
+  TGifFixture f = base();
+  f.left = 100;
+  EXPECT_EQ(pixelsOf(decode(buildGif(f))), std::vector<TColor32>(12, kT));
 }
 
 TEST(Gif, DamagedFilesFailCleanly) {
-  const Bytes base = BuildGif(Base());
-  ASSERT_NO_THROW(Decode(base));
+  const Bytes baseGif = buildGif(base());
+  ASSERT_NO_THROW(decode(baseGif));
   auto with = [](auto change) {
-    TGifFixture f = Base();
+    TGifFixture f = base();
     change(f);
-    return BuildGif(f);
+    return buildGif(f);
   };
   auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
-    Bytes b = base;
+    Bytes b = baseGif;
     std::copy(bytes.begin(), bytes.end(), b.begin() + std::ptrdiff_t(at));
     return b;
   };
   // Header 6, screen 7, global map 4 * 3: the first record starts at 25.
-  Bytes noImage = Prefix(base, 25);
+  Bytes noImage = prefix(baseGif, 25);
   noImage.push_back(0x3B);
-  Bytes huge = with([](TGifFixture& f) { f.ScreenW = 20000; });
+  Bytes huge = with([](TGifFixture& f) { f.screenW = 20000; });
   // The encoder insists on a colour map: take the global one out by hand.
-  Bytes noMap = base;
+  Bytes noMap = baseGif;
   noMap[10] &= 0x7F;
   noMap.erase(noMap.begin() + 13, noMap.begin() + 25);
   const std::vector<TBadInput> rows = {
       {"empty", {}, "GIF"},
       {"not a GIF", patched(0, {'J', 'I', 'F'}), "GIF signature missing"},
-      {"header only", Prefix(base, 6), "GIF data truncated"},
-      {"global map cut", Prefix(base, 20), "GIF data truncated"},
+      {"header only", prefix(baseGif, 6), "GIF data truncated"},
+      {"global map cut", prefix(baseGif, 20), "GIF data truncated"},
       {"no image before the trailer", noImage, "GIF has no image"},
       {"no colour map", noMap, "GIF image has no colour map"},
       {"screen too wide", huge, "GIF image too large"},
-      {"screen 16384 x 16384 within a small cap", with([](TGifFixture& f) { f.ScreenW = f.ScreenH = 16384; }),
+      {"screen 16384 x 16384 within a small cap", with([](TGifFixture& f) { f.screenW = f.screenH = 16384; }),
        "GIF image too large"},
       {"frame wider than any picture", with([](TGifFixture& f) {
-         f.ScreenW = f.ScreenH = 0;
-         f.Width = 20000;
-         f.Height = 1;
-         f.Pixels.assign(20000, 0);
+         f.screenW = f.screenH = 0;
+         f.width = 20000;
+         f.height = 1;
+         f.pixels.assign(20000, 0);
        }),
        "GIF frame too large"},
       {"frame and screen of zero size", with([](TGifFixture& f) {
-         f.ScreenW = f.ScreenH = 0;
-         f.Width = 0;
-         f.Height = 0;
+         f.screenW = f.screenH = 0;
+         f.width = 0;
+         f.height = 0;
        }),
        "GIF image has zero size"},
       {"unknown record", patched(25, {0x99}), "Invalid GIF"},
   };
-  ExpectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return DecodeGif(d, n, 1 << 20); });
+  expectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return decodeGif(d, n, 1 << 20); });
   // The trailer is not needed: the decoder stops after the first frame's data.
-  ExpectPrefixesFail(base, base.size() - 1, [](const uint8_t* d, size_t n) { return DecodeGif(d, n); });
-  const Bytes cut = Prefix(base, base.size() - 1);
-  EXPECT_EQ(Decode(cut), Decode(base));
+  expectPrefixesFail(baseGif, baseGif.size() - 1, [](const uint8_t* d, size_t n) { return decodeGif(d, n); });
+  const Bytes cut = prefix(baseGif, baseGif.size() - 1);
+  EXPECT_EQ(decode(cut), decode(baseGif));
 }
 
 // Resampled while decoding, the picture is exactly the whole decode stretched: plain and
@@ -226,19 +226,19 @@ TEST(Gif, StretchedDecodeIsTheWholeDecodeStretched) {
   const TPictureSize targets[] = {{5, 4}, {1, 1}, {13, 3}, {26, 22}, {7, 11}};
   for (const auto& fr : frames) {
     TGifFixture f;
-    f.ScreenW = fr.screenW, f.ScreenH = fr.screenH, f.Left = fr.left, f.Top = fr.top;
-    f.Width = 13, f.Height = 11, f.Interlace = fr.interlace;
-    for (int i = 0; i < f.Width * f.Height; ++i) f.Pixels.push_back(uint8_t((i * 7 + i / 13) % 4));
-    const Bytes gif = BuildGif(f);
-    const TBitmap32 whole = Decode(gif);
+    f.screenW = fr.screenW, f.screenH = fr.screenH, f.left = fr.left, f.top = fr.top;
+    f.width = 13, f.height = 11, f.interlace = fr.interlace;
+    for (int i = 0; i < f.width * f.height; ++i) f.pixels.push_back(uint8_t((i * 7 + i / 13) % 4));
+    const Bytes gif = buildGif(f);
+    const TBitmap32 whole = decode(gif);
     for (const TPictureSize t : targets) {
-      SCOPED_TRACE(std::string(fr.name) + " to " + std::to_string(t.Width) + " x " + std::to_string(t.Height));
+      SCOPED_TRACE(std::string(fr.name) + " to " + std::to_string(t.width) + " x " + std::to_string(t.height));
       TBitmap32 want;
-      want.StretchFrom(whole, t.Width, t.Height);
-      const TBitmap32 got = DecodeGifStretched(gif.data(), gif.size(), t);
-      EXPECT_EQ(PixelsOf(got), PixelsOf(want));
-      EXPECT_EQ(got.Width(), t.Width);
+      want.stretchFrom(whole, t.width, t.height);
+      const TBitmap32 got = decodeGifStretched(gif.data(), gif.size(), t);
+      EXPECT_EQ(pixelsOf(got), pixelsOf(want));
+      EXPECT_EQ(got.width(), t.width);
     }
-    EXPECT_TRUE(DecodeGifStretched(gif.data(), gif.size(), {0, 0}) == whole);
+    EXPECT_TRUE(decodeGifStretched(gif.data(), gif.size(), {0, 0}) == whole);
   }
 }

@@ -7,108 +7,108 @@
 namespace {
 
 struct TIcoImage {
-  uint8_t Width, Height, ColorCount;
-  uint16_t Planes, BitCount;
-  Bytes Data;
+  uint8_t width, height, colorCount;
+  uint16_t planes, bitCount;
+  Bytes data;
 };
 
 // An icon file with the images in order behind the directory.
-Bytes BuildIco(const std::vector<TIcoImage>& images) {
+Bytes buildIco(const std::vector<TIcoImage>& images) {
   Bytes b;
-  PutU16(b, 0);
-  PutU16(b, 1);
-  PutU16(b, uint16_t(images.size()));
+  putU16(b, 0);
+  putU16(b, 1);
+  putU16(b, uint16_t(images.size()));
   uint32_t offset = uint32_t(6 + 16 * images.size());
   for (const TIcoImage& i : images) {
-    b.push_back(i.Width);
-    b.push_back(i.Height);
-    b.push_back(i.ColorCount);
+    b.push_back(i.width);
+    b.push_back(i.height);
+    b.push_back(i.colorCount);
     b.push_back(0);
-    PutU16(b, i.Planes);
-    PutU16(b, i.BitCount);
-    PutU32(b, uint32_t(i.Data.size()));
-    PutU32(b, offset);
-    offset += uint32_t(i.Data.size());
+    putU16(b, i.planes);
+    putU16(b, i.bitCount);
+    putU32(b, uint32_t(i.data.size()));
+    putU32(b, offset);
+    offset += uint32_t(i.data.size());
   }
-  for (const TIcoImage& i : images) PutBytes(b, i.Data);
+  for (const TIcoImage& i : images) putBytes(b, i.data);
   return b;
 }
 
 // A 2 x 2, 24-bit image with its mask: top row red, bottom row blue, the bottom-right masked.
-Bytes SmallDib24() {
+Bytes smallDib24() {
   Bytes b;
-  PutU32(b, 40);
-  PutU32(b, 2);
-  PutU32(b, 4);
-  PutU16(b, 1);
-  PutU16(b, 24);
+  putU32(b, 40);
+  putU32(b, 2);
+  putU32(b, 4);
+  putU16(b, 1);
+  putU16(b, 24);
   b.resize(40, 0);
-  PutBytes(b, {0xFF, 0, 0, 0xFF, 0, 0, 0, 0});  // bottom: blue, blue
-  PutBytes(b, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0});  // top: red, red
-  PutBytes(b, {0b01000000, 0, 0, 0});           // bottom mask
-  PutBytes(b, {0, 0, 0, 0});                    // top mask
+  putBytes(b, {0xFF, 0, 0, 0xFF, 0, 0, 0, 0});  // bottom: blue, blue
+  putBytes(b, {0, 0, 0xFF, 0, 0, 0xFF, 0, 0});  // top: red, red
+  putBytes(b, {0b01000000, 0, 0, 0});           // bottom mask
+  putBytes(b, {0, 0, 0, 0});                    // top mask
   return b;
 }
 
-TBitmap32 Decode(const Bytes& b) { return DecodeIco(b.data(), b.size()); }
+TBitmap32 decode(const Bytes& b) { return decodeIco(b.data(), b.size()); }
 
 }  // namespace
 
 TEST(Ico, RoundTripKeepsEveryImageAndDecodesTheLargest) {
-  TBitmap32 small = TestPattern(16, 16, false);
-  TBitmap32 large = TestPattern(48, 40, false);
-  large.SetPixel(3, 3, 0);  // fully transparent pixels come back as 0
-  const Bytes ico = EncodeIco({small, large});
-  const std::vector<TIcoEntry> e = ReadIcoEntries(ico.data(), ico.size());
+  TBitmap32 small = testPattern(16, 16, false);
+  TBitmap32 large = testPattern(48, 40, false);
+  large.setPixel(3, 3, 0);  // fully transparent pixels come back as 0
+  const Bytes ico = encodeIco({small, large});
+  const std::vector<TIcoEntry> e = readIcoEntries(ico.data(), ico.size());
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[0].Width, 16);
-  EXPECT_EQ(e[1].Width, 48);
-  EXPECT_EQ(e[1].Height, 40);
-  EXPECT_EQ(e[1].Planes, 1);
-  EXPECT_EQ(e[1].BitCount, 32);
-  EXPECT_EQ(e[1].ColorCount, 0);
-  EXPECT_EQ(e[1].Data.size(), 40u + 48u * 40u * 4u + 8u * 40u);  // header, pixels, mask rows of 8 bytes
-  EXPECT_EQ(DecodeDib(e[0].Data.data(), e[0].Data.size(), true), small);
-  EXPECT_EQ(Decode(ico), large);
+  EXPECT_EQ(e[0].width, 16);
+  EXPECT_EQ(e[1].width, 48);
+  EXPECT_EQ(e[1].height, 40);
+  EXPECT_EQ(e[1].planes, 1);
+  EXPECT_EQ(e[1].bitCount, 32);
+  EXPECT_EQ(e[1].colorCount, 0);
+  EXPECT_EQ(e[1].data.size(), 40u + 48u * 40u * 4u + 8u * 40u);  // header, pixels, mask rows of 8 bytes
+  EXPECT_EQ(decodeDib(e[0].data.data(), e[0].data.size(), true), small);
+  EXPECT_EQ(decode(ico), large);
 }
 
 TEST(Ico, A256PixelImageIsStoredAsPng) {
-  const TBitmap32 big = TestPattern(256, 256, false);
-  const Bytes ico = EncodeIco({TestPattern(32, 32, true), big});
-  const std::vector<TIcoEntry> e = ReadIcoEntries(ico.data(), ico.size());
+  const TBitmap32 big = testPattern(256, 256, false);
+  const Bytes ico = encodeIco({testPattern(32, 32, true), big});
+  const std::vector<TIcoEntry> e = readIcoEntries(ico.data(), ico.size());
   ASSERT_EQ(e.size(), 2u);
-  EXPECT_EQ(e[1].Width, 256);  // stored as 0
+  EXPECT_EQ(e[1].width, 256);  // stored as 0
   EXPECT_EQ(ico[6 + 16], 0);
-  ASSERT_GE(e[1].Data.size(), 8u);
-  EXPECT_EQ(e[1].Data[1], 'P');
-  EXPECT_EQ(Decode(ico), big);
+  ASSERT_GE(e[1].data.size(), 8u);
+  EXPECT_EQ(e[1].data[1], 'P');
+  EXPECT_EQ(decode(ico), big);
 }
 
 TEST(Ico, HandMadeBitmapEntryWithMask) {
-  const Bytes ico = BuildIco({{2, 2, 0, 1, 24, SmallDib24()}});
-  const TColor32 R = 0xFFFF0000, B = 0xFF0000FF;
-  EXPECT_EQ(PixelsOf(Decode(ico)), (std::vector<TColor32>{R, R, B, 0}));
+  const Bytes ico = buildIco({{2, 2, 0, 1, 24, smallDib24()}});
+  const TColor32 r = 0xFFFF0000, b = 0xFF0000FF;
+  EXPECT_EQ(pixelsOf(decode(ico)), (std::vector<TColor32>{r, r, b, 0}));
 }
 
 TEST(Ico, LargestByTheDirectoryThenTheDeeper) {
-  const Bytes png = EncodePng(TBitmap32(3, 3, 0xFF00FF00));
-  const Bytes dib = SmallDib24();
+  const Bytes png = encodePng(TBitmap32(3, 3, 0xFF00FF00));
+  const Bytes dib = smallDib24();
   // The directory's sizes choose; the images' own sizes do not.
-  EXPECT_EQ(Decode(BuildIco({{2, 2, 0, 1, 24, dib}, {64, 64, 0, 1, 32, png}})).Width(), 3);
-  EXPECT_EQ(Decode(BuildIco({{16, 16, 0, 1, 32, png}, {16, 16, 0, 1, 24, dib}})).Width(), 3);
-  EXPECT_EQ(Decode(BuildIco({{16, 16, 0, 1, 8, png}, {16, 16, 0, 1, 24, dib}})).Width(), 2);
+  EXPECT_EQ(decode(buildIco({{2, 2, 0, 1, 24, dib}, {64, 64, 0, 1, 32, png}})).width(), 3);
+  EXPECT_EQ(decode(buildIco({{16, 16, 0, 1, 32, png}, {16, 16, 0, 1, 24, dib}})).width(), 3);
+  EXPECT_EQ(decode(buildIco({{16, 16, 0, 1, 8, png}, {16, 16, 0, 1, 24, dib}})).width(), 2);
 }
 
 TEST(Ico, EncoderRefusesWhatAnIconCannotHold) {
-  EXPECT_THROW(EncodeIco({}), EInvalidGraphic);
-  EXPECT_THROW(EncodeIco({TBitmap32()}), EInvalidGraphic);
-  EXPECT_THROW(EncodeIco({TBitmap32(257, 1)}), EInvalidGraphic);
+  EXPECT_THROW(encodeIco({}), EInvalidGraphic);
+  EXPECT_THROW(encodeIco({TBitmap32()}), EInvalidGraphic);
+  EXPECT_THROW(encodeIco({TBitmap32(257, 1)}), EInvalidGraphic);
 }
 
 TEST(Ico, DamagedFilesFailCleanly) {
-  const Bytes dib = SmallDib24();
-  const Bytes base = BuildIco({{2, 2, 0, 1, 24, dib}});
-  ASSERT_NO_THROW(Decode(base));
+  const Bytes dib = smallDib24();
+  const Bytes base = buildIco({{2, 2, 0, 1, 24, dib}});
+  ASSERT_NO_THROW(decode(base));
   auto patched = [&](size_t at, std::initializer_list<uint8_t> bytes) {
     Bytes b = base;
     std::copy(bytes.begin(), bytes.end(), b.begin() + std::ptrdiff_t(at));
@@ -116,21 +116,21 @@ TEST(Ico, DamagedFilesFailCleanly) {
   };
   Bytes badDib = dib;
   badDib[0] = 41;
-  const Bytes png = EncodePng(TBitmap32(3, 3, 0xFF00FF00));
+  const Bytes png = encodePng(TBitmap32(3, 3, 0xFF00FF00));
   const std::vector<TBadInput> rows = {
       {"empty", {}, "ICO header truncated"},
-      {"header cut", Prefix(base, 5), "ICO header truncated"},
+      {"header cut", prefix(base, 5), "ICO header truncated"},
       {"reserved word set", patched(0, {1}), "ICO header is not an icon"},
       {"cursor", patched(2, {2}), "ICO header is not an icon"},
       {"no images", patched(4, {0}), "ICO has no images"},
       {"directory past the end", patched(4, {0xFF, 0xFF}), "ICO directory larger than the file"},
-      {"directory cut", Prefix(base, 6 + 15), "ICO directory larger than the file"},
+      {"directory cut", prefix(base, 6 + 15), "ICO directory larger than the file"},
       {"zero size", patched(6 + 8, {0, 0, 0, 0}), "ICO image has zero size"},
       {"offset inside the header", patched(6 + 12, {5, 0, 0, 0}), "ICO image offset inside the directory"},
       {"offset at its own directory entry", patched(6 + 12, {6, 0, 0, 0}), "ICO image offset inside the directory"},
       {"offset at the directory's last byte", patched(6 + 12, {21, 0, 0, 0}), "ICO image offset inside the directory"},
       {"offset at the next directory entry", [&] {
-         Bytes two = BuildIco({{2, 2, 0, 1, 24, dib}, {2, 2, 0, 1, 24, dib}});
+         Bytes two = buildIco({{2, 2, 0, 1, 24, dib}, {2, 2, 0, 1, 24, dib}});
          two[6 + 12] = 6 + 16;  // the second entry, still inside the 38-byte directory
          return two;
        }(),
@@ -138,16 +138,16 @@ TEST(Ico, DamagedFilesFailCleanly) {
       {"offset past the end", patched(6 + 12, {0xF0, 0xFF, 0xFF, 0xFF}),
        "ICO image past the end of the file"},
       {"size past the end", patched(6 + 8, {0xFF, 0xFF, 0xFF, 0xFF}), "ICO image past the end of the file"},
-      {"image cut", Prefix(base, base.size() - 1), "ICO image past the end of the file"},
-      {"bad bitmap header", BuildIco({{2, 2, 0, 1, 24, badDib}}), "BMP header size not supported"},
-      {"PNG image cut", BuildIco({{3, 3, 0, 1, 32, Prefix(png, png.size() - 5)}}), "PNG data truncated"},
+      {"image cut", prefix(base, base.size() - 1), "ICO image past the end of the file"},
+      {"bad bitmap header", buildIco({{2, 2, 0, 1, 24, badDib}}), "BMP header size not supported"},
+      {"PNG image cut", buildIco({{3, 3, 0, 1, 32, prefix(png, png.size() - 5)}}), "PNG data truncated"},
   };
   ASSERT_EQ(base[6 + 12], 6 + 16) << "the image starts right behind the directory, and that is allowed";
-  ExpectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return DecodeIco(d, n); });
-  ExpectPrefixesFail(base, base.size(), [](const uint8_t* d, size_t n) { return DecodeIco(d, n); });
+  expectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return decodeIco(d, n); });
+  expectPrefixesFail(base, base.size(), [](const uint8_t* d, size_t n) { return decodeIco(d, n); });
   for (const TBadInput& r : rows) {
-    if (r.Message.rfind("ICO", 0) != 0) continue;  // the directory's own rules
-    SCOPED_TRACE(r.Name);
-    EXPECT_THROW(ReadIcoEntries(r.Data.data(), r.Data.size()), EInvalidGraphic);
+    if (r.message.rfind("ICO", 0) != 0) continue;  // the directory's own rules
+    SCOPED_TRACE(r.name);
+    EXPECT_THROW(readIcoEntries(r.data.data(), r.data.size()), EInvalidGraphic);
   }
 }

@@ -12,7 +12,7 @@
 namespace {
 
 // A JPEG file straight from libjpeg, for the colour spaces our encoder does not write.
-Bytes EncodeRaw(int w, int h, int components, J_COLOR_SPACE space, const Bytes& samples, bool progressive) {
+Bytes encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const Bytes& samples, bool progressive) {
   jpeg_compress_struct c{};
   jpeg_error_mgr e{};
   c.err = jpeg_std_error(&e);
@@ -39,37 +39,37 @@ Bytes EncodeRaw(int w, int h, int components, J_COLOR_SPACE space, const Bytes& 
   return out;
 }
 
-TBitmap32 Gradient(int w, int h) {
+TBitmap32 gradient(int w, int h) {
   TBitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      b.SetPixel(x, y,
-                 Color32(uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), uint8_t(128 + (x - y) / 2)));
+      b.setPixel(x, y,
+                 color32(uint8_t(x * 255 / (w - 1)), uint8_t(y * 255 / (h - 1)), uint8_t(128 + (x - y) / 2)));
   return b;
 }
 
 // Mean and largest difference over the colour channels.
-void ExpectClose(const TBitmap32& a, const TBitmap32& b, double meanLimit, int maxLimit) {
-  ASSERT_EQ(a.Width(), b.Width());
-  ASSERT_EQ(a.Height(), b.Height());
+void expectClose(const TBitmap32& a, const TBitmap32& b, double meanLimit, int maxLimit) {
+  ASSERT_EQ(a.width(), b.width());
+  ASSERT_EQ(a.height(), b.height());
   double sum = 0;
   int most = 0;
-  for (int y = 0; y < a.Height(); ++y)
-    for (int x = 0; x < a.Width(); ++x) {
-      const TColor32 p = a.Pixel(x, y), q = b.Pixel(x, y);
-      EXPECT_EQ(AlphaOf(q), 255);
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const TColor32 p = a.pixel(x, y), q = b.pixel(x, y);
+      EXPECT_EQ(alphaOf(q), 255);
       for (int shift : {0, 8, 16}) {
         const int d = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
         sum += d;
         most = std::max(most, d);
       }
     }
-  EXPECT_LE(sum / (3.0 * a.Width() * a.Height()), meanLimit);
+  EXPECT_LE(sum / (3.0 * a.width() * a.height()), meanLimit);
   EXPECT_LE(most, maxLimit);
 }
 
 // Offsets of the SOS markers and of the EOI marker.
-void FindScans(const Bytes& j, std::vector<size_t>& scans, size_t& eoi) {
+void findScans(const Bytes& j, std::vector<size_t>& scans, size_t& eoi) {
   size_t i = 2;
   while (i + 2 <= j.size()) {
     const uint8_t m = j[i + 1];
@@ -88,37 +88,37 @@ void FindScans(const Bytes& j, std::vector<size_t>& scans, size_t& eoi) {
   }
 }
 
-TBitmap32 Decode(const Bytes& b) { return DecodeJpeg(b.data(), b.size()); }
+TBitmap32 decode(const Bytes& b) { return decodeJpeg(b.data(), b.size()); }
 
 }  // namespace
 
 TEST(Jpeg, RoundTripWithinTolerance) {
-  const TBitmap32 pic = Gradient(61, 37);
-  const Bytes jpg = EncodeJpeg(pic);
+  const TBitmap32 pic = gradient(61, 37);
+  const Bytes jpg = encodeJpeg(pic);
   ASSERT_GE(jpg.size(), 4u);
   EXPECT_EQ(jpg[0], 0xFF);
   EXPECT_EQ(jpg[1], 0xD8);
-  ExpectClose(pic, Decode(jpg), 1.5, 12);
-  ExpectClose(pic, Decode(EncodeJpeg(pic, 100)), 1.0, 6);
-  EXPECT_LT(EncodeJpeg(pic, 10).size(), jpg.size());
+  expectClose(pic, decode(jpg), 1.5, 12);
+  expectClose(pic, decode(encodeJpeg(pic, 100)), 1.0, 6);
+  EXPECT_LT(encodeJpeg(pic, 10).size(), jpg.size());
 }
 
 TEST(Jpeg, AlphaIsDroppedAndPixelsComeBackOpaque) {
   const TBitmap32 pic(16, 16, 0x20406080);
-  const TBitmap32 b = Decode(EncodeJpeg(pic));
-  ExpectClose(TBitmap32(16, 16, 0xFF406080), b, 1.0, 3);
+  const TBitmap32 b = decode(encodeJpeg(pic));
+  expectClose(TBitmap32(16, 16, 0xFF406080), b, 1.0, 3);
 }
 
 TEST(Jpeg, GreyFile) {
   Bytes grey;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) grey.push_back(uint8_t(x * 16));
-  const TBitmap32 b = Decode(EncodeRaw(16, 8, 1, JCS_GRAYSCALE, grey, false));
+  const TBitmap32 b = decode(encodeRaw(16, 8, 1, JCS_GRAYSCALE, grey, false));
   TBitmap32 want(16, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x)
-      want.SetPixel(x, y, Color32(uint8_t(x * 16), uint8_t(x * 16), uint8_t(x * 16)));
-  ExpectClose(want, b, 1.0, 3);
+      want.setPixel(x, y, color32(uint8_t(x * 16), uint8_t(x * 16), uint8_t(x * 16)));
+  expectClose(want, b, 1.0, 3);
 }
 
 TEST(Jpeg, CmykFileTakenAsAdobeInverted) {
@@ -129,32 +129,32 @@ TEST(Jpeg, CmykFileTakenAsAdobeInverted) {
   Bytes samples;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 32; ++x) samples.insert(samples.end(), cmyk[x / 8], cmyk[x / 8] + 4);
-  const TBitmap32 b = Decode(EncodeRaw(32, 8, 4, JCS_CMYK, samples, false));
+  const TBitmap32 b = decode(encodeRaw(32, 8, 4, JCS_CMYK, samples, false));
   TBitmap32 expect(32, 8);
   for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 32; ++x) expect.SetPixel(x, y, want[x / 8]);
-  ExpectClose(expect, b, 1.0, 4);
+    for (int x = 0; x < 32; ++x) expect.setPixel(x, y, want[x / 8]);
+  expectClose(expect, b, 1.0, 4);
 }
 
 TEST(Jpeg, ProgressiveFile) {
-  const TBitmap32 pic = Gradient(40, 24);
+  const TBitmap32 pic = gradient(40, 24);
   Bytes rgb;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 40; ++x) {
-      const TColor32 c = pic.Pixel(x, y);
-      rgb.insert(rgb.end(), {RedOf(c), GreenOf(c), BlueOf(c)});
+      const TColor32 c = pic.pixel(x, y);
+      rgb.insert(rgb.end(), {redOf(c), greenOf(c), blueOf(c)});
     }
-  const Bytes jpg = EncodeRaw(40, 24, 3, JCS_RGB, rgb, true);
+  const Bytes jpg = encodeRaw(40, 24, 3, JCS_RGB, rgb, true);
   std::vector<size_t> scans;
   size_t eoi = 0;
-  FindScans(jpg, scans, eoi);
+  findScans(jpg, scans, eoi);
   EXPECT_GT(scans.size(), 1u);
-  ExpectClose(pic, Decode(jpg), 1.0, 6);
+  expectClose(pic, decode(jpg), 1.0, 6);
 }
 
 TEST(Jpeg, DamagedFilesFailCleanly) {
-  const Bytes base = EncodeJpeg(Gradient(24, 16));
-  ASSERT_NO_THROW(Decode(base));
+  const Bytes base = encodeJpeg(gradient(24, 16));
+  ASSERT_NO_THROW(decode(base));
   size_t sof = 0;
   for (size_t i = 2; i + 1 < base.size(); ++i)
     if (base[i] == 0xFF && base[i + 1] == 0xC0) {
@@ -172,10 +172,10 @@ TEST(Jpeg, DamagedFilesFailCleanly) {
   };
   // A progressive file whose last scan repeats past the scan limit.
   Bytes rgb(24 * 16 * 3, 0x80);
-  const Bytes prog = EncodeRaw(24, 16, 3, JCS_RGB, rgb, true);
+  const Bytes prog = encodeRaw(24, 16, 3, JCS_RGB, rgb, true);
   std::vector<size_t> scans;
   size_t eoi = 0;
-  FindScans(prog, scans, eoi);
+  findScans(prog, scans, eoi);
   ASSERT_FALSE(scans.empty());
   ASSERT_GT(eoi, scans.back());
   Bytes manyScans(prog.begin(), prog.begin() + std::ptrdiff_t(eoi));
@@ -187,9 +187,9 @@ TEST(Jpeg, DamagedFilesFailCleanly) {
   const std::vector<TBadInput> rows = {
       {"empty", {}, "JPEG data truncated"},
       {"start marker only", {0xFF, 0xD8}, "JPEG data truncated"},
-      {"header cut", Prefix(base, 40), "JPEG data truncated"},
-      {"scan cut", Prefix(base, base.size() / 2 + 100), "JPEG data truncated"},
-      {"end marker missing", Prefix(base, base.size() - 2), "JPEG data truncated"},
+      {"header cut", prefix(base, 40), "JPEG data truncated"},
+      {"scan cut", prefix(base, base.size() / 2 + 100), "JPEG data truncated"},
+      {"end marker missing", prefix(base, base.size() - 2), "JPEG data truncated"},
       {"not a JPEG file", {'B', 'M', 0, 0, 0, 0}, "Invalid JPEG"},
       {"width 20000", withSize(20000, 16), "JPEG image too large"},
       {"height 20000", withSize(24, 20000), "JPEG image too large"},
@@ -197,10 +197,10 @@ TEST(Jpeg, DamagedFilesFailCleanly) {
       {"16384 square over a small cap", withSize(16384, 16384), "JPEG image too large"},
       {"520 more scans", manyScans, "JPEG has too many scans"},
   };
-  auto decode = [](const uint8_t* d, size_t n) { return DecodeJpeg(d, n, 1 << 20); };
-  ExpectAllFailCleanly(rows, decode);
-  ExpectPrefixesFail(base, base.size(), decode);
-  ExpectCorruptionHandled(base, decode);
+  auto decode = [](const uint8_t* d, size_t n) { return decodeJpeg(d, n, 1 << 20); };
+  expectAllFailCleanly(rows, decode);
+  expectPrefixesFail(base, base.size(), decode);
+  expectCorruptionHandled(base, decode);
 }
 
-TEST(Jpeg, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(EncodeJpeg(TBitmap32()), EInvalidGraphic); }
+TEST(Jpeg, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(encodeJpeg(TBitmap32()), EInvalidGraphic); }

@@ -26,41 +26,41 @@ TEST(Picture, FormatByMagicBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(DetectPictureFormat(c.data.data(), c.data.size()), c.want);
+    EXPECT_EQ(detectPictureFormat(c.data.data(), c.data.size()), c.want);
   }
-  EXPECT_EQ(DetectPictureFormat(nullptr, 10), pfUnknown);
+  EXPECT_EQ(detectPictureFormat(nullptr, 10), pfUnknown);
 }
 
 TEST(Picture, DecodeDispatchesByFormat) {
-  const TBitmap32 pic = TestPattern(8, 6, false);
-  const TBitmap32 opaque = TestPattern(8, 6, true);
-  Bytes b = EncodePng(pic);
-  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
-  b = EncodeBmp(pic, 32);
-  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
-  b = EncodeIco({pic});
-  EXPECT_EQ(DecodePicture(b.data(), b.size()), pic);
-  b = EncodeJpeg(opaque);
-  EXPECT_EQ(DecodePicture(b.data(), b.size()).Width(), 8);
+  const TBitmap32 pic = testPattern(8, 6, false);
+  const TBitmap32 opaque = testPattern(8, 6, true);
+  Bytes b = encodePng(pic);
+  EXPECT_EQ(decodePicture(b.data(), b.size()), pic);
+  b = encodeBmp(pic, 32);
+  EXPECT_EQ(decodePicture(b.data(), b.size()), pic);
+  b = encodeIco({pic});
+  EXPECT_EQ(decodePicture(b.data(), b.size()), pic);
+  b = encodeJpeg(opaque);
+  EXPECT_EQ(decodePicture(b.data(), b.size()).width(), 8);
 }
 
 TEST(Picture, UnknownFormatAndCapsFailCleanly) {
   const Bytes text = {'h', 'e', 'l', 'l', 'o'};
   try {
-    DecodePicture(text.data(), text.size());
+    decodePicture(text.data(), text.size());
     ADD_FAILURE();
   } catch (const EInvalidGraphic& e) {
-    EXPECT_EQ(e.Message(), "Unknown picture format");
+    EXPECT_EQ(e.message(), "Unknown picture format");
   }
-  const Bytes png = EncodePng(TBitmap32(20, 20, clWhite32));
-  EXPECT_THROW(DecodePicture(png.data(), png.size(), 399), EInvalidGraphic);
-  EXPECT_NO_THROW(DecodePicture(png.data(), png.size(), 400));
+  const Bytes png = encodePng(TBitmap32(20, 20, clWhite32));
+  EXPECT_THROW(decodePicture(png.data(), png.size(), 399), EInvalidGraphic);
+  EXPECT_NO_THROW(decodePicture(png.data(), png.size(), 400));
 }
 
 TEST(Picture, SizeCheck) {
-  EXPECT_NO_THROW(CheckPictureSize(8192, 8192, kMaxBitmapPixels, "X"));
-  EXPECT_NO_THROW(CheckPictureSize(16384, 4096, kMaxBitmapPixels, "X"));
-  EXPECT_NO_THROW(CheckPictureSize(1, 1, 1, "X"));
+  EXPECT_NO_THROW(checkPictureSize(8192, 8192, kMaxBitmapPixels, "X"));
+  EXPECT_NO_THROW(checkPictureSize(16384, 4096, kMaxBitmapPixels, "X"));
+  EXPECT_NO_THROW(checkPictureSize(1, 1, 1, "X"));
   const std::string over = " pixels, more than a puzzle can use (64 megapixels)";
   const struct {
     int64_t w, h, cap;
@@ -78,10 +78,10 @@ TEST(Picture, SizeCheck) {
   for (const auto& c : bad) {
     SCOPED_TRACE(c.message);
     try {
-      CheckPictureSize(c.w, c.h, c.cap, "X");
+      checkPictureSize(c.w, c.h, c.cap, "X");
       ADD_FAILURE();
     } catch (const EInvalidGraphic& e) {
-      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(e.message(), c.message);
     }
   }
 }

@@ -16,71 +16,71 @@ TEST(Combine, BlendKeepsDestinationAlphaMergeComposites) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(BlendReg(c.f, c.b), c.blend);
-    EXPECT_EQ(MergeReg(c.f, c.b), c.merge);
+    EXPECT_EQ(blendReg(c.f, c.b), c.blend);
+    EXPECT_EQ(mergeReg(c.f, c.b), c.merge);
   }
-  EXPECT_EQ(BlendRegEx(0xFF000000, 0xFFFFFFFF, 127), 0xFF808080u);  // master alpha scales the source
+  EXPECT_EQ(blendRegEx(0xFF000000, 0xFFFFFFFF, 127), 0xFF808080u);  // master alpha scales the source
 }
 
 TEST(Bitmap, LinesAreInclusiveAndClipped) {
   TBitmap32 b(5, 3);
-  b.HorzLineS(-10, 1, 2, 7);
-  b.VertLineS(4, 2, -3, 9);
-  b.HorzLineS(0, 3, 4, 5);  // below the bottom: nothing
+  b.horzLineS(-10, 1, 2, 7);
+  b.vertLineS(4, 2, -3, 9);
+  b.horzLineS(0, 3, 4, 5);  // below the bottom: nothing
   const TColor32 want[3][5] = {{0, 0, 0, 0, 9}, {7, 7, 7, 0, 9}, {0, 0, 0, 0, 9}};
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(b.Pixel(x, y), want[y][x]) << x << "," << y;
-  b.FillRect(3, 0, 100, 1, 1);  // right edge exclusive, clipped
-  EXPECT_EQ(b.Pixel(3, 0), 1u);
-  EXPECT_EQ(b.Pixel(3, 1), 0u);
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(b.pixel(x, y), want[y][x]) << x << "," << y;
+  b.fillRect(3, 0, 100, 1, 1);  // right edge exclusive, clipped
+  EXPECT_EQ(b.pixel(3, 0), 1u);
+  EXPECT_EQ(b.pixel(3, 1), 0u);
 }
 
 TEST(Bitmap, QuarterTurnsMapPixelsClockwise) {
   TBitmap32 b(3, 2);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) b.SetPixel(x, y, TColor32(10 * y + x + 1));
+    for (int x = 0; x < 3; ++x) b.setPixel(x, y, TColor32(10 * y + x + 1));
   TBitmap32 r = b;
-  r.Rotate90();
-  ASSERT_EQ(r.Width(), 2);
-  ASSERT_EQ(r.Height(), 3);
+  r.rotate90();
+  ASSERT_EQ(r.width(), 2);
+  ASSERT_EQ(r.height(), 3);
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 3; ++x) EXPECT_EQ(r.Pixel(2 - 1 - y, x), b.Pixel(x, y));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(r.pixel(2 - 1 - y, x), b.pixel(x, y));
   TBitmap32 twice = r;
-  twice.Rotate90();
+  twice.rotate90();
   TBitmap32 half = b;
-  half.Rotate180();
+  half.rotate180();
   EXPECT_EQ(twice, half);
-  twice.Rotate90();
+  twice.rotate90();
   TBitmap32 ccw = b;
-  ccw.Rotate270();
+  ccw.rotate270();
   EXPECT_EQ(twice, ccw);
 }
 
 TEST(Bitmap, DrawClipsOnBothSidesAndHonoursDrawMode) {
   TBitmap32 dst(4, 4, 0xFF0000FF);
   TBitmap32 src(3, 3, 0x80FF0000);
-  src.SetDrawMode(dmBlend);
-  dst.Draw(-1, 2, Rect(-5, 0, 3, 3), src);  // only src x 0..2 in range; lands at x -1+5
-  dst.Draw(2, 3, src);
-  EXPECT_EQ(dst.Pixel(0, 0), 0xFF0000FFu);
-  EXPECT_EQ(dst.Pixel(2, 3), BlendReg(0x80FF0000, 0xFF0000FF));
-  EXPECT_EQ(dst.Pixel(3, 3), BlendReg(0x80FF0000, 0xFF0000FF));
-  src.SetDrawMode(dmOpaque);
-  dst.Draw(0, 0, Rect(0, 0, 1, 1), src);
-  EXPECT_EQ(dst.Pixel(0, 0), 0x80FF0000u);
+  src.setDrawMode(dmBlend);
+  dst.draw(-1, 2, TRect{-5, 0, 3, 3}, src);  // only src x 0..2 in range; lands at x -1+5
+  dst.draw(2, 3, src);
+  EXPECT_EQ(dst.pixel(0, 0), 0xFF0000FFu);
+  EXPECT_EQ(dst.pixel(2, 3), blendReg(0x80FF0000, 0xFF0000FF));
+  EXPECT_EQ(dst.pixel(3, 3), blendReg(0x80FF0000, 0xFF0000FF));
+  src.setDrawMode(dmOpaque);
+  dst.draw(0, 0, TRect{0, 0, 1, 1}, src);
+  EXPECT_EQ(dst.pixel(0, 0), 0x80FF0000u);
 }
 
 TEST(Bitmap, NearestNeighbourStretchSamplesCentres) {
   TBitmap32 src(2, 1);
-  src.SetPixel(0, 0, 1);
-  src.SetPixel(1, 0, 2);
+  src.setPixel(0, 0, 1);
+  src.setPixel(1, 0, 2);
   TBitmap32 out;
-  out.StretchFrom(src, 4, 2);
+  out.stretchFrom(src, 4, 2);
   const TColor32 row[4] = {1, 1, 2, 2};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.Pixel(x, y), row[x]);
-  out.StretchFrom(src, 1, 1);
-  EXPECT_EQ(out.Pixel(0, 0), 2u);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(out.pixel(x, y), row[x]);
+  out.stretchFrom(src, 1, 1);
+  EXPECT_EQ(out.pixel(0, 0), 2u);
 }
 
 // New pixels are 0 however the bitmap got its memory (fresh, the same size again, after other
@@ -94,18 +94,18 @@ TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap32 b(3, 2, clWhite32);
-    b.SetSize(c.w, c.h);
-    ASSERT_EQ(b.Width(), c.w);
-    ASSERT_EQ(b.Height(), c.h);
+    b.setSize(c.w, c.h);
+    ASSERT_EQ(b.width(), c.w);
+    ASSERT_EQ(b.height(), c.h);
     for (int32_t y = 0; y < c.h; ++y)
-      for (int32_t x = 0; x < c.w; ++x) ASSERT_EQ(b.Pixel(x, y), 0u) << x << "," << y;
+      for (int32_t x = 0; x < c.w; ++x) ASSERT_EQ(b.pixel(x, y), 0u) << x << "," << y;
   }
 
   TBitmap32 a(4, 3, 0xFF102030);
   TBitmap32 copy(a);
   EXPECT_TRUE(copy == a);
-  copy.SetPixel(1, 1, clBlack32);
-  EXPECT_EQ(a.Pixel(1, 1), 0xFF102030u);
+  copy.setPixel(1, 1, clBlack32);
+  EXPECT_EQ(a.pixel(1, 1), 0xFF102030u);
   EXPECT_FALSE(copy == a);
   TBitmap32 same(4, 3);
   same = a;  // same size: copied into its own pixels
@@ -113,8 +113,8 @@ TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
   TBitmap32 other(1, 1);
   other = a;
   EXPECT_TRUE(other == a);
-  a.SetPixel(0, 0, clBlack32);
-  EXPECT_EQ(other.Pixel(0, 0), 0xFF102030u);
+  a.setPixel(0, 0, clBlack32);
+  EXPECT_EQ(other.pixel(0, 0), 0xFF102030u);
   TBitmap32 moved(std::move(other));
-  EXPECT_EQ(moved.Pixel(3, 2), 0xFF102030u);
+  EXPECT_EQ(moved.pixel(3, 2), 0xFF102030u);
 }

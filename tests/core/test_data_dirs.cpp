@@ -18,26 +18,26 @@ namespace {
 // Sets or clears an environment variable for one test and puts the old value back.
 class TEnvScope {
  public:
-  TEnvScope(const char* name, const char* value) : FName(name) {
-    if (const char* old = std::getenv(name)) FOld = old;
+  TEnvScope(const char* name, const char* value) : m_name(name) {
+    if (const char* old = std::getenv(name)) m_old = old;
     if (value)
       ::setenv(name, value, 1);
     else
       ::unsetenv(name);
   }
   ~TEnvScope() {
-    if (FOld)
-      ::setenv(FName, FOld->c_str(), 1);
+    if (m_old)
+      ::setenv(m_name, m_old->c_str(), 1);
     else
-      ::unsetenv(FName);
+      ::unsetenv(m_name);
   }
 
  private:
-  const char* FName;
-  std::optional<std::string> FOld;
+  const char* m_name;
+  std::optional<std::string> m_old;
 };
 
-void MakeDirs(const std::string& path) {
+void makeDirs(const std::string& path) {
   for (size_t i = 1; i <= path.size(); ++i)
     if (i == path.size() || path[i] == '/') ::mkdir(path.substr(0, i).c_str(), 0755);
 }
@@ -72,31 +72,31 @@ TEST(DataDirs, SearchOrderIsBesideTheProgramThenItsShareFolderThenXdg) {
     TEnvScope a("XDG_DATA_HOME", c.dataHome), b("HOME", c.home), d("XDG_DATA_DIRS", c.dataDirs);
     std::vector<std::string> want = {"/opt/j/bin/", "/opt/j/bin/../share/jigsaw/"};
     want.insert(want.end(), c.xdg.begin(), c.xdg.end());
-    EXPECT_EQ(DataSearchDirs("/opt/j/bin/jigsaw"), want);
+    EXPECT_EQ(dataSearchDirs("/opt/j/bin/jigsaw"), want);
   }
 }
 
 TEST(DataDirs, FindsTheFirstFolderThatHoldsTheFile) {
   TempDir dir;
-  const std::string exe = dir.File("prefix/bin/jigsaw");
-  MakeDirs(dir.File("prefix/bin"));
-  MakeDirs(dir.File("prefix/share/jigsaw"));
-  MakeDirs(dir.File("xdg/jigsaw"));
-  TEnvScope home("XDG_DATA_HOME", dir.File("xdg").c_str());
+  const std::string exe = dir.file("prefix/bin/jigsaw");
+  makeDirs(dir.file("prefix/bin"));
+  makeDirs(dir.file("prefix/share/jigsaw"));
+  makeDirs(dir.file("xdg/jigsaw"));
+  TEnvScope home("XDG_DATA_HOME", dir.file("xdg").c_str());
   TEnvScope dirs("XDG_DATA_DIRS", "/nonexistent");
 
-  EXPECT_EQ(FindDataFile("all.qvjc", exe), "") << "nowhere yet";
-  WriteFileBytes(dir.File("xdg/jigsaw/all.qvjc"), {1});
-  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("xdg/jigsaw/all.qvjc"));
-  WriteFileBytes(dir.File("prefix/share/jigsaw/all.qvjc"), {1});
-  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("prefix/bin/../share/jigsaw/all.qvjc"))
+  EXPECT_EQ(findDataFile("all.qvjc", exe), "") << "nowhere yet";
+  writeFileBytes(dir.file("xdg/jigsaw/all.qvjc"), {1});
+  EXPECT_EQ(findDataFile("all.qvjc", exe), dir.file("xdg/jigsaw/all.qvjc"));
+  writeFileBytes(dir.file("prefix/share/jigsaw/all.qvjc"), {1});
+  EXPECT_EQ(findDataFile("all.qvjc", exe), dir.file("prefix/bin/../share/jigsaw/all.qvjc"))
       << "the install's own data before the user's";
-  WriteFileBytes(dir.File("prefix/bin/all.qvjc"), {1});
-  EXPECT_EQ(FindDataFile("all.qvjc", exe), dir.File("prefix/bin/all.qvjc")) << "the build tree's layout";
+  writeFileBytes(dir.file("prefix/bin/all.qvjc"), {1});
+  EXPECT_EQ(findDataFile("all.qvjc", exe), dir.file("prefix/bin/all.qvjc")) << "the build tree's layout";
   // A folder of that name is not the file.
-  MakeDirs(dir.File("prefix/bin/demo.pkg"));
-  WriteFileBytes(dir.File("xdg/jigsaw/demo.pkg"), {1});
-  EXPECT_EQ(FindDataFile("demo.pkg", exe), dir.File("xdg/jigsaw/demo.pkg"));
+  makeDirs(dir.file("prefix/bin/demo.pkg"));
+  writeFileBytes(dir.file("xdg/jigsaw/demo.pkg"), {1});
+  EXPECT_EQ(findDataFile("demo.pkg", exe), dir.file("xdg/jigsaw/demo.pkg"));
 }
 
 }  // namespace

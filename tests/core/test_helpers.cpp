@@ -16,10 +16,10 @@ TEST(RoundHalfEven, TiesGoToEven) {
                {2.5001, 3}, {61.75, 62}, {1026.0, 1026}, {-7.2, -7}, {1e9 + 0.5, 1000000000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);
-    EXPECT_EQ(RoundHalfEven(c.in), c.out);
+    EXPECT_EQ(roundHalfEven(c.in), c.out);
   }
-  EXPECT_EQ(RoundHalfEven(4.25f * 15.0f), 64);  // 63.75
-  EXPECT_EQ(RoundHalfEven(4.25f * 4.0f), 17);
+  EXPECT_EQ(roundHalfEven(4.25f * 15.0f), 64);  // 63.75
+  EXPECT_EQ(roundHalfEven(4.25f * 4.0f), 17);
 }
 
 TEST(ClockText, FormatsHoursMinutesSeconds) {
@@ -28,32 +28,32 @@ TEST(ClockText, FormatsHoursMinutesSeconds) {
     const char* text;
   } cases[] = {{0, "00:00:00"}, {59, "00:00:59"}, {61, "00:01:01"}, {3600, "01:00:00"},
                {3599 + 3600 * 99, "99:59:59"}, {360000, "100:00:00"}};
-  for (const auto& c : cases) EXPECT_EQ(FormatClockText(c.s), c.text);
+  for (const auto& c : cases) EXPECT_EQ(formatClockText(c.s), c.text);
 }
 
 TEST(RandomGenerator, SeededSequencesRepeatAndStayInRange) {
-  SetRandSeed(42);
+  setRandSeed(42);
   std::vector<int32_t> a;
-  for (int i = 0; i < 100; ++i) a.push_back(Random(10));
-  SetRandSeed(42);
+  for (int i = 0; i < 100; ++i) a.push_back(random(10));
+  setRandSeed(42);
   std::set<int32_t> seen;
   for (int i = 0; i < 100; ++i) {
-    const int32_t v = Random(10);
+    const int32_t v = random(10);
     EXPECT_EQ(v, a[i]);
     seen.insert(v);
   }
   EXPECT_EQ(seen.size(), 10u);
   EXPECT_EQ(*seen.begin(), 0);
   EXPECT_EQ(*seen.rbegin(), 9);
-  EXPECT_EQ(Random(0), 0);
-  EXPECT_EQ(Random(-5), 0);
+  EXPECT_EQ(random(0), 0);
+  EXPECT_EQ(random(-5), 0);
 }
 
 TEST(DisplayText, Utf8KeptOtherwiseWindows1252) {
-  EXPECT_EQ(DisplayText("plain"), "plain");
-  EXPECT_EQ(DisplayText("caf\xC3\xA9"), "caf\xC3\xA9");
-  EXPECT_EQ(DisplayText("caf\xE9"), "caf\xC3\xA9");
-  EXPECT_EQ(DisplayText("\x80"), "\xE2\x82\xAC");
-  EXPECT_EQ(DisplayText("\xC3"), "\xC3\x83");  // truncated sequence is not UTF-8
-  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));       // overlong
+  EXPECT_EQ(displayText("plain"), "plain");
+  EXPECT_EQ(displayText("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(displayText("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(displayText("\x80"), "\xE2\x82\xAC");
+  EXPECT_EQ(displayText("\xC3"), "\xC3\x83");  // truncated sequence is not UTF-8
+  EXPECT_FALSE(isValidUtf8("\xC0\xAF"));       // overlong
 }

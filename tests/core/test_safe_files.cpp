@@ -26,17 +26,17 @@ namespace {
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
-void Write(const std::string& f, const Bytes& b, TSpecialTarget special = stRefuse) {
-  AtomicWriteFile(f, b.data(), b.size(), 0644, special);
+void write(const std::string& f, const Bytes& b, TSpecialTarget special = stRefuse) {
+  atomicWriteFile(f, b.data(), b.size(), 0644, special);
 }
 
-std::set<std::string> Entries(const std::string& dir) {
+std::set<std::string> entries(const std::string& dir) {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.insert(e.path().filename().string());
   return names;
 }
 
-struct stat Lstat(const std::string& f) {
+struct stat lstat(const std::string& f) {
   struct stat st {};
   EXPECT_EQ(::lstat(f.c_str(), &st), 0) << f;
   return st;
@@ -54,83 +54,83 @@ struct TargetCase {
 // A device of the test's own (a copy of /dev/null): a writer that wrongly replaced it would, as
 // root, replace the machine's /dev/null. Without the right to make one, /dev/null itself is safe
 // to aim at, since no one but root could replace it.
-std::string DeviceNode(const TempDir& d) {
-  const std::string f = d.File("null");
+std::string deviceNode(const TempDir& d) {
+  const std::string f = d.file("null");
   if (::mknod(f.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) return f;
   return ::geteuid() == 0 ? std::string() : std::string("/dev/null");
 }
 
-void MakeFile(const std::string& f, const Bytes& b, mode_t mode) {
-  WriteFileBytes(f, b);
+void makeFile(const std::string& f, const Bytes& b, mode_t mode) {
+  writeFileBytes(f, b);
   ASSERT_EQ(::chmod(f.c_str(), mode), 0);
 }
 
 const TargetCase kTargets[] = {
     {"character device, refused", [](const TempDir& d) {
-       return DeviceNode(d);
+       return deviceNode(d);
      },
-     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
+     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
     {"character device, written through", [](const TempDir& d) {
-       return DeviceNode(d);
+       return deviceNode(d);
      },
-     stWriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(Lstat(f).st_mode)); }},
+     stWriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
     {"FIFO, refused", [](const TempDir& d) {
-       const std::string f = d.File("fifo");
+       const std::string f = d.file("fifo");
        EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
        return f;
      },
-     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode)); }},
+     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
     {"FIFO without a reader, written through: an error at once", [](const TempDir& d) {
-       const std::string f = d.File("fifo");
+       const std::string f = d.file("fifo");
        EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode)); }},
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
     {"folder", [](const TempDir& d) {
-       const std::string f = d.File("sub");
+       const std::string f = d.file("sub");
        EXPECT_EQ(::mkdir(f.c_str(), 0755), 0);
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISDIR(Lstat(f).st_mode)); }},
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISDIR(lstat(f).st_mode)); }},
     {"socket", [](const TempDir& d) {
-       const std::string f = d.File("sock");
+       const std::string f = d.file("sock");
        if (::mknod(f.c_str(), S_IFSOCK | 0644, 0) != 0) return std::string();
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISSOCK(Lstat(f).st_mode)); }},
+     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISSOCK(lstat(f).st_mode)); }},
     {"symlink to a file: the file is replaced, the link stays", [](const TempDir& d) {
-       EXPECT_EQ(::mkdir(d.File("real").c_str(), 0755), 0);
-       MakeFile(d.File("real/scores.dat"), kOld, 0640);
-       EXPECT_EQ(::symlink("real/scores.dat", d.File("link").c_str()), 0);
-       EXPECT_EQ(::symlink("link", d.File("link2").c_str()), 0);
-       return d.File("link2");
+       EXPECT_EQ(::mkdir(d.file("real").c_str(), 0755), 0);
+       makeFile(d.file("real/scores.dat"), kOld, 0640);
+       EXPECT_EQ(::symlink("real/scores.dat", d.file("link").c_str()), 0);
+       EXPECT_EQ(::symlink("link", d.file("link2").c_str()), 0);
+       return d.file("link2");
      },
      stRefuse, false, [](const TempDir& d, const std::string& f) {
-       EXPECT_TRUE(S_ISLNK(Lstat(f).st_mode));
-       EXPECT_TRUE(S_ISLNK(Lstat(d.File("link")).st_mode));
-       EXPECT_EQ(ReadFileBytes(d.File("real/scores.dat")), kNew);
-       EXPECT_EQ(Lstat(d.File("real/scores.dat")).st_mode & 07777, 0640u);
-       EXPECT_EQ(Entries(d.File("real")), std::set<std::string>{"scores.dat"});
+       EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
+       EXPECT_TRUE(S_ISLNK(lstat(d.file("link")).st_mode));
+       EXPECT_EQ(readFileBytes(d.file("real/scores.dat")), kNew);
+       EXPECT_EQ(lstat(d.file("real/scores.dat")).st_mode & 07777, 0640u);
+       EXPECT_EQ(entries(d.file("real")), std::set<std::string>{"scores.dat"});
      }},
     {"dangling symlink: its target is created", [](const TempDir& d) {
-       EXPECT_EQ(::symlink("made.dat", d.File("link").c_str()), 0);
-       return d.File("link");
+       EXPECT_EQ(::symlink("made.dat", d.file("link").c_str()), 0);
+       return d.file("link");
      },
      stRefuse, false, [](const TempDir& d, const std::string& f) {
-       EXPECT_TRUE(S_ISLNK(Lstat(f).st_mode));
-       EXPECT_EQ(ReadFileBytes(d.File("made.dat")), kNew);
+       EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
+       EXPECT_EQ(readFileBytes(d.file("made.dat")), kNew);
      }},
     {"symlink loop", [](const TempDir& d) {
-       EXPECT_EQ(::symlink("b", d.File("a").c_str()), 0);
-       EXPECT_EQ(::symlink("a", d.File("b").c_str()), 0);
-       return d.File("a");
+       EXPECT_EQ(::symlink("b", d.file("a").c_str()), 0);
+       EXPECT_EQ(::symlink("a", d.file("b").c_str()), 0);
+       return d.file("a");
      },
      stRefuse, true, [](const TempDir& d, const std::string&) {
-       EXPECT_EQ(Entries(d.Path()), (std::set<std::string>{"a", "b"}));
+       EXPECT_EQ(entries(d.path()), (std::set<std::string>{"a", "b"}));
      }},
     {"symlink to a device", [](const TempDir& d) {
-       EXPECT_EQ(::symlink("/dev/null", d.File("link").c_str()), 0);
-       return d.File("link");
+       EXPECT_EQ(::symlink("/dev/null", d.file("link").c_str()), 0);
+       return d.file("link");
      },
      stRefuse, true, [](const TempDir&, const std::string&) {
        struct stat st {};
@@ -138,17 +138,17 @@ const TargetCase kTargets[] = {
        EXPECT_TRUE(S_ISCHR(st.st_mode));
      }},
     {"file with its own mode keeps it", [](const TempDir& d) {
-       MakeFile(d.File("private.dat"), kOld, 0600);
-       return d.File("private.dat");
+       makeFile(d.file("private.dat"), kOld, 0600);
+       return d.file("private.dat");
      },
      stRefuse, false, [](const TempDir&, const std::string& f) {
-       EXPECT_EQ(Lstat(f).st_mode & 07777, 0600u);
-       EXPECT_EQ(ReadFileBytes(f), kNew);
+       EXPECT_EQ(lstat(f).st_mode & 07777, 0600u);
+       EXPECT_EQ(readFileBytes(f), kNew);
      }},
-    {"name at the file-name length limit", [](const TempDir& d) { return d.File(std::string(NAME_MAX, 'n')); },
+    {"name at the file-name length limit", [](const TempDir& d) { return d.file(std::string(NAME_MAX, 'n')); },
      stRefuse, false, [](const TempDir& d, const std::string& f) {
-       EXPECT_EQ(ReadFileBytes(f), kNew);
-       EXPECT_EQ(Entries(d.Path()).size(), 1u) << "no temporary left";
+       EXPECT_EQ(readFileBytes(f), kNew);
+       EXPECT_EQ(entries(d.path()).size(), 1u) << "no temporary left";
      }},
 };
 
@@ -163,10 +163,10 @@ TEST(SafeWrite, HostileTargets) {
     }
     bool refused = false;
     try {
-      Write(f, kNew, c.special);
+      write(f, kNew, c.special);
     } catch (const EStreamError& e) {
       refused = true;
-      EXPECT_NE(e.Message().find(f), std::string::npos) << "the message names the file: " << e.Message();
+      EXPECT_NE(e.message().find(f), std::string::npos) << "the message names the file: " << e.message();
     }
     EXPECT_EQ(refused, c.refused);
     c.check(dir, f);
@@ -175,26 +175,26 @@ TEST(SafeWrite, HostileTargets) {
 
 TEST(SafeWrite, FifoWithAReaderIsWrittenThrough) {
   TempDir dir;
-  const std::string f = dir.File("fifo");
+  const std::string f = dir.file("fifo");
   ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
   const int reader = ::open(f.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  Write(f, kNew, stWriteThrough);
+  write(f, kNew, stWriteThrough);
   Bytes got(16);
   const ssize_t n = ::read(reader, got.data(), got.size());
   ::close(reader);
   ASSERT_EQ(n, 4);
   got.resize(4);
   EXPECT_EQ(got, kNew);
-  EXPECT_TRUE(S_ISFIFO(Lstat(f).st_mode));
+  EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode));
 }
 
 // Root may replace anything, so the file of another user must come out with that user's owner and
 // mode; anyone else is refused as opening it for writing would refuse them.
 TEST(SafeWrite, ReadOnlyFileOfAnotherUser) {
   TempDir dir;
-  const std::string f = dir.File("theirs.dat");
-  MakeFile(f, kOld, 0444);
+  const std::string f = dir.file("theirs.dat");
+  makeFile(f, kOld, 0444);
   const uid_t other = 4242;
   const gid_t otherGroup = 4343;
   const bool root = ::geteuid() == 0;
@@ -203,94 +203,94 @@ TEST(SafeWrite, ReadOnlyFileOfAnotherUser) {
   }
   bool refused = false;
   try {
-    Write(f, kNew);
+    write(f, kNew);
   } catch (const EFCreateError&) {
     refused = true;
   }
-  const struct stat st = Lstat(f);
+  const struct stat st = lstat(f);
   EXPECT_EQ(st.st_mode & 07777, 0444u);
   if (root) {
     EXPECT_FALSE(refused);
-    EXPECT_EQ(ReadFileBytes(f), kNew);
+    EXPECT_EQ(readFileBytes(f), kNew);
     EXPECT_EQ(st.st_uid, other);
     EXPECT_EQ(st.st_gid, otherGroup);
   } else {
     EXPECT_TRUE(refused);
-    EXPECT_EQ(ReadFileBytes(f), kOld);
+    EXPECT_EQ(readFileBytes(f), kOld);
   }
 }
 
 TEST(SafeWrite, NewFileTakesTheUmask) {
   TempDir dir;
   const mode_t old = ::umask(027);
-  AtomicWriteFile(dir.File("a"), "x", 1, 0666);
-  AtomicWriteFile(dir.File("b"), "x", 1, 0755);
+  atomicWriteFile(dir.file("a"), "x", 1, 0666);
+  atomicWriteFile(dir.file("b"), "x", 1, 0755);
   ::umask(old);
-  EXPECT_EQ(Lstat(dir.File("a")).st_mode & 07777, 0640u);
-  EXPECT_EQ(Lstat(dir.File("b")).st_mode & 07777, 0750u);
+  EXPECT_EQ(lstat(dir.file("a")).st_mode & 07777, 0640u);
+  EXPECT_EQ(lstat(dir.file("b")).st_mode & 07777, 0750u);
 }
 
 // Temporaries of a killed writer go; the one a live writer holds (locked), and names that only
 // look alike, stay.
 TEST(SafeWrite, StaleTemporariesAreRemovedLiveOnesKept) {
   TempDir dir;
-  const std::string f = dir.File("scores.dat");
-  WriteFileBytes(f, kOld);
+  const std::string f = dir.file("scores.dat");
+  writeFileBytes(f, kOld);
   for (const char* name : {".scores.dat.aB3xY9", ".scores.dat.000000", ".scores.dat.toolong1", ".scores.dat.lock",
                            ".other.dat.aB3xY9", "scores.dat.aB3xY9"})
-    WriteFileBytes(dir.File(name), {1});
-  WriteFileBytes(dir.File(".scores.dat.LiVe01"), {2});
-  const int live = ::open(dir.File(".scores.dat.LiVe01").c_str(), O_RDONLY);
+    writeFileBytes(dir.file(name), {1});
+  writeFileBytes(dir.file(".scores.dat.LiVe01"), {2});
+  const int live = ::open(dir.file(".scores.dat.LiVe01").c_str(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(::flock(live, LOCK_EX), 0);
-  Write(f, kNew);
+  write(f, kNew);
   ::close(live);
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"scores.dat", ".scores.dat.toolong1", ".scores.dat.lock",
+  EXPECT_EQ(entries(dir.path()), (std::set<std::string>{"scores.dat", ".scores.dat.toolong1", ".scores.dat.lock",
                                                         ".other.dat.aB3xY9", "scores.dat.aB3xY9",
                                                         ".scores.dat.LiVe01"}));
-  EXPECT_EQ(ReadFileBytes(f), kNew);
+  EXPECT_EQ(readFileBytes(f), kNew);
 
   // A long name's temporaries are cut short the same way.
   const std::string longName(NAME_MAX, 'q');
-  const std::string stale = HiddenPrefix(longName, 7) + ".zzzzzz";
+  const std::string stale = hiddenPrefix(longName, 7) + ".zzzzzz";
   ASSERT_LE(stale.size(), size_t(NAME_MAX));
-  WriteFileBytes(dir.File(stale), {1});
-  Write(dir.File(longName), kNew);
-  EXPECT_FALSE(std::filesystem::exists(dir.File(stale)));
+  writeFileBytes(dir.file(stale), {1});
+  write(dir.file(longName), kNew);
+  EXPECT_FALSE(std::filesystem::exists(dir.file(stale)));
 }
 
 // A writer killed at any moment leaves the old file or the new one, never a mix; the next write
 // clears what it left.
 TEST(SafeWrite, KilledWriterLeavesOldOrNewFile) {
   TempDir dir;
-  const std::string f = dir.File("big.dat");
+  const std::string f = dir.file("big.dat");
   const Bytes a(1 << 20, 'a');
   const Bytes b(1 << 20, 'b');
-  Write(f, a);
+  write(f, a);
   for (int round = 0; round < 8; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       for (;;) {
-        AtomicWriteFile(f, b.data(), b.size());
-        AtomicWriteFile(f, a.data(), a.size());
+        atomicWriteFile(f, b.data(), b.size());
+        atomicWriteFile(f, a.data(), a.size());
       }
     }
     ::usleep(static_cast<useconds_t>(2000 + round * 3000));
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const Bytes got = ReadFileBytes(f);
+    const Bytes got = readFileBytes(f);
     ASSERT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " bytes";
   }
-  Write(f, kNew);
-  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"big.dat"});
+  write(f, kNew);
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"big.dat"});
 }
 
 // Writers at once, each clearing stale temporaries, never take another's file for stale.
 TEST(SafeWrite, WritersAtOnceAllSucceed) {
   TempDir dir;
-  const std::string f = dir.File("shared.dat");
+  const std::string f = dir.file("shared.dat");
   constexpr int kWriters = 3, kWrites = 100;
   std::vector<pid_t> children;
   for (int w = 0; w < kWriters; ++w) {
@@ -300,7 +300,7 @@ TEST(SafeWrite, WritersAtOnceAllSucceed) {
       const Bytes mine(1000, static_cast<uint8_t>('0' + w));
       int failures = 0;
       for (int i = 0; i < kWrites; ++i) try {
-          AtomicWriteFile(f, mine.data(), mine.size());
+          atomicWriteFile(f, mine.data(), mine.size());
         } catch (const Exception&) {
           ++failures;
         }
@@ -313,8 +313,8 @@ TEST(SafeWrite, WritersAtOnceAllSucceed) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
   }
-  EXPECT_EQ(ReadFileBytes(f).size(), 1000u);
-  EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{"shared.dat"});
+  EXPECT_EQ(readFileBytes(f).size(), 1000u);
+  EXPECT_EQ(entries(dir.path()), std::set<std::string>{"shared.dat"});
 }
 
 // ---- readers ----
@@ -328,21 +328,21 @@ struct ReadCase {
 TEST(SafeRead, NonRegularInputsAreRefusedAtOnce) {
   const ReadCase cases[] = {
       {"FIFO without a writer", [](const TempDir& d) {
-         EXPECT_EQ(::mkfifo(d.File("fifo").c_str(), 0644), 0);
-         return d.File("fifo");
+         EXPECT_EQ(::mkfifo(d.file("fifo").c_str(), 0644), 0);
+         return d.file("fifo");
        },
        false},
       {"endless device", [](const TempDir&) { return std::string("/dev/zero"); }, false},
-      {"folder", [](const TempDir& d) { return d.Path(); }, false},
+      {"folder", [](const TempDir& d) { return d.path(); }, false},
       {"empty file", [](const TempDir& d) {
-         WriteFileBytes(d.File("empty"), {});
-         return d.File("empty");
+         writeFileBytes(d.file("empty"), {});
+         return d.file("empty");
        },
        true},
       {"link to a file", [](const TempDir& d) {
-         WriteFileBytes(d.File("f"), kOld);
-         EXPECT_EQ(::symlink("f", d.File("l").c_str()), 0);
-         return d.File("l");
+         writeFileBytes(d.file("f"), kOld);
+         EXPECT_EQ(::symlink("f", d.file("l").c_str()), 0);
+         return d.file("l");
        },
        true},
   };
@@ -352,10 +352,10 @@ TEST(SafeRead, NonRegularInputsAreRefusedAtOnce) {
     const std::string f = c.make(dir);
     bool read = true;
     try {
-      ReadWholeFile(f);
+      readWholeFile(f);
     } catch (const EStreamError& e) {
       read = false;
-      EXPECT_NE(e.Message().find(f), std::string::npos) << e.Message();
+      EXPECT_NE(e.message().find(f), std::string::npos) << e.message();
     }
     EXPECT_EQ(read, c.reads);
     bool opened = true;
@@ -384,10 +384,10 @@ TEST(SafeRead, PipeIsReadWithinItsLimit) {
   ::close(fds[1]);
   const std::string name = "/proc/self/fd/" + std::to_string(fds[0]);
   try {
-    ReadWholeFile(name, 250000);
+    readWholeFile(name, 250000);
     ADD_FAILURE() << "300000 bytes read under a limit of 250000";
   } catch (const EReadError& e) {
-    EXPECT_NE(e.Message().find("more than 250000 bytes"), std::string::npos) << e.Message();
+    EXPECT_NE(e.message().find("more than 250000 bytes"), std::string::npos) << e.message();
   }
   ::close(fds[0]);
   ::waitpid(child, nullptr, 0);
@@ -395,29 +395,29 @@ TEST(SafeRead, PipeIsReadWithinItsLimit) {
   ASSERT_EQ(::pipe(fds), 0);
   ASSERT_EQ(::write(fds[1], data.data(), 1000), 1000);
   ::close(fds[1]);
-  EXPECT_EQ(ReadWholeFile("/proc/self/fd/" + std::to_string(fds[0])), Bytes(1000, 'p'));
+  EXPECT_EQ(readWholeFile("/proc/self/fd/" + std::to_string(fds[0])), Bytes(1000, 'p'));
   ::close(fds[0]);
 }
 
 TEST(SafeRead, FileIdentityIgnoresSpelling) {
   TempDir dir;
-  WriteFileBytes(dir.File("game"), kOld);
-  ASSERT_EQ(::symlink("game", dir.File("link").c_str()), 0);
-  ASSERT_EQ(::link(dir.File("game").c_str(), dir.File("hard").c_str()), 0);
-  WriteFileBytes(dir.File("other"), kOld);
+  writeFileBytes(dir.file("game"), kOld);
+  ASSERT_EQ(::symlink("game", dir.file("link").c_str()), 0);
+  ASSERT_EQ(::link(dir.file("game").c_str(), dir.file("hard").c_str()), 0);
+  writeFileBytes(dir.file("other"), kOld);
   TFileIdentity game, id;
-  ASSERT_TRUE(FileIdentityOf(dir.File("game"), game));
-  for (const std::string& spelling : {dir.File("link"), dir.File("hard"), dir.Path() + "/./game", dir.File("../" +
-                                          ExtractFileName(dir.Path()) + "/game")}) {
+  ASSERT_TRUE(fileIdentityOf(dir.file("game"), game));
+  for (const std::string& spelling : {dir.file("link"), dir.file("hard"), dir.path() + "/./game", dir.file("../" +
+                                          extractFileName(dir.path()) + "/game")}) {
     SCOPED_TRACE(spelling);
-    ASSERT_TRUE(FileIdentityOf(spelling, id));
+    ASSERT_TRUE(fileIdentityOf(spelling, id));
     EXPECT_EQ(id, game);
   }
-  ASSERT_TRUE(FileIdentityOf(dir.File("other"), id));
+  ASSERT_TRUE(fileIdentityOf(dir.file("other"), id));
   EXPECT_FALSE(id == game);
-  EXPECT_FALSE(FileIdentityOf(dir.File("missing"), id));
-  TFileStream s(dir.File("link"), fmOpenRead);
-  EXPECT_EQ(s.Identity(), game);
+  EXPECT_FALSE(fileIdentityOf(dir.file("missing"), id));
+  TFileStream s(dir.file("link"), fmOpenRead);
+  EXPECT_EQ(s.identity(), game);
 }
 
 }  // namespace

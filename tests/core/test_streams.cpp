@@ -16,19 +16,19 @@
 
 TEST(Primitives, LittleEndianRoundTrip) {
   TMemoryStream s;
-  WriteByte(s, 0xAB);
-  WriteWord(s, -2);
-  WriteInt(s, -123456789);
-  WriteDWord(s, 0xDEADBEEF);
-  WriteString(s, "PZZ");
-  EXPECT_EQ(Hex(s.Bytes()), "abfeffeb32a4f8efbeadde03000000505a5a");
-  s.SetPosition(0);
-  EXPECT_EQ(ReadByte(s), 0xAB);
-  EXPECT_EQ(ReadWord(s), -2);
-  EXPECT_EQ(ReadInt(s), -123456789);
-  EXPECT_EQ(ReadDWord(s), 0xDEADBEEFu);
-  EXPECT_EQ(ReadString(s), "PZZ");
-  EXPECT_THROW(ReadByte(s), EReadError);
+  writeByte(s, 0xAB);
+  writeWord(s, -2);
+  writeInt(s, -123456789);
+  writeDWord(s, 0xDEADBEEF);
+  writeString(s, "PZZ");
+  EXPECT_EQ(hex(s.bytes()), "abfeffeb32a4f8efbeadde03000000505a5a");
+  s.setPosition(0);
+  EXPECT_EQ(readByte(s), 0xAB);
+  EXPECT_EQ(readWord(s), -2);
+  EXPECT_EQ(readInt(s), -123456789);
+  EXPECT_EQ(readDWord(s), 0xDEADBEEFu);
+  EXPECT_EQ(readString(s), "PZZ");
+  EXPECT_THROW(readByte(s), EReadError);
 }
 
 TEST(Primitives, ShortReadsAndHugeLengthsRaiseReadError) {
@@ -45,35 +45,35 @@ TEST(Primitives, ShortReadsAndHugeLengthsRaiseReadError) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TMemoryStream s(c.data);
-    EXPECT_THROW(ReadString(s), EReadError);
+    EXPECT_THROW(readString(s), EReadError);
   }
 }
 
 TEST(Streams, CopyFromRefusesCountsPastTheEndBeforeCopying) {
   TMemoryStream src(Bytes{1, 2, 3, 4});
   TMemoryStream dst;
-  src.SetPosition(1);
-  EXPECT_THROW(dst.CopyFrom(src, 4), EReadError);
-  EXPECT_EQ(dst.Size(), 0);
-  EXPECT_EQ(src.Position(), 1);
-  dst.CopyFrom(src, 3);
-  EXPECT_EQ(dst.Bytes(), (Bytes{2, 3, 4}));
-  dst.CopyFrom(src, 0);  // a zero count copies nothing
-  EXPECT_EQ(dst.Size(), 3);
-  EXPECT_THROW(src.Skip(1), EReadError);
+  src.setPosition(1);
+  EXPECT_THROW(dst.copyFrom(src, 4), EReadError);
+  EXPECT_EQ(dst.size(), 0);
+  EXPECT_EQ(src.position(), 1);
+  dst.copyFrom(src, 3);
+  EXPECT_EQ(dst.bytes(), (Bytes{2, 3, 4}));
+  dst.copyFrom(src, 0);  // a zero count copies nothing
+  EXPECT_EQ(dst.size(), 3);
+  EXPECT_THROW(src.skip(1), EReadError);
 }
 
 TEST(Streams, MemorySeekAndOverwrite) {
   TMemoryStream s;
-  WriteInt(s, 1);
-  WriteInt(s, 2);
-  s.SetPosition(2);
-  WriteWord(s, 0x0707);
-  EXPECT_EQ(Hex(s.Bytes()), "0100070702000000");
-  s.Seek(-2, TSeekOrigin::soEnd);
-  EXPECT_EQ(s.Position(), 6);
-  s.Seek(-100, TSeekOrigin::soCurrent);
-  EXPECT_EQ(s.Position(), 0);
+  writeInt(s, 1);
+  writeInt(s, 2);
+  s.setPosition(2);
+  writeWord(s, 0x0707);
+  EXPECT_EQ(hex(s.bytes()), "0100070702000000");
+  s.seek(-2, TSeekOrigin::soEnd);
+  EXPECT_EQ(s.position(), 6);
+  s.seek(-100, TSeekOrigin::soCurrent);
+  EXPECT_EQ(s.position(), 0);
 }
 
 // Memory streams are copied from and into where their bytes lie; every pairing of memory and
@@ -96,47 +96,47 @@ TEST(Streams, CopyFromEveryPairingOfMemoryAndFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteFileBytes(dir.File("src"), source);
-    WriteFileBytes(dir.File("dst"), target);
+    writeFileBytes(dir.file("src"), source);
+    writeFileBytes(dir.file("dst"), target);
     TMemoryStream memSrc(source);
     TMemoryStream memDst(target);
     std::unique_ptr<TFileStream> fileSrc, fileDst;
-    if (c.sourceInFile) fileSrc = std::make_unique<TFileStream>(dir.File("src"), fmOpenRead);
-    if (c.targetInFile) fileDst = std::make_unique<TFileStream>(dir.File("dst"), fmOpenReadWrite);
+    if (c.sourceInFile) fileSrc = std::make_unique<TFileStream>(dir.file("src"), fmOpenRead);
+    if (c.targetInFile) fileDst = std::make_unique<TFileStream>(dir.file("dst"), fmOpenReadWrite);
     TStream& from = c.sourceInFile ? static_cast<TStream&>(*fileSrc) : memSrc;
     TStream& to = c.targetInFile ? static_cast<TStream&>(*fileDst) : memDst;
-    from.SetPosition(2);
-    to.SetPosition(c.targetPos);
-    to.CopyFrom(from, 5);
-    EXPECT_EQ(from.Position(), 7);
-    EXPECT_EQ(to.Position(), c.targetPos + 5);
+    from.setPosition(2);
+    to.setPosition(c.targetPos);
+    to.copyFrom(from, 5);
+    EXPECT_EQ(from.position(), 7);
+    EXPECT_EQ(to.position(), c.targetPos + 5);
     Bytes expected = target;
     if (expected.size() < size_t(c.targetPos + 5)) expected.resize(size_t(c.targetPos + 5), 0);
     std::copy(source.begin() + 2, source.begin() + 7, expected.begin() + c.targetPos);
     fileDst.reset();
-    EXPECT_EQ(c.targetInFile ? ReadFileBytes(dir.File("dst")) : memDst.Bytes(), expected);
+    EXPECT_EQ(c.targetInFile ? readFileBytes(dir.file("dst")) : memDst.bytes(), expected);
   }
 }
 
 TEST(Streams, CopyFromItselfAndFromAShrunkenFile) {
   // A stream copying from itself reads first, moving its one position, then writes there.
   TMemoryStream s(Bytes{1, 2, 3, 4});
-  s.SetPosition(1);
-  s.CopyFrom(s, 3);
-  EXPECT_EQ(s.Bytes(), (Bytes{1, 2, 3, 4, 2, 3, 4}));
-  EXPECT_EQ(s.Position(), 7);
+  s.setPosition(1);
+  s.copyFrom(s, 3);
+  EXPECT_EQ(s.bytes(), (Bytes{1, 2, 3, 4, 2, 3, 4}));
+  EXPECT_EQ(s.position(), 7);
 
   // A file that ends before the count it promised leaves the memory target as it was.
   TempDir dir;
-  WriteFileBytes(dir.File("f"), Bytes{1, 2, 3, 4, 5, 6});
-  TFileStream f(dir.File("f"), fmOpenRead);
+  writeFileBytes(dir.file("f"), Bytes{1, 2, 3, 4, 5, 6});
+  TFileStream f(dir.file("f"), fmOpenRead);
   TMemoryStream target(Bytes{9, 9});
-  target.SetPosition(2);
-  ASSERT_EQ(f.Remaining(), 6);
-  ASSERT_EQ(::truncate(dir.File("f").c_str(), 3), 0);
-  EXPECT_THROW(target.ReadFrom(f, 6), EReadError);
-  EXPECT_EQ(target.Bytes(), (Bytes{9, 9}));
-  EXPECT_EQ(target.Position(), 2);
+  target.setPosition(2);
+  ASSERT_EQ(f.remaining(), 6);
+  ASSERT_EQ(::truncate(dir.file("f").c_str(), 3), 0);
+  EXPECT_THROW(target.readFrom(f, 6), EReadError);
+  EXPECT_EQ(target.bytes(), (Bytes{9, 9}));
+  EXPECT_EQ(target.position(), 2);
 }
 
 TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
@@ -154,53 +154,53 @@ TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TMemoryStream s(Bytes{1, 2, 3, 4});
-    s.SetPosition(c.pos);
-    s.WriteBuffer(Bytes{7, 8, 9}.data(), 3);
-    EXPECT_EQ(Hex(s.Bytes()), c.hex);
-    EXPECT_EQ(s.Position(), c.pos + 3);
+    s.setPosition(c.pos);
+    s.writeBuffer(Bytes{7, 8, 9}.data(), 3);
+    EXPECT_EQ(hex(s.bytes()), c.hex);
+    EXPECT_EQ(s.position(), c.pos + 3);
   }
 }
 
 TEST(Streams, FileStreamReadsAndReportsMissingFiles) {
   TempDir dir;
-  WriteFileBytes(dir.File("a.bin"), Bytes{9, 8, 7});
-  TFileStream f(dir.File("a.bin"), fmOpenRead);
-  EXPECT_EQ(f.Size(), 3);
-  f.SetPosition(1);
-  EXPECT_EQ(ReadByte(f), 8);
-  EXPECT_THROW(TFileStream(dir.File("missing"), fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream(dir.File("no/such/dir"), fmCreate), EFCreateError);
+  writeFileBytes(dir.file("a.bin"), Bytes{9, 8, 7});
+  TFileStream f(dir.file("a.bin"), fmOpenRead);
+  EXPECT_EQ(f.size(), 3);
+  f.setPosition(1);
+  EXPECT_EQ(readByte(f), 8);
+  EXPECT_THROW(TFileStream(dir.file("missing"), fmOpenRead), EFOpenError);
+  EXPECT_THROW(TFileStream(dir.file("no/such/dir"), fmCreate), EFCreateError);
 }
 
 TEST(Compression, RoundTripWithZlibFraming) {
   TMemoryStream src;
-  for (int i = 0; i < 10000; ++i) WriteInt(src, i % 97);
+  for (int i = 0; i < 10000; ++i) writeInt(src, i % 97);
   TMemoryStream packed;
-  CompressStream(src, packed);
-  ASSERT_GE(packed.Size(), 2);
-  EXPECT_EQ(packed.Bytes()[0], 0x78);  // zlib header, default level
-  EXPECT_EQ(packed.Bytes()[1], 0x9C);
-  EXPECT_EQ(packed.Position(), 0);
+  compressStream(src, packed);
+  ASSERT_GE(packed.size(), 2);
+  EXPECT_EQ(packed.bytes()[0], 0x78);  // zlib header, default level
+  EXPECT_EQ(packed.bytes()[1], 0x9C);
+  EXPECT_EQ(packed.position(), 0);
   TMemoryStream out;
-  DecompressStream(packed, out);
-  EXPECT_EQ(out.Bytes(), src.Bytes());
-  EXPECT_EQ(out.Position(), 0);
-  DecompressStream(packed, packed);  // in place
-  EXPECT_EQ(packed.Bytes(), src.Bytes());
+  decompressStream(packed, out);
+  EXPECT_EQ(out.bytes(), src.bytes());
+  EXPECT_EQ(out.position(), 0);
+  decompressStream(packed, packed);  // in place
+  EXPECT_EQ(packed.bytes(), src.bytes());
 }
 
 TEST(Compression, FailuresLeaveTheTargetEmpty) {
   TMemoryStream src;
-  WriteString(src, std::string(5000, 'x'));
+  writeString(src, std::string(5000, 'x'));
   TMemoryStream packed;
-  CompressStream(src, packed);
-  Bytes truncated(packed.Bytes().begin(), packed.Bytes().end() - 6);
+  compressStream(src, packed);
+  Bytes truncated(packed.bytes().begin(), packed.bytes().end() - 6);
   Bytes garbage = {1, 2, 3, 4, 5};
   for (const Bytes* in : {&truncated, &garbage}) {
     TMemoryStream s(*in);
     TMemoryStream out(Bytes{1, 2, 3});
-    DecompressStream(s, out);
-    EXPECT_EQ(out.Size(), 0);
+    decompressStream(s, out);
+    EXPECT_EQ(out.size(), 0);
   }
 }
 
@@ -220,20 +220,20 @@ TEST(Compression, OutputOfManyStepsAndExactlyTheCap) {
   ASSERT_LT(packed.size() * 4, plain.size());
 
   TMemoryStream out;
-  DecompressBytes(packed.data(), packed.size(), out, plain.size());
-  EXPECT_EQ(out.Size(), int64_t(plain.size())) << "exactly the cap";
-  EXPECT_TRUE(out.Bytes() == plain);
-  EXPECT_EQ(out.Position(), 0);
-  DecompressBytes(packed.data(), packed.size(), out, plain.size() - 1);
-  EXPECT_EQ(out.Size(), 0) << "one byte past the cap";
+  decompressBytes(packed.data(), packed.size(), out, plain.size());
+  EXPECT_EQ(out.size(), int64_t(plain.size())) << "exactly the cap";
+  EXPECT_TRUE(out.bytes() == plain);
+  EXPECT_EQ(out.position(), 0);
+  decompressBytes(packed.data(), packed.size(), out, plain.size() - 1);
+  EXPECT_EQ(out.size(), 0) << "one byte past the cap";
   for (size_t cut : {size_t(2), packed.size() / 3, packed.size() - 4, packed.size() - 1}) {
     SCOPED_TRACE(cut);
     TMemoryStream damaged(Bytes{1});
-    DecompressBytes(packed.data(), cut, damaged, InflateCap());
-    EXPECT_EQ(damaged.Size(), 0);
+    decompressBytes(packed.data(), cut, damaged, inflateCap());
+    EXPECT_EQ(damaged.size(), 0);
   }
-  DecompressBytes(nullptr, 0, out, InflateCap());
-  EXPECT_EQ(out.Size(), 0) << "nothing to inflate";
+  decompressBytes(nullptr, 0, out, inflateCap());
+  EXPECT_EQ(out.size(), 0) << "nothing to inflate";
 }
 
 TEST(Compression, BombIsRefusedAtTheCap) {
@@ -245,27 +245,27 @@ TEST(Compression, BombIsRefusedAtTheCap) {
   packed.resize(len);
   TMemoryStream s(packed);
   TMemoryStream out;
-  DecompressStream(s, out, 1 << 20);
-  EXPECT_EQ(out.Size(), 0);
-  const uint64_t old = InflateCap();
-  SetInflateCap(64 << 20);
-  DecompressStream(s, out);
-  EXPECT_EQ(out.Size(), int64_t(64) << 20);
-  SetInflateCap(old);
+  decompressStream(s, out, 1 << 20);
+  EXPECT_EQ(out.size(), 0);
+  const uint64_t old = inflateCap();
+  setInflateCap(64 << 20);
+  decompressStream(s, out);
+  EXPECT_EQ(out.size(), int64_t(64) << 20);
+  setInflateCap(old);
 }
 
 TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
   TempDir dir;
-  const std::string f = dir.File("scores.dat");
-  WriteFileBytes(f, Bytes{1, 1, 1});
+  const std::string f = dir.file("scores.dat");
+  writeFileBytes(f, Bytes{1, 1, 1});
   const std::string data = "new";
-  AtomicWriteFile(f, data.data(), data.size());
-  EXPECT_EQ(ReadFileBytes(f), (Bytes{'n', 'e', 'w'}));
+  atomicWriteFile(f, data.data(), data.size());
+  EXPECT_EQ(readFileBytes(f), (Bytes{'n', 'e', 'w'}));
   int entries = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) {
     (void)e;
     ++entries;
   }
   EXPECT_EQ(entries, 1);
-  EXPECT_THROW(AtomicWriteFile(dir.File("no/such/dir/x"), "a", 1), EFCreateError);
+  EXPECT_THROW(atomicWriteFile(dir.file("no/such/dir/x"), "a", 1), EFCreateError);
 }

@@ -21,7 +21,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string FindProgram(const std::string& name) {
+std::string findProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string dirs = path ? path : "/usr/bin:/bin";
   size_t start = 0;
@@ -38,8 +38,8 @@ std::string FindProgram(const std::string& name) {
 
 TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd,
                const std::string& log) {
-  FPid = ::fork();
-  if (FPid == 0) {
+  m_pid = ::fork();
+  if (m_pid == 0) {
     ::setpgid(0, 0);
     const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
@@ -57,32 +57,32 @@ TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::stri
     ::execv(args[0], args.data());
     ::_exit(127);
   }
-  if (FPid > 0) ::setpgid(FPid, FPid);
+  if (m_pid > 0) ::setpgid(m_pid, m_pid);
 }
 
 TChild::~TChild() {
-  if (FPid <= 0) return;
-  ::kill(-FPid, SIGKILL);
-  if (FStatus) return;
-  ::kill(FPid, SIGKILL);
-  ::waitpid(FPid, nullptr, 0);
+  if (m_pid <= 0) return;
+  ::kill(-m_pid, SIGKILL);
+  if (m_status) return;
+  ::kill(m_pid, SIGKILL);
+  ::waitpid(m_pid, nullptr, 0);
 }
 
-bool TChild::Running() const {
-  if (FPid <= 0 || FStatus) return false;
+bool TChild::running() const {
+  if (m_pid <= 0 || m_status) return false;
   int status = 0;
-  if (::waitpid(FPid, &status, WNOHANG) != FPid) return true;
-  FStatus = status;
+  if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
+  m_status = status;
   return false;
 }
 
-std::optional<int> TChild::WaitForExit(std::chrono::milliseconds within) const {
+std::optional<int> TChild::waitForExit(std::chrono::milliseconds within) const {
   const auto end = std::chrono::steady_clock::now() + within;
-  while (Running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
-  return FStatus;
+  while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
+  return m_status;
 }
 
-std::string Capture(const std::string& command) {
+std::string capture(const std::string& command) {
   std::string out;
   if (FILE* p = ::popen(command.c_str(), "r")) {
     char buf[4096];
@@ -95,76 +95,76 @@ std::string Capture(const std::string& command) {
 
 namespace {
 // xwininfo's description of the game's viewable window of that title, or "" when there is none.
-std::string ViewableWindowInfo(int display, const std::string& title) {
+std::string viewableWindowInfo(int display, const std::string& title) {
   const std::string d = " -display :" + std::to_string(display);
-  const std::string tree = Capture("xwininfo" + d + " -root -tree 2>/dev/null");
+  const std::string tree = capture("xwininfo" + d + " -root -tree 2>/dev/null");
   // The window class is the game's name; the instance is the executable's, which a new puzzle
   // executable chooses itself.
-  static const std::regex line(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "jigsaw"\))re");
-  for (std::sregex_iterator it(tree.begin(), tree.end(), line), end; it != end; ++it) {
+  static const std::regex kLine(R"re((0x[0-9a-f]+) "([^"]*)": \("[^"]*" "jigsaw"\))re");
+  for (std::sregex_iterator it(tree.begin(), tree.end(), kLine), end; it != end; ++it) {
     if ((*it)[2] != title) continue;
     // The tree lists windows that are not on screen as well.
-    std::string info = Capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
+    std::string info = capture("xwininfo" + d + " -id " + (*it)[1].str() + " 2>/dev/null");
     if (info.find("IsViewable") != std::string::npos) return info;
   }
   return "";
 }
 }  // namespace
 
-std::pair<int, int> WindowSize(int display, const std::string& title) {
-  const std::string info = ViewableWindowInfo(display, title);
+std::pair<int, int> windowSize(int display, const std::string& title) {
+  const std::string info = viewableWindowInfo(display, title);
   std::smatch w, h;
-  static const std::regex width(R"(Width: (\d+))"), height(R"(Height: (\d+))");
-  if (std::regex_search(info, w, width) && std::regex_search(info, h, height)) return {std::stoi(w[1]), std::stoi(h[1])};
+  static const std::regex kWidth(R"(Width: (\d+))"), kHeight(R"(Height: (\d+))");
+  if (std::regex_search(info, w, kWidth) && std::regex_search(info, h, kHeight)) return {std::stoi(w[1]), std::stoi(h[1])};
   return {0, 0};
 }
 
-std::pair<int, int> WindowOrigin(int display, const std::string& title) {
-  const std::string info = ViewableWindowInfo(display, title);
+std::pair<int, int> windowOrigin(int display, const std::string& title) {
+  const std::string info = viewableWindowInfo(display, title);
   std::smatch x, y;
-  static const std::regex ax(R"(Absolute upper-left X:\s+(-?\d+))"), ay(R"(Absolute upper-left Y:\s+(-?\d+))");
-  if (std::regex_search(info, x, ax) && std::regex_search(info, y, ay)) return {std::stoi(x[1]), std::stoi(y[1])};
+  static const std::regex kAx(R"(Absolute upper-left X:\s+(-?\d+))"), kAy(R"(Absolute upper-left Y:\s+(-?\d+))");
+  if (std::regex_search(info, x, kAx) && std::regex_search(info, y, kAy)) return {std::stoi(x[1]), std::stoi(y[1])};
   return {-1, -1};
 }
 
-bool ClickAt(int display, int x, int y) {
+bool clickAt(int display, int x, int y) {
   const std::string cmd = "DISPLAY=:" + std::to_string(display) + " xdotool mousemove --sync " + std::to_string(x) +
                           " " + std::to_string(y) + " click 1 >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
 }
 
-size_t DistinctColours(const TBitmap32& b) {
+size_t distinctColours(const TBitmap32& b) {
   std::set<TColor32> seen;
-  for (int32_t y = 0; y < b.Height(); y += 3)
-    for (int32_t x = 0; x < b.Width(); x += 3) seen.insert(b.Pixel(x, y));
+  for (int32_t y = 0; y < b.height(); y += 3)
+    for (int32_t x = 0; x < b.width(); x += 3) seen.insert(b.pixel(x, y));
   return seen.size();
 }
 
-int CopyModules(const std::string& From, const std::string& To) {
+int copyModules(const std::string& from, const std::string& to) {
   int n = 0;
-  for (const auto& e : std::filesystem::directory_iterator(From)) {
+  for (const auto& e : std::filesystem::directory_iterator(from)) {
     const std::string name = e.path().filename().string();
     if (name.rfind("libjigsaw-", 0) != 0 || e.path().extension() != ".so") continue;
-    std::filesystem::copy_file(e.path(), std::filesystem::path(To) / name);
+    std::filesystem::copy_file(e.path(), std::filesystem::path(to) / name);
     ++n;
   }
   return n;
 }
 
 void E2EGame::SetUp() {
-  const std::string xvfb = FindProgram("Xvfb");
+  const std::string xvfb = findProgram("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed; the end-to-end test needs it (scripts/deps.sh)";
-  if (FindProgram("import").empty() || FindProgram("xwininfo").empty())
+  if (findProgram("import").empty() || findProgram("xwininfo").empty())
     GTEST_SKIP() << "import (imagemagick) and xwininfo (x11-utils) are needed to look at the screen";
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
   // Xvfb picks a free display number itself and writes it to the pipe.
-  server =
+  m_server =
       std::make_unique<TChild>(std::vector<std::string>{xvfb, "-displayfd", std::to_string(fds[1]), "-screen",
                                                         "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                               std::vector<std::string>{}, fds[1], dir.File("xvfb.log"));
+                               std::vector<std::string>{}, fds[1], m_dir.file("xvfb.log"));
   ::close(fds[1]);
-  ASSERT_TRUE(server->Started());
+  ASSERT_TRUE(m_server->started());
   std::string number;
   pollfd pfd{fds[0], POLLIN, 0};
   while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, 10000) > 0) {
@@ -174,66 +174,66 @@ void E2EGame::SetUp() {
     number.append(c, size_t(n));
   }
   ::close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << Capture("cat " + dir.File("xvfb.log"));
-  display = std::stoi(number);
-  fs::create_directories(dir.File("home"));
-  ::chmod(dir.File("home").c_str(), 0700);
+  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << capture("cat " + m_dir.file("xvfb.log"));
+  m_display = std::stoi(number);
+  fs::create_directories(m_dir.file("home"));
+  ::chmod(m_dir.file("home").c_str(), 0700);
 }
 
-void E2EGame::StartGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+void E2EGame::startGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
   ASSERT_EQ(::access(argv[0].c_str(), X_OK), 0) << argv[0] << " is not built";
-  std::vector<std::string> env{"DISPLAY=:" + std::to_string(display), "QT_QPA_PLATFORM=xcb",
-                               "HOME=" + dir.File("home"), "XDG_RUNTIME_DIR=" + dir.File("home"),
+  std::vector<std::string> env{"DISPLAY=:" + std::to_string(m_display), "QT_QPA_PLATFORM=xcb",
+                               "HOME=" + m_dir.file("home"), "XDG_RUNTIME_DIR=" + m_dir.file("home"),
                                "SDL_AUDIODRIVER=dummy",
-                               "LSAN_OPTIONS=suppressions=" + SourceDir() + "/tests/lsan.supp"};
+                               "LSAN_OPTIONS=suppressions=" + sourceDir() + "/tests/lsan.supp"};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  game = std::make_unique<TChild>(argv, env, -1, dir.File("game.log"));
+  m_game = std::make_unique<TChild>(argv, env, -1, m_dir.file("game.log"));
 }
 
-std::pair<int, int> E2EGame::WaitForWindow(const std::string& title) {
+std::pair<int, int> E2EGame::waitForWindow(const std::string& title) {
   std::pair<int, int> size{0, 0};
-  while (std::chrono::steady_clock::now() < deadline && game->Running()) {
-    size = WindowSize(display, title);
+  while (std::chrono::steady_clock::now() < m_deadline && m_game->running()) {
+    size = windowSize(m_display, title);
     if (size.first > 0) break;
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_TRUE(game->Running()) << "the game ended early: " << GameLog();
+  EXPECT_TRUE(m_game->running()) << "the game ended early: " << gameLog();
   return size;
 }
 
-std::pair<int, int> E2EGame::WaitForWindowSize(const std::string& title, std::pair<int, int> wanted) {
+std::pair<int, int> E2EGame::waitForWindowSize(const std::string& title, std::pair<int, int> wanted) {
   std::pair<int, int> size{0, 0};
-  while (std::chrono::steady_clock::now() < deadline && game->Running()) {
-    size = WindowSize(display, title);
+  while (std::chrono::steady_clock::now() < m_deadline && m_game->running()) {
+    size = windowSize(m_display, title);
     if (size == wanted) break;
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_TRUE(game->Running()) << "the game ended early: " << GameLog();
+  EXPECT_TRUE(m_game->running()) << "the game ended early: " << gameLog();
   return size;
 }
 
-TBitmap32 E2EGame::Screenshot(const std::string& name) {
-  return ScreenshotWhen(name, [](const TBitmap32& screen) { return DistinctColours(screen) > 500; });
+TBitmap32 E2EGame::screenshot(const std::string& name) {
+  return screenshotWhen(name, [](const TBitmap32& screen) { return distinctColours(screen) > 500; });
 }
 
-TBitmap32 E2EGame::ScreenshotWhen(const std::string& name,
-                                  const std::function<bool(const TBitmap32&)>& Ready) {
-  const std::string shot = BinaryDir() + "/" + name;
+TBitmap32 E2EGame::screenshotWhen(const std::string& name,
+                                  const std::function<bool(const TBitmap32&)>& ready) {
+  const std::string shot = binaryDir() + "/" + name;
   TBitmap32 screen;
-  while (std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < m_deadline) {
     ::unlink(shot.c_str());
     const std::string cmd =
-        "import -display :" + std::to_string(display) + " -window root png:" + shot + " 2>/dev/null";
+        "import -display :" + std::to_string(m_display) + " -window root png:" + shot + " 2>/dev/null";
     if (std::system(cmd.c_str()) == 0) {
-      const Bytes png = ReadFileBytes(shot);
-      screen = DecodePng(png.data(), png.size());
-      if (Ready(screen)) break;
+      const Bytes png = readFileBytes(shot);
+      screen = decodePng(png.data(), png.size());
+      if (ready(screen)) break;
     }
     std::this_thread::sleep_for(200ms);
   }
   return screen;
 }
 
-std::string E2EGame::GameLog() const { return Capture("cat " + dir.File("game.log")); }
+std::string E2EGame::gameLog() const { return capture("cat " + m_dir.file("game.log")); }
 
 }  // namespace e2e

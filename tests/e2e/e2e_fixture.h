@@ -21,7 +21,7 @@
 namespace e2e {
 
 // The program's path found on PATH, or empty.
-std::string FindProgram(const std::string& name);
+std::string findProgram(const std::string& name);
 
 // A child in a process group of its own, killed with its group when the object goes, however the
 // test ends.
@@ -32,35 +32,35 @@ class TChild {
   ~TChild();
   TChild(const TChild&) = delete;
   TChild& operator=(const TChild&) = delete;
-  bool Started() const { return FPid > 0; }
-  bool Running() const;
-  pid_t Pid() const { return FPid; }
+  bool started() const { return m_pid > 0; }
+  bool running() const;
+  pid_t pid() const { return m_pid; }
   // Waits until the child has ended or the time is up; its wait status once it has ended.
-  std::optional<int> WaitForExit(std::chrono::milliseconds within) const;
+  std::optional<int> waitForExit(std::chrono::milliseconds within) const;
 
  private:
-  pid_t FPid = -1;
-  mutable std::optional<int> FStatus;  // once reaped
+  pid_t m_pid = -1;
+  mutable std::optional<int> m_status;  // once reaped
 };
 
 // What a shell command writes to its standard output.
-std::string Capture(const std::string& command);
+std::string capture(const std::string& command);
 
 // The size of a game's mapped top-level window with this title (0 x 0 until it shows).
-std::pair<int, int> WindowSize(int display, const std::string& title);
+std::pair<int, int> windowSize(int display, const std::string& title);
 
 // The upper-left corner of the game's viewable window with this title, or (-1, -1).
-std::pair<int, int> WindowOrigin(int display, const std::string& title);
+std::pair<int, int> windowOrigin(int display, const std::string& title);
 
 // A real click of the left button at a point of the screen (xdotool); false when it failed.
-bool ClickAt(int display, int x, int y);
+bool clickAt(int display, int x, int y);
 
 // Colours seen on a grid of every third pixel.
-size_t DistinctColours(const TBitmap32& b);
+size_t distinctColours(const TBitmap32& b);
 
 // Copies the game's loadable modules (libjigsaw-*.so) from one folder to another, for a copy of
 // the game outside the folders it looks for them in; returns how many.
-int CopyModules(const std::string& From, const std::string& To);
+int copyModules(const std::string& from, const std::string& to);
 
 // Xvfb on a display of its own for each test, and the game started on it.
 class E2EGame : public testing::Test {
@@ -68,25 +68,25 @@ class E2EGame : public testing::Test {
   void SetUp() override;
 
   // Starts the game on the display; extra environment entries (NAME=value) come last and win.
-  void StartGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
+  void startGame(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {});
   // Waits for the window with this title to show; its size.
-  std::pair<int, int> WaitForWindow(const std::string& title);
+  std::pair<int, int> waitForWindow(const std::string& title);
   // Waits for the window with this title to show at this size (a window may be mapped before it
   // is given its final size); the size it last had.
-  std::pair<int, int> WaitForWindowSize(const std::string& title, std::pair<int, int> size);
+  std::pair<int, int> waitForWindowSize(const std::string& title, std::pair<int, int> size);
   // A screenshot of the whole screen once it shows more than a few colours (it is kept in the
   // build folder to be looked at).
-  TBitmap32 Screenshot(const std::string& name);
+  TBitmap32 screenshot(const std::string& name);
   // Screenshots until Ready accepts one or the time is up; the last one.
-  TBitmap32 ScreenshotWhen(const std::string& name, const std::function<bool(const TBitmap32&)>& Ready);
+  TBitmap32 screenshotWhen(const std::string& name, const std::function<bool(const TBitmap32&)>& ready);
   // The game's output so far, for failure messages.
-  std::string GameLog() const;
+  std::string gameLog() const;
 
-  TempDir dir;
-  int display = -1;
-  std::unique_ptr<TChild> server;
-  std::unique_ptr<TChild> game;  // goes first: the game is killed before its X server
-  const std::chrono::steady_clock::time_point deadline =
+  TempDir m_dir;
+  int m_display = -1;
+  std::unique_ptr<TChild> m_server;
+  std::unique_ptr<TChild> m_game;  // goes first: the game is killed before its X server
+  const std::chrono::steady_clock::time_point m_deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(30);
 };
 

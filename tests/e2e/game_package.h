@@ -9,22 +9,22 @@
 #include <vector>
 
 struct TGamePackageOptions {
-  std::vector<std::string> PictureFiles;  // JPEG files; empty: generated pictures
-  int GeneratedPictures = 2;
-  int32_t PictureWidth = 240;   // of generated pictures
-  int32_t PictureHeight = 180;
-  int32_t MinPieces = 0;        // the project-wide range
-  int32_t MaxPieces = 24;
-  uint8_t PictureOrder = 1;     // 1: in list order (no chooser for the first round)
-  int16_t WindowStyle = 20;     // a normal window, theme "OfficeXP"
-  std::string Title = "Tovimar Jigsaw";
-  std::string IconFile;         // an .ico file, optional
-  bool NoPieceRotation = false;
-  std::string LibraryFile;      // the template library to choose from; empty: a plain one
-  std::string MusicFile;        // a WAV file played as the music of every round, optional
+  std::vector<std::string> pictureFiles;  // JPEG files; empty: generated pictures
+  int generatedPictures = 2;
+  int32_t pictureWidth = 240;   // of generated pictures
+  int32_t pictureHeight = 180;
+  int32_t minPieces = 0;        // the project-wide range
+  int32_t maxPieces = 24;
+  uint8_t pictureOrder = 1;     // 1: in list order (no chooser for the first round)
+  int16_t windowStyle = 20;     // a normal window, theme "OfficeXP"
+  std::string title = "Tovimar Jigsaw";
+  std::string iconFile;         // an .ico file, optional
+  bool noPieceRotation = false;
+  std::string libraryFile;      // the template library to choose from; empty: a plain one
+  std::string musicFile;        // a WAV file played as the music of every round, optional
 };
 
-std::vector<uint8_t> MakeGamePackage(const TGamePackageOptions& Options);
+std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& options);
 
 // Handles of the menu entries, as the session numbers them: the order they are built in.
 // The toolbar: Game (New Game, Open Game..., Save Game..., -, Exit), Solve (Solve One Piece,

@@ -16,18 +16,18 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
       const std::string a = argv[i];
       if (a == "--icon" && i + 1 < argc)
-        o.IconFile = argv[++i];
+        o.iconFile = argv[++i];
       else if (a == "--library" && i + 1 < argc)
-        o.LibraryFile = argv[++i];
+        o.libraryFile = argv[++i];
       else
-        o.PictureFiles.push_back(a);
+        o.pictureFiles.push_back(a);
     }
-    const std::vector<uint8_t> bytes = MakeGamePackage(o);
+    const std::vector<uint8_t> bytes = makeGamePackage(o);
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return out ? 0 : 1;
   } catch (const Exception& e) {
-    std::fprintf(stderr, "make_test_package: %s\n", e.Message().c_str());
+    std::fprintf(stderr, "make_test_package: %s\n", e.message().c_str());
     return 1;
   }
 }

@@ -16,13 +16,13 @@
 
 namespace {
 namespace fs = std::filesystem;
-using e2e::Capture;
+using e2e::capture;
 using e2e::E2EGame;
-using e2e::FindProgram;
+using e2e::findProgram;
 
 constexpr const char* kAppId = "org.tovimar.Jigsaw";
 
-std::string ReadText(const std::string& file) {
+std::string readText(const std::string& file) {
   std::ifstream in(file);
   std::stringstream s;
   s << in.rdbuf();
@@ -30,8 +30,8 @@ std::string ReadText(const std::string& file) {
 }
 
 // The words of the entry's Exec= line, without the field codes (%f and the like).
-std::vector<std::string> ExecCommand(const std::string& desktopFile) {
-  std::istringstream in(ReadText(desktopFile));
+std::vector<std::string> execCommand(const std::string& desktopFile) {
+  std::istringstream in(readText(desktopFile));
   std::string line;
   std::vector<std::string> words;
   while (std::getline(in, line))
@@ -49,13 +49,13 @@ class InstalledGame : public E2EGame {
   void SetUp() override {
     E2EGame::SetUp();
     if (IsSkipped()) return;
-    prefix = dir.File("prefix");
-    const std::string install = std::string(JIG_CMAKE_COMMAND) + " --install '" + BinaryDir() +
-                                "' --prefix '" + prefix + "' >'" + dir.File("install.log") +
+    m_prefix = m_dir.file("prefix");
+    const std::string install = std::string(JIG_CMAKE_COMMAND) + " --install '" + binaryDir() +
+                                "' --prefix '" + m_prefix + "' >'" + m_dir.file("install.log") +
                                 "' 2>&1 && echo ok";
-    ASSERT_EQ(Capture(install), "ok\n") << ReadText(dir.File("install.log"));
+    ASSERT_EQ(capture(install), "ok\n") << readText(m_dir.file("install.log"));
   }
-  std::string prefix;
+  std::string m_prefix;
 };
 
 TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
@@ -70,48 +70,48 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
            "share/man/man6/jigsaw.6", "share/man/man1/jigsaw-pack.1", "share/doc/jigsaw/LICENSE",
            "share/doc/jigsaw/README.md"}) {
     SCOPED_TRACE(f);
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/" + f));
+    EXPECT_TRUE(fs::is_regular_file(m_prefix + "/" + f));
   }
-  if (fs::exists(SourceDir() + "/data/skinned/manifest.toml")) {
-    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
+  if (fs::exists(sourceDir() + "/data/skinned/manifest.toml")) {
+    EXPECT_TRUE(fs::is_regular_file(m_prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
   }
-  const std::string modules = prefix + "/" + JIG_MODULE_INSTALL_DIR + "/";
+  const std::string modules = m_prefix + "/" + JIG_MODULE_INSTALL_DIR + "/";
   for (const char* m : {"libjigsaw-html.so", "libjigsaw-sound.so"}) {
     SCOPED_TRACE(m);
     EXPECT_TRUE(fs::is_regular_file(modules + m));
   }
-  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(prefix + "/bin"), {}).size(), 2u)
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(m_prefix + "/bin"), {}).size(), 2u)
       << "only the programs: an appended demo would not survive strip";
 
   // What a packager's build does to every binary: the game must not depend on anything strip cuts.
-  const std::string strip = FindProgram("strip");
+  const std::string strip = findProgram("strip");
   ASSERT_FALSE(strip.empty()) << "strip (binutils) is missing";
-  for (const std::string& bin : {prefix + "/bin/jigsaw", prefix + "/bin/jigsaw-pack", modules + "libjigsaw-html.so",
+  for (const std::string& bin : {m_prefix + "/bin/jigsaw", m_prefix + "/bin/jigsaw-pack", modules + "libjigsaw-html.so",
                                  modules + "libjigsaw-sound.so"})
-    ASSERT_EQ(Capture(strip + " --strip-unneeded '" + bin + "' && echo ok"), "ok\n") << bin;
+    ASSERT_EQ(capture(strip + " --strip-unneeded '" + bin + "' && echo ok"), "ok\n") << bin;
 
-  const std::vector<std::string> exec = ExecCommand(prefix + "/share/applications/" + kAppId + ".desktop");
+  const std::vector<std::string> exec = execCommand(m_prefix + "/share/applications/" + kAppId + ".desktop");
   ASSERT_EQ(exec.size(), 1u) << "the entry starts the game alone, on the installed demo";
   ASSERT_EQ(exec[0], "jigsaw");
-  StartGame({prefix + "/bin/" + exec[0]});
+  startGame({m_prefix + "/bin/" + exec[0]});
   // The demo opens on its start page, found in share/jigsaw/html beside the installed package.
-  EXPECT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
-  const TBitmap32 screen = Screenshot("e2e-installed.png");
-  EXPECT_GT(e2e::DistinctColours(screen), 500u) << "the start page shows the demo's photos";
-  game.reset();
+  EXPECT_GT(waitForWindow("Jigsaw - Start").first, 0) << gameLog();
+  const TBitmap32 screen = screenshot("e2e-installed.png");
+  EXPECT_GT(e2e::distinctColours(screen), 500u) << "the start page shows the demo's photos";
+  m_game.reset();
 
   // The stripped game is still a sound stub for new puzzle executables.
-  const std::string made = dir.File("my-puzzle");
-  const ToolResult r = RunTool(
-      prefix + "/bin/jigsaw-pack",
-      {"exe", "--stub", prefix + "/bin/jigsaw", "--package", prefix + "/share/jigsaw/demo.pkg", "-o", made});
+  const std::string made = m_dir.file("my-puzzle");
+  const ToolResult r = runTool(
+      m_prefix + "/bin/jigsaw-pack",
+      {"exe", "--stub", m_prefix + "/bin/jigsaw", "--package", m_prefix + "/share/jigsaw/demo.pkg", "-o", made});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // A puzzle executable looks for its pages beside itself; its modules too, when the game is not
   // installed where the build was configured to go.
-  fs::copy(prefix + "/share/jigsaw/html", dir.File("html"), fs::copy_options::recursive);
-  ASSERT_EQ(e2e::CopyModules(modules, dir.Path()), 2);
-  StartGame({made});
-  EXPECT_GT(WaitForWindow("Jigsaw - Start").first, 0) << GameLog();
+  fs::copy(m_prefix + "/share/jigsaw/html", m_dir.file("html"), fs::copy_options::recursive);
+  ASSERT_EQ(e2e::copyModules(modules, m_dir.path()), 2);
+  startGame({made});
+  EXPECT_GT(waitForWindow("Jigsaw - Start").first, 0) << gameLog();
 }
 
 TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
@@ -124,28 +124,28 @@ TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
   };
   for (const Check& c : checks) {
     SCOPED_TRACE(c.tool);
-    const std::string tool = FindProgram(c.tool);
+    const std::string tool = findProgram(c.tool);
     if (tool.empty()) {
       ADD_FAILURE() << c.tool << " is not installed (scripts/deps.sh test installs it)";
       continue;
     }
     const std::string out =
-        Capture("cd '" + prefix + "' && " + tool + " " + c.args + " 2>&1; echo status=$?");
+        capture("cd '" + m_prefix + "' && " + tool + " " + c.args + " 2>&1; echo status=$?");
     EXPECT_NE(out.find("status=0"), std::string::npos) << out;
     EXPECT_EQ(out.find("W:"), std::string::npos) << "no warnings: " << out;
     EXPECT_EQ(out.find("E:"), std::string::npos) << out;
   }
   // The package type: the MIME database takes it, and its magic is what a package begins with.
-  const std::string mimeDb = FindProgram("update-mime-database");
+  const std::string mimeDb = findProgram("update-mime-database");
   ASSERT_FALSE(mimeDb.empty()) << "update-mime-database (shared-mime-info) is not installed";
-  EXPECT_EQ(Capture(mimeDb + " '" + prefix + "/share/mime' >/dev/null 2>&1 && echo ok"), "ok\n");
-  EXPECT_NE(ReadText(prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"),
+  EXPECT_EQ(capture(mimeDb + " '" + m_prefix + "/share/mime' >/dev/null 2>&1 && echo ok"), "ok\n");
+  EXPECT_NE(readText(m_prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"),
             std::string::npos);
-  const Bytes demo = ReadFileBytes(prefix + "/share/jigsaw/demo.pkg");
+  const Bytes demo = readFileBytes(m_prefix + "/share/jigsaw/demo.pkg");
   ASSERT_GE(demo.size(), 10u);
   EXPECT_EQ(Bytes(demo.begin(), demo.begin() + 4), (Bytes{0xAD, 0xDE, 0x00, 0x00}));
   EXPECT_EQ(Bytes(demo.begin() + 8, demo.begin() + 10), (Bytes{0xB8, 0x1E}));
-  const std::string mime = ReadText(prefix + "/share/mime/packages/" + kAppId + ".xml");
+  const std::string mime = readText(m_prefix + "/share/mime/packages/" + kAppId + ".xml");
   EXPECT_NE(mime.find(R"(value="\xad\xde\x00\x00" offset="0")"), std::string::npos);
   EXPECT_NE(mime.find(R"(value="\xb8\x1e" offset="8")"), std::string::npos);
 }

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 using e2e::E2EGame;
 
 // Whether the process runs SDL's audio thread, i.e. has opened the sound device.
-bool SoundOpen(pid_t pid) {
+bool soundOpen(pid_t pid) {
   std::error_code ec;
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
     std::ifstream comm(task.path() / "comm");
@@ -35,41 +35,41 @@ bool SoundOpen(pid_t pid) {
 
 TEST_F(E2EGame, ASignalEndsAGameWithSoundOpenTheOrderlyWay) {
   // A copy of the game in the test's folder, so the high-score file beside it is the test's own.
-  const std::string exe = dir.File("jigsaw");
-  fs::copy_file(BinaryDir() + "/bin/jigsaw", exe);
+  const std::string exe = m_dir.file("jigsaw");
+  fs::copy_file(binaryDir() + "/bin/jigsaw", exe);
   fs::permissions(exe, fs::perms::owner_all);
-  ASSERT_EQ(e2e::CopyModules(BinaryDir() + "/bin", dir.Path()), 2) << "the sound comes from its module";
-  const std::string scoresFile = dir.File("highscorefile.dat");
+  ASSERT_EQ(e2e::copyModules(binaryDir() + "/bin", m_dir.path()), 2) << "the sound comes from its module";
+  const std::string scoresFile = m_dir.file("highscorefile.dat");
   THighScore scores;
-  scores.AddScore({"Kept", 42, 0});
-  scores.SaveToFile(scoresFile);
-  const Bytes scoresBefore = ReadFileBytes(scoresFile);
+  scores.addScore({"Kept", 42, 0});
+  scores.saveToFile(scoresFile);
+  const Bytes scoresBefore = readFileBytes(scoresFile);
 
   TGamePackageOptions o;
-  o.MusicFile = SourceDir() + "/tests/fixtures/sound/tone_pcm.wav";
-  const Bytes package = MakeGamePackage(o);
+  o.musicFile = sourceDir() + "/tests/fixtures/sound/tone_pcm.wav";
+  const Bytes package = makeGamePackage(o);
   const struct {
     const char* name;
     int signal;
   } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string pkg = dir.File(std::string("puzzle-") + c.name + ".jig");
-    WriteFileBytes(pkg, package);
-    StartGame({exe, pkg, "-T"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
-    ASSERT_GT(WaitForWindow("Tovimar Jigsaw").first, 0);
-    while (!SoundOpen(game->Pid()) && game->Running() && std::chrono::steady_clock::now() < deadline)
+    const std::string pkg = m_dir.file(std::string("puzzle-") + c.name + ".jig");
+    writeFileBytes(pkg, package);
+    startGame({exe, pkg, "-T"}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"});
+    ASSERT_GT(waitForWindow("Tovimar Jigsaw").first, 0);
+    while (!soundOpen(m_game->pid()) && m_game->running() && std::chrono::steady_clock::now() < m_deadline)
       std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(SoundOpen(game->Pid())) << "the sound device never opened: " << GameLog();
-    ASSERT_EQ(::kill(game->Pid(), c.signal), 0);
+    ASSERT_TRUE(soundOpen(m_game->pid())) << "the sound device never opened: " << gameLog();
+    ASSERT_EQ(::kill(m_game->pid(), c.signal), 0);
     // Generous: the game itself ends well within a second; the machine may be busy.
-    const std::optional<int> status = game->WaitForExit(20s);
-    ASSERT_TRUE(status) << "the game goes on after the signal: " << GameLog();
-    EXPECT_TRUE(WIFEXITED(*status)) << "ended by the signal itself: " << GameLog();
-    EXPECT_EQ(WEXITSTATUS(*status), 0) << GameLog();
+    const std::optional<int> status = m_game->waitForExit(20s);
+    ASSERT_TRUE(status) << "the game goes on after the signal: " << gameLog();
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by the signal itself: " << gameLog();
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << gameLog();
     EXPECT_FALSE(fs::exists(pkg)) << "the -T package is removed at the end";
-    EXPECT_EQ(ReadFileBytes(scoresFile), scoresBefore) << "the high scores are written back unchanged";
-    game.reset();
+    EXPECT_EQ(readFileBytes(scoresFile), scoresBefore) << "the high scores are written back unchanged";
+    m_game.reset();
   }
 }
 }  // namespace

@@ -16,213 +16,213 @@
 
 // ---- cuts ----
 
-TBitmap32 SyntheticPieceImage(int32_t W, int32_t H, uint32_t Seed) {
-  TBitmap32 b(W, H);
-  uint32_t s = Seed * 2654435761u + 7;
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) {
+TBitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed) {
+  TBitmap32 b(w, h);
+  uint32_t s = seed * 2654435761u + 7;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
       s = s * 1664525u + 1013904223u;
       if (x + y < kNotch) continue;  // transparent notch
-      const uint8_t a = x == W - 1 ? 128 : 255;
-      b.SetPixel(x, y, Color32(uint8_t(Seed * 37 + x * 3), uint8_t(Seed * 91 + y * 5), uint8_t(s >> 24), a));
+      const uint8_t a = x == w - 1 ? 128 : 255;
+      b.setPixel(x, y, color32(uint8_t(seed * 37 + x * 3), uint8_t(seed * 91 + y * 5), uint8_t(s >> 24), a));
     }
   return b;
 }
 
 namespace {
-TBitmap32 TurnedCopy(const TBitmap32& image, int j) {
+TBitmap32 turnedCopy(const TBitmap32& image, int j) {
   TBitmap32 t = image;
-  if (j == 1) t.Rotate90();
-  if (j == 2) t.Rotate180();
-  if (j == 3) t.Rotate270();
+  if (j == 1) t.rotate90();
+  if (j == 2) t.rotate180();
+  if (j == 3) t.rotate270();
   return t;
 }
 
-void SetSprites(TPieceRec& p, const TBitmap32& image, bool noRotation) {
-  p.Width = image.Width();
-  p.Height = image.Height();
-  p.PixelCount = p.Width * p.Height;
+void setSprites(TPieceRec& p, const TBitmap32& image, bool noRotation) {
+  p.width = image.width();
+  p.height = image.height();
+  p.pixelCount = p.width * p.height;
   for (int j = 0; j < (noRotation ? 1 : 4); ++j) {
-    const TBitmap32 t = TurnedCopy(image, j);
-    p.Sprites[size_t(j)] = TRLE::EncodeBytes(t.Bits(), size_t(t.Width()) * size_t(t.Height()) * 4);
-    p.SpriteSizes[size_t(j)] = int32_t(p.Sprites[size_t(j)].size());
-    if (j == p.Rotation) p.Shadows[size_t(j)] = MakeShadow(t);
+    const TBitmap32 t = turnedCopy(image, j);
+    p.sprites[size_t(j)] = TRLE::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+    p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
+    if (j == p.rotation) p.shadows[size_t(j)] = makeShadow(t);
   }
 }
 }  // namespace
 
-SyntheticCut MakeSyntheticCut(int32_t Cols, int32_t Rows, int32_t CellW, int32_t CellH, bool NoPieceRotation) {
+SyntheticCut makeSyntheticCut(int32_t cols, int32_t rows, int32_t cellW, int32_t cellH, bool noPieceRotation) {
   SyntheticCut cut;
-  cut.Cols = Cols;
-  cut.Rows = Rows;
-  cut.CellW = CellW;
-  cut.CellH = CellH;
-  cut.NoPieceRotation = NoPieceRotation;
-  cut.Pieces.assign(size_t(Rows), std::vector<TPieceRec>(size_t(Cols)));
-  cut.Solution.SetSize(Cols * CellW, Rows * CellH);
-  for (int32_t r = 0; r < Rows; ++r)
-    for (int32_t c = 0; c < Cols; ++c) {
-      TPieceRec& p = cut.Pieces[size_t(r)][size_t(c)];
-      p.HomeX = p.X = p.StartX = c * CellW;
-      p.HomeY = p.Y = p.StartY = r * CellH;
-      SetSprites(p, SyntheticPieceImage(CellW, CellH, uint32_t(r * Cols + c + 1)), NoPieceRotation);
-      cut.Solution.FillRect(c * CellW, r * CellH, (c + 1) * CellW, (r + 1) * CellH,
-                            Color32(uint8_t(c * 20), uint8_t(r * 20), 128));
+  cut.cols = cols;
+  cut.rows = rows;
+  cut.cellW = cellW;
+  cut.cellH = cellH;
+  cut.noPieceRotation = noPieceRotation;
+  cut.pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
+  cut.solution.setSize(cols * cellW, rows * cellH);
+  for (int32_t r = 0; r < rows; ++r)
+    for (int32_t c = 0; c < cols; ++c) {
+      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      p.homeX = p.x = p.startX = c * cellW;
+      p.homeY = p.y = p.startY = r * cellH;
+      setSprites(p, syntheticPieceImage(cellW, cellH, uint32_t(r * cols + c + 1)), noPieceRotation);
+      cut.solution.fillRect(c * cellW, r * cellH, (c + 1) * cellW, (r + 1) * cellH,
+                            color32(uint8_t(c * 20), uint8_t(r * 20), 128));
     }
   return cut;
 }
 
-TSpriteDrawSource SyntheticCut::Source() const {
+TSpriteDrawSource SyntheticCut::source() const {
   TSpriteDrawSource s;
-  s.Pieces = &Pieces;
-  s.Cols = Cols;
-  s.Rows = Rows;
-  s.Width = Cols * CellW;
-  s.Height = Rows * CellH;
-  s.Level = 1;
-  s.Solution = &Solution;
-  s.NoPieceRotation = NoPieceRotation;
-  s.NoPieceShadow = NoPieceShadow;
+  s.pieces = &pieces;
+  s.cols = cols;
+  s.rows = rows;
+  s.width = cols * cellW;
+  s.height = rows * cellH;
+  s.level = 1;
+  s.solution = &solution;
+  s.noPieceRotation = noPieceRotation;
+  s.noPieceShadow = noPieceShadow;
   return s;
 }
 
-TBitmap32 PhotoLikePicture(int32_t W, int32_t H, uint32_t Seed) {
-  TBitmap32 b(W, H);
-  uint32_t s = Seed * 2654435761u + 1;
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x) {
+TBitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed) {
+  TBitmap32 b(w, h);
+  uint32_t s = seed * 2654435761u + 1;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
       s = s * 1664525u + 1013904223u;
       const uint32_t noise = (s >> 24) & 31;
-      b.SetPixel(x, y,
-                 Color32(uint8_t(x * 200 / std::max(1, W) + noise), uint8_t(y * 200 / std::max(1, H) + noise),
-                         uint8_t((x + y) * 100 / std::max(1, W + H) + 60 + noise)));
+      b.setPixel(x, y,
+                 color32(uint8_t(x * 200 / std::max(1, w) + noise), uint8_t(y * 200 / std::max(1, h) + noise),
+                         uint8_t((x + y) * 100 / std::max(1, w + h) + 60 + noise)));
     }
   return b;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> MakeRealCut(uint32_t Seed, int32_t PicW, int32_t PicH, int32_t BoardW,
-                                                  int32_t BoardH, bool NoPieceRotation, TRect Scatter) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(PhotoLikePicture(PicW, PicH, Seed));
-  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
-  c->Templates().LoadFromStream(lib);
-  c->SetBoardWidth(BoardW);
-  c->SetBoardHeight(BoardH);
-  c->SetBoardRect(Scatter.IsEmpty() ? Rect(0, 0, BoardW, BoardH) : Scatter);
-  c->SetLevel(1);
-  c->SetNoPieceRotation(NoPieceRotation);
-  c->SetThreadCount(1);
-  SetRandSeed(Seed);
-  c->Build();
+std::unique_ptr<TJigsawSpriteCreator> makeRealCut(uint32_t seed, int32_t picW, int32_t picH, int32_t boardW,
+                                                  int32_t boardH, bool noPieceRotation, TRect scatter) {
+  auto c = std::make_unique<TJigsawSpriteCreator>(photoLikePicture(picW, picH, seed));
+  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  c->templates().loadFromStream(lib);
+  c->setBoardWidth(boardW);
+  c->setBoardHeight(boardH);
+  c->setBoardRect(scatter.isEmpty() ? TRect{0, 0, boardW, boardH} : scatter);
+  c->setLevel(1);
+  c->setNoPieceRotation(noPieceRotation);
+  c->setThreadCount(1);
+  setRandSeed(seed);
+  c->build();
   return c;
 }
 
 // ---- reference drawing ----
 
 namespace {
-TBitmap32 Decoded(const TPieceRec& p, int32_t rot) {
+TBitmap32 decoded(const TPieceRec& p, int32_t rot) {
   const bool odd = rot & 1;
-  TBitmap32 s(odd ? p.Height : p.Width, odd ? p.Width : p.Height);
-  const auto& sprite = p.Sprites[size_t(rot)];
-  TRLE::Decode(sprite.data(), sprite.size(), s.Bits(), size_t(s.Width()) * size_t(s.Height()) * 4);
-  s.SetDrawMode(dmBlend);
+  TBitmap32 s(odd ? p.height : p.width, odd ? p.width : p.height);
+  const auto& sprite = p.sprites[size_t(rot)];
+  TRLE::decode(sprite.data(), sprite.size(), s.bits(), size_t(s.width()) * size_t(s.height()) * 4);
+  s.setDrawMode(dmBlend);
   return s;
 }
 
-void DrawPiece(TBitmap32& target, const TPieceRec& p, uint8_t alpha) {
-  const int32_t rot = p.Rotation & 3;
-  if (p.Sprites[size_t(rot)].empty()) return;
-  TBitmap32 s = Decoded(p, rot);
-  s.SetMasterAlpha(alpha);
-  target.Draw(p.X, p.Y, s);
+void drawPiece(TBitmap32& target, const TPieceRec& p, uint8_t alpha) {
+  const int32_t rot = p.rotation & 3;
+  if (p.sprites[size_t(rot)].empty()) return;
+  TBitmap32 s = decoded(p, rot);
+  s.setMasterAlpha(alpha);
+  target.draw(p.x, p.y, s);
 }
 
-void DrawShadow(TBitmap32& target, const TPieceRec& p) {
-  const int32_t rot = p.Rotation & 3;
+void drawShadow(TBitmap32& target, const TPieceRec& p) {
+  const int32_t rot = p.rotation & 3;
   const bool odd = rot & 1;
-  const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
-  const auto& shadow = p.Shadows[size_t(rot)];
+  const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+  const auto& shadow = p.shadows[size_t(rot)];
   if (shadow.size() != size_t(w) * size_t(h) || shadow.empty()) return;
   TBitmap32 s(w, h);
-  std::copy(shadow.begin(), shadow.end(), s.Bits());
-  s.SetDrawMode(dmBlend);
-  s.SetMasterAlpha(220);
-  target.Draw(p.X + 4, p.Y + 4, s);
+  std::copy(shadow.begin(), shadow.end(), s.bits());
+  s.setDrawMode(dmBlend);
+  s.setMasterAlpha(220);
+  target.draw(p.x + 4, p.y + 4, s);
 }
 }  // namespace
 
-TBitmap32 ReferenceLayer(const TSpriteDraw& E) {
-  TBitmap32 layer = E.Background();
-  layer.SetDrawMode(dmOpaque);
-  layer.SetMasterAlpha(255);
-  if (!E.PiecesVisible()) return layer;
+TBitmap32 referenceLayer(const TSpriteDraw& engine) {
+  TBitmap32 layer = engine.background();
+  layer.setDrawMode(dmOpaque);
+  layer.setMasterAlpha(255);
+  if (!engine.piecesVisible()) return layer;
   std::set<std::pair<int32_t, int32_t>> group;
-  for (const TSelectedPiece& e : E.Group()) group.insert({e.Row, e.Col});
-  const TZPos& z = E.ZOrder();
+  for (const TSelectedPiece& e : engine.group()) group.insert({e.row, e.col});
+  const TZPos& z = engine.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const TPieceRec& p = E.Pieces()[it->Row][it->Col];
-    if (p.Selected) continue;
-    if (!group.empty() ? group.count({it->Row, it->Col}) > 0 : (it->Col == E.CurrentCol() && it->Row == E.CurrentRow()))
+    const TPieceRec& p = engine.pieces()[it->row][it->col];
+    if (p.selected) continue;
+    if (!group.empty() ? group.count({it->row, it->col}) > 0 : (it->col == engine.currentCol() && it->row == engine.currentRow()))
       continue;
-    DrawPiece(layer, p, 255);
+    drawPiece(layer, p, 255);
   }
   return layer;
 }
 
-TBitmap32 ReferenceFrame(const TSpriteDraw& E, TBitmap32 Layer) {
-  if (E.AllSelected()) Layer = E.Background();
-  TBitmap32 bb = Layer;
-  bb.SetDrawMode(dmOpaque);
-  if (!E.PiecesVisible()) return bb;
-  const TPieces& pieces = E.Pieces();
+TBitmap32 referenceFrame(const TSpriteDraw& engine, TBitmap32 layer) {
+  if (engine.allSelected()) layer = engine.background();
+  TBitmap32 bb = layer;
+  bb.setDrawMode(dmOpaque);
+  if (!engine.piecesVisible()) return bb;
+  const TPieces& pieces = engine.pieces();
   for (const auto& row : pieces)
     for (const TPieceRec& p : row)
-      if (p.Selected) DrawPiece(bb, p, 127);
-  if (E.DraggingGroup() && !E.NoPieceShadow())
-    for (const TSelectedPiece& e : E.Group())
-      if (e.ShadowFlag) DrawShadow(bb, pieces[size_t(e.Row)][size_t(e.Col)]);
-  for (const TSelectedPiece& e : E.Group()) DrawPiece(bb, pieces[size_t(e.Row)][size_t(e.Col)], 255);
-  if (E.Group().empty()) {
-    const TPieceRec& cur = pieces[size_t(E.CurrentRow())][size_t(E.CurrentCol())];
-    if (!cur.Selected) {
-      if (!E.NoPieceShadow() && (E.DraggingPiece() || (E.Moved() && !E.BandActive()))) DrawShadow(bb, cur);
-      DrawPiece(bb, cur, 255);
+      if (p.selected) drawPiece(bb, p, 127);
+  if (engine.draggingGroup() && !engine.noPieceShadow())
+    for (const TSelectedPiece& e : engine.group())
+      if (e.shadowFlag) drawShadow(bb, pieces[size_t(e.row)][size_t(e.col)]);
+  for (const TSelectedPiece& e : engine.group()) drawPiece(bb, pieces[size_t(e.row)][size_t(e.col)], 255);
+  if (engine.group().empty()) {
+    const TPieceRec& cur = pieces[size_t(engine.currentRow())][size_t(engine.currentCol())];
+    if (!cur.selected) {
+      if (!engine.noPieceShadow() && (engine.draggingPiece() || (engine.moved() && !engine.bandActive()))) drawShadow(bb, cur);
+      drawPiece(bb, cur, 255);
     }
   }
   return bb;
 }
 
-TBitmap32 ReferenceBand(const TBitmap32& Snapshot, const TRect& Band) {
-  TBitmap32 bb = Snapshot;
-  bb.FrameRect(Band.Left, Band.Top, Band.Right, Band.Bottom, 0xFF0000FF);
+TBitmap32 referenceBand(const TBitmap32& snapshot, const TRect& band) {
+  TBitmap32 bb = snapshot;
+  bb.frameRect(band.left, band.top, band.right, band.bottom, 0xFF0000FF);
   return bb;
 }
 
-TPoint ReferenceHit(const TSpriteDraw& E, int32_t X, int32_t Y) {
-  for (const TZPosEntry& z : E.ZOrder()) {
-    const TPieceRec& p = E.Pieces()[z.Row][z.Col];
-    const int32_t rot = p.Rotation & 3;
+TPoint referenceHit(const TSpriteDraw& e, int32_t x, int32_t y) {
+  for (const TZPosEntry& z : e.zOrder()) {
+    const TPieceRec& p = e.pieces()[z.row][z.col];
+    const int32_t rot = p.rotation & 3;
     const bool odd = rot & 1;
-    const int32_t w = odd ? p.Height : p.Width, h = odd ? p.Width : p.Height;
-    if (X < p.X || Y < p.Y || X >= p.X + w || Y >= p.Y + h || p.Sprites[size_t(rot)].empty()) continue;
-    if (Decoded(p, rot).Pixel(X - p.X, Y - p.Y) != 0) return TPoint{z.Col, z.Row};
+    const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+    if (x < p.x || y < p.y || x >= p.x + w || y >= p.y + h || p.sprites[size_t(rot)].empty()) continue;
+    if (decoded(p, rot).pixel(x - p.x, y - p.y) != 0) return TPoint{z.col, z.row};
   }
   return TPoint{-1, -1};
 }
 
-std::string FirstDifference(const TBitmap32& A, const TBitmap32& B) {
+std::string firstDifference(const TBitmap32& a, const TBitmap32& b) {
   std::ostringstream out;
-  if (A.Width() != B.Width() || A.Height() != B.Height()) {
-    out << "sizes " << A.Width() << "x" << A.Height() << " and " << B.Width() << "x" << B.Height();
+  if (a.width() != b.width() || a.height() != b.height()) {
+    out << "sizes " << a.width() << "x" << a.height() << " and " << b.width() << "x" << b.height();
     return out.str();
   }
   int64_t count = 0;
   std::string first;
-  for (int32_t y = 0; y < A.Height(); ++y)
-    for (int32_t x = 0; x < A.Width(); ++x)
-      if (A.Pixel(x, y) != B.Pixel(x, y)) {
+  for (int32_t y = 0; y < a.height(); ++y)
+    for (int32_t x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
         if (count++ == 0) {
           std::ostringstream f;
-          f << "at (" << x << ", " << y << "): " << std::hex << A.Pixel(x, y) << " vs " << B.Pixel(x, y);
+          f << "at (" << x << ", " << y << "): " << std::hex << a.pixel(x, y) << " vs " << b.pixel(x, y);
           first = f.str();
         }
       }
@@ -233,101 +233,101 @@ std::string FirstDifference(const TBitmap32& A, const TBitmap32& B) {
 
 // ---- rig ----
 
-EngineRig::EngineRig(const TSpriteDrawSource& Source, int32_t BoardW, int32_t BoardH, const TSpriteDrawParam& Param)
-    : Host(BoardW, BoardH) {
-  WireHost();
-  Engine = std::make_unique<TSpriteDraw>(&Host.Image, Param, Source, Host.App);
-  WireEngine();
+EngineRig::EngineRig(const TSpriteDrawSource& source, int32_t boardW, int32_t boardH, const TSpriteDrawParam& param)
+    : host(boardW, boardH) {
+  wireHost();
+  engine = std::make_unique<TSpriteDraw>(&host.image, param, source, host.app);
+  wireEngine();
 }
 
-EngineRig::EngineRig(const TJigsawSpriteCreator& Creator, int32_t BoardW, int32_t BoardH,
-                     const TSpriteDrawParam& Param)
-    : EngineRig(SpriteDrawSource(Creator), BoardW, BoardH, Param) {}
+EngineRig::EngineRig(const TJigsawSpriteCreator& creator, int32_t boardW, int32_t boardH,
+                     const TSpriteDrawParam& param)
+    : EngineRig(spriteDrawSource(creator), boardW, boardH, param) {}
 
-void EngineRig::WireHost() {
+void EngineRig::wireHost() {
   // The host's own handlers, installed before the engine takes the image over.
   {
-    Host.Image.OnMouseMove = [this](TObject*, TShiftState, int32_t X, int32_t Y) {
-      HostEvents.push_back("move " + std::to_string(X) + " " + std::to_string(Y));
+    host.image.onMouseMove = [this](TObject*, TShiftState, int32_t x, int32_t y) {
+      hostEvents.push_back("move " + std::to_string(x) + " " + std::to_string(y));
     };
-    Host.Image.OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int32_t X, int32_t Y) {
-      HostEvents.push_back("up " + std::to_string(X) + " " + std::to_string(Y));
-      Events.push_back("host-up");
+    host.image.onMouseUp = [this](TObject*, TMouseButton, TShiftState, int32_t x, int32_t y) {
+      hostEvents.push_back("up " + std::to_string(x) + " " + std::to_string(y));
+      events.push_back("host-up");
     };
   }
 }
 
-void EngineRig::WireEngine() {
+void EngineRig::wireEngine() {
   auto piece = [this](const char* what) {
     return [this, what](TObject*, int32_t c, int32_t r) {
-      Events.push_back(std::string(what) + " " + std::to_string(c) + " " + std::to_string(r));
+      events.push_back(std::string(what) + " " + std::to_string(c) + " " + std::to_string(r));
     };
   };
-  Engine->OnPiecesClick = piece("click");
-  Engine->OnPiecesRotate = piece("rotate");
-  Engine->OnPiecesInRightPlace = piece("place");
-  Engine->OnPiecesDrag = [this](TObject*, int32_t c, int32_t r, int32_t x, int32_t y) {
-    Events.push_back("drag " + std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(x) + " " +
+  engine->onPiecesClick = piece("click");
+  engine->onPiecesRotate = piece("rotate");
+  engine->onPiecesInRightPlace = piece("place");
+  engine->onPiecesDrag = [this](TObject*, int32_t c, int32_t r, int32_t x, int32_t y) {
+    events.push_back("drag " + std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(x) + " " +
                      std::to_string(y));
   };
-  Engine->OnWin = [this](TObject*) { Events.push_back("win"); };
-  Engine->OnLose = [this](TObject*) { Events.push_back("lose"); };
+  engine->onWin = [this](TObject*) { events.push_back("win"); };
+  engine->onLose = [this](TObject*) { events.push_back("lose"); };
 }
 
-TPoint EngineRig::Press(int32_t X, int32_t Y, TMouseButton Button, TShiftState Shift) {
+TPoint EngineRig::press(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
   int32_t c = 0, r = 0;
-  Engine->MouseDown(&Host.Image, Shift, X, Y, Button, c, r);
+  engine->mouseDown(&host.image, shift, x, y, button, c, r);
   return TPoint{c, r};
 }
 
-void EngineRig::Move(int32_t X, int32_t Y) { Host.Image.MouseMove(X, Y); }
+void EngineRig::move(int32_t x, int32_t y) { host.image.mouseMove(x, y); }
 
-void EngineRig::Release(int32_t X, int32_t Y, TMouseButton Button) { Host.Image.MouseUp(X, Y, Button); }
+void EngineRig::release(int32_t x, int32_t y, TMouseButton button) { host.image.mouseUp(x, y, button); }
 
-void EngineRig::Drag(TPoint From, TPoint To, int32_t Steps) {
-  Press(From.X, From.Y);
-  RunIdle();
-  for (int32_t i = 1; i <= Steps; ++i) {
-    Move(From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps);
-    RunIdle();
+void EngineRig::drag(TPoint from, TPoint to, int32_t steps) {
+  press(from.x, from.y);
+  runIdle();
+  for (int32_t i = 1; i <= steps; ++i) {
+    move(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
+    runIdle();
   }
-  Release(To.X, To.Y);
+  release(to.x, to.y);
 }
 
-TPoint EngineRig::VisiblePoint(int32_t Col, int32_t Row) const {
+TPoint EngineRig::visiblePoint(int32_t col, int32_t row) const {
   // Owner of every pixel of the piece's box, painted bottom to top.
-  const TSpriteDraw& e = *Engine;
-  const TPieceRec& target = e.Pieces()[size_t(Row)][size_t(Col)];
-  const int32_t rot = target.Rotation & 3;
+  const TSpriteDraw& e = *engine;
+  const TPieceRec& target = e.pieces()[size_t(row)][size_t(col)];
+  const int32_t rot = target.rotation & 3;
   const bool odd = rot & 1;
-  const TRect box{target.X, target.Y, target.X + (odd ? target.Height : target.Width),
-                  target.Y + (odd ? target.Width : target.Height)};
-  std::vector<int32_t> owner(size_t(box.Width()) * size_t(box.Height()), -1);
-  const TZPos& z = e.ZOrder();
+  const TRect box{target.x, target.y, target.x + (odd ? target.height : target.width),
+                  target.y + (odd ? target.width : target.height)};
+  std::vector<int32_t> owner(size_t(box.width()) * size_t(box.height()), -1);
+  const TZPos& z = e.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const TPieceRec& p = e.Pieces()[it->Row][it->Col];
-    const int32_t pr = p.Rotation & 3;
-    if (p.Sprites[size_t(pr)].empty()) continue;
-    const TBitmap32 s = Decoded(p, pr);
-    for (int32_t y = 0; y < s.Height(); ++y)
-      for (int32_t x = 0; x < s.Width(); ++x) {
-        const int32_t bx = p.X + x - box.Left, by = p.Y + y - box.Top;
-        if (bx < 0 || by < 0 || bx >= box.Width() || by >= box.Height() || s.Pixel(x, y) == 0) continue;
-        owner[size_t(by) * size_t(box.Width()) + size_t(bx)] = it->Row * e.PiecesX() + it->Col;
+    const TPieceRec& p = e.pieces()[it->row][it->col];
+    const int32_t pr = p.rotation & 3;
+    if (p.sprites[size_t(pr)].empty()) continue;
+    const TBitmap32 s = decoded(p, pr);
+    for (int32_t y = 0; y < s.height(); ++y)
+      for (int32_t x = 0; x < s.width(); ++x) {
+        const int32_t bx = p.x + x - box.left, by = p.y + y - box.top;
+        if (bx < 0 || by < 0 || bx >= box.width() || by >= box.height() || s.pixel(x, y) == 0) continue;
+        owner[size_t(by) * size_t(box.width()) + size_t(bx)] = it->row * e.piecesX() + it->col;
       }
   }
-  const int32_t want = Row * e.PiecesX() + Col;
-  const int32_t cx = box.Left + box.Width() / 2, cy = box.Top + box.Height() / 2;
+  const int32_t want = row * e.piecesX() + col;
+  const int32_t cx = box.left + box.width() / 2, cy = box.top + box.height() / 2;
   TPoint best{-1, -1};
   int64_t bestD = INT64_MAX;
-  for (int32_t y = 0; y < box.Height(); ++y)
-    for (int32_t x = 0; x < box.Width(); ++x) {
-      if (owner[size_t(y) * size_t(box.Width()) + size_t(x)] != want) continue;
-      const int32_t px = box.Left + x, py = box.Top + y;
-      if (px < 5 || py < 5 || px > e.BoardWidth() - 5 || py > e.BoardHeight() - 5) continue;
+  for (int32_t y = 0; y < box.height(); ++y)
+    for (int32_t x = 0; x < box.width(); ++x) {
+      if (owner[size_t(y) * size_t(box.width()) + size_t(x)] != want) continue;
+      const int32_t px = box.left + x, py = box.top + y;
+      if (px < 5 || py < 5 || px > e.boardWidth() - 5 || py > e.boardHeight() - 5) continue;
       const int64_t d = int64_t(px - cx) * (px - cx) + int64_t(py - cy) * (py - cy);
       if (d < bestD) bestD = d, best = TPoint{px, py};
     }
-  EXPECT_GE(best.X, 0) << "piece " << Col << "," << Row << " has no visible pixel";
+  EXPECT_GE(best.x, 0) << "piece " << col << "," << row << " has no visible pixel";
   return best;
 }

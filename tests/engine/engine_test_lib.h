@@ -16,69 +16,69 @@
 // transparent notch at its top-left corner and a half-transparent right column. Every piece
 // starts at its home, rotation 0, loose; tests place them.
 struct SyntheticCut {
-  TPieces Pieces;
-  int32_t Cols = 0;
-  int32_t Rows = 0;
-  int32_t CellW = 0;
-  int32_t CellH = 0;
-  TBitmap32 Solution;
-  bool NoPieceRotation = false;
-  bool NoPieceShadow = false;
-  TSpriteDrawSource Source() const;
+  TPieces pieces;
+  int32_t cols = 0;
+  int32_t rows = 0;
+  int32_t cellW = 0;
+  int32_t cellH = 0;
+  TBitmap32 solution;
+  bool noPieceRotation = false;
+  bool noPieceShadow = false;
+  TSpriteDrawSource source() const;
 };
-SyntheticCut MakeSyntheticCut(int32_t Cols, int32_t Rows, int32_t CellW = 40, int32_t CellH = 30,
-                              bool NoPieceRotation = false);
+SyntheticCut makeSyntheticCut(int32_t cols, int32_t rows, int32_t cellW = 40, int32_t cellH = 30,
+                              bool noPieceRotation = false);
 // The notch: pixels (x, y) with x + y < kNotch are transparent in the unturned image.
 constexpr int32_t kNotch = 4;
-TBitmap32 SyntheticPieceImage(int32_t W, int32_t H, uint32_t Seed);
+TBitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed);
 
 // A real cut of a photo-like picture with the plain template library: 280 x 200 gives 7 x 5
 // pieces at level 1.
-std::unique_ptr<TJigsawSpriteCreator> MakeRealCut(uint32_t Seed, int32_t PicW = 280, int32_t PicH = 200,
-                                                  int32_t BoardW = 800, int32_t BoardH = 600,
-                                                  bool NoPieceRotation = false, TRect Scatter = {});
-TBitmap32 PhotoLikePicture(int32_t W, int32_t H, uint32_t Seed);
+std::unique_ptr<TJigsawSpriteCreator> makeRealCut(uint32_t seed, int32_t picW = 280, int32_t picH = 200,
+                                                  int32_t boardW = 800, int32_t boardH = 600,
+                                                  bool noPieceRotation = false, TRect scatter = {});
+TBitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed);
 
 // ---- reference drawing: every sprite decoded into a scratch bitmap and drawn, every time ----
 
 // The background with the resting pieces, as a rebuild from the engine's present state makes it.
-TBitmap32 ReferenceLayer(const TSpriteDraw& E);
+TBitmap32 referenceLayer(const TSpriteDraw& e);
 // The frame composed over Layer from the engine's present state.
-TBitmap32 ReferenceFrame(const TSpriteDraw& E, TBitmap32 Layer);
+TBitmap32 referenceFrame(const TSpriteDraw& e, TBitmap32 layer);
 // A rubber-band frame: the snapshot with the band outlined.
-TBitmap32 ReferenceBand(const TBitmap32& Snapshot, const TRect& Band);
+TBitmap32 referenceBand(const TBitmap32& snapshot, const TRect& band);
 // The piece a plain hit test finds at (X, Y), by decoding sprites; (-1, -1) for none.
-TPoint ReferenceHit(const TSpriteDraw& E, int32_t X, int32_t Y);
+TPoint referenceHit(const TSpriteDraw& e, int32_t x, int32_t y);
 // The first pixel that differs, as text, or "" when the bitmaps are equal.
-std::string FirstDifference(const TBitmap32& A, const TBitmap32& B);
+std::string firstDifference(const TBitmap32& a, const TBitmap32& b);
 
 // ---- a host, an engine and a log of its events ----
 
 class EngineRig {
  public:
-  EngineRig(const TSpriteDrawSource& Source, int32_t BoardW = 800, int32_t BoardH = 600,
-            const TSpriteDrawParam& Param = {});
-  EngineRig(const TJigsawSpriteCreator& Creator, int32_t BoardW = 800, int32_t BoardH = 600,
-            const TSpriteDrawParam& Param = {});
+  EngineRig(const TSpriteDrawSource& source, int32_t boardW = 800, int32_t boardH = 600,
+            const TSpriteDrawParam& param = {});
+  EngineRig(const TJigsawSpriteCreator& creator, int32_t boardW = 800, int32_t boardH = 600,
+            const TSpriteDrawParam& param = {});
 
-  FakeHost Host;
-  std::unique_ptr<TSpriteDraw> Engine;
-  std::vector<std::string> Events;  // "click 1 2", "rotate ...", "drag c r x y", "place c r", "win", "lose", "tick n"
-  std::vector<std::string> HostEvents;  // the host's own mouse handlers: "move x y", "up x y"
+  FakeHost host;
+  std::unique_ptr<TSpriteDraw> engine;
+  std::vector<std::string> events;  // "click 1 2", "rotate ...", "drag c r x y", "place c r", "win", "lose", "tick n"
+  std::vector<std::string> hostEvents;  // the host's own mouse handlers: "move x y", "up x y"
 
-  TSpriteDraw& E() { return *Engine; }
+  TSpriteDraw& e() { return *engine; }
   // Mouse-down through the host's path; returns the (col, row) the engine reported.
-  TPoint Press(int32_t X, int32_t Y, TMouseButton Button = mbLeft, TShiftState Shift = 0);
-  void Move(int32_t X, int32_t Y);
-  void Release(int32_t X, int32_t Y, TMouseButton Button = mbLeft);
+  TPoint press(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
+  void move(int32_t x, int32_t y);
+  void release(int32_t x, int32_t y, TMouseButton button = mbLeft);
   // Press at From, move in Steps to To (an idle frame after each move), release at To.
-  void Drag(TPoint From, TPoint To, int32_t Steps = 3);
+  void drag(TPoint from, TPoint to, int32_t steps = 3);
   // A point of the piece that the hit test gives to that piece; fails the test if there is none.
-  TPoint VisiblePoint(int32_t Col, int32_t Row) const;
-  void RunIdle() { Host.App.RunIdle(); }
-  std::string LastEvent() const { return Events.empty() ? "" : Events.back(); }
+  TPoint visiblePoint(int32_t col, int32_t row) const;
+  void runIdle() { host.app.runIdle(); }
+  std::string lastEvent() const { return events.empty() ? "" : events.back(); }
 
  private:
-  void WireHost();
-  void WireEngine();
+  void wireHost();
+  void wireEngine();
 };

@@ -16,13 +16,13 @@ TEST(Blit, BlendPixelIsTheBitmapsBlend) {
         for (uint32_t bc = 0; bc < 256; bc += 5) {
           const TColor32 f = (fa << 24) | (fc << 16) | ((255 - fc) << 8) | (fc ^ 0x5A);
           const TColor32 b = ((bc * 7 & 255) << 24) | (bc << 16) | ((bc ^ 0xA5) << 8) | (255 - bc);
-          ASSERT_EQ(BlendPixel(f, b, master), BlendRegEx(f, b, master))
+          ASSERT_EQ(blendPixel(f, b, master), blendRegEx(f, b, master))
               << std::hex << f << " over " << b << " at " << std::dec << master;
         }
 }
 
 namespace {
-TBitmap32 Sprite(int32_t w, int32_t h, uint32_t seed) {
+TBitmap32 sprite(int32_t w, int32_t h, uint32_t seed) {
   TBitmap32 s(w, h);
   uint32_t r = seed;
   for (int32_t y = 0; y < h; ++y)
@@ -32,52 +32,52 @@ TBitmap32 Sprite(int32_t w, int32_t h, uint32_t seed) {
       const uint32_t kind = (r >> 28) % 4;
       if (kind == 0) continue;
       const uint32_t a = kind == 1 ? 255 : (r >> 8) & 255;
-      s.SetPixel(x, y, (a << 24) | (r & 0xFFFFFF) | 1);
+      s.setPixel(x, y, (a << 24) | (r & 0xFFFFFF) | 1);
     }
   return s;
 }
 }  // namespace
 
 TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
-  SetRandSeed(3);
+  setRandSeed(3);
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
-    const int32_t w = 1 + Random(40), h = 1 + Random(30);
-    const TBitmap32 s = Sprite(w, h, uint32_t(trial));
-    const std::vector<uint8_t> coded = TRLE::EncodeBytes(s.Bits(), size_t(w) * size_t(h) * 4);
-    const int32_t x = Random(90) - 30, y = Random(70) - 20;
-    const TRect clip{Random(70) - 10, Random(50) - 10, Random(80), Random(60)};
+    const int32_t w = 1 + random(40), h = 1 + random(30);
+    const TBitmap32 s = sprite(w, h, uint32_t(trial));
+    const std::vector<uint8_t> coded = TRLE::encodeBytes(s.bits(), size_t(w) * size_t(h) * 4);
+    const int32_t x = random(90) - 30, y = random(70) - 20;
+    const TRect clip{random(70) - 10, random(50) - 10, random(80), random(60)};
     const uint8_t master = uint8_t(trial % 3 == 0 ? 127 : 255);
     TBitmap32 got(60, 40), want(60, 40);
-    for (int32_t i = 0; i < 60 * 40; ++i) got.Bits()[i] = want.Bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u);
-    BlendCodedSprite(got, coded.data(), coded.size(), w, h, x, y, master, clip);
+    for (int32_t i = 0; i < 60 * 40; ++i) got.bits()[i] = want.bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+    blendCodedSprite(got, coded.data(), coded.size(), w, h, x, y, master, clip);
     // The plain way: decode, draw into a clipped copy.
     TBitmap32 scratch(w, h);
-    TRLE::Decode(coded.data(), coded.size(), scratch.Bits(), size_t(w) * size_t(h) * 4);
-    scratch.SetDrawMode(dmBlend);
-    scratch.SetMasterAlpha(master);
+    TRLE::decode(coded.data(), coded.size(), scratch.bits(), size_t(w) * size_t(h) * 4);
+    scratch.setDrawMode(dmBlend);
+    scratch.setMasterAlpha(master);
     TBitmap32 drawn = want;
-    drawn.Draw(x, y, scratch);
-    const TRect c = IntersectRect(clip, want.BoundsRect());
-    CopyRect(want, drawn, c);
-    ASSERT_EQ(FirstDifference(got, want), "");
+    drawn.draw(x, y, scratch);
+    const TRect c = intersectRect(clip, want.boundsRect());
+    copyRect(want, drawn, c);
+    ASSERT_EQ(firstDifference(got, want), "");
     // And the plain pixels of a shadow alike.
     TBitmap32 got2 = got, want2 = got;
-    BlendPixels(got2, s.Bits(), w, h, x, y, 220, clip);
+    blendPixels(got2, s.bits(), w, h, x, y, 220, clip);
     TBitmap32 sh = s;
-    sh.SetDrawMode(dmBlend);
-    sh.SetMasterAlpha(220);
+    sh.setDrawMode(dmBlend);
+    sh.setMasterAlpha(220);
     TBitmap32 drawn2 = want2;
-    drawn2.Draw(x, y, sh);
-    CopyRect(want2, drawn2, c);
-    ASSERT_EQ(FirstDifference(got2, want2), "");
-    for (int32_t i = 0; i < w * h; i += 7) ASSERT_EQ(CodedPixelAt(coded.data(), coded.size(), size_t(i)), s.Bits()[i]);
+    drawn2.draw(x, y, sh);
+    copyRect(want2, drawn2, c);
+    ASSERT_EQ(firstDifference(got2, want2), "");
+    for (int32_t i = 0; i < w * h; i += 7) ASSERT_EQ(codedPixelAt(coded.data(), coded.size(), size_t(i)), s.bits()[i]);
   }
 }
 
 TEST(Blit, DamagedCodedDataDrawsWhatItHoldsAndNoMore) {
-  const TBitmap32 s = Sprite(12, 9, 5);
-  const std::vector<uint8_t> coded = TRLE::EncodeBytes(s.Bits(), 12 * 9 * 4);
+  const TBitmap32 s = sprite(12, 9, 5);
+  const std::vector<uint8_t> coded = TRLE::encodeBytes(s.bits(), 12 * 9 * 4);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -98,12 +98,12 @@ TEST(Blit, DamagedCodedDataDrawsWhatItHoldsAndNoMore) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TBitmap32 dst(20, 20, 0xFF102030);
-    BlendCodedSprite(dst, c.bytes.data(), c.bytes.size(), 12, 9, 4, 5, 255, dst.BoundsRect());
+    blendCodedSprite(dst, c.bytes.data(), c.bytes.size(), 12, 9, 4, 5, 255, dst.boundsRect());
     for (int32_t y = 0; y < 20; ++y)
       for (int32_t x = 0; x < 20; ++x) {
         if (x >= 4 && y >= 5 && x < 16 && y < 14) continue;
-        ASSERT_EQ(dst.Pixel(x, y), 0xFF102030u) << x << "," << y;
+        ASSERT_EQ(dst.pixel(x, y), 0xFF102030u) << x << "," << y;
       }
-    for (size_t i = 0; i < 12 * 9 + 5; ++i) (void)CodedPixelAt(c.bytes.data(), c.bytes.size(), i);
+    for (size_t i = 0; i < 12 * 9 + 5; ++i) (void)codedPixelAt(c.bytes.data(), c.bytes.size(), i);
   }
 }

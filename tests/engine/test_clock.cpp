@@ -8,41 +8,41 @@
 
 namespace {
 // Every piece joined at home, shifted by (dx, dy): a solved board.
-SyntheticCut SolvedCut(int32_t cols, int32_t rows, int32_t dx = 100, int32_t dy = 80) {
-  SyntheticCut cut = MakeSyntheticCut(cols, rows, 40, 30);
-  for (auto& row : cut.Pieces)
+SyntheticCut solvedCut(int32_t cols, int32_t rows, int32_t dx = 100, int32_t dy = 80) {
+  SyntheticCut cut = makeSyntheticCut(cols, rows, 40, 30);
+  for (auto& row : cut.pieces)
     for (TPieceRec& p : row) {
-      p.State = 1;
-      p.X = p.HomeX + dx;
-      p.Y = p.HomeY + dy;
+      p.state = 1;
+      p.x = p.homeX + dx;
+      p.y = p.homeY + dy;
     }
   return cut;
 }
 
-SyntheticCut LooseCut(int32_t cols, int32_t rows) {
-  SyntheticCut cut = MakeSyntheticCut(cols, rows, 40, 30);
+SyntheticCut looseCut(int32_t cols, int32_t rows) {
+  SyntheticCut cut = makeSyntheticCut(cols, rows, 40, 30);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = cut.Pieces[size_t(r)][size_t(c)];
-      p.X = 60 + c * 90;
-      p.Y = 300 + r * 70;
+      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      p.x = 60 + c * 90;
+      p.y = 300 + r * 70;
     }
   return cut;
 }
 
 struct Clock {
   std::vector<int32_t> delivered;
-  void Attach(EngineRig& rig) {
-    rig.E().SetOnTicks([this, &rig](TObject*, int32_t& counter) {
+  void attach(EngineRig& rig) {
+    rig.e().setOnTicks([this, &rig](TObject*, int32_t& counter) {
       delivered.push_back(counter);
-      rig.Events.push_back("tick " + std::to_string(counter));
+      rig.events.push_back("tick " + std::to_string(counter));
     });
   }
 };
 
-int32_t Count(const EngineRig& rig, const std::string& what) {
+int32_t count(const EngineRig& rig, const std::string& what) {
   int32_t n = 0;
-  for (const std::string& s : rig.Events) n += s == what;
+  for (const std::string& s : rig.events) n += s == what;
   return n;
 }
 }  // namespace
@@ -50,27 +50,27 @@ int32_t Count(const EngineRig& rig, const std::string& what) {
 // ---- clock ----
 
 TEST(Clock, TimeTrialCountsDownThenLosesOnTheTickAfterZero) {
-  SyntheticCut cut = LooseCut(2, 2);
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  e.SetTimeTrialMode(true);
-  e.SetTicks(3);
+  SyntheticCut cut = looseCut(2, 2);
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  e.setTimeTrialMode(true);
+  e.setTicks(3);
   Clock clock;
-  clock.Attach(rig);
-  EXPECT_TRUE(e.ClockTimer().Enabled());
-  for (int i = 0; i < 3; ++i) rig.Host.App.AdvanceTime(1000);
+  clock.attach(rig);
+  EXPECT_TRUE(e.clockTimer().enabled());
+  for (int i = 0; i < 3; ++i) rig.host.app.advanceTime(1000);
   EXPECT_EQ(clock.delivered, (std::vector<int32_t>{2, 1, 0}));
-  EXPECT_EQ(e.Ticks(), 0);
-  EXPECT_EQ(Count(rig, "lose"), 0);
-  e.HitTest(90 + 20, 300 + 15);  // the current piece moves to (1,0); the loss sets it back
-  rig.Host.App.AdvanceTime(1000);
+  EXPECT_EQ(e.ticks(), 0);
+  EXPECT_EQ(count(rig, "lose"), 0);
+  e.hitTest(90 + 20, 300 + 15);  // the current piece moves to (1,0); the loss sets it back
+  rig.host.app.advanceTime(1000);
   EXPECT_EQ(clock.delivered, (std::vector<int32_t>{2, 1, 0, 0}));
-  EXPECT_EQ(rig.Events.back(), "lose");
-  EXPECT_EQ(e.CurrentCol(), 0);
-  EXPECT_FALSE(e.ClockTimer().Enabled());
-  rig.Host.App.AdvanceTime(5000);
+  EXPECT_EQ(rig.events.back(), "lose");
+  EXPECT_EQ(e.currentCol(), 0);
+  EXPECT_FALSE(e.clockTimer().enabled());
+  rig.host.app.advanceTime(5000);
   EXPECT_EQ(clock.delivered.size(), 4u);
-  EXPECT_EQ(Count(rig, "lose"), 1);
+  EXPECT_EQ(count(rig, "lose"), 1);
 }
 
 TEST(Clock, CountsUpAndTheHandlerMayChangeTheCounter) {
@@ -81,59 +81,59 @@ TEST(Clock, CountsUpAndTheHandlerMayChangeTheCounter) {
   } cases[] = {{"from 0", 0, {1, 2, 3}}, {"from a saved 125", 125, {126, 127, 128}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyntheticCut cut = LooseCut(2, 2);
-    EngineRig rig(cut.Source());
-    rig.E().SetTicks(c.start);
+    SyntheticCut cut = looseCut(2, 2);
+    EngineRig rig(cut.source());
+    rig.e().setTicks(c.start);
     Clock clock;
-    clock.Attach(rig);
-    for (int i = 0; i < 3; ++i) rig.Host.App.AdvanceTime(1000);
+    clock.attach(rig);
+    for (int i = 0; i < 3; ++i) rig.host.app.advanceTime(1000);
     EXPECT_EQ(clock.delivered, c.want);
-    EXPECT_EQ(rig.E().Ticks(), c.want.back());
+    EXPECT_EQ(rig.e().ticks(), c.want.back());
   }
-  SyntheticCut cut = LooseCut(2, 2);
-  EngineRig rig(cut.Source());
-  rig.E().SetOnTicks([](TObject*, int32_t& counter) { counter = counter == 1 ? 100 : counter; });
-  rig.Host.App.AdvanceTime(1000);
-  EXPECT_EQ(rig.E().Ticks(), 1);  // taken before the handler ran
-  rig.Host.App.AdvanceTime(1000);
-  EXPECT_EQ(rig.E().Ticks(), 101);
+  SyntheticCut cut = looseCut(2, 2);
+  EngineRig rig(cut.source());
+  rig.e().setOnTicks([](TObject*, int32_t& counter) { counter = counter == 1 ? 100 : counter; });
+  rig.host.app.advanceTime(1000);
+  EXPECT_EQ(rig.e().ticks(), 1);  // taken before the handler ran
+  rig.host.app.advanceTime(1000);
+  EXPECT_EQ(rig.e().ticks(), 101);
 }
 
 TEST(Clock, ASolvedBoardDoesNotStartIt) {
-  SyntheticCut cut = SolvedCut(2, 2);
-  EngineRig rig(cut.Source());
+  SyntheticCut cut = solvedCut(2, 2);
+  EngineRig rig(cut.source());
   Clock clock;
-  clock.Attach(rig);
-  EXPECT_TRUE(rig.E().Won());
-  EXPECT_FALSE(rig.E().ClockTimer().Enabled());
-  rig.Host.App.AdvanceTime(3000);
+  clock.attach(rig);
+  EXPECT_TRUE(rig.e().won());
+  EXPECT_FALSE(rig.e().clockTimer().enabled());
+  rig.host.app.advanceTime(3000);
   EXPECT_TRUE(clock.delivered.empty());
 }
 
 TEST(Clock, EnabledTimerAndPause) {
-  SyntheticCut cut = LooseCut(2, 2);
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
+  SyntheticCut cut = looseCut(2, 2);
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
   Clock clock;
-  clock.Attach(rig);
-  rig.Host.App.AdvanceTime(1000);
-  e.SetEnabledTimer(false);
-  rig.Host.App.AdvanceTime(3000);
+  clock.attach(rig);
+  rig.host.app.advanceTime(1000);
+  e.setEnabledTimer(false);
+  rig.host.app.advanceTime(3000);
   EXPECT_EQ(clock.delivered.size(), 1u);
-  EXPECT_FALSE(e.EnabledTimer());
-  e.TogglePause();
-  EXPECT_TRUE(e.GamePaused());
-  rig.Host.App.AdvanceTime(3000);
+  EXPECT_FALSE(e.enabledTimer());
+  e.togglePause();
+  EXPECT_TRUE(e.gamePaused());
+  rig.host.app.advanceTime(3000);
   EXPECT_EQ(clock.delivered.size(), 1u);
   // Resuming restarts the clock whatever EnabledTimer says.
-  e.TogglePause();
-  EXPECT_FALSE(e.GamePaused());
-  EXPECT_TRUE(e.ClockTimer().Enabled());
-  rig.Host.App.AdvanceTime(2000);
+  e.togglePause();
+  EXPECT_FALSE(e.gamePaused());
+  EXPECT_TRUE(e.clockTimer().enabled());
+  rig.host.app.advanceTime(2000);
   EXPECT_EQ(clock.delivered, (std::vector<int32_t>{1, 2, 3}));
-  e.SetEnabledTimer(true);
-  e.TogglePause();
-  rig.Host.App.AdvanceTime(2000);
+  e.setEnabledTimer(true);
+  e.togglePause();
+  rig.host.app.advanceTime(2000);
   EXPECT_EQ(clock.delivered.size(), 3u);
 }
 
@@ -144,25 +144,25 @@ TEST(Clock, TimeTrialWinsOnATickWhenTheBoardIsSolved) {
   } cases[] = {{"time left", 7}, {"at zero, instead of losing", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyntheticCut cut = LooseCut(2, 1);
-    EngineRig rig(cut.Source());
-    TSpriteDraw& e = rig.E();
-    e.SetTimeTrialMode(true);
-    e.SetTicks(c.counter);
+    SyntheticCut cut = looseCut(2, 1);
+    EngineRig rig(cut.source());
+    TSpriteDraw& e = rig.e();
+    e.setTimeTrialMode(true);
+    e.setTicks(c.counter);
     Clock clock;
-    clock.Attach(rig);
-    ASSERT_TRUE(e.ClockTimer().Enabled());
+    clock.attach(rig);
+    ASSERT_TRUE(e.clockTimer().enabled());
     // Solved behind the clock's back, as a restore or a nudge could.
     for (int32_t col = 0; col < 2; ++col) {
-      e.Piece(0, col).State = 1;
-      e.Piece(0, col).X = 200 + col * 40;
-      e.Piece(0, col).Y = 200;
+      e.piece(0, col).state = 1;
+      e.piece(0, col).x = 200 + col * 40;
+      e.piece(0, col).y = 200;
     }
-    rig.Host.App.AdvanceTime(1000);
+    rig.host.app.advanceTime(1000);
     EXPECT_TRUE(clock.delivered.empty());  // a winning tick reports no time
-    EXPECT_EQ(rig.Events, (std::vector<std::string>{"win"}));
-    EXPECT_EQ(e.Ticks(), c.counter);
-    EXPECT_FALSE(e.ClockTimer().Enabled());
+    EXPECT_EQ(rig.events, (std::vector<std::string>{"win"}));
+    EXPECT_EQ(e.ticks(), c.counter);
+    EXPECT_FALSE(e.clockTimer().enabled());
   }
 }
 
@@ -176,37 +176,37 @@ TEST(Win, IsSolved) {
   } cases[] = {
       {"joined at home", [](SyntheticCut&) {}, true},
       {"shifted by 50 as a whole", [](SyntheticCut& c) {
-         for (auto& row : c.Pieces)
-           for (TPieceRec& p : row) p.X += 50, p.Y -= 50;
+         for (auto& row : c.pieces)
+           for (TPieceRec& p : row) p.x += 50, p.y -= 50;
        }, true},
-      {"one piece turned a quarter", [](SyntheticCut& c) { c.Pieces[1][2].Rotation = 1; }, false},
-      {"the reference piece turned", [](SyntheticCut& c) { c.Pieces[0][0].Rotation = 2; }, false},
-      {"one piece loose", [](SyntheticCut& c) { c.Pieces[1][1].State = 0; }, false},
-      {"one piece 5 off", [](SyntheticCut& c) { c.Pieces[1][1].X += 5; }, true},
-      {"one piece 6 off", [](SyntheticCut& c) { c.Pieces[1][1].Y -= 6; }, false},
+      {"one piece turned a quarter", [](SyntheticCut& c) { c.pieces[1][2].rotation = 1; }, false},
+      {"the reference piece turned", [](SyntheticCut& c) { c.pieces[0][0].rotation = 2; }, false},
+      {"one piece loose", [](SyntheticCut& c) { c.pieces[1][1].state = 0; }, false},
+      {"one piece 5 off", [](SyntheticCut& c) { c.pieces[1][1].x += 5; }, true},
+      {"one piece 6 off", [](SyntheticCut& c) { c.pieces[1][1].y -= 6; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyntheticCut cut = SolvedCut(3, 2);
+    SyntheticCut cut = solvedCut(3, 2);
     c.change(cut);
-    EngineRig rig(cut.Source());
-    EXPECT_EQ(rig.E().IsSolved(), c.solved);
+    EngineRig rig(cut.source());
+    EXPECT_EQ(rig.e().isSolved(), c.solved);
   }
 }
 
 TEST(Win, CheckWinEndsTheRoundOnce) {
-  SyntheticCut cut = SolvedCut(2, 2);
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  rig.Host.App.SetOnIdle([](TObject*, bool&) {});
-  e.CheckWin();
-  EXPECT_EQ(rig.Events, (std::vector<std::string>{"win"}));
-  EXPECT_TRUE(e.Finished());
-  EXPECT_FALSE(rig.Host.App.HasIdle());
-  EXPECT_FALSE(e.OnTicks());
-  EXPECT_FALSE(e.IsSolved());
-  e.CheckWin();
-  EXPECT_EQ(Count(rig, "win"), 1);
+  SyntheticCut cut = solvedCut(2, 2);
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  rig.host.app.setOnIdle([](TObject*, bool&) {});
+  e.checkWin();
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"win"}));
+  EXPECT_TRUE(e.finished());
+  EXPECT_FALSE(rig.host.app.hasIdle());
+  EXPECT_FALSE(e.onTicks());
+  EXPECT_FALSE(e.isSolved());
+  e.checkWin();
+  EXPECT_EQ(count(rig, "win"), 1);
 }
 
 TEST(Win, TimeTrialReleaseWinsOnlyWithTimeLeft) {
@@ -217,99 +217,99 @@ TEST(Win, TimeTrialReleaseWinsOnlyWithTimeLeft) {
   } cases[] = {{"time left", 30, true}, {"no time left", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyntheticCut cut = LooseCut(2, 1);
-    EngineRig rig(cut.Source());
-    TSpriteDraw& e = rig.E();
-    e.SetTimeTrialMode(true);
-    e.SetTicks(c.counter);
+    SyntheticCut cut = looseCut(2, 1);
+    EngineRig rig(cut.source());
+    TSpriteDraw& e = rig.e();
+    e.setTimeTrialMode(true);
+    e.setTicks(c.counter);
     Clock clock;
-    clock.Attach(rig);
-    const TPieceRec& p = e.Pieces()[0][1];
-    const TPieceRec& n = e.Pieces()[0][0];
-    const TPoint from{p.X + 20, p.Y + 15};
-    rig.Drag(from, TPoint{from.X + n.X + 40 - p.X, from.Y + n.Y - p.Y});
-    EXPECT_EQ(Count(rig, "win"), c.wins ? 1 : 0);
-    EXPECT_EQ(e.ClockTimer().Enabled(), !c.wins);
-    EXPECT_FALSE(e.Finished());  // the time-trial path never finishes the round
+    clock.attach(rig);
+    const TPieceRec& p = e.pieces()[0][1];
+    const TPieceRec& n = e.pieces()[0][0];
+    const TPoint from{p.x + 20, p.y + 15};
+    rig.drag(from, TPoint{from.x + n.x + 40 - p.x, from.y + n.y - p.y});
+    EXPECT_EQ(count(rig, "win"), c.wins ? 1 : 0);
+    EXPECT_EQ(e.clockTimer().enabled(), !c.wins);
+    EXPECT_FALSE(e.finished());  // the time-trial path never finishes the round
   }
 }
 
 // ---- solving one piece ----
 
 TEST(SolveOnePiece, AJoinedPieceIsLeftAlone) {
-  SyntheticCut cut = SolvedCut(2, 2);
-  cut.Pieces[1][1].X += 100;
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  e.HitTest(e.Pieces()[1][1].X + 20, e.Pieces()[1][1].Y + 15);
-  e.SolveOnePiece();
-  EXPECT_FALSE(e.OnePieceSolving());
-  ASSERT_NE(e.AnimTimer(), nullptr);
-  EXPECT_FALSE(e.AnimTimer()->Enabled());
-  rig.Host.App.AdvanceTime(1000);
-  EXPECT_EQ(e.Pieces()[1][1].X, 100 + 40 + 100);
+  SyntheticCut cut = solvedCut(2, 2);
+  cut.pieces[1][1].x += 100;
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  e.hitTest(e.pieces()[1][1].x + 20, e.pieces()[1][1].y + 15);
+  e.solveOnePiece();
+  EXPECT_FALSE(e.onePieceSolving());
+  ASSERT_NE(e.animTimer(), nullptr);
+  EXPECT_FALSE(e.animTimer()->enabled());
+  rig.host.app.advanceTime(1000);
+  EXPECT_EQ(e.pieces()[1][1].x, 100 + 40 + 100);
 }
 
 TEST(SolveOnePiece, AnimatesTheHintedPieceBesideItsFirstNeighbour) {
-  SyntheticCut cut = LooseCut(3, 2);
-  cut.Pieces[0][1].Rotation = 3;  // the first neighbour of (1,1) in row-major order
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  e.SetJigsawMagnet(2);
-  const TPieceRec& s = e.Pieces()[1][1];
-  e.HitTest(s.X + 20, s.Y + 15);
-  e.SolveOnePiece();
-  ASSERT_TRUE(e.OnePieceSolving());
-  EXPECT_EQ(s.Rotation, 3);
-  EXPECT_EQ(e.AnimTimer()->Interval(), 10);
-  EXPECT_EQ(e.TargetPiece(), (TPoint{1, 0}));
-  const TPoint hs = e.RotatedHome(1, 1), hn = e.RotatedHome(0, 1);
-  const TPieceRec& n = e.Pieces()[0][1];
-  const TPoint target{hs.X + n.X - hn.X, hs.Y + n.Y - hn.Y};
-  EXPECT_EQ(e.Target(), target);
+  SyntheticCut cut = looseCut(3, 2);
+  cut.pieces[0][1].rotation = 3;  // the first neighbour of (1,1) in row-major order
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  e.setJigsawMagnet(2);
+  const TPieceRec& s = e.pieces()[1][1];
+  e.hitTest(s.x + 20, s.y + 15);
+  e.solveOnePiece();
+  ASSERT_TRUE(e.onePieceSolving());
+  EXPECT_EQ(s.rotation, 3);
+  EXPECT_EQ(e.animTimer()->interval(), 10);
+  EXPECT_EQ(e.targetPiece(), (TPoint{1, 0}));
+  const TPoint hs = e.rotatedHome(1, 1), hn = e.rotatedHome(0, 1);
+  const TPieceRec& n = e.pieces()[0][1];
+  const TPoint target{hs.x + n.x - hn.x, hs.y + n.y - hn.y};
+  EXPECT_EQ(e.target(), target);
   // Input is refused meanwhile.
-  EXPECT_EQ(rig.Press(s.X + 15, s.Y + 20), (TPoint{-1, -1}));
-  const TPoint start{s.X, s.Y};
-  rig.Host.App.AdvanceTime(10);
-  EXPECT_EQ(s.X, start.X + (target.X > start.X ? 15 : -15));
+  EXPECT_EQ(rig.press(s.x + 15, s.y + 20), (TPoint{-1, -1}));
+  const TPoint start{s.x, s.y};
+  rig.host.app.advanceTime(10);
+  EXPECT_EQ(s.x, start.x + (target.x > start.x ? 15 : -15));
   int ticks = 1;
-  while (e.OnePieceSolving() && ticks < 1000) {
-    rig.Host.App.AdvanceTime(10);
+  while (e.onePieceSolving() && ticks < 1000) {
+    rig.host.app.advanceTime(10);
     ++ticks;
   }
-  EXPECT_FALSE(e.OnePieceSolving());
-  EXPECT_EQ((TPoint{s.X, s.Y}), target);
-  EXPECT_EQ(s.State, 1);
-  EXPECT_EQ(n.State, 1);
-  EXPECT_EQ(e.PiecesLeft(), 4);
-  EXPECT_EQ(rig.Events, (std::vector<std::string>{"place 1 1"}));
-  EXPECT_EQ(e.AnimTimer(), nullptr);
-  EXPECT_EQ(e.CurrentCol(), 1);
-  EXPECT_EQ(e.CurrentRow(), 1);
-  EXPECT_FALSE(s.Shadows[3].empty());
-  EXPECT_LE(e.Steps().X, 15);
-  EXPECT_EQ(FirstDifference(rig.Host.Image.Bitmap(), ReferenceFrame(e, ReferenceLayer(e))), "");
+  EXPECT_FALSE(e.onePieceSolving());
+  EXPECT_EQ((TPoint{s.x, s.y}), target);
+  EXPECT_EQ(s.state, 1);
+  EXPECT_EQ(n.state, 1);
+  EXPECT_EQ(e.piecesLeft(), 4);
+  EXPECT_EQ(rig.events, (std::vector<std::string>{"place 1 1"}));
+  EXPECT_EQ(e.animTimer(), nullptr);
+  EXPECT_EQ(e.currentCol(), 1);
+  EXPECT_EQ(e.currentRow(), 1);
+  EXPECT_FALSE(s.shadows[3].empty());
+  EXPECT_LE(e.steps().x, 15);
+  EXPECT_EQ(firstDifference(rig.host.image.bitmap(), referenceFrame(e, referenceLayer(e))), "");
 }
 
 TEST(SolveOnePiece, SolvingTheLastPieceWinsOnce) {
-  SyntheticCut cut = SolvedCut(2, 1);
-  cut.Pieces[0][1].State = 0;
-  cut.Pieces[0][1].X = 500;
-  cut.Pieces[0][1].Y = 400;
-  cut.Pieces[0][0].State = 0;
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
+  SyntheticCut cut = solvedCut(2, 1);
+  cut.pieces[0][1].state = 0;
+  cut.pieces[0][1].x = 500;
+  cut.pieces[0][1].y = 400;
+  cut.pieces[0][0].state = 0;
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
   Clock clock;
-  clock.Attach(rig);
-  e.HitTest(520, 415);
-  e.SolveOnePiece();
-  for (int i = 0; i < 200 && e.OnePieceSolving(); ++i) rig.Host.App.AdvanceTime(10);
-  EXPECT_EQ(Count(rig, "win"), 1);
-  EXPECT_EQ(rig.LastEvent(), "win");
-  EXPECT_TRUE(e.Finished());
-  EXPECT_FALSE(e.ClockTimer().Enabled());
-  rig.Host.App.AdvanceTime(5000);
-  EXPECT_EQ(Count(rig, "win"), 1);
+  clock.attach(rig);
+  e.hitTest(520, 415);
+  e.solveOnePiece();
+  for (int i = 0; i < 200 && e.onePieceSolving(); ++i) rig.host.app.advanceTime(10);
+  EXPECT_EQ(count(rig, "win"), 1);
+  EXPECT_EQ(rig.lastEvent(), "win");
+  EXPECT_TRUE(e.finished());
+  EXPECT_FALSE(e.clockTimer().enabled());
+  rig.host.app.advanceTime(5000);
+  EXPECT_EQ(count(rig, "win"), 1);
 }
 
 // ---- solving all ----
@@ -328,107 +328,107 @@ TEST(SolveAll, TheQuestionDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SyntheticCut cut = LooseCut(2, 2);
-    cut.Pieces[0][0].State = 1;
-    EngineRig rig(cut.Source());
-    rig.Host.App.Answers.assign(c.answers.begin(), c.answers.end());
-    rig.E().SolveAll(c.confirm);
-    EXPECT_EQ(rig.Host.App.Questions, c.asked ? std::vector<std::string>{"Solve all pieces?"} : std::vector<std::string>{});
-    EXPECT_EQ(rig.E().AutoSolving(), c.starts);
-    EXPECT_EQ(rig.E().Pieces()[0][0].State, c.starts ? 0 : 1);  // every piece first becomes loose
+    SyntheticCut cut = looseCut(2, 2);
+    cut.pieces[0][0].state = 1;
+    EngineRig rig(cut.source());
+    rig.host.app.answers.assign(c.answers.begin(), c.answers.end());
+    rig.e().solveAll(c.confirm);
+    EXPECT_EQ(rig.host.app.questions, c.asked ? std::vector<std::string>{"Solve all pieces?"} : std::vector<std::string>{});
+    EXPECT_EQ(rig.e().autoSolving(), c.starts);
+    EXPECT_EQ(rig.e().pieces()[0][0].state, c.starts ? 0 : 1);  // every piece first becomes loose
   }
 }
 
 TEST(SolveAll, IgnoredWhilePausedOrSolvingOrFinished) {
-  SyntheticCut cut = LooseCut(2, 2);
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  e.TogglePause();
-  e.SolveAll(1);
-  EXPECT_TRUE(rig.Host.App.Questions.empty());
-  EXPECT_FALSE(e.AutoSolving());
-  e.TogglePause();
-  e.SolveAll(0);
-  ASSERT_TRUE(e.AutoSolving());
-  e.SolveOnePiece();
-  EXPECT_FALSE(e.OnePieceSolving());
-  while (e.AutoSolving()) rig.Host.App.AdvanceTime(20);
+  SyntheticCut cut = looseCut(2, 2);
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  e.togglePause();
+  e.solveAll(1);
+  EXPECT_TRUE(rig.host.app.questions.empty());
+  EXPECT_FALSE(e.autoSolving());
+  e.togglePause();
+  e.solveAll(0);
+  ASSERT_TRUE(e.autoSolving());
+  e.solveOnePiece();
+  EXPECT_FALSE(e.onePieceSolving());
+  while (e.autoSolving()) rig.host.app.advanceTime(20);
   // A finished round is not solved again: its win test answers false, so it would never end.
-  e.SolveAll(0);
-  EXPECT_FALSE(e.AutoSolving());
+  e.solveAll(0);
+  EXPECT_FALSE(e.autoSolving());
 }
 
 TEST(SolveAll, RunsEveryPieceHomeAndWinsOnce) {
-  auto cut = MakeRealCut(31);
+  auto cut = makeRealCut(31);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.E();
+  TSpriteDraw& e = rig.e();
   Clock clock;
-  clock.Attach(rig);
-  e.SolveAll(0);
-  EXPECT_EQ(e.AnimTimer()->Interval(), 20);
-  EXPECT_FALSE(rig.Host.App.HasIdle());
+  clock.attach(rig);
+  e.solveAll(0);
+  EXPECT_EQ(e.animTimer()->interval(), 20);
+  EXPECT_FALSE(rig.host.app.hasIdle());
   int ticks = 0;
-  while (e.AutoSolving() && ticks < 2000) {
-    rig.Host.App.AdvanceTime(20);
+  while (e.autoSolving() && ticks < 2000) {
+    rig.host.app.advanceTime(20);
     ++ticks;
   }
-  EXPECT_FALSE(e.AutoSolving());
-  EXPECT_EQ(Count(rig, "win"), 1);
-  EXPECT_EQ(rig.LastEvent(), "win");
-  EXPECT_EQ(e.AnimTimer(), nullptr);
-  EXPECT_FALSE(e.ClockTimer().Enabled());
-  EXPECT_TRUE(e.Finished());
-  for (const auto& row : e.Pieces())
+  EXPECT_FALSE(e.autoSolving());
+  EXPECT_EQ(count(rig, "win"), 1);
+  EXPECT_EQ(rig.lastEvent(), "win");
+  EXPECT_EQ(e.animTimer(), nullptr);
+  EXPECT_FALSE(e.clockTimer().enabled());
+  EXPECT_TRUE(e.finished());
+  for (const auto& row : e.pieces())
     for (const TPieceRec& p : row) {
-      EXPECT_EQ(p.X, p.HomeX + e.CenterOffX());
-      EXPECT_EQ(p.Y, p.HomeY + e.CenterOffY());
-      EXPECT_EQ(p.Rotation, 0);
-      EXPECT_EQ(p.State, 1);
+      EXPECT_EQ(p.x, p.homeX + e.centerOffX());
+      EXPECT_EQ(p.y, p.homeY + e.centerOffY());
+      EXPECT_EQ(p.rotation, 0);
+      EXPECT_EQ(p.state, 1);
     }
-  EXPECT_EQ(FirstDifference(rig.Host.Image.Bitmap(), ReferenceFrame(e, ReferenceLayer(e))), "");
-  const size_t events = rig.Events.size();
-  rig.Host.App.AdvanceTime(10000);
-  EXPECT_EQ(rig.Events.size(), events);
+  EXPECT_EQ(firstDifference(rig.host.image.bitmap(), referenceFrame(e, referenceLayer(e))), "");
+  const size_t events = rig.events.size();
+  rig.host.app.advanceTime(10000);
+  EXPECT_EQ(rig.events.size(), events);
 }
 
 TEST(SolveAll, PiecesLeftFollowsThePiecesItPlaces) {
-  SyntheticCut cut = LooseCut(3, 2);
-  cut.Pieces[0][0].State = 1;
-  cut.Pieces[0][1].State = 1;
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  ASSERT_EQ(e.PiecesLeft(), 4);
-  e.SolveAll(0);
-  EXPECT_EQ(e.PiecesLeft(), 6) << "every piece first becomes loose";
+  SyntheticCut cut = looseCut(3, 2);
+  cut.pieces[0][0].state = 1;
+  cut.pieces[0][1].state = 1;
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  ASSERT_EQ(e.piecesLeft(), 4);
+  e.solveAll(0);
+  EXPECT_EQ(e.piecesLeft(), 6) << "every piece first becomes loose";
   auto loose = [&e] {
     int32_t n = 0;
-    for (const auto& row : e.Pieces())
-      for (const TPieceRec& p : row) n += p.State == 0;
+    for (const auto& row : e.pieces())
+      for (const TPieceRec& p : row) n += p.state == 0;
     return n;
   };
-  for (int ticks = 0; e.AutoSolving() && ticks < 2000; ++ticks) {
-    rig.Host.App.AdvanceTime(20);
-    ASSERT_EQ(e.PiecesLeft(), loose());
+  for (int ticks = 0; e.autoSolving() && ticks < 2000; ++ticks) {
+    rig.host.app.advanceTime(20);
+    ASSERT_EQ(e.piecesLeft(), loose());
   }
-  EXPECT_FALSE(e.AutoSolving());
-  EXPECT_EQ(e.PiecesLeft(), 0);
+  EXPECT_FALSE(e.autoSolving());
+  EXPECT_EQ(e.piecesLeft(), 0);
   // The pieces arrive without placed events (the win is the host's news of them).
-  EXPECT_EQ(rig.Events, std::vector<std::string>{"win"});
+  EXPECT_EQ(rig.events, std::vector<std::string>{"win"});
 }
 
 TEST(SolveAll, PausingStopsTheAnimation) {
-  SyntheticCut cut = LooseCut(2, 2);
-  EngineRig rig(cut.Source());
-  TSpriteDraw& e = rig.E();
-  e.SolveAll(0);
-  rig.Host.App.AdvanceTime(20);
-  const TPieces before = e.Pieces();
-  e.TogglePause();
-  EXPECT_FALSE(e.AnimTimer()->Enabled());
-  rig.Host.App.AdvanceTime(1000);
-  EXPECT_EQ(e.Pieces()[1][1].X, before[1][1].X);
-  e.TogglePause();
-  EXPECT_TRUE(e.AnimTimer()->Enabled());
-  rig.Host.App.AdvanceTime(20);
-  EXPECT_NE(e.Pieces()[1][1].X, before[1][1].X);
+  SyntheticCut cut = looseCut(2, 2);
+  EngineRig rig(cut.source());
+  TSpriteDraw& e = rig.e();
+  e.solveAll(0);
+  rig.host.app.advanceTime(20);
+  const TPieces before = e.pieces();
+  e.togglePause();
+  EXPECT_FALSE(e.animTimer()->enabled());
+  rig.host.app.advanceTime(1000);
+  EXPECT_EQ(e.pieces()[1][1].x, before[1][1].x);
+  e.togglePause();
+  EXPECT_TRUE(e.animTimer()->enabled());
+  rig.host.app.advanceTime(20);
+  EXPECT_NE(e.pieces()[1][1].x, before[1][1].x);
 }

@@ -13,17 +13,17 @@
 namespace {
 struct PackFiles {
   TempDir dir;
-  std::string picture = dir.File("picture.png");
-  std::string library = dir.File("plain.qvjc");
+  std::string picture = dir.file("picture.png");
+  std::string library = dir.file("plain.qvjc");
   PackFiles() {
-    const std::vector<uint8_t> png = EncodePng(PhotoLikePicture(280, 200, 61));
-    WriteFileBytes(picture, Bytes(png.begin(), png.end()));
-    const std::vector<uint8_t> lib = SimpleLibraryBytes({{40, 40}}, 4);
-    WriteFileBytes(library, Bytes(lib.begin(), lib.end()));
+    const std::vector<uint8_t> png = encodePng(photoLikePicture(280, 200, 61));
+    writeFileBytes(picture, Bytes(png.begin(), png.end()));
+    const std::vector<uint8_t> lib = simpleLibraryBytes({{40, 40}}, 4);
+    writeFileBytes(library, Bytes(lib.begin(), lib.end()));
   }
 };
 
-void ExpectOneLineError(const ToolResult& r) {
+void expectOneLineError(const ToolResult& r) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
   ASSERT_FALSE(r.err.empty());
@@ -33,27 +33,27 @@ void ExpectOneLineError(const ToolResult& r) {
 
 TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   PackFiles f;
-  const std::string out = f.dir.File("game.jsw");
+  const std::string out = f.dir.file("game.jsw");
   const ToolResult r =
-      RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
+      runPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
                "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   TJigsawFile game;
-  game.LoadFromFile(out);
-  EXPECT_EQ(game.Version, 6);
-  EXPECT_EQ(game.PiecesX, 7);
-  EXPECT_EQ(game.PiecesY, 5);
-  EXPECT_EQ(game.ExeName, "/usr/games/jigsaw");
-  EXPECT_EQ(game.PictureID, 65537u);
-  EXPECT_EQ(game.Level, 1);
-  EXPECT_EQ(game.Ticks, 0);
-  EXPECT_EQ(game.CheatCount, 0);
-  EXPECT_NO_THROW(game.CheckGrid(7, 5));
-  for (const TJigsawArrayData& d : game.PieceData) {
-    EXPECT_EQ(d.State, 0);
-    EXPECT_EQ(d.X, d.StartX);
-    EXPECT_LT(d.X, 640);
-    EXPECT_LT(d.Y, 480);
+  game.loadFromFile(out);
+  EXPECT_EQ(game.version, 6);
+  EXPECT_EQ(game.piecesX, 7);
+  EXPECT_EQ(game.piecesY, 5);
+  EXPECT_EQ(game.exeName, "/usr/games/jigsaw");
+  EXPECT_EQ(game.pictureId, 65537u);
+  EXPECT_EQ(game.level, 1);
+  EXPECT_EQ(game.ticks, 0);
+  EXPECT_EQ(game.cheatCount, 0);
+  EXPECT_NO_THROW(game.checkGrid(7, 5));
+  for (const TJigsawArrayData& d : game.pieceData) {
+    EXPECT_EQ(d.state, 0);
+    EXPECT_EQ(d.x, d.startX);
+    EXPECT_LT(d.x, 640);
+    EXPECT_LT(d.y, 480);
   }
 
   const nlohmann::json j = nlohmann::json::parse(r.out);
@@ -66,57 +66,57 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   EXPECT_EQ(j["level"], 1);
   EXPECT_EQ(j["cheat_count"], 0);
   EXPECT_EQ(j["ticks"], 0);
-  EXPECT_FLOAT_EQ(j["scale"].get<float>(), game.Scale);
+  EXPECT_FLOAT_EQ(j["scale"].get<float>(), game.scale);
   ASSERT_EQ(j["pieces"].size(), 35u);
-  const TJigsawArrayData& d = game.PieceData[8];
+  const TJigsawArrayData& d = game.pieceData[8];
   const nlohmann::json& p = j["pieces"][8];
-  EXPECT_EQ(p["left"], d.LeftCode);
-  EXPECT_EQ(p["top"], d.TopCode);
-  EXPECT_EQ(p["right"], d.RightCode);
-  EXPECT_EQ(p["bottom"], d.BottomCode);
-  EXPECT_EQ(p["x"], d.X);
-  EXPECT_EQ(p["home_y"], d.HomeY);
-  EXPECT_EQ(p["width"], d.Width);
-  EXPECT_EQ(p["rotation"], d.Rotation);
-  EXPECT_EQ(p["start_rotation"], d.StartRotation);
-  EXPECT_EQ(p["state"], d.State);
+  EXPECT_EQ(p["left"], d.leftCode);
+  EXPECT_EQ(p["top"], d.topCode);
+  EXPECT_EQ(p["right"], d.rightCode);
+  EXPECT_EQ(p["bottom"], d.bottomCode);
+  EXPECT_EQ(p["x"], d.x);
+  EXPECT_EQ(p["home_y"], d.homeY);
+  EXPECT_EQ(p["width"], d.width);
+  EXPECT_EQ(p["rotation"], d.rotation);
+  EXPECT_EQ(p["start_rotation"], d.startRotation);
+  EXPECT_EQ(p["state"], d.state);
 
   // inspect recognises the file by its content and says the same.
-  const ToolResult shown = RunPack({"inspect", out});
+  const ToolResult shown = runPack({"inspect", out});
   ASSERT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_EQ(nlohmann::json::parse(shown.out), j);
 
   // The same seed gives the same file.
-  const std::string again = f.dir.File("again.jsw");
-  ASSERT_EQ(RunPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
+  const std::string again = f.dir.file("again.jsw");
+  ASSERT_EQ(runPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
                      "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "-o", again})
                 .exitCode,
             0);
-  EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(out));
+  EXPECT_EQ(readFileBytes(again), readFileBytes(out));
 
   // `cut --save-game` writes the same game beside its sheet.
-  const std::string fromCut = f.dir.File("cut.jsw");
-  ASSERT_EQ(RunPack({"cut", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
+  const std::string fromCut = f.dir.file("cut.jsw");
+  ASSERT_EQ(runPack({"cut", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
                      "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "--save-game", fromCut,
-                     "-o", f.dir.File("sheet.png")})
+                     "-o", f.dir.file("sheet.png")})
                 .exitCode,
             0);
-  EXPECT_EQ(ReadFileBytes(fromCut), ReadFileBytes(out));
+  EXPECT_EQ(readFileBytes(fromCut), readFileBytes(out));
 }
 
 TEST(PackSolve, SolvesOnAHeadlessBoardAndWritesTheLastFrame) {
   PackFiles f;
-  const std::string out = f.dir.File("frame.png");
-  const ToolResult r = RunPack({"solve", f.picture, "--seed", "3", "--library", f.library, "-o", out});
+  const std::string out = f.dir.file("frame.png");
+  const ToolResult r = runPack({"solve", f.picture, "--seed", "3", "--library", f.library, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const nlohmann::json j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["pieces"], 35);
   EXPECT_EQ(j["width"], 800);
   EXPECT_EQ(j["height"], 600);
-  const Bytes png = ReadFileBytes(out);
-  const TBitmap32 frame = DecodePng(png.data(), png.size());
-  EXPECT_EQ(frame.Width(), 800);
-  EXPECT_EQ(frame.Height(), 600);
+  const Bytes png = readFileBytes(out);
+  const TBitmap32 frame = decodePng(png.data(), png.size());
+  EXPECT_EQ(frame.width(), 800);
+  EXPECT_EQ(frame.height(), 600);
 }
 
 TEST(PackEngineCommands, BadInputFailsWithOneLine) {
@@ -125,16 +125,16 @@ TEST(PackEngineCommands, BadInputFailsWithOneLine) {
     const char* name;
     std::vector<std::string> args;
   } cases[] = {
-      {"missing picture", {"solve", f.dir.File("none.png"), "-o", f.dir.File("x.png")}},
-      {"not a picture", {"savegame", f.library, "-o", f.dir.File("x.jsw")}},
-      {"bad board", {"savegame", f.picture, "--board", "640by480", "-o", f.dir.File("x.jsw")}},
-      {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.File("x.jsw")}},
+      {"missing picture", {"solve", f.dir.file("none.png"), "-o", f.dir.file("x.png")}},
+      {"not a picture", {"savegame", f.library, "-o", f.dir.file("x.jsw")}},
+      {"bad board", {"savegame", f.picture, "--board", "640by480", "-o", f.dir.file("x.jsw")}},
+      {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.file("x.jsw")}},
       {"no output", {"solve", f.picture}},
       {"unwritable output",
-       {"savegame", f.picture, "--library", f.library, "-o", f.dir.File("no/such/dir.jsw")}},
+       {"savegame", f.picture, "--library", f.library, "-o", f.dir.file("no/such/dir.jsw")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectOneLineError(RunPack(c.args));
+    expectOneLineError(runPack(c.args));
   }
 }

@@ -20,18 +20,18 @@ TEST(PackIcon, ReplacesInPlaceAndReportsTheResource) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string f = dir.File("game.exe");
-    const Bytes before = ReadPeFixture(c.exe);
-    WriteFileBytes(f, before);
-    std::vector<std::string> args = {"icon", f, PeFixture("swap.ico")};
+    const std::string f = dir.file("game.exe");
+    const Bytes before = readPeFixture(c.exe);
+    writeFileBytes(f, before);
+    std::vector<std::string> args = {"icon", f, peFixture("swap.ico")};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const ToolResult r = RunPack(args);
+    const ToolResult r = runPack(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["icon_id"], c.id);
     EXPECT_EQ(j["size"], c.size);
     const size_t offset = j["offset"];
-    const Bytes after = ReadFileBytes(f);
+    const Bytes after = readFileBytes(f);
     ASSERT_EQ(after.size(), before.size());
     size_t first = after.size(), last = 0;
     for (size_t i = 0; i < after.size(); ++i)
@@ -52,7 +52,7 @@ TEST(PackIcon, ErrorsExitWithTheMessageAndLeaveTheFile) {
     bool withFile;        // the message ends with the file name
   };
   TempDir dir;
-  const std::string f = dir.File("game.exe");
+  const std::string f = dir.file("game.exe");
   const Case cases[] = {
       {"not an icon: no image of the size", "pe32.exe", "pe32-nores.exe", "1", "No matching icon.", false},
       {"no resources", "pe32-nores.exe", "swap.ico", "1", "No resource section exists in ", true},
@@ -60,11 +60,11 @@ TEST(PackIcon, ErrorsExitWithTheMessageAndLeaveTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes before = ReadPeFixture(c.exe);
-    WriteFileBytes(f, before);
-    const ToolResult r = RunPack({"icon", f, PeFixture(c.icon), "--id", c.id});
+    const Bytes before = readPeFixture(c.exe);
+    writeFileBytes(f, before);
+    const ToolResult r = runPack({"icon", f, peFixture(c.icon), "--id", c.id});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "jigsaw-pack: " + std::string(c.message) + (c.withFile ? f : "") + "\n");
-    EXPECT_TRUE(ReadFileBytes(f) == before);
+    EXPECT_TRUE(readFileBytes(f) == before);
   }
 }

@@ -7,13 +7,13 @@
 
 namespace {
 struct TReadTree {
-  TMemoryStream M;
-  TResSection Section;
-  std::unique_ptr<TResTree> Tree;
-  explicit TReadTree(const Bytes& exe) : M(exe) {
-    EXPECT_TRUE(FindResourceSection(M, Section));
-    Tree = std::make_unique<TResTree>(M, Section.PointerToRawData,
-                                      int64_t(Section.PointerToRawData) + Section.SizeOfRawData, "game.exe");
+  TMemoryStream m;
+  TResSection section;
+  std::unique_ptr<TResTree> tree;
+  explicit TReadTree(const Bytes& exe) : m(exe) {
+    EXPECT_TRUE(findResourceSection(m, section));
+    tree = std::make_unique<TResTree>(m, section.pointerToRawData,
+                                      int64_t(section.pointerToRawData) + section.sizeOfRawData, "game.exe");
   }
 };
 }  // namespace
@@ -21,15 +21,15 @@ struct TReadTree {
 TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
-    const Bytes b = ReadPeFixture(exe);
-    const TPeLayout l = ReadPeLayout(b);
+    const Bytes b = readPeFixture(exe);
+    const TPeLayout l = readPeLayout(b);
     TMemoryStream m(b);
     TResSection s;
-    ASSERT_TRUE(FindResourceSection(m, s));
-    EXPECT_EQ(s.HeaderOffset, int64_t(l.RsrcHeader));
-    EXPECT_EQ(s.VirtualAddress, l.RsrcVA);
-    EXPECT_EQ(s.PointerToRawData, l.RsrcRaw);
-    EXPECT_EQ(s.SizeOfRawData, l.RsrcRawSize);
+    ASSERT_TRUE(findResourceSection(m, s));
+    EXPECT_EQ(s.headerOffset, int64_t(l.rsrcHeader));
+    EXPECT_EQ(s.virtualAddress, l.rsrcVa);
+    EXPECT_EQ(s.pointerToRawData, l.rsrcRaw);
+    EXPECT_EQ(s.sizeOfRawData, l.rsrcRawSize);
   }
 }
 
@@ -38,23 +38,23 @@ TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
 TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
-    Bytes b = ReadPeFixture(exe);
-    const TPeLayout l = ReadPeLayout(b);
-    ASSERT_LT(l.TextHeader, l.RsrcHeader) << "the first section is looked at first";
-    const uint32_t textVA = GetU32(b, l.TextHeader + 12);
-    ASSERT_LT(textVA, l.RsrcVA);
-    SetU32(b, l.TextHeader + 16, l.RsrcVA - textVA);  // its raw size: right up to the resources
+    Bytes b = readPeFixture(exe);
+    const TPeLayout l = readPeLayout(b);
+    ASSERT_LT(l.textHeader, l.rsrcHeader) << "the first section is looked at first";
+    const uint32_t textVA = getU32(b, l.textHeader + 12);
+    ASSERT_LT(textVA, l.rsrcVa);
+    setU32(b, l.textHeader + 16, l.rsrcVa - textVA);  // its raw size: right up to the resources
     {
       TMemoryStream m(b);
       TResSection s;
-      ASSERT_TRUE(FindResourceSection(m, s));
-      EXPECT_EQ(s.HeaderOffset, int64_t(l.RsrcHeader));
-      EXPECT_EQ(s.VirtualAddress, l.RsrcVA);
+      ASSERT_TRUE(findResourceSection(m, s));
+      EXPECT_EQ(s.headerOffset, int64_t(l.rsrcHeader));
+      EXPECT_EQ(s.virtualAddress, l.rsrcVa);
     }
-    SetU32(b, l.TextHeader + 16, l.RsrcVA - textVA + 1);
+    setU32(b, l.textHeader + 16, l.rsrcVa - textVA + 1);
     TMemoryStream m(b);
     TResSection s;
-    EXPECT_THROW(FindResourceSection(m, s), Exception);
+    EXPECT_THROW(findResourceSection(m, s), Exception);
   }
 }
 
@@ -63,48 +63,48 @@ TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
 TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
-    const Bytes b = ReadPeFixture(exe);
+    const Bytes b = readPeFixture(exe);
     TReadTree t(b);
-    const TResTree& tree = *t.Tree;
-    ASSERT_EQ(tree.DataList.size(), 3u);
+    const TResTree& tree = *t.tree;
+    ASSERT_EQ(tree.dataList.size(), 3u);
     const uint32_t sizes[] = {3240, 1384, 744};
     for (uint32_t i = 0; i < 3; ++i) {
-      const TResData& d = *tree.DataList[i];
-      EXPECT_EQ(d.IconID, i + 1);
-      EXPECT_EQ(d.Language, 0x409u);
-      EXPECT_EQ(d.Size, sizes[i]);
-      EXPECT_EQ(d.Depth, 7);
-      EXPECT_GE(d.DataRVA, t.Section.VirtualAddress);
+      const TResData& d = *tree.dataList[i];
+      EXPECT_EQ(d.iconId, i + 1);
+      EXPECT_EQ(d.language, 0x409u);
+      EXPECT_EQ(d.size, sizes[i]);
+      EXPECT_EQ(d.depth, 7);
+      EXPECT_GE(d.dataRva, t.section.virtualAddress);
     }
-    ASSERT_EQ(tree.Root->NumberOfIdEntries, 3);  // icon images, data, group icon
-    ASSERT_EQ(tree.Root->Children.size(), 1u);   // only the icon images found data
-    const auto& type = static_cast<const TResEnt&>(*tree.Root->Children[0]);
-    EXPECT_EQ(type.NameOrID, RT_ICON);
-    ASSERT_EQ(type.Children.size(), 1u);
-    EXPECT_EQ(type.Children[0]->Children.size(), 3u);  // the three names
+    ASSERT_EQ(tree.root->numberOfIdEntries, 3);  // icon images, data, group icon
+    ASSERT_EQ(tree.root->children.size(), 1u);   // only the icon images found data
+    const auto& type = static_cast<const TResEnt&>(*tree.root->children[0]);
+    EXPECT_EQ(type.nameOrId, kRtIcon);
+    ASSERT_EQ(type.children.size(), 1u);
+    EXPECT_EQ(type.children[0]->children.size(), 3u);  // the three names
   }
 }
 
 TEST(ResTree, DropsEntriesWhoseSubtreeHasNoData) {
-  Bytes b = ReadPeFixture("pe32.exe");
-  const TPeLayout l = ReadPeLayout(b);
-  SetU16(b, l.RsrcRaw + rsrc::LangDir2 + 14, 0);  // icon 2 has no languages
+  Bytes b = readPeFixture("pe32.exe");
+  const TPeLayout l = readPeLayout(b);
+  setU16(b, l.rsrcRaw + rsrc::kLangDir2 + 14, 0);  // icon 2 has no languages
   TReadTree t(b);
-  ASSERT_EQ(t.Tree->DataList.size(), 2u);
-  EXPECT_EQ(t.Tree->DataList[0]->IconID, 1u);
-  EXPECT_EQ(t.Tree->DataList[1]->IconID, 3u);
-  const TRes& names = *t.Tree->Root->Children[0]->Children[0];
-  ASSERT_EQ(names.Children.size(), 2u);
-  EXPECT_EQ(static_cast<const TResEnt&>(*names.Children[1]).NameOrID, 3u);
+  ASSERT_EQ(t.tree->dataList.size(), 2u);
+  EXPECT_EQ(t.tree->dataList[0]->iconId, 1u);
+  EXPECT_EQ(t.tree->dataList[1]->iconId, 3u);
+  const TRes& names = *t.tree->root->children[0]->children[0];
+  ASSERT_EQ(names.children.size(), 2u);
+  EXPECT_EQ(static_cast<const TResEnt&>(*names.children[1]).nameOrId, 3u);
 }
 
 // A name given as a string (top bit set) is what the resource is found under; the search by
 // number then cannot match it, but the first icon still can.
 TEST(ResTree, NamedIconKeepsItsNameField) {
-  Bytes b = ReadPeFixture("pe64.exe");
-  const TPeLayout l = ReadPeLayout(b);
-  SetU32(b, l.RsrcRaw + rsrc::NameEntry1, 0x80000140);
+  Bytes b = readPeFixture("pe64.exe");
+  const TPeLayout l = readPeLayout(b);
+  setU32(b, l.rsrcRaw + rsrc::kNameEntry1, 0x80000140);
   TReadTree t(b);
-  ASSERT_EQ(t.Tree->DataList.size(), 3u);
-  EXPECT_EQ(t.Tree->DataList[0]->IconID, 0x80000140u);
+  ASSERT_EQ(t.tree->dataList.size(), 3u);
+  EXPECT_EQ(t.tree->dataList[0]->iconId, 0x80000140u);
 }

@@ -13,17 +13,17 @@ const char* const kExes[] = {"pe32.exe", "pe64.exe"};
 
 // Runs ReplaceIcon on a copy of exe with the icon bytes, and returns the message it raised
 // ("" when it succeeded).
-std::string ReplaceMessage(const std::string& file, const Bytes& ico, uint32_t id) {
+std::string replaceMessage(const std::string& file, const Bytes& ico, uint32_t id) {
   TMemoryStream icon(ico);
   try {
-    ReplaceIcon(file, icon, id);
+    replaceIcon(file, icon, id);
   } catch (const Exception& e) {
-    return e.Message();
+    return e.message();
   }
   return "";
 }
 
-unsigned FileMode(const std::string& f) {
+unsigned fileMode(const std::string& f) {
   struct stat st {};
   EXPECT_EQ(::stat(f.c_str(), &st), 0);
   return st.st_mode & 0777;
@@ -45,51 +45,51 @@ TEST(ReplaceIcon, OverwritesOnlyTheImageOfTheChosenIcon) {
       {"icon 3: 32x32, 4 bits", 3, 3, 744},
       {"0 takes the first icon", 0, 1, 3240},
   };
-  const std::vector<Bytes> appImages = IcoImages(ReadPeFixture("app.ico"));
-  const Bytes swap = ReadPeFixture("swap.ico");
+  const std::vector<Bytes> appImages = icoImages(readPeFixture("app.ico"));
+  const Bytes swap = readPeFixture("swap.ico");
   for (const char* exeName : kExes) {
-    const Bytes original = ReadPeFixture(exeName);
+    const Bytes original = readPeFixture(exeName);
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(exeName) + ": " + c.name);
       TempDir dir;
-      const std::string f = dir.File("game.exe");
-      WriteFileBytes(f, original);
+      const std::string f = dir.file("game.exe");
+      writeFileBytes(f, original);
       ::chmod(f.c_str(), 0755);
       TMemoryStream icon(swap);
-      const TIconReplacement r = ReplaceIcon(f, icon, c.id);
-      EXPECT_EQ(r.IconID, c.wantID);
-      ASSERT_EQ(r.Size, c.wantSize);
+      const TIconReplacement r = replaceIcon(f, icon, c.id);
+      EXPECT_EQ(r.iconId, c.wantID);
+      ASSERT_EQ(r.size, c.wantSize);
 
       const Bytes& before = appImages.at(c.wantID - 1);
-      ASSERT_EQ(before.size(), r.Size);
+      ASSERT_EQ(before.size(), r.size);
       const auto at = std::search(original.begin(), original.end(), before.begin(), before.end());
       ASSERT_NE(at, original.end());
-      EXPECT_EQ(at - original.begin(), r.Offset);
+      EXPECT_EQ(at - original.begin(), r.offset);
 
-      const Bytes after = ReadFileBytes(f);
+      const Bytes after = readFileBytes(f);
       ASSERT_EQ(after.size(), original.size());
       Bytes want = original;
-      const std::vector<Bytes> swapImages = IcoImages(swap);
+      const std::vector<Bytes> swapImages = icoImages(swap);
       const auto image = std::find_if(swapImages.begin(), swapImages.end(),
-                                      [&](const Bytes& b) { return b.size() == r.Size; });
+                                      [&](const Bytes& b) { return b.size() == r.size; });
       ASSERT_NE(image, swapImages.end());
       ASSERT_NE(*image, before);  // the replacement is a different picture
-      std::copy(image->begin(), image->end(), want.begin() + r.Offset);
+      std::copy(image->begin(), image->end(), want.begin() + r.offset);
       EXPECT_TRUE(after == want);
-      EXPECT_EQ(FileMode(f), 0755u);
+      EXPECT_EQ(fileMode(f), 0755u);
     }
   }
 }
 
 TEST(ReplaceIcon, KeepsTheFilesPermissionsAndReadsTheIconFromItsStart) {
   TempDir dir;
-  const std::string f = dir.File("game.exe");
-  WriteFileBytes(f, ReadPeFixture("pe32.exe"));
+  const std::string f = dir.file("game.exe");
+  writeFileBytes(f, readPeFixture("pe32.exe"));
   ::chmod(f.c_str(), 0640);
-  TMemoryStream icon(ReadPeFixture("swap.ico"));
-  icon.Seek(0, TSeekOrigin::soEnd);
-  EXPECT_EQ(ReplaceIcon(f, icon, 1).Size, 3240u);
-  EXPECT_EQ(FileMode(f), 0640u);
+  TMemoryStream icon(readPeFixture("swap.ico"));
+  icon.seek(0, TSeekOrigin::soEnd);
+  EXPECT_EQ(replaceIcon(f, icon, 1).size, 3240u);
+  EXPECT_EQ(fileMode(f), 0640u);
 }
 
 TEST(ReplaceIcon, IconHeaderIsRefusedOnlyWhenBothFieldsAreWrong) {
@@ -107,19 +107,19 @@ TEST(ReplaceIcon, IconHeaderIsRefusedOnlyWhenBothFieldsAreWrong) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string f = dir.File("game.exe");
-    WriteFileBytes(f, ReadPeFixture("pe64.exe"));
-    Bytes ico = ReadPeFixture("swap.ico");
-    SetU16(ico, 0, c.reserved);
-    SetU16(ico, 2, c.type);
-    EXPECT_EQ(ReplaceMessage(f, ico, 1), c.accepted ? "" : "No matching icon.");
+    const std::string f = dir.file("game.exe");
+    writeFileBytes(f, readPeFixture("pe64.exe"));
+    Bytes ico = readPeFixture("swap.ico");
+    setU16(ico, 0, c.reserved);
+    setU16(ico, 2, c.type);
+    EXPECT_EQ(replaceMessage(f, ico, 1), c.accepted ? "" : "No matching icon.");
   }
 }
 
 TEST(ReplaceIcon, MissingFileRaisesTheFileError) {
   TempDir dir;
-  TMemoryStream icon(ReadPeFixture("swap.ico"));
-  EXPECT_THROW(ReplaceIcon(dir.File("absent.exe"), icon, 1), EFOpenError);
+  TMemoryStream icon(readPeFixture("swap.ico"));
+  EXPECT_THROW(replaceIcon(dir.file("absent.exe"), icon, 1), EFOpenError);
 }
 
 // Every damaged executable or icon fails with its message and leaves the file as it was. Each
@@ -148,162 +148,162 @@ TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
       {"empty file", [](Bytes& b, const TPeLayout&) { b.clear(); }, icoAsIs, 1, noSection, true},
       {"DOS header cut short", [](Bytes& b, const TPeLayout&) { b.resize(63); }, icoAsIs, 1, noSection, true},
       {"no MZ", [](Bytes& b, const TPeLayout&) { b[1] = 'X'; }, icoAsIs, 1, noSection, true},
-      {"e_lfanew past the end", [](Bytes& b, const TPeLayout&) { SetU32(b, 60, uint32_t(b.size())); },
+      {"e_lfanew past the end", [](Bytes& b, const TPeLayout&) { setU32(b, 60, uint32_t(b.size())); },
        icoAsIs, 1, noSection, true},
-      {"e_lfanew at the 32-bit limit", [](Bytes& b, const TPeLayout&) { SetU32(b, 60, 0xFFFFFFFF); }, icoAsIs,
+      {"e_lfanew at the 32-bit limit", [](Bytes& b, const TPeLayout&) { setU32(b, 60, 0xFFFFFFFF); }, icoAsIs,
        1, noSection, true},
       {"e_lfanew leaves no room for the file header",
-       [](Bytes& b, const TPeLayout&) { SetU32(b, 60, uint32_t(b.size() - 12)); }, icoAsIs, 1, noSection,
+       [](Bytes& b, const TPeLayout&) { setU32(b, 60, uint32_t(b.size() - 12)); }, icoAsIs, 1, noSection,
        true},
-      {"PE signature wrong", [](Bytes& b, const TPeLayout& l) { b[l.Pe + 2] = 1; }, icoAsIs, 1, noSection,
+      {"PE signature wrong", [](Bytes& b, const TPeLayout& l) { b[l.pe + 2] = 1; }, icoAsIs, 1, noSection,
        true},
-      {"file header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.Pe + 10); }, icoAsIs, 1,
+      {"file header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.pe + 10); }, icoAsIs, 1,
        noSection, true},
-      {"optional header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.Optional + 100); }, icoAsIs,
+      {"optional header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.optional + 100); }, icoAsIs,
        1, noSection, true},
       {"optional header size past the end",
-       [](Bytes& b, const TPeLayout& l) { SetU16(b, l.Pe + 20, 0xFFFF); }, icoAsIs, 1, noSection, true},
+       [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 20, 0xFFFF); }, icoAsIs, 1, noSection, true},
       {"optional header too short for the resource directory",
-       [](Bytes& b, const TPeLayout& l) { SetU16(b, l.Pe + 20, uint16_t(l.ResourceDir - l.Optional + 4)); },
+       [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 20, uint16_t(l.resourceDir - l.optional + 4)); },
        icoAsIs, 1, noSection, true},
-      {"optional header magic unknown", [](Bytes& b, const TPeLayout& l) { SetU16(b, l.Optional, 0x107); },
+      {"optional header magic unknown", [](Bytes& b, const TPeLayout& l) { setU16(b, l.optional, 0x107); },
        icoAsIs, 1, noSection, true},
-      {"only two data directories", [](Bytes& b, const TPeLayout& l) { SetU32(b, l.ResourceDir - 20, 2); },
+      {"only two data directories", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir - 20, 2); },
        icoAsIs, 1, noSection, true},
-      {"resource address zero", [](Bytes& b, const TPeLayout& l) { SetU32(b, l.ResourceDir, 0); }, icoAsIs, 1,
+      {"resource address zero", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir, 0); }, icoAsIs, 1,
        noSection, true},
-      {"resource size zero", [](Bytes& b, const TPeLayout& l) { SetU32(b, l.ResourceDir + 4, 0); }, icoAsIs,
+      {"resource size zero", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir + 4, 0); }, icoAsIs,
        1, noSection, true},
-      {"section table past the end", [](Bytes& b, const TPeLayout& l) { b.resize(l.SectionTable + 60); },
+      {"section table past the end", [](Bytes& b, const TPeLayout& l) { b.resize(l.sectionTable + 60); },
        icoAsIs, 1, noSection, true},
       {"section count past the end",
        [](Bytes& b, const TPeLayout& l) {
          // The table moved to the zero padding at the end of the file: two empty headers fit.
-         SetU16(b, l.Pe + 6, 0xFFFF);
-         SetU16(b, l.Pe + 20, uint16_t(b.size() - 100 - l.Optional));
+         setU16(b, l.pe + 6, 0xFFFF);
+         setU16(b, l.pe + 20, uint16_t(b.size() - 100 - l.optional));
          std::fill(b.end() - 100, b.end(), 0);
        },
        icoAsIs, 1, noSection, true},
-      {"no sections", [](Bytes& b, const TPeLayout& l) { SetU16(b, l.Pe + 6, 0); }, icoAsIs, 1, noSection,
+      {"no sections", [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 6, 0); }, icoAsIs, 1, noSection,
        true},
       {"resources inside a section",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.ResourceDir, l.RsrcVA + 16); }, icoAsIs, 1, notAtStart,
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir, l.rsrcVa + 16); }, icoAsIs, 1, notAtStart,
        false},
       // The resource directory.
       {"section's raw data past the end",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcHeader + 20, uint32_t(b.size() + 0x100)); },
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 20, uint32_t(b.size() + 0x100)); },
        icoAsIs, 1, damaged, true},
       {"section's raw data at the 32-bit limit",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcHeader + 20, 0xFFFFFFFF); }, icoAsIs, 1, damaged,
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 20, 0xFFFFFFFF); }, icoAsIs, 1, damaged,
        true},
       {"section's raw size cuts the directory",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcHeader + 16, 0x100); }, icoAsIs, 1, damaged, true},
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 16, 0x100); }, icoAsIs, 1, damaged, true},
       {"root entry count past the section",
-       [](Bytes& b, const TPeLayout& l) { SetU16(b, l.RsrcRaw + 14, 0xFFFF); }, icoAsIs, 1, damaged, true},
+       [](Bytes& b, const TPeLayout& l) { setU16(b, l.rsrcRaw + 14, 0xFFFF); }, icoAsIs, 1, damaged, true},
       {"subdirectory offset past the section",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::TypeEntryIcon + 4, 0xFFFFFFF0); },
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0xFFFFFFF0); },
        icoAsIs, 1, damaged, true},
       {"data entry offset past the section",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::LangEntry1 + 4, l.RsrcRawSize - 8); },
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, l.rsrcRawSize - 8); },
        icoAsIs, 1, damaged, true},
       {"loop back to the root",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::TypeEntryIcon + 4, 0x80000000); },
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0x80000000); },
        icoAsIs, 1, damaged, true},
       {"loop back to a directory above",
        [](Bytes& b, const TPeLayout& l) {
-         SetU32(b, l.RsrcRaw + rsrc::LangEntry1 + 4, 0x80000000 | rsrc::NameDirIcons);
+         setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, 0x80000000 | rsrc::kNameDirIcons);
        },
        icoAsIs, 1, damaged, true},
       {"nesting deeper than seven",
        [](Bytes& b, const TPeLayout& l) {
-         SetU32(b, l.RsrcRaw + rsrc::LangEntry1 + 4, 0x80000000 | rsrc::LangDir2);
+         setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, 0x80000000 | rsrc::kLangDir2);
        },
        icoAsIs, 1, damaged, true},
       {"shared directories adding up past the section",
        [](Bytes& b, const TPeLayout& l) {
          // 200 names each leading to the same 200 languages: 40000 data entries from 3 KB.
-         const size_t base = l.RsrcRaw, names = base + 0x200, langs = base + 0x900;
-         SetU16(b, base + 12, 0);
-         SetU16(b, base + 14, 1);
-         SetU32(b, base + 0x10, 3);
-         SetU32(b, base + 0x14, 0x80000200);
+         const size_t base = l.rsrcRaw, names = base + 0x200, langs = base + 0x900;
+         setU16(b, base + 12, 0);
+         setU16(b, base + 14, 1);
+         setU32(b, base + 0x10, 3);
+         setU32(b, base + 0x14, 0x80000200);
          for (size_t dir : {names, langs}) {
-           SetU16(b, dir + 12, 0);
-           SetU16(b, dir + 14, 200);
+           setU16(b, dir + 12, 0);
+           setU16(b, dir + 14, 200);
            for (size_t i = 0; i < 200; ++i) {
-             SetU32(b, dir + 16 + 8 * i, dir == names ? uint32_t(i + 1) : 0x409);
-             SetU32(b, dir + 20 + 8 * i, dir == names ? 0x80000900 : uint32_t(rsrc::Data1));
+             setU32(b, dir + 16 + 8 * i, dir == names ? uint32_t(i + 1) : 0x409);
+             setU32(b, dir + 20 + 8 * i, dir == names ? 0x80000900 : uint32_t(rsrc::kData1));
            }
          }
        },
        icoAsIs, 1, damaged, true},
       // The chosen data entry.
       {"icon ID not in the file", none, icoAsIs, 9, noIconIn, true},
-      {"zero size", [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::Data1 + 4, 0); }, icoAsIs,
+      {"zero size", [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1 + 4, 0); }, icoAsIs,
        1, noIconIn, true},
-      {"zero data address", [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::Data1, 0); },
+      {"zero data address", [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0); },
        icoAsIs, 1, noIconIn, true},
       {"data address before the section",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::Data1, l.RsrcVA - 0x1000); }, icoAsIs,
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa - 0x1000); }, icoAsIs,
        1, copy, false},
       {"data address at the 32-bit limit",
-       [](Bytes& b, const TPeLayout& l) { SetU32(b, l.RsrcRaw + rsrc::Data1, 0xFFFFFFF0); }, icoAsIs, 1, copy,
+       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0xFFFFFFF0); }, icoAsIs, 1, copy,
        false},
       {"image runs past the section",
        [](Bytes& b, const TPeLayout& l) {
-         SetU32(b, l.RsrcRaw + rsrc::Data1, l.RsrcVA + l.RsrcRawSize - 100);
+         setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa + l.rsrcRawSize - 100);
        },
        icoAsIs, 1, copy, false},
       {"section larger than the file, image past its end",
        [](Bytes& b, const TPeLayout& l) {
-         SetU32(b, l.RsrcHeader + 16, 0x10000000);
-         SetU32(b, l.RsrcRaw + rsrc::Data1, l.RsrcVA + uint32_t(b.size()) - l.RsrcRaw - 100);
+         setU32(b, l.rsrcHeader + 16, 0x10000000);
+         setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa + uint32_t(b.size()) - l.rsrcRaw - 100);
        },
        icoAsIs, 1, copy, false},
       {"section at the top of the address space",
        [](Bytes& b, const TPeLayout& l) {
-         SetU32(b, l.RsrcHeader + 12, 0xFFFFF000);
-         SetU32(b, l.ResourceDir, 0xFFFFF000);
+         setU32(b, l.rsrcHeader + 12, 0xFFFFF000);
+         setU32(b, l.resourceDir, 0xFFFFF000);
        },
        icoAsIs, 1, copy, false},
       // The icon file (resource 1 needs an image of 3240 bytes, the last of swap.ico).
       {"icon file empty", none, [](Bytes& i) { i.clear(); }, 1, noIcon, false},
       {"icon header cut short", none, [](Bytes& i) { i.resize(4); }, 1, noIcon, false},
-      {"icon count zero", none, [](Bytes& i) { SetU16(i, 4, 0); }, 1, noIcon, false},
+      {"icon count zero", none, [](Bytes& i) { setU16(i, 4, 0); }, 1, noIcon, false},
       {"icon directory past its end", none, [](Bytes& i) { i.resize(6 + 16 * 2 + 8); }, 1, noIcon, false},
-      {"icon without an image of that size", none, [](Bytes& i) { SetU32(i, 6 + 32 + 8, 3241); }, 1, noIcon,
+      {"icon without an image of that size", none, [](Bytes& i) { setU32(i, 6 + 32 + 8, 3241); }, 1, noIcon,
        false},
       {"icon image past its end", none, [](Bytes& i) { i.pop_back(); }, 1, copy, false},
-      {"icon image offset at the 32-bit limit", none, [](Bytes& i) { SetU32(i, 6 + 32 + 12, 0xFFFFFFFF); }, 1,
+      {"icon image offset at the 32-bit limit", none, [](Bytes& i) { setU32(i, 6 + 32 + 12, 0xFFFFFFFF); }, 1,
        copy, false},
   };
-  const Bytes swap = ReadPeFixture("swap.ico");
+  const Bytes swap = readPeFixture("swap.ico");
   for (const char* exeName : kExes) {
-    const Bytes original = ReadPeFixture(exeName);
-    const TPeLayout layout = ReadPeLayout(original);
-    ASSERT_EQ(GetU32(original, layout.RsrcRaw + rsrc::LangEntry1 + 4), rsrc::Data1)
+    const Bytes original = readPeFixture(exeName);
+    const TPeLayout layout = readPeLayout(original);
+    ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kLangEntry1 + 4), rsrc::kData1)
         << "fixture layout changed";
-    ASSERT_EQ(GetU32(original, layout.RsrcRaw + rsrc::Data1 + 4), 3240u) << "fixture layout changed";
-    ASSERT_EQ(GetU32(swap, 6 + 32 + 8), 3240u) << "fixture layout changed";
+    ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kData1 + 4), 3240u) << "fixture layout changed";
+    ASSERT_EQ(getU32(swap, 6 + 32 + 8), 3240u) << "fixture layout changed";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(exeName) + ": " + c.name);
       Bytes exe = original, ico = swap;
       c.exe(exe, layout);
       c.ico(ico);
       TempDir dir;
-      const std::string f = dir.File("game.exe");
-      WriteFileBytes(f, exe);
-      EXPECT_EQ(ReplaceMessage(f, ico, c.id), c.message + (c.withFile ? f : std::string()));
-      EXPECT_TRUE(ReadFileBytes(f) == exe);
+      const std::string f = dir.file("game.exe");
+      writeFileBytes(f, exe);
+      EXPECT_EQ(replaceMessage(f, ico, c.id), c.message + (c.withFile ? f : std::string()));
+      EXPECT_TRUE(readFileBytes(f) == exe);
     }
   }
 }
 
 TEST(ReplaceIcon, ExecutableWithoutResources) {
   TempDir dir;
-  const std::string f = dir.File("plain.exe");
-  const Bytes exe = ReadPeFixture("pe32-nores.exe");
-  WriteFileBytes(f, exe);
-  EXPECT_EQ(ReplaceMessage(f, ReadPeFixture("swap.ico"), 1), "No resource section exists in\n" + f);
-  EXPECT_TRUE(ReadFileBytes(f) == exe);
+  const std::string f = dir.file("plain.exe");
+  const Bytes exe = readPeFixture("pe32-nores.exe");
+  writeFileBytes(f, exe);
+  EXPECT_EQ(replaceMessage(f, readPeFixture("swap.ico"), 1), "No resource section exists in\n" + f);
+  EXPECT_TRUE(readFileBytes(f) == exe);
 }

@@ -15,70 +15,70 @@
 // Identifiers count up from 100, passing over any that the lists already use.
 class TTestPresentation : public TProjectPresentation {
  public:
-  uint32_t NewPresentationID(TPresentationIDKind kind) override {
-    ++FDrawn;
+  uint32_t newPresentationId(TPresentationIDKind kind) override {
+    ++drawn;
     uint32_t id = 0;
     do {
-      id = ++FNext;
-    } while (PresentationIDInUse(kind, id));
+      id = ++next;
+    } while (presentationIdInUse(kind, id));
     return id;
   }
-  uint32_t FNext = 100;
-  int FDrawn = 0;
+  uint32_t next = 100;
+  int drawn = 0;
 };
 
-inline Bytes WriteRecord(const TProjectPresentation& p, uint16_t tag) {
+inline Bytes writeRecord(const TProjectPresentation& p, uint16_t tag) {
   TMemoryStream s;
-  p.WritePresentationRecord(tag, s);
-  return s.Bytes();
+  p.writePresentationRecord(tag, s);
+  return s.bytes();
 }
 
 // Every record of every kind, in the writer's order.
 inline const uint16_t kAllTags[] = {
-    PresentationTag::WindowStyle,  PresentationTag::SkinButton,    PresentationTag::PuzzleArea,
-    PresentationTag::AboutPicture, PresentationTag::Skin,          PresentationTag::Title,
-    PresentationTag::Icon,         PresentationTag::WindowOptions, PresentationTag::MenuTree,
-    PresentationTag::ClockDisplay, PresentationTag::ButtonAction,  PresentationTag::HighscoreEntry};
+    presentation_tag::kWindowStyle,  presentation_tag::kSkinButton,    presentation_tag::kPuzzleArea,
+    presentation_tag::kAboutPicture, presentation_tag::kSkin,          presentation_tag::kTitle,
+    presentation_tag::kIcon,         presentation_tag::kWindowOptions, presentation_tag::kMenuTree,
+    presentation_tag::kClockDisplay, presentation_tag::kButtonAction,  presentation_tag::kHighscoreEntry};
 
-inline Bytes WriteAll(const TProjectPresentation& p) {
+inline Bytes writeAll(const TProjectPresentation& p) {
   Bytes all;
-  for (uint16_t tag : kAllTags) PutBytes(all, WriteRecord(p, tag));
+  for (uint16_t tag : kAllTags) putBytes(all, writeRecord(p, tag));
   return all;
 }
 
 // Reads records (tag, then the record) until the bytes are used up; every tag must be known.
-inline void ReadRecords(TProjectPresentation& p, const Bytes& b) {
+inline void readRecords(TProjectPresentation& p, const Bytes& b) {
   TMemoryStream s(b);
-  while (s.Remaining() > 0) {
-    const uint16_t tag = ReadUWord(s);
-    ASSERT_TRUE(p.ReadPresentationRecord(tag, s)) << "tag " << tag;
+  while (s.remaining() > 0) {
+    const uint16_t tag = readUWord(s);
+    ASSERT_TRUE(p.readPresentationRecord(tag, s)) << "tag " << tag;
   }
 }
 
 // A record as the frame has it: tag, DeclaredSize, content.
-inline Bytes Record(uint16_t tag, int32_t declared, const Bytes& content) {
+inline Bytes record(uint16_t tag, int32_t declared, const Bytes& content) {
   Bytes b;
-  PutU16(b, tag);
-  PutU32(b, static_cast<uint32_t>(declared));
-  PutBytes(b, content);
+  putU16(b, tag);
+  putU32(b, static_cast<uint32_t>(declared));
+  putBytes(b, content);
   return b;
 }
 
-inline Bytes Block(const std::string& s) {
+inline Bytes block(const std::string& s) {
   Bytes b;
-  PutStr(b, s);
+  putStr(b, s);
   return b;
 }
 
-inline Bytes ScriptBytes(int32_t id, const std::string& text) {
+inline Bytes scriptBytes(int32_t id, const std::string& text) {
   TScriptItem script;
-  script.SetID(id);
-  if (!text.empty()) script.AddTextParameter(text);
+  script.setId(id);
+  if (!text.empty()) script.addTextParameter(text);
   TMemoryStream s;
-  script.SaveToStream(s);
-  return s.Bytes();
+  script.saveToStream(s);
+  return s.bytes();
 }
 
-inline std::string Text(const TMemoryStream& m) { return std::string(m.Bytes().begin(), m.Bytes().end()); }
-inline std::string Text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-inline std::vector<uint8_t> Vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+inline std::string text(const TMemoryStream& m) { return std::string(m.bytes().begin(), m.bytes().end()); }
+inline std::string text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+inline std::vector<uint8_t> vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }

@@ -10,38 +10,38 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
 
-TBitmap32 GradientBitmap(int32_t w, int32_t h) {
+TBitmap32 gradientBitmap(int32_t w, int32_t h) {
   TBitmap32 bmp(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
-      bmp.SetPixel(x, y, Color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)), 128));
+      bmp.setPixel(x, y, color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)), 128));
   return bmp;
 }
 
-Bytes MakeJpeg(int32_t w, int32_t h) { return EncodeJpeg(GradientBitmap(w, h)); }
+Bytes makeJpeg(int32_t w, int32_t h) { return encodeJpeg(gradientBitmap(w, h)); }
 
-std::string WriteTypicalLibrary(const TempDir& dir) {
-  const std::string path = dir.File("all.qvjc");
-  WriteFileBytes(path, SimpleLibraryBytes(TypicalLibrarySizes()));
+std::string writeTypicalLibrary(const TempDir& dir) {
+  const std::string path = dir.file("all.qvjc");
+  writeFileBytes(path, simpleLibraryBytes(typicalLibrarySizes()));
   return path;
 }
 
-Bytes Rec(uint16_t tag, int32_t declared, const Bytes& content) {
+Bytes rec(uint16_t tag, int32_t declared, const Bytes& content) {
   Bytes b;
-  PutU16(b, tag);
-  PutU32(b, static_cast<uint32_t>(declared));
-  PutBytes(b, content);
+  putU16(b, tag);
+  putU32(b, static_cast<uint32_t>(declared));
+  putBytes(b, content);
   return b;
 }
 
-Bytes BodyOf(const std::vector<Bytes>& records, bool withEnd) {
+Bytes bodyOf(const std::vector<Bytes>& records, bool withEnd) {
   Bytes b = {0x03, 'P', 'Z', 'Z'};
-  for (const Bytes& r : records) PutBytes(b, r);
-  if (withEnd) PutBytes(b, Rec(ProjectTag::End, 0));
+  for (const Bytes& r : records) putBytes(b, r);
+  if (withEnd) putBytes(b, rec(project_tag::kEnd, 0));
   return b;
 }
 
-Bytes Deflate(const Bytes& plain) {
+Bytes deflate(const Bytes& plain) {
   // The fastest level: tests deflate many mutants, and readers do not care about the level.
   uLongf size = compressBound(uLong(plain.size()));
   Bytes out(size);
@@ -51,74 +51,74 @@ Bytes Deflate(const Bytes& plain) {
   return out;
 }
 
-Bytes Inflate(const Bytes& packed) {
+Bytes inflate(const Bytes& packed) {
   TMemoryStream in(packed);
   TMemoryStream out;
-  DecompressStream(in, out);
-  return out.Bytes();
+  decompressStream(in, out);
+  return out.bytes();
 }
 
-TStreamParts SplitStream(const Bytes& stream) {
+TStreamParts splitStream(const Bytes& stream) {
   TStreamParts parts;
   if (stream.size() < 8) throw std::runtime_error("stream shorter than its preamble");
-  parts.Preamble.assign(stream.begin(), stream.begin() + 8);
+  parts.preamble.assign(stream.begin(), stream.begin() + 8);
   uint32_t previewSize = 0;
   std::memcpy(&previewSize, stream.data() + 4, 4);
   if (8 + uint64_t(previewSize) > stream.size()) throw std::runtime_error("preview past the end");
-  parts.Preview.assign(stream.begin() + 8, stream.begin() + 8 + previewSize);
-  parts.Packed.assign(stream.begin() + 8 + previewSize, stream.end());
-  parts.Body = Inflate(parts.Packed);
+  parts.preview.assign(stream.begin() + 8, stream.begin() + 8 + previewSize);
+  parts.packed.assign(stream.begin() + 8 + previewSize, stream.end());
+  parts.body = inflate(parts.packed);
   return parts;
 }
 
 namespace {
 
 // The byte length of a record's content after its size field.
-int64_t ContentLength(TMemoryStream& s, uint16_t tag, int32_t declared) {
-  const int64_t start = s.Position();
+int64_t contentLength(TMemoryStream& s, uint16_t tag, int32_t declared) {
+  const int64_t start = s.position();
   switch (tag) {
-    case ProjectTag::Picture:
-    case ProjectTag::Sound: {
-      s.Skip(4);
-      const uint32_t nameLength = ReadDWord(s);
-      s.SetPosition(start);
+    case project_tag::kPicture:
+    case project_tag::kSound: {
+      s.skip(4);
+      const uint32_t nameLength = readDWord(s);
+      s.setPosition(start);
       return 4 + 4 + int64_t(nameLength) + declared + 4;
     }
-    case ProjectTag::EventSoundSlot: return int64_t(declared) + 8;
-    case PresentationTag::SkinButton: return int64_t(declared) - 16;
+    case project_tag::kEventSoundSlot: return int64_t(declared) + 8;
+    case presentation_tag::kSkinButton: return int64_t(declared) - 16;
     default: return declared;
   }
 }
 
 template <class F>
-void WalkBody(const Bytes& body, F&& onRecord) {
+void walkBody(const Bytes& body, F&& onRecord) {
   TMemoryStream s(body);
-  s.Skip(4);
-  while (s.Remaining() > 0) {
-    const int64_t at = s.Position();
-    const uint16_t tag = ReadUWord(s);
-    const int32_t declared = ReadInt(s);
-    const int64_t length = ContentLength(s, tag, declared);
-    s.Skip(length);
-    if (!onRecord(tag, at, s.Position())) return;
-    if (tag == ProjectTag::End) return;
+  s.skip(4);
+  while (s.remaining() > 0) {
+    const int64_t at = s.position();
+    const uint16_t tag = readUWord(s);
+    const int32_t declared = readInt(s);
+    const int64_t length = contentLength(s, tag, declared);
+    s.skip(length);
+    if (!onRecord(tag, at, s.position())) return;
+    if (tag == project_tag::kEnd) return;
   }
 }
 
 }  // namespace
 
-std::vector<uint16_t> BodyTags(const Bytes& body) {
+std::vector<uint16_t> bodyTags(const Bytes& body) {
   std::vector<uint16_t> tags;
-  WalkBody(body, [&](uint16_t tag, int64_t, int64_t) {
+  walkBody(body, [&](uint16_t tag, int64_t, int64_t) {
     tags.push_back(tag);
     return true;
   });
   return tags;
 }
 
-Bytes FindRecord(const Bytes& body, uint16_t wanted) {
+Bytes findRecord(const Bytes& body, uint16_t wanted) {
   Bytes found;
-  WalkBody(body, [&](uint16_t tag, int64_t from, int64_t to) {
+  walkBody(body, [&](uint16_t tag, int64_t from, int64_t to) {
     if (tag != wanted) return true;
     found.assign(body.begin() + from, body.begin() + to);
     return false;
@@ -126,139 +126,139 @@ Bytes FindRecord(const Bytes& body, uint16_t wanted) {
   return found;
 }
 
-Bytes SaveProject(TJigsawProject2& p) {
+Bytes saveProject(TJigsawProject2& p) {
   TMemoryStream s;
-  p.SaveToStream(s);
-  return s.Bytes();
+  p.saveToStream(s);
+  return s.bytes();
 }
 
-void LoadProject(TJigsawProject2& p, const Bytes& b) {
-  p.SetTemplateLibraryPath("");
+void loadProject(TJigsawProject2& p, const Bytes& b) {
+  p.setTemplateLibraryPath("");
   TMemoryStream s(b);
-  p.LoadFromStream(s);
+  p.loadFromStream(s);
 }
 
-TBMPData& AddJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id) {
-  TBMPData& picture = p.AddPicture(kind, id);
-  const Bytes jpeg = MakeJpeg(w, h);
-  picture.Data.WriteBuffer(jpeg.data(), int64_t(jpeg.size()));
-  picture.Data.SetPosition(0);
-  picture.Name = "picture " + std::to_string(picture.ID);
+TBMPData& addJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id) {
+  TBMPData& picture = p.addPicture(kind, id);
+  const Bytes jpeg = makeJpeg(w, h);
+  picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  picture.data.setPosition(0);
+  picture.name = "picture " + std::to_string(picture.id);
   return picture;
 }
 
 namespace {
 
-void PutStream(TMemoryStream& m, const Bytes& b) {
-  m.WriteBuffer(b.data(), int64_t(b.size()));
-  m.SetPosition(0);
+void putStream(TMemoryStream& m, const Bytes& b) {
+  m.writeBuffer(b.data(), int64_t(b.size()));
+  m.setPosition(0);
 }
 
 }  // namespace
 
-void FillEveryRecordKind(TJigsawProject2& p) {
-  p.SetTemplateLibraryPath("");
-  const Bytes library = SimpleLibraryBytes({{8, 8}, {6, 4}});
-  PutStream(p.FPieceTemplateData, library);
+void fillEveryRecordKind(TJigsawProject2& p) {
+  p.setTemplateLibraryPath("");
+  const Bytes library = simpleLibraryBytes({{8, 8}, {6, 4}});
+  putStream(p.pieceTemplateData, library);
 
-  TBMPData& puzzle = AddJpegPicture(p, kPictureKindPuzzle, 16, 12, 7);
-  AddJpegPicture(p, kPictureKindBackground, 10, 10, 0x30000);
-  p.FPictureLevels[0].StoreCut = 0;
-  p.FPictureLevels[0].NumPiecesMin = 9;
-  p.FPictureLevels[0].NumPiecesMax = 30;
+  TBMPData& puzzle = addJpegPicture(p, kPictureKindPuzzle, 16, 12, 7);
+  addJpegPicture(p, kPictureKindBackground, 10, 10, 0x30000);
+  p.pictureLevels[0].storeCut = 0;
+  p.pictureLevels[0].numPiecesMin = 9;
+  p.pictureLevels[0].numPiecesMax = 30;
 
   for (uint32_t id : {4u, 512u}) {
     auto sound = std::make_unique<TWaveData>();
-    sound->ID = id;
-    sound->Name = "sound" + std::to_string(id) + ".wav";
-    PutStream(sound->Data, Bytes{'R', 'I', 'F', 'F', uint8_t(id)});
-    p.FSounds.push_back(std::move(sound));
+    sound->id = id;
+    sound->name = "sound" + std::to_string(id) + ".wav";
+    putStream(sound->data, Bytes{'R', 'I', 'F', 'F', uint8_t(id)});
+    p.sounds.push_back(std::move(sound));
   }
-  p.FEventSounds[1].SoundIDs = {4, 512};
-  p.FSoundFormats.Add(4, kFormatCodeWAV);
-  p.FSoundFormats.Add(512, kFormatCodeMIDI);
+  p.eventSounds[1].soundIDs = {4, 512};
+  p.soundFormats.add(4, kFormatCodeWAV);
+  p.soundFormats.add(512, kFormatCodeMIDI);
 
-  p.FSavedCols = 1;
-  p.FSavedRows = 2;
-  PutStream(p.FSavedPieces, Bytes(80, 0x11));
+  p.savedCols = 1;
+  p.savedRows = 2;
+  putStream(p.savedPieces, Bytes(80, 0x11));
   auto cut = std::make_unique<TPictureCutRec>();
-  cut->PictureID = puzzle.ID;
-  cut->Cols = 1;
-  cut->Rows = 1;
-  PutStream(cut->Pieces, Bytes(40, 0x22));
-  p.FPictureCuts.push_back(std::move(cut));
+  cut->pictureId = puzzle.id;
+  cut->cols = 1;
+  cut->rows = 1;
+  putStream(cut->pieces, Bytes(40, 0x22));
+  p.pictureCuts.push_back(std::move(cut));
 
-  p.FDefaultScale = 3;
-  p.FJigsawMagnet = 9;
-  p.FCutterFlag = 1;
-  p.FCutterColor = 0x123456;
-  p.FNumPiecesMin = 20;
-  p.FNumPiecesMax = 60;
-  p.FPictureOrder = 2;
-  p.FTimeTrial = 1;
-  p.FTimeTrialTicks = 300;
-  p.FBackgroundMode = 2;
-  p.FBackgrounds[0].Mode = 3;
-  p.FBackgroundIndex = 1;
-  p.FSkinIndex = 0;
+  p.defaultScale = 3;
+  p.jigsawMagnet = 9;
+  p.cutterFlag = 1;
+  p.cutterColor = 0x123456;
+  p.numPiecesMin = 20;
+  p.numPiecesMax = 60;
+  p.pictureOrder = 2;
+  p.timeTrial = 1;
+  p.timeTrialTicks = 300;
+  p.backgroundMode = 2;
+  p.backgrounds[0].mode = 3;
+  p.backgroundIndex = 1;
+  p.skinIndex = 0;
 
   auto group = std::make_unique<TActionGroup>(&p);
-  group->SetCaption("group");
-  group->AddAction().AddScript().SetID(5);
-  p.FActionGroups.push_back(std::move(group));
+  group->setCaption("group");
+  group->addAction().addScript().setId(5);
+  p.actionGroups.push_back(std::move(group));
 
-  p.FPictureShapes.push_back({puzzle.ID, std::vector<uint32_t>(9, 0x01020304)});
-  p.FUseStoredShapes = 0;
-  p.FNoPieceRotation = 1;
-  p.FFlatPiece = 1;
+  p.pictureShapes.push_back({puzzle.id, std::vector<uint32_t>(9, 0x01020304)});
+  p.useStoredShapes = 0;
+  p.noPieceRotation = 1;
+  p.flatPiece = 1;
 
-  TBanner& banner = p.FBanners.Add();
-  banner.SetName("banner");
-  banner.SetURL("http://example.org/");
-  banner.SetEventID(11);
-  banner.SetInterval(3000);
-  PutStream(banner.Data(), Bytes{1, 2, 3});
-  TBannerContainer& container = p.FBannerContainers.Add();
-  container.SetName("slot");
-  container.AddBanner(&banner);
+  TBanner& banner = p.banners.add();
+  banner.setName("banner");
+  banner.setUrl("http://example.org/");
+  banner.setEventId(11);
+  banner.setInterval(3000);
+  putStream(banner.data(), Bytes{1, 2, 3});
+  TBannerContainer& container = p.bannerContainers.add();
+  container.setName("slot");
+  container.addBanner(&banner);
 
-  p.FSplash.SetJpegData(MakeJpeg(4, 4));
+  p.splash.setJpegData(makeJpeg(4, 4));
 
-  p.FStartActions.AddScript().SetID(1);
-  p.FCloseActions.SetCaption("closing");
-  p.FWinActions.AddScript().AddTextParameter("well done");
+  p.startActions.addScript().setId(1);
+  p.closeActions.setCaption("closing");
+  p.winActions.addScript().addTextParameter("well done");
 
-  p.FWindowStyle = 15;
-  PutStream(p.FSkinBitmapOld, Bytes{'B', 'M', 0, 0});
-  std::unique_ptr<TSkinButtonRec> button = p.NewSkinButton();
-  button->Width = 1;
-  button->Height = 1;
-  button->Normal = {1, 2, 3, 4};
-  button->Kind = 3;
-  const uint32_t buttonID = button->ID;
-  p.FSkinButtons.push_back(std::move(button));
-  std::unique_ptr<TSkinRec> skin = p.NewSkin();
-  PutStream(skin->Bitmap, Bytes{'B', 'M', 1});
-  skin->ButtonIDs = {buttonID};
-  skin->Width = 300;
-  skin->Height = 200;
-  p.FSkins.push_back(std::move(skin));
-  std::unique_ptr<TButtonActionRec> action = p.NewButtonAction();
-  action->ButtonID = buttonID;
-  action->Script->SetID(3);
-  p.FButtonActions.push_back(std::move(action));
-  p.FPuzzleArea = {10, 20, 640, 480, 0};
-  PutStream(p.FAboutPicture, MakeJpeg(4, 4));
-  p.FTitle.Title = "Test puzzle";
-  PutStream(p.FIcon, Bytes{0, 0, 1, 0});
-  p.FSoundOn = 0;
-  p.FPosition = 2;
+  p.windowStyle = 15;
+  putStream(p.skinBitmapOld, Bytes{'B', 'M', 0, 0});
+  std::unique_ptr<TSkinButtonRec> button = p.newSkinButton();
+  button->width = 1;
+  button->height = 1;
+  button->normal = {1, 2, 3, 4};
+  button->kind = 3;
+  const uint32_t buttonID = button->id;
+  p.skinButtons.push_back(std::move(button));
+  std::unique_ptr<TSkinRec> skin = p.newSkin();
+  putStream(skin->bitmap, Bytes{'B', 'M', 1});
+  skin->buttonIDs = {buttonID};
+  skin->width = 300;
+  skin->height = 200;
+  p.skins.push_back(std::move(skin));
+  std::unique_ptr<TButtonActionRec> action = p.newButtonAction();
+  action->buttonId = buttonID;
+  action->script->setId(3);
+  p.buttonActions.push_back(std::move(action));
+  p.puzzleArea = {10, 20, 640, 480, 0};
+  putStream(p.aboutPicture, makeJpeg(4, 4));
+  p.title.title = "Test puzzle";
+  putStream(p.icon, Bytes{0, 0, 1, 0});
+  p.soundOn = 0;
+  p.position = 2;
   auto clock = std::make_unique<TClockDisplayRec>();
-  clock->ID = 77;
-  clock->Font.Name = "Arial";
-  clock->Width = 50;
-  p.FClockDisplays.push_back(std::move(clock));
-  p.FHighscoreEntry.Enabled = 1;
-  p.FHighscoreEntry.Html = "<p>name</p>";
-  p.FNoHighScores = 1;
+  clock->id = 77;
+  clock->font.name = "Arial";
+  clock->width = 50;
+  p.clockDisplays.push_back(std::move(clock));
+  p.highscoreEntry.enabled = 1;
+  p.highscoreEntry.html = "<p>name</p>";
+  p.noHighScores = 1;
 }

@@ -12,42 +12,42 @@
 #include "support/test_files.h"
 
 // A JPEG file of w x h with a gradient, so that resampling shows.
-Bytes MakeJpeg(int32_t w, int32_t h);
-TBitmap32 GradientBitmap(int32_t w, int32_t h);
+Bytes makeJpeg(int32_t w, int32_t h);
+TBitmap32 gradientBitmap(int32_t w, int32_t h);
 
 // A piece-template library of the typical sizes written to dir/all.qvjc; returns its path.
-std::string WriteTypicalLibrary(const TempDir& dir);
+std::string writeTypicalLibrary(const TempDir& dir);
 
 // A record: tag, DeclaredSize, content.
-Bytes Rec(uint16_t tag, int32_t declared, const Bytes& content = {});
+Bytes rec(uint16_t tag, int32_t declared, const Bytes& content = {});
 // The inflated body: signature, records, End.
-Bytes BodyOf(const std::vector<Bytes>& records, bool withEnd = true);
+Bytes bodyOf(const std::vector<Bytes>& records, bool withEnd = true);
 // A stream without preamble: the deflated body.
-Bytes Deflate(const Bytes& plain);
-Bytes Inflate(const Bytes& packed);
+Bytes deflate(const Bytes& plain);
+Bytes inflate(const Bytes& packed);
 
 // The parts of a written project stream.
 struct TStreamParts {
-  Bytes Preamble;  // 8 bytes
-  Bytes Preview;   // PreviewSize bytes
-  Bytes Packed;    // the zlib body
-  Bytes Body;      // inflated
+  Bytes preamble;  // 8 bytes
+  Bytes preview;   // PreviewSize bytes
+  Bytes packed;    // the zlib body
+  Bytes body;      // inflated
 };
-TStreamParts SplitStream(const Bytes& stream);
+TStreamParts splitStream(const Bytes& stream);
 
 // The tags of a body in order, walking each record by its real length (which differs from
 // DeclaredSize for pictures, sounds, sound slots and skin buttons).
-std::vector<uint16_t> BodyTags(const Bytes& body);
+std::vector<uint16_t> bodyTags(const Bytes& body);
 // The first record with that tag (tag and size included), or empty.
-Bytes FindRecord(const Bytes& body, uint16_t tag);
+Bytes findRecord(const Bytes& body, uint16_t tag);
 
-Bytes SaveProject(TJigsawProject2& p);
+Bytes saveProject(TJigsawProject2& p);
 // Loads bytes into a fresh project that writes its templates from FPieceTemplateData.
-void LoadProject(TJigsawProject2& p, const Bytes& b);
+void loadProject(TJigsawProject2& p, const Bytes& b);
 
 // Adds a puzzle picture of w x h with its JPEG data.
-TBMPData& AddJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id = 0);
+TBMPData& addJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id = 0);
 
 // A project with at least one entry of every record kind, already in the form a load leaves it
 // (so loading what it writes changes nothing). Pictures are tiny.
-void FillEveryRecordKind(TJigsawProject2& p);
+void fillEveryRecordKind(TJigsawProject2& p);

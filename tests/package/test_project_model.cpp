@@ -15,123 +15,123 @@
 
 namespace {
 
-Bytes Slot(uint32_t slot, std::vector<uint32_t> ids) {
-  Bytes content = U32(slot);
-  for (uint32_t id : ids) PutU32(content, id);
-  PutU32(content, 0);
-  return Rec(ProjectTag::EventSoundSlot, int32_t(ids.size() * 4), content);
+Bytes slot(uint32_t slot, std::vector<uint32_t> ids) {
+  Bytes content = u32(slot);
+  for (uint32_t id : ids) putU32(content, id);
+  putU32(content, 0);
+  return rec(project_tag::kEventSoundSlot, int32_t(ids.size() * 4), content);
 }
 
-void LoadBody(TJigsawProject2& p, const Bytes& body) { LoadProject(p, Deflate(body)); }
+void loadBody(TJigsawProject2& p, const Bytes& body) { loadProject(p, deflate(body)); }
 
 // A project written and read back: what a load makes of it.
-void Reload(TJigsawProject2& source, TJigsawProject2& target) { LoadProject(target, SaveProject(source)); }
+void reload(TJigsawProject2& source, TJigsawProject2& target) { loadProject(target, saveProject(source)); }
 
 }  // namespace
 
 TEST(ProjectModel, NewProjectDefaults) {
   TJigsawProject2 p;
-  ASSERT_EQ(p.FEventSounds.size(), 10u);
+  ASSERT_EQ(p.eventSounds.size(), 10u);
   for (size_t i = 0; i < 10; ++i) {
-    EXPECT_EQ(p.FEventSounds[i].Slot, i);
-    EXPECT_TRUE(p.FEventSounds[i].SoundIDs.empty());
+    EXPECT_EQ(p.eventSounds[i].slot, i);
+    EXPECT_TRUE(p.eventSounds[i].soundIDs.empty());
   }
-  ASSERT_EQ(p.FMenuTree.size(), 2u);
-  EXPECT_EQ(p.FMenuTree[0]->Caption, "&File");
-  ASSERT_EQ(p.FMenuTree[0]->Children.size(), 1u);
-  EXPECT_EQ(p.FMenuTree[0]->Children[0]->Caption, "E&xit");
-  EXPECT_EQ(p.FMenuTree[0]->Children[0]->ParentID, p.FMenuTree[0]->ID);
-  EXPECT_EQ(p.FMenuTree[0]->Children[0]->Action->ID(), 3);
-  EXPECT_EQ(p.FMenuTree[1]->Caption, "&Help");
-  EXPECT_EQ(p.FTitle.Title, "Tovimar Jigsaw");
-  EXPECT_EQ(p.FDefaultScale, 4);
-  EXPECT_EQ(p.FJigsawMagnet, 7);
-  EXPECT_EQ(p.FSoundOn, 1);
-  EXPECT_EQ(p.FPosition, 4);
-  EXPECT_EQ(p.FUseStoredShapes, 1);
-  EXPECT_EQ(p.FNumPiecesMin, 0);
-  EXPECT_EQ(p.FNumPiecesMax, 0);
-  EXPECT_TRUE(p.FPictures.empty());
-  EXPECT_TRUE(p.FSplash.Empty());
-  EXPECT_EQ(p.FBannerContainers.Banners(), &p.FBanners);
-  EXPECT_EQ(p.FStartActions.Owner(), static_cast<TObject*>(&p));
-  EXPECT_EQ(p.TemplateLibraryPath().substr(p.TemplateLibraryPath().size() - 9), "/all.qvjc");
+  ASSERT_EQ(p.menuTree.size(), 2u);
+  EXPECT_EQ(p.menuTree[0]->caption, "&File");
+  ASSERT_EQ(p.menuTree[0]->children.size(), 1u);
+  EXPECT_EQ(p.menuTree[0]->children[0]->caption, "E&xit");
+  EXPECT_EQ(p.menuTree[0]->children[0]->parentId, p.menuTree[0]->id);
+  EXPECT_EQ(p.menuTree[0]->children[0]->action->id(), 3);
+  EXPECT_EQ(p.menuTree[1]->caption, "&Help");
+  EXPECT_EQ(p.title.title, "Tovimar Jigsaw");
+  EXPECT_EQ(p.defaultScale, 4);
+  EXPECT_EQ(p.jigsawMagnet, 7);
+  EXPECT_EQ(p.soundOn, 1);
+  EXPECT_EQ(p.position, 4);
+  EXPECT_EQ(p.useStoredShapes, 1);
+  EXPECT_EQ(p.numPiecesMin, 0);
+  EXPECT_EQ(p.numPiecesMax, 0);
+  EXPECT_TRUE(p.pictures.empty());
+  EXPECT_TRUE(p.splash.empty());
+  EXPECT_EQ(p.bannerContainers.banners(), &p.banners);
+  EXPECT_EQ(p.startActions.owner(), static_cast<TObject*>(&p));
+  EXPECT_EQ(p.templateLibraryPath().substr(p.templateLibraryPath().size() - 9), "/all.qvjc");
 }
 
 TEST(ProjectModel, LoadedSlotsAreExactlyThoseOfTheStream) {
   TJigsawProject2 p;
-  LoadBody(p, BodyOf({Slot(0, {}), Slot(4, {1, 2}), Slot(6, {3})}));
-  ASSERT_EQ(p.FEventSounds.size(), 3u);
-  EXPECT_EQ(p.FEventSounds[1].Slot, 4u);
-  EXPECT_EQ(p.FEventSounds[1].SoundIDs, (std::vector<uint32_t>{1, 2}));
-  EXPECT_EQ(p.FEventSounds[2].SoundIDs, (std::vector<uint32_t>{3}));
+  loadBody(p, bodyOf({slot(0, {}), slot(4, {1, 2}), slot(6, {3})}));
+  ASSERT_EQ(p.eventSounds.size(), 3u);
+  EXPECT_EQ(p.eventSounds[1].slot, 4u);
+  EXPECT_EQ(p.eventSounds[1].soundIDs, (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(p.eventSounds[2].soundIDs, (std::vector<uint32_t>{3}));
 }
 
 TEST(ProjectModel, PictureIdentifiersFollowTheirRules) {
   TJigsawProject2 p;
-  SetRandSeed(12345);
+  setRandSeed(12345);
   std::set<uint32_t> seen;
   for (int i = 0; i < 40; ++i) {
-    const uint32_t puzzle = p.AddPicture(kPictureKindPuzzle).ID;
+    const uint32_t puzzle = p.addPicture(kPictureKindPuzzle).id;
     EXPECT_GE(puzzle, 1u);
     EXPECT_LE(puzzle, 65535u);
-    const uint32_t background = p.AddPicture(kPictureKindBackground).ID;
+    const uint32_t background = p.addPicture(kPictureKindBackground).id;
     EXPECT_NE(background, 0u);
     EXPECT_EQ(background % 65536, 0u);
     EXPECT_LT(background, 2147483647u);
     EXPECT_TRUE(seen.insert(puzzle).second);
     EXPECT_TRUE(seen.insert(background).second);
   }
-  EXPECT_EQ(p.NewPictureID(2), 0u);
-  EXPECT_EQ(p.NewPictureID(-1), 0u);
+  EXPECT_EQ(p.newPictureId(2), 0u);
+  EXPECT_EQ(p.newPictureId(-1), 0u);
 }
 
 TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
   TJigsawProject2 p;
-  SetRandSeed(7);
+  setRandSeed(7);
   for (int i = 0; i < 50; ++i) {
-    auto skin = p.NewSkin();
-    EXPECT_NE(skin->ID, 0u);
-    EXPECT_FALSE(p.PresentationIDInUse(TPresentationIDKind::pkSkin, skin->ID));
-    p.FSkins.push_back(std::move(skin));
+    auto skin = p.newSkin();
+    EXPECT_NE(skin->id, 0u);
+    EXPECT_FALSE(p.presentationIdInUse(TPresentationIDKind::pkSkin, skin->id));
+    p.skins.push_back(std::move(skin));
   }
   for (int i = 0; i < 20; ++i) {
-    TMenuExRec& item = p.NewMenuItem("n", "c", p.FMenuTree, 0, -1, 0, 1);
-    EXPECT_NE(item.ID, 0u);
+    TMenuExRec& item = p.newMenuItem("n", "c", p.menuTree, 0, -1, 0, 1);
+    EXPECT_NE(item.id, 0u);
   }
   std::set<uint32_t> ids;
-  for (const auto& item : p.FMenuTree) EXPECT_TRUE(ids.insert(item->ID).second);
+  for (const auto& item : p.menuTree) EXPECT_TRUE(ids.insert(item->id).second);
 }
 
 TEST(ProjectModel, AddPictureAddsItsCompanionEntry) {
   TJigsawProject2 p;
-  p.FBackgroundMode = 3;
-  p.FBackgroundParam = 8;
-  TBMPData& puzzle = p.AddPicture(kPictureKindPuzzle);
-  ASSERT_EQ(p.FPictureLevels.size(), 1u);
-  EXPECT_EQ(p.FPictureLevels[0].PictureID, puzzle.ID);
-  EXPECT_EQ(p.FPictureLevels[0].NumPiecesMin, 0);
-  EXPECT_EQ(p.FPictureLevels[0].NumPiecesMax, 50);
-  EXPECT_EQ(p.FPictureLevels[0].StoreCut, 0);
-  EXPECT_EQ(p.FPuzzlePictureCount, 1);
-  EXPECT_TRUE(puzzle.Name.empty());
-  EXPECT_EQ(puzzle.Data.Size(), 0);
+  p.backgroundMode = 3;
+  p.backgroundParam = 8;
+  TBMPData& puzzle = p.addPicture(kPictureKindPuzzle);
+  ASSERT_EQ(p.pictureLevels.size(), 1u);
+  EXPECT_EQ(p.pictureLevels[0].pictureId, puzzle.id);
+  EXPECT_EQ(p.pictureLevels[0].numPiecesMin, 0);
+  EXPECT_EQ(p.pictureLevels[0].numPiecesMax, 50);
+  EXPECT_EQ(p.pictureLevels[0].storeCut, 0);
+  EXPECT_EQ(p.puzzlePictureCount(), 1);
+  EXPECT_TRUE(puzzle.name.empty());
+  EXPECT_EQ(puzzle.data.size(), 0);
 
-  TBMPData& background = p.AddPicture(kPictureKindBackground, 0x50000);
-  EXPECT_EQ(background.ID, 0x50000u);
-  ASSERT_EQ(p.FBackgrounds.size(), 1u);
-  EXPECT_EQ(p.FBackgrounds[0].PictureID, 0x50000u);
-  EXPECT_EQ(p.FBackgrounds[0].Mode, 3);
-  EXPECT_EQ(p.FBackgrounds[0].Param, 8);
-  EXPECT_EQ(p.FBackgroundCount, 1);
-  EXPECT_EQ(p.FindLevel(puzzle.ID), &p.FPictureLevels[0]);
-  EXPECT_EQ(p.FindLevel(0x50000), nullptr);
-  EXPECT_EQ(p.PuzzlePictureCount(), 1);
+  TBMPData& background = p.addPicture(kPictureKindBackground, 0x50000);
+  EXPECT_EQ(background.id, 0x50000u);
+  ASSERT_EQ(p.backgrounds.size(), 1u);
+  EXPECT_EQ(p.backgrounds[0].pictureId, 0x50000u);
+  EXPECT_EQ(p.backgrounds[0].mode, 3);
+  EXPECT_EQ(p.backgrounds[0].param, 8);
+  EXPECT_EQ(p.backgroundCount, 1);
+  EXPECT_EQ(p.findLevel(puzzle.id), &p.pictureLevels[0]);
+  EXPECT_EQ(p.findLevel(0x50000), nullptr);
+  EXPECT_EQ(p.puzzlePictureCount(), 1);
 }
 
 TEST(ProjectModel, PieceScaleFor) {
   TJigsawProject2 p;
-  const float searched = ScaleForPieceCount(25, 50, 400, 300, 400, 300).Scale;
+  const float searched = scaleForPieceCount(25, 50, 400, 300, 400, 300).scale;
   struct Case {
     const char* name;
     int32_t lo, hi;
@@ -147,11 +147,11 @@ TEST(ProjectModel, PieceScaleFor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TPictureLevelRec level{1, c.lo, c.hi, 0, 0};
-    EXPECT_FLOAT_EQ(p.PieceScaleFor(c.noLevel ? nullptr : &level, 400, 300, 2.5f), c.want);
+    EXPECT_FLOAT_EQ(p.pieceScaleFor(c.noLevel ? nullptr : &level, 400, 300, 2.5f), c.want);
   }
   // Both bounds above 1: the search wins over the fixed values of its ranges.
   TPictureLevelRec level{1, 51, 100, 0, 0};
-  EXPECT_FLOAT_EQ(p.PieceScaleFor(&level, 400, 300, 2.5f), ScaleForPieceCount(51, 100, 400, 300, 400, 300).Scale);
+  EXPECT_FLOAT_EQ(p.pieceScaleFor(&level, 400, 300, 2.5f), scaleForPieceCount(51, 100, 400, 300, 400, 300).scale);
 }
 
 TEST(ProjectModel, DefaultStartSelection) {
@@ -161,13 +161,13 @@ TEST(ProjectModel, DefaultStartSelection) {
     int32_t index, skin;
   } cases[] = {
       {"first background picture",
-       {Rec(ProjectTag::Picture, 0, Cat({U32(3), U32(0), U32(0)})),
-        Rec(ProjectTag::Picture, 0, Cat({U32(0x20000), U32(0), U32(0)}))},
+       {rec(project_tag::kPicture, 0, cat({u32(3), u32(0), u32(0)})),
+        rec(project_tag::kPicture, 0, cat({u32(0x20000), u32(0), u32(0)}))},
        1,
        0},
       {"stored selection wins",
-       {Rec(ProjectTag::Picture, 0, Cat({U32(0x20000), U32(0), U32(0)})),
-        Rec(ProjectTag::StartSelection, 8, Cat({U32(5), U32(6)}))},
+       {rec(project_tag::kPicture, 0, cat({u32(0x20000), u32(0), u32(0)})),
+        rec(project_tag::kStartSelection, 8, cat({u32(5), u32(6)}))},
        5,
        6},
       {"nothing to select", {}, 9, 8},
@@ -175,133 +175,133 @@ TEST(ProjectModel, DefaultStartSelection) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TJigsawProject2 p;
-    p.FBackgroundIndex = 9;
-    p.FSkinIndex = 8;
-    LoadBody(p, BodyOf(c.records));
-    EXPECT_EQ(p.FBackgroundIndex, c.index);
-    EXPECT_EQ(p.FSkinIndex, c.skin);
+    p.backgroundIndex = 9;
+    p.skinIndex = 8;
+    loadBody(p, bodyOf(c.records));
+    EXPECT_EQ(p.backgroundIndex, c.index);
+    EXPECT_EQ(p.skinIndex, c.skin);
   }
 }
 
 TEST(ProjectModel, NormalizationAddsMissingBackgroundEntries) {
   TJigsawProject2 p;
-  LoadBody(p, BodyOf({Rec(ProjectTag::Picture, 0, Cat({U32(0x10000), U32(0), U32(0)})),
-                      Rec(ProjectTag::Picture, 0, Cat({U32(0x20000), U32(0), U32(0)})),
-                      Rec(ProjectTag::BackgroundDefaults, 8, Cat({U32(4), U32(0)})),
-                      Rec(ProjectTag::Background, 16, Cat({U32(0x20000), U32(1), U32(2), U32(0)}))}));
-  ASSERT_EQ(p.FBackgrounds.size(), 3u);
-  EXPECT_EQ(p.FBackgrounds[0].PictureID, 0x20000u);
-  EXPECT_EQ(p.FBackgrounds[1].PictureID, 0x10000u);
-  EXPECT_EQ(p.FBackgrounds[1].Mode, 4);
-  EXPECT_EQ(p.FBackgrounds[2].PictureID, 0x20000u);
+  loadBody(p, bodyOf({rec(project_tag::kPicture, 0, cat({u32(0x10000), u32(0), u32(0)})),
+                      rec(project_tag::kPicture, 0, cat({u32(0x20000), u32(0), u32(0)})),
+                      rec(project_tag::kBackgroundDefaults, 8, cat({u32(4), u32(0)})),
+                      rec(project_tag::kBackground, 16, cat({u32(0x20000), u32(1), u32(2), u32(0)}))}));
+  ASSERT_EQ(p.backgrounds.size(), 3u);
+  EXPECT_EQ(p.backgrounds[0].pictureId, 0x20000u);
+  EXPECT_EQ(p.backgrounds[1].pictureId, 0x10000u);
+  EXPECT_EQ(p.backgrounds[1].mode, 4);
+  EXPECT_EQ(p.backgrounds[2].pictureId, 0x20000u);
 }
 
 TEST(ProjectModel, NormalizationFillsTheSoundFormats) {
-  const Bytes sounds = Cat({Rec(ProjectTag::Sound, 0, Cat({U32(4), U32(0), U32(0)})),
-                            Rec(ProjectTag::Sound, 0, Cat({U32(512), U32(0), U32(0)})),
-                            Rec(ProjectTag::Sound, 0, Cat({U32(70000), U32(0), U32(0)}))});
+  const Bytes sounds = cat({rec(project_tag::kSound, 0, cat({u32(4), u32(0), u32(0)})),
+                            rec(project_tag::kSound, 0, cat({u32(512), u32(0), u32(0)})),
+                            rec(project_tag::kSound, 0, cat({u32(70000), u32(0), u32(0)}))});
   TJigsawProject2 p;
-  LoadBody(p, BodyOf({sounds}));
-  ASSERT_EQ(p.FSoundFormats.Count(), 2);
-  EXPECT_EQ(p.FSoundFormats.FormatOf(4), kFormatCodeWAV);
-  EXPECT_EQ(p.FSoundFormats.FormatOf(512), kFormatCodeMIDI);
+  loadBody(p, bodyOf({sounds}));
+  ASSERT_EQ(p.soundFormats.count(), 2);
+  EXPECT_EQ(p.soundFormats.formatOf(4), kFormatCodeWAV);
+  EXPECT_EQ(p.soundFormats.formatOf(512), kFormatCodeMIDI);
 
   TSoundIDFormatAssoc table;
-  table.Add(4, kFormatCodeMP3);
+  table.add(4, kFormatCodeMP3);
   TMemoryStream stream;
-  table.SaveToStream(stream);
+  table.saveToStream(stream);
   TJigsawProject2 q;
-  LoadBody(q, BodyOf({sounds, Rec(ProjectTag::SoundFormats, int32_t(stream.Size()), stream.Bytes())}));
-  ASSERT_EQ(q.FSoundFormats.Count(), 1);
-  EXPECT_EQ(q.FSoundFormats.FormatOf(4), kFormatCodeMP3);
+  loadBody(q, bodyOf({sounds, rec(project_tag::kSoundFormats, int32_t(stream.size()), stream.bytes())}));
+  ASSERT_EQ(q.soundFormats.count(), 1);
+  EXPECT_EQ(q.soundFormats.formatOf(4), kFormatCodeMP3);
 }
 
 TEST(ProjectModel, NormalizationGivesSkinButtonsTheirActions) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
+  source.setTemplateLibraryPath("");
   for (int32_t kind : {5, 9}) {
-    auto button = source.NewSkinButton();
-    button->Kind = kind;
-    source.FSkinButtons.push_back(std::move(button));
+    auto button = source.newSkinButton();
+    button->kind = kind;
+    source.skinButtons.push_back(std::move(button));
   }
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FButtonActions.size(), 2u);
+  reload(source, p);
+  ASSERT_EQ(p.buttonActions.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(p.FButtonActions[i]->ButtonID, p.FSkinButtons[i]->ID);
-    EXPECT_EQ(p.FButtonActions[i]->Script->ID(), p.FSkinButtons[i]->Kind);
-    EXPECT_EQ(p.FButtonActions[i]->Script->Owner(), static_cast<TObject*>(&p));
+    EXPECT_EQ(p.buttonActions[i]->buttonId, p.skinButtons[i]->id);
+    EXPECT_EQ(p.buttonActions[i]->script->id(), p.skinButtons[i]->kind);
+    EXPECT_EQ(p.buttonActions[i]->script->owner(), static_cast<TObject*>(&p));
   }
 }
 
 TEST(ProjectModel, NormalizationMakesASkinOfTheOldSkinBitmap) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
-  source.FWindowStyle = 19;
-  source.FSkinBitmapOld.WriteBuffer("BMxx", 4);
-  source.FPuzzleArea = {1, 2, 300, 200, 0};
-  for (int i = 0; i < 2; ++i) source.FSkinButtons.push_back(source.NewSkinButton());
+  source.setTemplateLibraryPath("");
+  source.windowStyle = 19;
+  source.skinBitmapOld.writeBuffer("BMxx", 4);
+  source.puzzleArea = {1, 2, 300, 200, 0};
+  for (int i = 0; i < 2; ++i) source.skinButtons.push_back(source.newSkinButton());
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FSkins.size(), 1u);
-  const TSkinRec& skin = *p.FSkins[0];
-  EXPECT_NE(skin.ID, 0u);
-  EXPECT_EQ(skin.Bitmap.Bytes(), (Bytes{'B', 'M', 'x', 'x'}));
-  EXPECT_EQ(skin.WindowStyle, 19);
-  EXPECT_EQ(skin.Left, 1);
-  EXPECT_EQ(skin.Width, 300);
-  EXPECT_EQ(skin.Height, 200);
-  EXPECT_EQ(skin.ButtonIDs, (std::vector<uint32_t>{p.FSkinButtons[0]->ID, p.FSkinButtons[1]->ID}));
+  reload(source, p);
+  ASSERT_EQ(p.skins.size(), 1u);
+  const TSkinRec& skin = *p.skins[0];
+  EXPECT_NE(skin.id, 0u);
+  EXPECT_EQ(skin.bitmap.bytes(), (Bytes{'B', 'M', 'x', 'x'}));
+  EXPECT_EQ(skin.windowStyle, 19);
+  EXPECT_EQ(skin.left, 1);
+  EXPECT_EQ(skin.width, 300);
+  EXPECT_EQ(skin.height, 200);
+  EXPECT_EQ(skin.buttonIDs, (std::vector<uint32_t>{p.skinButtons[0]->id, p.skinButtons[1]->id}));
 
   // With skins present the old bitmap is left alone.
-  source.FSkins.push_back(source.NewSkin());
+  source.skins.push_back(source.newSkin());
   TJigsawProject2 q;
-  Reload(source, q);
-  EXPECT_EQ(q.FSkins.size(), 1u);
-  EXPECT_EQ(q.FSkins[0]->Bitmap.Size(), 0);
+  reload(source, q);
+  EXPECT_EQ(q.skins.size(), 1u);
+  EXPECT_EQ(q.skins[0]->bitmap.size(), 0);
 }
 
 TEST(ProjectModel, NormalizationNumbersMenuItemsWithoutID) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
-  source.FMenuTree.clear();
-  TMenuExRec& top = source.NewMenuItem("top", "top", source.FMenuTree, 0, -1, 0, 1);
-  TMenuExRec& child = source.NewMenuItem("child", "child", top.Children, 0, -1, top.ID, 1);
-  source.NewMenuItem("grandchild", "grandchild", child.Children, 0, -1, child.ID, 1);
-  top.ID = 0;
-  child.Children[0]->ID = 0;
-  child.Children[0]->ParentID = 555;
+  source.setTemplateLibraryPath("");
+  source.menuTree.clear();
+  TMenuExRec& top = source.newMenuItem("top", "top", source.menuTree, 0, -1, 0, 1);
+  TMenuExRec& child = source.newMenuItem("child", "child", top.children, 0, -1, top.id, 1);
+  source.newMenuItem("grandchild", "grandchild", child.children, 0, -1, child.id, 1);
+  top.id = 0;
+  child.children[0]->id = 0;
+  child.children[0]->parentId = 555;
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FMenuTree.size(), 1u);
-  const TMenuExRec& t = *p.FMenuTree[0];
-  const TMenuExRec& c = *t.Children[0];
-  const TMenuExRec& g = *c.Children[0];
-  EXPECT_NE(t.ID, 0u);
-  EXPECT_EQ(t.ParentID, 0u);
-  EXPECT_EQ(c.ID, child.ID);  // kept, with the parent it had
-  EXPECT_NE(g.ID, 0u);
-  EXPECT_EQ(g.ParentID, c.ID);
+  reload(source, p);
+  ASSERT_EQ(p.menuTree.size(), 1u);
+  const TMenuExRec& t = *p.menuTree[0];
+  const TMenuExRec& c = *t.children[0];
+  const TMenuExRec& g = *c.children[0];
+  EXPECT_NE(t.id, 0u);
+  EXPECT_EQ(t.parentId, 0u);
+  EXPECT_EQ(c.id, child.id);  // kept, with the parent it had
+  EXPECT_NE(g.id, 0u);
+  EXPECT_EQ(g.parentId, c.id);
 }
 
 TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
-  const Bytes library = SimpleLibraryBytes({{20, 20}, {10, 10}});
-  source.FPieceTemplateData.WriteBuffer(library.data(), int64_t(library.size()));
-  AddJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
-  AddJpegPicture(source, kPictureKindBackground, 20, 20, 0x10000);
-  AddJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
+  source.setTemplateLibraryPath("");
+  const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
+  source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
+  addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
+  addJpegPicture(source, kPictureKindBackground, 20, 20, 0x10000);
+  addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FPictureShapes.size(), 2u);
-  EXPECT_EQ(p.FPictureShapes[0].PictureID, 11u);
-  EXPECT_EQ(p.FPictureShapes[1].PictureID, 12u);
-  for (const TPictureShapesRec& shapes : p.FPictureShapes) {
-    SCOPED_TRACE(shapes.PictureID);
+  reload(source, p);
+  ASSERT_EQ(p.pictureShapes.size(), 2u);
+  EXPECT_EQ(p.pictureShapes[0].pictureId, 11u);
+  EXPECT_EQ(p.pictureShapes[1].pictureId, 12u);
+  for (const TPictureShapesRec& shapes : p.pictureShapes) {
+    SCOPED_TRACE(shapes.pictureId);
     // Without a board the solution grid is 3 x 3; neighbours share their edge's template.
-    ASSERT_EQ(shapes.Codes.size(), 9u);
-    auto code = [&](int r, int c, int side) { return (shapes.Codes[size_t(r * 3 + c)] >> (8 * side)) & 0xFF; };
+    ASSERT_EQ(shapes.codes.size(), 9u);
+    auto code = [&](int r, int c, int side) { return (shapes.codes[size_t(r * 3 + c)] >> (8 * side)) & 0xFF; };
     for (int r = 0; r < 3; ++r)
       for (int c = 0; c < 3; ++c) {
         if (c < 2) {
@@ -319,30 +319,30 @@ TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
       }
   }
   // As many entries as puzzle pictures: the loaded ones stay.
-  p.FPictureShapes[0].Codes = {1, 2};
+  p.pictureShapes[0].codes = {1, 2};
   TJigsawProject2 q;
-  Reload(p, q);
-  EXPECT_EQ(q.FPictureShapes[0].Codes, (std::vector<uint32_t>{1, 2}));
+  reload(p, q);
+  EXPECT_EQ(q.pictureShapes[0].codes, (std::vector<uint32_t>{1, 2}));
 }
 
 namespace {
 // What a collection holds after reading a library, template by template.
-std::string CollectionText(const TQVJigsawPieceCollection& c) {
+std::string collectionText(const TQVJigsawPieceCollection& c) {
   std::string text;
-  for (const TQVCellSize& size : c.Sizes()) text += std::to_string(size.CellWidth) + "x" + std::to_string(size.CellHeight) + " ";
-  for (int32_t i = 0; i < c.TemplateCount(); ++i) {
+  for (const TQVCellSize& size : c.sizes()) text += std::to_string(size.cellWidth) + "x" + std::to_string(size.cellHeight) + " ";
+  for (int32_t i = 0; i < c.templateCount(); ++i) {
     const TQVPieceTemplate& t = c.Template(i);
-    text += "|" + std::to_string(t.Width) + "," + std::to_string(t.Height) + "," + std::to_string(t.Vertical) + "," +
-            std::to_string(t.SizeIndex) + ":" + Hex(t.Masks[0]) + "/" + Hex(t.Masks[1]);
+    text += "|" + std::to_string(t.width) + "," + std::to_string(t.height) + "," + std::to_string(t.vertical) + "," +
+            std::to_string(t.sizeIndex) + ":" + hex(t.masks[0]) + "/" + hex(t.masks[1]);
   }
   return text;
 }
 
-std::string ReadDirectly(TMemoryStream& data) {
+std::string readDirectly(TMemoryStream& data) {
   TQVJigsawPieceCollection c;
-  data.SetPosition(0);
-  c.LoadFromStream(data);
-  return CollectionText(c);
+  data.setPosition(0);
+  c.loadFromStream(data);
+  return collectionText(c);
 }
 }  // namespace
 
@@ -350,205 +350,205 @@ std::string ReadDirectly(TMemoryStream& data) {
 // after the bytes changed, reads them again, so every round gets exactly what the bytes hold.
 TEST(ProjectModel, RoundTemplatesAreThoseOfTheBytesWhetherKeptFromTheLoadOrNot) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
-  const Bytes library = SimpleLibraryBytes({{20, 20}, {10, 10}});
-  source.FPieceTemplateData.WriteBuffer(library.data(), int64_t(library.size()));
-  AddJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
-  AddJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
+  source.setTemplateLibraryPath("");
+  const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
+  source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
+  addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
+  addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FPictureShapes.size(), 2u);  // the load parsed the templates
-  const std::string expected = ReadDirectly(p.FPieceTemplateData);
+  reload(source, p);
+  ASSERT_EQ(p.pictureShapes.size(), 2u);  // the load parsed the templates
+  const std::string expected = readDirectly(p.pieceTemplateData);
   ASSERT_NE(expected, "");
   for (const char* round : {"first round: kept from the load", "second round: read again"}) {
     SCOPED_TRACE(round);
     TQVJigsawPieceCollection c;
-    p.LoadPieceTemplates(c);
-    EXPECT_EQ(CollectionText(c), expected);
+    p.loadPieceTemplates(c);
+    EXPECT_EQ(collectionText(c), expected);
   }
 
   // Bytes replaced between the load and the round: the round reads the new ones.
   TJigsawProject2 q;
-  Reload(source, q);
-  const Bytes other = SimpleLibraryBytes({{30, 30}});
-  q.FPieceTemplateData = TMemoryStream(other);
+  reload(source, q);
+  const Bytes other = simpleLibraryBytes({{30, 30}});
+  q.pieceTemplateData = TMemoryStream(other);
   TQVJigsawPieceCollection c;
-  q.LoadPieceTemplates(c);
-  EXPECT_EQ(CollectionText(c), ReadDirectly(q.FPieceTemplateData));
-  EXPECT_NE(CollectionText(c), expected);
+  q.loadPieceTemplates(c);
+  EXPECT_EQ(collectionText(c), readDirectly(q.pieceTemplateData));
+  EXPECT_NE(collectionText(c), expected);
 
   // Damaged bytes fail as the collection's own reader fails, kept templates or not.
   TJigsawProject2 r;
-  Reload(source, r);
-  Bytes damaged = r.FPieceTemplateData.Bytes();
+  reload(source, r);
+  Bytes damaged = r.pieceTemplateData.bytes();
   damaged.resize(damaged.size() / 2);
-  r.FPieceTemplateData = TMemoryStream(damaged);
+  r.pieceTemplateData = TMemoryStream(damaged);
   TQVJigsawPieceCollection d;
-  EXPECT_THROW(r.LoadPieceTemplates(d), EReadError);
-  EXPECT_EQ(d.TemplateCount(), 0);
+  EXPECT_THROW(r.loadPieceTemplates(d), EReadError);
+  EXPECT_EQ(d.templateCount(), 0);
 }
 
 TEST(ProjectModel, WithoutTemplatesTheEdgeCodesAreLeftAsRead) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
-  AddJpegPicture(source, kPictureKindPuzzle, 40, 40, 11);
-  AddJpegPicture(source, kPictureKindPuzzle, 40, 40, 12);
-  source.FPictureShapes.push_back({11, {5}});
+  source.setTemplateLibraryPath("");
+  addJpegPicture(source, kPictureKindPuzzle, 40, 40, 11);
+  addJpegPicture(source, kPictureKindPuzzle, 40, 40, 12);
+  source.pictureShapes.push_back({11, {5}});
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FPictureShapes.size(), 1u);
-  EXPECT_EQ(p.FPictureShapes[0].Codes, (std::vector<uint32_t>{5}));
+  reload(source, p);
+  ASSERT_EQ(p.pictureShapes.size(), 1u);
+  EXPECT_EQ(p.pictureShapes[0].codes, (std::vector<uint32_t>{5}));
 }
 
 TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
   TempDir dir;
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath(WriteTypicalLibrary(dir));
-  AddJpegPicture(p, kPictureKindBackground, 50, 50);
-  AddJpegPicture(p, kPictureKindPuzzle, 400, 300);
-  p.FStoreCut = 1;
-  p.FNumPiecesMin = 9;
-  p.FNumPiecesMax = 30;
-  p.FWindowStyle = 15;
-  p.FPuzzleArea = {0, 0, 640, 480, 0};
-  SetRandSeed(3);
-  const Bytes saved = SaveProject(p);
-  ASSERT_GE(p.FSavedCols, 1);
-  ASSERT_GE(p.FSavedRows, 1);
-  EXPECT_EQ(p.FSavedPieces.Size(), int64_t(p.FSavedCols) * p.FSavedRows * 40);
+  p.setTemplateLibraryPath(writeTypicalLibrary(dir));
+  addJpegPicture(p, kPictureKindBackground, 50, 50);
+  addJpegPicture(p, kPictureKindPuzzle, 400, 300);
+  p.storeCut = 1;
+  p.numPiecesMin = 9;
+  p.numPiecesMax = 30;
+  p.windowStyle = 15;
+  p.puzzleArea = {0, 0, 640, 480, 0};
+  setRandSeed(3);
+  const Bytes saved = saveProject(p);
+  ASSERT_GE(p.savedCols, 1);
+  ASSERT_GE(p.savedRows, 1);
+  EXPECT_EQ(p.savedPieces.size(), int64_t(p.savedCols) * p.savedRows * 40);
   // Every stored piece lies within the board and has no padding byte set.
-  for (int64_t k = 0; k < int64_t(p.FSavedCols) * p.FSavedRows; ++k) {
-    const TJigsawArrayData d = UnpackArrayData(p.FSavedPieces.Memory() + 40 * k);
-    EXPECT_LT(d.Rotation, 4);
-    EXPECT_GE(d.X, 0);
-    EXPECT_LT(d.X, 640);
-    EXPECT_EQ(p.FSavedPieces.Memory()[40 * k + 39], 0);
+  for (int64_t k = 0; k < int64_t(p.savedCols) * p.savedRows; ++k) {
+    const TJigsawArrayData d = unpackArrayData(p.savedPieces.memory() + 40 * k);
+    EXPECT_LT(d.rotation, 4);
+    EXPECT_GE(d.x, 0);
+    EXPECT_LT(d.x, 640);
+    EXPECT_EQ(p.savedPieces.memory()[40 * k + 39], 0);
   }
 
   TJigsawProject2 q;
-  LoadProject(q, saved);
-  EXPECT_EQ(q.FSavedCols, p.FSavedCols);
-  EXPECT_EQ(q.FSavedRows, p.FSavedRows);
-  EXPECT_EQ(q.FSavedPieces.Bytes(), p.FSavedPieces.Bytes());
+  loadProject(q, saved);
+  EXPECT_EQ(q.savedCols, p.savedCols);
+  EXPECT_EQ(q.savedRows, p.savedRows);
+  EXPECT_EQ(q.savedPieces.bytes(), p.savedPieces.bytes());
 }
 
 TEST(ProjectModel, PictureCutsAreBuiltForFlaggedLevels) {
   TempDir dir;
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath(WriteTypicalLibrary(dir));
-  AddJpegPicture(p, kPictureKindPuzzle, 300, 200, 21);
-  AddJpegPicture(p, kPictureKindPuzzle, 200, 300, 22);
-  p.FPictureLevels[1].StoreCut = 1;
-  p.FPictureLevels.push_back({999, 0, 50, 1, 0});  // no such picture: no cut
-  const Bytes saved = SaveProject(p);
-  ASSERT_EQ(p.FPictureCuts.size(), 1u);
-  TPictureCutRec& cut = *p.FPictureCuts[0];
-  EXPECT_EQ(cut.PictureID, 22u);
-  EXPECT_GE(cut.Cols, 1u);
-  EXPECT_EQ(uint64_t(cut.Pieces.Size()), uint64_t(cut.Cols) * cut.Rows * 40);
+  p.setTemplateLibraryPath(writeTypicalLibrary(dir));
+  addJpegPicture(p, kPictureKindPuzzle, 300, 200, 21);
+  addJpegPicture(p, kPictureKindPuzzle, 200, 300, 22);
+  p.pictureLevels[1].storeCut = 1;
+  p.pictureLevels.push_back({999, 0, 50, 1, 0});  // no such picture: no cut
+  const Bytes saved = saveProject(p);
+  ASSERT_EQ(p.pictureCuts.size(), 1u);
+  TPictureCutRec& cut = *p.pictureCuts[0];
+  EXPECT_EQ(cut.pictureId, 22u);
+  EXPECT_GE(cut.cols, 1u);
+  EXPECT_EQ(uint64_t(cut.pieces.size()), uint64_t(cut.cols) * cut.rows * 40);
 
   TJigsawProject2 q;
-  LoadProject(q, saved);
-  ASSERT_EQ(q.FPictureCuts.size(), 1u);
-  EXPECT_EQ(q.FPictureCuts[0]->Pieces.Bytes(), cut.Pieces.Bytes());
+  loadProject(q, saved);
+  ASSERT_EQ(q.pictureCuts.size(), 1u);
+  EXPECT_EQ(q.pictureCuts[0]->pieces.bytes(), cut.pieces.bytes());
   // Cuts already present are written as they are.
-  q.SetTemplateLibraryPath(p.TemplateLibraryPath());
-  EXPECT_EQ(FindRecord(SplitStream(SaveProject(q)).Body, ProjectTag::PictureCut),
-            FindRecord(SplitStream(saved).Body, ProjectTag::PictureCut));
+  q.setTemplateLibraryPath(p.templateLibraryPath());
+  EXPECT_EQ(findRecord(splitStream(saveProject(q)).body, project_tag::kPictureCut),
+            findRecord(splitStream(saved).body, project_tag::kPictureCut));
 }
 
 TEST(ProjectModel, StoredCutIsWrittenOnlyWithAGrid) {
   for (auto [cols, rows] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-1, 5}}) {
     TJigsawProject2 p;
-    p.SetTemplateLibraryPath("");
-    p.FSavedCols = cols;
-    p.FSavedRows = rows;
-    p.FSavedPieces.WriteBuffer("abcd", 4);
-    const std::vector<uint16_t> tags = BodyTags(SplitStream(SaveProject(p)).Body);
-    EXPECT_EQ(std::count(tags.begin(), tags.end(), ProjectTag::StoredCut), 0);
+    p.setTemplateLibraryPath("");
+    p.savedCols = cols;
+    p.savedRows = rows;
+    p.savedPieces.writeBuffer("abcd", 4);
+    const std::vector<uint16_t> tags = bodyTags(splitStream(saveProject(p)).body);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), project_tag::kStoredCut), 0);
   }
 }
 
 TEST(ProjectModel, ActionGroupsAndActionsTravelThroughTheirStreams) {
   TJigsawProject2 source;
-  source.SetTemplateLibraryPath("");
+  source.setTemplateLibraryPath("");
   auto group = std::make_unique<TActionGroup>(&source);
-  group->SetCaption("g");
-  TActionItem& action = group->AddAction();
-  action.SetCaption("a");
-  action.AddScript().SetID(12);
-  source.FActionGroups.push_back(std::move(group));
-  source.FStartActions.AddScript().AddTextParameter("hello");
+  group->setCaption("g");
+  TActionItem& action = group->addAction();
+  action.setCaption("a");
+  action.addScript().setId(12);
+  source.actionGroups.push_back(std::move(group));
+  source.startActions.addScript().addTextParameter("hello");
   TJigsawProject2 p;
-  Reload(source, p);
-  ASSERT_EQ(p.FActionGroups.size(), 1u);
-  EXPECT_EQ(p.FActionGroups[0]->Caption(), "g");
-  ASSERT_EQ(p.FActionGroups[0]->ActionCount(), 1);
-  EXPECT_EQ(p.FActionGroups[0]->Actions(0).ID(), source.FActionGroups[0]->Actions(0).ID());
-  EXPECT_EQ(p.FActionGroups[0]->Actions(0).Scripts(0).ID(), 12);
-  ASSERT_EQ(p.FStartActions.ScriptCount(), 1);
-  EXPECT_EQ(p.FStartActions.Scripts(0).Parameter().Items(0).Data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
-  EXPECT_EQ(p.FCloseActions.ScriptCount(), 0);
+  reload(source, p);
+  ASSERT_EQ(p.actionGroups.size(), 1u);
+  EXPECT_EQ(p.actionGroups[0]->caption(), "g");
+  ASSERT_EQ(p.actionGroups[0]->actionCount(), 1);
+  EXPECT_EQ(p.actionGroups[0]->actions(0).id(), source.actionGroups[0]->actions(0).id());
+  EXPECT_EQ(p.actionGroups[0]->actions(0).scripts(0).id(), 12);
+  ASSERT_EQ(p.startActions.scriptCount(), 1);
+  EXPECT_EQ(p.startActions.scripts(0).parameter().items(0).data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(p.closeActions.scriptCount(), 0);
 }
 
 TEST(ProjectModel, BackgroundDefaultsParameterActsAsTheRecordsExtra) {
   TJigsawProject2 p;
-  LoadBody(p, BodyOf({Rec(ProjectTag::BackgroundDefaults, 8, Cat({U32(2), U32(3), {7, 7, 7}})),
-                      Rec(ProjectTag::PictureOrder, 8, Cat({{1, 0, 0, 0}, U32(0)}))}));
-  EXPECT_EQ(p.FBackgroundMode, 2);
-  EXPECT_EQ(p.FBackgroundParam, 3);
-  EXPECT_EQ(p.FPictureOrder, 1);
-  EXPECT_FALSE(p.FHasUnknownRecords);
+  loadBody(p, bodyOf({rec(project_tag::kBackgroundDefaults, 8, cat({u32(2), u32(3), {7, 7, 7}})),
+                      rec(project_tag::kPictureOrder, 8, cat({{1, 0, 0, 0}, u32(0)}))}));
+  EXPECT_EQ(p.backgroundMode, 2);
+  EXPECT_EQ(p.backgroundParam, 3);
+  EXPECT_EQ(p.pictureOrder, 1);
+  EXPECT_FALSE(p.hasUnknownRecords);
   // Written with as many bytes behind it, so it reads back.
   TJigsawProject2 q;
-  LoadProject(q, SaveProject(p));
-  EXPECT_EQ(q.FBackgroundParam, 3);
-  EXPECT_EQ(q.FPictureOrder, 1);
+  loadProject(q, saveProject(p));
+  EXPECT_EQ(q.backgroundParam, 3);
+  EXPECT_EQ(q.pictureOrder, 1);
 }
 
 TEST(QVComponent, ChangesAreHeldBackWhileAnUpdateIsOpen) {
   TJigsawProject2 p;
   int changed = 0;
   std::vector<std::string> properties;
-  p.OnChanged = [&](TObject* sender) {
+  p.onChanged = [&](TObject* sender) {
     EXPECT_EQ(sender, static_cast<TObject*>(&p));
     ++changed;
   };
-  p.OnPropertyChanged = [&](TObject*, const std::string& name, const std::string& now, const std::string& was) {
+  p.onPropertyChanged = [&](TObject*, const std::string& name, const std::string& now, const std::string& was) {
     properties.push_back(name + "=" + now + "<" + was);
   };
-  p.Changed();
-  p.PropertyChanged("Title", "b", "a");
+  p.changed();
+  p.propertyChanged("Title", "b", "a");
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(properties, (std::vector<std::string>{"Title=b<a"}));
 
-  p.BeginUpdate();
-  p.BeginUpdate();
-  p.Changed();
-  p.PropertyChanged("Title", "c", "b");
-  p.EndUpdate();
+  p.beginUpdate();
+  p.beginUpdate();
+  p.changed();
+  p.propertyChanged("Title", "c", "b");
+  p.endUpdate();
   EXPECT_EQ(changed, 1);
-  p.EndUpdate();  // the outermost update fires once
+  p.endUpdate();  // the outermost update fires once
   EXPECT_EQ(changed, 2);
   EXPECT_EQ(properties.size(), 1u);
 
-  p.EndUpdate();  // one too many: absorbed, and notifications still work
-  EXPECT_EQ(p.UpdateCount(), 0);
+  p.endUpdate();  // one too many: absorbed, and notifications still work
+  EXPECT_EQ(p.updateCount(), 0);
   EXPECT_EQ(changed, 3);
-  p.SetChangeOnEndUpdate(false);
-  p.BeginUpdate();
-  p.EndUpdate();
+  p.setChangeOnEndUpdate(false);
+  p.beginUpdate();
+  p.endUpdate();
   EXPECT_EQ(changed, 3);
-  p.Changed();
+  p.changed();
   EXPECT_EQ(changed, 4);
 }
 
 TEST(ProjectModel, CutWithoutTemplatesIsAClearError) {
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath("");
-  AddJpegPicture(p, kPictureKindPuzzle, 40, 30);
-  p.FStoreCut = 1;
+  p.setTemplateLibraryPath("");
+  addJpegPicture(p, kPictureKindPuzzle, 40, 30);
+  p.storeCut = 1;
   TMemoryStream target;
-  EXPECT_THROW(p.SaveToStream(target), EPieceTemplateError);
-  EXPECT_EQ(target.Size(), 0);
+  EXPECT_THROW(p.saveToStream(target), EPieceTemplateError);
+  EXPECT_EQ(target.size(), 0);
 }

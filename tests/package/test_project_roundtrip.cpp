@@ -9,75 +9,75 @@
 
 TEST(ProjectRoundTrip, EveryRecordKindIsWrittenReadAndWrittenTheSame) {
   TJigsawProject2 a;
-  FillEveryRecordKind(a);
-  const Bytes first = SaveProject(a);
+  fillEveryRecordKind(a);
+  const Bytes first = saveProject(a);
 
   TJigsawProject2 b;
-  LoadProject(b, first);
-  EXPECT_FALSE(b.FHasUnknownRecords);
-  const Bytes second = SaveProject(b);
-  EXPECT_EQ(Hex(SplitStream(second).Body), Hex(SplitStream(first).Body));
+  loadProject(b, first);
+  EXPECT_FALSE(b.hasUnknownRecords);
+  const Bytes second = saveProject(b);
+  EXPECT_EQ(hex(splitStream(second).body), hex(splitStream(first).body));
   EXPECT_EQ(second, first);
 }
 
 TEST(ProjectRoundTrip, FieldsComeBackUnderTheirNames) {
   TJigsawProject2 a;
-  FillEveryRecordKind(a);
+  fillEveryRecordKind(a);
   TJigsawProject2 b;
-  LoadProject(b, SaveProject(a));
+  loadProject(b, saveProject(a));
 
-  ASSERT_EQ(b.FPictures.size(), 2u);
-  EXPECT_EQ(b.FPictures[0]->ID, 7u);
-  EXPECT_EQ(b.FPictures[0]->Name, a.FPictures[0]->Name);
-  EXPECT_EQ(b.FPictures[0]->Data.Bytes(), a.FPictures[0]->Data.Bytes());
-  EXPECT_EQ(b.FPuzzlePictureCount, 1);
-  EXPECT_EQ(b.FBackgroundCount, 1);
-  ASSERT_EQ(b.FSounds.size(), 2u);
-  EXPECT_EQ(b.FSounds[1]->ID, 512u);
-  EXPECT_EQ(b.FSounds[1]->Name, "sound512.wav");
-  EXPECT_EQ(b.FEventSounds[1].SoundIDs, (std::vector<uint32_t>{4, 512}));
-  EXPECT_EQ(b.FSavedCols, 1);
-  EXPECT_EQ(b.FSavedRows, 2);
-  EXPECT_EQ(b.FSavedPieces.Bytes(), Bytes(80, 0x11));
-  EXPECT_EQ(b.FDefaultScale, 3);
-  EXPECT_EQ(b.FJigsawMagnet, 9);
-  EXPECT_EQ(b.FCutterFlag, 1);
-  EXPECT_EQ(b.FCutterColor, 0x123456);
-  EXPECT_EQ(b.FNumPiecesMin, 20);
-  EXPECT_EQ(b.FNumPiecesMax, 60);
-  EXPECT_EQ(b.FPictureLevels[0].NumPiecesMin, 9);
-  EXPECT_EQ(b.FPictureOrder, 2);
-  EXPECT_EQ(b.FTimeTrial, 1);
-  EXPECT_EQ(b.FTimeTrialTicks, 300);
-  EXPECT_EQ(b.FBackgroundMode, 2);
-  EXPECT_EQ(b.FBackgrounds[0].Mode, 3);
-  EXPECT_TRUE(b.FSelectionStored);
-  EXPECT_EQ(b.FBackgroundIndex, 1);
-  EXPECT_EQ(b.FUseStoredShapes, 0);
-  EXPECT_EQ(b.FNoPieceRotation, 1);
-  EXPECT_EQ(b.FNoPieceShadow, 0);
-  EXPECT_EQ(b.FFlatPiece, 1);
-  ASSERT_EQ(b.FBanners.Count(), 1);
-  EXPECT_EQ(b.FBanners.Items(0)->URL(), "http://example.org/");
-  ASSERT_EQ(b.FBannerContainers.Count(), 1);
-  EXPECT_EQ(b.FBannerContainers.Items(0)->Items(0), b.FBanners.Items(0));
-  EXPECT_EQ(b.FSplash.JpegData(), a.FSplash.JpegData());
-  EXPECT_EQ(b.FCloseActions.Caption(), "closing");
-  EXPECT_EQ(b.FTitle.Title, "Test puzzle");
-  EXPECT_EQ(b.FSkins.size(), 1u);
-  EXPECT_EQ(b.FNoHighScores, 1);
-  EXPECT_EQ(b.FPieceTemplateData.Bytes(), a.FPieceTemplateData.Bytes());
-  EXPECT_EQ(b.FPreview, a.FPreview);
+  ASSERT_EQ(b.pictures.size(), 2u);
+  EXPECT_EQ(b.pictures[0]->id, 7u);
+  EXPECT_EQ(b.pictures[0]->name, a.pictures[0]->name);
+  EXPECT_EQ(b.pictures[0]->data.bytes(), a.pictures[0]->data.bytes());
+  EXPECT_EQ(b.puzzlePictureCount(), 1);
+  EXPECT_EQ(b.backgroundCount, 1);
+  ASSERT_EQ(b.sounds.size(), 2u);
+  EXPECT_EQ(b.sounds[1]->id, 512u);
+  EXPECT_EQ(b.sounds[1]->name, "sound512.wav");
+  EXPECT_EQ(b.eventSounds[1].soundIDs, (std::vector<uint32_t>{4, 512}));
+  EXPECT_EQ(b.savedCols, 1);
+  EXPECT_EQ(b.savedRows, 2);
+  EXPECT_EQ(b.savedPieces.bytes(), Bytes(80, 0x11));
+  EXPECT_EQ(b.defaultScale, 3);
+  EXPECT_EQ(b.jigsawMagnet, 9);
+  EXPECT_EQ(b.cutterFlag, 1);
+  EXPECT_EQ(b.cutterColor, 0x123456);
+  EXPECT_EQ(b.numPiecesMin, 20);
+  EXPECT_EQ(b.numPiecesMax, 60);
+  EXPECT_EQ(b.pictureLevels[0].numPiecesMin, 9);
+  EXPECT_EQ(b.pictureOrder, 2);
+  EXPECT_EQ(b.timeTrial, 1);
+  EXPECT_EQ(b.timeTrialTicks, 300);
+  EXPECT_EQ(b.backgroundMode, 2);
+  EXPECT_EQ(b.backgrounds[0].mode, 3);
+  EXPECT_TRUE(b.selectionStored);
+  EXPECT_EQ(b.backgroundIndex, 1);
+  EXPECT_EQ(b.useStoredShapes, 0);
+  EXPECT_EQ(b.noPieceRotation, 1);
+  EXPECT_EQ(b.noPieceShadow, 0);
+  EXPECT_EQ(b.flatPiece, 1);
+  ASSERT_EQ(b.banners.count(), 1);
+  EXPECT_EQ(b.banners.items(0)->url(), "http://example.org/");
+  ASSERT_EQ(b.bannerContainers.count(), 1);
+  EXPECT_EQ(b.bannerContainers.items(0)->items(0), b.banners.items(0));
+  EXPECT_EQ(b.splash.jpegData(), a.splash.jpegData());
+  EXPECT_EQ(b.closeActions.caption(), "closing");
+  EXPECT_EQ(b.title.title, "Test puzzle");
+  EXPECT_EQ(b.skins.size(), 1u);
+  EXPECT_EQ(b.noHighScores, 1);
+  EXPECT_EQ(b.pieceTemplateData.bytes(), a.pieceTemplateData.bytes());
+  EXPECT_EQ(b.preview, a.preview);
 }
 
 namespace {
 
 // Loads damaged bytes; anything but one of our own errors is a failure.
-bool LoadsOrFailsCleanly(const Bytes& stream, std::string& what) {
+bool loadsOrFailsCleanly(const Bytes& stream, std::string& what) {
   try {
     TJigsawProject2 p;
-    p.SetMaxPicturePixels(1 << 16);
-    LoadProject(p, stream);
+    p.setMaxPicturePixels(1 << 16);
+    loadProject(p, stream);
     return true;
   } catch (const Exception&) {
     return true;
@@ -87,55 +87,55 @@ bool LoadsOrFailsCleanly(const Bytes& stream, std::string& what) {
   }
 }
 
-Bytes SmallPackage() {
+Bytes smallPackage() {
   TJigsawProject2 p;
-  FillEveryRecordKind(p);
+  fillEveryRecordKind(p);
   // Tiny picture data keeps the decode attempts of the mutants cheap.
-  p.FPictures[0]->Data.Clear();
-  p.FPictures[0]->Data.WriteBuffer("\xFF\xD8", 2);
-  p.FPictures.pop_back();
-  p.FBackgrounds.clear();
-  p.FSplash.SetJpegData({});
-  p.FAboutPicture.Clear();
-  p.FSounds.pop_back();
-  p.FPreview.SetSize(2, 2);
-  p.FPreviewCols = 3;
-  p.FPictures[0]->ID = 0x10000;  // no preview to make on saving
+  p.pictures[0]->data.clear();
+  p.pictures[0]->data.writeBuffer("\xFF\xD8", 2);
+  p.pictures.pop_back();
+  p.backgrounds.clear();
+  p.splash.setJpegData({});
+  p.aboutPicture.clear();
+  p.sounds.pop_back();
+  p.preview.setSize(2, 2);
+  p.previewCols = 3;
+  p.pictures[0]->id = 0x10000;  // no preview to make on saving
   // The library is a copied blob; a few bytes of it stand for all.
-  p.FPieceTemplateData.Clear();
-  p.FPieceTemplateData.WriteBuffer("\x04\0\0\0zlib", 8);
-  return SaveProject(p);
+  p.pieceTemplateData.clear();
+  p.pieceTemplateData.writeBuffer("\x04\0\0\0zlib", 8);
+  return saveProject(p);
 }
 
 }  // namespace
 
 TEST(ProjectDamage, EveryByteFlipAndTruncationFailsCleanly) {
-  const Bytes stream = SmallPackage();
-  const TStreamParts parts = SplitStream(stream);
-  const Bytes head(stream.begin(), stream.end() - int64_t(parts.Packed.size()));
-  ASSERT_LT(parts.Body.size(), 2000u);
+  const Bytes stream = smallPackage();
+  const TStreamParts parts = splitStream(stream);
+  const Bytes head(stream.begin(), stream.end() - int64_t(parts.packed.size()));
+  ASSERT_LT(parts.body.size(), 2000u);
   std::string what;
 
   // The inflated body, flipped and cut, then deflated again so that the records see the damage.
-  for (size_t i = 0; i < parts.Body.size(); ++i)
+  for (size_t i = 0; i < parts.body.size(); ++i)
     for (uint8_t mask : {0xFF, 0x01}) {
-      Bytes body = parts.Body;
+      Bytes body = parts.body;
       body[i] ^= mask;
-      ASSERT_TRUE(LoadsOrFailsCleanly(Deflate(body), what)) << "body byte " << i << ": " << what;
+      ASSERT_TRUE(loadsOrFailsCleanly(deflate(body), what)) << "body byte " << i << ": " << what;
     }
-  for (size_t n = 0; n < parts.Body.size(); ++n) {
-    const Bytes cut(parts.Body.begin(), parts.Body.begin() + int64_t(n));
-    ASSERT_TRUE(LoadsOrFailsCleanly(Deflate(cut), what)) << "body cut at " << n << ": " << what;
+  for (size_t n = 0; n < parts.body.size(); ++n) {
+    const Bytes cut(parts.body.begin(), parts.body.begin() + int64_t(n));
+    ASSERT_TRUE(loadsOrFailsCleanly(deflate(cut), what)) << "body cut at " << n << ": " << what;
   }
   // The outer stream: preamble, preview and the compressed body as they are.
   for (size_t i = 0; i < stream.size(); ++i) {
     Bytes damaged = stream;
     damaged[i] ^= 0xFF;
-    ASSERT_TRUE(LoadsOrFailsCleanly(damaged, what)) << "stream byte " << i << ": " << what;
+    ASSERT_TRUE(loadsOrFailsCleanly(damaged, what)) << "stream byte " << i << ": " << what;
   }
   for (size_t n = 0; n < stream.size(); ++n) {
     const Bytes cut(stream.begin(), stream.begin() + int64_t(n));
-    ASSERT_TRUE(LoadsOrFailsCleanly(cut, what)) << "stream cut at " << n << ": " << what;
+    ASSERT_TRUE(loadsOrFailsCleanly(cut, what)) << "stream cut at " << n << ": " << what;
   }
   EXPECT_FALSE(head.empty());
 }

@@ -9,53 +9,53 @@
 
 namespace {
 
-Bytes Chunk(uint32_t marker, const Bytes& data) {
+Bytes chunk(uint32_t marker, const Bytes& data) {
   Bytes b;
-  PutU32(b, marker);
-  PutU32(b, static_cast<uint32_t>(data.size()));
-  PutBytes(b, data);
+  putU32(b, marker);
+  putU32(b, static_cast<uint32_t>(data.size()));
+  putBytes(b, data);
   return b;
 }
 
-Bytes End() { return Chunk(kSplashEndChunk, {}); }
+Bytes end() { return chunk(kSplashEndChunk, {}); }
 
 const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
 
-Bytes Saved(const TSplash& s) {
+Bytes saved(const TSplash& s) {
   TMemoryStream m;
-  s.SaveToStream(m);
-  return m.Bytes();
+  s.saveToStream(m);
+  return m.bytes();
 }
 
-void Load(TSplash& s, const Bytes& b) {
+void load(TSplash& s, const Bytes& b) {
   TMemoryStream m(b);
-  s.LoadFromStream(m);
+  s.loadFromStream(m);
 }
 
 }  // namespace
 
 TEST(Splash, NewSplashIsEmptyAndStaysEmptyThroughItsStream) {
   TSplash s;
-  EXPECT_TRUE(s.Empty());
-  const Bytes b = Saved(s);
+  EXPECT_TRUE(s.empty());
+  const Bytes b = saved(s);
   // The picture chunk is written even when empty.
-  EXPECT_EQ(Hex(b), Hex(Cat({Chunk(kSplashPictureChunk, {}), End()})));
-  EXPECT_EQ(Hex(b), "01adadad0000000000adadad00000000");
+  EXPECT_EQ(hex(b), hex(cat({chunk(kSplashPictureChunk, {}), end()})));
+  EXPECT_EQ(hex(b), "01adadad0000000000adadad00000000");
   TSplash t;
-  Load(t, b);
-  EXPECT_TRUE(t.Empty());
+  load(t, b);
+  EXPECT_TRUE(t.empty());
 }
 
 TEST(Splash, PictureIsOnePictureChunkAndTheEndChunk) {
   TSplash s;
-  s.SetJpegData(kJpeg);
-  EXPECT_FALSE(s.Empty());
-  const Bytes b = Saved(s);
-  EXPECT_EQ(Hex(b), Hex(Cat({Chunk(kSplashPictureChunk, kJpeg), End()})));
+  s.setJpegData(kJpeg);
+  EXPECT_FALSE(s.empty());
+  const Bytes b = saved(s);
+  EXPECT_EQ(hex(b), hex(cat({chunk(kSplashPictureChunk, kJpeg), end()})));
   TSplash t;
-  Load(t, b);
-  EXPECT_EQ(t.JpegData(), kJpeg);
-  EXPECT_EQ(Hex(Saved(t)), Hex(b));
+  load(t, b);
+  EXPECT_EQ(t.jpegData(), kJpeg);
+  EXPECT_EQ(hex(saved(t)), hex(b));
 }
 
 TEST(Splash, ReadingRules) {
@@ -66,31 +66,31 @@ TEST(Splash, ReadingRules) {
   };
   const Bytes other = {9, 9, 9};
   const Case cases[] = {
-      {"other chunks are skipped", Cat({Chunk(0x12345678, other), Chunk(kSplashPictureChunk, kJpeg), End()}),
+      {"other chunks are skipped", cat({chunk(0x12345678, other), chunk(kSplashPictureChunk, kJpeg), end()}),
        kJpeg},
       {"the last picture chunk wins",
-       Cat({Chunk(kSplashPictureChunk, other), Chunk(kSplashPictureChunk, kJpeg), End()}), kJpeg},
-      {"an empty picture chunk empties the splash", Cat({Chunk(kSplashPictureChunk, {}), End()}), {}},
-      {"nothing after the end chunk is read", Cat({End(), Chunk(kSplashPictureChunk, kJpeg)}), other},
+       cat({chunk(kSplashPictureChunk, other), chunk(kSplashPictureChunk, kJpeg), end()}), kJpeg},
+      {"an empty picture chunk empties the splash", cat({chunk(kSplashPictureChunk, {}), end()}), {}},
+      {"nothing after the end chunk is read", cat({end(), chunk(kSplashPictureChunk, kJpeg)}), other},
       {"the end chunk's size is not followed",
-       Cat({Chunk(kSplashPictureChunk, kJpeg), Chunk(kSplashEndChunk, {1})}), kJpeg},
-      {"without a picture chunk the bytes stay", End(), other},
+       cat({chunk(kSplashPictureChunk, kJpeg), chunk(kSplashEndChunk, {1})}), kJpeg},
+      {"without a picture chunk the bytes stay", end(), other},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSplash s;
-    s.SetJpegData(other);
-    Load(s, c.stream);
-    EXPECT_EQ(Hex(s.JpegData()), Hex(c.expected));
+    s.setJpegData(other);
+    load(s, c.stream);
+    EXPECT_EQ(hex(s.jpegData()), hex(c.expected));
   }
 }
 
 TEST(Splash, ReadsFromTheStartOfItsStream) {
-  TMemoryStream m(Cat({Chunk(kSplashPictureChunk, kJpeg), End()}));
-  m.Seek(0, TSeekOrigin::soEnd);
+  TMemoryStream m(cat({chunk(kSplashPictureChunk, kJpeg), end()}));
+  m.seek(0, TSeekOrigin::soEnd);
   TSplash s;
-  s.LoadFromStream(m);
-  EXPECT_EQ(s.JpegData(), kJpeg);
+  s.loadFromStream(m);
+  EXPECT_EQ(s.jpegData(), kJpeg);
 }
 
 TEST(Splash, DamagedStreamsFailCleanly) {
@@ -99,37 +99,37 @@ TEST(Splash, DamagedStreamsFailCleanly) {
     Bytes stream;
   };
   Bytes pastEnd;
-  PutU32(pastEnd, kSplashPictureChunk);
-  PutU32(pastEnd, 0xFFFFFFFF);
-  PutBytes(pastEnd, Bytes(16, 0));
+  putU32(pastEnd, kSplashPictureChunk);
+  putU32(pastEnd, 0xFFFFFFFF);
+  putBytes(pastEnd, Bytes(16, 0));
   Bytes skipPastEnd;
-  PutU32(skipPastEnd, 7);
-  PutU32(skipPastEnd, 100);
-  PutBytes(skipPastEnd, End());
+  putU32(skipPastEnd, 7);
+  putU32(skipPastEnd, 100);
+  putBytes(skipPastEnd, end());
   const Case cases[] = {
       {"empty stream", {}},
       {"half a chunk header", Bytes{1, 0xAD, 0xAD, 0xAD, 0}},
-      {"no end chunk", Chunk(kSplashPictureChunk, kJpeg)},
+      {"no end chunk", chunk(kSplashPictureChunk, kJpeg)},
       {"picture size past the end", pastEnd},
       {"other chunk size past the end", skipPastEnd},
-      {"end chunk cut short", Cat({Chunk(kSplashPictureChunk, kJpeg), Bytes{0, 0xAD, 0xAD, 0xAD}})},
+      {"end chunk cut short", cat({chunk(kSplashPictureChunk, kJpeg), Bytes{0, 0xAD, 0xAD, 0xAD}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TSplash s;
-    s.SetJpegData(kJpeg);
-    EXPECT_THROW(Load(s, c.stream), EReadError);
-    EXPECT_EQ(s.JpegData(), kJpeg);  // unchanged
+    s.setJpegData(kJpeg);
+    EXPECT_THROW(load(s, c.stream), EReadError);
+    EXPECT_EQ(s.jpegData(), kJpeg);  // unchanged
   }
 }
 
 TEST(Splash, AssignCopiesTheBytes) {
   TSplash a;
-  a.SetJpegData(kJpeg);
+  a.setJpegData(kJpeg);
   TSplash b;
-  b.Assign(a);
-  EXPECT_EQ(b.JpegData(), kJpeg);
-  a.Clear();
-  EXPECT_TRUE(a.Empty());
-  EXPECT_FALSE(b.Empty());
+  b.assign(a);
+  EXPECT_EQ(b.jpegData(), kJpeg);
+  a.clear();
+  EXPECT_TRUE(a.empty());
+  EXPECT_FALSE(b.empty());
 }

@@ -7,27 +7,27 @@
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 
-TQVJigsawPieceCollection SimpleLibrary(const std::vector<TQVCellSize>& sizes, int perOrientation) {
+TQVJigsawPieceCollection simpleLibrary(const std::vector<TQVCellSize>& sizes, int perOrientation) {
   TQVJigsawPieceCollection lib;
-  AddSimpleTemplates(lib, sizes, perOrientation);
+  addSimpleTemplates(lib, sizes, perOrientation);
   return lib;
 }
 
-TQVJigsawPieceCollection OneOrientationLibrary(const std::vector<TQVCellSize>& sizes, bool vertical) {
-  const TQVJigsawPieceCollection all = SimpleLibrary(sizes);
+TQVJigsawPieceCollection oneOrientationLibrary(const std::vector<TQVCellSize>& sizes, bool vertical) {
+  const TQVJigsawPieceCollection all = simpleLibrary(sizes);
   TQVJigsawPieceCollection lib;
-  lib.SetSizes(all.Sizes());
-  for (int32_t i = 0; i < all.TemplateCount(); ++i)
-    if (all.Template(i).Vertical == vertical) lib.AddTemplate(all.Template(i));
+  lib.setSizes(all.sizes());
+  for (int32_t i = 0; i < all.templateCount(); ++i)
+    if (all.Template(i).vertical == vertical) lib.addTemplate(all.Template(i));
   return lib;
 }
 
-const Bytes& TypicalLibraryBytes() {
-  static const Bytes bytes = SimpleLibraryBytes(TypicalLibrarySizes(), 4);
-  return bytes;
+const Bytes& typicalLibraryBytes() {
+  static const Bytes kBytes = simpleLibraryBytes(typicalLibrarySizes(), 4);
+  return kBytes;
 }
 
-TBitmap32 PhotoPicture(int32_t width, int32_t height, uint32_t seed) {
+TBitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
   TBitmap32 b(width, height);
   uint32_t s = seed * 2654435761u + 1;
   for (int32_t y = 0; y < height; ++y)
@@ -37,33 +37,33 @@ TBitmap32 PhotoPicture(int32_t width, int32_t height, uint32_t seed) {
       const auto r = uint8_t((x * 200 / std::max(1, width)) + noise);
       const auto g = uint8_t((y * 200 / std::max(1, height)) + noise);
       const auto bl = uint8_t(((x + y) * 100 / std::max(1, width + height)) + 60 + noise);
-      b.SetPixel(x, y, Color32(r, g, bl));
+      b.setPixel(x, y, color32(r, g, bl));
     }
   return b;
 }
 
-Bytes PackedLibrary(const Bytes& payload) {
+Bytes packedLibrary(const Bytes& payload) {
   TMemoryStream raw(payload), packed;
-  CompressStream(raw, packed);
+  compressStream(raw, packed);
   Bytes out;
-  PutU32(out, uint32_t(packed.Size()));
-  PutBytes(out, packed.Bytes());
+  putU32(out, uint32_t(packed.size()));
+  putBytes(out, packed.bytes());
   return out;
 }
 
-TBitmap32 Turned(const TBitmap32& image, int j) {
-  TBitmap32 t(image.Height(), image.Width());
-  if (j % 2 == 0) t.SetSize(image.Width(), image.Height());
-  for (int32_t y = 0; y < image.Height(); ++y)
-    for (int32_t x = 0; x < image.Width(); ++x) {
-      int32_t nx = x, ny = y, w = image.Width(), h = image.Height();
+TBitmap32 turned(const TBitmap32& image, int j) {
+  TBitmap32 t(image.height(), image.width());
+  if (j % 2 == 0) t.setSize(image.width(), image.height());
+  for (int32_t y = 0; y < image.height(); ++y)
+    for (int32_t x = 0; x < image.width(); ++x) {
+      int32_t nx = x, ny = y, w = image.width(), h = image.height();
       for (int k = 0; k < j; ++k) {  // (x, y) of a w x h image goes to (h - 1 - y, x)
         const int32_t tx = h - 1 - ny;
         ny = nx;
         nx = tx;
         std::swap(w, h);
       }
-      t.SetPixel(nx, ny, image.Pixel(x, y));
+      t.setPixel(nx, ny, image.pixel(x, y));
     }
   return t;
 }

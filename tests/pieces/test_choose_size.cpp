@@ -9,10 +9,10 @@
 #include "platform/core/streams.h"
 
 namespace {
-TQVJigsawPieceCollection TypicalLibrary() {
-  TMemoryStream s(TypicalLibraryBytes());
+TQVJigsawPieceCollection typicalLibrary() {
+  TMemoryStream s(typicalLibraryBytes());
   TQVJigsawPieceCollection lib;
-  lib.LoadFromStream(s);
+  lib.loadFromStream(s);
   return lib;
 }
 }  // namespace
@@ -20,28 +20,28 @@ TQVJigsawPieceCollection TypicalLibrary() {
 TEST(ChooseSize, TypicalLibraryAtLevelTwo) {
   // In range at scale 1.0: 90x90 (99), 114x120 (54), 116x116 (63), 114x110 (63); the last one
   // stays chosen because no other scale beats its Best of 3588.
-  TQVJigsawPieceCollection lib = TypicalLibrary();
-  lib.SetPicture(PhotoPicture(1024, 768));
-  lib.SetLevel(2);
-  lib.ChooseSize();
-  EXPECT_EQ(lib.ChosenSize(), 14);
-  EXPECT_EQ(lib.Sizes()[14], (TQVCellSize{114, 110}));
-  EXPECT_EQ(lib.Cols(), 9);
-  EXPECT_EQ(lib.Rows(), 7);
-  EXPECT_EQ(lib.Width(), 1026);
-  EXPECT_EQ(lib.Height(), 770);
-  EXPECT_EQ(lib.WorkPicture().Width(), 1026);
-  EXPECT_EQ(lib.WorkPicture().Height(), 770);
-  EXPECT_FALSE(lib.ChosenExact());
+  TQVJigsawPieceCollection lib = typicalLibrary();
+  lib.setPicture(photoPicture(1024, 768));
+  lib.setLevel(2);
+  lib.chooseSize();
+  EXPECT_EQ(lib.chosenSize(), 14);
+  EXPECT_EQ(lib.sizes()[14], (TQVCellSize{114, 110}));
+  EXPECT_EQ(lib.cols(), 9);
+  EXPECT_EQ(lib.rows(), 7);
+  EXPECT_EQ(lib.width(), 1026);
+  EXPECT_EQ(lib.height(), 770);
+  EXPECT_EQ(lib.workPicture().width(), 1026);
+  EXPECT_EQ(lib.workPicture().height(), 770);
+  EXPECT_FALSE(lib.chosenExact());
 
   // The size-only choice agrees and leaves the work picture alone.
-  TQVJigsawPieceCollection bare = TypicalLibrary();
-  bare.SetLevel(2);
-  bare.ChooseSizeFor(1024, 768);
-  EXPECT_EQ(bare.ChosenSize(), 14);
-  EXPECT_EQ(bare.Width(), 1026);
-  EXPECT_EQ(bare.Height(), 770);
-  EXPECT_TRUE(bare.WorkPicture().Empty());
+  TQVJigsawPieceCollection bare = typicalLibrary();
+  bare.setLevel(2);
+  bare.chooseSizeFor(1024, 768);
+  EXPECT_EQ(bare.chosenSize(), 14);
+  EXPECT_EQ(bare.width(), 1026);
+  EXPECT_EQ(bare.height(), 770);
+  EXPECT_TRUE(bare.workPicture().empty());
 }
 
 TEST(ChooseSize, LargePicturesShrinkFirst) {
@@ -60,29 +60,29 @@ TEST(ChooseSize, LargePicturesShrinkFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TQVJigsawPieceCollection lib = SimpleLibrary({c.size});
-    lib.SetPicture(PhotoPicture(c.w, c.h));
-    lib.SetLevel(c.level);
-    lib.ChooseSize();
-    EXPECT_EQ(lib.Width(), c.gridW);
-    EXPECT_EQ(lib.Height(), c.gridH);
-    EXPECT_EQ(lib.ChosenExact(), c.exact);
+    TQVJigsawPieceCollection lib = simpleLibrary({c.size});
+    lib.setPicture(photoPicture(c.w, c.h));
+    lib.setLevel(c.level);
+    lib.chooseSize();
+    EXPECT_EQ(lib.width(), c.gridW);
+    EXPECT_EQ(lib.height(), c.gridH);
+    EXPECT_EQ(lib.chosenExact(), c.exact);
     if (c.exact) {
-      EXPECT_TRUE(lib.WorkPicture() == lib.Picture());
+      EXPECT_TRUE(lib.workPicture() == lib.picture());
     }
-    EXPECT_EQ(lib.WorkPicture().Width(), c.gridW);
+    EXPECT_EQ(lib.workPicture().width(), c.gridW);
   }
 }
 
 TEST(ChooseSize, SmallPicturesAreDoubledUntilASizeFits) {
-  TQVJigsawPieceCollection lib = SimpleLibrary({{40, 40}});
-  lib.SetLevel(0);
-  lib.ChooseSizeFor(10, 10);
-  ASSERT_EQ(lib.ChosenSize(), 0);
-  const int n = lib.Cols() * lib.Rows();
+  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
+  lib.setLevel(0);
+  lib.chooseSizeFor(10, 10);
+  ASSERT_EQ(lib.chosenSize(), 0);
+  const int n = lib.cols() * lib.rows();
   EXPECT_GE(n, 5);
   EXPECT_LE(n, 25);
-  EXPECT_EQ(lib.Width() % 40, 0);
+  EXPECT_EQ(lib.width() % 40, 0);
 }
 
 TEST(ChooseSize, NoSizeForTheLevelFails) {
@@ -103,54 +103,54 @@ TEST(ChooseSize, NoSizeForTheLevelFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TQVJigsawPieceCollection lib;
-    lib.SetSizes(c.sizes);
-    lib.SetLevel(c.level);
+    lib.setSizes(c.sizes);
+    lib.setLevel(c.level);
     try {
-      lib.ChooseSizeFor(c.w, c.h);
-      ADD_FAILURE() << "chose " << lib.ChosenSize();
+      lib.chooseSizeFor(c.w, c.h);
+      ADD_FAILURE() << "chose " << lib.chosenSize();
     } catch (const EPieceTemplateError& e) {
-      EXPECT_EQ(e.Message(), "The piece library has no size for this difficulty level.");
+      EXPECT_EQ(e.message(), "The piece library has no size for this difficulty level.");
     }
-    EXPECT_EQ(lib.ChosenSize(), -1);
-    EXPECT_EQ(lib.Cols(), 0);
+    EXPECT_EQ(lib.chosenSize(), -1);
+    EXPECT_EQ(lib.cols(), 0);
   }
 }
 
 TEST(ChooseSize, EmptyPictureChoosesNothing) {
-  TQVJigsawPieceCollection lib = SimpleLibrary({{40, 40}});
-  lib.SetLevel(0);
-  lib.ChooseSize();
-  EXPECT_EQ(lib.ChosenSize(), -1);
-  EXPECT_EQ(lib.Cols(), 0);
-  EXPECT_EQ(lib.Rows(), 0);
-  EXPECT_EQ(lib.Width(), 0);
-  EXPECT_TRUE(lib.WorkPicture().Empty());
+  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
+  lib.setLevel(0);
+  lib.chooseSize();
+  EXPECT_EQ(lib.chosenSize(), -1);
+  EXPECT_EQ(lib.cols(), 0);
+  EXPECT_EQ(lib.rows(), 0);
+  EXPECT_EQ(lib.width(), 0);
+  EXPECT_TRUE(lib.workPicture().empty());
 }
 
 TEST(ChooseSize, CountRanges) {
   const uint16_t want[][2] = {{5, 25}, {25, 50}, {50, 100}, {100, 150}, {150, 200}, {200, 65535}, {0, 0}};
   for (int level = 0; level <= 6; ++level) {
     SCOPED_TRACE(level);
-    const TCountRange r = CountRangeForLevel(uint8_t(level));
-    EXPECT_EQ(r.MinCount, want[level][0]);
-    EXPECT_EQ(r.MaxCount, want[level][1]);
+    const TCountRange r = countRangeForLevel(uint8_t(level));
+    EXPECT_EQ(r.minCount, want[level][0]);
+    EXPECT_EQ(r.maxCount, want[level][1]);
   }
 }
 
 TEST(ChooseSize, EveryLevelOfTheTypicalLibraryStaysInRange) {
-  TQVJigsawPieceCollection lib = TypicalLibrary();
+  TQVJigsawPieceCollection lib = typicalLibrary();
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {800, 600}, {640, 480}, {300, 900}}) {
     for (uint8_t level = 0; level <= 5; ++level) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " level " + std::to_string(level));
-      lib.SetLevel(level);
-      lib.ChooseSizeFor(w, h);
-      const TCountRange r = CountRangeForLevel(level);
-      const int n = lib.Cols() * lib.Rows();
-      EXPECT_GE(n, r.MinCount);
-      EXPECT_LE(n, r.MaxCount);
-      const TQVCellSize s = lib.Sizes()[size_t(lib.ChosenSize())];
-      EXPECT_EQ(lib.Width(), lib.Cols() * s.CellWidth);
-      EXPECT_EQ(lib.Height(), lib.Rows() * s.CellHeight);
+      lib.setLevel(level);
+      lib.chooseSizeFor(w, h);
+      const TCountRange r = countRangeForLevel(level);
+      const int n = lib.cols() * lib.rows();
+      EXPECT_GE(n, r.minCount);
+      EXPECT_LE(n, r.maxCount);
+      const TQVCellSize s = lib.sizes()[size_t(lib.chosenSize())];
+      EXPECT_EQ(lib.width(), lib.cols() * s.cellWidth);
+      EXPECT_EQ(lib.height(), lib.rows() * s.cellHeight);
     }
   }
 }

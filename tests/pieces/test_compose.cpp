@@ -9,21 +9,21 @@
 #include "platform/core/random.h"
 
 namespace {
-constexpr TColor32 G = 0xFF808080;
+constexpr TColor32 kG = 0xFF808080;
 
 // A collection whose picture of cols x rows cells of one size is cut exactly at level 0.
 struct Grid {
   TQVJigsawPieceCollection lib;
   Grid(TQVJigsawPieceCollection library, int32_t cols, int32_t rows, bool photo = false) : lib(std::move(library)) {
-    const TQVCellSize s = lib.Sizes()[0];
-    const int32_t w = cols * s.CellWidth, h = rows * s.CellHeight;
-    lib.SetPicture(photo ? PhotoPicture(w, h) : TBitmap32(w, h, G));
-    lib.SetLevel(0);
-    lib.ChooseSize();
+    const TQVCellSize s = lib.sizes()[0];
+    const int32_t w = cols * s.cellWidth, h = rows * s.cellHeight;
+    lib.setPicture(photo ? photoPicture(w, h) : TBitmap32(w, h, kG));
+    lib.setLevel(0);
+    lib.chooseSize();
   }
 };
 
-TColor32 Shade(TColor32 rgb, uint8_t alpha) { return MergeReg((TColor32(alpha) << 24) | (rgb & 0xFFFFFF), G); }
+TColor32 shade(TColor32 rgb, uint8_t alpha) { return mergeReg((TColor32(alpha) << 24) | (rgb & 0xFFFFFF), kG); }
 }  // namespace
 
 TEST(PieceCompose, BevelByCellWidth) {
@@ -37,44 +37,44 @@ TEST(PieceCompose, BevelByCellWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cellWidth);
-    const TPieceBevel bevel = BevelForCellWidth(c.cellWidth);
-    ASSERT_EQ(bevel.Lines, int32_t(c.alphas.size()));
-    for (int32_t i = 1; i <= bevel.Lines; ++i) {
-      EXPECT_EQ(bevel.Alpha(i), c.alphas[size_t(i - 1)]);
+    const TPieceBevel bevel = bevelForCellWidth(c.cellWidth);
+    ASSERT_EQ(bevel.lines, int32_t(c.alphas.size()));
+    for (int32_t i = 1; i <= bevel.lines; ++i) {
+      EXPECT_EQ(bevel.alpha(i), c.alphas[size_t(i - 1)]);
     }
 
     TQVJigsawPieceCollection lib;
-    lib.SetSizes({{uint8_t(c.cellWidth), 40}});
+    lib.setSizes({{uint8_t(c.cellWidth), 40}});
     Grid g(std::move(lib), 3, 3);
-    ASSERT_EQ(g.lib.Cols(), 3);
+    ASSERT_EQ(g.lib.cols(), 3);
     TBitmap32 piece;
-    g.lib.BuildPieceBitmap(g.lib.WorkPicture(), piece, -1, -1, -1, -1, 0, 0);
-    const int32_t W = c.cellWidth, H = 40, mx = W / 2, my = H / 2;
-    ASSERT_EQ(piece.Width(), W);
-    ASSERT_EQ(piece.Height(), H);
-    EXPECT_EQ(piece.Pixel(mx, 0), 0xFF010101u);
-    EXPECT_EQ(piece.Pixel(W - 1, my), 0xFF010101u);
-    EXPECT_EQ(piece.Pixel(mx, H - 1), 0xFF010101u);
-    EXPECT_EQ(piece.Pixel(0, my), 0xFF010101u);
-    for (int32_t i = 1; i <= bevel.Lines; ++i) {
+    g.lib.buildPieceBitmap(g.lib.workPicture(), piece, -1, -1, -1, -1, 0, 0);
+    const int32_t w = c.cellWidth, h = 40, mx = w / 2, my = h / 2;
+    ASSERT_EQ(piece.width(), w);
+    ASSERT_EQ(piece.height(), h);
+    EXPECT_EQ(piece.pixel(mx, 0), 0xFF010101u);
+    EXPECT_EQ(piece.pixel(w - 1, my), 0xFF010101u);
+    EXPECT_EQ(piece.pixel(mx, h - 1), 0xFF010101u);
+    EXPECT_EQ(piece.pixel(0, my), 0xFF010101u);
+    for (int32_t i = 1; i <= bevel.lines; ++i) {
       SCOPED_TRACE(i);
       const uint8_t a = c.alphas[size_t(i - 1)];
-      EXPECT_EQ(piece.Pixel(mx, i), Shade(clWhite32, a));           // top: light
-      EXPECT_EQ(piece.Pixel(W - 1 - i, my), Shade(clBlack32, a));   // right: dark
-      EXPECT_EQ(piece.Pixel(mx, H - 1 - i), Shade(clBlack32, a));   // bottom: dark
-      EXPECT_EQ(piece.Pixel(i, my), Shade(clWhite32, a));           // left: light
+      EXPECT_EQ(piece.pixel(mx, i), shade(clWhite32, a));           // top: light
+      EXPECT_EQ(piece.pixel(w - 1 - i, my), shade(clBlack32, a));   // right: dark
+      EXPECT_EQ(piece.pixel(mx, h - 1 - i), shade(clBlack32, a));   // bottom: dark
+      EXPECT_EQ(piece.pixel(i, my), shade(clWhite32, a));           // left: light
     }
-    const int32_t n = bevel.Lines;
-    EXPECT_EQ(piece.Pixel(mx, n + 1), G);
-    EXPECT_EQ(piece.Pixel(n + 1, my), G);
-    EXPECT_EQ(piece.Pixel(mx, my), G);
+    const int32_t n = bevel.lines;
+    EXPECT_EQ(piece.pixel(mx, n + 1), kG);
+    EXPECT_EQ(piece.pixel(n + 1, my), kG);
+    EXPECT_EQ(piece.pixel(mx, my), kG);
   }
 }
 
 TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
-  Grid g(SimpleLibrary({{40, 40}}), 3, 3);
-  SetRandSeed(7);
-  g.lib.DealShapes();
+  Grid g(simpleLibrary({{40, 40}}), 3, 3);
+  setRandSeed(7);
+  g.lib.dealShapes();
   struct Case {
     int32_t piece;
     bool tl, tr, bl, br;
@@ -87,23 +87,23 @@ TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
-    const TQVPuzzlePieceItem& item = g.lib.Piece(c.piece);
+    const TQVPuzzlePieceItem& item = g.lib.piece(c.piece);
     TBitmap32 p;
-    g.lib.BuildPieceBitmap(g.lib.WorkPicture(), p, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
-                           item.LeftTemplate, item.X, item.Y);
-    const int32_t L = item.LeftTemplate >= 0 ? g.lib.Template(item.LeftTemplate).Width / 2 : 0;
-    const int32_t T = item.TopTemplate >= 0 ? g.lib.Template(item.TopTemplate).Height / 2 : 0;
-    const int32_t CR = 40 + L, CB = 40 + T;
+    g.lib.buildPieceBitmap(g.lib.workPicture(), p, item.topTemplate, item.rightTemplate, item.bottomTemplate,
+                           item.leftTemplate, item.x, item.y);
+    const int32_t leftHalf = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
+    const int32_t topHalf = item.topTemplate >= 0 ? g.lib.Template(item.topTemplate).height / 2 : 0;
+    const int32_t cr = 40 + leftHalf, cb = 40 + topHalf;
     auto clear = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
       bool all = true;
       for (int32_t y = t; y < b; ++y)
-        for (int32_t x = l; x < r; ++x) all = all && p.Pixel(x, y) == 0;
+        for (int32_t x = l; x < r; ++x) all = all && p.pixel(x, y) == 0;
       return all && l < r && t < b;
     };
-    EXPECT_EQ(clear(0, 0, L, T), c.tl);
-    EXPECT_EQ(clear(CR, 0, p.Width(), T), c.tr);
-    EXPECT_EQ(clear(0, CB, L, p.Height()), c.bl);
-    EXPECT_EQ(clear(CR, CB, p.Width(), p.Height()), c.br);
+    EXPECT_EQ(clear(0, 0, leftHalf, topHalf), c.tl);
+    EXPECT_EQ(clear(cr, 0, p.width(), topHalf), c.tr);
+    EXPECT_EQ(clear(0, cb, leftHalf, p.height()), c.bl);
+    EXPECT_EQ(clear(cr, cb, p.width(), p.height()), c.br);
   }
 }
 
@@ -111,55 +111,55 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
   // Neighbours share the template of their edge and use its two complementary masks, so every
   // pixel of the work picture belongs to exactly one piece, corners included.
   for (const TQVCellSize size : {TQVCellSize{40, 40}, TQVCellSize{62, 60}, TQVCellSize{114, 110}}) {
-    SCOPED_TRACE(size.CellWidth);
-    Grid g(SimpleLibrary({size}, 4), 5, 4, true);
-    SetRandSeed(size.CellWidth);
-    g.lib.AssignShapes();
-    const int32_t cols = g.lib.Cols(), rows = g.lib.Rows();
-    ASSERT_EQ(g.lib.PieceCount(), cols * rows);
-    const int32_t W = g.lib.Width(), H = g.lib.Height();
-    std::vector<int> owners(size_t(W) * size_t(H), 0);
+    SCOPED_TRACE(size.cellWidth);
+    Grid g(simpleLibrary({size}, 4), 5, 4, true);
+    setRandSeed(size.cellWidth);
+    g.lib.assignShapes();
+    const int32_t cols = g.lib.cols(), rows = g.lib.rows();
+    ASSERT_EQ(g.lib.pieceCount(), cols * rows);
+    const int32_t w = g.lib.width(), h = g.lib.height();
+    std::vector<int> owners(size_t(w) * size_t(h), 0);
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t k = 0; k < cols; ++k) {
-        const TQVPuzzlePieceItem& item = g.lib.Piece(r * cols + k);
+        const TQVPuzzlePieceItem& item = g.lib.piece(r * cols + k);
         if (k + 1 < cols) {
-          EXPECT_EQ(item.RightTemplate, g.lib.Piece(r * cols + k + 1).LeftTemplate);
+          EXPECT_EQ(item.rightTemplate, g.lib.piece(r * cols + k + 1).leftTemplate);
         }
         if (r + 1 < rows) {
-          EXPECT_EQ(item.BottomTemplate, g.lib.Piece((r + 1) * cols + k).TopTemplate);
+          EXPECT_EQ(item.bottomTemplate, g.lib.piece((r + 1) * cols + k).topTemplate);
         }
-        const int32_t L = item.LeftTemplate >= 0 ? g.lib.Template(item.LeftTemplate).Width / 2 : 0;
-        const int32_t T = item.TopTemplate >= 0 ? g.lib.Template(item.TopTemplate).Height / 2 : 0;
-        EXPECT_EQ(item.X, k * size.CellWidth - L);
-        EXPECT_EQ(item.Y, r * size.CellHeight - T);
-        for (int32_t y = 0; y < item.Bitmap.Height(); ++y)
-          for (int32_t x = 0; x < item.Bitmap.Width(); ++x) {
-            const uint8_t a = AlphaOf(item.Bitmap.Pixel(x, y));
+        const int32_t l = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
+        const int32_t t = item.topTemplate >= 0 ? g.lib.Template(item.topTemplate).height / 2 : 0;
+        EXPECT_EQ(item.x, k * size.cellWidth - l);
+        EXPECT_EQ(item.y, r * size.cellHeight - t);
+        for (int32_t y = 0; y < item.bitmap.height(); ++y)
+          for (int32_t x = 0; x < item.bitmap.width(); ++x) {
+            const uint8_t a = alphaOf(item.bitmap.pixel(x, y));
             ASSERT_TRUE(a == 0 || a == 255) << "piece " << r << "," << k << " at " << x << "," << y;
-            const int32_t wx = item.X + x, wy = item.Y + y;
+            const int32_t wx = item.x + x, wy = item.y + y;
             if (a == 255) {
-              ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < W && wy < H);
-              ++owners[size_t(wy) * size_t(W) + size_t(wx)];
+              ASSERT_TRUE(wx >= 0 && wy >= 0 && wx < w && wy < h);
+              ++owners[size_t(wy) * size_t(w) + size_t(wx)];
             }
           }
       }
-    for (int32_t y = 0; y < H; ++y)
-      for (int32_t x = 0; x < W; ++x) ASSERT_EQ(owners[size_t(y) * size_t(W) + size_t(x)], 1) << x << "," << y;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) ASSERT_EQ(owners[size_t(y) * size_t(w) + size_t(x)], 1) << x << "," << y;
   }
 }
 
 TEST(PieceCompose, ThreadCountDoesNotChangeTheCut) {
-  Grid a(SimpleLibrary({{40, 40}}, 4), 6, 5, true), b(SimpleLibrary({{40, 40}}, 4), 6, 5, true);
-  SetRandSeed(99);
-  a.lib.AssignShapes(1);
-  SetRandSeed(99);
-  b.lib.AssignShapes(8);
-  ASSERT_EQ(a.lib.PieceCount(), b.lib.PieceCount());
-  for (int32_t i = 0; i < a.lib.PieceCount(); ++i) {
+  Grid a(simpleLibrary({{40, 40}}, 4), 6, 5, true), b(simpleLibrary({{40, 40}}, 4), 6, 5, true);
+  setRandSeed(99);
+  a.lib.assignShapes(1);
+  setRandSeed(99);
+  b.lib.assignShapes(8);
+  ASSERT_EQ(a.lib.pieceCount(), b.lib.pieceCount());
+  for (int32_t i = 0; i < a.lib.pieceCount(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(a.lib.Piece(i).TopTemplate, b.lib.Piece(i).TopTemplate);
-    EXPECT_EQ(a.lib.Piece(i).RightTemplate, b.lib.Piece(i).RightTemplate);
-    EXPECT_TRUE(a.lib.Piece(i).Bitmap == b.lib.Piece(i).Bitmap);
+    EXPECT_EQ(a.lib.piece(i).topTemplate, b.lib.piece(i).topTemplate);
+    EXPECT_EQ(a.lib.piece(i).rightTemplate, b.lib.piece(i).rightTemplate);
+    EXPECT_TRUE(a.lib.piece(i).bitmap == b.lib.piece(i).bitmap);
   }
 }
 
@@ -173,22 +173,22 @@ TEST(PieceCompose, OneRowAndOneColumnGrids) {
                         {"one column, only horizontal templates", 1, 7, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Grid g(OneOrientationLibrary({{40, 40}}, c.verticalOnly), c.cols, c.rows);
-    ASSERT_EQ(g.lib.Cols(), c.cols);
-    ASSERT_EQ(g.lib.Rows(), c.rows);
-    g.lib.AssignShapes();
-    for (int32_t i = 0; i < g.lib.PieceCount(); ++i) {
+    Grid g(oneOrientationLibrary({{40, 40}}, c.verticalOnly), c.cols, c.rows);
+    ASSERT_EQ(g.lib.cols(), c.cols);
+    ASSERT_EQ(g.lib.rows(), c.rows);
+    g.lib.assignShapes();
+    for (int32_t i = 0; i < g.lib.pieceCount(); ++i) {
       SCOPED_TRACE(i);
-      const TQVPuzzlePieceItem& item = g.lib.Piece(i);
+      const TQVPuzzlePieceItem& item = g.lib.piece(i);
       if (c.rows == 1) {
-        EXPECT_EQ(item.TopTemplate, -1);
-        EXPECT_EQ(item.BottomTemplate, -1);
-        const int32_t L = item.LeftTemplate >= 0 ? g.lib.Template(item.LeftTemplate).Width / 2 : 0;
-        EXPECT_EQ(item.Bitmap.Pixel(L + 20, 1), Shade(clWhite32, 86));  // light top bevel
-        EXPECT_EQ(item.Bitmap.Pixel(L + 20, 38), Shade(clBlack32, 86)); // dark bottom bevel
+        EXPECT_EQ(item.topTemplate, -1);
+        EXPECT_EQ(item.bottomTemplate, -1);
+        const int32_t l = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
+        EXPECT_EQ(item.bitmap.pixel(l + 20, 1), shade(clWhite32, 86));  // light top bevel
+        EXPECT_EQ(item.bitmap.pixel(l + 20, 38), shade(clBlack32, 86)); // dark bottom bevel
       } else {
-        EXPECT_EQ(item.LeftTemplate, -1);
-        EXPECT_EQ(item.RightTemplate, -1);
+        EXPECT_EQ(item.leftTemplate, -1);
+        EXPECT_EQ(item.rightTemplate, -1);
       }
     }
   }
@@ -201,34 +201,34 @@ TEST(PieceCompose, MissingOrientationFailsBeforeDrawing) {
     const char* message;
   };
   Case cases[] = {
-      {"no vertical", OneOrientationLibrary({{40, 40}}, false),
+      {"no vertical", oneOrientationLibrary({{40, 40}}, false),
        "The piece library has no vertical templates for the chosen size."},
-      {"no horizontal", OneOrientationLibrary({{40, 40}}, true),
+      {"no horizontal", oneOrientationLibrary({{40, 40}}, true),
        "The piece library has no horizontal templates for the chosen size."},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     Grid g(std::move(c.lib), 3, 3);
     try {
-      g.lib.AssignShapes();
+      g.lib.assignShapes();
       ADD_FAILURE() << "no error";
     } catch (const EPieceTemplateError& e) {
-      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(e.message(), c.message);
     }
   }
   // Templates of another size do not help.
-  TQVJigsawPieceCollection lib = SimpleLibrary({{40, 40}, {50, 50}});
+  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}, {50, 50}});
   TQVJigsawPieceCollection other;
-  other.SetSizes(lib.Sizes());
-  for (int32_t i = 0; i < lib.TemplateCount(); ++i)
-    if (lib.Template(i).SizeIndex == 1 || !lib.Template(i).Vertical) other.AddTemplate(lib.Template(i));
+  other.setSizes(lib.sizes());
+  for (int32_t i = 0; i < lib.templateCount(); ++i)
+    if (lib.Template(i).sizeIndex == 1 || !lib.Template(i).vertical) other.addTemplate(lib.Template(i));
   Grid g(std::move(other), 3, 3);
-  ASSERT_EQ(g.lib.ChosenSize(), 0);
-  EXPECT_THROW(g.lib.AssignShapes(), EPieceTemplateError);
+  ASSERT_EQ(g.lib.chosenSize(), 0);
+  EXPECT_THROW(g.lib.assignShapes(), EPieceTemplateError);
 }
 
 TEST(PieceCompose, FailureNamesTheFourTemplates) {
-  Grid g(SimpleLibrary({{40, 40}}), 3, 3);
+  Grid g(simpleLibrary({{40, 40}}), 3, 3);
   struct Case {
     int32_t top, right, bottom, left;
     const char* message;
@@ -238,24 +238,24 @@ TEST(PieceCompose, FailureNamesTheFourTemplates) {
     SCOPED_TRACE(c.message);
     TBitmap32 p;
     try {
-      g.lib.BuildPieceBitmap(g.lib.WorkPicture(), p, c.top, c.right, c.bottom, c.left, 0, 0);
+      g.lib.buildPieceBitmap(g.lib.workPicture(), p, c.top, c.right, c.bottom, c.left, 0, 0);
       ADD_FAILURE() << "no error";
     } catch (const EPieceTemplateError& e) {
-      EXPECT_EQ(e.Message(), c.message);
+      EXPECT_EQ(e.message(), c.message);
     }
   }
-  TQVJigsawPieceCollection unchosen = SimpleLibrary({{40, 40}});
+  TQVJigsawPieceCollection unchosen = simpleLibrary({{40, 40}});
   TBitmap32 p;
-  EXPECT_THROW(unchosen.BuildPieceBitmap(g.lib.WorkPicture(), p, -1, -1, -1, -1, 0, 0), EPieceTemplateError);
-  EXPECT_THROW(unchosen.AssignShapes(), EPieceTemplateError);
+  EXPECT_THROW(unchosen.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, 0, 0), EPieceTemplateError);
+  EXPECT_THROW(unchosen.assignShapes(), EPieceTemplateError);
 }
 
 TEST(PieceCompose, SourceOutsideTheWorkPictureStaysTransparent) {
-  Grid g(SimpleLibrary({{40, 40}}), 3, 3);
+  Grid g(simpleLibrary({{40, 40}}), 3, 3);
   TBitmap32 p;
-  g.lib.BuildPieceBitmap(g.lib.WorkPicture(), p, -1, -1, -1, -1, 100, 100);  // 20 x 20 of picture left
-  EXPECT_EQ(p.Pixel(10, 10), G);
-  EXPECT_EQ(p.Pixel(30, 30), 0u);
-  g.lib.BuildPieceBitmap(g.lib.WorkPicture(), p, -1, -1, -1, -1, INT32_MIN, INT32_MAX);
-  EXPECT_EQ(p.Pixel(20, 20), 0u);
+  g.lib.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, 100, 100);  // 20 x 20 of picture left
+  EXPECT_EQ(p.pixel(10, 10), kG);
+  EXPECT_EQ(p.pixel(30, 30), 0u);
+  g.lib.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, INT32_MIN, INT32_MAX);
+  EXPECT_EQ(p.pixel(20, 20), 0u);
 }

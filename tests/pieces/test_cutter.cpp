@@ -19,41 +19,41 @@ struct CutOptions {
   int32_t threads = 0;
   uint32_t seed = 1;
   bool noRotation = false;
-  TRect board = Rect(0, 0, 800, 600);
+  TRect board = TRect{0, 0, 800, 600};
   uint16_t level = 1;
 };
 
-void SetUpCreator(TJigsawSpriteCreator& c, const CutOptions& o) {
-  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
-  c.Templates().LoadFromStream(lib);
-  c.SetBoardWidth(o.board.Width());
-  c.SetBoardHeight(o.board.Height());
-  c.SetBoardRect(o.board);
-  c.SetLevel(o.level);
-  c.SetNoPieceRotation(o.noRotation);
-  c.SetThreadCount(o.threads);
+void setUpCreator(TJigsawSpriteCreator& c, const CutOptions& o) {
+  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  c.templates().loadFromStream(lib);
+  c.setBoardWidth(o.board.width());
+  c.setBoardHeight(o.board.height());
+  c.setBoardRect(o.board);
+  c.setLevel(o.level);
+  c.setNoPieceRotation(o.noRotation);
+  c.setThreadCount(o.threads);
 }
 
 // A fresh cut of a 280 x 200 picture: 7 x 5 cells of 40 x 40 at level 1.
-std::unique_ptr<TJigsawSpriteCreator> FreshCut(const CutOptions& o = {}, const TBitmap32& picture = PhotoPicture(280, 200)) {
+std::unique_ptr<TJigsawSpriteCreator> freshCut(const CutOptions& o = {}, const TBitmap32& picture = photoPicture(280, 200)) {
   auto c = std::make_unique<TJigsawSpriteCreator>(picture);
-  SetUpCreator(*c, o);
-  SetRandSeed(o.seed);
-  c->Build();
+  setUpCreator(*c, o);
+  setRandSeed(o.seed);
+  c->build();
   return c;
 }
 
-std::vector<TColor32> Pixels(const TPieceRec& rec, int j) {
-  const int32_t w = j % 2 ? rec.Height : rec.Width, h = j % 2 ? rec.Width : rec.Height;
+std::vector<TColor32> pixels(const TPieceRec& rec, int j) {
+  const int32_t w = j % 2 ? rec.height : rec.width, h = j % 2 ? rec.width : rec.height;
   std::vector<TColor32> px(size_t(w) * size_t(h));
-  const size_t n = TRLE::Decode(rec.Sprites[size_t(j)].data(), rec.Sprites[size_t(j)].size(), px.data(), px.size() * 4);
+  const size_t n = TRLE::decode(rec.sprites[size_t(j)].data(), rec.sprites[size_t(j)].size(), px.data(), px.size() * 4);
   EXPECT_EQ(n, px.size() * 4);
   return px;
 }
 
-std::vector<TColor32> BitsOf(const TBitmap32& b) { return {b.Bits(), b.Bits() + size_t(b.Width()) * size_t(b.Height())}; }
+std::vector<TColor32> bitsOf(const TBitmap32& b) { return {b.bits(), b.bits() + size_t(b.width()) * size_t(b.height())}; }
 
-std::vector<TColor32> NaiveShadow(const TColor32* img, int32_t w, int32_t h) {
+std::vector<TColor32> naiveShadow(const TColor32* img, int32_t w, int32_t h) {
   std::vector<TColor32> out(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -61,29 +61,29 @@ std::vector<TColor32> NaiveShadow(const TColor32* img, int32_t w, int32_t h) {
       for (int32_t dy = -2; dy <= 2; ++dy)
         for (int32_t dx = -2; dx <= 2; ++dx) {
           const int32_t sx = x + dx, sy = y + dy;
-          if (sx >= 0 && sy >= 0 && sx < w && sy < h) sum += AlphaOf(img[size_t(sy) * size_t(w) + size_t(sx)]);
+          if (sx >= 0 && sy >= 0 && sx < w && sy < h) sum += alphaOf(img[size_t(sy) * size_t(w) + size_t(sx)]);
         }
       out[size_t(y) * size_t(w) + size_t(x)] = ((sum / 25) << 24) | 0x1E1E1E;
     }
   return out;
 }
 
-void ExpectSameRecords(const TPieces& a, const TPieces& b) {
+void expectSameRecords(const TPieces& a, const TPieces& b) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t r = 0; r < a.size(); ++r) {
     ASSERT_EQ(a[r].size(), b[r].size());
     for (size_t c = 0; c < a[r].size(); ++c) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
       const TPieceRec &x = a[r][c], &y = b[r][c];
-      EXPECT_TRUE(x.ArrayData() == y.ArrayData());
-      EXPECT_EQ(x.Sprites, y.Sprites);
-      EXPECT_EQ(x.SpriteSizes, y.SpriteSizes);
-      EXPECT_EQ(x.Shadows, y.Shadows);
-      EXPECT_EQ(x.PixelCount, y.PixelCount);
-      EXPECT_EQ(x.TopDepth, y.TopDepth);
-      EXPECT_EQ(x.RightDepth, y.RightDepth);
-      EXPECT_EQ(x.BottomDepth, y.BottomDepth);
-      EXPECT_EQ(x.LeftDepth, y.LeftDepth);
+      EXPECT_TRUE(x.arrayData() == y.arrayData());
+      EXPECT_EQ(x.sprites, y.sprites);
+      EXPECT_EQ(x.spriteSizes, y.spriteSizes);
+      EXPECT_EQ(x.shadows, y.shadows);
+      EXPECT_EQ(x.pixelCount, y.pixelCount);
+      EXPECT_EQ(x.topDepth, y.topDepth);
+      EXPECT_EQ(x.rightDepth, y.rightDepth);
+      EXPECT_EQ(x.bottomDepth, y.bottomDepth);
+      EXPECT_EQ(x.leftDepth, y.leftDepth);
     }
   }
 }
@@ -94,18 +94,18 @@ void ExpectSameRecords(const TPieces& a, const TPieces& b) {
 TEST(ScaleForPieceCount, WorkedExample) {
   float scale;
   int32_t rows, cols, margin, cell;
-  const int32_t n = ScaleForPieceCount(51, 100, 1024, 560, 780, 768, scale, rows, cols, margin, cell);
+  const int32_t n = scaleForPieceCount(51, 100, 1024, 560, 780, 768, scale, rows, cols, margin, cell);
   EXPECT_EQ(n, 99);
   EXPECT_EQ(scale, 4.25f);
   EXPECT_EQ(cell, 64);
   EXPECT_EQ(margin, 17);
   EXPECT_EQ(cols, 11);
   EXPECT_EQ(rows, 9);
-  const TPieceGrid g = ScaleForPieceCount(51, 120, 1024, 768, 780, 560);  // scale 4.0 gives 12 x 10
-  EXPECT_EQ(g.Scale, 4.0f);
-  EXPECT_EQ(g.Cols, 12);
-  EXPECT_EQ(g.Rows, 10);
-  EXPECT_EQ(g.Count, 120);
+  const TPieceGrid g = scaleForPieceCount(51, 120, 1024, 768, 780, 560);  // scale 4.0 gives 12 x 10
+  EXPECT_EQ(g.scale, 4.0f);
+  EXPECT_EQ(g.cols, 12);
+  EXPECT_EQ(g.rows, 10);
+  EXPECT_EQ(g.count, 120);
 }
 
 TEST(ScaleForPieceCount, UnreachableCountsEnd) {
@@ -124,142 +124,142 @@ TEST(ScaleForPieceCount, UnreachableCountsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TPieceGrid g = ScaleForPieceCount(0, c.maxCount, c.picW, c.picH, c.boardW, c.boardH);
+    const TPieceGrid g = scaleForPieceCount(0, c.maxCount, c.picW, c.picH, c.boardW, c.boardH);
     if (c.count >= 0) {
-      EXPECT_EQ(g.Count, c.count);
+      EXPECT_EQ(g.count, c.count);
     }
-    EXPECT_LE(g.Scale, 64.0f);
-    EXPECT_EQ(g.Count, g.Cols * g.Rows);
-    EXPECT_GE(g.Cols, 3);
-    EXPECT_GE(g.Rows, 3);
+    EXPECT_LE(g.scale, 64.0f);
+    EXPECT_EQ(g.count, g.cols * g.rows);
+    EXPECT_GE(g.cols, 3);
+    EXPECT_GE(g.rows, 3);
   }
 }
 
 TEST(PrepareSolution, WorkedExample) {
   TBitmap32 picture(1024, 768, 0xFF404040);
-  picture.FillRect(0, 0, 512, 384, Color32(10, 29, 0));  // near-black: lifted
-  picture.FillRect(512, 0, 1024, 384, Color32(30, 0, 0, 0));  // red 30: kept, made opaque
+  picture.fillRect(0, 0, 512, 384, color32(10, 29, 0));  // near-black: lifted
+  picture.fillRect(512, 0, 1024, 384, color32(30, 0, 0, 0));  // red 30: kept, made opaque
   TJigsawSpriteCreator c(picture);
-  c.SetBoardWidth(780);
-  c.SetBoardHeight(560);
-  c.SetScale(4.25f);
-  c.SetScale(0);  // ignored
-  c.SetScale(-1);  // ignored
-  c.PrepareSolution();
-  EXPECT_EQ(c.GridCell(), 64);
-  EXPECT_EQ(c.GridMargin(), 17);
-  EXPECT_EQ(c.GridCols(), 11);
-  EXPECT_EQ(c.GridRows(), 9);
-  EXPECT_EQ(c.GridTotal(), 99);
-  EXPECT_EQ(c.Solution().Width(), 670);
-  EXPECT_EQ(c.Solution().Height(), 542);
-  EXPECT_EQ(c.SolutionRect(), Rect(0, 0, 670, 542));
-  EXPECT_EQ(c.Solution().Pixel(10, 10), 0xFF101010u);
-  EXPECT_EQ(c.Solution().Pixel(600, 10), 0xFF1E0000u);
-  EXPECT_EQ(c.Solution().Pixel(300, 500), 0xFF404040u);
+  c.setBoardWidth(780);
+  c.setBoardHeight(560);
+  c.setScale(4.25f);
+  c.setScale(0);  // ignored
+  c.setScale(-1);  // ignored
+  c.prepareSolution();
+  EXPECT_EQ(c.gridCell(), 64);
+  EXPECT_EQ(c.gridMargin(), 17);
+  EXPECT_EQ(c.gridCols(), 11);
+  EXPECT_EQ(c.gridRows(), 9);
+  EXPECT_EQ(c.gridTotal(), 99);
+  EXPECT_EQ(c.solution().width(), 670);
+  EXPECT_EQ(c.solution().height(), 542);
+  EXPECT_EQ(c.solutionRect(), (TRect{0, 0, 670, 542}));
+  EXPECT_EQ(c.solution().pixel(10, 10), 0xFF101010u);
+  EXPECT_EQ(c.solution().pixel(600, 10), 0xFF1E0000u);
+  EXPECT_EQ(c.solution().pixel(300, 500), 0xFF404040u);
 }
 
 // ---- fresh cut ----
 
 TEST(CutPieces, ThreadsGiveTheSameCutAsOneThread) {
-  const auto serial = FreshCut({.threads = 1, .seed = 5});
+  const auto serial = freshCut({.threads = 1, .seed = 5});
   for (int32_t threads : {0, 3, 16}) {
     SCOPED_TRACE(threads);
-    const auto parallel = FreshCut({.threads = threads, .seed = 5});
-    ExpectSameRecords(serial->Pieces(), parallel->Pieces());
+    const auto parallel = freshCut({.threads = threads, .seed = 5});
+    expectSameRecords(serial->pieces(), parallel->pieces());
   }
-  const auto other = FreshCut({.threads = 1, .seed = 6});
-  EXPECT_FALSE(other->Pieces()[0][0].ArrayData() == serial->Pieces()[0][0].ArrayData() &&
-               other->Pieces()[1][1].ArrayData() == serial->Pieces()[1][1].ArrayData());
+  const auto other = freshCut({.threads = 1, .seed = 6});
+  EXPECT_FALSE(other->pieces()[0][0].arrayData() == serial->pieces()[0][0].arrayData() &&
+               other->pieces()[1][1].arrayData() == serial->pieces()[1][1].arrayData());
 }
 
 TEST(CutPieces, ProgressCountsUpOnTheCallingThread) {
   for (int32_t threads : {1, 0}) {
     SCOPED_TRACE(threads);
-    auto c = std::make_unique<TJigsawSpriteCreator>(PhotoPicture(280, 200));
-    SetUpCreator(*c, {.threads = threads});
+    auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(280, 200));
+    setUpCreator(*c, {.threads = threads});
     std::vector<int32_t> seen;
     const auto caller = std::this_thread::get_id();
-    c->OnProgress = [&](TObject* sender, int32_t current, int32_t total) {
+    c->onProgress = [&](TObject* sender, int32_t current, int32_t total) {
       EXPECT_EQ(sender, c.get());
       EXPECT_EQ(std::this_thread::get_id(), caller);
       EXPECT_EQ(total, 35);
       seen.push_back(current);
     };
-    c->Build();
+    c->build();
     ASSERT_EQ(seen.size(), 35u);
     for (size_t i = 0; i < seen.size(); ++i) {
       EXPECT_EQ(seen[i], int32_t(i + 1));
     }
-    EXPECT_EQ(c->Built(), 35);
-    EXPECT_EQ(c->ToBuild(), 35);
+    EXPECT_EQ(c->built(), 35);
+    EXPECT_EQ(c->toBuild(), 35);
   }
 }
 
 TEST(CutPieces, AFailingProgressHandlerStopsTheCut) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(PhotoPicture(280, 200));
-  SetUpCreator(*c, {});
-  c->OnProgress = [](TObject*, int32_t current, int32_t) {
+  auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(280, 200));
+  setUpCreator(*c, {});
+  c->onProgress = [](TObject*, int32_t current, int32_t) {
     if (current == 3) throw Exception("cancelled");
   };
-  EXPECT_THROW(c->Build(), Exception);
+  EXPECT_THROW(c->build(), Exception);
 }
 
 TEST(CutPieces, RecordsSpritesAndShadows) {
-  const auto c = FreshCut({.seed = 11});
-  const TQVJigsawPieceCollection& lib = c->Templates();
-  ASSERT_EQ(c->Cols(), 7);
-  ASSERT_EQ(c->Rows(), 5);
+  const auto c = freshCut({.seed = 11});
+  const TQVJigsawPieceCollection& lib = c->templates();
+  ASSERT_EQ(c->cols(), 7);
+  ASSERT_EQ(c->rows(), 5);
   int rotations[4] = {};
   for (int32_t r = 0; r < 5; ++r)
     for (int32_t k = 0; k < 7; ++k) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(k));
-      const TPieceRec& rec = c->Pieces()[size_t(r)][size_t(k)];
-      const TQVPuzzlePieceItem& item = lib.Piece(r * 7 + k);
-      EXPECT_EQ(rec.TopCode, item.TopTemplate + 1);
-      EXPECT_EQ(rec.RightCode, item.RightTemplate + 1);
-      EXPECT_EQ(rec.BottomCode, item.BottomTemplate + 1);
-      EXPECT_EQ(rec.LeftCode, item.LeftTemplate + 1);
-      EXPECT_EQ(rec.TopDepth, item.TopTemplate >= 0 ? lib.Template(item.TopTemplate).Height : 0);
-      EXPECT_EQ(rec.RightDepth, item.RightTemplate >= 0 ? lib.Template(item.RightTemplate).Width : 0);
-      EXPECT_EQ(rec.BottomDepth, item.BottomTemplate >= 0 ? lib.Template(item.BottomTemplate).Height : 0);
-      EXPECT_EQ(rec.LeftDepth, item.LeftTemplate >= 0 ? lib.Template(item.LeftTemplate).Width : 0);
-      EXPECT_EQ(rec.HomeX, item.X);
-      EXPECT_EQ(rec.HomeY, item.Y);
-      EXPECT_EQ(rec.StartX, rec.X);
-      EXPECT_EQ(rec.StartY, rec.Y);
-      EXPECT_EQ(rec.StartRotation, rec.Rotation);
-      EXPECT_EQ(rec.State, 0);
+      const TPieceRec& rec = c->pieces()[size_t(r)][size_t(k)];
+      const TQVPuzzlePieceItem& item = lib.piece(r * 7 + k);
+      EXPECT_EQ(rec.topCode, item.topTemplate + 1);
+      EXPECT_EQ(rec.rightCode, item.rightTemplate + 1);
+      EXPECT_EQ(rec.bottomCode, item.bottomTemplate + 1);
+      EXPECT_EQ(rec.leftCode, item.leftTemplate + 1);
+      EXPECT_EQ(rec.topDepth, item.topTemplate >= 0 ? lib.Template(item.topTemplate).height : 0);
+      EXPECT_EQ(rec.rightDepth, item.rightTemplate >= 0 ? lib.Template(item.rightTemplate).width : 0);
+      EXPECT_EQ(rec.bottomDepth, item.bottomTemplate >= 0 ? lib.Template(item.bottomTemplate).height : 0);
+      EXPECT_EQ(rec.leftDepth, item.leftTemplate >= 0 ? lib.Template(item.leftTemplate).width : 0);
+      EXPECT_EQ(rec.homeX, item.x);
+      EXPECT_EQ(rec.homeY, item.y);
+      EXPECT_EQ(rec.startX, rec.x);
+      EXPECT_EQ(rec.startY, rec.y);
+      EXPECT_EQ(rec.startRotation, rec.rotation);
+      EXPECT_EQ(rec.state, 0);
       // The piece's image is composed again here: the cut frees its own once the sprites hold it.
-      EXPECT_TRUE(item.Bitmap.Empty());
+      EXPECT_TRUE(item.bitmap.empty());
       TBitmap32 image;
-      lib.BuildPieceBitmap(lib.WorkPicture(), image, item.TopTemplate, item.RightTemplate, item.BottomTemplate,
-                           item.LeftTemplate, item.X, item.Y);
-      EXPECT_EQ(rec.Width, image.Width());
-      EXPECT_EQ(rec.Height, image.Height());
-      EXPECT_EQ(rec.PixelCount, rec.Width * rec.Height);
-      EXPECT_GE(rec.X, 0);
-      EXPECT_LT(rec.X, 800 - rec.Width / 2);
-      EXPECT_GE(rec.Y, 0);
-      EXPECT_LT(rec.Y, 600 - rec.Height / 2);
-      ASSERT_LT(rec.Rotation, 4);
-      ++rotations[rec.Rotation];
+      lib.buildPieceBitmap(lib.workPicture(), image, item.topTemplate, item.rightTemplate, item.bottomTemplate,
+                           item.leftTemplate, item.x, item.y);
+      EXPECT_EQ(rec.width, image.width());
+      EXPECT_EQ(rec.height, image.height());
+      EXPECT_EQ(rec.pixelCount, rec.width * rec.height);
+      EXPECT_GE(rec.x, 0);
+      EXPECT_LT(rec.x, 800 - rec.width / 2);
+      EXPECT_GE(rec.y, 0);
+      EXPECT_LT(rec.y, 600 - rec.height / 2);
+      ASSERT_LT(rec.rotation, 4);
+      ++rotations[rec.rotation];
       for (int j = 0; j < 4; ++j) {
         SCOPED_TRACE(j);
-        const TBitmap32 turned = Turned(image, j);
-        EXPECT_TRUE(rec.HasTurn(j));
+        const TBitmap32 turnedImage = turned(image, j);
+        EXPECT_TRUE(rec.hasTurn(j));
         // Only the turn the piece shows is coded; the others are left to make on first use.
-        EXPECT_EQ(rec.TurnToMake(j), j != rec.Rotation);
-        if (j == rec.Rotation) {
-          EXPECT_EQ(Pixels(rec, j), BitsOf(turned));
+        EXPECT_EQ(rec.turnToMake(j), j != rec.rotation);
+        if (j == rec.rotation) {
+          EXPECT_EQ(pixels(rec, j), bitsOf(turnedImage));
         } else {
-          EXPECT_TRUE(rec.Sprites[size_t(j)].empty());
+          EXPECT_TRUE(rec.sprites[size_t(j)].empty());
         }
-        EXPECT_EQ(rec.SpriteSizes[size_t(j)], int32_t(rec.Sprites[size_t(j)].size()));
-        if (j == rec.Rotation) {
-          EXPECT_EQ(rec.Shadows[size_t(j)], NaiveShadow(turned.Bits(), turned.Width(), turned.Height()));
+        EXPECT_EQ(rec.spriteSizes[size_t(j)], int32_t(rec.sprites[size_t(j)].size()));
+        if (j == rec.rotation) {
+          EXPECT_EQ(rec.shadows[size_t(j)], naiveShadow(turnedImage.bits(), turnedImage.width(), turnedImage.height()));
         } else {
-          EXPECT_TRUE(rec.Shadows[size_t(j)].empty());
+          EXPECT_TRUE(rec.shadows[size_t(j)].empty());
         }
       }
     }
@@ -281,59 +281,59 @@ struct LazyCase {
 
 TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
   const LazyCase cases[] = {
-      {"level 0, typical cells", TypicalLibrarySizes(), 280, 200, 0, 7, false},
-      {"level 3, typical cells", TypicalLibrarySizes(), 280, 200, 3, 8, false},
-      {"level 5, typical cells, odd picture", TypicalLibrarySizes(), 333, 211, 5, 9, false},
+      {"level 0, typical cells", typicalLibrarySizes(), 280, 200, 0, 7, false},
+      {"level 3, typical cells", typicalLibrarySizes(), 280, 200, 3, 8, false},
+      {"level 5, typical cells, odd picture", typicalLibrarySizes(), 333, 211, 5, 9, false},
       {"odd cells 37 x 23", {{37, 23}}, 301, 187, 1, 10, true},
       {"odd cells 23 x 41, tall picture", {{23, 41}}, 95, 407, 1, 11, true},
   };
   for (const LazyCase& t : cases) {
     SCOPED_TRACE(t.name);
-    auto c = std::make_unique<TJigsawSpriteCreator>(PhotoPicture(t.picW, t.picH, t.seed));
-    TMemoryStream lib(SimpleLibraryBytes(t.cells, 4));
-    c->Templates().LoadFromStream(lib);
-    c->SetBoardWidth(800);
-    c->SetBoardHeight(600);
-    c->SetBoardRect(Rect(0, 0, 800, 600));
-    c->SetLevel(t.level);
-    SetRandSeed(t.seed);
-    c->Build();
-    const TQVJigsawPieceCollection& templates = c->Templates();
-    ASSERT_GT(c->Cols() * c->Rows(), 1);
+    auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(t.picW, t.picH, t.seed));
+    TMemoryStream lib(simpleLibraryBytes(t.cells, 4));
+    c->templates().loadFromStream(lib);
+    c->setBoardWidth(800);
+    c->setBoardHeight(600);
+    c->setBoardRect(TRect{0, 0, 800, 600});
+    c->setLevel(t.level);
+    setRandSeed(t.seed);
+    c->build();
+    const TQVJigsawPieceCollection& templates = c->templates();
+    ASSERT_GT(c->cols() * c->rows(), 1);
     bool oddSeen = false;
-    for (int32_t k = 0; k < c->Cols() * c->Rows(); ++k) {
+    for (int32_t k = 0; k < c->cols() * c->rows(); ++k) {
       SCOPED_TRACE(k);
-      const TPieceRec& rec = c->Pieces()[size_t(k / c->Cols())][size_t(k % c->Cols())];
-      oddSeen = oddSeen || rec.Width % 2 || rec.Height % 2;
-      const TQVPuzzlePieceItem& item = templates.Piece(k);
+      const TPieceRec& rec = c->pieces()[size_t(k / c->cols())][size_t(k % c->cols())];
+      oddSeen = oddSeen || rec.width % 2 || rec.height % 2;
+      const TQVPuzzlePieceItem& item = templates.piece(k);
       TBitmap32 image;
-      templates.BuildPieceBitmap(templates.WorkPicture(), image, item.TopTemplate, item.RightTemplate,
-                                 item.BottomTemplate, item.LeftTemplate, item.X, item.Y);
-      // What coding every turn at the cut gave, turned by the bitmap's own rotation.
+      templates.buildPieceBitmap(templates.workPicture(), image, item.topTemplate, item.rightTemplate,
+                                 item.bottomTemplate, item.leftTemplate, item.x, item.y);
+      // What coding every turn at the cut gave, turnedImage by the bitmap's own rotation.
       std::array<std::vector<uint8_t>, 4> eager;
       for (int j = 0; j < 4; ++j) {
-        const TBitmap32 turned = Turned(image, j);
-        eager[size_t(j)] = TRLE::EncodeBytes(turned.Bits(), size_t(turned.Width()) * size_t(turned.Height()) * 4);
+        const TBitmap32 turnedImage = turned(image, j);
+        eager[size_t(j)] = TRLE::encodeBytes(turnedImage.bits(), size_t(turnedImage.width()) * size_t(turnedImage.height()) * 4);
       }
-      // Each turn made from each other one, as a piece turned on from any turn makes it.
+      // Each turn made from each other one, as a piece turnedImage on from any turn makes it.
       for (int from = 0; from < 4; ++from) {
         TPieceRec lazy = rec;
-        MakeMissingTurn(lazy, from);
+        makeMissingTurn(lazy, from);
         for (int j = 0; j < 4; ++j)
           if (j != from) {
-            lazy.Sprites[size_t(j)].clear();
-            lazy.SpriteSizes[size_t(j)] = 0;
-            lazy.LazyTurns = uint8_t(lazy.LazyTurns | 1u << j);
+            lazy.sprites[size_t(j)].clear();
+            lazy.spriteSizes[size_t(j)] = 0;
+            lazy.lazyTurns = uint8_t(lazy.lazyTurns | 1u << j);
           }
         for (int j = 0; j < 4; ++j) {
           SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(j));
-          EXPECT_EQ(MakeMissingTurn(lazy, j), j != from);
-          EXPECT_EQ(lazy.Sprites[size_t(j)], eager[size_t(j)]);
-          EXPECT_EQ(lazy.SpriteSizes[size_t(j)], int32_t(eager[size_t(j)].size()));
-          EXPECT_FALSE(lazy.TurnToMake(j));
-          EXPECT_FALSE(MakeMissingTurn(lazy, j)) << "made once";
+          EXPECT_EQ(makeMissingTurn(lazy, j), j != from);
+          EXPECT_EQ(lazy.sprites[size_t(j)], eager[size_t(j)]);
+          EXPECT_EQ(lazy.spriteSizes[size_t(j)], int32_t(eager[size_t(j)].size()));
+          EXPECT_FALSE(lazy.turnToMake(j));
+          EXPECT_FALSE(makeMissingTurn(lazy, j)) << "made once";
         }
-        EXPECT_EQ(lazy.Shadows, rec.Shadows) << "making a turn makes no shadow";
+        EXPECT_EQ(lazy.shadows, rec.shadows) << "making a turn makes no shadow";
       }
     }
     EXPECT_EQ(oddSeen, t.oddSizes);
@@ -342,149 +342,149 @@ TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
 
 TEST(CutPieces, ATurnWithNothingCodedToMakeItFromStaysToMake) {
   TPieceRec rec;
-  rec.Width = 3;
-  rec.Height = 2;
-  rec.LazyTurns = 0b1110;
+  rec.width = 3;
+  rec.height = 2;
+  rec.lazyTurns = 0b1110;
   std::vector<TColor32> px{1};
-  EXPECT_FALSE(TurnPixelsOf(rec, 1, px));
+  EXPECT_FALSE(turnPixelsOf(rec, 1, px));
   EXPECT_TRUE(px.empty());
-  EXPECT_FALSE(MakeMissingTurn(rec, 1));
-  EXPECT_TRUE(rec.TurnToMake(1));
-  EXPECT_FALSE(rec.HasTurn(0)) << "absent, not to make";
-  EXPECT_FALSE(MakeMissingTurn(rec, 0));
-  EXPECT_TRUE(rec.Sprites[0].empty());
+  EXPECT_FALSE(makeMissingTurn(rec, 1));
+  EXPECT_TRUE(rec.turnToMake(1));
+  EXPECT_FALSE(rec.hasTurn(0)) << "absent, not to make";
+  EXPECT_FALSE(makeMissingTurn(rec, 0));
+  EXPECT_TRUE(rec.sprites[0].empty());
 }
 
 TEST(CutPieces, NoPieceRotation) {
-  const auto c = FreshCut({.noRotation = true});
-  for (const auto& row : c->Pieces())
+  const auto c = freshCut({.noRotation = true});
+  for (const auto& row : c->pieces())
     for (const TPieceRec& rec : row) {
-      EXPECT_EQ(rec.Rotation, 0);
-      EXPECT_EQ(rec.StartRotation, 0);
-      EXPECT_FALSE(rec.Sprites[0].empty());
-      EXPECT_FALSE(rec.Shadows[0].empty());
-      EXPECT_EQ(rec.LazyTurns, 0) << "no turn is left to make: the others are absent";
+      EXPECT_EQ(rec.rotation, 0);
+      EXPECT_EQ(rec.startRotation, 0);
+      EXPECT_FALSE(rec.sprites[0].empty());
+      EXPECT_FALSE(rec.shadows[0].empty());
+      EXPECT_EQ(rec.lazyTurns, 0) << "no turn is left to make: the others are absent";
       for (int j = 1; j < 4; ++j) {
-        EXPECT_FALSE(rec.HasTurn(j));
-        EXPECT_TRUE(rec.Sprites[size_t(j)].empty());
-        EXPECT_EQ(rec.SpriteSizes[size_t(j)], 0);
-        EXPECT_TRUE(rec.Shadows[size_t(j)].empty());
+        EXPECT_FALSE(rec.hasTurn(j));
+        EXPECT_TRUE(rec.sprites[size_t(j)].empty());
+        EXPECT_EQ(rec.spriteSizes[size_t(j)], 0);
+        EXPECT_TRUE(rec.shadows[size_t(j)].empty());
       }
     }
 }
 
 TEST(CutPieces, OneColumnHasNoSideCodes) {
-  const auto c = FreshCut({}, PhotoPicture(40, 1200));
-  ASSERT_EQ(c->Cols(), 1);
-  ASSERT_GT(c->Rows(), 20);
-  for (const auto& row : c->Pieces()) {
-    EXPECT_EQ(row[0].LeftCode, 0);
-    EXPECT_EQ(row[0].RightCode, 0);
+  const auto c = freshCut({}, photoPicture(40, 1200));
+  ASSERT_EQ(c->cols(), 1);
+  ASSERT_GT(c->rows(), 20);
+  for (const auto& row : c->pieces()) {
+    EXPECT_EQ(row[0].leftCode, 0);
+    EXPECT_EQ(row[0].rightCode, 0);
   }
 }
 
 TEST(CutPieces, BoardsNarrowerThanHalfAPieceScatterToZero) {
-  const auto c = FreshCut({.board = Rect(0, 0, 10, 10)});
-  for (const auto& row : c->Pieces())
+  const auto c = freshCut({.board = TRect{0, 0, 10, 10}});
+  for (const auto& row : c->pieces())
     for (const TPieceRec& rec : row) {
-      EXPECT_EQ(rec.X, 0);
-      EXPECT_EQ(rec.Y, 0);
+      EXPECT_EQ(rec.x, 0);
+      EXPECT_EQ(rec.y, 0);
     }
 }
 
 TEST(CutPieces, EmptyPictureFails) {
   auto c = std::make_unique<TJigsawSpriteCreator>(TBitmap32());
-  SetUpCreator(*c, {});
-  EXPECT_THROW(c->Build(), EPieceTemplateError);
+  setUpCreator(*c, {});
+  EXPECT_THROW(c->build(), EPieceTemplateError);
 }
 
 // ---- restoring a saved game ----
 
 namespace {
-TSavedCut SavedFrom(const TJigsawSpriteCreator& c, const TBitmap32& picture) {
+TSavedCut savedFrom(const TJigsawSpriteCreator& c, const TBitmap32& picture) {
   TSavedCut s;
-  s.Level = uint8_t(c.Level());
-  s.PiecesX = c.Cols();
-  s.PiecesY = c.Rows();
-  s.Picture = picture;
-  for (const auto& row : c.Pieces())
-    for (const TPieceRec& rec : row) s.Pieces.push_back(rec.ArrayData());
+  s.level = uint8_t(c.level());
+  s.piecesX = c.cols();
+  s.piecesY = c.rows();
+  s.picture = picture;
+  for (const auto& row : c.pieces())
+    for (const TPieceRec& rec : row) s.pieces.push_back(rec.arrayData());
   return s;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> Restore(const TSavedCut& s, int32_t threads = 0) {
+std::unique_ptr<TJigsawSpriteCreator> restore(const TSavedCut& s, int32_t threads = 0) {
   auto c = std::make_unique<TJigsawSpriteCreator>(s);
-  TMemoryStream lib(SimpleLibraryBytes({{40, 40}}, 4));
-  c->Templates().LoadFromStream(lib);
-  c->SetThreadCount(threads);
-  c->Build();
+  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  c->templates().loadFromStream(lib);
+  c->setThreadCount(threads);
+  c->build();
   return c;
 }
 }  // namespace
 
 TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
-  const TBitmap32 picture = PhotoPicture(280, 200);
-  const auto fresh = FreshCut({.seed = 3}, picture);
-  TSavedCut saved = SavedFrom(*fresh, picture);
-  saved.Pieces[0].State = 1;
-  saved.Pieces[8].State = 1;
-  saved.Pieces[8].X = -70;  // moved on the board since the cut
-  const auto back = Restore(saved);
-  EXPECT_TRUE(back->FromSavedGame());
-  EXPECT_EQ(back->Level(), 1);
-  EXPECT_EQ(back->GridCols(), 7);
-  EXPECT_EQ(back->GridRows(), 5);
-  EXPECT_EQ(back->Templates().PieceCount(), 0);  // the collection's own list stays empty
+  const TBitmap32 picture = photoPicture(280, 200);
+  const auto fresh = freshCut({.seed = 3}, picture);
+  TSavedCut saved = savedFrom(*fresh, picture);
+  saved.pieces[0].state = 1;
+  saved.pieces[8].state = 1;
+  saved.pieces[8].x = -70;  // moved on the board since the cut
+  const auto back = restore(saved);
+  EXPECT_TRUE(back->fromSavedGame());
+  EXPECT_EQ(back->level(), 1);
+  EXPECT_EQ(back->gridCols(), 7);
+  EXPECT_EQ(back->gridRows(), 5);
+  EXPECT_EQ(back->templates().pieceCount(), 0);  // the collection's own list stays empty
   for (int32_t k = 0; k < 35; ++k) {
     SCOPED_TRACE(k);
-    const TPieceRec& a = fresh->Pieces()[size_t(k / 7)][size_t(k % 7)];
-    const TPieceRec& b = back->Pieces()[size_t(k / 7)][size_t(k % 7)];
-    EXPECT_TRUE(b.ArrayData() == saved.Pieces[size_t(k)]);
-    EXPECT_EQ(a.Sprites, b.Sprites);
-    EXPECT_EQ(a.LazyTurns, b.LazyTurns);
-    EXPECT_EQ(a.TopDepth, b.TopDepth);
-    EXPECT_EQ(a.LeftDepth, b.LeftDepth);
+    const TPieceRec& a = fresh->pieces()[size_t(k / 7)][size_t(k % 7)];
+    const TPieceRec& b = back->pieces()[size_t(k / 7)][size_t(k % 7)];
+    EXPECT_TRUE(b.arrayData() == saved.pieces[size_t(k)]);
+    EXPECT_EQ(a.sprites, b.sprites);
+    EXPECT_EQ(a.lazyTurns, b.lazyTurns);
+    EXPECT_EQ(a.topDepth, b.topDepth);
+    EXPECT_EQ(a.leftDepth, b.leftDepth);
     // The fresh cut's shown sprite, turned back, is the piece's image (its bitmap is freed once
     // coded).
     std::vector<TColor32> px;
-    ASSERT_TRUE(TurnPixelsOf(a, 0, px));
-    TBitmap32 image(a.Width, a.Height);
-    std::copy(px.begin(), px.end(), image.Bits());
+    ASSERT_TRUE(turnPixelsOf(a, 0, px));
+    TBitmap32 image(a.width, a.height);
+    std::copy(px.begin(), px.end(), image.bits());
     for (int j = 0; j < 4; ++j) {
-      const bool want = saved.Pieces[size_t(k)].State == 1 || j == b.Rotation;
-      EXPECT_EQ(!b.Shadows[size_t(j)].empty(), want) << j;
+      const bool want = saved.pieces[size_t(k)].state == 1 || j == b.rotation;
+      EXPECT_EQ(!b.shadows[size_t(j)].empty(), want) << j;
       if (want) {
-        EXPECT_EQ(b.Shadows[size_t(j)], MakeShadow(Turned(image, j)));
+        EXPECT_EQ(b.shadows[size_t(j)], makeShadow(turned(image, j)));
       }
     }
   }
-  ExpectSameRecords(back->Pieces(), Restore(saved, 1)->Pieces());
+  expectSameRecords(back->pieces(), restore(saved, 1)->pieces());
 }
 
 TEST(RestoreCut, RecordsThatDoNotFitFailCleanly) {
-  const TBitmap32 picture = PhotoPicture(280, 200);
-  const auto fresh = FreshCut({}, picture);
+  const TBitmap32 picture = photoPicture(280, 200);
+  const auto fresh = freshCut({}, picture);
   struct Case {
     const char* name;
     std::function<void(TSavedCut&)> damage;
   };
   const Case cases[] = {
-      {"grid one column short", [](TSavedCut& s) { s.PiecesX = 6; }},
-      {"grid one row more", [](TSavedCut& s) { s.PiecesY = 6; }},
-      {"negative grid", [](TSavedCut& s) { s.PiecesX = -7; }},
-      {"huge grid", [](TSavedCut& s) { s.PiecesX = 1 << 30; }},
-      {"records short", [](TSavedCut& s) { s.Pieces.pop_back(); }},
-      {"no records", [](TSavedCut& s) { s.Pieces.clear(); }},
-      {"edge code past the templates", [](TSavedCut& s) { s.Pieces[3].TopCode = 200; }},
-      {"rotation 4", [](TSavedCut& s) { s.Pieces[1].Rotation = 4; }},
-      {"state 2", [](TSavedCut& s) { s.Pieces[1].State = 2; }},
-      {"other level", [](TSavedCut& s) { s.Level = 5; }},
+      {"grid one column short", [](TSavedCut& s) { s.piecesX = 6; }},
+      {"grid one row more", [](TSavedCut& s) { s.piecesY = 6; }},
+      {"negative grid", [](TSavedCut& s) { s.piecesX = -7; }},
+      {"huge grid", [](TSavedCut& s) { s.piecesX = 1 << 30; }},
+      {"records short", [](TSavedCut& s) { s.pieces.pop_back(); }},
+      {"no records", [](TSavedCut& s) { s.pieces.clear(); }},
+      {"edge code past the templates", [](TSavedCut& s) { s.pieces[3].topCode = 200; }},
+      {"rotation 4", [](TSavedCut& s) { s.pieces[1].rotation = 4; }},
+      {"state 2", [](TSavedCut& s) { s.pieces[1].state = 2; }},
+      {"other level", [](TSavedCut& s) { s.level = 5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSavedCut saved = SavedFrom(*fresh, picture);
+    TSavedCut saved = savedFrom(*fresh, picture);
     c.damage(saved);
-    EXPECT_THROW(Restore(saved), EPieceTemplateError);
+    EXPECT_THROW(restore(saved), EPieceTemplateError);
   }
 }
 
@@ -504,77 +504,77 @@ TEST(MakeShadow, SeparableSumsEqualTheBoxSum) {
       p = (s >> 8) % 3 == 0 ? 0 : (s | 0x00FFFFFF) ^ (s >> 16 & 0xFFFF);
     }
     img[0] = 0xFFFFFFFF;
-    EXPECT_EQ(MakeShadow(img.data(), c.w, c.h), NaiveShadow(img.data(), c.w, c.h));
+    EXPECT_EQ(makeShadow(img.data(), c.w, c.h), naiveShadow(img.data(), c.w, c.h));
   }
   const std::vector<TColor32> full(25, 0xFF000000);
-  EXPECT_EQ(MakeShadow(full.data(), 5, 5)[12], 0xFF1E1E1Eu);  // 6375 div 25
-  EXPECT_TRUE(MakeShadow(full.data(), 0, 5).empty());
+  EXPECT_EQ(makeShadow(full.data(), 5, 5)[12], 0xFF1E1E1Eu);  // 6375 div 25
+  EXPECT_TRUE(makeShadow(full.data(), 0, 5).empty());
 }
 
 TEST(ArrayData, FortyBytesLittleEndian) {
   TJigsawArrayData d;
-  d.LeftCode = 1;
-  d.TopCode = 2;
-  d.RightCode = 3;
-  d.BottomCode = 4;
-  d.X = -2;
-  d.Y = 0x01020304;
-  d.HomeX = 5;
-  d.HomeY = 6;
-  d.StartX = 7;
-  d.StartY = 8;
-  d.Width = 300;
-  d.Height = 9;
-  d.Rotation = 3;
-  d.StartRotation = 2;
-  d.State = 1;
-  const TJigsawArrayBytes b = PackArrayData(d);
-  EXPECT_EQ(Hex(Bytes(b.begin(), b.end())),
+  d.leftCode = 1;
+  d.topCode = 2;
+  d.rightCode = 3;
+  d.bottomCode = 4;
+  d.x = -2;
+  d.y = 0x01020304;
+  d.homeX = 5;
+  d.homeY = 6;
+  d.startX = 7;
+  d.startY = 8;
+  d.width = 300;
+  d.height = 9;
+  d.rotation = 3;
+  d.startRotation = 2;
+  d.state = 1;
+  const TJigsawArrayBytes b = packArrayData(d);
+  EXPECT_EQ(hex(Bytes(b.begin(), b.end())),
             "01020304feffffff04030201050000000600000007000000080000002c010000090000000302" "0100");
-  EXPECT_TRUE(UnpackArrayData(b.data()) == d);
+  EXPECT_TRUE(unpackArrayData(b.data()) == d);
   TJigsawArrayBytes padded = b;
   padded[39] = 0x77;  // the pad byte is not part of the record
-  EXPECT_TRUE(UnpackArrayData(padded.data()) == d);
+  EXPECT_TRUE(unpackArrayData(padded.data()) == d);
 }
 
 TEST(PlanEdges, SharedCodesOnTheSolutionGrid) {
-  TJigsawSpriteCreator c(PhotoPicture(280, 200));
-  SetUpCreator(c, {});
-  c.SetScale(2.0f);
-  SetRandSeed(4);
-  c.PlanEdges();
-  const int32_t rows = c.GridRows(), cols = c.GridCols();
+  TJigsawSpriteCreator c(photoPicture(280, 200));
+  setUpCreator(c, {});
+  c.setScale(2.0f);
+  setRandSeed(4);
+  c.planEdges();
+  const int32_t rows = c.gridRows(), cols = c.gridCols();
   ASSERT_GT(rows, 1);
   ASSERT_GT(cols, 1);
-  ASSERT_EQ(int32_t(c.Pieces().size()), rows);
+  ASSERT_EQ(int32_t(c.pieces().size()), rows);
   for (int32_t r = 0; r < rows; ++r) {
-    ASSERT_EQ(int32_t(c.Pieces()[size_t(r)].size()), cols);
+    ASSERT_EQ(int32_t(c.pieces()[size_t(r)].size()), cols);
     int32_t x = 0;
     for (int32_t k = 0; k < cols; ++k) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(k));
-      const TPieceRec& rec = c.Pieces()[size_t(r)][size_t(k)];
-      EXPECT_EQ(rec.TopCode != 0, r > 0);
-      EXPECT_EQ(rec.BottomCode != 0, r < rows - 1);
-      EXPECT_EQ(rec.LeftCode != 0, k > 0);
-      EXPECT_EQ(rec.RightCode != 0, k < cols - 1);
+      const TPieceRec& rec = c.pieces()[size_t(r)][size_t(k)];
+      EXPECT_EQ(rec.topCode != 0, r > 0);
+      EXPECT_EQ(rec.bottomCode != 0, r < rows - 1);
+      EXPECT_EQ(rec.leftCode != 0, k > 0);
+      EXPECT_EQ(rec.rightCode != 0, k < cols - 1);
       if (k + 1 < cols) {
-        EXPECT_EQ(rec.RightCode, c.Pieces()[size_t(r)][size_t(k + 1)].LeftCode);
+        EXPECT_EQ(rec.rightCode, c.pieces()[size_t(r)][size_t(k + 1)].leftCode);
       }
       if (r + 1 < rows) {
-        EXPECT_EQ(rec.BottomCode, c.Pieces()[size_t(r + 1)][size_t(k)].TopCode);
+        EXPECT_EQ(rec.bottomCode, c.pieces()[size_t(r + 1)][size_t(k)].topCode);
       }
-      if (rec.RightCode) {
-        EXPECT_TRUE(c.Templates().Template(rec.RightCode - 1).Vertical);
+      if (rec.rightCode) {
+        EXPECT_TRUE(c.templates().Template(rec.rightCode - 1).vertical);
       }
-      if (rec.BottomCode) {
-        EXPECT_FALSE(c.Templates().Template(rec.BottomCode - 1).Vertical);
+      if (rec.bottomCode) {
+        EXPECT_FALSE(c.templates().Template(rec.bottomCode - 1).vertical);
       }
-      EXPECT_EQ(rec.HomeX, x);
-      EXPECT_EQ(rec.HomeY, 40 * r - rec.TopDepth / 2);
-      EXPECT_LT(rec.X, 800 - 50);
-      EXPECT_LT(rec.Y, 600 - 50);
-      EXPECT_TRUE(rec.Sprites[0].empty());
-      x += 40 + rec.LeftDepth / 2 - rec.RightDepth / 2;
+      EXPECT_EQ(rec.homeX, x);
+      EXPECT_EQ(rec.homeY, 40 * r - rec.topDepth / 2);
+      EXPECT_LT(rec.x, 800 - 50);
+      EXPECT_LT(rec.y, 600 - 50);
+      EXPECT_TRUE(rec.sprites[0].empty());
+      x += 40 + rec.leftDepth / 2 - rec.rightDepth / 2;
     }
   }
 }

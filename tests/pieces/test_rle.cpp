@@ -9,15 +9,15 @@
 #include "support/test_files.h"
 
 namespace {
-Bytes Words(std::initializer_list<uint32_t> words) {
+Bytes words(std::initializer_list<uint32_t> words) {
   Bytes b;
-  for (uint32_t w : words) PutU32(b, w);
+  for (uint32_t w : words) putU32(b, w);
   return b;
 }
 
-Bytes Decoded(const Bytes& coded, size_t capacity) {
+Bytes decoded(const Bytes& coded, size_t capacity) {
   Bytes out(capacity + 1, 0xEE);  // one guard byte past the capacity
-  const size_t n = TRLE::Decode(coded.data(), coded.size(), out.data(), capacity);
+  const size_t n = TRLE::decode(coded.data(), coded.size(), out.data(), capacity);
   EXPECT_EQ(out[capacity], 0xEE);
   out.resize(n);
   return out;
@@ -25,15 +25,15 @@ Bytes Decoded(const Bytes& coded, size_t capacity) {
 }  // namespace
 
 TEST(RLE, FourPixelExample) {
-  const uint32_t P = 0xFF123456;
-  const Bytes pixels = Words({0, 0, P, 0});
+  const uint32_t p = 0xFF123456;
+  const Bytes pixels = words({0, 0, p, 0});
   TRLE coder;
-  coder.SetInput(pixels.data(), pixels.size());
-  coder.Encode();
-  const Bytes coded(coder.Encoded(), coder.Encoded() + coder.EncodedSize());
-  EXPECT_EQ(Hex(coded), Hex(Words({2, 0, 1, P, 1, 0})));
+  coder.setInput(pixels.data(), pixels.size());
+  coder.encode();
+  const Bytes coded(coder.encoded(), coder.encoded() + coder.encodedSize());
+  EXPECT_EQ(hex(coded), hex(words({2, 0, 1, p, 1, 0})));
   EXPECT_EQ(coded.size(), 24u);
-  EXPECT_EQ(Decoded(coded, 16), pixels);
+  EXPECT_EQ(decoded(coded, 16), pixels);
 }
 
 TEST(RLE, RoundTrips) {
@@ -43,17 +43,17 @@ TEST(RLE, RoundTrips) {
     size_t codedSize;
   };
   Bytes mixed;
-  for (uint32_t i = 0; i < 1000; ++i) PutU32(mixed, (i / 7) % 3 == 0 ? 0 : 0xFF000000u | i);
+  for (uint32_t i = 0; i < 1000; ++i) putU32(mixed, (i / 7) % 3 == 0 ? 0 : 0xFF000000u | i);
   Bytes alternating;
-  for (uint32_t i = 0; i < 9; ++i) PutU32(alternating, i % 2 ? 0 : 0x01000000u);
+  for (uint32_t i = 0; i < 9; ++i) putU32(alternating, i % 2 ? 0 : 0x01000000u);
   const Case cases[] = {
       {"empty", {}, 0},
-      {"one transparent pixel", Words({0}), 8},
-      {"one opaque pixel", Words({7}), 8},
+      {"one transparent pixel", words({0}), 8},
+      {"one opaque pixel", words({7}), 8},
       {"all transparent", Bytes(4000, 0), 8},
       {"all opaque", Bytes(4000, 0x11), 4004},
       {"alternating single pixels", alternating, 9 * 8},
-      {"a pixel whose low bytes are zero is not transparent", Words({0x01000000, 0x00000100}), 12},
+      {"a pixel whose low bytes are zero is not transparent", words({0x01000000, 0x00000100}), 12},
       {"long mixed", mixed, 0},
       {"one raw byte", {0xAB}, 1},
       {"three raw bytes", {0, 0, 0}, 3},
@@ -63,30 +63,30 @@ TEST(RLE, RoundTrips) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes coded = TRLE::EncodeBytes(c.input.data(), c.input.size());
+    const Bytes coded = TRLE::encodeBytes(c.input.data(), c.input.size());
     if (c.codedSize) {
       EXPECT_EQ(coded.size(), c.codedSize);
     }
-    EXPECT_EQ(Decoded(coded, c.input.size()), c.input);
+    EXPECT_EQ(decoded(coded, c.input.size()), c.input);
 
     // The coder's own buffer gives the same.
     TRLE coder;
-    coder.SetEncoded(coded.data(), c.input.size(), coded.size());
-    const uint8_t* own = coder.DecodeOwn();
+    coder.setEncoded(coded.data(), c.input.size(), coded.size());
+    const uint8_t* own = coder.decodeOwn();
     EXPECT_EQ(Bytes(own, own + c.input.size()), c.input);
   }
 }
 
 TEST(RLE, EncodedStaysUntilTheNextInput) {
   TRLE coder;
-  const Bytes a = Words({1, 2}), b = Words({0});
-  coder.SetInput(a.data(), a.size());
-  coder.Encode();
-  EXPECT_EQ(coder.EncodedSize(), 12u);
-  coder.SetInput(b.data(), b.size());
-  EXPECT_EQ(coder.EncodedSize(), 0u);
-  coder.Encode();
-  EXPECT_EQ(Hex(coder.TakeEncoded()), Hex(Words({1, 0})));
+  const Bytes a = words({1, 2}), b = words({0});
+  coder.setInput(a.data(), a.size());
+  coder.encode();
+  EXPECT_EQ(coder.encodedSize(), 12u);
+  coder.setInput(b.data(), b.size());
+  EXPECT_EQ(coder.encodedSize(), 0u);
+  coder.encode();
+  EXPECT_EQ(hex(coder.takeEncoded()), hex(words({1, 0})));
 }
 
 TEST(RLE, UntrustedDataFailsCleanly) {
@@ -95,31 +95,31 @@ TEST(RLE, UntrustedDataFailsCleanly) {
     Bytes coded;
     size_t capacity;
   };
-  Bytes cutLiteral = Words({3, 5, 6});  // three pixels promised, two there
-  Bytes hugeTransparent = Words({0xFFFFFFFF, 0});
-  Bytes hugeLiteral = Words({0x40000001, 1});
+  Bytes cutLiteral = words({3, 5, 6});  // three pixels promised, two there
+  Bytes hugeTransparent = words({0xFFFFFFFF, 0});
+  Bytes hugeLiteral = words({0x40000001, 1});
   const Case cases[] = {
-      {"count without its word", Words({2}), 100},
+      {"count without its word", words({2}), 100},
       {"count and half a word", {2, 0, 0, 0, 1, 2}, 100},
       {"literal run past the data", cutLiteral, 100},
-      {"transparent run past the picture", Words({26, 0}), 100},
-      {"literal run past the picture", Words({2, 1, 2}), 4},
+      {"transparent run past the picture", words({26, 0}), 100},
+      {"literal run past the picture", words({2, 1, 2}), 4},
       {"huge transparent run", hugeTransparent, 1 << 20},
       {"huge literal run", hugeLiteral, 1 << 20},
-      {"empty run", Words({0, 0}), 100},
+      {"empty run", words({0, 0}), 100},
       {"raw tail past the picture", {1, 0, 0, 0, 0, 0, 0, 0, 1, 2}, 4},
-      {"second run past the picture", Words({1, 0, 1, 0}), 4},
+      {"second run past the picture", words({1, 0, 1, 0}), 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes out(c.capacity);
-    EXPECT_THROW(TRLE::Decode(c.coded.data(), c.coded.size(), out.data(), out.size()), ERLEError);
+    EXPECT_THROW(TRLE::decode(c.coded.data(), c.coded.size(), out.data(), out.size()), ERLEError);
   }
   // DecodeOwn insists on its decoded size.
-  const Bytes coded = Words({1, 0});
+  const Bytes coded = words({1, 0});
   TRLE coder;
-  coder.SetEncoded(coded.data(), 8, coded.size());
-  EXPECT_THROW(coder.DecodeOwn(), ERLEError);
-  coder.SetEncoded(coded.data(), 2, coded.size());
-  EXPECT_THROW(coder.DecodeOwn(), ERLEError);
+  coder.setEncoded(coded.data(), 8, coded.size());
+  EXPECT_THROW(coder.decodeOwn(), ERLEError);
+  coder.setEncoded(coded.data(), 2, coded.size());
+  EXPECT_THROW(coder.decodeOwn(), ERLEError);
 }

@@ -33,16 +33,16 @@ class TModalScript {
  public:
   using TStep = std::function<void(QWidget*)>;
   TModalScript() {
-    FPoll.setInterval(5);
-    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
-    FPoll.start();
+    m_poll.setInterval(5);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+    m_poll.start();
   }
-  void Then(const char* what, TStep step) { FSteps.push_back({what, std::move(step)}); }
-  bool Done() const { return FSteps.empty(); }
-  std::string Next() const { return FSteps.empty() ? "nothing" : FSteps.front().first; }
+  void then(const char* what, TStep step) { m_steps.push_back({what, std::move(step)}); }
+  bool done() const { return m_steps.empty(); }
+  std::string next() const { return m_steps.empty() ? "nothing" : m_steps.front().first; }
 
   // What a window is, for failure messages: its class, title and, for a message box, its text.
-  static std::string Describe(QWidget* w) {
+  static std::string describe(QWidget* w) {
     std::string d = std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"";
     if (auto* box = qobject_cast<QMessageBox*>(w)) d += " saying \"" + box->text().toStdString() + "\"";
     return d;
@@ -51,44 +51,44 @@ class TModalScript {
  private:
   static constexpr int kLeftOpenMs = 10000;
 
-  static void Dismiss(QWidget* w) {
+  static void dismiss(QWidget* w) {
     if (auto* d = qobject_cast<QDialog*>(w))
       d->reject();
     else
       w->close();
   }
 
-  void Poll() {
+  void poll() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || !w->isVisible()) return;
-    if (w == FLast) {
-      if (FAnswered.elapsed() > kLeftOpenMs) {
-        ADD_FAILURE() << "step \"" << FLastStep << "\" left its window open: " << Describe(w);
-        Dismiss(w);
+    if (w == m_last) {
+      if (m_answered.elapsed() > kLeftOpenMs) {
+        ADD_FAILURE() << "step \"" << m_lastStep << "\" left its window open: " << describe(w);
+        dismiss(w);
       }
       return;
     }
     // A window is answered once; the next step waits for the next window.
-    FLast = w;
-    FAnswered.start();
-    if (FSteps.empty()) {
-      ADD_FAILURE() << "an unexpected window, no step waits for one: " << Describe(w);
-      FLastStep = "none";
-      Dismiss(w);
+    m_last = w;
+    m_answered.start();
+    if (m_steps.empty()) {
+      ADD_FAILURE() << "an unexpected window, no step waits for one: " << describe(w);
+      m_lastStep = "none";
+      dismiss(w);
       return;
     }
-    auto step = std::move(FSteps.front());
-    FSteps.pop_front();
-    FLastStep = step.first;
-    const int failuresBefore = FailureCount();
+    auto step = std::move(m_steps.front());
+    m_steps.pop_front();
+    m_lastStep = step.first;
+    const int failuresBefore = failureCount();
     {
-      SCOPED_TRACE(std::string("waiting for ") + step.first + ", got " + Describe(w));
+      SCOPED_TRACE(std::string("waiting for ") + step.first + ", got " + describe(w));
       step.second(w);
     }
     // A step that found the wrong window answered nothing: it goes, so the run can go on.
-    if (FailureCount() != failuresBefore && w->isVisible()) Dismiss(w);
+    if (failureCount() != failuresBefore && w->isVisible()) dismiss(w);
   }
-  static int FailureCount() {
+  static int failureCount() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     if (!info) return 0;
     const testing::TestResult* r = info->result();
@@ -96,19 +96,19 @@ class TModalScript {
     for (int i = 0; i < r->total_part_count(); ++i) n += r->GetTestPartResult(i).failed() ? 1 : 0;
     return n;
   }
-  QTimer FPoll;
-  QPointer<QWidget> FLast;  // null once that window is gone, so a new one at its address counts
-  QElapsedTimer FAnswered;
-  std::string FLastStep;
-  std::deque<std::pair<const char*, TStep>> FSteps;
+  QTimer m_poll;
+  QPointer<QWidget> m_last;  // null once that window is gone, so a new one at its address counts
+  QElapsedTimer m_answered;
+  std::string m_lastStep;
+  std::deque<std::pair<const char*, TStep>> m_steps;
 };
 
-inline TDialogLogic* LogicOf(QWidget* w) {
+inline TDialogLogic* logicOf(QWidget* w) {
   auto* d = qobject_cast<TQtDialog*>(w);
-  return d ? &d->Logic() : nullptr;
+  return d ? &d->logic() : nullptr;
 }
 
-inline void ClickButton(QWidget* w, const QString& text) {
+inline void clickButton(QWidget* w, const QString& text) {
   for (QPushButton* b : w->findChildren<QPushButton*>())
     if (b->text() == text) {
       QTest::mouseClick(b, Qt::LeftButton);
@@ -117,7 +117,7 @@ inline void ClickButton(QWidget* w, const QString& text) {
   ADD_FAILURE() << "no button " << text.toStdString();
 }
 
-inline void AnswerFileDialog(QWidget* w, const std::string& file) {
+inline void answerFileDialog(QWidget* w, const std::string& file) {
   auto* d = qobject_cast<QFileDialog*>(w);
   ASSERT_TRUE(d) << "a file dialog";
   d->selectFile(QString::fromStdString(file));
@@ -125,12 +125,12 @@ inline void AnswerFileDialog(QWidget* w, const std::string& file) {
 }
 
 // A pixel of the piece that the mouse would grab there on the play area, or (-1, -1).
-inline QPoint GrabPoint(TSpriteDraw& e, const QWidget* area, int32_t Row, int32_t Col) {
-  const TPieceRec& p = e.Piece(Row, Col);
-  for (int32_t y = p.Y + 2; y < p.Y + p.Height - 2; y += 2)
-    for (int32_t x = p.X + 2; x < p.X + p.Width - 2; x += 2) {
-      const TPoint hit = e.HitTest(x, y);
-      if (hit.X == Col && hit.Y == Row && area->rect().contains(x, y)) return QPoint(x, y);
+inline QPoint grabPoint(TSpriteDraw& e, const QWidget* area, int32_t row, int32_t col) {
+  const TPieceRec& p = e.piece(row, col);
+  for (int32_t y = p.y + 2; y < p.y + p.height - 2; y += 2)
+    for (int32_t x = p.x + 2; x < p.x + p.width - 2; x += 2) {
+      const TPoint hit = e.hitTest(x, y);
+      if (hit.x == col && hit.y == row && area->rect().contains(x, y)) return QPoint(x, y);
     }
   return QPoint(-1, -1);
 }

@@ -24,7 +24,7 @@ std::unique_ptr<QApplication> gApp;
 // outlive the globals it still uses.
 class QtEnvironment : public testing::Environment {
  public:
-  void SetUp() override { EnsureQtApp(); }
+  void SetUp() override { ensureQtApp(); }
   void TearDown() override { gApp.reset(); }
 };
 const testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new QtEnvironment);
@@ -32,28 +32,28 @@ const testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new Q
 
 // The offscreen platform says so whenever a window is raised; that is not news in a test log.
 QtMessageHandler gDefaultHandler = nullptr;
-void QuietMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+void quietMessages(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
   if (msg.startsWith(QLatin1String("This plugin does not support"))) return;
   if (gDefaultHandler) gDefaultHandler(type, context, msg);
 }
 
-void EnsureQtApp() {
+void ensureQtApp() {
   if (gApp) return;
   // No display is needed: the offscreen platform keeps each window's pixels in memory.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   gApp = std::make_unique<QApplication>(gArgc, gArgv);
-  gDefaultHandler = qInstallMessageHandler(QuietMessages);
+  gDefaultHandler = qInstallMessageHandler(quietMessages);
   QApplication::setApplicationName(QStringLiteral("jigsaw-tests"));
   for (const char* scheme : {"file", "http", "https", "mailto"})
-    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &TOpenedUrls::Instance(), "Open");
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &TOpenedUrls::instance(), "open");
 }
 
-TOpenedUrls& TOpenedUrls::Instance() {
+TOpenedUrls& TOpenedUrls::instance() {
   static TOpenedUrls urls;
   return urls;
 }
 
-bool WaitFor(const std::function<bool()>& pred, int ms) {
+bool waitFor(const std::function<bool()>& pred, int ms) {
   QElapsedTimer t;
   t.start();
   while (!pred()) {
@@ -63,7 +63,7 @@ bool WaitFor(const std::function<bool()>& pred, int ms) {
   return true;
 }
 
-void WhenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& act, int ms) {
+void whenShown(const std::function<QWidget*()>& find, const std::function<void(QWidget*)>& act, int ms) {
   auto* poll = new QTimer;
   auto* clock = new QElapsedTimer;
   clock->start();
@@ -89,7 +89,7 @@ void WhenShown(const std::function<QWidget*()>& find, const std::function<void(Q
   poll->start();
 }
 
-void ClickMenuPathWhenShown(const QStringList& path, int ms) {
+void clickMenuPathWhenShown(const QStringList& path, int ms) {
   if (path.isEmpty()) return;
   const QString caption = path.front();
   auto find = [caption]() -> QWidget* {
@@ -99,19 +99,19 @@ void ClickMenuPathWhenShown(const QStringList& path, int ms) {
       if (a->text() == caption && a->isVisible()) return menu;
     return nullptr;
   };
-  WhenShown(find, [path, caption, ms](QWidget* w) {
+  whenShown(find, [path, caption, ms](QWidget* w) {
     auto* menu = static_cast<QMenu*>(w);
     QAction* item = nullptr;
     for (QAction* a : menu->actions())
       if (a->text() == caption && a->isVisible()) item = a;
     const QPoint at = menu->actionGeometry(item).center();
-    ClickMenuPathWhenShown(path.mid(1), ms);  // armed first: a submenu opens within this click
+    clickMenuPathWhenShown(path.mid(1), ms);  // armed first: a submenu opens within this click
     QTest::mouseMove(menu, at);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
   }, ms);
 }
 
-void TypeText(QWidget* w, const QString& text) {
+void typeText(QWidget* w, const QString& text) {
   for (const QChar ch : text) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
@@ -120,7 +120,7 @@ void TypeText(QWidget* w, const QString& text) {
   }
 }
 
-QImage ScreenOf(QWidget* w) {
+QImage screenOf(QWidget* w) {
   // A window shown a moment ago may not have been painted yet.
   if (!QTest::qWaitForWindowExposed(w->window(), 2000)) return QImage(w->size(), QImage::Format_RGB32);
   QWindow* win = w->window()->windowHandle();
@@ -129,4 +129,4 @@ QImage ScreenOf(QWidget* w) {
   return shot.toImage().copy(QRect(at, w->size())).convertToFormat(QImage::Format_RGB32);
 }
 
-TColor32 PixelAt(const QImage& img, int x, int y) { return TColor32(img.pixel(x, y)) | 0xFF000000u; }
+TColor32 pixelAt(const QImage& img, int x, int y) { return TColor32(img.pixel(x, y)) | 0xFF000000u; }

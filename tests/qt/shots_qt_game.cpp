@@ -26,16 +26,16 @@
 namespace {
 constexpr int kMaxWidth = 1024;
 
-QString ShotsDir() { return QString::fromLocal8Bit(std::getenv("JIG_SHOTS_DIR")); }
+QString shotsDir() { return QString::fromLocal8Bit(std::getenv("JIG_SHOTS_DIR")); }
 
-void Save(QPixmap shot, const QString& name) {
+void save(QPixmap shot, const QString& name) {
   if (shot.width() > kMaxWidth) shot = shot.scaledToWidth(kMaxWidth, Qt::SmoothTransformation);
-  const QString file = ShotsDir() + "/" + name;
+  const QString file = shotsDir() + "/" + name;
   EXPECT_TRUE(shot.save(file, "PNG")) << file.toStdString();
 }
 
 // The main window with a dialog over it where the dialog stands on the screen.
-QPixmap Composite(QWidget* main, QWidget* dialog) {
+QPixmap composite(QWidget* main, QWidget* dialog) {
   QPixmap shot = main->grab();
   QPainter p(&shot);
   const QPoint at = dialog->geometry().topLeft() - main->geometry().topLeft();
@@ -50,68 +50,68 @@ class QtGameShots : public testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("JIG_SHOTS_DIR")) GTEST_SKIP() << "JIG_SHOTS_DIR is not set";
-    EnsureQtApp();
-    ASSERT_TRUE(QDir().mkpath(ShotsDir()));
+    ensureQtApp();
+    ASSERT_TRUE(QDir().mkpath(shotsDir()));
     TGamePackageOptions o;
     // The photo at a size the board shows whole once solved.
-    const std::string picture = dir.File("ladybird.jpg");
+    const std::string picture = m_dir.file("ladybird.jpg");
     ASSERT_TRUE(QImage(JIG_SHOTS_PICTURES "/ladybird.jpg")
                     .scaledToWidth(640, Qt::SmoothTransformation)
                     .save(QString::fromStdString(picture), "JPEG", 90));
-    o.PictureFiles = {picture};
-    o.LibraryFile = JIG_SHOTS_LIBRARY;  // the library the game ships, with round knobs
-    o.MinPieces = 25;
-    o.MaxPieces = 49;
-    o.PictureOrder = 1;
-    o.NoPieceRotation = true;
-    WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
-    ws.SetExecutablePath(dir.File("jigsaw"));
-    ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+    o.pictureFiles = {picture};
+    o.libraryFile = JIG_SHOTS_LIBRARY;  // the library the game ships, with round knobs
+    o.minPieces = 25;
+    o.maxPieces = 49;
+    o.pictureOrder = 1;
+    o.noPieceRotation = true;
+    writeFileBytes(m_dir.file("puzzle.jig"), makeGamePackage(o));
+    m_ws.setExecutablePath(m_dir.file("jigsaw"));
+    m_ws.setCommandLineArgs({m_dir.file("puzzle.jig")});
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override { m_form.reset(); }
 
-  TSpriteDraw& Engine() { return *form->Engine(); }
-  TQtHostImage* Area() { return ws.MainWidget().PlayAreaWidget(); }
+  TSpriteDraw& engine() { return *m_form->engine(); }
+  TQtHostImage* area() { return m_ws.mainWidget().playAreaWidget(); }
 
   // Drops the loose piece n on its placed neighbour m, as a hand would; whether it joined.
-  bool Join(int32_t mr, int32_t mc, int32_t nr, int32_t nc) {
-    TSpriteDraw& e = Engine();
-    const TPieceRec& m = e.Piece(mr, mc);
-    const TPieceRec& n = e.Piece(nr, nc);
-    const QPoint grab = GrabPoint(e, Area(), nr, nc);
+  bool join(int32_t mr, int32_t mc, int32_t nr, int32_t nc) {
+    TSpriteDraw& e = engine();
+    const TPieceRec& m = e.piece(mr, mc);
+    const TPieceRec& n = e.piece(nr, nc);
+    const QPoint grab = grabPoint(e, area(), nr, nc);
     if (grab.x() < 0) return false;
-    const QPoint target(m.X + (n.HomeX - m.HomeX) + 2, m.Y + (n.HomeY - m.HomeY) + 1);
-    const QPoint drop = grab + (target - QPoint(n.X, n.Y));
-    if (!Area()->rect().adjusted(2, 2, -2, -2).contains(drop)) return false;
-    QTest::mouseMove(Area(), grab);
-    QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, grab);
+    const QPoint target(m.x + (n.homeX - m.homeX) + 2, m.y + (n.homeY - m.homeY) + 1);
+    const QPoint drop = grab + (target - QPoint(n.x, n.y));
+    if (!area()->rect().adjusted(2, 2, -2, -2).contains(drop)) return false;
+    QTest::mouseMove(area(), grab);
+    QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, grab);
     for (int i = 1; i <= 8; ++i) {
-      QTest::mouseMove(Area(), grab + (drop - grab) * i / 8);
+      QTest::mouseMove(area(), grab + (drop - grab) * i / 8);
       QCoreApplication::processEvents();
     }
-    QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, drop);
+    QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, drop);
     QCoreApplication::processEvents();
-    return n.State != 0 && n.X - m.X == n.HomeX - m.HomeX && n.Y - m.Y == n.HomeY - m.HomeY;
+    return n.state != 0 && n.x - m.x == n.homeX - m.homeX && n.y - m.y == n.homeY - m.homeY;
   }
 
-  TempDir dir;
-  TQtWindowSystem ws;
-  TModalScript script;
-  std::unique_ptr<TfrmMain> form;
+  TempDir m_dir;
+  TQtWindowSystem m_ws;
+  TModalScript m_script;
+  std::unique_ptr<TfrmMain> m_form;
 };
 
 TEST_F(QtGameShots, DragWinAndHighScores) {
-  form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine());
-  QWidget* main = &ws.MainWidget();
+  m_form = std::make_unique<TfrmMain>(m_ws);
+  ASSERT_TRUE(m_form->engine());
+  QWidget* main = &m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  TSpriteDraw& e = Engine();
+  TSpriteDraw& e = engine();
 
   // ---- a group of four joined pieces: a pair, then neighbours dropped on it ----
   std::vector<std::pair<int32_t, int32_t>> group;
-  for (int32_t r = 0; r + 1 < e.PiecesY() && group.empty(); ++r)
-    for (int32_t c = 0; c + 1 < e.PiecesX() && group.empty(); ++c)
-      if (Join(r, c, r, c + 1)) group = {{r, c}, {r, c + 1}};
+  for (int32_t r = 0; r + 1 < e.piecesY() && group.empty(); ++r)
+    for (int32_t c = 0; c + 1 < e.piecesX() && group.empty(); ++c)
+      if (join(r, c, r, c + 1)) group = {{r, c}, {r, c + 1}};
   ASSERT_FALSE(group.empty()) << "no pair of neighbours could be brought together";
   for (int step = 0; step < 2; ++step) {
     bool grown = false;
@@ -119,8 +119,8 @@ TEST_F(QtGameShots, DragWinAndHighScores) {
       const auto [r, c] = group[i];
       const std::pair<int32_t, int32_t> next[] = {{r + 1, c}, {r, c + 1}, {r - 1, c}, {r, c - 1}};
       for (const auto& [nr, nc] : next) {
-        if (nr < 0 || nc < 0 || nr >= e.PiecesY() || nc >= e.PiecesX() || e.Piece(nr, nc).State) continue;
-        if (Join(r, c, nr, nc)) {
+        if (nr < 0 || nc < 0 || nr >= e.piecesY() || nc >= e.piecesX() || e.piece(nr, nc).state) continue;
+        if (join(r, c, nr, nc)) {
           group.push_back({nr, nc});
           grown = true;
           break;
@@ -132,78 +132,78 @@ TEST_F(QtGameShots, DragWinAndHighScores) {
   // ---- screenshot 1: the group in the middle of a drag ----
   {
     const auto [r, c] = group.front();
-    const QPoint grab = GrabPoint(e, Area(), r, c);
+    const QPoint grab = grabPoint(e, area(), r, c);
     ASSERT_GE(grab.x(), 0);
-    const QPoint centre = Area()->rect().center();
+    const QPoint centre = area()->rect().center();
     const QPoint to = grab + (centre - grab) / 2;
-    QTest::mouseMove(Area(), grab);
-    QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, grab);
+    QTest::mouseMove(area(), grab);
+    QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, grab);
     for (int i = 1; i <= 8; ++i) {
-      QTest::mouseMove(Area(), grab + (to - grab) * i / 8);
+      QTest::mouseMove(area(), grab + (to - grab) * i / 8);
       QCoreApplication::processEvents();
     }
     QTest::qWait(100);  // the idle drawing shows the dragged group with its shadow
-    Save(main->grab(), "screenshot-drag.png");
-    QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, to);
+    save(main->grab(), "screenshot-drag.png");
+    QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, to);
     QCoreApplication::processEvents();
   }
 
   // ---- a win by the mouse: all pieces joined but one, which is dropped into place ----
   // The picture put together in the middle of the board.
   QRect home;
-  for (const auto& row : e.Pieces())
-    for (const TPieceRec& p : row) home |= QRect(p.HomeX, p.HomeY, p.Width, p.Height);
-  const QPoint shift = Area()->rect().center() - home.center();
-  for (int32_t r = 0; r < e.PiecesY(); ++r)
-    for (int32_t c = 0; c < e.PiecesX(); ++c) {
-      TPieceRec& p = e.Piece(r, c);
-      p.X = p.HomeX + shift.x();
-      p.Y = p.HomeY + shift.y();
-      p.State = (r == 0 && c == 0) ? 0 : 1;
+  for (const auto& row : e.pieces())
+    for (const TPieceRec& p : row) home |= QRect(p.homeX, p.homeY, p.width, p.height);
+  const QPoint shift = area()->rect().center() - home.center();
+  for (int32_t r = 0; r < e.piecesY(); ++r)
+    for (int32_t c = 0; c < e.piecesX(); ++c) {
+      TPieceRec& p = e.piece(r, c);
+      p.x = p.homeX + shift.x();
+      p.y = p.homeY + shift.y();
+      p.state = (r == 0 && c == 0) ? 0 : 1;
     }
-  e.Piece(0, 0).X += 60;
+  e.piece(0, 0).x += 60;
   // A few seconds on the clock, so the time shown is not zero.
-  ASSERT_TRUE(WaitFor([&] { return e.Ticks() >= 7; }, 15000));
-  e.Redraw(true);
-  const QPoint grab = GrabPoint(e, Area(), 0, 0);
+  ASSERT_TRUE(waitFor([&] { return e.ticks() >= 7; }, 15000));
+  e.redraw(true);
+  const QPoint grab = grabPoint(e, area(), 0, 0);
   ASSERT_GE(grab.x(), 0);
-  script.Then("name entry", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(LogicOf(w)));
+  m_script.then("name entry", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(logicOf(w)));
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
     edit->setFocus();
-    TypeText(edit, QStringLiteral("Marta"));
-    ClickButton(w, "OK");
+    typeText(edit, QStringLiteral("Marta"));
+    clickButton(w, "OK");
   });
   // ---- screenshot 2: the win dialog ----
-  script.Then("win", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TWinDialog*>(LogicOf(w)));
+  m_script.then("win", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TWinDialog*>(logicOf(w)));
     QTest::qWait(100);
-    Save(Composite(main, w), "screenshot-win.png");
-    ClickButton(w, "OK");
+    save(composite(main, w), "screenshot-win.png");
+    clickButton(w, "OK");
   });
   // ---- screenshot 3: the high-score list with the new name ----
-  script.Then("high-score list", [&](QWidget* w) {
+  m_script.then("high-score list", [&](QWidget* w) {
     auto* list = w->findChild<QTreeWidget*>();
     ASSERT_TRUE(list);
     ASSERT_GE(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), QStringLiteral("Marta"));
     QTest::qWait(100);
-    Save(Composite(main, w), "screenshot-scores.png");
-    ClickButton(w, "OK");
+    save(composite(main, w), "screenshot-scores.png");
+    clickButton(w, "OK");
   });
-  script.Then("play again from the first picture?", [&](QWidget* w) {
+  m_script.then("play again from the first picture?", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   });
-  QTest::mouseMove(Area(), grab);
-  QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, grab);
+  QTest::mouseMove(area(), grab);
+  QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, grab);
   for (int i = 1; i <= 8; ++i) {
-    QTest::mouseMove(Area(), grab - QPoint(60, 0) * i / 8);
+    QTest::mouseMove(area(), grab - QPoint(60, 0) * i / 8);
     QCoreApplication::processEvents();
   }
-  QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, grab - QPoint(60, 0));
-  EXPECT_TRUE(WaitFor([&] { return script.Done() && ws.Terminated(); }, 10000)) << "waiting for " << script.Next();
+  QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, grab - QPoint(60, 0));
+  EXPECT_TRUE(waitFor([&] { return m_script.done() && m_ws.terminated(); }, 10000)) << "waiting for " << m_script.next();
 }
 }  // namespace

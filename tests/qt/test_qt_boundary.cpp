@@ -11,7 +11,7 @@
 // Only the Qt platform folder and the program include Qt; everything else builds without it.
 TEST(QtBoundary, NoQtHeaderOutsideThePlatformQtFolderAndTheApp) {
   namespace fs = std::filesystem;
-  const fs::path src = fs::path(SourceDir()) / "src";
+  const fs::path src = fs::path(sourceDir()) / "src";
   ASSERT_TRUE(fs::is_directory(src));
   // Qt's own headers, and ours that include them.
   const std::regex qtInclude(R"(^\s*#\s*include\s*[<"](Q[A-Za-z]+[>"]|Qt[A-Za-z]+/|platform/qt/))");

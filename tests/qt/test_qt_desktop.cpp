@@ -27,23 +27,23 @@ namespace {
 class QtDesktop : public testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
+    ensureQtApp();
     TGamePackageOptions o;
-    o.GeneratedPictures = 1;
-    o.MaxPieces = 6;
-    WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
-    ws.SetExecutablePath(dir.File("jigsaw"));
-    ws.SetCommandLineArgs({dir.File("puzzle.jig")});
-    opened.Urls.clear();
+    o.generatedPictures = 1;
+    o.maxPieces = 6;
+    writeFileBytes(m_dir.file("puzzle.jig"), makeGamePackage(o));
+    m_ws.setExecutablePath(m_dir.file("jigsaw"));
+    m_ws.setCommandLineArgs({m_dir.file("puzzle.jig")});
+    m_opened.urls.clear();
   }
   void TearDown() override {
-    form.reset();
-    EXPECT_TRUE(script.Done()) << "still waiting for: " << script.Next();
+    m_form.reset();
+    EXPECT_TRUE(m_script.done()) << "still waiting for: " << m_script.next();
   }
 
   // The menu action with this caption, wherever it sits in the toolbar.
-  QAction* Command(const QString& caption) {
-    for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>()) {
+  QAction* command(const QString& caption) {
+    for (QToolButton* b : m_ws.mainWidget().toolbar()->findChildren<QToolButton*>()) {
       if (b->defaultAction() && b->defaultAction()->text() == caption) return b->defaultAction();
       if (QMenu* m = b->menu())
         for (QAction* a : m->actions())
@@ -53,23 +53,23 @@ class QtDesktop : public testing::Test {
     return nullptr;
   }
 
-  void Start() {
-    form = std::make_unique<TfrmMain>(ws);
-    ASSERT_TRUE(form->Engine());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
-    ws.MainWidget().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&ws.MainWidget()));
+  void start() {
+    m_form = std::make_unique<TfrmMain>(m_ws);
+    ASSERT_TRUE(m_form->engine());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
+    m_ws.mainWidget().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ws.mainWidget()));
   }
 
-  TempDir dir;
-  TQtWindowSystem ws;
-  TModalScript script;
-  TOpenedUrls& opened = TOpenedUrls::Instance();
-  std::unique_ptr<TfrmMain> form;
+  TempDir m_dir;
+  TQtWindowSystem m_ws;
+  TModalScript m_script;
+  TOpenedUrls& m_opened = TOpenedUrls::instance();
+  std::unique_ptr<TfrmMain> m_form;
 };
 
 TEST_F(QtDesktop, MenuCommandsCarryThePlatformsStandardKeysAndShowThem) {
-  Start();
+  start();
   struct Case {
     const char* caption;
     QKeySequence::StandardKey key;
@@ -81,7 +81,7 @@ TEST_F(QtDesktop, MenuCommandsCarryThePlatformsStandardKeysAndShowThem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    QAction* a = Command(QString::fromUtf8(c.caption));
+    QAction* a = command(QString::fromUtf8(c.caption));
     ASSERT_TRUE(a);
     const QList<QKeySequence> platform = QKeySequence::keyBindings(c.key);
     if (!platform.isEmpty()) {
@@ -90,68 +90,68 @@ TEST_F(QtDesktop, MenuCommandsCarryThePlatformsStandardKeysAndShowThem) {
     ASSERT_FALSE(a->shortcuts().isEmpty());
     EXPECT_EQ(a->shortcuts()[0], QKeySequence::fromString(QString::fromUtf8(c.fallback))) << "the usual key";
   }
-  QAction* about = Command(QStringLiteral("A&bout"));
+  QAction* about = command(QStringLiteral("A&bout"));
   ASSERT_TRUE(about);
   EXPECT_TRUE(about->shortcut().isEmpty());
 }
 
 TEST_F(QtDesktop, TheKeysRunTheCommandsThroughTheWindow) {
-  ASSERT_EQ(::mkdir(dir.File("help").c_str(), 0755), 0);
-  WriteFileBytes(dir.File("help/index.html"), {'<'});
-  Start();
+  ASSERT_EQ(::mkdir(m_dir.file("help").c_str(), 0755), 0);
+  writeFileBytes(m_dir.file("help/index.html"), {'<'});
+  start();
   // F1: the package's help document, opened by the desktop's handler for it.
-  QTest::keyClick(&ws.MainWidget(), Qt::Key_F1);
-  ASSERT_TRUE(WaitFor([&] { return !opened.Urls.isEmpty(); })) << "F1 opens the help";
-  EXPECT_EQ(opened.Urls[0], QUrl::fromLocalFile(QString::fromStdString(dir.File("help/index.html"))));
+  QTest::keyClick(&m_ws.mainWidget(), Qt::Key_F1);
+  ASSERT_TRUE(waitFor([&] { return !m_opened.urls.isEmpty(); })) << "F1 opens the help";
+  EXPECT_EQ(m_opened.urls[0], QUrl::fromLocalFile(QString::fromStdString(m_dir.file("help/index.html"))));
 
   // Ctrl+S: the save dialog, cancelled; Ctrl+Q: the quit question, answered No.
-  script.Then("save dialog",
+  m_script.then("save dialog",
               [&](QWidget* w) { QMetaObject::invokeMethod(w, "reject", Qt::QueuedConnection); });
-  QTest::keyClick(&ws.MainWidget(), Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "Ctrl+S saves";
-  script.Then("quit question", [&](QWidget* w) {
+  QTest::keyClick(&m_ws.mainWidget(), Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return m_script.done(); })) << "Ctrl+S saves";
+  m_script.then("quit question", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Quit Tovimar Jigsaw?");
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   });
   // A window manager gives the focus back after a dialog; here the test does.
-  ws.MainWidget().activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&ws.MainWidget()));
-  QTest::keyClick(&ws.MainWidget(), Qt::Key_Q, Qt::ControlModifier);
-  ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "Ctrl+Q quits";
-  EXPECT_FALSE(ws.Terminated());
+  m_ws.mainWidget().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ws.mainWidget()));
+  QTest::keyClick(&m_ws.mainWidget(), Qt::Key_Q, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return m_script.done(); })) << "Ctrl+Q quits";
+  EXPECT_FALSE(m_ws.terminated());
 }
 
 TEST_F(QtDesktop, HelpWithoutAHelpDocumentKeepsItsMessage) {
-  Start();
-  script.Then("no help", [&](QWidget* w) {
+  start();
+  m_script.then("no help", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->text().toStdString(), "The help file " + dir.File("jigsawhelp.hlp") + " was not found.");
+    EXPECT_EQ(box->text().toStdString(), "The help file " + m_dir.file("jigsawhelp.hlp") + " was not found.");
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  QAction* help = Command(QStringLiteral("H&elp"));
+  QAction* help = command(QStringLiteral("H&elp"));
   ASSERT_TRUE(help);
   help->trigger();
-  ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
-  EXPECT_TRUE(opened.Urls.isEmpty());
+  ASSERT_TRUE(waitFor([&] { return m_script.done(); }));
+  EXPECT_TRUE(m_opened.urls.isEmpty());
 }
 
 TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) {
-  const std::string missing = dir.File("missing.jig");
-  ws.SetCommandLineArgs({missing});
-  script.Then("the error", [&](QWidget* w) {
+  const std::string missing = m_dir.file("missing.jig");
+  m_ws.setCommandLineArgs({missing});
+  m_script.then("the error", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_NE(box->text().toStdString().find(missing), std::string::npos);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
   testing::internal::CaptureStderr();
-  form = std::make_unique<TfrmMain>(ws);
+  m_form = std::make_unique<TfrmMain>(m_ws);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(form->Engine(), nullptr);
-  EXPECT_EQ(ws.ExitStatus(), 1);
+  EXPECT_EQ(m_form->engine(), nullptr);
+  EXPECT_EQ(m_ws.exitStatus(), 1);
   EXPECT_EQ(err.find("jigsaw-tests: "), 0u) << err;
   EXPECT_NE(err.find(missing), std::string::npos) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -159,14 +159,14 @@ TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) 
 TEST_F(QtDesktop, TerminatingWhileAMessageBoxIsUpEndsTheBoxAndTheGame) {
   // What kill does through the signal pipe while the start-up's message box is up: the box ends
   // without a click (else the script reports it left open), and the main loop is never entered.
-  ws.SetCommandLineArgs({dir.File("missing.jig")});
-  script.Then("the error", [&](QWidget* w) {
+  m_ws.setCommandLineArgs({m_dir.file("missing.jig")});
+  m_script.then("the error", [&](QWidget* w) {
     ASSERT_TRUE(qobject_cast<QMessageBox*>(w));
-    QTimer::singleShot(0, [this] { ws.Terminate(); });
+    QTimer::singleShot(0, [this] { m_ws.terminate(); });
   });
   testing::internal::CaptureStderr();
-  form = std::make_unique<TfrmMain>(ws);
+  m_form = std::make_unique<TfrmMain>(m_ws);
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(ws.Run(), 0);
+  EXPECT_EQ(m_ws.run(), 0);
 }
 }  // namespace

@@ -24,32 +24,32 @@ namespace {
 class TTestDifficulty : public TDifficultyDialog {
  public:
   TTestDifficulty() {
-    SetCaption("Change Difficulty");
-    ClientWidth = 195;
-    ClientHeight = 87;
-    LabelText = "Change Your Pieces :";
-    Items = {"< 25 pieces", "25 - 50 pieces", "50 -100 pieces"};
-    Buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
+    setCaption("Change Difficulty");
+    clientWidth = 195;
+    clientHeight = 87;
+    labelText = "Change Your Pieces :";
+    items = {"< 25 pieces", "25 - 50 pieces", "50 -100 pieces"};
+    buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
   }
-  void DoShow() override {
+  void doShow() override {
     ++shows;
-    ItemIndex = 1;
+    itemIndex = 1;
   }
-  void DoHide() override { ++hides; }
-  void SelectRow(int32_t row) override { rows.push_back(row); }
+  void doHide() override { ++hides; }
+  void selectRow(int32_t row) override { rows.push_back(row); }
   int shows = 0, hides = 0;
   std::vector<int> rows;
 };
 
 class QtDialogs : public testing::Test {
  protected:
-  void SetUp() override { EnsureQtApp(); }
-  TQtWindowSystem ws;
+  void SetUp() override { ensureQtApp(); }
+  TQtWindowSystem m_ws;
   // The window shown for d, once it is.
-  std::function<QWidget*()> Window(const TDialogLogic& d) {
-    return [this, &d]() -> QWidget* { return ws.WindowOf(d); };
+  std::function<QWidget*()> window(const TDialogLogic& d) {
+    return [this, &d]() -> QWidget* { return m_ws.windowOf(d); };
   }
-  static QPushButton* Button(QWidget* w, const QString& text) {
+  static QPushButton* button(QWidget* w, const QString& text) {
     for (QPushButton* b : w->findChildren<QPushButton*>())
       if (b->text() == text) return b;
     return nullptr;
@@ -58,7 +58,7 @@ class QtDialogs : public testing::Test {
 
 TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
   TTestDifficulty d;
-  WhenShown(Window(d), [&](QWidget* w) {
+  whenShown(window(d), [&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Change Difficulty");
     EXPECT_EQ(w->size(), QSize(195, 87));
     auto* combo = w->findChild<QComboBox*>();
@@ -69,16 +69,16 @@ TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
     EXPECT_TRUE(w->findChild<QLabel*>()->text() == "Change Your Pieces :");
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Down);
-    QPushButton* ok = Button(w, "Ok");
+    QPushButton* ok = button(w, "Ok");
     ASSERT_TRUE(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
-  EXPECT_EQ(d.ItemIndex, 2);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(d.itemIndex, 2);
   EXPECT_EQ(d.rows, std::vector<int>{2});
   EXPECT_EQ(d.shows, 1);
   EXPECT_EQ(d.hides, 1);
-  EXPECT_EQ(ws.WindowOf(d), nullptr) << "the window is gone after the modal run";
+  EXPECT_EQ(m_ws.windowOf(d), nullptr) << "the window is gone after the modal run";
 }
 
 TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
@@ -89,13 +89,13 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
   for (const Case c : {Case{"Escape", true}, Case{"close box", false}}) {
     SCOPED_TRACE(c.name);
     TTestDifficulty d;
-    WhenShown(Window(d), [&](QWidget* w) {
+    whenShown(window(d), [&](QWidget* w) {
       if (c.escape)
         QTest::keyClick(w, Qt::Key_Escape);
       else
         w->close();
     });
-    EXPECT_EQ(ws.ShowModal(d), mrCancel);
+    EXPECT_EQ(m_ws.showModal(d), mrCancel);
     EXPECT_EQ(d.hides, 1);
   }
 }
@@ -104,17 +104,17 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
 class TStubbornQuestion : public TQuestionDialog {
  public:
   TStubbornQuestion() : TQuestionDialog(TDialogKind::dkNextBitmap) {
-    SetCaption("Next Bitmap");
-    Text = "Continue With Next Bitmap ?";
-    Buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
+    setCaption("Next Bitmap");
+    text = "Continue With Next Bitmap ?";
+    buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
   }
-  void CloseBox() override { ++closeBoxes; }
+  void closeBox() override { ++closeBoxes; }
   int closeBoxes = 0;
 };
 
 TEST_F(QtDialogs, AQuestionClosesWithTheResultOfItsButtonAndNotBeforeTheLogicSaysSo) {
   TStubbornQuestion d;
-  WhenShown(Window(d), [&](QWidget* w) {
+  whenShown(window(d), [&](QWidget* w) {
     auto* text = w->findChild<QLabel*>("lblQuestion");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(), "Continue With Next Bitmap ?");
@@ -126,65 +126,65 @@ TEST_F(QtDialogs, AQuestionClosesWithTheResultOfItsButtonAndNotBeforeTheLogicSay
     w->close();  // refused by the logic
     QTest::qWait(10);
     EXPECT_TRUE(w->isVisible());
-    QTest::mouseClick(Button(w, "Play Current Bitmap"), Qt::LeftButton);
+    QTest::mouseClick(button(w, "Play Current Bitmap"), Qt::LeftButton);
   });
-  EXPECT_EQ(ws.ShowModal(d), mrYes);
+  EXPECT_EQ(m_ws.showModal(d), mrYes);
   EXPECT_EQ(d.closeBoxes, 1);
 }
 
 class TTestChooser : public TChooseBitmapDialog {
  public:
   TTestChooser() {
-    SetCaption("Choose Image to Play");
-    ClientWidth = 427;
-    ClientHeight = 286;
-    ListLabel = "Bitmap List :";
-    PreviewLabel = "Preview :";
-    Buttons = {{"Play", mrOK, ""}};
+    setCaption("Choose Image to Play");
+    clientWidth = 427;
+    clientHeight = 286;
+    listLabel = "Bitmap List :";
+    previewLabel = "Preview :";
+    buttons = {{"Play", mrOK, ""}};
   }
-  void DoShow() override {
-    Items = {"dune", "garden", "ladybird"};
-    ItemIndex = 0;
-    Preview = TBitmap32(4, 2, Color32(255, 0, 0));
+  void doShow() override {
+    items = {"dune", "garden", "ladybird"};
+    itemIndex = 0;
+    preview = TBitmap32(4, 2, color32(255, 0, 0));
   }
-  void RowClick(int32_t row) override {
+  void rowClick(int32_t row) override {
     clicked.push_back(row);
-    Preview = TBitmap32(2, 2, Color32(0, 0, 255));
+    preview = TBitmap32(2, 2, color32(0, 0, 255));
   }
-  void DoHide() override { hiddenWith = ItemIndex; }
+  void doHide() override { hiddenWith = itemIndex; }
   std::vector<int> clicked;
   int hiddenWith = -1;
 };
 
 TEST_F(QtDialogs, PictureChooserReportsRowClicksAndShowsTheNewPreviewStretched) {
   TTestChooser d;
-  WhenShown(Window(d), [&](QWidget* w) {
+  whenShown(window(d), [&](QWidget* w) {
     auto* list = w->findChild<QListWidget*>();
     auto* preview = w->findChild<TQtPictureBox*>("imgPreview");
     ASSERT_TRUE(list && preview);
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(preview->size(), QSize(255, 255));
-    EXPECT_EQ(PixelAt(ScreenOf(preview), 250, 250), Color32(255, 0, 0)) << "stretched to the frame";
+    EXPECT_EQ(pixelAt(screenOf(preview), 250, 250), color32(255, 0, 0)) << "stretched to the frame";
     const QRect row2 = list->visualItemRect(list->item(2));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row2.center());
-    EXPECT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(preview), 128, 128) == Color32(0, 0, 255); }));
+    EXPECT_TRUE(waitFor([&] { return pixelAt(screenOf(preview), 128, 128) == color32(0, 0, 255); }));
     w->close();  // the close box also returns the chosen picture
   });
-  EXPECT_EQ(ws.ShowModal(d), mrCancel);
+  EXPECT_EQ(m_ws.showModal(d), mrCancel);
   EXPECT_EQ(d.clicked, std::vector<int>{2});
-  EXPECT_EQ(d.ItemIndex, 2);
+  EXPECT_EQ(d.itemIndex, 2);
   EXPECT_EQ(d.hiddenWith, 2);
 }
 
 TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
   TWinDialog d;
-  d.SetCaption("Win");
-  d.Headline = "You Win!";
-  d.HeadlineFontSize = 36;
-  d.TimeLabel = "Time to complete puzzle: ";
-  d.ClockText = "00:03:07";
-  d.Buttons = {{"OK", mrOK, ""}};
-  WhenShown(Window(d), [&](QWidget* w) {
+  d.setCaption("Win");
+  d.headline = "You Win!";
+  d.headlineFontSize = 36;
+  d.timeLabel = "Time to complete puzzle: ";
+  d.clockText = "00:03:07";
+  d.buttons = {{"OK", mrOK, ""}};
+  whenShown(window(d), [&](QWidget* w) {
     auto* head = w->findChild<QLabel*>("lblHeadline");
     auto* clock = w->findChild<QLabel*>("lblClock");
     ASSERT_TRUE(head && clock);
@@ -194,56 +194,56 @@ TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
     EXPECT_LE(std::abs(left - right), 1);
     EXPECT_EQ(clock->text(), "00:03:07");
     EXPECT_EQ(w->findChild<QLabel*>("lblTime")->text(), "Time to complete puzzle: ");
-    QTest::keyClick(Button(w, "OK"), Qt::Key_Space);
+    QTest::keyClick(button(w, "OK"), Qt::Key_Space);
   });
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
 }
 
 TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
   TNameEntryDialog d;
-  d.SetCaption("Best Top Ten");
-  d.LabelText = "Enter Your Name :";
-  d.MaxLength = 5;
-  d.Buttons = {{"OK", mrOK, ""}};
-  WhenShown(Window(d), [&](QWidget* w) {
+  d.setCaption("Best Top Ten");
+  d.labelText = "Enter Your Name :";
+  d.maxLength = 5;
+  d.buttons = {{"OK", mrOK, ""}};
+  whenShown(window(d), [&](QWidget* w) {
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
     edit->setFocus();
-    TypeText(edit, QString::fromUtf8("Zo\xC3\xAB Smith"));
+    typeText(edit, QString::fromUtf8("Zo\xC3\xAB Smith"));
     w->close();  // whatever closed it, the text is taken
   });
-  ws.ShowModal(d);
-  EXPECT_EQ(d.Name, "Zo\xC3\xAB S");
+  m_ws.showModal(d);
+  EXPECT_EQ(d.name, "Zo\xC3\xAB S");
 }
 
 TEST_F(QtDialogs, StoredTextThatIsNotUtf8IsShownAsWindows1252) {
   TNameEntryDialog d;
-  d.SetCaption("Best Top Ten");
-  d.Name = "Ren\xE9";  // as an old high-score file holds it
-  d.Buttons = {{"OK", mrOK, ""}};
-  WhenShown(Window(d), [&](QWidget* w) {
+  d.setCaption("Best Top Ten");
+  d.name = "Ren\xE9";  // as an old high-score file holds it
+  d.buttons = {{"OK", mrOK, ""}};
+  whenShown(window(d), [&](QWidget* w) {
     EXPECT_EQ(w->findChild<QLineEdit*>("edName")->text(), QString::fromUtf8("Ren\xC3\xA9"));
-    QTest::mouseClick(Button(w, "OK"), Qt::LeftButton);
+    QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
   });
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
 }
 
 // The about box in splash mode swallows Escape and picture clicks; the logic decides.
 class TTestAbout : public TAboutWindow {
  public:
   TTestAbout() {
-    SetCaption("About");
-    Buttons = {{"OK", mrOK, ""}};
-    Picture = TBitmap32(300, 201, Color32(0, 128, 0));
-    ProductName = "Tovimar Jigsaw";
+    setCaption("About");
+    buttons = {{"OK", mrOK, ""}};
+    picture = TBitmap32(300, 201, color32(0, 128, 0));
+    productName = "Tovimar Jigsaw";
   }
-  bool KeyDown(uint16_t key, TShiftState) override {
+  bool keyDown(uint16_t key, TShiftState) override {
     keys.push_back(key);
-    return Tag == 1 && key == vkEscape;
+    return tag == 1 && key == vkEscape;
   }
-  void PictureClick() override {
+  void pictureClick() override {
     ++clicks;
-    if (Tag == 0) SetModalResult(mrOK);
+    if (tag == 0) setModalResult(mrOK);
   }
   std::vector<uint16_t> keys;
   int clicks = 0;
@@ -251,18 +251,18 @@ class TTestAbout : public TAboutWindow {
 
 TEST_F(QtDialogs, KeysTheLogicHandlesDoNotCloseAndPictureClicksReachIt) {
   TTestAbout d;
-  d.Tag = 1;
-  WhenShown(Window(d), [&](QWidget* w) {
+  d.tag = 1;
+  whenShown(window(d), [&](QWidget* w) {
     QTest::keyClick(w, Qt::Key_Escape);
     QTest::qWait(10);
     EXPECT_TRUE(w->isVisible());
-    d.Tag = 0;
+    d.tag = 0;
     auto* pic = w->findChild<TQtPictureBox*>("imgAbout");
     ASSERT_TRUE(pic);
-    EXPECT_EQ(PixelAt(ScreenOf(pic), 10, 10), Color32(0, 128, 0));
+    EXPECT_EQ(pixelAt(screenOf(pic), 10, 10), color32(0, 128, 0));
     QTest::mouseClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
   });
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
   EXPECT_EQ(d.keys, std::vector<uint16_t>{vkEscape});
   EXPECT_EQ(d.clicks, 1);
 }
@@ -270,18 +270,18 @@ TEST_F(QtDialogs, KeysTheLogicHandlesDoNotCloseAndPictureClicksReachIt) {
 TEST_F(QtDialogs, AResultSetWhileShowingEndsTheRunWithoutWaiting) {
   struct TAtOnce : TQuestionDialog {
     TAtOnce() : TQuestionDialog(TDialogKind::dkPlayAgain) {}
-    void DoShow() override { SetModalResult(mrOK); }
+    void doShow() override { setModalResult(mrOK); }
   } d;
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
 }
 
 TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
   THighScoreListDialog d;
-  d.SetCaption("High Score");
-  d.Columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
-  d.Rows = {{"1", "Ann", "00:01:02"}, {"2", "Bo", "00:02:00"}};
-  d.Buttons = {{"OK", mrOK, ""}};
-  WhenShown(Window(d), [&](QWidget* w) {
+  d.setCaption("High Score");
+  d.columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
+  d.rows = {{"1", "Ann", "00:01:02"}, {"2", "Bo", "00:02:00"}};
+  d.buttons = {{"OK", mrOK, ""}};
+  whenShown(window(d), [&](QWidget* w) {
     auto* list = w->findChild<QTreeWidget*>();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->headerItem()->text(2), "Time");
@@ -289,64 +289,64 @@ TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(1), "Bo");
     EXPECT_EQ(list->topLevelItem(0)->textAlignment(2) & Qt::AlignHCenter, Qt::AlignHCenter);
-    QTest::mouseClick(Button(w, "OK"), Qt::LeftButton);
+    QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
   });
-  EXPECT_EQ(ws.ShowModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), mrOK);
 }
 
 TEST_F(QtDialogs, AModelessProgressWindowFollowsItsObject) {
   TProgressWindow d;
-  d.SetCaption("Creating Pieces Data...");
-  d.LabelText = "Building ...";
-  ws.ShowWindow(d);
-  ASSERT_TRUE(ws.WindowVisible(d));
-  auto* bar = ws.WindowOf(d)->findChild<QProgressBar*>();
+  d.setCaption("Creating Pieces Data...");
+  d.labelText = "Building ...";
+  m_ws.showWindow(d);
+  ASSERT_TRUE(m_ws.windowVisible(d));
+  auto* bar = m_ws.windowOf(d)->findChild<QProgressBar*>();
   ASSERT_TRUE(bar);
-  d.Max = 40;
-  d.Position = 10;
-  d.Changed();
+  d.max = 40;
+  d.position = 10;
+  d.changed();
   EXPECT_EQ(bar->maximum(), 40);
   EXPECT_EQ(bar->value(), 10);
-  EXPECT_EQ(ws.WindowOf(d)->size(), QSize(406, 56));
-  ws.HideWindow(d);
-  EXPECT_FALSE(ws.WindowVisible(d));
-  ws.ReleaseWindow(d);
-  EXPECT_EQ(ws.WindowOf(d), nullptr);
-  d.Changed();  // nothing is listening any more
+  EXPECT_EQ(m_ws.windowOf(d)->size(), QSize(406, 56));
+  m_ws.hideWindow(d);
+  EXPECT_FALSE(m_ws.windowVisible(d));
+  m_ws.releaseWindow(d);
+  EXPECT_EQ(m_ws.windowOf(d), nullptr);
+  d.changed();  // nothing is listening any more
 }
 
 // The solution window keeps its height and takes the picture's proportions in DoShow.
 class TTestSolution : public TSolutionWindow {
  public:
-  void DoShow() override {
+  void doShow() override {
     ++shows;
-    OuterWidth = OuterHeight * 2;
-    Picture = TBitmap32(OuterWidth, OuterHeight, Color32(9, 9, 200));
+    outerWidth = outerHeight * 2;
+    picture = TBitmap32(outerWidth, outerHeight, color32(9, 9, 200));
   }
-  void DoHide() override { ++hides; }
+  void doHide() override { ++hides; }
   int shows = 0, hides = 0;
 };
 
 TEST_F(QtDialogs, TheSolutionWindowTakesTheOuterSizeItsObjectAskedFor) {
   TTestSolution d;
-  d.SetCaption("Solution");
-  d.ClientWidth = 436;
-  d.ClientHeight = 307;
-  d.DialogBorder = false;
-  ws.ShowWindow(d);
-  TQtDialog* w = ws.WindowOf(d);
+  d.setCaption("Solution");
+  d.clientWidth = 436;
+  d.clientHeight = 307;
+  d.dialogBorder = false;
+  m_ws.showWindow(d);
+  TQtDialog* w = m_ws.windowOf(d);
   ASSERT_TRUE(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   EXPECT_EQ(w->frameGeometry().width(), 2 * w->frameGeometry().height());
-  EXPECT_EQ(PixelAt(ScreenOf(w), 5, 5), Color32(9, 9, 200));
-  ws.ShowWindow(d);  // already visible: brought forward, not shown again
+  EXPECT_EQ(pixelAt(screenOf(w), 5, 5), color32(9, 9, 200));
+  m_ws.showWindow(d);  // already visible: brought forward, not shown again
   EXPECT_EQ(d.shows, 1);
   w->close();  // the player closes it: the object is told it was hidden
   EXPECT_EQ(d.hides, 1);
-  EXPECT_FALSE(ws.WindowVisible(d));
-  ws.ShowWindow(d);
+  EXPECT_FALSE(m_ws.windowVisible(d));
+  m_ws.showWindow(d);
   EXPECT_EQ(d.shows, 2);
-  ws.ReleaseWindow(d);
+  m_ws.releaseWindow(d);
 }
 
 TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
@@ -367,7 +367,7 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WhenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+    whenShown([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
               [&](QWidget* w) {
                 auto* box = static_cast<QMessageBox*>(w);
                 EXPECT_EQ(box->text(), "Quit Tovimar Jigsaw?");
@@ -377,35 +377,35 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
                 else
                   QTest::mouseClick(box->button(c.press), Qt::LeftButton);
               });
-    EXPECT_EQ(ws.MessageBox("Quit Tovimar Jigsaw?", c.type, c.buttons), c.answer);
+    EXPECT_EQ(m_ws.messageBox("Quit Tovimar Jigsaw?", c.type, c.buttons), c.answer);
   }
 }
 
 TEST_F(QtDialogs, TerminateEndsTheModalRunAndShowsNothingAfterwards) {
   TTestDifficulty d;
-  WhenShown(Window(d), [&](QWidget*) { ws.Terminate(); });
-  EXPECT_EQ(ws.ShowModal(d), mrCancel);
-  EXPECT_TRUE(ws.Terminated());
+  whenShown(window(d), [&](QWidget*) { m_ws.terminate(); });
+  EXPECT_EQ(m_ws.showModal(d), mrCancel);
+  EXPECT_TRUE(m_ws.terminated());
   TTestDifficulty later;
-  EXPECT_EQ(ws.ShowModal(later), mrCancel);
+  EXPECT_EQ(m_ws.showModal(later), mrCancel);
   EXPECT_EQ(later.shows, 0);
-  EXPECT_EQ(ws.MessageBox("Solve all pieces?", hmConfirmation, hbYesNo), haNo);
-  EXPECT_EQ(ws.Run(), 0) << "the main loop never runs once terminated";
+  EXPECT_EQ(m_ws.messageBox("Solve all pieces?", hmConfirmation, hbYesNo), haNo);
+  EXPECT_EQ(m_ws.run(), 0) << "the main loop never runs once terminated";
 }
 
 TEST_F(QtDialogs, PostedCallsRunLaterInOrderAlsoInsideAModalRun) {
   std::vector<int> order;
-  ws.PostCall([&] { order.push_back(1); });
-  ws.PostCall([&] { order.push_back(2); });
+  m_ws.postCall([&] { order.push_back(1); });
+  m_ws.postCall([&] { order.push_back(2); });
   EXPECT_TRUE(order.empty());
   TTestDifficulty d;
-  WhenShown(Window(d), [&](QWidget* w) {
-    ws.PostCall([&, w] {
+  whenShown(window(d), [&](QWidget* w) {
+    m_ws.postCall([&, w] {
       order.push_back(3);
-      QTest::mouseClick(Button(w, "Cancel"), Qt::LeftButton);
+      QTest::mouseClick(button(w, "Cancel"), Qt::LeftButton);
     });
   });
-  EXPECT_EQ(ws.ShowModal(d), mrCancel);
+  EXPECT_EQ(m_ws.showModal(d), mrCancel);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
@@ -425,18 +425,18 @@ TEST(QtFileDialogs, FiltersBecomeQtNameFilters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(QtNameFilters(c.filter), c.expected);
+    EXPECT_EQ(qtNameFilters(c.filter), c.expected);
   }
 }
 
 TEST_F(QtDialogs, OpenAndSaveDialogsReturnThePathAndTheFilterInUse) {
   TFileDialogOptions o;
-  o.Title = "Save Game";
-  o.Filter = "Jigsaw game|*.jsw|All files|*";
-  o.FilterIndex = 1;
-  o.DefaultExt = "jsw";
-  o.InitialDir = "/tmp";
-  WhenShown([] { return QApplication::activeModalWidget(); },
+  o.title = "Save Game";
+  o.filter = "Jigsaw game|*.jsw|All files|*";
+  o.filterIndex = 1;
+  o.defaultExt = "jsw";
+  o.initialDir = "/tmp";
+  whenShown([] { return QApplication::activeModalWidget(); },
             [&](QWidget* w) {
               auto* d = qobject_cast<QFileDialog*>(w);
               ASSERT_TRUE(d);
@@ -445,20 +445,20 @@ TEST_F(QtDialogs, OpenAndSaveDialogsReturnThePathAndTheFilterInUse) {
               d->selectFile(QStringLiteral("/tmp/round-one"));
               QMetaObject::invokeMethod(d, "accept");
             });
-  const TFileDialogResult r = ws.SaveFileDialog(o);
-  EXPECT_EQ(r.FileName, "/tmp/round-one.jsw") << "the default extension is added";
-  EXPECT_EQ(r.FilterIndex, 1);
-  WhenShown([] { return QApplication::activeModalWidget(); },
+  const TFileDialogResult r = m_ws.saveFileDialog(o);
+  EXPECT_EQ(r.fileName, "/tmp/round-one.jsw") << "the default extension is added";
+  EXPECT_EQ(r.filterIndex, 1);
+  whenShown([] { return QApplication::activeModalWidget(); },
             [&](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
-  EXPECT_EQ(ws.OpenFileDialog(o).FileName, "") << "cancelled";
+  EXPECT_EQ(m_ws.openFileDialog(o).fileName, "") << "cancelled";
 }
 
 TEST_F(QtDialogs, TheClipboardKeepsBytesUnderTheProjectFormat) {
-  IClipboard& c = ws.Clipboard();
+  IClipboard& c = m_ws.clipboard();
   const std::vector<uint8_t> data = {0, 1, 2, 0xFF, 'P', 'R', 'J', 0};
-  c.SetData("TovimarPRJX", data);
-  EXPECT_TRUE(c.HasFormat("TovimarPRJX"));
-  EXPECT_FALSE(c.HasFormat("text/plain"));
-  EXPECT_EQ(c.GetData("TovimarPRJX"), data);
+  c.setData("TovimarPRJX", data);
+  EXPECT_TRUE(c.hasFormat("TovimarPRJX"));
+  EXPECT_FALSE(c.hasFormat("text/plain"));
+  EXPECT_EQ(c.getData("TovimarPRJX"), data);
 }
 }  // namespace

@@ -18,16 +18,16 @@ struct ExitCase {
 };
 
 TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
-  const std::string game = BinaryDir() + "/bin/jigsaw", package = BinaryDir() + "/bin/demo.pkg";
+  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.pkg";
   if (::access(package.c_str(), R_OK) != 0) GTEST_SKIP() << "the demo package is not built";
   const ExitCase cases[] = {{"disk full", true, 1}, {"disk fine", false, 0}};
   for (const ExitCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     // The high scores go beside the executable, so it runs from a folder of the test's own.
-    std::filesystem::copy_file(game, dir.File("jigsaw"));
-    std::filesystem::permissions(dir.File("jigsaw"), std::filesystem::perms::owner_all);
-    std::filesystem::copy_file(package, dir.File("demo.pkg"));
+    std::filesystem::copy_file(game, dir.file("jigsaw"));
+    std::filesystem::permissions(dir.file("jigsaw"), std::filesystem::perms::owner_all);
+    std::filesystem::copy_file(package, dir.file("demo.pkg"));
     // "ulimit -f 0": no regular file can take a byte, as on a full disk, even for root; stderr goes
     // through a pipe, which the limit does not touch.
     const std::string limit = c.diskFull ? "ulimit -f 0; " : "";
@@ -35,12 +35,12 @@ TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
         "trap '' XFSZ; ( ( " + limit +
         "exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy JIG_EXIT_AFTER_FIRST_FRAME=1 \"$0\" \"$1\" ); "
         "echo \"status=$?\" >&2 ) 2>&1 | cat >&2";
-    const ToolResult r = RunTool("/bin/sh", {"-c", script, dir.File("jigsaw"), dir.File("demo.pkg")});
+    const ToolResult r = runTool("/bin/sh", {"-c", script, dir.file("jigsaw"), dir.file("demo.pkg")});
     EXPECT_NE(r.err.find("status=" + std::to_string(c.status) + "\n"), std::string::npos) << r.err;
-    const bool said = r.err.find("jigsaw: Unable to save the high scores into file " + dir.File("highscorefile.dat")) !=
+    const bool said = r.err.find("jigsaw: Unable to save the high scores into file " + dir.file("highscorefile.dat")) !=
                       std::string::npos;
     EXPECT_EQ(said, c.diskFull) << r.err;
-    EXPECT_EQ(std::filesystem::exists(dir.File("highscorefile.dat")), !c.diskFull);
+    EXPECT_EQ(std::filesystem::exists(dir.file("highscorefile.dat")), !c.diskFull);
   }
 }
 

@@ -33,252 +33,252 @@ namespace {
 class QtGame : public testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
+    ensureQtApp();
     TGamePackageOptions o;
-    o.GeneratedPictures = 2;
-    o.MinPieces = 0;
-    o.MaxPieces = 12;
-    o.PictureOrder = 1;
-    o.NoPieceRotation = true;
-    WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
-    ws.SetExecutablePath(dir.File("jigsaw"));
-    ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+    o.generatedPictures = 2;
+    o.minPieces = 0;
+    o.maxPieces = 12;
+    o.pictureOrder = 1;
+    o.noPieceRotation = true;
+    writeFileBytes(m_dir.file("puzzle.jig"), makeGamePackage(o));
+    m_ws.setExecutablePath(m_dir.file("jigsaw"));
+    m_ws.setCommandLineArgs({m_dir.file("puzzle.jig")});
   }
   void TearDown() override {
-    form.reset();
-    EXPECT_TRUE(script.Done()) << "still waiting for: " << script.Next();
+    m_form.reset();
+    EXPECT_TRUE(m_script.done()) << "still waiting for: " << m_script.next();
   }
 
-  TSpriteDraw& Engine() {
-    EXPECT_TRUE(form->Engine());
-    return *form->Engine();
+  TSpriteDraw& engine() {
+    EXPECT_TRUE(m_form->engine());
+    return *m_form->engine();
   }
-  TQtHostImage* Area() { return ws.MainWidget().PlayAreaWidget(); }
+  TQtHostImage* area() { return m_ws.mainWidget().playAreaWidget(); }
 
   // Chooses a command with the mouse: clicks the toolbar button captioned path[0], then the items
   // path[1], ... of the menus that open. Returns once the click on the button has returned (a
   // button's menu runs inside it); the command itself runs from the event loop after that.
-  void Choose(const QStringList& path) {
+  void choose(const QStringList& path) {
     QToolButton* button = nullptr;
-    WaitFor([&] {  // a toolbar rebuilt a moment ago shows its buttons once it is laid out
-      for (QToolButton* b : ws.MainWidget().Toolbar()->findChildren<QToolButton*>())
+    waitFor([&] {  // a toolbar rebuilt a moment ago shows its buttons once it is laid out
+      for (QToolButton* b : m_ws.mainWidget().toolbar()->findChildren<QToolButton*>())
         if (b->isVisible() && (b->text() == path.front() || (b->defaultAction() && b->defaultAction()->text() == path.front())))
           button = b;
       return button != nullptr;
     });
     ASSERT_TRUE(button) << "no toolbar button " << path.front().toStdString();
-    ClickMenuPathWhenShown(path.mid(1));
+    clickMenuPathWhenShown(path.mid(1));
     QTest::mouseClick(button, Qt::LeftButton);
   }
 
   // Chooses an item of the play area's popup: a right click on a spot without a piece, then a
   // click on the item.
-  void ChooseFromPopup(const QString& caption) {
-    TSpriteDraw& e = Engine();
+  void chooseFromPopup(const QString& caption) {
+    TSpriteDraw& e = engine();
     QPoint empty(-1, -1);
-    for (int y = Area()->height() - 3; y > 2 && empty.x() < 0; y -= 7)
-      for (int x = Area()->width() - 3; x > 2 && empty.x() < 0; x -= 7)
-        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+    for (int y = area()->height() - 3; y > 2 && empty.x() < 0; y -= 7)
+      for (int x = area()->width() - 3; x > 2 && empty.x() < 0; x -= 7)
+        if (e.hitTest(x, y).x == -1) empty = QPoint(x, y);
     ASSERT_GE(empty.x(), 0) << "no spot of the board without a piece";
-    ClickMenuPathWhenShown({caption});
-    QTest::mouseClick(Area(), Qt::RightButton, Qt::NoModifier, empty);
+    clickMenuPathWhenShown({caption});
+    QTest::mouseClick(area(), Qt::RightButton, Qt::NoModifier, empty);
   }
 
   // A pixel of the piece that the mouse would grab there, or (-1, -1).
-  QPoint GrabPoint(int32_t Row, int32_t Col) { return ::GrabPoint(Engine(), Area(), Row, Col); }
+  QPoint grabPoint(int32_t row, int32_t col) { return ::grabPoint(engine(), area(), row, col); }
 
   // Drags with the left button from one point to another through a few moves, as a hand would.
-  void Drag(QPoint from, QPoint to) {
-    QTest::mouseMove(Area(), from);
-    QTest::mousePress(Area(), Qt::LeftButton, Qt::NoModifier, from);
+  void drag(QPoint from, QPoint to) {
+    QTest::mouseMove(area(), from);
+    QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, from);
     for (int i = 1; i <= 8; ++i) {
-      QTest::mouseMove(Area(), from + (to - from) * i / 8);
+      QTest::mouseMove(area(), from + (to - from) * i / 8);
       QCoreApplication::processEvents();  // the idle drawing shows the dragged piece
     }
-    QTest::mouseRelease(Area(), Qt::LeftButton, Qt::NoModifier, to);
+    QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, to);
     QCoreApplication::processEvents();
   }
 
-  TempDir dir;
-  TQtWindowSystem ws;
-  TModalScript script;
-  std::unique_ptr<TfrmMain> form;
+  TempDir m_dir;
+  TQtWindowSystem m_ws;
+  TModalScript m_script;
+  std::unique_ptr<TfrmMain> m_form;
 };
 
 TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
-  form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine()) << "the first round starts without asking (sequential order)";
-  ASSERT_TRUE(ws.MainWindow().Visible());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
-  TSpriteDraw& e = Engine();
-  ASSERT_GE(e.PiecesTotal(), 4);
-  EXPECT_EQ(ws.MainWindow().StatusPanelText(1), std::to_string(e.PiecesTotal()));
+  m_form = std::make_unique<TfrmMain>(m_ws);
+  ASSERT_TRUE(m_form->engine()) << "the first round starts without asking (sequential order)";
+  ASSERT_TRUE(m_ws.mainWindow().visible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
+  TSpriteDraw& e = engine();
+  ASSERT_GE(e.piecesTotal(), 4);
+  EXPECT_EQ(m_ws.mainWindow().statusPanelText(1), std::to_string(e.piecesTotal()));
 
   // ---- one piece dragged onto its neighbour joins it ----
   bool joined = false;
-  for (int32_t r = 0; r < e.PiecesY() && !joined; ++r)
-    for (int32_t c = 0; c + 1 < e.PiecesX() && !joined; ++c) {
-      const TPieceRec& a = e.Piece(r, c);
-      const TPieceRec& b = e.Piece(r, c + 1);
-      if (a.State || b.State) continue;
-      const QPoint grab = GrabPoint(r, c + 1);
+  for (int32_t r = 0; r < e.piecesY() && !joined; ++r)
+    for (int32_t c = 0; c + 1 < e.piecesX() && !joined; ++c) {
+      const TPieceRec& a = e.piece(r, c);
+      const TPieceRec& b = e.piece(r, c + 1);
+      if (a.state || b.state) continue;
+      const QPoint grab = grabPoint(r, c + 1);
       if (grab.x() < 0) continue;
       // Where b belongs beside a, a pixel or two off: the magnet pulls it in.
-      const QPoint target(a.X + (b.HomeX - a.HomeX) + 2, a.Y + (b.HomeY - a.HomeY) + 1);
-      const QPoint drop = grab + (target - QPoint(b.X, b.Y));
-      if (!Area()->rect().adjusted(2, 2, -2, -2).contains(drop)) continue;
-      const int32_t left = e.PiecesLeft();
-      Drag(grab, drop);
-      EXPECT_EQ(b.X - a.X, b.HomeX - a.HomeX) << "snapped exactly";
-      EXPECT_EQ(b.Y - a.Y, b.HomeY - a.HomeY);
-      EXPECT_EQ(a.State, 1);
-      EXPECT_EQ(b.State, 1);
-      EXPECT_LT(e.PiecesLeft(), left);
-      EXPECT_EQ(ws.MainWindow().StatusPanelText(0), std::to_string(e.PiecesLeft()));
+      const QPoint target(a.x + (b.homeX - a.homeX) + 2, a.y + (b.homeY - a.homeY) + 1);
+      const QPoint drop = grab + (target - QPoint(b.x, b.y));
+      if (!area()->rect().adjusted(2, 2, -2, -2).contains(drop)) continue;
+      const int32_t left = e.piecesLeft();
+      drag(grab, drop);
+      EXPECT_EQ(b.x - a.x, b.homeX - a.homeX) << "snapped exactly";
+      EXPECT_EQ(b.y - a.y, b.homeY - a.homeY);
+      EXPECT_EQ(a.state, 1);
+      EXPECT_EQ(b.state, 1);
+      EXPECT_LT(e.piecesLeft(), left);
+      EXPECT_EQ(m_ws.mainWindow().statusPanelText(0), std::to_string(e.piecesLeft()));
       joined = true;
     }
   ASSERT_TRUE(joined) << "no pair of neighbours could be brought together";
 
   // ---- save the game, then open it again ----
-  const std::string saved = dir.File("round.jsw");
+  const std::string saved = m_dir.file("round.jsw");
   std::vector<TJigsawArrayData> before;
-  for (const auto& row : e.Pieces())
-    for (const TPieceRec& p : row) before.push_back(p.ArrayData());
-  const int32_t ticks = e.Ticks();
-  script.Then("save dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-  script.Then("saved message", [&](QWidget* w) {
+  for (const auto& row : e.pieces())
+    for (const TPieceRec& p : row) before.push_back(p.arrayData());
+  const int32_t ticks = e.ticks();
+  m_script.then("save dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
+  m_script.then("saved message", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text().toStdString(), "Game is successfully saved into file " + saved);
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
-  Choose({"&Game", "&Save Game..."});
-  ASSERT_TRUE(WaitFor([&] { return script.Done(); }));
-  ASSERT_TRUE(ReadFileBytes(saved).size() > 0);
+  choose({"&Game", "&Save Game..."});
+  ASSERT_TRUE(waitFor([&] { return m_script.done(); }));
+  ASSERT_TRUE(readFileBytes(saved).size() > 0);
 
-  const uint32_t round = form->RoundNumber();
-  script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-  Choose({"&Game", "&Open Game..."});
-  ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }));
-  TSpriteDraw& opened = Engine();
+  const uint32_t round = m_form->roundNumber();
+  m_script.then("open dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
+  choose({"&Game", "&Open Game..."});
+  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 1; }));
+  TSpriteDraw& opened = engine();
   std::vector<TJigsawArrayData> after;
-  for (const auto& row : opened.Pieces())
-    for (const TPieceRec& p : row) after.push_back(p.ArrayData());
+  for (const auto& row : opened.pieces())
+    for (const TPieceRec& p : row) after.push_back(p.arrayData());
   EXPECT_EQ(after, before) << "the same pieces in the same places";
-  EXPECT_GE(opened.Ticks(), ticks);
-  EXPECT_LE(opened.Ticks(), ticks + 1) << "the clock goes on from the saved time";
+  EXPECT_GE(opened.ticks(), ticks);
+  EXPECT_LE(opened.ticks(), ticks + 1) << "the clock goes on from the saved time";
 
   // ---- the rest solved through the menu: no score, then the next picture ----
-  script.Then("auto-solve win", [&](QWidget* w) {
-    auto* win = dynamic_cast<TWinDialog*>(LogicOf(w));
+  m_script.then("auto-solve win", [&](QWidget* w) {
+    auto* win = dynamic_cast<TWinDialog*>(logicOf(w));
     ASSERT_TRUE(win);
-    EXPECT_EQ(win->Headline, "Auto solve complete");
-    ClickButton(w, "OK");
+    EXPECT_EQ(win->headline, "Auto solve complete");
+    clickButton(w, "OK");
   });
-  script.Then("high-score list", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<THighScoreListDialog*>(LogicOf(w)));
+  m_script.then("high-score list", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<THighScoreListDialog*>(logicOf(w)));
     EXPECT_EQ(w->findChild<QTreeWidget*>()->topLevelItemCount(), 0) << "an auto solve scores nothing";
-    ClickButton(w, "OK");
+    clickButton(w, "OK");
   });
-  script.Then("next picture", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(LogicOf(w)));
-    ClickButton(w, "Play Next Bitmap");
+  m_script.then("next picture", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(logicOf(w)));
+    clickButton(w, "Play Next Bitmap");
   });
-  Choose({"&Solve", "Solve &All"});
-  ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 2; }, 10000));
-  EXPECT_EQ(form->SequenceIndex(), 1);
+  choose({"&Solve", "Solve &All"});
+  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 2; }, 10000));
+  EXPECT_EQ(m_form->sequenceIndex(), 1);
 
   // ---- a clean win by the mouse: the name goes into the table and the file ----
-  TSpriteDraw& last = Engine();
-  for (int32_t r = 0; r < last.PiecesY(); ++r)
-    for (int32_t c = 0; c < last.PiecesX(); ++c) {
-      TPieceRec& p = last.Piece(r, c);
-      p.X = p.HomeX + 40;
-      p.Y = p.HomeY + 30;
-      p.State = (r == 0 && c == 0) ? 0 : 1;
+  TSpriteDraw& last = engine();
+  for (int32_t r = 0; r < last.piecesY(); ++r)
+    for (int32_t c = 0; c < last.piecesX(); ++c) {
+      TPieceRec& p = last.piece(r, c);
+      p.x = p.homeX + 40;
+      p.y = p.homeY + 30;
+      p.state = (r == 0 && c == 0) ? 0 : 1;
     }
-  last.Piece(0, 0).X += 60;  // the one loose piece lies off its place
-  last.Redraw(true);
-  const QPoint grab = GrabPoint(0, 0);
+  last.piece(0, 0).x += 60;  // the one loose piece lies off its place
+  last.redraw(true);
+  const QPoint grab = grabPoint(0, 0);
   ASSERT_GE(grab.x(), 0);
   const QString name = QString::fromUtf8("Zo\xC3\xAB");
-  script.Then("name entry", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(LogicOf(w)));
+  m_script.then("name entry", [&](QWidget* w) {
+    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(logicOf(w)));
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
     edit->setFocus();
-    TypeText(edit, name);
-    ClickButton(w, "OK");
+    typeText(edit, name);
+    clickButton(w, "OK");
   });
-  script.Then("win", [&](QWidget* w) {
-    auto* win = dynamic_cast<TWinDialog*>(LogicOf(w));
+  m_script.then("win", [&](QWidget* w) {
+    auto* win = dynamic_cast<TWinDialog*>(logicOf(w));
     ASSERT_TRUE(win);
-    EXPECT_EQ(win->Headline, "You Win!");
-    ClickButton(w, "OK");
+    EXPECT_EQ(win->headline, "You Win!");
+    clickButton(w, "OK");
   });
-  script.Then("high-score list with the entry", [&](QWidget* w) {
+  m_script.then("high-score list with the entry", [&](QWidget* w) {
     auto* list = w->findChild<QTreeWidget*>();
     ASSERT_TRUE(list);
     ASSERT_GE(list->topLevelItemCount(), 1);
     EXPECT_EQ(list->topLevelItem(0)->text(1), name);
-    ClickButton(w, "OK");
+    clickButton(w, "OK");
   });
-  script.Then("play again from the first picture?", [&](QWidget* w) {
+  m_script.then("play again from the first picture?", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "No more image to play. Play again from first image?");
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   });
-  Drag(grab, grab - QPoint(60, 0));
-  ASSERT_TRUE(WaitFor([&] { return script.Done() && ws.Terminated(); }, 10000)) << "waiting for " << script.Next();
+  drag(grab, grab - QPoint(60, 0));
+  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_ws.terminated(); }, 10000)) << "waiting for " << m_script.next();
 
-  form.reset();  // the teardown writes the table beside the game
+  m_form.reset();  // the teardown writes the table beside the game
   THighScore scores;
-  scores.LoadFromFile(dir.File("highscorefile.dat"));
+  scores.loadFromFile(m_dir.file("highscorefile.dat"));
   bool found = false;
   for (int level = 0; level < 4; ++level)
-    for (const THighScoreData& d : scores.List(level))
-      if (d.Name == "Zo\xC3\xAB") found = true;
+    for (const THighScoreData& d : scores.list(level))
+      if (d.name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
 }
 // The board is the playing area the player sees, from the first round on and through whatever
 // changes the area: a resize, a round started after it, F11 hiding and showing the toolbar.
 TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
-  form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
+  m_form = std::make_unique<TfrmMain>(m_ws);
+  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   auto fits = [&] {
-    return form->Engine() && Engine().BoardWidth() == Area()->width() && Engine().BoardHeight() == Area()->height() &&
-           Area()->Bitmap().Width() == Area()->width() && Area()->Bitmap().Height() == Area()->height();
+    return m_form->engine() && engine().boardWidth() == area()->width() && engine().boardHeight() == area()->height() &&
+           area()->bitmap().width() == area()->width() && area()->bitmap().height() == area()->height();
   };
   auto sizes = [&] {
-    return "board " + std::to_string(Engine().BoardWidth()) + "x" + std::to_string(Engine().BoardHeight()) +
-           ", area " + std::to_string(Area()->width()) + "x" + std::to_string(Area()->height());
+    return "board " + std::to_string(engine().boardWidth()) + "x" + std::to_string(engine().boardHeight()) +
+           ", area " + std::to_string(area()->width()) + "x" + std::to_string(area()->height());
   };
-  EXPECT_TRUE(WaitFor(fits)) << "the first board: " << sizes();
+  EXPECT_TRUE(waitFor(fits)) << "the first board: " << sizes();
   const struct {
     const char* name;
     std::function<void()> change;
   } steps[] = {
-      {"the window made smaller", [&] { ws.MainWidget().resize(420, 330); }},
-      {"a round started after it", [&] { Choose({"&Game", "&New Game"}); }},
-      {"the window made larger", [&] { ws.MainWidget().resize(760, 560); }},
-      {"F11 hides the toolbar", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
-      {"F11 shows it again", [&] { QTest::keyClick(&ws.MainWidget(), Qt::Key_F11); }},
+      {"the window made smaller", [&] { m_ws.mainWidget().resize(420, 330); }},
+      {"a round started after it", [&] { choose({"&Game", "&New Game"}); }},
+      {"the window made larger", [&] { m_ws.mainWidget().resize(760, 560); }},
+      {"F11 hides the toolbar", [&] { QTest::keyClick(&m_ws.mainWidget(), Qt::Key_F11); }},
+      {"F11 shows it again", [&] { QTest::keyClick(&m_ws.mainWidget(), Qt::Key_F11); }},
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    const uint32_t round = form->RoundNumber();
-    const QSize before = Area()->size();
+    const uint32_t round = m_form->roundNumber();
+    const QSize before = area()->size();
     step.change();
-    ASSERT_TRUE(WaitFor([&] { return Area()->size() != before || form->RoundNumber() != round; }));
-    EXPECT_TRUE(WaitFor(fits)) << sizes();
-    for (const auto& row : Engine().Pieces())
+    ASSERT_TRUE(waitFor([&] { return area()->size() != before || m_form->roundNumber() != round; }));
+    EXPECT_TRUE(waitFor(fits)) << sizes();
+    for (const auto& row : engine().pieces())
       for (const TPieceRec& p : row) {
-        const bool turned = (p.Rotation & 1) != 0;
-        EXPECT_TRUE(p.X < Area()->width() && p.Y < Area()->height() && p.X + (turned ? p.Height : p.Width) > 0 &&
-                    p.Y + (turned ? p.Width : p.Height) > 0)
-            << "a piece out of reach at " << p.X << "," << p.Y;
+        const bool turned = (p.rotation & 1) != 0;
+        EXPECT_TRUE(p.x < area()->width() && p.y < area()->height() && p.x + (turned ? p.height : p.width) > 0 &&
+                    p.y + (turned ? p.width : p.height) > 0)
+            << "a piece out of reach at " << p.x << "," << p.y;
       }
   }
 }
@@ -287,53 +287,53 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
 // and the play area's popup rebuild themselves for the new round while the menu that delivered the
 // click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.
 TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
-  form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine());
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
-  const std::string saved = dir.File("round.jsw");
+  m_form = std::make_unique<TfrmMain>(m_ws);
+  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
+  const std::string saved = m_dir.file("round.jsw");
   struct Case {
     const char* name;
     std::function<void()> choose;
     int32_t sequenceIndex;  // the picture position played afterwards
   };
   const Case cases[] = {
-      {"New Game", [&] { Choose({"&Game", "&New Game"}); }, 0},
-      {"a play-picture item deeper down", [&] { Choose({"P&lay", "Picture &2"}); }, 1},
+      {"New Game", [&] { choose({"&Game", "&New Game"}); }, 0},
+      {"a play-picture item deeper down", [&] { choose({"P&lay", "Picture &2"}); }, 1},
       {"Difficulty, then OK",
        [&] {
-         script.Then("difficulty", [&](QWidget* w) {
-           ASSERT_TRUE(dynamic_cast<TDifficultyDialog*>(LogicOf(w)));
-           ClickButton(w, "Ok");
+         m_script.then("difficulty", [&](QWidget* w) {
+           ASSERT_TRUE(dynamic_cast<TDifficultyDialog*>(logicOf(w)));
+           clickButton(w, "Ok");
          });
-         Choose({"&Difficulty"});
+         choose({"&Difficulty"});
        },
        1},
       {"Open Game",
        [&] {
-         script.Then("save dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-         script.Then("saved message", [&](QWidget* w) {
+         m_script.then("save dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
+         m_script.then("saved message", [&](QWidget* w) {
            auto* box = qobject_cast<QMessageBox*>(w);
            ASSERT_TRUE(box);
            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
          });
-         Choose({"&Game", "&Save Game..."});
-         ASSERT_TRUE(WaitFor([&] { return script.Done(); })) << "waiting for " << script.Next();
-         script.Then("open dialog", [&](QWidget* w) { AnswerFileDialog(w, saved); });
-         Choose({"&Game", "&Open Game..."});
+         choose({"&Game", "&Save Game..."});
+         ASSERT_TRUE(waitFor([&] { return m_script.done(); })) << "waiting for " << m_script.next();
+         m_script.then("open dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
+         choose({"&Game", "&Open Game..."});
        },
        1},
-      {"New Game from the popup", [&] { ChooseFromPopup("New Game"); }, 1},
+      {"New Game from the popup", [&] { chooseFromPopup("New Game"); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t round = form->RoundNumber();
+    const uint32_t round = m_form->roundNumber();
     c.choose();
-    ASSERT_TRUE(WaitFor([&] { return script.Done() && form->RoundNumber() == round + 1; }, 10000))
-        << "waiting for " << script.Next();
-    EXPECT_EQ(form->SequenceIndex(), c.sequenceIndex);
-    EXPECT_TRUE(ws.MainWindow().Visible());
+    ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 1; }, 10000))
+        << "waiting for " << m_script.next();
+    EXPECT_EQ(m_form->sequenceIndex(), c.sequenceIndex);
+    EXPECT_TRUE(m_ws.mainWindow().visible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    EXPECT_GT(Engine().PiecesTotal(), 0);
+    EXPECT_GT(engine().piecesTotal(), 0);
   }
 }
 
@@ -342,21 +342,21 @@ TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
 class TDismissAll {
  public:
   TDismissAll() {
-    FPoll.setInterval(10);
-    QObject::connect(&FPoll, &QTimer::timeout, [this] { Poll(); });
-    FPoll.start();
+    m_poll.setInterval(10);
+    QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
+    m_poll.start();
   }
-  std::vector<std::string> Seen;
+  std::vector<std::string> seen;
 
  private:
-  void Poll() {
+  void poll() {
     QWidget* w = QApplication::activeModalWidget();
     if (!w || !w->isVisible()) return;
     // A window is answered once; one that stays is answered again after a while.
-    if (w == FLast && FSince.elapsed() < 2000) return;
-    FLast = w;
-    FSince.start();
-    Seen.push_back(TModalScript::Describe(w));
+    if (w == m_last && m_since.elapsed() < 2000) return;
+    m_last = w;
+    m_since.start();
+    seen.push_back(TModalScript::describe(w));
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
       QAbstractButton* b = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
       if (b) {
@@ -369,42 +369,42 @@ class TDismissAll {
     else
       w->close();
   }
-  QTimer FPoll;
-  QPointer<QWidget> FLast;
-  QElapsedTimer FSince;
+  QTimer m_poll;
+  QPointer<QWidget> m_last;
+  QElapsedTimer m_since;
 };
 
 // Every command of the demo's toolbar menus and popup, chosen by a real click, with every window
 // it opens turned down. Run under AddressSanitizer, a command that frees what delivered its click
 // (or anything else a click sets off) is a report.
 TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
-  EnsureQtApp();
-  const std::string demo = BinaryDir() + "/bin/demo.pkg";
-  if (!FileExists(demo)) GTEST_SKIP() << "the demo package is not built";
+  ensureQtApp();
+  const std::string demo = binaryDir() + "/bin/demo.pkg";
+  if (!fileExists(demo)) GTEST_SKIP() << "the demo package is not built";
   TempDir dir;
   TQtWindowSystem ws;
-  ws.SetExecutablePath(dir.File("jigsaw"));
-  ws.SetCommandLineArgs({demo});
+  ws.setExecutablePath(dir.file("jigsaw"));
+  ws.setCommandLineArgs({demo});
   TDismissAll dismiss;  // the picture chooser comes first
   auto form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine()) << "the chooser, closed, plays its first picture";
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.MainWidget()));
-  TQtMainWindow& win = ws.MainWidget();
+  ASSERT_TRUE(form->engine()) << "the chooser, closed, plays its first picture";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.mainWidget()));
+  TQtMainWindow& win = ws.mainWidget();
 
   auto settle = [&] {
     // The command runs from the event loop after the click; whatever windows it opens are
     // turned down until none is left.
     QTest::qWait(30);
-    return WaitFor([] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
+    return waitFor([] { return !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
   };
   auto button = [&](const QString& text) -> QToolButton* {
-    for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+    for (QToolButton* b : win.toolbar()->findChildren<QToolButton*>())
       if (b->isVisible() && b->text() == text) return b;
     return nullptr;
   };
   // The menus as the demo builds them: button caption, item captions.
   std::vector<std::pair<QString, QStringList>> menus;
-  for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+  for (QToolButton* b : win.toolbar()->findChildren<QToolButton*>())
     if (b->isVisible() && b->menu()) {
       QStringList items;
       for (QAction* a : b->menu()->actions())
@@ -416,36 +416,36 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   for (const auto& [bar, items] : menus)
     for (const QString& item : items) {
       SCOPED_TRACE((bar + " > " + item).toStdString());
-      ASSERT_TRUE(WaitFor([&] { return button(bar) != nullptr; }));
-      ClickMenuPathWhenShown({item});
+      ASSERT_TRUE(waitFor([&] { return button(bar) != nullptr; }));
+      clickMenuPathWhenShown({item});
       QTest::mouseClick(button(bar), Qt::LeftButton);
       ASSERT_TRUE(settle()) << "a window stays open";
-      ASSERT_FALSE(ws.Terminated()) << "after " << dismiss.Seen.size() << " windows turned down";
-      ASSERT_TRUE(form->Engine());
+      ASSERT_FALSE(ws.terminated()) << "after " << dismiss.seen.size() << " windows turned down";
+      ASSERT_TRUE(form->engine());
       ++chosen;
     }
   EXPECT_GE(chosen, 15);
 
   QStringList popup;
-  for (QAction* a : win.PopupMenu()->actions())
+  for (QAction* a : win.popupMenu()->actions())
     if (!a->isSeparator() && a->isVisible()) popup << a->text();
   ASSERT_FALSE(popup.isEmpty());
   for (const QString& item : popup) {
     SCOPED_TRACE(("popup > " + item).toStdString());
-    TSpriteDraw& e = *form->Engine();
+    TSpriteDraw& e = *form->engine();
     QPoint empty(-1, -1);
-    TQtHostImage* area = win.PlayAreaWidget();
+    TQtHostImage* area = win.playAreaWidget();
     for (int y = 3; y < area->height() - 3 && empty.x() < 0; y += 7)
       for (int x = 3; x < area->width() - 3 && empty.x() < 0; x += 7)
-        if (e.HitTest(x, y).X == -1) empty = QPoint(x, y);
+        if (e.hitTest(x, y).x == -1) empty = QPoint(x, y);
     ASSERT_GE(empty.x(), 0);
-    ClickMenuPathWhenShown({item});
+    clickMenuPathWhenShown({item});
     QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, empty);
     ASSERT_TRUE(settle()) << "a window stays open";
-    ASSERT_FALSE(ws.Terminated());
-    ASSERT_TRUE(form->Engine());
+    ASSERT_FALSE(ws.terminated());
+    ASSERT_TRUE(form->engine());
   }
-  EXPECT_GE(dismiss.Seen.size(), 10u) << "the commands' dialogs were opened and turned down";
+  EXPECT_GE(dismiss.seen.size(), 10u) << "the commands' dialogs were opened and turned down";
   form.reset();
 }
 }  // namespace

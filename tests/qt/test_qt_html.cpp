@@ -38,7 +38,7 @@ std::unique_ptr<QApplication> gApp;
 std::unique_ptr<TQtWindowSystem> gWS;
 std::string gWhyNot;
 
-std::string Which(const char* name) {
+std::string which(const char* name) {
   for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"})
     if (::access((std::string(dir) + name).c_str(), X_OK) == 0) return std::string(dir) + name;
   return {};
@@ -49,15 +49,15 @@ class XServer : public testing::Environment {
  public:
   void SetUp() override {
     // The engine is linked in here, not loaded from the game's module.
-    SetQtHTMLViewFactory([] { return std::make_unique<TQtHTMLView>(); });
+    setQtHtmlViewFactory([] { return std::make_unique<TQtHTMLView>(); });
     if (qEnvironmentVariable("JIG_HTML_TEST_PLATFORM") == QLatin1String("offscreen")) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      PrepareQtWebEngine();
+      prepareQtWebEngine();
       gApp = std::make_unique<QApplication>(gArgc, gArgv);
       gWS = std::make_unique<TQtWindowSystem>();
       return;
     }
-    const std::string xvfb = Which("Xvfb");
+    const std::string xvfb = which("Xvfb");
     if (xvfb.empty()) {
       gWhyNot = "Xvfb is not installed (scripts/deps.sh)";
       return;
@@ -91,7 +91,7 @@ class XServer : public testing::Environment {
     }
     qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number).trimmed());
     qputenv("QT_QPA_PLATFORM", "xcb");
-    PrepareQtWebEngine();
+    prepareQtWebEngine();
     gApp = std::make_unique<QApplication>(gArgc, gArgv);
     gWS = std::make_unique<TQtWindowSystem>();
   }
@@ -106,7 +106,7 @@ class XServer : public testing::Environment {
 };
 const testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new XServer);
 
-bool WaitFor(const std::function<bool()>& pred, int ms = 15000) {
+bool waitFor(const std::function<bool()>& pred, int ms = 15000) {
   QElapsedTimer t;
   t.start();
   while (!pred()) {
@@ -116,66 +116,66 @@ bool WaitFor(const std::function<bool()>& pred, int ms = 15000) {
   return true;
 }
 
-std::string Fixture(const std::string& name) { return SourceDir() + "/tests/fixtures/html/" + name; }
+std::string fixture(const std::string& name) { return sourceDir() + "/tests/fixtures/html/" + name; }
 
 class HTMLEngine : public testing::Test {
  protected:
   void SetUp() override {
     if (!gWS) GTEST_SKIP() << gWhyNot;
-    screen = std::make_unique<TfrmHTML>(*gWS);
-    screen->SetCustomExecuteEvent([this](TObject*, TScriptItem& s) {
-      ids.push_back(s.ID());
-      texts.push_back(s.Parameter().Count() == 1 && s.Parameter().Items(0).Kind == spkText
-                          ? std::string(s.Parameter().Items(0).Data.begin(), s.Parameter().Items(0).Data.end())
+    m_screen = std::make_unique<TfrmHTML>(*gWS);
+    m_screen->setCustomExecuteEvent([this](TObject*, TScriptItem& s) {
+      m_ids.push_back(s.id());
+      m_texts.push_back(s.parameter().count() == 1 && s.parameter().items(0).kind == spkText
+                          ? std::string(s.parameter().items(0).data.begin(), s.parameter().items(0).data.end())
                           : std::string());
     });
-    screen->OnComplete = [this](TObject*) { ++completed; };
+    m_screen->onComplete = [this](TObject*) { ++m_completed; };
   }
   void TearDown() override {
-    if (screen) {
-      screen->Hide();
-      screen.reset();
+    if (m_screen) {
+      m_screen->hide();
+      m_screen.reset();
     }
   }
-  TQtHTMLView& View() { return *static_cast<TQtHTMLView*>(screen->WebBrowser1()); }
+  TQtHTMLView& view() { return *static_cast<TQtHTMLView*>(m_screen->webBrowser1()); }
   // Shows the page and waits until it is prepared and its hooks are in the live page.
-  void Open(const std::string& path) {
-    const int before = completed;
-    screen->Navigate(path);
-    screen->Show();
-    ASSERT_TRUE(WaitFor([&] { return completed > before; })) << "the page never completed";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(View().Widget()->window()));
-    WaitFor([] { return false; }, 50);
-    View().Evaluate(QStringLiteral("1"));  // runs after the queued edits
+  void open(const std::string& path) {
+    const int before = m_completed;
+    m_screen->navigate(path);
+    m_screen->show();
+    ASSERT_TRUE(waitFor([&] { return m_completed > before; })) << "the page never completed";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view().widget()->window()));
+    waitFor([] { return false; }, 50);
+    view().evaluate(QStringLiteral("1"));  // runs after the queued edits
   }
-  int32_t ElementById(const char* id) {
-    return View().Evaluate(QStringLiteral("window.__jig.els.indexOf(document.getElementById('%1'))").arg(id)).toInt();
+  int32_t elementById(const char* id) {
+    return view().evaluate(QStringLiteral("window.__jig.els.indexOf(document.getElementById('%1'))").arg(id)).toInt();
   }
-  QString Live(const QString& script) { return View().Evaluate(script).toString(); }
+  QString live(const QString& script) { return view().evaluate(script).toString(); }
   // A real press and release of the left button at the element's centre.
-  void ClickElement(const char* id) {
-    const int32_t e = ElementById(id);
+  void clickElement(const char* id) {
+    const int32_t e = elementById(id);
     ASSERT_GE(e, 0) << id;
-    const auto centres = View().ElementCentres({e});
+    const auto centres = view().elementCentres({e});
     ASSERT_EQ(centres.size(), 1u);
-    QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+    QWidget* target = view().widget()->focusProxy() ? view().widget()->focusProxy() : view().widget();
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(centres[0].first, centres[0].second));
   }
   // Waits for the posted command of the click; false when none came.
-  bool WaitForScript(size_t count) {
-    return WaitFor([&] { return ids.size() >= count; }, 5000);
+  bool waitForScript(size_t count) {
+    return waitFor([&] { return m_ids.size() >= count; }, 5000);
   }
 
-  std::unique_ptr<TfrmHTML> screen;
-  int completed = 0;
-  std::vector<int32_t> ids;
-  std::vector<std::string> texts;
+  std::unique_ptr<TfrmHTML> m_screen;
+  int m_completed = 0;
+  std::vector<int32_t> m_ids;
+  std::vector<std::string> m_texts;
 };
 
 TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
-  Open(Fixture("menu.html"));
-  EXPECT_EQ(screen->Caption(), "Fixture menu") << "the caption is the page's title";
-  const std::string url = View().LocationURL();
+  open(fixture("menu.html"));
+  EXPECT_EQ(m_screen->caption(), "Fixture menu") << "the caption is the page's title";
+  const std::string url = view().locationUrl();
   struct Case {
     const char* id;
     int32_t script;
@@ -189,84 +189,84 @@ TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
-    const size_t before = ids.size();
-    ClickElement(c.id);
-    ASSERT_TRUE(WaitForScript(before + 1)) << "no script came from the click";
-    EXPECT_EQ(ids.back(), c.script);
-    EXPECT_EQ(texts.back(), c.text);
+    const size_t before = m_ids.size();
+    clickElement(c.id);
+    ASSERT_TRUE(waitForScript(before + 1)) << "no script came from the click";
+    EXPECT_EQ(m_ids.back(), c.script);
+    EXPECT_EQ(m_texts.back(), c.text);
   }
-  WaitFor([] { return false; }, 200);
-  EXPECT_EQ(View().LocationURL(), url) << "no link was followed";
-  EXPECT_EQ(Live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
-  EXPECT_EQ(ids.size(), 4u) << "every click ran exactly once";
+  waitFor([] { return false; }, 200);
+  EXPECT_EQ(view().locationUrl(), url) << "no link was followed";
+  EXPECT_EQ(live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
+  EXPECT_EQ(m_ids.size(), 4u) << "every click ran exactly once";
 }
 
 TEST_F(HTMLEngine, NothingLeavesThePageOrItsFolder) {
-  Open(Fixture("menu.html"));
-  const std::string url = View().LocationURL();
+  open(fixture("menu.html"));
+  const std::string url = view().locationUrl();
   // A form's submit button, Enter in its field, and a script of the page that moves on.
-  ClickElement("go");
-  ClickElement("q");
-  QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+  clickElement("go");
+  clickElement("q");
+  QWidget* target = view().widget()->focusProxy() ? view().widget()->focusProxy() : view().widget();
   QTest::keyClick(target, Qt::Key_Return);
-  View().Evaluate(QStringLiteral("document.getElementById('f').requestSubmit()"));
+  view().evaluate(QStringLiteral("document.getElementById('f').requestSubmit()"));
   QTest::qWait(100);
   // Page scripts run in the page's world: call its function through a link-free route.
-  View().Evaluate(QStringLiteral("window.location.href = 'http://example.invalid/away'"));
-  WaitFor([] { return false; }, 500);
-  EXPECT_EQ(View().LocationURL(), url);
-  EXPECT_EQ(Live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
-  EXPECT_TRUE(ids.empty()) << "a push button outside an entry form runs nothing";
+  view().evaluate(QStringLiteral("window.location.href = 'http://example.invalid/away'"));
+  waitFor([] { return false; }, 500);
+  EXPECT_EQ(view().locationUrl(), url);
+  EXPECT_EQ(live(QStringLiteral("document.title")), QStringLiteral("Fixture menu"));
+  EXPECT_TRUE(m_ids.empty()) << "a push button outside an entry form runs nothing";
   // The remote picture and the file outside the page's folder were refused; the picture beside
   // the page was not.
-  const std::vector<std::string> blocked = View().BlockedRequests();
+  const std::vector<std::string> blocked = view().blockedRequests();
   auto has = [&](const std::string& part) {
     for (const std::string& b : blocked)
       if (b.find(part) != std::string::npos) return true;
     return false;
   };
   // A local page may not ask the network at all; should the engine ever try, the guard refuses.
-  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('remote').naturalWidth)")), QStringLiteral("0"));
+  EXPECT_EQ(live(QStringLiteral("String(document.getElementById('remote').naturalWidth)")), QStringLiteral("0"));
   for (const std::string& b : blocked)
     EXPECT_TRUE(b.rfind("http://example.invalid/", 0) == 0 || b.find("app.ico") != std::string::npos) << b;
   EXPECT_TRUE(has("app.ico"));
-  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('outside').naturalWidth)")), QStringLiteral("0"));
+  EXPECT_EQ(live(QStringLiteral("String(document.getElementById('outside').naturalWidth)")), QStringLiteral("0"));
   EXPECT_FALSE(has("dot.png"));
   for (const std::string& b : blocked) EXPECT_EQ(b.find("submit"), std::string::npos) << "a form request was made: " << b;
-  EXPECT_EQ(Live(QStringLiteral("String(document.getElementById('img').naturalWidth)")), QStringLiteral("40"));
+  EXPECT_EQ(live(QStringLiteral("String(document.getElementById('img').naturalWidth)")), QStringLiteral("40"));
 }
 
 TEST_F(HTMLEngine, PlaceholdersAreReplacedInTheLiveDocument) {
   THighScore table;
-  table.AddScore({"Ann", 3725, 1});
-  screen->SetHighScore(&table);
-  screen->SetLevel(1);
-  Open(Fixture("menu.html"));
-  EXPECT_EQ(Live(QStringLiteral("document.getElementById('scores').textContent")),
+  table.addScore({"Ann", 3725, 1});
+  m_screen->setHighScore(&table);
+  m_screen->setLevel(1);
+  open(fixture("menu.html"));
+  EXPECT_EQ(live(QStringLiteral("document.getElementById('scores').textContent")),
             QStringLiteral("Ann 01:02:05  |"));
 }
 
 TEST_F(HTMLEngine, AMissingFileShowsTheErrorPage) {
-  const std::string missing = Fixture("no-such-page.html");
-  Open(missing);
-  EXPECT_EQ(screen->Caption(), "Error Loading");
-  EXPECT_EQ(Live(QStringLiteral("document.body.textContent")),
+  const std::string missing = fixture("no-such-page.html");
+  open(missing);
+  EXPECT_EQ(m_screen->caption(), "Error Loading");
+  EXPECT_EQ(live(QStringLiteral("document.body.textContent")),
             QString::fromStdString("URL:" + missing + " cannot be found."));
 }
 
 TEST_F(HTMLEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
-  Open(Fixture("entry.html"));
-  ClickElement("name");
-  QWidget* target = View().Widget()->focusProxy() ? View().Widget()->focusProxy() : View().Widget();
+  open(fixture("entry.html"));
+  clickElement("name");
+  QWidget* target = view().widget()->focusProxy() ? view().widget()->focusProxy() : view().widget();
   for (const QChar ch : QStringLiteral("Zoë")) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
     QApplication::sendEvent(target, &press);
     QApplication::sendEvent(target, &release);
   }
-  ClickElement("ok");
-  ASSERT_TRUE(WaitForScript(1));
-  EXPECT_EQ(ids.back(), sidOpenDocument);
-  EXPECT_EQ(GetEntryName(*screen->WebBrowser1()), "Zoë");
+  clickElement("ok");
+  ASSERT_TRUE(waitForScript(1));
+  EXPECT_EQ(m_ids.back(), sidOpenDocument);
+  EXPECT_EQ(getEntryName(*m_screen->webBrowser1()), "Zoë");
 }
 }  // namespace

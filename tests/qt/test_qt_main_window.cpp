@@ -17,59 +17,59 @@
 #include "platform/qt/qt_window_system.h"
 
 namespace {
-TViewMenuItem Item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {
+TViewMenuItem item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {
   TViewMenuItem i;
-  i.Handle = handle;
-  i.Caption = caption;
-  i.Visible = visible;
-  i.Checked = checked;
+  i.handle = handle;
+  i.caption = caption;
+  i.visible = visible;
+  i.checked = checked;
   return i;
 }
-TViewMenuItem Separator() {
+TViewMenuItem separator() {
   TViewMenuItem i;
-  i.Kind = TViewMenuItemKind::mkSeparator;
+  i.kind = TViewMenuItemKind::mkSeparator;
   return i;
 }
-TViewMenuItem Submenu(int32_t handle, const std::string& caption, std::vector<TViewMenuItem> children,
+TViewMenuItem submenu(int32_t handle, const std::string& caption, std::vector<TViewMenuItem> children,
                       bool visible = true) {
-  TViewMenuItem i = Item(handle, caption, visible);
-  i.Kind = TViewMenuItemKind::mkSubmenu;
-  i.Children = std::move(children);
+  TViewMenuItem i = item(handle, caption, visible);
+  i.kind = TViewMenuItemKind::mkSubmenu;
+  i.children = std::move(children);
   return i;
 }
 
 class QtMainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    view.OnMenuItemClick = [&](TObject* s, int32_t h) {
-      EXPECT_EQ(s, static_cast<IMainWindowView*>(&win));
-      clicks.push_back(h);
+    ensureQtApp();
+    m_view.onMenuItemClick = [&](TObject* s, int32_t h) {
+      EXPECT_EQ(s, static_cast<IMainWindowView*>(&m_win));
+      m_clicks.push_back(h);
     };
   }
-  TQtWindowSystem ws;
-  TQtMainWindow& win = ws.MainWidget();
-  IMainWindowView& view = ws.MainWindow();
-  std::vector<int32_t> clicks;
+  TQtWindowSystem m_ws;
+  TQtMainWindow& m_win = m_ws.mainWidget();
+  IMainWindowView& m_view = m_ws.mainWindow();
+  std::vector<int32_t> m_clicks;
 
-  QToolButton* BarButton(const QString& text) {
-    for (QToolButton* b : win.Toolbar()->findChildren<QToolButton*>())
+  QToolButton* barButton(const QString& text) {
+    for (QToolButton* b : m_win.toolbar()->findChildren<QToolButton*>())
       if (b->text() == text && b->isVisible()) return b;
     return nullptr;
   }
 };
 
 TEST_F(QtMainWindow, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
-  view.SetToolbarItems({
-      Submenu(10, "&Game", {Item(11, "New Game"), Separator(), Item(12, "Hidden", false),
-                            Submenu(13, "Deeper", {Item(14, "Inner")}, false)}),
-      Item(20, "Pause"),
-      Item(21, "Never shown", false),
-      Item(0, "No action"),
+  m_view.setToolbarItems({
+      submenu(10, "&Game", {item(11, "New Game"), separator(), item(12, "Hidden", false),
+                            submenu(13, "Deeper", {item(14, "Inner")}, false)}),
+      item(20, "Pause"),
+      item(21, "Never shown", false),
+      item(0, "No action"),
   });
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  QToolButton* game = BarButton("&Game");
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  QToolButton* game = barButton("&Game");
   ASSERT_TRUE(game);
   ASSERT_TRUE(game->menu());
   const QList<QAction*> items = game->menu()->actions();
@@ -78,71 +78,71 @@ TEST_F(QtMainWindow, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
   EXPECT_TRUE(items[1]->isSeparator());
   EXPECT_FALSE(items[2]->isVisible());
   EXPECT_FALSE(items[3]->isVisible()) << "a submenu below the top level follows its entry";
-  ASSERT_TRUE(BarButton("Pause"));
-  EXPECT_FALSE(BarButton("Never shown"));
-  QTest::mouseClick(BarButton("Pause"), Qt::LeftButton);
-  QTest::mouseClick(BarButton("No action"), Qt::LeftButton);
-  EXPECT_TRUE(clicks.empty()) << "a command runs after the click has returned";
-  ClickMenuPathWhenShown({"New Game"});
+  ASSERT_TRUE(barButton("Pause"));
+  EXPECT_FALSE(barButton("Never shown"));
+  QTest::mouseClick(barButton("Pause"), Qt::LeftButton);
+  QTest::mouseClick(barButton("No action"), Qt::LeftButton);
+  EXPECT_TRUE(m_clicks.empty()) << "a command runs after the click has returned";
+  clickMenuPathWhenShown({"New Game"});
   QTest::mouseClick(game, Qt::LeftButton);
-  EXPECT_TRUE(WaitFor([&] { return clicks.size() >= 3; }));
-  EXPECT_EQ(clicks, (std::vector<int32_t>{20, 10, 11})) << "a submenu with a command runs it as it opens";
-  ASSERT_TRUE(win.ActionOf(14));
+  EXPECT_TRUE(waitFor([&] { return m_clicks.size() >= 3; }));
+  EXPECT_EQ(m_clicks, (std::vector<int32_t>{20, 10, 11})) << "a submenu with a command runs it as it opens";
+  ASSERT_TRUE(m_win.actionOf(14));
 }
 
 TEST_F(QtMainWindow, CheckMarksAndCaptionsAreTheSessionsToSet) {
-  view.SetToolbarItems({Item(30, "Sound", true, true), Submenu(40, "Options", {Item(41, "Clock")})});
-  QAction* sound = win.ActionOf(30);
+  m_view.setToolbarItems({item(30, "Sound", true, true), submenu(40, "Options", {item(41, "Clock")})});
+  QAction* sound = m_win.actionOf(30);
   ASSERT_TRUE(sound);
   EXPECT_TRUE(sound->isChecked());
   sound->trigger();  // the session has not changed its mind yet
   EXPECT_TRUE(sound->isChecked());
-  view.SetMenuItemChecked(30, false);
+  m_view.setMenuItemChecked(30, false);
   EXPECT_FALSE(sound->isChecked());
   sound->trigger();
   EXPECT_FALSE(sound->isChecked());
   QCoreApplication::processEvents();  // the posted commands
-  view.SetMenuItemChecked(41, true);
-  EXPECT_TRUE(win.ActionOf(41)->isChecked());
-  view.SetMenuItemCaption(30, "00:01:05");
+  m_view.setMenuItemChecked(41, true);
+  EXPECT_TRUE(m_win.actionOf(41)->isChecked());
+  m_view.setMenuItemCaption(30, "00:01:05");
   EXPECT_EQ(sound->text(), "00:01:05");
-  view.SetMenuItemCaption(40, "More");
-  view.Show();
-  EXPECT_TRUE(BarButton("More"));
-  view.SetMenuItemChecked(999, true);  // unknown: ignored
-  EXPECT_EQ(clicks, (std::vector<int32_t>{30, 30}));
+  m_view.setMenuItemCaption(40, "More");
+  m_view.show();
+  EXPECT_TRUE(barButton("More"));
+  m_view.setMenuItemChecked(999, true);  // unknown: ignored
+  EXPECT_EQ(m_clicks, (std::vector<int32_t>{30, 30}));
 }
 
 TEST_F(QtMainWindow, RebuildingTheToolbarReplacesItsItemsAndKeepsThePopups) {
-  view.SetToolbarItems({Item(1, "One"), Item(2, "Two")});
-  view.SetPopupItems({Item(5, "Solve"), Submenu(6, "Skins", {Item(7, "Skin #1")})});
-  view.SetToolbarItems({Item(3, "Three")});
-  EXPECT_FALSE(win.ActionOf(1));
-  EXPECT_TRUE(win.ActionOf(3));
-  EXPECT_TRUE(win.ActionOf(5)) << "the popup keeps its items";
-  EXPECT_TRUE(win.ActionOf(7));
-  EXPECT_EQ(win.Toolbar()->actions().size(), 1);
-  view.SetPopupItems({});
-  EXPECT_FALSE(win.ActionOf(7));
-  EXPECT_TRUE(win.PopupMenu()->isEmpty());
+  m_view.setToolbarItems({item(1, "One"), item(2, "Two")});
+  m_view.setPopupItems({item(5, "Solve"), submenu(6, "Skins", {item(7, "Skin #1")})});
+  m_view.setToolbarItems({item(3, "Three")});
+  EXPECT_FALSE(m_win.actionOf(1));
+  EXPECT_TRUE(m_win.actionOf(3));
+  EXPECT_TRUE(m_win.actionOf(5)) << "the popup keeps its items";
+  EXPECT_TRUE(m_win.actionOf(7));
+  EXPECT_EQ(m_win.toolbar()->actions().size(), 1);
+  m_view.setPopupItems({});
+  EXPECT_FALSE(m_win.actionOf(7));
+  EXPECT_TRUE(m_win.popupMenu()->isEmpty());
 }
 
 TEST_F(QtMainWindow, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
-  view.SetBounds(Rect(0, 0, 608, 430));
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  view.SetPopupItems({Item(50, "Show Picture"), Separator(), Item(51, "Solve")});
-  WhenShown([&] { return static_cast<QWidget*>(win.PopupMenu()); },
+  m_view.setBounds(TRect{0, 0, 608, 430});
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  m_view.setPopupItems({item(50, "Show Picture"), separator(), item(51, "Solve")});
+  whenShown([&] { return static_cast<QWidget*>(m_win.popupMenu()); },
             [&](QWidget* m) {
               auto* menu = static_cast<QMenu*>(m);
-              const QPoint expected = win.PlayAreaWidget()->mapToGlobal(QPoint(40, 30));
+              const QPoint expected = m_win.playAreaWidget()->mapToGlobal(QPoint(40, 30));
               EXPECT_LE((menu->pos() - expected).manhattanLength(), 2);
               QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[2]).center());
             });
-  view.PopupMenuAt(TPoint{40, 30});
-  EXPECT_TRUE(WaitFor([&] { return !clicks.empty(); }));
-  EXPECT_EQ(clicks, std::vector<int32_t>{51});
-  EXPECT_FALSE(win.PopupMenu()->isVisible());
+  m_view.popupMenuAt(TPoint{40, 30});
+  EXPECT_TRUE(waitFor([&] { return !m_clicks.empty(); }));
+  EXPECT_EQ(m_clicks, std::vector<int32_t>{51});
+  EXPECT_FALSE(m_win.popupMenu()->isVisible());
 }
 
 // A command chosen from a menu may rebuild every menu, the one that delivered the click included
@@ -164,92 +164,92 @@ TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
       {"popup item", true, {"Solve"}, "", 51},
       {"popup submenu item", true, {"Skins", "Skin #1"}, "", 53},
   };
-  view.SetBounds(Rect(0, 0, 608, 430));
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+  m_view.setBounds(TRect{0, 0, 608, 430});
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto build = [&] {
-      view.SetToolbarItems({Submenu(10, "&Game", {Item(11, "New Game"), Submenu(13, "Play", {Item(14, "Picture 2")})}),
-                            Item(20, "Pause")});
-      view.SetPopupItems({Item(51, "Solve"), Submenu(52, "Skins", {Item(53, "Skin #1")})});
+      m_view.setToolbarItems({submenu(10, "&Game", {item(11, "New Game"), submenu(13, "Play", {item(14, "Picture 2")})}),
+                            item(20, "Pause")});
+      m_view.setPopupItems({item(51, "Solve"), submenu(52, "Skins", {item(53, "Skin #1")})});
     };
     build();
-    ASSERT_TRUE(WaitFor([&] { return BarButton("&Game") && BarButton("Pause"); }));
-    QPointer<QMenu> oldGame = BarButton("&Game")->menu();
-    QPointer<QAction> oldPopupItem = win.PopupMenu()->actions().front();
-    clicks.clear();
+    ASSERT_TRUE(waitFor([&] { return barButton("&Game") && barButton("Pause"); }));
+    QPointer<QMenu> oldGame = barButton("&Game")->menu();
+    QPointer<QAction> oldPopupItem = m_win.popupMenu()->actions().front();
+    m_clicks.clear();
     bool stillThere = false;
-    view.OnMenuItemClick = [&](TObject*, int32_t h) {
-      clicks.push_back(h);
+    m_view.onMenuItemClick = [&](TObject*, int32_t h) {
+      m_clicks.push_back(h);
       if (h != c.handle) return;
       build();
       stillThere = oldGame && oldPopupItem;
     };
-    ClickMenuPathWhenShown(c.path);
+    clickMenuPathWhenShown(c.path);
     if (c.popup)
-      view.PopupMenuAt(TPoint{40, 30});
+      m_view.popupMenuAt(TPoint{40, 30});
     else
-      QTest::mouseClick(BarButton(c.button), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !clicks.empty() && clicks.back() == c.handle; }));
+      QTest::mouseClick(barButton(c.button), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !m_clicks.empty() && m_clicks.back() == c.handle; }));
     EXPECT_TRUE(stillThere) << "the old menus are retired, not freed, by the rebuild";
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(waitFor([&] {
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
       return !oldGame && !oldPopupItem;
     })) << "and freed by the event loop afterwards";
-    ASSERT_TRUE(WaitFor([&] { return BarButton("&Game"); }));
-    EXPECT_EQ(BarButton("&Game")->menu()->actions().size(), 2);
-    EXPECT_EQ(win.PopupMenu()->actions().size(), 2);
+    ASSERT_TRUE(waitFor([&] { return barButton("&Game"); }));
+    EXPECT_EQ(barButton("&Game")->menu()->actions().size(), 2);
+    EXPECT_EQ(m_win.popupMenu()->actions().size(), 2);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
 }
 
 TEST_F(QtMainWindow, StatusBarHasFourPanelsOfFixedWidths) {
-  const QList<QLabel*> panels = win.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QLabel*> panels = m_win.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(panels.size(), 4);
   const int widths[] = {50, 50, 100, 50};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(win.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->width(), widths[i]);
-  view.SetStatusPanelText(2, "00:00:07");
-  view.SetStatusPanelText(7, "ignored");
-  EXPECT_EQ(view.StatusPanelText(2), "00:00:07");
-  EXPECT_EQ(view.StatusPanelText(7), "");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(m_win.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->width(), widths[i]);
+  m_view.setStatusPanelText(2, "00:00:07");
+  m_view.setStatusPanelText(7, "ignored");
+  EXPECT_EQ(m_view.statusPanelText(2), "00:00:07");
+  EXPECT_EQ(m_view.statusPanelText(7), "");
 }
 
 TEST_F(QtMainWindow, ThePlayAreaFillsWhatTheBarsLeaveAtOnceEvenWhileHidden) {
-  view.SetToolbarItems({Item(1, "Game")});
-  view.SetBounds(Rect(10, 20, 10 + 640, 20 + 480));
-  const int full = view.PlayArea().ClientHeight();
-  EXPECT_EQ(view.PlayArea().ClientWidth(), 640);
+  m_view.setToolbarItems({item(1, "Game")});
+  m_view.setBounds(TRect{10, 20, 10 + 640, 20 + 480});
+  const int full = m_view.playArea().clientHeight();
+  EXPECT_EQ(m_view.playArea().clientWidth(), 640);
   EXPECT_LT(full, 480);
-  view.SetStatusBarVisible(false);
-  view.SetToolbarVisible(false);
-  EXPECT_FALSE(view.StatusBarVisible());
-  EXPECT_FALSE(view.ToolbarVisible());
-  EXPECT_EQ(view.PlayArea().ClientHeight(), 480) << "read right after the change, before any show";
-  const TRect b = view.Bounds();
-  EXPECT_EQ(b, Rect(10, 20, 650, 500));
+  m_view.setStatusBarVisible(false);
+  m_view.setToolbarVisible(false);
+  EXPECT_FALSE(m_view.statusBarVisible());
+  EXPECT_FALSE(m_view.toolbarVisible());
+  EXPECT_EQ(m_view.playArea().clientHeight(), 480) << "read right after the change, before any show";
+  const TRect b = m_view.bounds();
+  EXPECT_EQ(b, (TRect{10, 20, 650, 500}));
 }
 
 TEST_F(QtMainWindow, OuterBoundsSetBeforeTheFirstShowHoldOnceTheFrameIsKnown) {
-  const TRect wanted = Rect(20, 30, 20 + 500, 30 + 400);
-  view.SetBounds(wanted);  // hidden: the frame is not known yet
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  EXPECT_TRUE(WaitFor([&] { return view.Bounds() == wanted; }, 1500))
-      << "bounds " << view.Bounds().Left << "," << view.Bounds().Top << " " << view.Bounds().Width() << "x"
-      << view.Bounds().Height();
+  const TRect wanted = TRect{20, 30, 20 + 500, 30 + 400};
+  m_view.setBounds(wanted);  // hidden: the frame is not known yet
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  EXPECT_TRUE(waitFor([&] { return m_view.bounds() == wanted; }, 1500))
+      << "bounds " << m_view.bounds().left << "," << m_view.bounds().top << " " << m_view.bounds().width() << "x"
+      << m_view.bounds().height();
 }
 
 TEST_F(QtMainWindow, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
   std::vector<std::pair<uint16_t, TShiftState>> keys;
-  view.OnKeyDown = [&](TObject*, uint16_t& key, TShiftState s) {
+  m_view.onKeyDown = [&](TObject*, uint16_t& key, TShiftState s) {
     // Shift, Ctrl and Alt are keys of their own too, as on the desktop the game came from.
     if (key < 16 || key > 18) keys.push_back({key, s});
   };
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  QTest::keyClick(win.PlayAreaWidget(), Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(&win, Qt::Key_F11);
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  QTest::keyClick(m_win.playAreaWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(&m_win, Qt::Key_F11);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0], (std::pair<uint16_t, TShiftState>{65, ssCtrl}));
   EXPECT_EQ(keys[1].first, vkF11);
@@ -257,16 +257,16 @@ TEST_F(QtMainWindow, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
 
 TEST_F(QtMainWindow, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
   std::vector<TMouseButton> buttons;
-  view.OnPlayAreaMouseDown = [&](TObject* s, TMouseButton b, TShiftState, int32_t x, int32_t y) {
-    EXPECT_EQ(s, static_cast<IMainWindowView*>(&win));
+  m_view.onPlayAreaMouseDown = [&](TObject* s, TMouseButton b, TShiftState, int32_t x, int32_t y) {
+    EXPECT_EQ(s, static_cast<IMainWindowView*>(&m_win));
     EXPECT_EQ(x, 33);
     EXPECT_EQ(y, 44);
     buttons.push_back(b);
   };
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  QTest::mouseClick(win.PlayAreaWidget(), Qt::RightButton, Qt::NoModifier, QPoint(33, 44));
-  QTest::mouseClick(win.PlayAreaWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  QTest::mouseClick(m_win.playAreaWidget(), Qt::RightButton, Qt::NoModifier, QPoint(33, 44));
+  QTest::mouseClick(m_win.playAreaWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
   EXPECT_EQ(buttons, (std::vector<TMouseButton>{mbRight, mbLeft}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu of Qt's own on a right click";
 }
@@ -274,30 +274,30 @@ TEST_F(QtMainWindow, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
 TEST_F(QtMainWindow, TheCloseBoxAsksTheSessionAndACloseItAllowsTerminates) {
   int asked = 0;
   bool allow = false;
-  view.OnCloseQuery = [&](TObject*, bool& can) {
+  m_view.onCloseQuery = [&](TObject*, bool& can) {
     ++asked;
     can = allow;
   };
-  view.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-  win.close();
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  m_win.QMainWindow::close();
   EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(view.Visible());
-  EXPECT_FALSE(ws.Terminated());
+  EXPECT_TRUE(m_view.visible());
+  EXPECT_FALSE(m_ws.terminated());
   allow = true;
-  win.close();
+  m_win.QMainWindow::close();
   EXPECT_EQ(asked, 2);
-  EXPECT_FALSE(view.Visible());
-  EXPECT_TRUE(ws.Terminated());
+  EXPECT_FALSE(m_view.visible());
+  EXPECT_TRUE(m_ws.terminated());
 }
 
 TEST_F(QtMainWindow, CloseDoesNotAskAgain) {
   int asked = 0;
-  view.OnCloseQuery = [&](TObject*, bool&) { ++asked; };
-  view.Show();
-  view.Close();
+  m_view.onCloseQuery = [&](TObject*, bool&) { ++asked; };
+  m_view.show();
+  m_view.close();
   EXPECT_EQ(asked, 0);
-  EXPECT_TRUE(ws.Terminated());
+  EXPECT_TRUE(m_ws.terminated());
 }
 
 TEST_F(QtMainWindow, ThemesAreStyleSheetsThatOnlyReachOurOwnWidgets) {
@@ -310,24 +310,24 @@ TEST_F(QtMainWindow, ThemesAreStyleSheetsThatOnlyReachOurOwnWidgets) {
                         {"Stripes", true, "spread:repeat"}, {"Unknown", true, "#ece9d8"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + (c.xp ? " xp" : ""));
-    view.SetTheme(c.name, c.xp);
-    EXPECT_EQ(win.ThemeName(), c.name);
-    EXPECT_TRUE(win.styleSheet().contains(QLatin1String(c.mustContain)));
-    for (const QString& rule : win.styleSheet().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    m_view.setTheme(c.name, c.xp);
+    EXPECT_EQ(m_win.themeName(), c.name);
+    EXPECT_TRUE(m_win.styleSheet().contains(QLatin1String(c.mustContain)));
+    for (const QString& rule : m_win.styleSheet().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
       EXPECT_TRUE(rule.startsWith(QLatin1String("QToolBar#jigToolbar")) || rule.startsWith(QLatin1String("QMenu#jig")))
           << rule.toStdString();
   }
 }
 
 TEST_F(QtMainWindow, CaptionAndIconFromIcoBytes) {
-  view.SetCaption("Tovimar Jigsaw");
-  EXPECT_EQ(view.Caption(), "Tovimar Jigsaw");
-  view.SetIcon({1, 2, 3});  // not an icon file: the default one stays
-  EXPECT_TRUE(win.windowIcon().isNull());
-  const std::vector<uint8_t> ico = EncodeIco({TBitmap32(32, 32, Color32(250, 160, 20))});
-  view.SetIcon(ico);
-  ASSERT_FALSE(win.windowIcon().isNull());
-  const QImage shown = win.windowIcon().pixmap(32, 32).toImage();
-  EXPECT_EQ(PixelAt(shown, 16, 16), Color32(250, 160, 20));
+  m_view.setCaption("Tovimar Jigsaw");
+  EXPECT_EQ(m_view.caption(), "Tovimar Jigsaw");
+  m_view.setIcon({1, 2, 3});  // not an icon file: the default one stays
+  EXPECT_TRUE(m_win.windowIcon().isNull());
+  const std::vector<uint8_t> ico = encodeIco({TBitmap32(32, 32, color32(250, 160, 20))});
+  m_view.setIcon(ico);
+  ASSERT_FALSE(m_win.windowIcon().isNull());
+  const QImage shown = m_win.windowIcon().pixmap(32, 32).toImage();
+  EXPECT_EQ(pixelAt(shown, 16, 16), color32(250, 160, 20));
 }
 }  // namespace

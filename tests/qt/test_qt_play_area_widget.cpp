@@ -9,92 +9,92 @@
 #include "platform/qt/qt_key_codes.h"
 
 namespace {
-constexpr TColor32 kRed = Color32(200, 30, 30);
-constexpr TColor32 kBlue = Color32(20, 40, 220);
-constexpr TColor32 kGreen = Color32(10, 180, 60);
+constexpr TColor32 kRed = color32(200, 30, 30);
+constexpr TColor32 kBlue = color32(20, 40, 220);
+constexpr TColor32 kGreen = color32(10, 180, 60);
 
 class QtHostImage : public testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    img.resize(120, 80);
-    img.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&img));
-    img.Bitmap().SetSize(120, 80);
-    img.Bitmap().Clear(kRed);
-    img.Invalidate();
-    ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 60, 40) == kRed; }));
+    ensureQtApp();
+    m_img.resize(120, 80);
+    m_img.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_img));
+    m_img.bitmap().setSize(120, 80);
+    m_img.bitmap().clear(kRed);
+    m_img.invalidate();
+    ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 60, 40) == kRed; }));
   }
-  TQtHostImage img;
+  TQtHostImage m_img;
 };
 
 TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
-  TBitmap32& b = img.Bitmap();
-  b.SetSize(100, 60);
-  b.Clear(kBlue);
-  for (int x = 0; x < 100; ++x) b.SetPixel(x, 10, kGreen);  // one distinct row
-  b.SetPixel(99, 59, kGreen);
-  img.SetBackgroundColor(0xFFABABAB);
-  img.Invalidate();
-  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 50, 30) == kBlue; }));
-  const QImage s = ScreenOf(&img);
-  EXPECT_EQ(PixelAt(s, 0, 10), kGreen);
-  EXPECT_EQ(PixelAt(s, 99, 10), kGreen);
-  EXPECT_EQ(PixelAt(s, 0, 11), kBlue);
-  EXPECT_EQ(PixelAt(s, 99, 59), kGreen);
-  EXPECT_EQ(PixelAt(s, 110, 30), 0xFFABABABu) << "right of the bitmap";
-  EXPECT_EQ(PixelAt(s, 50, 70), 0xFFABABABu) << "below the bitmap";
+  TBitmap32& b = m_img.bitmap();
+  b.setSize(100, 60);
+  b.clear(kBlue);
+  for (int x = 0; x < 100; ++x) b.setPixel(x, 10, kGreen);  // one distinct row
+  b.setPixel(99, 59, kGreen);
+  m_img.setBackgroundColor(0xFFABABAB);
+  m_img.invalidate();
+  ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 50, 30) == kBlue; }));
+  const QImage s = screenOf(&m_img);
+  EXPECT_EQ(pixelAt(s, 0, 10), kGreen);
+  EXPECT_EQ(pixelAt(s, 99, 10), kGreen);
+  EXPECT_EQ(pixelAt(s, 0, 11), kBlue);
+  EXPECT_EQ(pixelAt(s, 99, 59), kGreen);
+  EXPECT_EQ(pixelAt(s, 110, 30), 0xFFABABABu) << "right of the bitmap";
+  EXPECT_EQ(pixelAt(s, 50, 70), 0xFFABABABu) << "below the bitmap";
 }
 
 TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
-  img.Bitmap().Clear(kBlue);  // changed everywhere, but only a part is reported
-  const int64_t before = img.PixelsPainted();
-  img.InvalidateRect(Rect(10, 20, 30, 25));
-  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 10, 20) == kBlue; }));
-  const QImage s = ScreenOf(&img);
-  EXPECT_EQ(PixelAt(s, 29, 24), kBlue);
-  EXPECT_EQ(PixelAt(s, 30, 24), kRed);
-  EXPECT_EQ(PixelAt(s, 29, 25), kRed);
-  EXPECT_EQ(PixelAt(s, 9, 20), kRed);
-  EXPECT_EQ(img.PixelsPainted() - before, 20 * 5);
+  m_img.bitmap().clear(kBlue);  // changed everywhere, but only a part is reported
+  const int64_t before = m_img.pixelsPainted();
+  m_img.invalidateRect(TRect{10, 20, 30, 25});
+  ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 10, 20) == kBlue; }));
+  const QImage s = screenOf(&m_img);
+  EXPECT_EQ(pixelAt(s, 29, 24), kBlue);
+  EXPECT_EQ(pixelAt(s, 30, 24), kRed);
+  EXPECT_EQ(pixelAt(s, 29, 25), kRed);
+  EXPECT_EQ(pixelAt(s, 9, 20), kRed);
+  EXPECT_EQ(m_img.pixelsPainted() - before, 20 * 5);
 }
 
 TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
   TBitmap32 frame(120, 80, kGreen);
-  const int64_t before = img.PixelsPainted();
-  img.PresentRect(frame, Rect(40, 30, 60, 50));
+  const int64_t before = m_img.pixelsPainted();
+  m_img.presentRect(frame, TRect{40, 30, 60, 50});
   // Shown before control returns, without waiting for the event loop.
-  const QImage s = ScreenOf(&img);
-  EXPECT_EQ(PixelAt(s, 40, 30), kGreen);
-  EXPECT_EQ(PixelAt(s, 59, 49), kGreen);
-  EXPECT_EQ(PixelAt(s, 60, 49), kRed);
-  EXPECT_EQ(PixelAt(s, 59, 50), kRed);
-  EXPECT_EQ(PixelAt(s, 39, 30), kRed);
-  EXPECT_EQ(img.PixelsPainted() - before, 20 * 20);
+  const QImage s = screenOf(&m_img);
+  EXPECT_EQ(pixelAt(s, 40, 30), kGreen);
+  EXPECT_EQ(pixelAt(s, 59, 49), kGreen);
+  EXPECT_EQ(pixelAt(s, 60, 49), kRed);
+  EXPECT_EQ(pixelAt(s, 59, 50), kRed);
+  EXPECT_EQ(pixelAt(s, 39, 30), kRed);
+  EXPECT_EQ(m_img.pixelsPainted() - before, 20 * 20);
 }
 
 TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAgain) {
   {
     // The engine may free or change its frame once the call returned.
     TBitmap32 frame(120, 80, kGreen);
-    img.PresentFrame(frame);
-    EXPECT_EQ(PixelAt(ScreenOf(&img), 0, 0), kGreen);
-    EXPECT_EQ(PixelAt(ScreenOf(&img), 119, 79), kGreen);
-    frame.Clear(kBlue);
+    m_img.presentFrame(frame);
+    EXPECT_EQ(pixelAt(screenOf(&m_img), 0, 0), kGreen);
+    EXPECT_EQ(pixelAt(screenOf(&m_img), 119, 79), kGreen);
+    frame.clear(kBlue);
   }
   QTest::qWait(20);
-  EXPECT_EQ(PixelAt(ScreenOf(&img), 60, 40), kGreen) << "the frame stays on screen until the next invalidate";
-  img.Invalidate();
-  ASSERT_TRUE(WaitFor([&] { return PixelAt(ScreenOf(&img), 60, 40) == kRed; }));
+  EXPECT_EQ(pixelAt(screenOf(&m_img), 60, 40), kGreen) << "the frame stays on screen until the next invalidate";
+  m_img.invalidate();
+  ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 60, 40) == kRed; }));
 }
 
 TEST_F(QtHostImage, PresentRectOutsideTheWidgetIsClipped) {
   TBitmap32 frame(300, 300, kGreen);
-  img.PresentRect(frame, Rect(100, 60, 300, 300));
-  const QImage s = ScreenOf(&img);
-  EXPECT_EQ(PixelAt(s, 119, 79), kGreen);
-  EXPECT_EQ(PixelAt(s, 99, 79), kRed);
-  img.PresentRect(frame, Rect(-50, -50, -10, -10));  // nothing to show, nothing to crash
+  m_img.presentRect(frame, TRect{100, 60, 300, 300});
+  const QImage s = screenOf(&m_img);
+  EXPECT_EQ(pixelAt(s, 119, 79), kGreen);
+  EXPECT_EQ(pixelAt(s, 99, 79), kRed);
+  m_img.presentRect(frame, TRect{-50, -50, -10, -10});  // nothing to show, nothing to crash
 }
 
 TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
@@ -106,21 +106,21 @@ TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   };
   std::vector<Seen> seen;
   TObject* sender = nullptr;
-  img.OnMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
-  img.OnMouseMove = [&](TObject* Sender, TShiftState s, int32_t x, int32_t y) {
-    sender = Sender;
+  m_img.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
+  m_img.onMouseMove = [&](TObject* from, TShiftState s, int32_t x, int32_t y) {
+    sender = from;
     seen.push_back({"move", -1, s, x, y});
   };
-  img.OnMouseUp = [&](TObject* Sender, TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    sender = Sender;
+  m_img.onMouseUp = [&](TObject* from, TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    sender = from;
     seen.push_back({"up", b, s, x, y});
   };
-  QTest::mousePress(&img, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 12));
-  QTest::mouseMove(&img, QPoint(30, 40));
-  QTest::mouseRelease(&img, Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
-  QTest::mouseClick(&img, Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
+  QTest::mousePress(&m_img, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 12));
+  QTest::mouseMove(&m_img, QPoint(30, 40));
+  QTest::mouseRelease(&m_img, Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
+  QTest::mouseClick(&m_img, Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
   ASSERT_GE(seen.size(), 5u);
-  EXPECT_EQ(sender, static_cast<IHostImage*>(&img));
+  EXPECT_EQ(sender, static_cast<IHostImage*>(&m_img));
   EXPECT_EQ(seen[0].what, "down");
   EXPECT_EQ(seen[0].button, mbLeft);
   EXPECT_EQ(seen[0].shift, ssShift | ssLeft);
@@ -160,15 +160,15 @@ TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
   };
   uint16_t got = 0;
   TShiftState gotShift = 0;
-  img.OnKeyDown = [&](uint16_t k, TShiftState s) {
+  m_img.onKeyDown = [&](uint16_t k, TShiftState s) {
     got = k;
     gotShift = s;
   };
-  img.setFocus();
+  m_img.setFocus();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     got = 0;
-    QTest::keyPress(&img, c.key, c.mods);
+    QTest::keyPress(&m_img, c.key, c.mods);
     EXPECT_EQ(got, c.vk);
     EXPECT_EQ(gotShift, c.shift);
   }

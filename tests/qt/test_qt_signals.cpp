@@ -10,38 +10,38 @@
 
 namespace {
 // The handler a signal has now.
-void (*HandlerOf(int sig))(int) {
+void (*handlerOf(int sig))(int) {
   struct sigaction now {};
   ::sigaction(sig, nullptr, &now);
   return now.sa_handler;
 }
 
-void Ignore(int) {}
+void ignore(int) {}
 
 // Each signal reaches the callback from the event loop, not from inside the handler; after it
 // the handlers from before are back, and so they are when the object goes without a signal.
 TEST(QtQuitOnSignals, EachSignalReachesTheLoopOnceAndTheOldHandlersComeBack) {
-  EnsureQtApp();
+  ensureQtApp();
   for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
     struct sigaction mine {}, before{};
-    mine.sa_handler = Ignore;  // stands in for the default action, which would end the test
+    mine.sa_handler = ignore;  // stands in for the default action, which would end the test
     ::sigaction(sig, &mine, &before);
     std::vector<int> got;
     {
       TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
-      EXPECT_NE(HandlerOf(sig), Ignore);
+      EXPECT_NE(handlerOf(sig), ignore);
       ASSERT_EQ(::raise(sig), 0);
       EXPECT_TRUE(got.empty()) << "nothing runs inside the signal handler";
-      EXPECT_TRUE(WaitFor([&] { return !got.empty(); }));
+      EXPECT_TRUE(waitFor([&] { return !got.empty(); }));
       EXPECT_EQ(got, std::vector<int>{sig});
-      EXPECT_EQ(HandlerOf(sig), Ignore) << "a second signal gets the old action";
+      EXPECT_EQ(handlerOf(sig), ignore) << "a second signal gets the old action";
     }
     {
       TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
-      EXPECT_NE(HandlerOf(sig), Ignore);
+      EXPECT_NE(handlerOf(sig), ignore);
     }
-    EXPECT_EQ(HandlerOf(sig), Ignore) << "the object's end puts the old handler back";
+    EXPECT_EQ(handlerOf(sig), ignore) << "the object's end puts the old handler back";
     QCoreApplication::processEvents();
     EXPECT_EQ(got.size(), 1u);
     ::sigaction(sig, &before, nullptr);

@@ -28,140 +28,140 @@ namespace {
 // The Qt window system with timers on a fake clock.
 class TFakeTimerWindowSystem : public TQtWindowSystem {
  public:
-  std::unique_ptr<ITimer> CreateTimer() override { return Clock.CreateTimer(); }
-  TFakeClock Clock;
+  std::unique_ptr<ITimer> createTimer() override { return clock.createTimer(); }
+  TFakeClock clock;
 };
 
-std::vector<uint8_t> SkinnedGamePackage() {
+std::vector<uint8_t> skinnedGamePackage() {
   TGamePackageOptions o;
-  o.GeneratedPictures = 2;
-  o.MaxPieces = 12;
-  o.PictureOrder = 1;
+  o.generatedPictures = 2;
+  o.maxPieces = 12;
+  o.pictureOrder = 1;
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath("");
-  TMemoryStream in(MakeGamePackage(o));
-  p.LoadFromStream(in);
+  p.setTemplateLibraryPath("");
+  TMemoryStream in(makeGamePackage(o));
+  p.loadFromStream(in);
 
-  p.FWindowStyle = 19;
-  std::unique_ptr<TSkinRec> skin = p.NewSkin();
-  skin->ID = 11;
-  skin->WindowStyle = 19;
+  p.windowStyle = 19;
+  std::unique_ptr<TSkinRec> skin = p.newSkin();
+  skin->id = 11;
+  skin->windowStyle = 19;
   TBitmap32 picture(320, 240, 0xFF8090A0);
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8 - y; ++x) picture.SetPixel(x, y, clBlack32);  // a cut top-left corner
-  const std::vector<uint8_t> bmp = EncodeBmp(picture);
-  skin->Bitmap.WriteBuffer(bmp.data(), int64_t(bmp.size()));
-  skin->Left = 20, skin->Top = 40, skin->Width = 280, skin->Height = 160;
-  skin->ButtonIDs = {1};
-  p.FSkins.push_back(std::move(skin));
+    for (int32_t x = 0; x < 8 - y; ++x) picture.setPixel(x, y, clBlack32);  // a cut top-left corner
+  const std::vector<uint8_t> bmp = encodeBmp(picture);
+  skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+  skin->left = 20, skin->top = 40, skin->width = 280, skin->height = 160;
+  skin->buttonIDs = {1};
+  p.skins.push_back(std::move(skin));
 
-  std::unique_ptr<TSkinButtonRec> button = p.NewSkinButton();
-  button->ID = 1;
-  button->Left = 20, button->Top = 205, button->Width = 60, button->Height = 24;
-  button->Kind = sidNewGame;
-  for (std::vector<uint8_t>* pixels : {&button->Normal, &button->Up, &button->Down}) {
+  std::unique_ptr<TSkinButtonRec> button = p.newSkinButton();
+  button->id = 1;
+  button->left = 20, button->top = 205, button->width = 60, button->height = 24;
+  button->kind = sidNewGame;
+  for (std::vector<uint8_t>* pixels : {&button->normal, &button->up, &button->down}) {
     pixels->resize(60 * 24 * 4);
-    const TColor32 c = pixels == &button->Normal ? 0xFF203040
-                       : pixels == &button->Up   ? 0xFF506070
+    const TColor32 c = pixels == &button->normal ? 0xFF203040
+                       : pixels == &button->up   ? 0xFF506070
                                                  : 0xFF8090A0;
     for (size_t i = 0; i < pixels->size(); i += 4) std::memcpy(pixels->data() + i, &c, 4);
   }
-  p.FSkinButtons.push_back(std::move(button));
+  p.skinButtons.push_back(std::move(button));
 
   TBanner* banners[2];
   for (int i = 0; i < 2; ++i) {
-    TBanner& b = p.FBanners.Add();
-    b.SetEventID(0);
-    b.SetInterval(2000);
-    b.SetTypeData(tdBMP);
-    const std::vector<uint8_t> pic = EncodeBmp(TBitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
-    b.Data().WriteBuffer(pic.data(), int64_t(pic.size()));
+    TBanner& b = p.banners.add();
+    b.setEventId(0);
+    b.setInterval(2000);
+    b.setTypeData(tdBMP);
+    const std::vector<uint8_t> pic = encodeBmp(TBitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
+    b.data().writeBuffer(pic.data(), int64_t(pic.size()));
     banners[i] = &b;
   }
-  TBannerContainer& slot = p.FBannerContainers.Add();
-  slot.SetSkinID(11), slot.SetLeft(200), slot.SetTop(10), slot.AddBanner(banners[0]),
-      slot.AddBanner(banners[1]);
+  TBannerContainer& slot = p.bannerContainers.add();
+  slot.setSkinId(11), slot.setLeft(200), slot.setTop(10), slot.addBanner(banners[0]),
+      slot.addBanner(banners[1]);
 
   TMemoryStream out;
-  p.SaveToStream(out);
-  return out.Bytes();
+  p.saveToStream(out);
+  return out.bytes();
 }
 
 class QtSkinGame : public testing::Test {
  protected:
   void SetUp() override {
-    EnsureQtApp();
-    WriteFileBytes(dir.File("puzzle.jig"), SkinnedGamePackage());
-    ws.SetExecutablePath(dir.File("jigsaw"));
-    ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+    ensureQtApp();
+    writeFileBytes(m_dir.file("puzzle.jig"), skinnedGamePackage());
+    m_ws.setExecutablePath(m_dir.file("jigsaw"));
+    m_ws.setCommandLineArgs({m_dir.file("puzzle.jig")});
   }
-  void TearDown() override { form.reset(); }
+  void TearDown() override { m_form.reset(); }
 
-  TempDir dir;
-  TFakeTimerWindowSystem ws;
-  std::unique_ptr<TfrmMain> form;
+  TempDir m_dir;
+  TFakeTimerWindowSystem m_ws;
+  std::unique_ptr<TfrmMain> m_form;
 };
 
 TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns) {
-  form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine());
-  TQtMainWindow& w = ws.MainWidget();
+  m_form = std::make_unique<TfrmMain>(m_ws);
+  ASSERT_TRUE(m_form->engine());
+  TQtMainWindow& w = m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  EXPECT_TRUE(w.Borderless());
+  EXPECT_TRUE(w.borderless());
   EXPECT_EQ(w.size(), QSize(320, 240));
-  EXPECT_EQ(w.PlayAreaWidget()->geometry(), QRect(20, 40, 280, 160));
+  EXPECT_EQ(w.playAreaWidget()->geometry(), QRect(20, 40, 280, 160));
   QRegion want(0, 0, 320, 240);
   for (int32_t y = 0; y < 8; ++y) want -= QRegion(0, y, 8 - y, 1);
   EXPECT_TRUE((w.mask() ^ want).isEmpty()) << "the mask is the skin without its black corner";
 
   // The banner slot on the skin turns on its timer: red for two seconds, then green.
-  ASSERT_EQ(form->BannerImages().size(), 1u);
-  TQtBannerImage* banner = w.BannerWidget(form->BannerImages()[0]->View.Handle);
+  ASSERT_EQ(m_form->bannerImages().size(), 1u);
+  TQtBannerImage* banner = w.bannerWidget(m_form->bannerImages()[0]->view.handle);
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->geometry(), QRect(200, 10, 40, 16));
-  EXPECT_EQ(banner->Picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
-  ws.Clock.Advance(1999);
+  EXPECT_EQ(banner->picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  m_ws.clock.advance(1999);
   EXPECT_EQ(banner->width(), 40);
-  ws.Clock.Advance(1);
+  m_ws.clock.advance(1);
   EXPECT_EQ(banner->width(), 60);
-  EXPECT_EQ(banner->Picture().pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(banner->picture().pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
 
   // The "new game" button, clicked as a player would, builds a new round once the click is over.
-  ASSERT_EQ(w.SkinButtonWidgets().size(), 1u);
-  TQtSkinButton* button = w.SkinButtonWidgets()[0];
+  ASSERT_EQ(w.skinButtonWidgets().size(), 1u);
+  TQtSkinButton* button = w.skinButtonWidgets()[0];
   EXPECT_EQ(button->geometry(), QRect(20, 205, 60, 24));
   QPointer<TQtSkinButton> pressed = button;
-  const uint32_t round = form->RoundNumber();
+  const uint32_t round = m_form->roundNumber();
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
-  for (int i = 0; i < 200 && form->RoundNumber() == round; ++i) QTest::qWait(10);
-  EXPECT_EQ(form->RoundNumber(), round + 1);
+  for (int i = 0; i < 200 && m_form->roundNumber() == round; ++i) QTest::qWait(10);
+  EXPECT_EQ(m_form->roundNumber(), round + 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(pressed) << "the old button was retired";
-  ASSERT_EQ(w.SkinButtonWidgets().size(), 1u);
-  EXPECT_TRUE(w.SkinButtonWidgets()[0]->isVisible());
+  ASSERT_EQ(w.skinButtonWidgets().size(), 1u);
+  EXPECT_TRUE(w.skinButtonWidgets()[0]->isVisible());
 }
 
 TEST(QtFullScreenGame, StyleFortyNineCoversTheScreenWithTheClockOnTheToolbar) {
-  EnsureQtApp();
+  ensureQtApp();
   TempDir dir;
   TGamePackageOptions o;
-  o.GeneratedPictures = 1;
-  o.MaxPieces = 12;
-  o.WindowStyle = 49;
-  WriteFileBytes(dir.File("puzzle.jig"), MakeGamePackage(o));
+  o.generatedPictures = 1;
+  o.maxPieces = 12;
+  o.windowStyle = 49;
+  writeFileBytes(dir.file("puzzle.jig"), makeGamePackage(o));
   TFakeTimerWindowSystem ws;
-  ws.SetExecutablePath(dir.File("jigsaw"));
-  ws.SetCommandLineArgs({dir.File("puzzle.jig")});
+  ws.setExecutablePath(dir.file("jigsaw"));
+  ws.setCommandLineArgs({dir.file("puzzle.jig")});
   auto form = std::make_unique<TfrmMain>(ws);
-  ASSERT_TRUE(form->Engine());
-  TQtMainWindow& w = ws.MainWidget();
+  ASSERT_TRUE(form->engine());
+  TQtMainWindow& w = ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-  EXPECT_TRUE(w.Borderless());
+  EXPECT_TRUE(w.borderless());
   EXPECT_EQ(w.geometry(), w.screen()->geometry());
-  EXPECT_FALSE(w.StatusBarVisible());
+  EXPECT_FALSE(w.statusBarVisible());
   EXPECT_TRUE(w.mask().isEmpty());
-  ws.Clock.Advance(2000);
-  const QList<QAction*> items = w.Toolbar()->actions();
+  ws.clock.advance(2000);
+  const QList<QAction*> items = w.toolbar()->actions();
   ASSERT_FALSE(items.isEmpty());
   EXPECT_EQ(items.back()->text(), QStringLiteral("00:00:02")) << "the clock is the toolbar's last item";
   form.reset();

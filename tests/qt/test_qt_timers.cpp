@@ -15,19 +15,19 @@
 namespace {
 class QtTimers : public testing::Test {
  protected:
-  void SetUp() override { EnsureQtApp(); }
+  void SetUp() override { ensureQtApp(); }
 };
 
 TEST_F(QtTimers, AnEnabledTimerFiresAboutEveryInterval) {
   TQtTimer t;
   int ticks = 0;
-  t.OnTimer = [&] { ++ticks; };
-  t.SetInterval(10);
-  t.SetEnabled(true);
-  EXPECT_TRUE(t.Running());
-  ASSERT_TRUE(WaitFor([&] { return ticks >= 3; }));
-  t.SetEnabled(false);
-  EXPECT_FALSE(t.Running());
+  t.onTimer = [&] { ++ticks; };
+  t.setInterval(10);
+  t.setEnabled(true);
+  EXPECT_TRUE(t.running());
+  ASSERT_TRUE(waitFor([&] { return ticks >= 3; }));
+  t.setEnabled(false);
+  EXPECT_FALSE(t.running());
   const int stopped = ticks;
   QTest::qWait(40);
   EXPECT_EQ(ticks, stopped) << "a disabled timer stays quiet";
@@ -42,22 +42,22 @@ TEST_F(QtTimers, IntervalZeroNeverFiresWhetherSetBeforeOrWhileEnabled) {
     SCOPED_TRACE(c.name);
     TQtTimer t;
     int ticks = 0;
-    t.OnTimer = [&] { ++ticks; };
+    t.onTimer = [&] { ++ticks; };
     if (c.zeroFirst) {
-      t.SetInterval(0);
-      t.SetEnabled(true);
+      t.setInterval(0);
+      t.setEnabled(true);
     } else {
-      t.SetInterval(10);
-      t.SetEnabled(true);
-      t.SetInterval(0);
+      t.setInterval(10);
+      t.setEnabled(true);
+      t.setInterval(0);
     }
-    EXPECT_TRUE(t.Enabled());
-    EXPECT_EQ(t.Interval(), 0);
-    EXPECT_FALSE(t.Running());
+    EXPECT_TRUE(t.enabled());
+    EXPECT_EQ(t.interval(), 0);
+    EXPECT_FALSE(t.running());
     QTest::qWait(40);
     EXPECT_EQ(ticks, 0);
-    t.SetInterval(5);  // a new interval on an enabled timer starts it
-    EXPECT_TRUE(WaitFor([&] { return ticks > 0; }));
+    t.setInterval(5);  // a new interval on an enabled timer starts it
+    EXPECT_TRUE(waitFor([&] { return ticks > 0; }));
   }
 }
 
@@ -71,16 +71,16 @@ TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
   for (int attempt = 0; attempt < 5 && !proven; ++attempt) {
     TQtTimer t;
     int ticks = 0;
-    t.OnTimer = [&] { ++ticks; };
-    t.SetInterval(kInterval);
-    t.SetEnabled(true);
+    t.onTimer = [&] { ++ticks; };
+    t.setInterval(kInterval);
+    t.setEnabled(true);
     QElapsedTimer clock, sinceSet;
     clock.start();
     sinceSet.start();
     qint64 longestPause = 0;
     while (ticks == 0 && clock.elapsed() < 20 * kInterval) {
-      t.SetEnabled(true);
-      t.SetInterval(kInterval);
+      t.setEnabled(true);
+      t.setInterval(kInterval);
       longestPause = std::max(longestPause, sinceSet.restart());
       QTest::qWait(5);
     }
@@ -93,26 +93,26 @@ TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
 }
 
 TEST_F(QtTimers, NewTimersAreDisabledWithTheDefaultInterval) {
-  std::unique_ptr<ITimer> t = CreateQtTimer();
-  EXPECT_FALSE(t->Enabled());
-  EXPECT_EQ(t->Interval(), 1000);
+  std::unique_ptr<ITimer> t = createQtTimer();
+  EXPECT_FALSE(t->enabled());
+  EXPECT_EQ(t->interval(), 1000);
 }
 
 TEST_F(QtTimers, AHandlerMayFreeItsOwnTimerAndAnotherOne) {
   auto self = std::make_unique<TQtTimer>();
   auto other = std::make_unique<TQtTimer>();
   int otherTicks = 0, selfTicks = 0;
-  other->OnTimer = [&] { ++otherTicks; };
-  other->SetInterval(5);
-  other->SetEnabled(true);
-  self->OnTimer = [&] {
+  other->onTimer = [&] { ++otherTicks; };
+  other->setInterval(5);
+  other->setEnabled(true);
+  self->onTimer = [&] {
     ++selfTicks;
     other.reset();
     self.reset();
   };
-  self->SetInterval(5);
-  self->SetEnabled(true);
-  ASSERT_TRUE(WaitFor([&] { return !self; }));
+  self->setInterval(5);
+  self->setEnabled(true);
+  ASSERT_TRUE(waitFor([&] { return !self; }));
   QTest::qWait(30);
   EXPECT_EQ(selfTicks, 1);
   EXPECT_FALSE(other);
@@ -120,44 +120,44 @@ TEST_F(QtTimers, AHandlerMayFreeItsOwnTimerAndAnotherOne) {
 
 TEST_F(QtTimers, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
   std::vector<std::string> reports;
-  SetQtErrorReport([&](const std::string& m) { reports.push_back(m); });
+  setQtErrorReport([&](const std::string& m) { reports.push_back(m); });
   TQtTimer t;
   int ticks = 0;
-  t.OnTimer = [&] {
+  t.onTimer = [&] {
     if (++ticks == 1) throw Exception("Stream read error");
   };
-  t.SetInterval(5);
-  t.SetEnabled(true);
-  EXPECT_TRUE(WaitFor([&] { return ticks >= 2; }));
-  SetQtErrorReport(nullptr);
+  t.setInterval(5);
+  t.setEnabled(true);
+  EXPECT_TRUE(waitFor([&] { return ticks >= 2; }));
+  setQtErrorReport(nullptr);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0], "Stream read error");
 }
 
 class QtIdle : public testing::Test {
  protected:
-  void SetUp() override { EnsureQtApp(); }
-  TObject sender;
-  TQtIdleHook idle{&sender};
+  void SetUp() override { ensureQtApp(); }
+  TObject m_sender;
+  TQtIdleHook m_idle{&m_sender};
 };
 
 TEST_F(QtIdle, RunsOnlyWhileAHandlerIsInstalled) {
-  EXPECT_FALSE(idle.Installed());
-  EXPECT_FALSE(idle.Pending());
+  EXPECT_FALSE(m_idle.installed());
+  EXPECT_FALSE(m_idle.pending());
   int calls = 0;
   TObject* seen = nullptr;
-  idle.SetHandler([&](TObject* s, bool& done) {
+  m_idle.setHandler([&](TObject* s, bool& done) {
     seen = s;
     ++calls;
     done = false;  // more to draw
   });
-  EXPECT_TRUE(idle.Installed());
-  EXPECT_TRUE(idle.Pending());
-  ASSERT_TRUE(WaitFor([&] { return calls >= 50; }));
-  EXPECT_EQ(seen, &sender);
-  idle.SetHandler(nullptr);
-  EXPECT_FALSE(idle.Installed());
-  EXPECT_FALSE(idle.Pending());
+  EXPECT_TRUE(m_idle.installed());
+  EXPECT_TRUE(m_idle.pending());
+  ASSERT_TRUE(waitFor([&] { return calls >= 50; }));
+  EXPECT_EQ(seen, &m_sender);
+  m_idle.setHandler(nullptr);
+  EXPECT_FALSE(m_idle.installed());
+  EXPECT_FALSE(m_idle.pending());
   const int after = calls;
   QTest::qWait(30);
   EXPECT_EQ(calls, after);
@@ -165,51 +165,51 @@ TEST_F(QtIdle, RunsOnlyWhileAHandlerIsInstalled) {
 
 TEST_F(QtIdle, AHandlerThatIsDoneWaitsForTheNextEvent) {
   int calls = 0;
-  idle.SetHandler([&](TObject*, bool&) { ++calls; });
-  ASSERT_TRUE(WaitFor([&] { return calls == 1; }));
-  EXPECT_TRUE(idle.Installed());
-  EXPECT_FALSE(idle.Pending()) << "nothing is spinning while the handler has nothing to do";
+  m_idle.setHandler([&](TObject*, bool&) { ++calls; });
+  ASSERT_TRUE(waitFor([&] { return calls == 1; }));
+  EXPECT_TRUE(m_idle.installed());
+  EXPECT_FALSE(m_idle.pending()) << "nothing is spinning while the handler has nothing to do";
   QCoreApplication::processEvents();
   EXPECT_EQ(calls, 1);
   // Any event (here a posted call) wakes it once more.
   QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
-  EXPECT_TRUE(WaitFor([&] { return calls == 2; }));
+  EXPECT_TRUE(waitFor([&] { return calls == 2; }));
 }
 
 TEST_F(QtIdle, AHandlerMayRemoveOrReplaceItself) {
   int first = 0, second = 0;
-  idle.SetHandler([&](TObject*, bool& done) {
+  m_idle.setHandler([&](TObject*, bool& done) {
     ++first;
     done = false;
-    idle.SetHandler([&](TObject*, bool& d2) {
+    m_idle.setHandler([&](TObject*, bool& d2) {
       ++second;
       d2 = false;
-      if (second == 3) idle.SetHandler(nullptr);
+      if (second == 3) m_idle.setHandler(nullptr);
     });
   });
-  ASSERT_TRUE(WaitFor([&] { return second == 3; }));
+  ASSERT_TRUE(waitFor([&] { return second == 3; }));
   QTest::qWait(20);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 3);
-  EXPECT_FALSE(idle.Installed());
+  EXPECT_FALSE(m_idle.installed());
 }
 
 TEST_F(QtIdle, TheWindowSystemHasOneIdleSlot) {
   TQtWindowSystem ws;
   int a = 0, b = 0;
-  ws.SetOnIdle([&](TObject*, bool& done) {
+  ws.setOnIdle([&](TObject*, bool& done) {
     ++a;
     done = false;
   });
-  ws.SetOnIdle([&](TObject*, bool& done) {
+  ws.setOnIdle([&](TObject*, bool& done) {
     ++b;
     done = false;
   });
-  ASSERT_TRUE(WaitFor([&] { return b >= 5; }));
+  ASSERT_TRUE(waitFor([&] { return b >= 5; }));
   EXPECT_EQ(a, 0);
-  EXPECT_TRUE(ws.IdleInstalled());
-  ws.SetOnIdle(nullptr);
-  EXPECT_FALSE(ws.IdleInstalled());
-  EXPECT_FALSE(ws.IdlePending());
+  EXPECT_TRUE(ws.idleInstalled());
+  ws.setOnIdle(nullptr);
+  EXPECT_FALSE(ws.idleInstalled());
+  EXPECT_FALSE(ws.idlePending());
 }
 }  // namespace

@@ -15,12 +15,12 @@
 
 namespace {
 
-Bytes Saved(const std::vector<THighScoreData>& entries) {
+Bytes saved(const std::vector<THighScoreData>& entries) {
   THighScore t;
-  for (const auto& e : entries) t.AddScore(e);
+  for (const auto& e : entries) t.addScore(e);
   TMemoryStream s;
-  t.SaveToStream(s);
-  return s.Bytes();
+  t.saveToStream(s);
+  return s.bytes();
 }
 
 const Bytes kDamaged = {'H', 'G', 'S', 'C', 0xE1, 0x10, 1, 2};
@@ -38,81 +38,81 @@ struct MergeCase {
 TEST(HighScoreFile, MergeIntoWhatTheFileHoldsNow) {
   const THighScore start = [] {
     THighScore t;
-    t.AddScore({"Shipped", 50, hlEasy});
+    t.addScore({"Shipped", 50, hlEasy});
     return t;
   }();
   const auto none = [](const std::string&) {};
-  const auto holds = [](Bytes b) { return [b](const std::string& f) { WriteFileBytes(f, b); }; };
+  const auto holds = [](Bytes b) { return [b](const std::string& f) { writeFileBytes(f, b); }; };
   const MergeCase cases[] = {
       {"no file: the start table and the new entry", none, {{"New", 40, hlEasy}}, false, false,
-       Saved({{"Shipped", 50, hlEasy}, {"New", 40, hlEasy}})},
-      {"no file, nothing added: the start table", none, {}, false, false, Saved({{"Shipped", 50, hlEasy}})},
-      {"a file: its entries, not the start table's", holds(Saved({{"Ann", 30, hlEasy}, {"Cy", 7, hlHard}})),
+       saved({{"Shipped", 50, hlEasy}, {"New", 40, hlEasy}})},
+      {"no file, nothing added: the start table", none, {}, false, false, saved({{"Shipped", 50, hlEasy}})},
+      {"a file: its entries, not the start table's", holds(saved({{"Ann", 30, hlEasy}, {"Cy", 7, hlHard}})),
        {{"New", 40, hlEasy}, {"Eve", 30, hlEasy}}, false, false,
-       Saved({{"Ann", 30, hlEasy}, {"Eve", 30, hlEasy}, {"New", 40, hlEasy}, {"Cy", 7, hlHard}})},
+       saved({{"Ann", 30, hlEasy}, {"Eve", 30, hlEasy}, {"New", 40, hlEasy}, {"Cy", 7, hlHard}})},
       {"damaged, something to add, kept", holds(kDamaged), {{"New", 40, hlEasy}}, false, true, kDamaged},
       {"damaged, something to add, replaced", holds(kDamaged), {{"New", 40, hlEasy}}, true, false,
-       Saved({{"New", 40, hlEasy}})},
+       saved({{"New", 40, hlEasy}})},
       {"damaged, nothing to add: left as it is", holds(kDamaged), {}, true, false, kDamaged},
       {"another kind of file, kept", holds(kForeign), {{"New", 40, hlEasy}}, false, true, kForeign},
       {"another kind of file, replaced", holds(kForeign), {{"New", 40, hlEasy}}, true, false,
-       Saved({{"New", 40, hlEasy}})},
+       saved({{"New", 40, hlEasy}})},
       {"a folder in its place", [](const std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); },
        {{"New", 40, hlEasy}}, true, true, {}},
   };
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    const std::string f = dir.File("highscorefile.dat");
+    const std::string f = dir.file("highscorefile.dat");
     c.prepare(f);
     bool raised = false;
     try {
-      MergeIntoHighScoreFile(f, c.added, start, c.replaceUnreadable);
+      mergeIntoHighScoreFile(f, c.added, start, c.replaceUnreadable);
     } catch (const Exception& e) {
       raised = true;
-      EXPECT_FALSE(e.Message().empty());
+      EXPECT_FALSE(e.message().empty());
     }
     EXPECT_EQ(raised, c.raises);
     if (!c.after.empty()) {
-      EXPECT_EQ(Hex(ReadFileBytes(f)), Hex(c.after));
+      EXPECT_EQ(hex(readFileBytes(f)), hex(c.after));
     }
   }
 }
 
 TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
   TempDir dir;
-  ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0755), 0);
-  const std::string real = dir.File("real/scores.dat"), link = dir.File("scores.dat");
-  WriteFileBytes(real, Saved({{"Ann", 30, hlEasy}}));
+  ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+  const std::string real = dir.file("real/scores.dat"), link = dir.file("scores.dat");
+  writeFileBytes(real, saved({{"Ann", 30, hlEasy}}));
   ASSERT_EQ(::symlink("real/scores.dat", link.c_str()), 0);
   struct stat before {}, after {};
   ASSERT_EQ(::stat(real.c_str(), &before), 0);
-  const THighScore got = MergeIntoHighScoreFile(link, {}, THighScore(), true);
-  EXPECT_EQ(got.List(hlEasy).size(), 1u);
+  const THighScore got = mergeIntoHighScoreFile(link, {}, THighScore(), true);
+  EXPECT_EQ(got.list(hlEasy).size(), 1u);
   ASSERT_EQ(::stat(real.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "nothing changed, nothing written";
 
-  MergeIntoHighScoreFile(link, {{"Bob", 20, hlEasy}}, THighScore(), false);
+  mergeIntoHighScoreFile(link, {{"Bob", 20, hlEasy}}, THighScore(), false);
   struct stat l {};
   ASSERT_EQ(::lstat(link.c_str(), &l), 0);
   EXPECT_TRUE(S_ISLNK(l.st_mode));
-  EXPECT_EQ(ReadFileBytes(real), Saved({{"Bob", 20, hlEasy}, {"Ann", 30, hlEasy}}));
+  EXPECT_EQ(readFileBytes(real), saved({{"Bob", 20, hlEasy}, {"Ann", 30, hlEasy}}));
   // The lock lives beside the file the link ends at, shared by every spelling.
-  EXPECT_TRUE(FileExists(dir.File("real/.scores.dat.lock")));
+  EXPECT_TRUE(fileExists(dir.file("real/.scores.dat.lock")));
 }
 
 TEST(HighScoreFile, EntriesNotInCountsRepeats) {
   THighScore older, now;
   for (THighScore* t : {&older, &now}) {
-    t->AddScore({"Ann", 30, hlEasy});
-    t->AddScore({"Ann", 30, hlEasy});
+    t->addScore({"Ann", 30, hlEasy});
+    t->addScore({"Ann", 30, hlEasy});
   }
-  now.AddScore({"Ann", 30, hlEasy});
-  now.AddScore({"Ann", 30, hlHard});
-  older.AddScore({"Gone", 5, hlNormal});
-  EXPECT_EQ(now.EntriesNotIn(older),
+  now.addScore({"Ann", 30, hlEasy});
+  now.addScore({"Ann", 30, hlHard});
+  older.addScore({"Gone", 5, hlNormal});
+  EXPECT_EQ(now.entriesNotIn(older),
             (std::vector<THighScoreData>{{"Ann", 30, hlEasy}, {"Ann", 30, hlHard}}));
-  EXPECT_TRUE(older.EntriesNotIn(older).empty());
+  EXPECT_TRUE(older.entriesNotIn(older).empty());
 }
 
 }  // namespace

@@ -10,93 +10,93 @@
 #include "scripts/script_actions.h"
 #include "support/test_files.h"
 
-inline Bytes ParamItemBlock(int32_t kind, const Bytes& data) {
+inline Bytes paramItemBlock(int32_t kind, const Bytes& data) {
   Bytes b;
-  PutU32(b, kScriptParamItemTag);
-  PutU32(b, static_cast<uint32_t>(data.size() + 8));
-  PutU32(b, static_cast<uint32_t>(kind));
-  PutU32(b, static_cast<uint32_t>(data.size()));
-  PutBytes(b, data);
+  putU32(b, kScriptParamItemTag);
+  putU32(b, static_cast<uint32_t>(data.size() + 8));
+  putU32(b, static_cast<uint32_t>(kind));
+  putU32(b, static_cast<uint32_t>(data.size()));
+  putBytes(b, data);
   return b;
 }
 
-inline Bytes Block(uint32_t tag, const Bytes& payload) {
+inline Bytes block(uint32_t tag, const Bytes& payload) {
   Bytes b;
-  PutU32(b, tag);
-  PutU32(b, static_cast<uint32_t>(payload.size()));
-  PutBytes(b, payload);
+  putU32(b, tag);
+  putU32(b, static_cast<uint32_t>(payload.size()));
+  putBytes(b, payload);
   return b;
 }
 
-inline Bytes EndBlock(uint32_t tag) {
+inline Bytes endBlock(uint32_t tag) {
   Bytes b;
-  PutU32(b, tag);
-  PutU32(b, 0);
+  putU32(b, tag);
+  putU32(b, 0);
   return b;
 }
 
-inline Bytes Header(uint32_t header) {
+inline Bytes header(uint32_t header) {
   Bytes b;
-  PutU32(b, header);
+  putU32(b, header);
   return b;
 }
 
-inline Bytes IntBytes(int32_t v) {
+inline Bytes intBytes(int32_t v) {
   Bytes b;
-  PutU32(b, static_cast<uint32_t>(v));
+  putU32(b, static_cast<uint32_t>(v));
   return b;
 }
 
-inline Bytes TextBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes textBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Nested stream as stored: u32 length then the bytes.
-inline Bytes Nested(const Bytes& inner) {
+inline Bytes nested(const Bytes& inner) {
   Bytes b;
-  PutU32(b, static_cast<uint32_t>(inner.size()));
-  PutBytes(b, inner);
+  putU32(b, static_cast<uint32_t>(inner.size()));
+  putBytes(b, inner);
   return b;
 }
 
-inline Bytes EmptyParamStream() { return Cat({Header(kScriptParamHeader), EndBlock(kScriptParamEndTag)}); }
+inline Bytes emptyParamStream() { return cat({header(kScriptParamHeader), endBlock(kScriptParamEndTag)}); }
 
 // A script body block: ID then the nested parameter stream.
-inline Bytes ScriptBody(int32_t id, const Bytes& paramStream) {
-  return Block(kScriptItemBodyTag, Cat({IntBytes(id), Nested(paramStream)}));
+inline Bytes scriptBody(int32_t id, const Bytes& paramStream) {
+  return block(kScriptItemBodyTag, cat({intBytes(id), nested(paramStream)}));
 }
 
-inline Bytes ScriptStream(int32_t id, const Bytes& paramStream) {
-  return Cat({Header(kScriptItemHeader), ScriptBody(id, paramStream), EndBlock(kScriptItemEndTag)});
+inline Bytes scriptStream(int32_t id, const Bytes& paramStream) {
+  return cat({header(kScriptItemHeader), scriptBody(id, paramStream), endBlock(kScriptItemEndTag)});
 }
 
-inline Bytes ActionCaption(int32_t id, const std::string& caption) {
-  Bytes p = IntBytes(id);
-  PutStr(p, caption);
-  return Block(kActionItemCaptionTag, p);
+inline Bytes actionCaption(int32_t id, const std::string& caption) {
+  Bytes p = intBytes(id);
+  putStr(p, caption);
+  return block(kActionItemCaptionTag, p);
 }
 
-inline Bytes ActionScript(const Bytes& scriptStream) {
-  return Block(kActionItemScriptTag, Nested(scriptStream));
+inline Bytes actionScript(const Bytes& scriptStream) {
+  return block(kActionItemScriptTag, nested(scriptStream));
 }
 
-inline Bytes GroupAction(const Bytes& actionStream) {
-  return Block(kActionGroupActionTag, Nested(actionStream));
+inline Bytes groupAction(const Bytes& actionStream) {
+  return block(kActionGroupActionTag, nested(actionStream));
 }
 
-inline Bytes GroupCaption(const std::string& caption) {
+inline Bytes groupCaption(const std::string& caption) {
   Bytes p;
-  PutStr(p, caption);
-  return Block(kActionGroupCaptionTag, p);
+  putStr(p, caption);
+  return block(kActionGroupCaptionTag, p);
 }
 
 template <class T>
-Bytes Saved(const T& object) {
+Bytes saved(const T& object) {
   TMemoryStream s;
-  object.SaveToStream(s);
-  return s.Bytes();
+  object.saveToStream(s);
+  return s.bytes();
 }
 
 template <class T>
-void LoadBytes(T& object, const Bytes& bytes) {
+void loadBytes(T& object, const Bytes& bytes) {
   TMemoryStream s(bytes);
-  object.LoadFromStream(s);
+  object.loadFromStream(s);
 }

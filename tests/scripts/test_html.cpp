@@ -13,32 +13,32 @@
 namespace {
 using TDoc = TFakeHTMLView::TDocument;
 
-int32_t IntParam(const TScriptItem& s) {
+int32_t intParam(const TScriptItem& s) {
   int32_t v = 0;
-  std::memcpy(&v, s.Parameter().Items(0).Data.data(), 4);
+  std::memcpy(&v, s.parameter().items(0).data.data(), 4);
   return v;
 }
-std::string TextParam(const TScriptItem& s) {
-  const auto& d = s.Parameter().Items(0).Data;
+std::string textParam(const TScriptItem& s) {
+  const auto& d = s.parameter().items(0).data;
   return std::string(d.begin(), d.end());
 }
 
 // A sink on a view whose page is loaded, recording what it executes.
 struct SinkFixture : testing::Test {
   SinkFixture() {
-    sink.SetBrowser(&view);
-    view.OnClick = [this](TObject*, int32_t Source, bool& rv) { sink.Click(Source, rv); };
-    sink.SetOnExecute([this](TObject*, TScriptItem& s) {
-      executed.push_back(s.ID());
-      if (s.Parameter().Count() == 1 && s.Parameter().Items(0).Kind == spkText) texts.push_back(TextParam(s));
+    sink.setBrowser(&view);
+    view.onClick = [this](TObject*, int32_t source, bool& rv) { sink.click(source, rv); };
+    sink.setOnExecute([this](TObject*, TScriptItem& s) {
+      executed.push_back(s.id());
+      if (s.parameter().count() == 1 && s.parameter().items(0).kind == spkText) texts.push_back(textParam(s));
     });
   }
-  void Load(TDoc d) {
-    view.Pages["page.html"] = std::move(d);
-    view.Navigate("page.html");
-    view.FinishLoad();
-    for (int32_t i = 0; i < view.ElementCount(); ++i)
-      if (view.TagName(i) == "A" || view.TagName(i) == "BUTTON" || view.TagName(i) == "INPUT") view.SubscribeClick(i);
+  void load(TDoc d) {
+    view.pages["page.html"] = std::move(d);
+    view.navigate("page.html");
+    view.finishLoad();
+    for (int32_t i = 0; i < view.elementCount(); ++i)
+      if (view.tagName(i) == "A" || view.tagName(i) == "BUTTON" || view.tagName(i) == "INPUT") view.subscribeClick(i);
   }
   TFakeHTMLView view;
   THTMLEventSink sink;
@@ -81,50 +81,50 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     THTMLEventSink sink;
-    TScriptItem& s = sink.Script();
-    s.SetID(99);
-    s.AddTextParameter("left over");
-    sink.ParseCommand(c.text, -1);
-    EXPECT_EQ(s.ID(), c.id);
+    TScriptItem& s = sink.script();
+    s.setId(99);
+    s.addTextParameter("left over");
+    sink.parseCommand(c.text, -1);
+    EXPECT_EQ(s.id(), c.id);
     if (c.id == sidPlayPicture) {
-      ASSERT_EQ(s.Parameter().Count(), 1);
-      EXPECT_EQ(s.Parameter().Items(0).Kind, spkInteger);
-      EXPECT_EQ(IntParam(s), c.integer);
+      ASSERT_EQ(s.parameter().count(), 1);
+      EXPECT_EQ(s.parameter().items(0).kind, spkInteger);
+      EXPECT_EQ(intParam(s), c.integer);
     } else if (c.textParam) {
-      ASSERT_EQ(s.Parameter().Count(), 1);
-      EXPECT_EQ(s.Parameter().Items(0).Kind, spkText);
-      EXPECT_EQ(TextParam(s), c.textParam);
+      ASSERT_EQ(s.parameter().count(), 1);
+      EXPECT_EQ(s.parameter().items(0).kind, spkText);
+      EXPECT_EQ(textParam(s), c.textParam);
     } else {
       // The plain commands and the refused plays leave the parameters as they were.
-      ASSERT_EQ(s.Parameter().Count(), 1);
-      EXPECT_EQ(TextParam(s), "left over");
+      ASSERT_EQ(s.parameter().count(), 1);
+      EXPECT_EQ(textParam(s), "left over");
     }
   }
 }
 
 TEST_F(SinkFixture, ExecuteAppTakesTheAnchorsTargetOrTheButtonsType) {
-  TDoc d = TDoc::Page();
-  const int32_t a = d.Add("A", 2, {{"href", "ACT_EXECUTE_APP"}, {"target", "/usr/share/doc"}});
-  d.Elements[size_t(a)].Href = "file:///pages/ACT_EXECUTE_APP";
-  const int32_t b = d.Add("BUTTON", 2, {{"name", "ACT_EXECUTE_APP"}, {"type", "manual.pdf"}});
-  Load(d);
-  EXPECT_FALSE(view.Click(a));
-  EXPECT_FALSE(view.Click(b));
+  TDoc d = TDoc::page();
+  const int32_t a = d.add("A", 2, {{"href", "ACT_EXECUTE_APP"}, {"target", "/usr/share/doc"}});
+  d.elements[size_t(a)].href = "file:///pages/ACT_EXECUTE_APP";
+  const int32_t b = d.add("BUTTON", 2, {{"name", "ACT_EXECUTE_APP"}, {"type", "manual.pdf"}});
+  load(d);
+  EXPECT_FALSE(view.click(a));
+  EXPECT_FALSE(view.click(b));
   EXPECT_EQ(executed, (std::vector<int32_t>{sidOpenDocument, sidOpenDocument}));
   EXPECT_EQ(texts, (std::vector<std::string>{"/usr/share/doc", "manual.pdf"}));
 }
 
 TEST_F(SinkFixture, ClicksAreClassifiedByWhatWasClicked) {
-  TDoc d = TDoc::Page();
-  const int32_t link = d.Add("A", 2);
-  d.Elements[size_t(link)].Href = "file:///p/ACT_NEW_GAME";
-  const int32_t img = d.Add("IMG", link);
-  const int32_t span = d.Add("SPAN", link);
-  const int32_t button = d.Add("BUTTON", 2, {{"name", "ACT_ABOUT_DLG"}});
-  const int32_t bold = d.Add("B", button);
-  const int32_t loose = d.Add("IMG", 2);
-  const int32_t push = d.Add("INPUT", 2, {{"type", "submit"}});
-  Load(d);
+  TDoc d = TDoc::page();
+  const int32_t link = d.add("A", 2);
+  d.elements[size_t(link)].href = "file:///p/ACT_NEW_GAME";
+  const int32_t img = d.add("IMG", link);
+  const int32_t span = d.add("SPAN", link);
+  const int32_t button = d.add("BUTTON", 2, {{"name", "ACT_ABOUT_DLG"}});
+  const int32_t bold = d.add("B", button);
+  const int32_t loose = d.add("IMG", 2);
+  const int32_t push = d.add("INPUT", 2, {{"type", "submit"}});
+  load(d);
   struct Case {
     const char* name;
     int32_t source;
@@ -144,53 +144,53 @@ TEST_F(SinkFixture, ClicksAreClassifiedByWhatWasClicked) {
     SCOPED_TRACE(c.name);
     executed.clear();
     bool rv = true;
-    sink.Click(c.source, rv);
+    sink.click(c.source, rv);
     EXPECT_FALSE(rv) << "the browser must never run the default action";
     EXPECT_EQ(executed, c.executed);
   }
 }
 
 TEST_F(SinkFixture, TheEntryFormsButtonYieldsOpenDocumentWithoutStaleParameters) {
-  TDoc d = TDoc::Page();
-  const int32_t link = d.Add("A", 2);
-  d.Elements[size_t(link)].Href = "https://example.org/";
-  const int32_t form = d.Add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
-  const int32_t ok = d.Add("INPUT", form, {{"type", "submit"}, {"value", "OK"}});
-  const int32_t image = d.Add("INPUT", form, {{"type", "image"}});
-  Load(d);
-  view.Click(link);
-  ASSERT_EQ(sink.Script().ID(), sidOpenHidden);
+  TDoc d = TDoc::page();
+  const int32_t link = d.add("A", 2);
+  d.elements[size_t(link)].href = "https://example.org/";
+  const int32_t form = d.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
+  const int32_t ok = d.add("INPUT", form, {{"type", "submit"}, {"value", "OK"}});
+  const int32_t image = d.add("INPUT", form, {{"type", "image"}});
+  load(d);
+  view.click(link);
+  ASSERT_EQ(sink.script().id(), sidOpenHidden);
   for (int32_t source : {ok, image}) {
     executed.clear();
     bool rv = true;
-    sink.Click(source, rv);
+    sink.click(source, rv);
     EXPECT_EQ(executed, std::vector<int32_t>{sidOpenDocument});
-    EXPECT_EQ(sink.Script().Parameter().Count(), 0);
+    EXPECT_EQ(sink.script().parameter().count(), 0);
   }
 }
 
 TEST_F(SinkFixture, NoDocumentNoExecute) {
   bool rv = true;
-  sink.Click(0, rv);
+  sink.click(0, rv);
   EXPECT_TRUE(executed.empty());
   EXPECT_TRUE(rv);
 }
 
 TEST(EntryForm, FindsTheExactFormAndTheFirstNamedTextInput) {
-  TDoc d = TDoc::Page();
-  d.Add("FORM", 2, {{"action", "act_new_highscore_entry"}});
-  const int32_t form = d.Add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
-  d.Add("INPUT", form, {{"type", "hidden"}, {"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "hidden"}});
-  d.Add("INPUT", form, {{"name", "highscore_entry_name"}, {"value", "wrong case"}});
-  d.Add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Ann"}});
-  d.Add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Bob"}});
+  TDoc d = TDoc::page();
+  d.add("FORM", 2, {{"action", "act_new_highscore_entry"}});
+  const int32_t form = d.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
+  d.add("INPUT", form, {{"type", "hidden"}, {"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "hidden"}});
+  d.add("INPUT", form, {{"name", "highscore_entry_name"}, {"value", "wrong case"}});
+  d.add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Ann"}});
+  d.add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Bob"}});
   TFakeHTMLView view;
-  view.Doc = d;
-  EXPECT_EQ(FindEntryForm(view), form);
-  EXPECT_EQ(GetEntryName(view), "Ann");
-  view.Doc = TDoc::Page();
-  EXPECT_EQ(FindEntryForm(view), -1);
-  EXPECT_EQ(GetEntryName(view), "");
+  view.doc = d;
+  EXPECT_EQ(findEntryForm(view), form);
+  EXPECT_EQ(getEntryName(view), "Ann");
+  view.doc = TDoc::page();
+  EXPECT_EQ(findEntryForm(view), -1);
+  EXPECT_EQ(getEntryName(view), "");
 }
 
 TEST(ReplaceBodyText, FindsWithoutCaseInsideWordsAndNeverSearchesItsReplacement) {
@@ -213,56 +213,56 @@ TEST(ReplaceBodyText, FindsWithoutCaseInsideWordsAndNeverSearchesItsReplacement)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TFakeHTMLView view;
-    view.Doc = TDoc::Page();
-    for (const std::string& t : c.texts) view.Doc.AddText(2, t);
-    ReplaceBodyText(view, 2, c.find, c.replacement);
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(view.TextNodeData(int32_t(i)), c.expected[i]);
+    view.doc = TDoc::page();
+    for (const std::string& t : c.texts) view.doc.addText(2, t);
+    replaceBodyText(view, 2, c.find, c.replacement);
+    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(view.textNodeData(int32_t(i)), c.expected[i]);
   }
 }
 
 TEST(ReplaceBodyText, LeavesTextOutsideTheBody) {
   TFakeHTMLView view;
-  view.Doc = TDoc::Page();
-  const int32_t title = view.Doc.Add("TITLE", 1);
-  view.Doc.AddText(title, "X_1");
-  const int32_t p = view.Doc.Add("P", 2);
-  view.Doc.AddText(p, "X_1");
-  ReplaceBodyText(view, 2, "X_1", "B");
-  EXPECT_EQ(view.TextNodeData(0), "X_1");
-  EXPECT_EQ(view.TextNodeData(1), "B");
+  view.doc = TDoc::page();
+  const int32_t title = view.doc.add("TITLE", 1);
+  view.doc.addText(title, "X_1");
+  const int32_t p = view.doc.add("P", 2);
+  view.doc.addText(p, "X_1");
+  replaceBodyText(view, 2, "X_1", "B");
+  EXPECT_EQ(view.textNodeData(0), "X_1");
+  EXPECT_EQ(view.textNodeData(1), "B");
 }
 
 TEST(ErrorPage, NamesThePathAndKeepsMarkupOutOfThePage) {
-  EXPECT_EQ(ErrorPageHTML("/games/html/start.html"),
+  EXPECT_EQ(errorPageHtml("/games/html/start.html"),
             "<html><head><title>Error Loading</title></head><body>URL:<b>/games/html/start.html</b> cannot be "
             "found.</body></html>");
-  EXPECT_EQ(ErrorPageHTML("/a/<script>x</script>&.html"),
+  EXPECT_EQ(errorPageHtml("/a/<script>x</script>&.html"),
             "<html><head><title>Error Loading</title></head><body>URL:<b>/a/&lt;script&gt;x&lt;/script&gt;&amp;.html"
             "</b> cannot be found.</body></html>");
 }
 
 TEST(LocalFileExists, PathsAndFileURLs) {
   TempDir dir;
-  WriteFileBytes(dir.File("a page.html"), Bytes{'x'});
+  writeFileBytes(dir.file("a page.html"), Bytes{'x'});
   struct Case {
     const char* name;
     std::string url;
     bool exists;
   };
   const Case cases[] = {
-      {"plain path", dir.File("a page.html"), true},
-      {"file URL, escaped", "file://" + dir.Path() + "/a%20page.html", true},
-      {"file URL with localhost", "file://localhost" + dir.Path() + "/a%20page.html", true},
-      {"file URL with a fragment", "file://" + dir.Path() + "/a%20page.html#top", true},
-      {"missing file", dir.File("missing.html"), false},
-      {"a folder is no file", dir.Path(), false},
+      {"plain path", dir.file("a page.html"), true},
+      {"file URL, escaped", "file://" + dir.path() + "/a%20page.html", true},
+      {"file URL with localhost", "file://localhost" + dir.path() + "/a%20page.html", true},
+      {"file URL with a fragment", "file://" + dir.path() + "/a%20page.html#top", true},
+      {"missing file", dir.file("missing.html"), false},
+      {"a folder is no file", dir.path(), false},
       {"another host", "file://server/share/a.html", false},
       {"web address", "https://example.org/", false},
       {"empty", "", false},
-      {"escaped NUL", "file://" + dir.Path() + "/a%00page.html", false},
+      {"escaped NUL", "file://" + dir.path() + "/a%00page.html", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(LocalFileExists(c.url), c.exists);
+    EXPECT_EQ(localFileExists(c.url), c.exists);
   }
 }

@@ -8,156 +8,156 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/files.h"
 
-Bytes TestJpeg(int32_t W, int32_t H, uint32_t Seed) {
-  TBitmap32 bmp(W, H);
-  for (int32_t y = 0; y < H; ++y)
-    for (int32_t x = 0; x < W; ++x)
-      bmp.SetPixel(x, y, Color32(uint8_t(x * 255 / std::max(1, W - 1)), uint8_t(y * 255 / std::max(1, H - 1)),
-                                 uint8_t(40 * Seed + 60)));
-  return EncodeJpeg(bmp);
+Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {
+  TBitmap32 bmp(w, h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x)
+      bmp.setPixel(x, y, color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)),
+                                 uint8_t(40 * seed + 60)));
+  return encodeJpeg(bmp);
 }
 
-TBMPData& AddTestPicture(TJigsawProject2& p, const std::string& Name, int32_t W, int32_t H, uint32_t Seed) {
-  TBMPData& picture = p.AddPicture(kPictureKindPuzzle);
-  const Bytes jpeg = TestJpeg(W, H, Seed);
-  picture.Data.WriteBuffer(jpeg.data(), int64_t(jpeg.size()));
-  picture.Data.SetPosition(0);
-  picture.Name = Name;
+TBMPData& addTestPicture(TJigsawProject2& p, const std::string& name, int32_t w, int32_t h, uint32_t seed) {
+  TBMPData& picture = p.addPicture(kPictureKindPuzzle);
+  const Bytes jpeg = testJpeg(w, h, seed);
+  picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  picture.data.setPosition(0);
+  picture.name = name;
   return picture;
 }
 
 namespace {
-const std::string& LibraryPath() {
+const std::string& libraryPath() {
   static TempDir dir;
-  static const std::string path = [] {
-    const std::string file = dir.File("all.qvjc");
-    WriteFileBytes(file, SimpleLibraryBytes(TypicalLibrarySizes()));
+  static const std::string kPath = [] {
+    const std::string file = dir.file("all.qvjc");
+    writeFileBytes(file, simpleLibraryBytes(typicalLibrarySizes()));
     return file;
   }();
-  return path;
+  return kPath;
 }
 }  // namespace
 
-Bytes MakePackage(int Pictures, const std::function<void(TJigsawProject2&)>& Edit) {
+Bytes makePackage(int pictures, const std::function<void(TJigsawProject2&)>& edit) {
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath(LibraryPath());
-  for (int i = 0; i < Pictures; ++i) AddTestPicture(p, "picture " + std::to_string(i + 1), 120, 90, uint32_t(i));
-  p.FPictureLevels.clear();
-  p.FNumPiecesMin = 0;
-  p.FNumPiecesMax = 24;
-  p.FTitle.Title = "Test Puzzle";
-  if (Edit) Edit(p);
+  p.setTemplateLibraryPath(libraryPath());
+  for (int i = 0; i < pictures; ++i) addTestPicture(p, "picture " + std::to_string(i + 1), 120, 90, uint32_t(i));
+  p.pictureLevels.clear();
+  p.numPiecesMin = 0;
+  p.numPiecesMax = 24;
+  p.title.title = "Test Puzzle";
+  if (edit) edit(p);
   TMemoryStream s;
-  p.SaveToStream(s);
-  return s.Bytes();
+  p.saveToStream(s);
+  return s.bytes();
 }
 
-Bytes Repack(const Bytes& Package, const std::function<void(TJigsawProject2&)>& Edit) {
+Bytes repack(const Bytes& package, const std::function<void(TJigsawProject2&)>& edit) {
   TJigsawProject2 p;
-  p.SetTemplateLibraryPath("");
-  TMemoryStream in(Package);
-  p.LoadFromStream(in);
-  Edit(p);
+  p.setTemplateLibraryPath("");
+  TMemoryStream in(package);
+  p.loadFromStream(in);
+  edit(p);
   TMemoryStream out;
-  p.SaveToStream(out);
-  return out.Bytes();
+  p.saveToStream(out);
+  return out.bytes();
 }
 
-void AddScript(TActionItem& Action, int32_t ID) { Action.AddScript().SetID(ID); }
+void addScript(TActionItem& action, int32_t id) { action.addScript().setId(id); }
 
-void AddTextScript(TActionItem& Action, int32_t ID, const std::string& Text) {
-  TScriptItem& s = Action.AddScript();
-  s.SetID(ID);
-  s.AddTextParameter(Text);
+void addTextScript(TActionItem& action, int32_t id, const std::string& text) {
+  TScriptItem& s = action.addScript();
+  s.setId(id);
+  s.addTextParameter(text);
 }
 
-std::unique_ptr<TScriptParameter> IntParam(int32_t V) {
+std::unique_ptr<TScriptParameter> intParam(int32_t v) {
   auto p = std::make_unique<TScriptParameter>();
-  p->Add(spkInteger, 4, &V);
+  p->add(spkInteger, 4, &v);
   return p;
 }
 
-std::unique_ptr<TScriptParameter> TextParam(const std::string& S) {
+std::unique_ptr<TScriptParameter> textParam(const std::string& s) {
   auto p = std::make_unique<TScriptParameter>();
-  p->Add(spkText, int32_t(S.size()), S.data());
+  p->add(spkText, int32_t(s.size()), s.data());
   return p;
 }
 
-SessionRig::SessionRig() { WS.ExePath = Dir.File("game"); }
+SessionRig::SessionRig() { ws.exePath = dir.file("game"); }
 
-SessionRig::~SessionRig() { Main.reset(); }
+SessionRig::~SessionRig() { main.reset(); }
 
-void SessionRig::WriteExe(const Bytes& Package) {
+void SessionRig::writeExe(const Bytes& packageBytes) {
   const Bytes stub = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8};
-  if (Package.empty()) {
-    WriteFileBytes(WS.ExePath, stub);
+  if (packageBytes.empty()) {
+    writeFileBytes(ws.exePath, stub);
     return;
   }
-  TMemoryStream source(stub), target, package(Package), extra;
-  ASSERT_TRUE(WriteExecutable(source, target, package, extra));
-  WriteFileBytes(WS.ExePath, target.Bytes());
+  TMemoryStream source(stub), target, package(packageBytes), extra;
+  ASSERT_TRUE(writeExecutable(source, target, package, extra));
+  writeFileBytes(ws.exePath, target.bytes());
 }
 
-std::string SessionRig::WritePackageFile(const Bytes& Package, const std::vector<std::string>& Extra,
-                                         const std::string& Name) {
-  const std::string file = Dir.File(Name);
-  WriteFileBytes(file, Package);
-  WS.Args = {file};
-  WS.Args.insert(WS.Args.end(), Extra.begin(), Extra.end());
+std::string SessionRig::writePackageFile(const Bytes& package, const std::vector<std::string>& extra,
+                                         const std::string& name) {
+  const std::string file = dir.file(name);
+  writeFileBytes(file, package);
+  ws.args = {file};
+  ws.args.insert(ws.args.end(), extra.begin(), extra.end());
   return file;
 }
 
-TfrmMain& SessionRig::Start() { return Start(std::make_unique<TRecordingSounds>(SoundLog)); }
+TfrmMain& SessionRig::start() { return start(std::make_unique<TRecordingSounds>(soundLog)); }
 
-TfrmMain& SessionRig::Start(std::unique_ptr<ISessionSoundPlayers> Players) {
-  if (!FileExists(WS.ExePath) && WS.ExePath.rfind(Dir.Path(), 0) == 0) WriteExe();
-  Main = std::make_unique<TfrmMain>(WS, std::move(Players));
-  return *Main;
+TfrmMain& SessionRig::start(std::unique_ptr<ISessionSoundPlayers> players) {
+  if (!fileExists(ws.exePath) && ws.exePath.rfind(dir.path(), 0) == 0) writeExe();
+  main = std::make_unique<TfrmMain>(ws, std::move(players));
+  return *main;
 }
 
-void SessionRig::Stop() { Main.reset(); }
+void SessionRig::stop() { main.reset(); }
 
-TSpriteDraw& SessionRig::Engine() {
-  if (!Main || !Main->Engine()) throw std::runtime_error("no round is running");
-  return *Main->Engine();
+TSpriteDraw& SessionRig::engine() {
+  if (!main || !main->engine()) throw std::runtime_error("no round is running");
+  return *main->engine();
 }
 
-void SessionRig::SolveAllBut(int32_t Row, int32_t Col, int32_t Offset) {
-  TSpriteDraw& e = Engine();
-  for (int32_t r = 0; r < e.PiecesY(); ++r)
-    for (int32_t c = 0; c < e.PiecesX(); ++c) {
-      TPieceRec& p = e.Piece(r, c);
-      p.Rotation = 0;
-      p.X = p.HomeX + 100;
-      p.Y = p.HomeY + 50;
-      p.State = 1;
-      if (r == Row && c == Col) {
-        p.X += Offset;
-        p.Y += Offset;
-        p.State = 0;
+void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {
+  TSpriteDraw& e = engine();
+  for (int32_t r = 0; r < e.piecesY(); ++r)
+    for (int32_t c = 0; c < e.piecesX(); ++c) {
+      TPieceRec& p = e.piece(r, c);
+      p.rotation = 0;
+      p.x = p.homeX + 100;
+      p.y = p.homeY + 50;
+      p.state = 1;
+      if (r == row && c == col) {
+        p.x += offset;
+        p.y += offset;
+        p.state = 0;
       }
     }
   // The neighbours of the loose piece are not joined to it, so it has no group yet.
-  e.Redraw(true);
+  e.redraw(true);
 }
 
-bool SessionRig::DropPiece(int32_t Row, int32_t Col) {
-  TSpriteDraw& e = Engine();
-  const TPieceRec& p = e.Piece(Row, Col);
-  for (int32_t y = p.Y; y < p.Y + p.Height; ++y)
-    for (int32_t x = p.X; x < p.X + p.Width; ++x) {
-      const TPoint hit = e.HitTest(x, y);
-      if (hit.X != Col || hit.Y != Row) continue;
-      WS.View.MouseDown(x, y, mbLeft, ssLeft);
-      WS.View.Area.MouseMove(x + 1, y + 1, ssLeft);
-      WS.View.Area.MouseUp(x + 1, y + 1, mbLeft, 0);
+bool SessionRig::dropPiece(int32_t row, int32_t col) {
+  TSpriteDraw& e = engine();
+  const TPieceRec& p = e.piece(row, col);
+  for (int32_t y = p.y; y < p.y + p.height; ++y)
+    for (int32_t x = p.x; x < p.x + p.width; ++x) {
+      const TPoint hit = e.hitTest(x, y);
+      if (hit.x != col || hit.y != row) continue;
+      ws.view.mouseDown(x, y, mbLeft, ssLeft);
+      ws.view.area.mouseMove(x + 1, y + 1, ssLeft);
+      ws.view.area.mouseUp(x + 1, y + 1, mbLeft, 0);
       return true;
     }
   return false;
 }
 
-void SessionRig::WinByDrop() {
-  SolveAllBut(0, 0);
-  ASSERT_TRUE(DropPiece(0, 0));
-  WS.RunPosted();
+void SessionRig::winByDrop() {
+  solveAllBut(0, 0);
+  ASSERT_TRUE(dropPiece(0, 0));
+  ws.runPosted();
 }

@@ -18,141 +18,141 @@
 namespace {
 
 struct PieceState {
-  int32_t X, Y;
-  uint8_t Rotation, State;
+  int32_t x, y;
+  uint8_t rotation, state;
   bool operator==(const PieceState&) const = default;
 };
 
-std::vector<PieceState> Layout(const TSpriteDraw& e) {
+std::vector<PieceState> layout(const TSpriteDraw& e) {
   std::vector<PieceState> out;
-  for (const auto& row : e.Pieces())
-    for (const TPieceRec& p : row) out.push_back({p.X, p.Y, p.Rotation, p.State});
+  for (const auto& row : e.pieces())
+    for (const TPieceRec& p : row) out.push_back({p.x, p.y, p.rotation, p.state});
   return out;
 }
 
 class SessionCommands : public ::testing::Test {
  protected:
-  void StartWith(int pictures, const std::function<void(TJigsawProject2&)>& edit = {}) {
-    rig.WriteExe(MakePackage(pictures, [&](TJigsawProject2& p) {
-      p.FPictureOrder = 1;
+  void startWith(int pictures, const std::function<void(TJigsawProject2&)>& edit = {}) {
+    m_rig.writeExe(makePackage(pictures, [&](TJigsawProject2& p) {
+      p.pictureOrder = 1;
       if (edit) edit(p);
     }));
-    main = &rig.Start();
-    ASSERT_NE(main->Engine(), nullptr);
+    m_main = &m_rig.start();
+    ASSERT_NE(m_main->engine(), nullptr);
   }
-  std::string SaveGame(const std::string& name = "game.jsw") {
-    const std::string file = rig.Dir.File(name);
-    rig.WS.SaveAnswers.push_back({file, 1});
-    main->tbxSaveClick(nullptr);
+  std::string saveGame(const std::string& name = "game.jsw") {
+    const std::string file = m_rig.dir.file(name);
+    m_rig.ws.saveAnswers.push_back({file, 1});
+    m_main->tbxSaveClick(nullptr);
     return file;
   }
 
-  SessionRig rig;
-  TfrmMain* main = nullptr;
+  SessionRig m_rig;
+  TfrmMain* m_main = nullptr;
 };
 
 TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
-  StartWith(2);
-  const uint32_t savedPicture = main->RoundPictureID();
-  main->OnePieceSolve();
-  rig.WS.AdvanceTime(20000);
-  rig.Engine().SetTicks(7);
-  rig.Engine().Piece(0, 1).X += 11;
-  rig.Engine().Piece(1, 0).Y -= 5;
-  const std::vector<PieceState> before = Layout(rig.Engine());
-  const int32_t cols = rig.Engine().PiecesX(), rows = rig.Engine().PiecesY();
+  startWith(2);
+  const uint32_t savedPicture = m_main->roundPictureId();
+  m_main->onePieceSolve();
+  m_rig.ws.advanceTime(20000);
+  m_rig.engine().setTicks(7);
+  m_rig.engine().piece(0, 1).x += 11;
+  m_rig.engine().piece(1, 0).y -= 5;
+  const std::vector<PieceState> before = layout(m_rig.engine());
+  const int32_t cols = m_rig.engine().piecesX(), rows = m_rig.engine().piecesY();
 
-  const std::string file = SaveGame();
-  ASSERT_EQ(rig.WS.SaveAsked.size(), 1u);
-  EXPECT_EQ(rig.WS.SaveAsked[0].Title, "Save Jigsaw Data");
-  EXPECT_EQ(rig.WS.SaveAsked[0].Filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
-  EXPECT_EQ(rig.WS.SaveAsked[0].DefaultExt, "jsw");
-  EXPECT_TRUE(rig.WS.SaveAsked[0].OverwritePrompt);
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Game is successfully saved into file " + file});
-  EXPECT_FALSE(rig.Engine().GamePaused()) << "the save's pause ends with it";
+  const std::string file = saveGame();
+  ASSERT_EQ(m_rig.ws.saveAsked.size(), 1u);
+  EXPECT_EQ(m_rig.ws.saveAsked[0].title, "Save Jigsaw Data");
+  EXPECT_EQ(m_rig.ws.saveAsked[0].filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
+  EXPECT_EQ(m_rig.ws.saveAsked[0].defaultExt, "jsw");
+  EXPECT_TRUE(m_rig.ws.saveAsked[0].overwritePrompt);
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Game is successfully saved into file " + file});
+  EXPECT_FALSE(m_rig.engine().gamePaused()) << "the save's pause ends with it";
 
-  main->PlayPictureNumber(*IntParam(1));  // another picture meanwhile
-  ASSERT_NE(main->RoundPictureID(), savedPicture);
+  m_main->playPictureNumber(*intParam(1));  // another picture meanwhile
+  ASSERT_NE(m_main->roundPictureId(), savedPicture);
 
-  rig.WS.OpenAnswers.push_back({file, 1});
-  main->tbxOpenFromProjectClick(nullptr);
-  EXPECT_EQ(rig.WS.OpenAsked.at(0).Title, "Open Jigsaw Saved Data");
-  EXPECT_EQ(rig.WS.OpenAsked.at(0).Filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
-  EXPECT_EQ(rig.WS.Messages.size(), 1u) << rig.WS.Messages.back().Text;
-  EXPECT_EQ(main->RoundPictureID(), savedPicture);
-  EXPECT_EQ(rig.Engine().PiecesX(), cols);
-  EXPECT_EQ(rig.Engine().PiecesY(), rows);
-  EXPECT_EQ(Layout(rig.Engine()), before);
-  EXPECT_EQ(rig.Engine().Ticks(), 7);
-  EXPECT_EQ(main->CheatCount(), 1);
-  EXPECT_FALSE(rig.Engine().GamePaused());
-  EXPECT_TRUE(rig.WS.View.Visible());
+  m_rig.ws.openAnswers.push_back({file, 1});
+  m_main->tbxOpenFromProjectClick(nullptr);
+  EXPECT_EQ(m_rig.ws.openAsked.at(0).title, "Open Jigsaw Saved Data");
+  EXPECT_EQ(m_rig.ws.openAsked.at(0).filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
+  EXPECT_EQ(m_rig.ws.messages.size(), 1u) << m_rig.ws.messages.back().text;
+  EXPECT_EQ(m_main->roundPictureId(), savedPicture);
+  EXPECT_EQ(m_rig.engine().piecesX(), cols);
+  EXPECT_EQ(m_rig.engine().piecesY(), rows);
+  EXPECT_EQ(layout(m_rig.engine()), before);
+  EXPECT_EQ(m_rig.engine().ticks(), 7);
+  EXPECT_EQ(m_main->cheatCount(), 1);
+  EXPECT_FALSE(m_rig.engine().gamePaused());
+  EXPECT_TRUE(m_rig.ws.view.visible());
 
-  rig.WS.OnDialog(TDialogKind::dkWin);
-  rig.WS.OnDialog(TDialogKind::dkHighScore);
-  rig.WS.Answer(haNo);  // the last picture in order: play again from the first? No
-  rig.WinByDrop();
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).at(0).Fields.at("Headline"), "You win but you cheat 1X");
+  m_rig.ws.onDialog(TDialogKind::dkWin);
+  m_rig.ws.onDialog(TDialogKind::dkHighScore);
+  m_rig.ws.answer(haNo);  // the last picture in order: play again from the first? No
+  m_rig.winByDrop();
+  EXPECT_EQ(m_rig.ws.dialogsOf(TDialogKind::dkWin).at(0).fields.at("Headline"), "You win but you cheat 1X");
 }
 
 // A saved game opened after a won round is a round of its own: its win is shown and scored.
 TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
-  StartWith(1, [](TJigsawProject2& p) { p.FPictureOrder = 2; });  // the won board stays on screen
-  const std::string file = SaveGame();
+  startWith(1, [](TJigsawProject2& p) { p.pictureOrder = 2; });  // the won board stays on screen
+  const std::string file = saveGame();
   for (const char* name : {"First", "Second"}) {
     SCOPED_TRACE(name);
-    rig.WS.OnDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
-      static_cast<TNameEntryDialog&>(d).Name = name;
-      d.ButtonClick(0);
+    m_rig.ws.onDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
+      static_cast<TNameEntryDialog&>(d).name = name;
+      d.buttonClick(0);
     });
-    rig.WS.OnDialog(TDialogKind::dkWin);
-    rig.WS.OnDialog(TDialogKind::dkHighScore);
-    rig.WinByDrop();
-    EXPECT_EQ(rig.WS.PendingDialogs(), 0u) << "the win was shown";
-    rig.WS.OpenAnswers.push_back({file, 1});
-    main->tbxOpenFromProjectClick(nullptr);
+    m_rig.ws.onDialog(TDialogKind::dkWin);
+    m_rig.ws.onDialog(TDialogKind::dkHighScore);
+    m_rig.winByDrop();
+    EXPECT_EQ(m_rig.ws.pendingDialogs(), 0u) << "the win was shown";
+    m_rig.ws.openAnswers.push_back({file, 1});
+    m_main->tbxOpenFromProjectClick(nullptr);
   }
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 2u);
+  EXPECT_EQ(m_rig.ws.dialogsOf(TDialogKind::dkWin).size(), 2u);
   THighScore onDisk;
-  onDisk.LoadFromFile(rig.HighScoreFile());
-  EXPECT_EQ(onDisk.List(hlVeryEasy).size(), 2u);
+  onDisk.loadFromFile(m_rig.highScoreFile());
+  EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 2u);
 }
 
 // The scale of a saved game comes from the file: one no cut can use is passed over, and the game
 // opens with the pieces of its records at the scale the round would choose.
 TEST_F(SessionCommands, ASavedGameWithAScaleNoCutCanUseOpensAtTheRoundsOwn) {
-  StartWith(1);
-  const std::string file = SaveGame();
-  const float own = main->LastCreatorScale();
-  const int32_t total = rig.Engine().PiecesTotal();
+  startWith(1);
+  const std::string file = saveGame();
+  const float own = m_main->lastCreatorScale();
+  const int32_t total = m_rig.engine().piecesTotal();
   const float scales[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity(), 1e30f, 0.0f, -2.0f};
   for (const float scale : scales) {
     SCOPED_TRACE(scale);
-    Bytes bytes = ReadFileBytes(file);
+    Bytes bytes = readFileBytes(file);
     std::memcpy(bytes.data() + 16, &scale, 4);  // magic, version, columns, rows, then the scale
-    const std::string damaged = rig.Dir.File("scale.jsw");
-    WriteFileBytes(damaged, bytes);
-    rig.WS.Messages.clear();
-    rig.WS.OpenAnswers.push_back({damaged, 1});
-    const uint32_t round = main->RoundNumber();
-    main->tbxOpenFromProjectClick(nullptr);
-    EXPECT_TRUE(rig.WS.Messages.empty()) << rig.WS.Messages.front().Text;
-    ASSERT_EQ(main->RoundNumber(), round + 1);
-    EXPECT_EQ(rig.Engine().PiecesTotal(), total);
-    EXPECT_FLOAT_EQ(main->LastCreatorScale(), own);
+    const std::string damaged = m_rig.dir.file("scale.jsw");
+    writeFileBytes(damaged, bytes);
+    m_rig.ws.messages.clear();
+    m_rig.ws.openAnswers.push_back({damaged, 1});
+    const uint32_t round = m_main->roundNumber();
+    m_main->tbxOpenFromProjectClick(nullptr);
+    EXPECT_TRUE(m_rig.ws.messages.empty()) << m_rig.ws.messages.front().text;
+    ASSERT_EQ(m_main->roundNumber(), round + 1);
+    EXPECT_EQ(m_rig.engine().piecesTotal(), total);
+    EXPECT_FLOAT_EQ(m_main->lastCreatorScale(), own);
   }
 }
 
 TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
-  StartWith(1);
-  const std::string saved = SaveGame();
-  rig.WS.Messages.clear();
+  startWith(1);
+  const std::string saved = saveGame();
+  m_rig.ws.messages.clear();
   TJigsawFile foreign;
-  foreign.LoadFromFile(saved);
-  foreign.PictureID = 0xBEEF;
-  foreign.SaveToFile(rig.Dir.File("foreign.jsw"));
-  WriteFileBytes(rig.Dir.File("junk.jsw"), Bytes(100, 7));
+  foreign.loadFromFile(saved);
+  foreign.pictureId = 0xBEEF;
+  foreign.saveToFile(m_rig.dir.file("foreign.jsw"));
+  writeFileBytes(m_rig.dir.file("junk.jsw"), Bytes(100, 7));
 
   struct Case {
     const char* name;
@@ -161,48 +161,48 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
   };
   const Case cases[] = {
       {"cancelled", "", ""},
-      {"missing", rig.Dir.File("absent.jsw"), "File " + rig.Dir.File("absent.jsw") + " not found."},
-      {"picture not in the package", rig.Dir.File("foreign.jsw"),
-       "Unable to load JSW file. " + rig.Dir.File("foreign.jsw") +
+      {"missing", m_rig.dir.file("absent.jsw"), "File " + m_rig.dir.file("absent.jsw") + " not found."},
+      {"picture not in the package", m_rig.dir.file("foreign.jsw"),
+       "Unable to load JSW file. " + m_rig.dir.file("foreign.jsw") +
            " was not generated by this application or image used for jigsaw pieces and/or total pieces have "
            "changed. This may lead to incorrect result."},
-      {"damaged", rig.Dir.File("junk.jsw"), "Unable to load JSW file. " + rig.Dir.File("junk.jsw") + " is damaged"},
+      {"damaged", m_rig.dir.file("junk.jsw"), "Unable to load JSW file. " + m_rig.dir.file("junk.jsw") + " is damaged"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.WS.Messages.clear();
-    const uint32_t round = main->RoundNumber();
-    rig.WS.OpenAnswers.push_back({c.offer, 1});
-    main->tbxOpenFromProjectClick(nullptr);
+    m_rig.ws.messages.clear();
+    const uint32_t round = m_main->roundNumber();
+    m_rig.ws.openAnswers.push_back({c.offer, 1});
+    m_main->tbxOpenFromProjectClick(nullptr);
     if (c.message.empty()) {
-      EXPECT_TRUE(rig.WS.Messages.empty());
+      EXPECT_TRUE(m_rig.ws.messages.empty());
     } else {
-      ASSERT_EQ(rig.WS.Messages.size(), 1u);
-      EXPECT_EQ(rig.WS.Messages[0].Text.substr(0, c.message.size()), c.message);
-      EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
+      ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+      EXPECT_EQ(m_rig.ws.messages[0].text.substr(0, c.message.size()), c.message);
+      EXPECT_EQ(m_rig.ws.messages[0].type, hmError);
     }
-    EXPECT_EQ(main->RoundNumber(), round);
-    EXPECT_FALSE(rig.Engine().GamePaused());
+    EXPECT_EQ(m_main->roundNumber(), round);
+    EXPECT_FALSE(m_rig.engine().gamePaused());
   }
 }
 
 TEST_F(SessionCommands, FailedSaveReportsAndStaysPaused) {
-  StartWith(1);
-  rig.WS.SaveAnswers.push_back({rig.Dir.File("no/such/folder/game.jsw"), 1});
-  main->tbxSaveClick(nullptr);
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Unable to save game"});
-  EXPECT_TRUE(rig.Engine().GamePaused());
+  startWith(1);
+  m_rig.ws.saveAnswers.push_back({m_rig.dir.file("no/such/folder/game.jsw"), 1});
+  m_main->tbxSaveClick(nullptr);
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Unable to save game"});
+  EXPECT_TRUE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, SaveGameCancelledWritesNothing) {
-  StartWith(1);
-  main->tbxSaveClick(nullptr);
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  EXPECT_FALSE(rig.Engine().GamePaused());
+  startWith(1);
+  m_main->tbxSaveClick(nullptr);
+  EXPECT_TRUE(m_rig.ws.messages.empty());
+  EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
-  StartWith(1);
+  startWith(1);
   struct Case {
     const char* name;
     std::string file;
@@ -211,150 +211,150 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     TPictureFormat format;
   };
   const Case cases[] = {
-      {"bmp", rig.Dir.File("board.bmp"), 1, rig.Dir.File("board.bmp"), pfBmp},
-      {"jpeg", rig.Dir.File("board.jpg"), 2, rig.Dir.File("board.jpg"), pfJpeg},
-      {"jpeg without extension", rig.Dir.File("board2"), 2, rig.Dir.File("board2.jpg"), pfJpeg},
+      {"bmp", m_rig.dir.file("board.bmp"), 1, m_rig.dir.file("board.bmp"), pfBmp},
+      {"jpeg", m_rig.dir.file("board.jpg"), 2, m_rig.dir.file("board.jpg"), pfJpeg},
+      {"jpeg without extension", m_rig.dir.file("board2"), 2, m_rig.dir.file("board2.jpg"), pfJpeg},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.WS.Messages.clear();
-    const TBitmap32 shown = rig.WS.View.Area.Bitmap();
-    rig.WS.SaveAnswers.push_back({c.file, c.filter});
-    main->SavePicture();
-    EXPECT_EQ(rig.WS.SaveAsked.back().Title, "Save Picture");
-    EXPECT_EQ(rig.WS.SaveAsked.back().Filter, "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|");
-    EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Picture successfully saved into file " + c.written});
-    const Bytes bytes = ReadFileBytes(c.written);
-    EXPECT_EQ(DetectPictureFormat(bytes.data(), bytes.size()), c.format);
-    const TBitmap32 back = DecodePicture(bytes.data(), bytes.size());
-    EXPECT_EQ(back.Width(), shown.Width());
-    EXPECT_EQ(back.Height(), shown.Height());
+    m_rig.ws.messages.clear();
+    const TBitmap32 shown = m_rig.ws.view.area.bitmap();
+    m_rig.ws.saveAnswers.push_back({c.file, c.filter});
+    m_main->savePicture();
+    EXPECT_EQ(m_rig.ws.saveAsked.back().title, "Save Picture");
+    EXPECT_EQ(m_rig.ws.saveAsked.back().filter, "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|");
+    EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Picture successfully saved into file " + c.written});
+    const Bytes bytes = readFileBytes(c.written);
+    EXPECT_EQ(detectPictureFormat(bytes.data(), bytes.size()), c.format);
+    const TBitmap32 back = decodePicture(bytes.data(), bytes.size());
+    EXPECT_EQ(back.width(), shown.width());
+    EXPECT_EQ(back.height(), shown.height());
     if (c.format == pfBmp) {
-      EXPECT_EQ(back.Pixel(10, 10) | 0xFF000000u, shown.Pixel(10, 10) | 0xFF000000u);
+      EXPECT_EQ(back.pixel(10, 10) | 0xFF000000u, shown.pixel(10, 10) | 0xFF000000u);
     }
-    EXPECT_FALSE(rig.Engine().GamePaused());
+    EXPECT_FALSE(m_rig.engine().gamePaused());
   }
-  rig.WS.SaveAnswers.push_back({rig.Dir.File("no/folder/x.bmp"), 1});
-  rig.WS.Messages.clear();
-  main->SavePicture();
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Unable to save picture"});
+  m_rig.ws.saveAnswers.push_back({m_rig.dir.file("no/folder/x.bmp"), 1});
+  m_rig.ws.messages.clear();
+  m_main->savePicture();
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Unable to save picture"});
 }
 
 TEST_F(SessionCommands, SolutionWindowToggles) {
-  StartWith(1);
-  main->TBXShowClick(nullptr);
-  TfrmSolution& solution = main->SolutionWindow();
-  ASSERT_TRUE(rig.WS.WindowVisible(solution));
-  const TBitmap32& picture = rig.Engine().SolutionBitmap();
-  const double expected = double(picture.Width()) * solution.OuterHeight / picture.Height();
-  EXPECT_NEAR(solution.OuterWidth, expected, 0.5);
-  EXPECT_EQ(solution.Picture.Width(), solution.OuterWidth);
-  main->TBXShowClick(nullptr);
-  EXPECT_FALSE(rig.WS.WindowVisible(solution));
-  main->TBXShowClick(nullptr);
-  main->NewGame();  // a new round hides it
-  EXPECT_FALSE(rig.WS.WindowVisible(solution));
+  startWith(1);
+  m_main->tbxShowClick(nullptr);
+  TfrmSolution& solution = m_main->solutionWindow();
+  ASSERT_TRUE(m_rig.ws.windowVisible(solution));
+  const TBitmap32& picture = m_rig.engine().solutionBitmap();
+  const double expected = double(picture.width()) * solution.outerHeight / picture.height();
+  EXPECT_NEAR(solution.outerWidth, expected, 0.5);
+  EXPECT_EQ(solution.picture.width(), solution.outerWidth);
+  m_main->tbxShowClick(nullptr);
+  EXPECT_FALSE(m_rig.ws.windowVisible(solution));
+  m_main->tbxShowClick(nullptr);
+  m_main->newGame();  // a new round hides it
+  EXPECT_FALSE(m_rig.ws.windowVisible(solution));
 }
 
 TEST_F(SessionCommands, HelpOpensTheFileBesideTheExecutable) {
-  StartWith(1);
-  const std::string help = rig.Dir.File("jigsawhelp.hlp");
-  main->tbxHelpContentClick(nullptr);
-  EXPECT_TRUE(rig.WS.ShellOpened.empty());
-  ASSERT_EQ(rig.WS.Messages.size(), 1u);
-  EXPECT_EQ(rig.WS.Messages[0].Text, "The help file " + help + " was not found.");
-  WriteFileBytes(help, {1});
-  main->tbxHelpContentClick(nullptr);
-  ASSERT_EQ(rig.WS.ShellOpened.size(), 1u);
-  EXPECT_EQ(rig.WS.ShellOpened[0].first, help);
-  EXPECT_FALSE(rig.Engine().GamePaused());
+  startWith(1);
+  const std::string help = m_rig.dir.file("jigsawhelp.hlp");
+  m_main->tbxHelpContentClick(nullptr);
+  EXPECT_TRUE(m_rig.ws.shellOpened.empty());
+  ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+  EXPECT_EQ(m_rig.ws.messages[0].text, "The help file " + help + " was not found.");
+  writeFileBytes(help, {1});
+  m_main->tbxHelpContentClick(nullptr);
+  ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
+  EXPECT_EQ(m_rig.ws.shellOpened[0].first, help);
+  EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile) {
-  StartWith(1);
-  const std::string hlp = rig.Dir.File("jigsawhelp.hlp");
-  const std::string page = rig.Dir.File("help/index.html");
-  ASSERT_EQ(::mkdir(rig.Dir.File("help").c_str(), 0755), 0);
-  WriteFileBytes(page, {'<'});
-  main->tbxHelpContentClick(nullptr);
-  ASSERT_EQ(rig.WS.ShellOpened.size(), 1u);
-  EXPECT_EQ(rig.WS.ShellOpened[0].first, page);
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  WriteFileBytes(hlp, {1});
-  main->tbxHelpContentClick(nullptr);
-  ASSERT_EQ(rig.WS.ShellOpened.size(), 2u);
-  EXPECT_EQ(rig.WS.ShellOpened[1].first, hlp) << "the help file beside the executable comes first";
+  startWith(1);
+  const std::string hlp = m_rig.dir.file("jigsawhelp.hlp");
+  const std::string page = m_rig.dir.file("help/index.html");
+  ASSERT_EQ(::mkdir(m_rig.dir.file("help").c_str(), 0755), 0);
+  writeFileBytes(page, {'<'});
+  m_main->tbxHelpContentClick(nullptr);
+  ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
+  EXPECT_EQ(m_rig.ws.shellOpened[0].first, page);
+  EXPECT_TRUE(m_rig.ws.messages.empty());
+  writeFileBytes(hlp, {1});
+  m_main->tbxHelpContentClick(nullptr);
+  ASSERT_EQ(m_rig.ws.shellOpened.size(), 2u);
+  EXPECT_EQ(m_rig.ws.shellOpened[1].first, hlp) << "the help file beside the executable comes first";
 }
 
 TEST_F(SessionCommands, AboutBoxForms) {
-  StartWith(1);
-  rig.WS.OnDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
+  startWith(1);
+  m_rig.ws.onDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
     auto& a = static_cast<TAboutWindow&>(d);
-    EXPECT_FALSE(a.ShowPicture);
-    EXPECT_TRUE(a.ShowButtonPanel);
-    EXPECT_EQ(a.SystemsText, "Windows 95, 98, ME, 2000, NT, XP");
-    EXPECT_TRUE(a.CenterOnScreen);
-    a.PictureClick();
-    EXPECT_EQ(a.ModalResult(), mrOK) << "tag 0: a click closes";
+    EXPECT_FALSE(a.showPicture);
+    EXPECT_TRUE(a.showButtonPanel);
+    EXPECT_EQ(a.systemsText, "Windows 95, 98, ME, 2000, NT, XP");
+    EXPECT_TRUE(a.centerOnScreen);
+    a.pictureClick();
+    EXPECT_EQ(a.modalResult(), mrOK) << "tag 0: a click closes";
   });
-  main->tbxAboutClick(nullptr);
+  m_main->tbxAboutClick(nullptr);
 
-  main->Project()->FAboutPicture.Clear();
-  const Bytes jpeg = TestJpeg(200, 100);
-  main->Project()->FAboutPicture.WriteBuffer(jpeg.data(), int64_t(jpeg.size()));
-  rig.WS.OnDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
+  m_main->project()->aboutPicture.clear();
+  const Bytes jpeg = testJpeg(200, 100);
+  m_main->project()->aboutPicture.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  m_rig.ws.onDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
     auto& a = static_cast<TAboutWindow&>(d);
-    EXPECT_TRUE(a.ShowPicture);
-    EXPECT_FALSE(a.ShowTexts);
-    EXPECT_FALSE(a.ShowButtonPanel);
-    EXPECT_TRUE(a.Borderless);
-    EXPECT_EQ(a.ClientWidth, 200);
-    EXPECT_EQ(a.ClientHeight, 100);
-    EXPECT_TRUE(a.KeyDown(vkEscape, 0));
+    EXPECT_TRUE(a.showPicture);
+    EXPECT_FALSE(a.showTexts);
+    EXPECT_FALSE(a.showButtonPanel);
+    EXPECT_TRUE(a.borderless);
+    EXPECT_EQ(a.clientWidth, 200);
+    EXPECT_EQ(a.clientHeight, 100);
+    EXPECT_TRUE(a.keyDown(vkEscape, 0));
   });
-  main->tbxAboutClick(nullptr);
-  EXPECT_FALSE(rig.Engine().GamePaused());
+  m_main->tbxAboutClick(nullptr);
+  EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
-  StartWith(1, [](TJigsawProject2& p) {
-    auto skin = p.NewSkin();
-    const Bytes bmp = EncodeBmp(TBitmap32(400, 300, clWhite32), 24);
-    skin->Bitmap.WriteBuffer(bmp.data(), int64_t(bmp.size()));
-    p.FSkins.push_back(std::move(skin));
-    p.FSkinIndex = 0;
+  startWith(1, [](TJigsawProject2& p) {
+    auto skin = p.newSkin();
+    const Bytes bmp = encodeBmp(TBitmap32(400, 300, clWhite32), 24);
+    skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+    p.skins.push_back(std::move(skin));
+    p.skinIndex = 0;
   });
-  ASSERT_EQ(main->CurrentSkin(), 0);
-  const TRect bounds = rig.WS.View.Bounds();
-  rig.WS.OnDialog(TDialogKind::dkAbout, [&](TDialogLogic& d) {
-    EXPECT_FALSE(d.CenterOnScreen);
-    EXPECT_EQ(d.Left, (400 - 300) / 2 + bounds.Left);
-    EXPECT_EQ(d.Top, (300 - 236) / 2 + bounds.Top);
+  ASSERT_EQ(m_main->currentSkin(), 0);
+  const TRect bounds = m_rig.ws.view.bounds();
+  m_rig.ws.onDialog(TDialogKind::dkAbout, [&](TDialogLogic& d) {
+    EXPECT_FALSE(d.centerOnScreen);
+    EXPECT_EQ(d.left, (400 - 300) / 2 + bounds.left);
+    EXPECT_EQ(d.top, (300 - 236) / 2 + bounds.top);
   });
-  main->tbxAboutClick(nullptr);
+  m_main->tbxAboutClick(nullptr);
 }
 
 TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
-  StartWith(1);
-  rig.WS.View.PressKey('A', ssCtrl);
-  EXPECT_TRUE(rig.Engine().AllSelected());
-  rig.WS.View.PressKey('D', ssCtrl);
-  EXPECT_FALSE(rig.Engine().AllSelected());
-  rig.WS.View.PressKey(vkNumpad1, ssCtrl);
-  EXPECT_TRUE(rig.Engine().AllSelected());
-  rig.WS.View.PressKey('D');  // without Ctrl: nothing
-  EXPECT_TRUE(rig.Engine().AllSelected());
+  startWith(1);
+  m_rig.ws.view.pressKey('A', ssCtrl);
+  EXPECT_TRUE(m_rig.engine().allSelected());
+  m_rig.ws.view.pressKey('D', ssCtrl);
+  EXPECT_FALSE(m_rig.engine().allSelected());
+  m_rig.ws.view.pressKey(vkNumpad1, ssCtrl);
+  EXPECT_TRUE(m_rig.engine().allSelected());
+  m_rig.ws.view.pressKey('D');  // without Ctrl: nothing
+  EXPECT_TRUE(m_rig.engine().allSelected());
   // The board follows the playing area the bar gives up and takes back, with no grey band.
-  const int32_t height = rig.WS.View.Area.ClientHeight();
-  ASSERT_EQ(rig.Engine().BoardHeight(), height);
-  rig.WS.View.PressKey(vkF11);
-  EXPECT_FALSE(rig.WS.View.ToolbarVisible());
-  EXPECT_EQ(rig.Engine().BoardHeight(), height + TFakeMainView::kToolbarHeight);
-  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height + TFakeMainView::kToolbarHeight);
-  rig.WS.View.PressKey(vkF11);
-  EXPECT_TRUE(rig.WS.View.ToolbarVisible());
-  EXPECT_EQ(rig.Engine().BoardHeight(), height);
-  EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), height);
+  const int32_t height = m_rig.ws.view.area.clientHeight();
+  ASSERT_EQ(m_rig.engine().boardHeight(), height);
+  m_rig.ws.view.pressKey(vkF11);
+  EXPECT_FALSE(m_rig.ws.view.toolbarVisible());
+  EXPECT_EQ(m_rig.engine().boardHeight(), height + TFakeMainView::kToolbarHeight);
+  EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height + TFakeMainView::kToolbarHeight);
+  m_rig.ws.view.pressKey(vkF11);
+  EXPECT_TRUE(m_rig.ws.view.toolbarVisible());
+  EXPECT_EQ(m_rig.engine().boardHeight(), height);
+  EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height);
 }
 
 TEST(SessionKeys, KeyTable) {
@@ -372,53 +372,53 @@ TEST(SessionKeys, KeyTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
-    EXPECT_EQ(KeyCommandFor(c.key, c.shift), c.command);
+    EXPECT_EQ(keyCommandFor(c.key, c.shift), c.command);
   }
 }
 
 // ---- menus ----
 
-void AddMenus(TJigsawProject2& p) {
-  p.FMenuTree.clear();
-  p.NewMenuItem("mnuPause", "", p.FMenuTree, 0, sidPause, 0, 1);
-  TMenuExRec& game = p.NewMenuItem("mnuGame", "Game", p.FMenuTree, 0, -1, 0, 1);
-  p.NewMenuItem("mnuClock", "Clock", game.Children, 0, sidTimer, game.ID, 1);
-  p.NewMenuItem("mnuSep", "-", game.Children, 0, -1, game.ID, 1);
-  p.NewMenuItem("mnuHidden", "Hidden", game.Children, 0, sidNone, game.ID, 0);
-  p.NewMenuItem("mnuSound", "Sound", p.FMenuTree, 1, sidSound, 0, 1);
+void addMenus(TJigsawProject2& p) {
+  p.menuTree.clear();
+  p.newMenuItem("mnuPause", "", p.menuTree, 0, sidPause, 0, 1);
+  TMenuExRec& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+  p.newMenuItem("mnuClock", "Clock", game.children, 0, sidTimer, game.id, 1);
+  p.newMenuItem("mnuSep", "-", game.children, 0, -1, game.id, 1);
+  p.newMenuItem("mnuHidden", "Hidden", game.children, 0, sidNone, game.id, 0);
+  p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, sidSound, 0, 1);
 }
 
 TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
-  StartWith(1, AddMenus);
-  const auto& bar = rig.WS.View.Toolbar;
+  startWith(1, addMenus);
+  const auto& bar = m_rig.ws.view.toolbar;
   ASSERT_EQ(bar.size(), 2u);
-  EXPECT_EQ(bar[0].Caption, "mnuPause") << "an empty caption shows the name";
-  EXPECT_EQ(bar[0].Kind, TViewMenuItemKind::mkItem);
-  EXPECT_EQ(bar[1].Kind, TViewMenuItemKind::mkSubmenu);
-  ASSERT_EQ(bar[1].Children.size(), 3u);
-  EXPECT_EQ(bar[1].Children[1].Kind, TViewMenuItemKind::mkSeparator);
-  EXPECT_FALSE(bar[1].Children[2].Visible);
-  EXPECT_EQ(rig.WS.View.FindItem("Sound"), nullptr) << "popup entries stay out of the toolbar";
-  ASSERT_EQ(rig.WS.View.Popup.size(), 1u);
-  EXPECT_EQ(rig.WS.View.Popup[0].Caption, "Sound");
-  EXPECT_TRUE(main->PopupHasItems());
+  EXPECT_EQ(bar[0].caption, "mnuPause") << "an empty caption shows the name";
+  EXPECT_EQ(bar[0].kind, TViewMenuItemKind::mkItem);
+  EXPECT_EQ(bar[1].kind, TViewMenuItemKind::mkSubmenu);
+  ASSERT_EQ(bar[1].children.size(), 3u);
+  EXPECT_EQ(bar[1].children[1].kind, TViewMenuItemKind::mkSeparator);
+  EXPECT_FALSE(bar[1].children[2].visible);
+  EXPECT_EQ(m_rig.ws.view.findItem("Sound"), nullptr) << "popup entries stay out of the toolbar";
+  ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
+  EXPECT_EQ(m_rig.ws.view.popup[0].caption, "Sound");
+  EXPECT_TRUE(m_main->popupHasItems());
 }
 
 TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
-  StartWith(1, [](TJigsawProject2& p) {
-    p.FMenuTree.clear();
-    TMenuExRec& game = p.NewMenuItem("mnuGame", "Game", p.FMenuTree, 0, -1, 0, 1);
-    p.NewMenuItem("mnuNew", "New", game.Children, 0, sidNewGame, game.ID, 1);
-    p.NewMenuItem("mnuOpen", "Open", game.Children, 0, sidOpenGame, game.ID, 1);
-    p.NewMenuItem("mnuSave", "Save", game.Children, 0, sidSaveGame, game.ID, 1);
-    p.NewMenuItem("mnuPause", "Pause", game.Children, 0, sidPause, game.ID, 1);
-    p.NewMenuItem("mnuExit", "Exit", game.Children, 0, sidExit, game.ID, 1);
-    p.NewMenuItem("mnuQuit", "Quit", game.Children, 0, sidExitNoConfirm, game.ID, 1);
-    p.NewMenuItem("mnuHiddenHelp", "Hidden help", p.FMenuTree, 0, sidHelp, 0, 0);
-    TMenuExRec& more = p.NewMenuItem("mnuMore", "More", game.Children, 0, -1, game.ID, 0);
-    p.NewMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.Children, 0, sidHelp, more.ID, 1);
-    p.NewMenuItem("mnuHelp", "Help", p.FMenuTree, 0, sidHelp, 0, 1);
-    p.NewMenuItem("mnuPopupNew", "Popup new", p.FMenuTree, 1, sidNewGame, 0, 1);
+  startWith(1, [](TJigsawProject2& p) {
+    p.menuTree.clear();
+    TMenuExRec& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+    p.newMenuItem("mnuNew", "New", game.children, 0, sidNewGame, game.id, 1);
+    p.newMenuItem("mnuOpen", "Open", game.children, 0, sidOpenGame, game.id, 1);
+    p.newMenuItem("mnuSave", "Save", game.children, 0, sidSaveGame, game.id, 1);
+    p.newMenuItem("mnuPause", "Pause", game.children, 0, sidPause, game.id, 1);
+    p.newMenuItem("mnuExit", "Exit", game.children, 0, sidExit, game.id, 1);
+    p.newMenuItem("mnuQuit", "Quit", game.children, 0, sidExitNoConfirm, game.id, 1);
+    p.newMenuItem("mnuHiddenHelp", "Hidden help", p.menuTree, 0, sidHelp, 0, 0);
+    TMenuExRec& more = p.newMenuItem("mnuMore", "More", game.children, 0, -1, game.id, 0);
+    p.newMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, sidHelp, more.id, 1);
+    p.newMenuItem("mnuHelp", "Help", p.menuTree, 0, sidHelp, 0, 1);
+    p.newMenuItem("mnuPopupNew", "Popup new", p.menuTree, 1, sidNewGame, 0, 1);
   });
   struct Case {
     const char* caption;
@@ -437,69 +437,69 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    const TViewMenuItem* item = rig.WS.View.FindItem(c.caption);
+    const TViewMenuItem* item = m_rig.ws.view.findItem(c.caption);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->Shortcut, c.shortcut);
+    EXPECT_EQ(item->shortcut, c.shortcut);
   }
-  ASSERT_EQ(rig.WS.View.Popup.size(), 1u);
-  EXPECT_EQ(rig.WS.View.Popup[0].Shortcut, TMenuShortcut::msNone) << "the toolbar's item has the key";
+  ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
+  EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, TMenuShortcut::msNone) << "the toolbar's item has the key";
 }
 
 TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
-  StartWith(1, AddMenus);
-  const int32_t pause = rig.WS.View.FindItem("mnuPause")->Handle;
-  const int32_t clock = rig.WS.View.FindItem("Clock")->Handle;
-  rig.WS.View.ClickMenu(pause);
-  EXPECT_TRUE(rig.Engine().GamePaused());
-  EXPECT_TRUE(rig.WS.View.Checked.at(pause));
-  rig.WS.View.ClickMenu(pause);
-  EXPECT_FALSE(rig.Engine().GamePaused());
-  EXPECT_FALSE(rig.WS.View.Checked.at(pause));
+  startWith(1, addMenus);
+  const int32_t pause = m_rig.ws.view.findItem("mnuPause")->handle;
+  const int32_t clock = m_rig.ws.view.findItem("Clock")->handle;
+  m_rig.ws.view.clickMenu(pause);
+  EXPECT_TRUE(m_rig.engine().gamePaused());
+  EXPECT_TRUE(m_rig.ws.view.checked.at(pause));
+  m_rig.ws.view.clickMenu(pause);
+  EXPECT_FALSE(m_rig.engine().gamePaused());
+  EXPECT_FALSE(m_rig.ws.view.checked.at(pause));
   // A new round runs: the mark of the paused one does not come along.
-  rig.WS.View.ClickMenu(pause);
-  ASSERT_TRUE(rig.WS.View.Checked.at(pause));
-  main->NewGame();
-  EXPECT_FALSE(rig.Engine().GamePaused());
-  EXPECT_FALSE(rig.WS.View.FindItem("mnuPause")->Checked) << "as the toolbar is built for the round";
-  EXPECT_FALSE(rig.WS.View.Checked.at(pause));
-  rig.WS.View.ClickMenu(pause);
-  EXPECT_TRUE(rig.WS.View.Checked.at(pause)) << "one click pauses the new round and checks it";
-  EXPECT_TRUE(rig.Engine().GamePaused());
-  rig.WS.View.ClickMenu(pause);
+  m_rig.ws.view.clickMenu(pause);
+  ASSERT_TRUE(m_rig.ws.view.checked.at(pause));
+  m_main->newGame();
+  EXPECT_FALSE(m_rig.engine().gamePaused());
+  EXPECT_FALSE(m_rig.ws.view.findItem("mnuPause")->checked) << "as the toolbar is built for the round";
+  EXPECT_FALSE(m_rig.ws.view.checked.at(pause));
+  m_rig.ws.view.clickMenu(pause);
+  EXPECT_TRUE(m_rig.ws.view.checked.at(pause)) << "one click pauses the new round and checks it";
+  EXPECT_TRUE(m_rig.engine().gamePaused());
+  m_rig.ws.view.clickMenu(pause);
 
-  rig.WS.View.ClickMenu(clock);
-  EXPECT_FALSE(rig.Engine().EnabledTimer()) << "the command runs";
-  EXPECT_EQ(rig.WS.View.Checked.count(clock), 0u) << "but a submenu item is not its sender";
+  m_rig.ws.view.clickMenu(clock);
+  EXPECT_FALSE(m_rig.engine().enabledTimer()) << "the command runs";
+  EXPECT_EQ(m_rig.ws.view.checked.count(clock), 0u) << "but a submenu item is not its sender";
 
-  const int32_t sound = rig.WS.View.FindItem("Sound", true)->Handle;
-  rig.WS.View.ClickMenu(sound);
-  EXPECT_FALSE(main->SoundEnabled());
-  EXPECT_TRUE(rig.WS.View.Checked.at(sound)) << "checked while the sound is off";
+  const int32_t sound = m_rig.ws.view.findItem("Sound", true)->handle;
+  m_rig.ws.view.clickMenu(sound);
+  EXPECT_FALSE(m_main->soundEnabled());
+  EXPECT_TRUE(m_rig.ws.view.checked.at(sound)) << "checked while the sound is off";
   // A new round takes the sound setting from the package again; the mark stays.
-  main->NewGame();
-  EXPECT_TRUE(main->SoundEnabled());
-  EXPECT_TRUE(rig.WS.View.FindItem("Sound", true)->Checked);
+  m_main->newGame();
+  EXPECT_TRUE(m_main->soundEnabled());
+  EXPECT_TRUE(m_rig.ws.view.findItem("Sound", true)->checked);
 }
 
 TEST_F(SessionCommands, RightClickOnAnEmptySpotOpensThePopup) {
-  StartWith(1, AddMenus);
-  TSpriteDraw& e = rig.Engine();
+  startWith(1, addMenus);
+  TSpriteDraw& e = m_rig.engine();
   // A spot no piece covers, and one a piece covers.
   TPoint empty{-1, -1}, onPiece{-1, -1};
-  for (int32_t y = 0; y < 480 && (empty.X < 0 || onPiece.X < 0); y += 3)
+  for (int32_t y = 0; y < 480 && (empty.x < 0 || onPiece.x < 0); y += 3)
     for (int32_t x = 0; x < 640; x += 3) {
-      const TPoint hit = e.HitTest(x, y);
-      if (hit.X < 0 && empty.X < 0) empty = {x, y};
-      if (hit.X >= 0 && onPiece.X < 0) onPiece = {x, y};
+      const TPoint hit = e.hitTest(x, y);
+      if (hit.x < 0 && empty.x < 0) empty = {x, y};
+      if (hit.x >= 0 && onPiece.x < 0) onPiece = {x, y};
     }
-  ASSERT_GE(empty.X, 0);
-  ASSERT_GE(onPiece.X, 0);
-  rig.WS.View.MouseDown(onPiece.X, onPiece.Y, mbRight, ssRight);
-  rig.WS.View.Area.MouseUp(onPiece.X, onPiece.Y, mbRight, 0);
-  EXPECT_TRUE(rig.WS.View.PopupsOpened.empty());
-  rig.WS.View.MouseDown(empty.X, empty.Y, mbRight, ssRight);
-  rig.WS.View.Area.MouseUp(empty.X, empty.Y, mbRight, 0);
-  EXPECT_EQ(rig.WS.View.PopupsOpened, std::vector<TPoint>{empty});
+  ASSERT_GE(empty.x, 0);
+  ASSERT_GE(onPiece.x, 0);
+  m_rig.ws.view.mouseDown(onPiece.x, onPiece.y, mbRight, ssRight);
+  m_rig.ws.view.area.mouseUp(onPiece.x, onPiece.y, mbRight, 0);
+  EXPECT_TRUE(m_rig.ws.view.popupsOpened.empty());
+  m_rig.ws.view.mouseDown(empty.x, empty.y, mbRight, ssRight);
+  m_rig.ws.view.area.mouseUp(empty.x, empty.y, mbRight, 0);
+  EXPECT_EQ(m_rig.ws.view.popupsOpened, std::vector<TPoint>{empty});
 }
 
 }  // namespace

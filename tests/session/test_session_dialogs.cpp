@@ -46,38 +46,38 @@ TEST(SessionDialogs, CaptionsSizesAndButtons) {
   cases.push_back({std::make_unique<TfmHighScore>(), "High Score", 0, 0, {{"OK", mrOK}}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    EXPECT_EQ(c.dialog->Caption(), c.caption);
+    EXPECT_EQ(c.dialog->caption(), c.caption);
     if (c.w) {
-      EXPECT_EQ(c.dialog->ClientWidth, c.w);
-      EXPECT_EQ(c.dialog->ClientHeight, c.h);
+      EXPECT_EQ(c.dialog->clientWidth, c.w);
+      EXPECT_EQ(c.dialog->clientHeight, c.h);
     }
     std::vector<std::pair<std::string, int32_t>> buttons;
-    for (const TDialogButton& b : c.dialog->Buttons) buttons.push_back({b.Caption, b.Result});
+    for (const TDialogButton& b : c.dialog->buttons) buttons.push_back({b.caption, b.result});
     EXPECT_EQ(buttons, c.buttons);
   }
-  EXPECT_EQ(TfrmPlayAgain().Buttons[0].Name, "btnTrayAgain");
-  EXPECT_EQ(TfrmNextBitmap().Text, "Continue With Next Bitmap ?");
-  EXPECT_EQ(TfrmPlayAgain().Text, "Play Again ?");
-  EXPECT_EQ(TfrmProgressInfo().LabelText, "Building ...");
-  EXPECT_EQ(TfmBestTopTen().LabelText, "Enter Your Name :");
-  EXPECT_EQ(TfrmDifficulty().LabelText, "Change Your Pieces :");
-  EXPECT_FALSE(TfrmSelectSkin().CenterOnScreen);
+  EXPECT_EQ(TfrmPlayAgain().buttons[0].name, "btnTrayAgain");
+  EXPECT_EQ(TfrmNextBitmap().text, "Continue With Next Bitmap ?");
+  EXPECT_EQ(TfrmPlayAgain().text, "Play Again ?");
+  EXPECT_EQ(TfrmProgressInfo().labelText, "Building ...");
+  EXPECT_EQ(TfmBestTopTen().labelText, "Enter Your Name :");
+  EXPECT_EQ(TfrmDifficulty().labelText, "Change Your Pieces :");
+  EXPECT_FALSE(TfrmSelectSkin().centerOnScreen);
 }
 
 TEST(SessionDialogs, DifficultyRows) {
   TfrmDifficulty d;
-  EXPECT_EQ(d.Items, (std::vector<std::string>{"< 25 pieces", "25 - 50 pieces", "50 -100 pieces", "100 - 150 pieces",
+  EXPECT_EQ(d.items, (std::vector<std::string>{"< 25 pieces", "25 - 50 pieces", "50 -100 pieces", "100 - 150 pieces",
                                                "150 - 200 pieces", "> 200 pieces"}));
-  EXPECT_EQ(d.ItemIndex, 0);
-  EXPECT_EQ(d.NumPiecesMin(), 0);
-  EXPECT_EQ(d.NumPiecesMax(), 24);
+  EXPECT_EQ(d.itemIndex, 0);
+  EXPECT_EQ(d.numPiecesMin(), 0);
+  EXPECT_EQ(d.numPiecesMax(), 24);
   const std::pair<int32_t, int32_t> ranges[] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}, {151, 200}, {201, 65535}};
   for (int row = 0; row < 6; ++row) {
     SCOPED_TRACE(row);
-    d.ItemIndex = row;
-    d.SelectRow(row);
-    EXPECT_EQ(d.NumPiecesMin(), ranges[row].first);
-    EXPECT_EQ(d.NumPiecesMax(), ranges[row].second);
+    d.itemIndex = row;
+    d.selectRow(row);
+    EXPECT_EQ(d.numPiecesMin(), ranges[row].first);
+    EXPECT_EQ(d.numPiecesMax(), ranges[row].second);
   }
 }
 
@@ -92,93 +92,93 @@ TEST(SessionDialogs, DifficultyShowSelectsWithoutChangingTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     TfrmDifficulty d;
-    d.ItemIndex = c.before;
-    d.SetNumPiecesMin(c.min);
-    d.SetNumPiecesMax(c.max);
-    d.DoShow();
-    EXPECT_EQ(d.ItemIndex, c.selected);
-    d.ButtonClick(0);
-    EXPECT_EQ(d.ModalResult(), mrOK);
-    EXPECT_EQ(d.NumPiecesMin(), c.min);
-    EXPECT_EQ(d.NumPiecesMax(), c.max);
+    d.itemIndex = c.before;
+    d.setNumPiecesMin(c.min);
+    d.setNumPiecesMax(c.max);
+    d.doShow();
+    EXPECT_EQ(d.itemIndex, c.selected);
+    d.buttonClick(0);
+    EXPECT_EQ(d.modalResult(), mrOK);
+    EXPECT_EQ(d.numPiecesMin(), c.min);
+    EXPECT_EQ(d.numPiecesMax(), c.max);
   }
 }
 
 class ProjectDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    AddTestPicture(p, "first");
-    TBMPData& background = p.AddPicture(kPictureKindBackground);
-    background.Name = "backdrop";
-    AddTestPicture(p, "second", 60, 40);
+    addTestPicture(m_p, "first");
+    TBMPData& background = m_p.addPicture(kPictureKindBackground);
+    background.name = "backdrop";
+    addTestPicture(m_p, "second", 60, 40);
   }
-  TJigsawProject2 p;
+  TJigsawProject2 m_p;
 };
 
 TEST_F(ProjectDialogs, ChooserListsPuzzlePicturesOnly) {
   TfrmChooseBitmap c;
-  c.Setproject(&p);
-  c.DoShow();
-  EXPECT_EQ(c.Items, (std::vector<std::string>{"first", "second"}));
-  EXPECT_EQ(c.RowPictures(), (std::vector<int32_t>{0, 2}));
-  EXPECT_EQ(c.ItemIndex, 0);
-  EXPECT_EQ(c.Preview.Width(), 120);
-  c.ItemIndex = 1;
-  c.RowClick(1);
-  EXPECT_EQ(c.Preview.Width(), 60);
-  c.ButtonClick(0);
-  EXPECT_EQ(c.ModalResult(), mrOK);
-  EXPECT_EQ(c.BitmapIndex(), 2);
+  c.setproject(&m_p);
+  c.doShow();
+  EXPECT_EQ(c.items, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(c.rowPictures(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(c.itemIndex, 0);
+  EXPECT_EQ(c.preview.width(), 120);
+  c.itemIndex = 1;
+  c.rowClick(1);
+  EXPECT_EQ(c.preview.width(), 60);
+  c.buttonClick(0);
+  EXPECT_EQ(c.modalResult(), mrOK);
+  EXPECT_EQ(c.bitmapIndex(), 2);
 }
 
 TEST_F(ProjectDialogs, ChooserClosedByItsCloseBoxReturnsTheSelection) {
   TFakeWindowSystem ws;
   TfrmChooseBitmap c;
-  c.Setproject(&p);
-  ws.OnDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
-    static_cast<TChooseBitmapDialog&>(d).ItemIndex = 1;
-    d.CloseBox();
+  c.setproject(&m_p);
+  ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
+    static_cast<TChooseBitmapDialog&>(d).itemIndex = 1;
+    d.closeBox();
   });
-  EXPECT_EQ(ws.ShowModal(c), mrCancel);
-  EXPECT_EQ(c.BitmapIndex(), 2);
+  EXPECT_EQ(ws.showModal(c), mrCancel);
+  EXPECT_EQ(c.bitmapIndex(), 2);
 }
 
 TEST(SessionDialogsChooser, EmptyListChoosesNothing) {
   TJigsawProject2 p;
-  p.AddPicture(kPictureKindBackground);
+  p.addPicture(kPictureKindBackground);
   TfrmChooseBitmap c;
-  c.Setproject(&p);
-  c.DoShow();
-  c.DoHide();
-  EXPECT_TRUE(c.Items.empty());
-  EXPECT_EQ(c.BitmapIndex(), -1);
+  c.setproject(&p);
+  c.doShow();
+  c.doHide();
+  EXPECT_TRUE(c.items.empty());
+  EXPECT_EQ(c.bitmapIndex(), -1);
 }
 
 TEST(SessionDialogsSkins, SkinChooser) {
   TJigsawProject2 p;
   for (int i = 0; i < 2; ++i) {
-    auto skin = p.NewSkin();
-    const Bytes bmp = EncodeBmp(TBitmap32(40 + i * 10, 20, Color32(uint8_t(i * 200), 0, 0)), 24);
-    skin->Bitmap.WriteBuffer(bmp.data(), int64_t(bmp.size()));
-    p.FSkins.push_back(std::move(skin));
+    auto skin = p.newSkin();
+    const Bytes bmp = encodeBmp(TBitmap32(40 + i * 10, 20, color32(uint8_t(i * 200), 0, 0)), 24);
+    skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+    p.skins.push_back(std::move(skin));
   }
   TfrmSelectSkin s;
-  s.Project = &p;
-  s.SkinIndex = 1;
-  s.DoShow();
-  EXPECT_EQ(s.Items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
-  EXPECT_EQ(s.ItemIndex, 1);
-  ASSERT_EQ(s.Thumbnails.size(), 2u);
-  EXPECT_EQ(s.Thumbnails[0].Width(), 128);
-  EXPECT_EQ(s.Thumbnails[0].Height(), 128);
-  EXPECT_EQ(s.Preview.Pixel(64, 64), s.Thumbnails[1].Pixel(64, 64));
-  s.ItemIndex = 0;
-  s.RowClick(0);
-  EXPECT_EQ(s.Preview.Pixel(64, 64), s.Thumbnails[0].Pixel(64, 64));
-  s.ItemIndex = -1;
-  s.ButtonClick(0);
-  EXPECT_EQ(s.ModalResult(), mrOK);
-  EXPECT_EQ(s.SkinIndex, -1) << "Ok without a selection";
+  s.project = &p;
+  s.skinIndex = 1;
+  s.doShow();
+  EXPECT_EQ(s.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
+  EXPECT_EQ(s.itemIndex, 1);
+  ASSERT_EQ(s.thumbnails.size(), 2u);
+  EXPECT_EQ(s.thumbnails[0].width(), 128);
+  EXPECT_EQ(s.thumbnails[0].height(), 128);
+  EXPECT_EQ(s.preview.pixel(64, 64), s.thumbnails[1].pixel(64, 64));
+  s.itemIndex = 0;
+  s.rowClick(0);
+  EXPECT_EQ(s.preview.pixel(64, 64), s.thumbnails[0].pixel(64, 64));
+  s.itemIndex = -1;
+  s.buttonClick(0);
+  EXPECT_EQ(s.modalResult(), mrOK);
+  EXPECT_EQ(s.skinIndex, -1) << "Ok without a selection";
 }
 
 TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
@@ -190,71 +190,71 @@ TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
     TBitmap32 picture(c.w, c.h, clWhite32);
     TfrmSolution s;
-    s.SetSolution(&picture);
-    s.OuterHeight = c.outerHeight;
-    s.DoShow();
-    EXPECT_EQ(s.OuterWidth, c.outerWidth);
-    EXPECT_EQ(s.OuterHeight, c.outerHeight);
-    EXPECT_EQ(s.Picture.Width(), c.outerWidth);
-    EXPECT_EQ(s.Picture.Height(), c.outerHeight);
+    s.setSolution(&picture);
+    s.outerHeight = c.outerHeight;
+    s.doShow();
+    EXPECT_EQ(s.outerWidth, c.outerWidth);
+    EXPECT_EQ(s.outerHeight, c.outerHeight);
+    EXPECT_EQ(s.picture.width(), c.outerWidth);
+    EXPECT_EQ(s.picture.height(), c.outerHeight);
   }
 }
 
 TEST(SessionDialogsAbout, SplashIgnoresClicksAndEscape) {
   TfrmAbout splash;
-  splash.SetupSplash(TBitmap32(50, 40, clWhite32));
-  EXPECT_EQ(splash.Tag, 1);
-  EXPECT_EQ(splash.ClientWidth, 50);
-  splash.PictureClick();
-  EXPECT_TRUE(splash.KeyDown(vkEscape, 0));
-  EXPECT_EQ(splash.ModalResult(), mrNone);
+  splash.setupSplash(TBitmap32(50, 40, clWhite32));
+  EXPECT_EQ(splash.tag, 1);
+  EXPECT_EQ(splash.clientWidth, 50);
+  splash.pictureClick();
+  EXPECT_TRUE(splash.keyDown(vkEscape, 0));
+  EXPECT_EQ(splash.modalResult(), mrNone);
 
   TfrmAbout about;
-  about.SetupStandard();
-  EXPECT_FALSE(about.KeyDown('X', 0));
-  EXPECT_TRUE(about.KeyDown(vkEscape, 0));
-  EXPECT_NE(about.ModalResult(), mrNone);
+  about.setupStandard();
+  EXPECT_FALSE(about.keyDown('X', 0));
+  EXPECT_TRUE(about.keyDown(vkEscape, 0));
+  EXPECT_NE(about.modalResult(), mrNone);
 }
 
 TEST(SessionDialogsNames, NameIsCutToThirtyCharacters) {
   TfmBestTopTen d;
-  EXPECT_EQ(d.MaxLength, 30);
-  d.Name = std::string(40, 'x');
+  EXPECT_EQ(d.maxLength, 30);
+  d.name = std::string(40, 'x');
   EXPECT_EQ(d.edName(), std::string(30, 'x'));
   std::string accented;
   for (int i = 0; i < 35; ++i) accented += "\xC3\xA9";  // é
-  d.Name = accented;
+  d.name = accented;
   EXPECT_EQ(d.edName(), accented.substr(0, 60)) << "characters, not bytes";
-  d.Name = "Zoe";
+  d.name = "Zoe";
   EXPECT_EQ(d.edName(), "Zoe");
 }
 
 TEST(SessionDialogsScores, ListShowsTheTenBest) {
   THighScore h;
-  for (int i = 0; i < 11; ++i) h.AddScore({"p" + std::to_string(i), 100 - i, hlNormal});
+  for (int i = 0; i < 11; ++i) h.addScore({"p" + std::to_string(i), 100 - i, hlNormal});
   TfmHighScore list;
-  list.Fill(h, hlNormal);
-  ASSERT_EQ(list.Rows.size(), 10u);
-  EXPECT_EQ(list.Rows[0], (std::vector<std::string>{"1", "p10", "00:01:30"}));
-  EXPECT_EQ(list.Rows[9][0], "10");
-  ASSERT_EQ(list.Columns.size(), 3u);
-  EXPECT_EQ(list.Columns[0].Caption, "No");
-  EXPECT_EQ(list.Columns[0].Width, 40);
-  EXPECT_EQ(list.Columns[1].Width, 250);
-  EXPECT_EQ(list.Columns[2].Width, 120);
-  EXPECT_EQ(list.Columns[2].Align, TColumnAlign::caCenter);
-  list.Fill(h, 7);
-  EXPECT_TRUE(list.Rows.empty());
+  list.fill(h, hlNormal);
+  ASSERT_EQ(list.rows.size(), 10u);
+  EXPECT_EQ(list.rows[0], (std::vector<std::string>{"1", "p10", "00:01:30"}));
+  EXPECT_EQ(list.rows[9][0], "10");
+  ASSERT_EQ(list.columns.size(), 3u);
+  EXPECT_EQ(list.columns[0].caption, "No");
+  EXPECT_EQ(list.columns[0].width, 40);
+  EXPECT_EQ(list.columns[1].width, 250);
+  EXPECT_EQ(list.columns[2].width, 120);
+  EXPECT_EQ(list.columns[2].align, TColumnAlign::caCenter);
+  list.fill(h, 7);
+  EXPECT_TRUE(list.rows.empty());
 }
 
 TEST(SessionDialogsProgress, ReportsEveryStep) {
   TfrmProgressInfo p;
   int changes = 0;
-  p.OnChanged = [&](TDialogLogic*) { ++changes; };
-  p.Progress(3, 10);
-  EXPECT_EQ(p.Min, 0);
-  EXPECT_EQ(p.Max, 10);
-  EXPECT_EQ(p.Position, 3);
+  p.onChanged = [&](TDialogLogic*) { ++changes; };
+  p.progress(3, 10);
+  EXPECT_EQ(p.min, 0);
+  EXPECT_EQ(p.max, 10);
+  EXPECT_EQ(p.position, 3);
   EXPECT_EQ(changes, 1);
 }
 

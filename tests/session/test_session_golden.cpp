@@ -16,19 +16,19 @@ namespace {
 
 // FNV-1a, 64 bits: enough to tell any change apart, and the same on every build.
 struct TFnv {
-  uint64_t H = 1469598103934665603ull;
-  void Add(const void* data, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  void add(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < n; ++i) H = (H ^ p[i]) * 1099511628211ull;
+    for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
   }
-  void Add32(uint32_t v) { Add(&v, sizeof v); }
-  void AddBytes(const std::vector<uint8_t>& b) {
-    Add32(uint32_t(b.size()));
-    Add(b.data(), b.size());
+  void add32(uint32_t v) { add(&v, sizeof v); }
+  void addBytes(const std::vector<uint8_t>& b) {
+    add32(uint32_t(b.size()));
+    add(b.data(), b.size());
   }
 };
 
-std::string HexOf(uint64_t h) {
+std::string hexOf(uint64_t h) {
   char s[17];
   std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(h));
   return s;
@@ -37,81 +37,81 @@ std::string HexOf(uint64_t h) {
 // Everything a round's pieces carry: the stored records, the coded sprites of every turn, and the
 // shadows made so far. The turns a piece has not shown yet are made here as the engine makes them
 // on first use, so they must come out as the bytes of coding every turn at the cut.
-std::string PiecesHash(TPieces pieces) {
+std::string piecesHash(TPieces pieces) {
   TFnv f;
   for (auto& row : pieces)
     for (TPieceRec& p : row) {
-      for (int32_t j = 0; j < 4; ++j) MakeMissingTurn(p, j);
-      const TJigsawArrayBytes rec = PackArrayData(p);
-      f.Add(rec.data(), rec.size());
-      for (const auto& s : p.Sprites) f.AddBytes(s);
-      for (int32_t s : p.SpriteSizes) f.Add32(uint32_t(s));
-      for (const auto& s : p.Shadows) {
-        f.Add32(uint32_t(s.size()));
-        f.Add(s.data(), s.size() * sizeof(TColor32));
+      for (int32_t j = 0; j < 4; ++j) makeMissingTurn(p, j);
+      const TJigsawArrayBytes rec = packArrayData(p);
+      f.add(rec.data(), rec.size());
+      for (const auto& s : p.sprites) f.addBytes(s);
+      for (int32_t s : p.spriteSizes) f.add32(uint32_t(s));
+      for (const auto& s : p.shadows) {
+        f.add32(uint32_t(s.size()));
+        f.add(s.data(), s.size() * sizeof(TColor32));
       }
-      f.Add32(uint32_t(p.PixelCount));
-      const uint8_t depths[4] = {p.TopDepth, p.RightDepth, p.BottomDepth, p.LeftDepth};
-      f.Add(depths, 4);
+      f.add32(uint32_t(p.pixelCount));
+      const uint8_t depths[4] = {p.topDepth, p.rightDepth, p.bottomDepth, p.leftDepth};
+      f.add(depths, 4);
     }
-  return HexOf(f.H);
+  return hexOf(f.h);
 }
 
-std::string BytesHash(const Bytes& b) {
+std::string bytesHash(const Bytes& b) {
   TFnv f;
-  f.Add(b.data(), b.size());
-  return HexOf(f.H);
+  f.add(b.data(), b.size());
+  return hexOf(f.h);
 }
 
-std::string ShapesHash(const TJigsawProject2& p) {
+std::string shapesHash(const TJigsawProject2& p) {
   TFnv f;
-  for (const TPictureShapesRec& s : p.FPictureShapes) {
-    f.Add32(s.PictureID);
-    f.Add32(uint32_t(s.Codes.size()));
-    for (uint32_t c : s.Codes) f.Add32(c);
+  for (const TPictureShapesRec& s : p.pictureShapes) {
+    f.add32(s.pictureId);
+    f.add32(uint32_t(s.codes.size()));
+    for (uint32_t c : s.codes) f.add32(c);
   }
-  return HexOf(f.H);
+  return hexOf(f.h);
 }
 
 }  // namespace
 
 TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
-  const Bytes demo = ReadFileBytes(BinaryDir() + "/bin/demo.pkg");
-  EXPECT_EQ(BytesHash(demo), "ae4749d9f836b405") << "demo.pkg";
+  const Bytes demo = readFileBytes(binaryDir() + "/bin/demo.pkg");
+  EXPECT_EQ(bytesHash(demo), "ae4749d9f836b405") << "demo.pkg";
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {
     TJigsawProject2 project;
     TMemoryStream stream(demo);
-    SetRandSeed(20261221);
-    project.LoadFromStream(stream);
-    EXPECT_EQ(ShapesHash(project), "d043916e22114a80") << "shapes planned on load";
+    setRandSeed(20261221);
+    project.loadFromStream(stream);
+    EXPECT_EQ(shapesHash(project), "d043916e22114a80") << "shapes planned on load";
   }
 
   SessionRig rig;
-  rig.WritePackageFile(demo);
+  rig.writePackageFile(demo);
   // The demo opens on its start page (closed here at once) and plays its pictures in random order.
-  rig.WS.OnDialog(TDialogKind::dkHTML, [](TDialogLogic&) {});
-  TfrmMain& main = rig.Start();
-  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
+  rig.ws.onDialog(TDialogKind::dkHTML, [](TDialogLogic&) {});
+  TfrmMain& main = rig.start();
+  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.
-  SetRandSeed(20261221);
-  main.NewGame();
-  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "ac26780a6e34d6a6") << "the seeded round";
+  setRandSeed(20261221);
+  main.newGame();
+  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
-  const std::string saved = rig.Dir.File("round.jsw");
-  rig.WS.SaveAnswers.push_back({saved, 1});
+  const std::string saved = rig.dir.file("round.jsw");
+  rig.ws.saveAnswers.push_back({saved, 1});
   main.tbxSaveClick(nullptr);
   TJigsawFile file;
-  file.LoadFromFile(saved);
-  file.ExeName = "jigsaw-demo";
-  EXPECT_EQ(BytesHash(file.SaveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
+  file.loadFromFile(saved);
+  file.exeName = "jigsaw-demo";
+  EXPECT_EQ(bytesHash(file.saveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
 
-  rig.WS.OpenAnswers.push_back({saved, 1});
+  rig.ws.openAnswers.push_back({saved, 1});
   main.tbxOpenFromProjectClick(nullptr);
-  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages.back().Text);
-  EXPECT_EQ(PiecesHash(main.Engine()->Pieces()), "ac26780a6e34d6a6") << "the restored round";
+  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
+  EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the restored round";
 }

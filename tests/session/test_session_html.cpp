@@ -14,83 +14,83 @@ namespace {
 using TDoc = TFakeHTMLView::TDocument;
 
 // A page with one link per command and a button, as a page author writes them.
-TDoc MenuPage(const std::string& Dir) {
-  TDoc d = TDoc::Page("Start");
+TDoc menuPage(const std::string& dir) {
+  TDoc d = TDoc::page("Start");
   for (const char* cmd : {"ACT_CLOSE", "ACT_PLAY_1", "ACT_NEW_GAME", "ACT_EXIT_APP_NO_CONFIRM"}) {
-    const int32_t a = d.Add("A", 2);
-    d.Elements[size_t(a)].Href = "file://" + Dir + cmd;
-    d.AddText(a, cmd);
+    const int32_t a = d.add("A", 2);
+    d.elements[size_t(a)].href = "file://" + dir + cmd;
+    d.addText(a, cmd);
   }
-  d.Add("BUTTON", 2, {{"name", "ACT_CLOSE"}});
+  d.add("BUTTON", 2, {{"name", "ACT_CLOSE"}});
   return d;
 }
 // The names in the best times of the round's level, best first.
-std::vector<std::string> RecordedNames(TfrmMain& Main) {
+std::vector<std::string> recordedNames(TfrmMain& main) {
   std::vector<std::string> names;
-  for (const THighScoreData& e : Main.HighScore().List(Main.Level()))
-    if (!e.Empty()) names.push_back(e.Name);
+  for (const THighScoreData& e : main.highScore().list(main.level()))
+    if (!e.empty()) names.push_back(e.name);
   return names;
 }
-int32_t LinkTo(const TFakeHTMLView& v, const std::string& Command) {
-  for (int32_t i = 0; i < v.ElementCount(); ++i)
-    if (v.TagName(i) == "A" && CommandOfLink(v.AnchorHref(i)) == Command) return i;
+int32_t linkTo(const TFakeHTMLView& v, const std::string& command) {
+  for (int32_t i = 0; i < v.elementCount(); ++i)
+    if (v.tagName(i) == "A" && commandOfLink(v.anchorHref(i)) == command) return i;
   return -1;
 }
 
 TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(3, [](TJigsawProject2& p) {
-    p.FPictureOrder = 1;
-    AddTextScript(p.FStartActions, sidShowHTML, "start.html,640,480");
+  rig.writeExe(makePackage(3, [](TJigsawProject2& p) {
+    p.pictureOrder = 1;
+    addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
   }));
-  WriteFileBytes(rig.Dir.File("start.html"), Bytes{'x'});
+  writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
   bool mainVisible = true, roundPaused = false;
-  rig.WS.OnDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
-    mainVisible = rig.WS.View.Visible();
-    roundPaused = rig.Main == nullptr;  // the window is still being built
-    TFakeHTMLView& v = *rig.WS.HTMLViews.at(0);
-    EXPECT_EQ(v.Navigations, std::vector<std::string>{rig.Dir.File("start.html")});
-    EXPECT_EQ(d.ClientWidth, 640);
-    EXPECT_EQ(d.ClientHeight, 480);
-    v.Pages[rig.Dir.File("start.html")] = MenuPage(rig.Dir.Path() + "/");
-    v.FinishLoad();
-    EXPECT_EQ(d.Caption(), "Start");
-    v.Click(LinkTo(v, "ACT_PLAY_1"));
-    EXPECT_EQ(d.ModalResult(), mrNone) << "the command runs after the click has returned";
-    rig.WS.RunPosted();
+  rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
+    mainVisible = rig.ws.view.visible();
+    roundPaused = rig.main == nullptr;  // the window is still being built
+    TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+    EXPECT_EQ(v.navigations, std::vector<std::string>{rig.dir.file("start.html")});
+    EXPECT_EQ(d.clientWidth, 640);
+    EXPECT_EQ(d.clientHeight, 480);
+    v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
+    v.finishLoad();
+    EXPECT_EQ(d.caption(), "Start");
+    v.click(linkTo(v, "ACT_PLAY_1"));
+    EXPECT_EQ(d.modalResult(), mrNone) << "the command runs after the click has returned";
+    rig.ws.runPosted();
   });
-  TfrmMain& main = rig.Start();
+  TfrmMain& main = rig.start();
   EXPECT_FALSE(mainVisible);
   EXPECT_TRUE(roundPaused);
-  const auto shown = rig.WS.DialogsOf(TDialogKind::dkHTML);
+  const auto shown = rig.ws.dialogsOf(TDialogKind::dkHTML);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].Result, mrOK) << "the action closed the modal screen";
-  EXPECT_EQ(main.RoundPictureID(), main.Project()->FPictures[1]->ID);
-  EXPECT_FALSE(main.Engine()->GamePaused()) << "the new round runs";
-  EXPECT_TRUE(rig.WS.View.Visible());
+  EXPECT_EQ(shown[0].result, mrOK) << "the action closed the modal screen";
+  EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
+  EXPECT_FALSE(main.engine()->gamePaused()) << "the new round runs";
+  EXPECT_TRUE(rig.ws.view.visible());
 }
 
 TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
   for (const char* how : {"link", "button", "close box"}) {
     SCOPED_TRACE(how);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddTextScript(p.FStartActions, sidShowHTML, "start.html"); }));
-    WriteFileBytes(rig.Dir.File("start.html"), Bytes{'x'});
+    rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+    writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
     int32_t executed = 0;
-    rig.WS.OnDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
-      TFakeHTMLView& v = *rig.WS.HTMLViews.at(0);
-      v.Pages[rig.Dir.File("start.html")] = MenuPage(rig.Dir.Path() + "/");
-      v.FinishLoad();
+    rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
+      TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+      v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
+      v.finishLoad();
       const std::string kind = how;
-      if (kind == "link") v.Click(LinkTo(v, "ACT_CLOSE"));
-      if (kind == "button") v.Click(v.ElementCount() - 1);
-      executed = rig.WS.RunPosted();
+      if (kind == "link") v.click(linkTo(v, "ACT_CLOSE"));
+      if (kind == "button") v.click(v.elementCount() - 1);
+      executed = rig.ws.runPosted();
     });
-    TfrmMain& main = rig.Start();
-    ASSERT_EQ(rig.WS.DialogsOf(TDialogKind::dkHTML).size(), 1u);
-    EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkHTML)[0].Result, mrCancel);
-    EXPECT_FALSE(main.Engine()->GamePaused());
-    EXPECT_EQ(rig.WS.Messages.size(), 0u);
+    TfrmMain& main = rig.start();
+    ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML).size(), 1u);
+    EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML)[0].result, mrCancel);
+    EXPECT_FALSE(main.engine()->gamePaused());
+    EXPECT_EQ(rig.ws.messages.size(), 0u);
     if (std::string(how) != "close box") {
       EXPECT_EQ(executed, 1);
     }
@@ -99,18 +99,18 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
 
 TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddTextScript(p.FStartActions, sidShowHTML, "start.html"); }));
-  WriteFileBytes(rig.Dir.File("start.html"), Bytes{'x'});
-  rig.WS.OnDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
-    TFakeHTMLView& v = *rig.WS.HTMLViews.at(0);
-    v.Pages[rig.Dir.File("start.html")] = MenuPage(rig.Dir.Path() + "/");
-    v.FinishLoad();
-    v.Click(LinkTo(v, "ACT_EXIT_APP_NO_CONFIRM"));
-    rig.WS.RunPosted();
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+  writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
+  rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
+    TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+    v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
+    v.finishLoad();
+    v.click(linkTo(v, "ACT_EXIT_APP_NO_CONFIRM"));
+    rig.ws.runPosted();
   });
-  rig.Start();
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkHTML).at(0).Result, mrOK);
+  rig.start();
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML).at(0).result, mrOK);
 }
 
 TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgument) {
@@ -132,143 +132,143 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    const Bytes package = MakePackage(1);
+    const Bytes package = makePackage(1);
     if (c.inExe) {
-      rig.WriteExe(package);
+      rig.writeExe(package);
     } else {
-      std::filesystem::create_directories(rig.Dir.File("pkgs"));
+      std::filesystem::create_directories(rig.dir.file("pkgs"));
       std::vector<std::string> extra;
-      for (const std::string& e : c.extra) extra.push_back(e[0] == '@' ? rig.Dir.Path() + e.substr(1) : e);
-      rig.WritePackageFile(package, extra, "pkgs/puzzle.jig");
+      for (const std::string& e : c.extra) extra.push_back(e[0] == '@' ? rig.dir.path() + e.substr(1) : e);
+      rig.writePackageFile(package, extra, "pkgs/puzzle.jig");
     }
-    TfrmMain& main = rig.Start();
+    TfrmMain& main = rig.start();
     TScriptItem s;
-    s.SetID(sidShowHTML);
-    s.AddTextParameter(c.page);
-    s.Execute();
-    ASSERT_EQ(rig.WS.HTMLViews.size(), 1u);
-    const std::string want = c.expected[0] == '/' || c.expected[1] == ':' ? c.expected : rig.Dir.File(c.expected);
-    EXPECT_EQ(rig.WS.HTMLViews[0]->Navigations.at(0), want);
-    EXPECT_EQ(main.HTMLPagePath(c.page), want);
+    s.setId(sidShowHTML);
+    s.addTextParameter(c.page);
+    s.execute();
+    ASSERT_EQ(rig.ws.htmlViews.size(), 1u);
+    const std::string want = c.expected[0] == '/' || c.expected[1] == ':' ? c.expected : rig.dir.file(c.expected);
+    EXPECT_EQ(rig.ws.htmlViews[0]->navigations.at(0), want);
+    EXPECT_EQ(main.htmlPagePath(c.page), want);
   }
 }
 
 class SessionHTMLScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.WriteExe(MakePackage(3, [](TJigsawProject2& p) { p.FPictureOrder = 1; }));
-    main = &rig.Start();
-    WriteFileBytes(rig.Dir.File("page.html"), Bytes{'x'});
+    m_rig.writeExe(makePackage(3, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
+    m_main = &m_rig.start();
+    writeFileBytes(m_rig.dir.file("page.html"), Bytes{'x'});
   }
-  void Show(const std::string& param) {
+  void show(const std::string& param) {
     TScriptItem s;
-    s.SetID(sidShowHTML);
-    s.AddTextParameter(param);
-    s.Execute();
+    s.setId(sidShowHTML);
+    s.addTextParameter(param);
+    s.execute();
   }
-  TFakeHTMLView& View() { return *rig.WS.HTMLViews.at(0); }
-  SessionRig rig;
-  TfrmMain* main = nullptr;
+  TFakeHTMLView& view() { return *m_rig.ws.htmlViews.at(0); }
+  SessionRig m_rig;
+  TfrmMain* m_main = nullptr;
 };
 
 TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn) {
-  Show("page.html,300,200");
-  ASSERT_NE(main->HTMLScreen(), nullptr);
-  EXPECT_EQ(rig.WS.WindowsShown.back(), TDialogKind::dkHTML);
-  EXPECT_TRUE(rig.WS.WindowVisible(*main->HTMLScreen()));
-  EXPECT_EQ(main->HTMLScreen()->Left, (1024 - 300) / 2);
-  EXPECT_EQ(main->HTMLScreen()->Top, (768 - 200) / 2);
-  EXPECT_FALSE(main->Engine()->GamePaused());
+  show("page.html,300,200");
+  ASSERT_NE(m_main->htmlScreen(), nullptr);
+  EXPECT_EQ(m_rig.ws.windowsShown.back(), TDialogKind::dkHTML);
+  EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
+  EXPECT_EQ(m_main->htmlScreen()->left, (1024 - 300) / 2);
+  EXPECT_EQ(m_main->htmlScreen()->top, (768 - 200) / 2);
+  EXPECT_FALSE(m_main->engine()->gamePaused());
   // The same screen serves the next page, and keeps its size when given none.
-  Show("page.html");
-  EXPECT_EQ(rig.WS.HTMLViews.size(), 1u);
-  EXPECT_EQ(main->HTMLScreen()->Width(), 300);
+  show("page.html");
+  EXPECT_EQ(m_rig.ws.htmlViews.size(), 1u);
+  EXPECT_EQ(m_main->htmlScreen()->width(), 300);
   // One number is no size: the page is shown and the number ignored.
-  Show("page.html,50");
-  EXPECT_EQ(main->HTMLScreen()->Width(), 300);
+  show("page.html,50");
+  EXPECT_EQ(m_main->htmlScreen()->width(), 300);
   // A size no window can have: within the screen, or left as it was.
-  Show("page.html,100000,2147483647");
-  EXPECT_EQ(main->HTMLScreen()->Width(), 1024);
-  EXPECT_EQ(main->HTMLScreen()->Height(), 768);
-  Show("page.html,-5,0");
-  EXPECT_EQ(main->HTMLScreen()->Width(), 1024);
-  EXPECT_EQ(main->HTMLScreen()->Height(), 768);
-  EXPECT_EQ(View().Navigations.size(), 5u);
+  show("page.html,100000,2147483647");
+  EXPECT_EQ(m_main->htmlScreen()->width(), 1024);
+  EXPECT_EQ(m_main->htmlScreen()->height(), 768);
+  show("page.html,-5,0");
+  EXPECT_EQ(m_main->htmlScreen()->width(), 1024);
+  EXPECT_EQ(m_main->htmlScreen()->height(), 768);
+  EXPECT_EQ(view().navigations.size(), 5u);
 }
 
 TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused) {
   try {
-    Show("page.html,wide,200");
+    show("page.html,wide,200");
     ADD_FAILURE() << "no conversion error";
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "'wide' is not a valid integer value");
   }
-  EXPECT_TRUE(View().Navigations.empty());
-  EXPECT_FALSE(rig.WS.WindowVisible(*main->HTMLScreen()));
-  EXPECT_TRUE(main->Engine()->GamePaused());
+  EXPECT_TRUE(view().navigations.empty());
+  EXPECT_FALSE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
+  EXPECT_TRUE(m_main->engine()->gamePaused());
 }
 
 TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   TScriptItem s;
-  s.SetID(sidShowHTML);
+  s.setId(sidShowHTML);
   const int32_t v = 1;
-  s.Parameter().Add(spkInteger, 4, &v);
-  s.Execute();
-  EXPECT_EQ(main->HTMLScreen(), nullptr);
-  s.Parameter().Clear();
-  s.Execute();
-  EXPECT_EQ(main->HTMLScreen(), nullptr);
-  EXPECT_FALSE(main->Engine()->GamePaused());
+  s.parameter().add(spkInteger, 4, &v);
+  s.execute();
+  EXPECT_EQ(m_main->htmlScreen(), nullptr);
+  s.parameter().clear();
+  s.execute();
+  EXPECT_EQ(m_main->htmlScreen(), nullptr);
+  EXPECT_FALSE(m_main->engine()->gamePaused());
 }
 
 TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
-  Show("page.html");
-  TDoc d = TDoc::Page("Pictures");
+  show("page.html");
+  TDoc d = TDoc::page("Pictures");
   for (const char* cmd : {"ACT_PLAY_2", "ACT_PLAY_99"}) {
-    const int32_t a = d.Add("A", 2);
-    d.Elements[size_t(a)].Href = std::string("file:///x/") + cmd;
+    const int32_t a = d.add("A", 2);
+    d.elements[size_t(a)].href = std::string("file:///x/") + cmd;
   }
-  View().Pages[rig.Dir.File("page.html")] = d;
-  View().FinishLoad();
-  View().Click(3);
-  rig.WS.RunPosted();
-  EXPECT_EQ(main->RoundPictureID(), main->Project()->FPictures[2]->ID);
-  EXPECT_FALSE(rig.WS.WindowVisible(*main->HTMLScreen())) << "a new round hides the screen";
-  const uint32_t round = main->RoundNumber();
-  View().Click(4);
-  rig.WS.RunPosted();
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Invalid picture index."});
-  EXPECT_EQ(main->RoundNumber(), round);
+  view().pages[m_rig.dir.file("page.html")] = d;
+  view().finishLoad();
+  view().click(3);
+  m_rig.ws.runPosted();
+  EXPECT_EQ(m_main->roundPictureId(), m_main->project()->pictures[2]->id);
+  EXPECT_FALSE(m_rig.ws.windowVisible(*m_main->htmlScreen())) << "a new round hides the screen";
+  const uint32_t round = m_main->roundNumber();
+  view().click(4);
+  m_rig.ws.runPosted();
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Invalid picture index."});
+  EXPECT_EQ(m_main->roundNumber(), round);
 }
 
 TEST_F(SessionHTMLScreen, AMissingPageShowsTheErrorPageInTheSameScreen) {
-  Show("missing.html");
-  const std::string path = rig.Dir.File("missing.html");
-  ASSERT_EQ(View().Cancelled, std::vector<std::string>{path});
-  EXPECT_EQ(View().Navigations.back(), "about:blank");
-  ASSERT_EQ(View().LoadedHTML.size(), 1u);
-  EXPECT_EQ(View().LoadedHTML[0], ErrorPageHTML(path));
-  View().FinishLoad();
-  EXPECT_EQ(main->HTMLScreen()->Caption(), "Error Loading");
-  EXPECT_TRUE(rig.WS.WindowVisible(*main->HTMLScreen())) << "the screen stays open";
+  show("missing.html");
+  const std::string path = m_rig.dir.file("missing.html");
+  ASSERT_EQ(view().cancelled, std::vector<std::string>{path});
+  EXPECT_EQ(view().navigations.back(), "about:blank");
+  ASSERT_EQ(view().loadedHtml.size(), 1u);
+  EXPECT_EQ(view().loadedHtml[0], errorPageHtml(path));
+  view().finishLoad();
+  EXPECT_EQ(m_main->htmlScreen()->caption(), "Error Loading");
+  EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen())) << "the screen stays open";
 }
 
 TEST_F(SessionHTMLScreen, BestTimesPlaceholdersAreFilledFromTheCurrentLevel) {
-  main->HighScore().AddScore({"Ann", 75, main->Level()});
-  main->HighScore().AddScore({"", 3725, main->Level()});
-  main->HighScore().AddScore({"Other level", 5, uint8_t((main->Level() + 1) % 4)});
-  Show("page.html");
-  TDoc d = TDoc::Page("Best times");
-  const int32_t table = d.Add("TABLE", 2);
+  m_main->highScore().addScore({"Ann", 75, m_main->level()});
+  m_main->highScore().addScore({"", 3725, m_main->level()});
+  m_main->highScore().addScore({"Other level", 5, uint8_t((m_main->level() + 1) % 4)});
+  show("page.html");
+  TDoc d = TDoc::page("Best times");
+  const int32_t table = d.add("TABLE", 2);
   for (int n = 0; n <= 9; ++n) {
-    d.AddText(table, "[HIGHSCORE_NAME_" + std::to_string(n) + "|");
-    d.AddText(table, (n == 9 ? "highscore_time_" : "HIGHSCORE_TIME_") + std::to_string(n) + "]");
+    d.addText(table, "[HIGHSCORE_NAME_" + std::to_string(n) + "|");
+    d.addText(table, (n == 9 ? "highscore_time_" : "HIGHSCORE_TIME_") + std::to_string(n) + "]");
   }
-  View().Pages[rig.Dir.File("page.html")] = d;
-  View().FinishLoad();
+  view().pages[m_rig.dir.file("page.html")] = d;
+  view().finishLoad();
   std::string want = "[Ann|00:01:15][ |01:02:05]";
   for (int n = 2; n <= 9; ++n) want += "[ | ]";
-  EXPECT_EQ(View().Text(), want);
+  EXPECT_EQ(view().text(), want);
 }
 
 TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner) {
@@ -286,43 +286,43 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
-      p.FHighscoreEntry.Enabled = 1;
-      p.FHighscoreEntry.Html = "entry.html";
-      p.FHighscoreEntry.Width = 420;
-      p.FHighscoreEntry.Height = 300;
+    rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+      p.highscoreEntry.enabled = 1;
+      p.highscoreEntry.html = "entry.html";
+      p.highscoreEntry.width = 420;
+      p.highscoreEntry.height = 300;
     }));
-    WriteFileBytes(rig.Dir.File("entry.html"), Bytes{'x'});
-    TfrmMain& main = rig.Start();
-    const uint32_t round = main.RoundNumber();
-    rig.WS.OnDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
-      EXPECT_EQ(d.ClientWidth, 420);
-      TFakeHTMLView& v = *rig.WS.HTMLViews.back();
-      TDoc page = TDoc::Page("Your name");
-      const int32_t link = page.Add("A", 2);
-      page.Elements[size_t(link)].Href = "file:///x/ACT_NEW_GAME";
-      const int32_t form = page.Add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
-      const int32_t field = page.Add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}});
-      const int32_t ok = page.Add("INPUT", form, {{"type", "submit"}});
-      v.Pages[rig.Dir.File("entry.html")] = page;
-      v.FinishLoad();
-      v.Doc.Elements[size_t(field)].Value = "Zoe";  // the player types
+    writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
+    TfrmMain& main = rig.start();
+    const uint32_t round = main.roundNumber();
+    rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
+      EXPECT_EQ(d.clientWidth, 420);
+      TFakeHTMLView& v = *rig.ws.htmlViews.back();
+      TDoc page = TDoc::page("Your name");
+      const int32_t link = page.add("A", 2);
+      page.elements[size_t(link)].href = "file:///x/ACT_NEW_GAME";
+      const int32_t form = page.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
+      const int32_t field = page.add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}});
+      const int32_t ok = page.add("INPUT", form, {{"type", "submit"}});
+      v.pages[rig.dir.file("entry.html")] = page;
+      v.finishLoad();
+      v.doc.elements[size_t(field)].value = "Zoe";  // the player types
       if (c.clickLinkFirst) {
-        EXPECT_FALSE(v.Click(link));
-        rig.WS.RunPosted();
-        EXPECT_EQ(d.ModalResult(), mrNone);
+        EXPECT_FALSE(v.click(link));
+        rig.ws.runPosted();
+        EXPECT_EQ(d.modalResult(), mrNone);
       }
       if (c.submit) {
-        EXPECT_FALSE(v.Click(ok)) << "the form is never submitted by the browser";
-        rig.WS.RunPosted();
+        EXPECT_FALSE(v.click(ok)) << "the form is never submitted by the browser";
+        rig.ws.runPosted();
       }
     });
-    rig.WS.OnDialog(TDialogKind::dkWin);
-    rig.WS.OnDialog(TDialogKind::dkHighScore);
-    rig.WinByDrop();
-    EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).empty());
-    EXPECT_EQ(RecordedNames(main), c.recorded);
-    EXPECT_EQ(main.RoundNumber(), round) << "no command reached the dispatcher";
+    rig.ws.onDialog(TDialogKind::dkWin);
+    rig.ws.onDialog(TDialogKind::dkHighScore);
+    rig.winByDrop();
+    EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+    EXPECT_EQ(recordedNames(main), c.recorded);
+    EXPECT_EQ(main.roundNumber(), round) << "no command reached the dispatcher";
   }
 }
 
@@ -330,41 +330,41 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
 // over and the round shown, and a winner's name is asked for by the built-in entry.
 TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) {
   SessionRig rig;
-  rig.WS.NoHTMLEngine = true;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
-    AddTextScript(p.FStartActions, sidShowHTML, "start.html,640,480");
-    p.FHighscoreEntry.Enabled = 1;
-    p.FHighscoreEntry.Html = "entry.html";
+  rig.ws.noHtmlEngine = true;
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
+    p.highscoreEntry.enabled = 1;
+    p.highscoreEntry.html = "entry.html";
   }));
-  WriteFileBytes(rig.Dir.File("start.html"), Bytes{'x'});
-  WriteFileBytes(rig.Dir.File("entry.html"), Bytes{'x'});
-  TfrmMain& main = rig.Start();
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkHTML).empty());
-  EXPECT_TRUE(rig.WS.View.Visible());
-  ASSERT_NE(main.Engine(), nullptr);
-  EXPECT_FALSE(main.Engine()->GamePaused()) << "the round runs";
+  writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
+  writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
+  TfrmMain& main = rig.start();
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkHTML).empty());
+  EXPECT_TRUE(rig.ws.view.visible());
+  ASSERT_NE(main.engine(), nullptr);
+  EXPECT_FALSE(main.engine()->gamePaused()) << "the round runs";
 
-  rig.WS.OnDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
-    static_cast<TNameEntryDialog&>(d).Name = "Zoe";
-    d.ButtonClick(0);
+  rig.ws.onDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
+    static_cast<TNameEntryDialog&>(d).name = "Zoe";
+    d.buttonClick(0);
   });
-  rig.WS.OnDialog(TDialogKind::dkWin);
-  rig.WS.OnDialog(TDialogKind::dkHighScore);
-  rig.WinByDrop();
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkHTML).empty());
-  EXPECT_EQ(RecordedNames(main), std::vector<std::string>{"Zoe"});
+  rig.ws.onDialog(TDialogKind::dkWin);
+  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.winByDrop();
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkHTML).empty());
+  EXPECT_EQ(recordedNames(main), std::vector<std::string>{"Zoe"});
 }
 
 // ---- the screen on its own ----
 
 class HTMLScreen : public ::testing::Test {
  protected:
-  void SetUp() override { WriteFileBytes(page, Bytes{'x'}); }
-  TFakeHTMLView& View() { return *ws.HTMLViews.at(0); }
-  TempDir dir;
-  const std::string page = dir.File("p.html");
-  TFakeWindowSystem ws;
-  TfrmHTML screen{ws};
+  void SetUp() override { writeFileBytes(m_page, Bytes{'x'}); }
+  TFakeHTMLView& view() { return *m_ws.htmlViews.at(0); }
+  TempDir m_dir;
+  const std::string m_page = m_dir.file("p.html");
+  TFakeWindowSystem m_ws;
+  TfrmHTML m_screen{m_ws};
 };
 
 TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
@@ -383,82 +383,82 @@ TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TfrmHTML s(ws);
-    TFakeHTMLView& v = *ws.HTMLViews.back();
-    TDoc d = TDoc::Page("t");
-    d.ScrollWidth = c.bodyW;
-    d.ScrollHeight = c.bodyH;
-    v.Pages[page] = d;
-    s.Navigate(page);
-    v.FinishLoad();
-    EXPECT_EQ(s.Width(), c.width);
-    EXPECT_EQ(s.Height(), c.height);
-    EXPECT_EQ(v.OverflowXHidden, c.hideX);
-    EXPECT_EQ(v.OverflowYHidden, c.hideY);
-    EXPECT_EQ(v.ViewWidth, c.width);
+    TfrmHTML s(m_ws);
+    TFakeHTMLView& v = *m_ws.htmlViews.back();
+    TDoc d = TDoc::page("t");
+    d.scrollWidth = c.bodyW;
+    d.scrollHeight = c.bodyH;
+    v.pages[m_page] = d;
+    s.navigate(m_page);
+    v.finishLoad();
+    EXPECT_EQ(s.width(), c.width);
+    EXPECT_EQ(s.height(), c.height);
+    EXPECT_EQ(v.overflowXHidden, c.hideX);
+    EXPECT_EQ(v.overflowYHidden, c.hideY);
+    EXPECT_EQ(v.viewWidth, c.width);
   }
 }
 
 TEST_F(HTMLScreen, OnlyTheFirstCompletedFrameIsPrepared) {
   int completed = 0;
-  screen.OnComplete = [&](TObject*) { ++completed; };
-  View().Doc = TDoc::Page("Top");
-  View().Doc.Add("A", 2);
-  screen.WebBrowser1NavigateComplete2(7);  // the top-level page completes its navigation first
-  screen.WebBrowser1NavigateComplete2(8);  // an inner frame
-  screen.WebBrowser1DocumentComplete(8);
+  m_screen.onComplete = [&](TObject*) { ++completed; };
+  view().doc = TDoc::page("Top");
+  view().doc.add("A", 2);
+  m_screen.webBrowser1NavigateComplete2(7);  // the top-level page completes its navigation first
+  m_screen.webBrowser1NavigateComplete2(8);  // an inner frame
+  m_screen.webBrowser1DocumentComplete(8);
   EXPECT_EQ(completed, 0) << "inner frames are ignored";
-  EXPECT_TRUE(View().Subscribed.empty());
-  screen.WebBrowser1DocumentComplete(7);
+  EXPECT_TRUE(view().subscribed.empty());
+  m_screen.webBrowser1DocumentComplete(7);
   EXPECT_EQ(completed, 1);
-  EXPECT_EQ(screen.Caption(), "Top");
-  EXPECT_EQ(View().Subscribed, std::set<int32_t>{3});
+  EXPECT_EQ(m_screen.caption(), "Top");
+  EXPECT_EQ(view().subscribed, std::set<int32_t>{3});
 }
 
 TEST_F(HTMLScreen, HooksLinksButtonsAndPushButtonsOnly) {
-  TDoc d = TDoc::Page();
-  d.Add("A", 2);
-  d.Add("BUTTON", 2);
-  d.Add("INPUT", 2, {{"type", "reset"}});
-  d.Add("INPUT", 2, {{"type", "image"}});
-  d.Add("INPUT", 2);
-  d.Add("IMG", 2);
-  View().Pages[page] = d;
-  screen.Navigate(page);
-  View().FinishLoad();
-  EXPECT_EQ(View().Subscribed, (std::set<int32_t>{3, 4, 5}));
-  EXPECT_EQ(screen.Caption(), "") << "a page without a title leaves the caption empty";
+  TDoc d = TDoc::page();
+  d.add("A", 2);
+  d.add("BUTTON", 2);
+  d.add("INPUT", 2, {{"type", "reset"}});
+  d.add("INPUT", 2, {{"type", "image"}});
+  d.add("INPUT", 2);
+  d.add("IMG", 2);
+  view().pages[m_page] = d;
+  m_screen.navigate(m_page);
+  view().finishLoad();
+  EXPECT_EQ(view().subscribed, (std::set<int32_t>{3, 4, 5}));
+  EXPECT_EQ(m_screen.caption(), "") << "a page without a title leaves the caption empty";
 }
 
 TEST_F(HTMLScreen, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
   THighScore empty;
-  screen.SetHighScore(&empty);
-  TDoc d = TDoc::Page();
+  m_screen.setHighScore(&empty);
+  TDoc d = TDoc::page();
   std::string text;
   for (int n = 0; n <= 9; ++n) text += "HIGHSCORE_NAME_" + std::to_string(n) + "/highscore_time_" + std::to_string(n) + ";";
-  d.AddText(2, text);
-  View().Pages[page] = d;
-  screen.Navigate(page);
-  View().FinishLoad();
+  d.addText(2, text);
+  view().pages[m_page] = d;
+  m_screen.navigate(m_page);
+  view().finishLoad();
   std::string want;
   for (int n = 0; n <= 9; ++n) want += " / ;";
-  EXPECT_EQ(View().Text(), want);
+  EXPECT_EQ(view().text(), want);
 }
 
 TEST_F(HTMLScreen, AClickPostedForAScreenThatIsGoneIsDropped) {
-  auto s = std::make_unique<TfrmHTML>(ws);
-  TFakeHTMLView& v = *ws.HTMLViews.back();
+  auto s = std::make_unique<TfrmHTML>(m_ws);
+  TFakeHTMLView& v = *m_ws.htmlViews.back();
   int runs = 0;
-  s->SetCustomExecuteEvent([&](TObject*, TScriptItem&) { ++runs; });
-  TDoc d = TDoc::Page();
-  const int32_t a = d.Add("A", 2);
-  d.Elements[size_t(a)].Href = "ACT_NEW_GAME";
-  v.Pages[page] = d;
-  s->Navigate(page);
-  v.FinishLoad();
-  v.Click(a);
+  s->setCustomExecuteEvent([&](TObject*, TScriptItem&) { ++runs; });
+  TDoc d = TDoc::page();
+  const int32_t a = d.add("A", 2);
+  d.elements[size_t(a)].href = "ACT_NEW_GAME";
+  v.pages[m_page] = d;
+  s->navigate(m_page);
+  v.finishLoad();
+  v.click(a);
   s.reset();
-  ws.RunPosted();
+  m_ws.runPosted();
   EXPECT_EQ(runs, 0);
 }
 
@@ -477,7 +477,7 @@ TEST(SplitCommaText, AsStringListsReadIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(SplitCommaText(c.text), c.values);
+    EXPECT_EQ(splitCommaText(c.text), c.values);
   }
 }
 }  // namespace

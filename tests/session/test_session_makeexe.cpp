@@ -22,53 +22,53 @@ const Bytes kStub = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8};  // as Sessio
 class SessionMakeExe : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig.WriteExe(MakePackage(2, [](TJigsawProject2& p) { p.FTitle.Title = "Two Pictures"; }));
-    main = &rig.Start();
-    ASSERT_NE(main->Engine(), nullptr);
-    round = main->RoundNumber();
-    rig.WS.Dialogs.clear();  // the picture chooser of the start
+    m_rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.title.title = "Two Pictures"; }));
+    m_main = &m_rig.start();
+    ASSERT_NE(m_main->engine(), nullptr);
+    m_round = m_main->roundNumber();
+    m_rig.ws.dialogs.clear();  // the picture chooser of the start
   }
   // Through the global hook, as a menu item runs it.
   void Run() {
     TScriptItem script;
-    script.SetID(sidMakeExecutable);
-    script.Execute();
+    script.setId(sidMakeExecutable);
+    script.execute();
   }
-  void Answer(const std::string& Picture, const std::string& Target) {
-    rig.WS.OpenAnswers.push_back({Picture, 1});
-    rig.WS.SaveAnswers.push_back({Target, 1});
+  void answer(const std::string& picture, const std::string& target) {
+    m_rig.ws.openAnswers.push_back({picture, 1});
+    m_rig.ws.saveAnswers.push_back({target, 1});
   }
-  void ExpectGameRunsOn() {
-    EXPECT_EQ(main->RoundNumber(), round);
-    ASSERT_NE(main->Engine(), nullptr);
-    EXPECT_FALSE(main->Engine()->GamePaused());
-    EXPECT_FALSE(rig.WS.Terminated());
+  void expectGameRunsOn() {
+    EXPECT_EQ(m_main->roundNumber(), m_round);
+    ASSERT_NE(m_main->engine(), nullptr);
+    EXPECT_FALSE(m_main->engine()->gamePaused());
+    EXPECT_FALSE(m_rig.ws.terminated());
   }
 
-  SessionRig rig;
-  TfrmMain* main = nullptr;
-  uint32_t round = 0;
+  SessionRig m_rig;
+  TfrmMain* m_main = nullptr;
+  uint32_t m_round = 0;
 };
 
 TEST_F(SessionMakeExe, AsksForAPictureThenForTheTarget) {
   Run();
-  ASSERT_EQ(rig.WS.OpenAsked.size(), 1u);
-  EXPECT_EQ(rig.WS.OpenAsked[0].Title, "Open Image");
-  EXPECT_EQ(rig.WS.OpenAsked[0].Filter,
+  ASSERT_EQ(m_rig.ws.openAsked.size(), 1u);
+  EXPECT_EQ(m_rig.ws.openAsked[0].title, "Open Image");
+  EXPECT_EQ(m_rig.ws.openAsked[0].filter,
             "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif");
-  EXPECT_TRUE(rig.WS.SaveAsked.empty()) << "a cancelled picture asks nothing more";
+  EXPECT_TRUE(m_rig.ws.saveAsked.empty()) << "a cancelled picture asks nothing more";
 
-  rig.WS.OpenAnswers.push_back({rig.Dir.File("mine.jpg"), 2});
+  m_rig.ws.openAnswers.push_back({m_rig.dir.file("mine.jpg"), 2});
   Run();
-  ASSERT_EQ(rig.WS.SaveAsked.size(), 1u);
-  EXPECT_EQ(rig.WS.SaveAsked[0].Title, "Save Executable Output As");
-  EXPECT_EQ(rig.WS.SaveAsked[0].Filter, "Windows Executable (*.exe)|*.exe");
-  EXPECT_TRUE(rig.WS.SaveAsked[0].OverwritePrompt);
+  ASSERT_EQ(m_rig.ws.saveAsked.size(), 1u);
+  EXPECT_EQ(m_rig.ws.saveAsked[0].title, "Save Executable Output As");
+  EXPECT_EQ(m_rig.ws.saveAsked[0].filter, "Windows Executable (*.exe)|*.exe");
+  EXPECT_TRUE(m_rig.ws.saveAsked[0].overwritePrompt);
 
   // Either question cancelled: nothing is read, written or said.
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  EXPECT_TRUE(rig.WS.Dialogs.empty());
-  ExpectGameRunsOn();
+  EXPECT_TRUE(m_rig.ws.messages.empty());
+  EXPECT_TRUE(m_rig.ws.dialogs.empty());
+  expectGameRunsOn();
 }
 
 struct TPictureCase {
@@ -87,71 +87,71 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
   int n = 0;
   for (const TPictureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.WS.Messages.clear();
-    const std::string library = rig.Dir.File("all.qvjc");
-    if (c.libraryBesideExe) WriteFileBytes(library, SimpleLibraryBytes(TypicalLibrarySizes()));
-    const std::string libraryBefore = main->Project()->TemplateLibraryPath();
+    m_rig.ws.messages.clear();
+    const std::string library = m_rig.dir.file("all.qvjc");
+    if (c.libraryBesideExe) writeFileBytes(library, simpleLibraryBytes(typicalLibrarySizes()));
+    const std::string libraryBefore = m_main->project()->templateLibraryPath();
 
-    const std::string picture = rig.Dir.File(c.file);
-    const Bytes jpeg = TestJpeg(100, 70, 9);
-    const TBitmap32 chosen = DecodeJpeg(jpeg.data(), jpeg.size());
-    WriteFileBytes(picture, c.bmp ? EncodeBmp(chosen, 24) : EncodeJpeg(chosen));
-    const std::string target = rig.Dir.File("new puzzle " + std::to_string(++n));
-    Answer(picture, target);
+    const std::string picture = m_rig.dir.file(c.file);
+    const Bytes jpeg = testJpeg(100, 70, 9);
+    const TBitmap32 chosen = decodeJpeg(jpeg.data(), jpeg.size());
+    writeFileBytes(picture, c.bmp ? encodeBmp(chosen, 24) : encodeJpeg(chosen));
+    const std::string target = m_rig.dir.file("new puzzle " + std::to_string(++n));
+    answer(picture, target);
     Run();
 
-    ASSERT_EQ(rig.WS.Messages.size(), 1u);
-    EXPECT_EQ(rig.WS.Messages[0].Text, target + " is created successfuly.");
-    EXPECT_EQ(rig.WS.Messages[0].Type, hmInformation);
-    EXPECT_EQ(rig.WS.Messages[0].Buttons, hbOK);
-    EXPECT_EQ(main->Project()->TemplateLibraryPath(), libraryBefore);
-    ExpectGameRunsOn();
+    ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+    EXPECT_EQ(m_rig.ws.messages[0].text, target + " is created successfuly.");
+    EXPECT_EQ(m_rig.ws.messages[0].type, hmInformation);
+    EXPECT_EQ(m_rig.ws.messages[0].buttons, hbOK);
+    EXPECT_EQ(m_main->project()->templateLibraryPath(), libraryBefore);
+    expectGameRunsOn();
 
     // The running executable's stub, the project, one extra picture.
-    const Bytes written = ReadFileBytes(target);
+    const Bytes written = readFileBytes(target);
     ASSERT_GE(written.size(), kStub.size());
     EXPECT_EQ(Bytes(written.begin(), written.begin() + long(kStub.size())), kStub);
     TMemoryStream package, extra;
-    ASSERT_TRUE(ReadAppendedData(target, package, extra));
+    ASSERT_TRUE(readAppendedData(target, package, extra));
     TJigsawProject2 carried;
-    carried.SetTemplateLibraryPath("");
-    carried.LoadFromStream(package);
-    EXPECT_EQ(carried.FTitle.Title, "Two Pictures");
-    EXPECT_EQ(carried.FPictures.size(), 2u);
-    ASSERT_GT(extra.Size(), 0);
-    ApplyExtraPictures(extra, carried);
-    ASSERT_EQ(carried.FPictures.size(), 1u) << "the picture replaces the project's puzzle pictures";
-    const TBMPData& only = *carried.FPictures[0];
-    EXPECT_TRUE(IsPuzzlePictureID(only.ID));
-    EXPECT_EQ(only.Name, "Image#0");
-    const TPictureLevelRec* level = carried.FindLevel(only.ID);
+    carried.setTemplateLibraryPath("");
+    carried.loadFromStream(package);
+    EXPECT_EQ(carried.title.title, "Two Pictures");
+    EXPECT_EQ(carried.pictures.size(), 2u);
+    ASSERT_GT(extra.size(), 0);
+    applyExtraPictures(extra, carried);
+    ASSERT_EQ(carried.pictures.size(), 1u) << "the picture replaces the project's puzzle pictures";
+    const TBMPData& only = *carried.pictures[0];
+    EXPECT_TRUE(isPuzzlePictureId(only.id));
+    EXPECT_EQ(only.name, "Image#0");
+    const TPictureLevelRec* level = carried.findLevel(only.id);
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->NumPiecesMin, 0);
-    EXPECT_EQ(level->NumPiecesMax, 24);
-    const TBitmap32 shown = carried.DecodePictureData(only);
-    EXPECT_EQ(shown.Width(), 100);
-    EXPECT_EQ(shown.Height(), 70);
+    EXPECT_EQ(level->numPiecesMin, 0);
+    EXPECT_EQ(level->numPiecesMax, 24);
+    const TBitmap32 shown = carried.decodePictureData(only);
+    EXPECT_EQ(shown.width(), 100);
+    EXPECT_EQ(shown.height(), 70);
     if (c.libraryBesideExe) std::remove(library.c_str());
   }
 }
 
 TEST_F(SessionMakeExe, TheNewExecutablePlaysThePicture) {
-  const std::string picture = rig.Dir.File("mine.jpg");
-  WriteFileBytes(picture, TestJpeg(110, 80, 4));
-  const std::string target = rig.Dir.File("mine-puzzle");
-  Answer(picture, target);
+  const std::string picture = m_rig.dir.file("mine.jpg");
+  writeFileBytes(picture, testJpeg(110, 80, 4));
+  const std::string target = m_rig.dir.file("mine-puzzle");
+  answer(picture, target);
   Run();
-  ASSERT_TRUE(FileExists(target));
+  ASSERT_TRUE(fileExists(target));
 
   SessionRig second;
-  second.WS.ExePath = target;
-  TfrmMain& started = second.Start();
-  ASSERT_NE(started.Engine(), nullptr);
-  EXPECT_TRUE(started.PackageInExe());
-  EXPECT_EQ(started.PlayablePictures().size(), 1u);
-  EXPECT_EQ(started.RoundPicture().Width(), 110);
-  EXPECT_EQ(started.RoundPicture().Height(), 80);
-  EXPECT_EQ(second.WS.ApplicationTitle(), "Two Pictures");
+  second.ws.exePath = target;
+  TfrmMain& started = second.start();
+  ASSERT_NE(started.engine(), nullptr);
+  EXPECT_TRUE(started.packageInExe());
+  EXPECT_EQ(started.playablePictures().size(), 1u);
+  EXPECT_EQ(started.roundPicture().width(), 110);
+  EXPECT_EQ(started.roundPicture().height(), 80);
+  EXPECT_EQ(second.ws.applicationTitle(), "Two Pictures");
 }
 
 struct TFailureCase {
@@ -162,32 +162,32 @@ struct TFailureCase {
 
 TEST_F(SessionMakeExe, FailuresAreReportedAndTheGameRunsOn) {
   const auto goodPicture = [](const TempDir& d) {
-    WriteFileBytes(d.File("good.jpg"), TestJpeg(60, 40));
-    return d.File("good.jpg");
+    writeFileBytes(d.file("good.jpg"), testJpeg(60, 40));
+    return d.file("good.jpg");
   };
-  const auto goodTarget = [](const TempDir& d) { return d.File("out"); };
+  const auto goodTarget = [](const TempDir& d) { return d.file("out"); };
   const TFailureCase cases[] = {
-      {"picture file missing", [](const TempDir& d) { return d.File("nowhere.jpg"); }, goodTarget},
+      {"picture file missing", [](const TempDir& d) { return d.file("nowhere.jpg"); }, goodTarget},
       {"picture that does not decode",
        [](const TempDir& d) {
-         WriteFileBytes(d.File("broken.jpg"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
-         return d.File("broken.jpg");
+         writeFileBytes(d.file("broken.jpg"), Bytes{'n', 'o', 't', ' ', 'a', ' ', 'j', 'p', 'e', 'g'});
+         return d.file("broken.jpg");
        },
        goodTarget},
-      {"target folder missing", goodPicture, [](const TempDir& d) { return d.File("no such folder/out"); }},
+      {"target folder missing", goodPicture, [](const TempDir& d) { return d.file("no such folder/out"); }},
   };
   for (const TFailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    rig.WS.Messages.clear();
-    const std::string target = c.target(rig.Dir);
-    Answer(c.picture(rig.Dir), target);
+    m_rig.ws.messages.clear();
+    const std::string target = c.target(m_rig.dir);
+    answer(c.picture(m_rig.dir), target);
     Run();
-    ASSERT_EQ(rig.WS.Messages.size(), 1u);
-    EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
-    EXPECT_FALSE(rig.WS.Messages[0].Text.empty());
-    EXPECT_EQ(rig.WS.Messages[0].Text.find("is created"), std::string::npos);
-    EXPECT_FALSE(FileExists(target));
-    ExpectGameRunsOn();
+    ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+    EXPECT_EQ(m_rig.ws.messages[0].type, hmError);
+    EXPECT_FALSE(m_rig.ws.messages[0].text.empty());
+    EXPECT_EQ(m_rig.ws.messages[0].text.find("is created"), std::string::npos);
+    EXPECT_FALSE(fileExists(target));
+    expectGameRunsOn();
   }
 }
 

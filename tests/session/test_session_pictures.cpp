@@ -14,12 +14,12 @@
 namespace {
 
 // TestJpeg's bytes with the frame header rewritten to declare W x H.
-Bytes JpegDeclaring(uint16_t W, uint16_t H) {
-  Bytes b = TestJpeg(16, 16);
+Bytes jpegDeclaring(uint16_t w, uint16_t h) {
+  Bytes b = testJpeg(16, 16);
   for (size_t i = 2; i + 9 < b.size();) {
     const size_t len = size_t(b[i + 2]) << 8 | b[i + 3];
     if (b[i + 1] == 0xC0) {
-      b[i + 5] = uint8_t(H >> 8), b[i + 6] = uint8_t(H), b[i + 7] = uint8_t(W >> 8), b[i + 8] = uint8_t(W);
+      b[i + 5] = uint8_t(h >> 8), b[i + 6] = uint8_t(h), b[i + 7] = uint8_t(w >> 8), b[i + 8] = uint8_t(w);
       return b;
     }
     i += 2 + len;
@@ -28,28 +28,28 @@ Bytes JpegDeclaring(uint16_t W, uint16_t H) {
   return b;
 }
 
-void SetPictureBytes(TBMPData& Picture, const Bytes& Data) {
-  Picture.Data.Clear();
-  Picture.Data.WriteBuffer(Data.data(), int64_t(Data.size()));
+void setPictureBytes(TBMPData& picture, const Bytes& data) {
+  picture.data.clear();
+  picture.data.writeBuffer(data.data(), int64_t(data.size()));
 }
 
 // The package with every copy of From in its body replaced by To (of the same length), past the
 // writer, which would refuse To.
-Bytes WithBodyBytesReplaced(const Bytes& Package, const Bytes& From, const Bytes& To) {
+Bytes withBodyBytesReplaced(const Bytes& package, const Bytes& from, const Bytes& to) {
   // The preamble: magic, a word, the preview's length and the preview; the deflated body follows.
-  const size_t previewSize = size_t(Package[4]) | size_t(Package[5]) << 8 | size_t(Package[6]) << 16 |
-                             size_t(Package[7]) << 24;
+  const size_t previewSize = size_t(package[4]) | size_t(package[5]) << 8 | size_t(package[6]) << 16 |
+                             size_t(package[7]) << 24;
   const size_t bodyAt = 8 + previewSize;
-  TMemoryStream packed(Bytes(Package.begin() + std::ptrdiff_t(bodyAt), Package.end())), body, repacked;
-  DecompressStream(packed, body);
-  Bytes plain = body.Bytes();
-  auto at = std::search(plain.begin(), plain.end(), From.begin(), From.end());
+  TMemoryStream packed(Bytes(package.begin() + std::ptrdiff_t(bodyAt), package.end())), body, repacked;
+  decompressStream(packed, body);
+  Bytes plain = body.bytes();
+  auto at = std::search(plain.begin(), plain.end(), from.begin(), from.end());
   EXPECT_NE(at, plain.end()) << "the picture is not in the body";
-  if (at != plain.end()) std::copy(To.begin(), To.end(), at);
+  if (at != plain.end()) std::copy(to.begin(), to.end(), at);
   TMemoryStream plainStream(plain);
-  CompressStream(plainStream, repacked);
-  Bytes out(Package.begin(), Package.begin() + std::ptrdiff_t(bodyAt));
-  PutBytes(out, repacked.Bytes());
+  compressStream(plainStream, repacked);
+  Bytes out(package.begin(), package.begin() + std::ptrdiff_t(bodyAt));
+  putBytes(out, repacked.bytes());
   return out;
 }
 
@@ -57,54 +57,54 @@ Bytes WithBodyBytesReplaced(const Bytes& Package, const Bytes& From, const Bytes
 
 TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
   // Written as a small picture, then given the huge header, so that the writer does not refuse it.
-  const Bytes small = JpegDeclaring(16, 16);
-  const Bytes package = WithBodyBytesReplaced(
-      MakePackage(1, [&](TJigsawProject2& p) { SetPictureBytes(*p.FPictures[0], small); }), small,
-      JpegDeclaring(16384, 16384));
-  const int64_t grown = PeakGrowthKbInChild([&] {
+  const Bytes small = jpegDeclaring(16, 16);
+  const Bytes package = withBodyBytesReplaced(
+      makePackage(1, [&](TJigsawProject2& p) { setPictureBytes(*p.pictures[0], small); }), small,
+      jpegDeclaring(16384, 16384));
+  const int64_t grown = peakGrowthKbInChild([&] {
     SessionRig rig;
-    rig.WriteExe(package);
-    rig.Start();
+    rig.writeExe(package);
+    rig.start();
   });
   EXPECT_GE(grown, 0);
   EXPECT_LT(grown, 32 * 1024) << "KiB";
 
   SessionRig rig;
-  rig.WriteExe(package);
-  TfrmMain& main = rig.Start();
-  EXPECT_EQ(main.Engine(), nullptr);
-  ASSERT_FALSE(rig.WS.Messages.empty());
-  EXPECT_NE(rig.WS.Messages[0].Text.find("JPEG image too large: 16384 x 16384 pixels, more than a puzzle can use"),
+  rig.writeExe(package);
+  TfrmMain& main = rig.start();
+  EXPECT_EQ(main.engine(), nullptr);
+  ASSERT_FALSE(rig.ws.messages.empty());
+  EXPECT_NE(rig.ws.messages[0].text.find("JPEG image too large: 16384 x 16384 pixels, more than a puzzle can use"),
             std::string::npos)
-      << rig.WS.Messages[0].Text;
+      << rig.ws.messages[0].text;
 }
 
 TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
   // Two pictures, so that the chooser opens and previews the large one before it is played.
-  const Bytes package = MakePackage(2, [](TJigsawProject2& p) {
-    SetPictureBytes(*p.FPictures[0], JpegDeclaring(8192, 8192));
+  const Bytes package = makePackage(2, [](TJigsawProject2& p) {
+    setPictureBytes(*p.pictures[0], jpegDeclaring(8192, 8192));
   });
   // The full picture alone is 256 MB; the preview and the round hold it at a fraction of that.
-  const int64_t grown = PeakGrowthKbInChild([&] {
+  const int64_t grown = peakGrowthKbInChild([&] {
     SessionRig rig;
-    rig.WriteExe(package);
-    if (!rig.Start().Engine()) std::_Exit(1);
+    rig.writeExe(package);
+    if (!rig.start().engine()) std::_Exit(1);
   });
   EXPECT_GE(grown, 0) << "the round did not start";
   EXPECT_LT(grown, 96 * 1024) << "KiB";
 
   SessionRig rig;
-  rig.WriteExe(package);
-  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
+  rig.writeExe(package);
+  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
     auto& c = static_cast<TChooseBitmapDialog&>(d);
-    EXPECT_EQ(c.ItemIndex, 0);
-    EXPECT_EQ(c.Preview.Width(), 1024) << "the preview at the scale of its box";
-    c.ButtonClick(0);
+    EXPECT_EQ(c.itemIndex, 0);
+    EXPECT_EQ(c.preview.width(), 1024) << "the preview at the scale of its box";
+    c.buttonClick(0);
   });
-  TfrmMain& main = rig.Start();
-  ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
-  EXPECT_EQ(main.PictureIndex(), 0);
-  EXPECT_LT(main.RoundPicture().Width(), 8192);
-  EXPECT_EQ(main.RoundPicture().Width(), main.RoundPicture().Height());
-  EXPECT_GE(main.Engine()->PiecesTotal(), 9);
+  TfrmMain& main = rig.start();
+  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  EXPECT_EQ(main.pictureIndex(), 0);
+  EXPECT_LT(main.roundPicture().width(), 8192);
+  EXPECT_EQ(main.roundPicture().width(), main.roundPicture().height());
+  EXPECT_GE(main.engine()->piecesTotal(), 9);
 }

@@ -10,13 +10,13 @@
 namespace {
 
 // The dialogs of a clean, ranked win, each closed with its first button.
-void ExpectRankedWin(TFakeWindowSystem& ws, const std::string& name = "Zoe") {
-  ws.OnDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
-    static_cast<TNameEntryDialog&>(d).Name = name;
-    d.ButtonClick(0);
+void expectRankedWin(TFakeWindowSystem& ws, const std::string& name = "Zoe") {
+  ws.onDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
+    static_cast<TNameEntryDialog&>(d).name = name;
+    d.buttonClick(0);
   });
-  ws.OnDialog(TDialogKind::dkWin);
-  ws.OnDialog(TDialogKind::dkHighScore);
+  ws.onDialog(TDialogKind::dkWin);
+  ws.onDialog(TDialogKind::dkHighScore);
 }
 
 struct DifficultyCase {
@@ -43,140 +43,140 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
   for (const DifficultyCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1, [&](TJigsawProject2& p) {
-      p.FDefaultScale = 4;
+    rig.writeExe(makePackage(1, [&](TJigsawProject2& p) {
+      p.defaultScale = 4;
       if (c.perPicture) {
-        p.FNumPiecesMin = -1;
-        p.FNumPiecesMax = -1;
-        p.FPictureLevels.push_back({p.FPictures[0]->ID, c.min, c.max, 0, 0});
+        p.numPiecesMin = -1;
+        p.numPiecesMax = -1;
+        p.pictureLevels.push_back({p.pictures[0]->id, c.min, c.max, 0, 0});
       } else {
-        p.FNumPiecesMin = c.min;
-        p.FNumPiecesMax = c.max;
+        p.numPiecesMin = c.min;
+        p.numPiecesMax = c.max;
       }
     }));
-    TfrmMain& main = rig.Start();
-    ASSERT_NE(main.Engine(), nullptr) << (rig.WS.Messages.empty() ? "" : rig.WS.Messages[0].Text);
-    EXPECT_EQ(main.Level(), c.level);
-    EXPECT_EQ(main.LastCreatorLevel(), c.cutterLevel);
-    EXPECT_FLOAT_EQ(main.PieceScale(), c.scale > 0 ? c.scale : main.LastCreatorScale());
+    TfrmMain& main = rig.start();
+    ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+    EXPECT_EQ(main.level(), c.level);
+    EXPECT_EQ(main.lastCreatorLevel(), c.cutterLevel);
+    EXPECT_FLOAT_EQ(main.pieceScale(), c.scale > 0 ? c.scale : main.lastCreatorScale());
   }
 }
 
 TEST(SessionRound, CleanWinEntersAndSavesTheScoreAtOnce) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  TfrmMain& main = rig.Start();
-  rig.WS.AdvanceTime(5000);
-  EXPECT_EQ(rig.WS.View.StatusPanelText(2), "00:00:05");
+  rig.writeExe(makePackage(1));
+  TfrmMain& main = rig.start();
+  rig.ws.advanceTime(5000);
+  EXPECT_EQ(rig.ws.view.statusPanelText(2), "00:00:05");
 
   std::vector<std::string> fileDuringWinDialog;
-  rig.WS.OnDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
-    EXPECT_EQ(d.Caption(), "Best Top Ten");
-    static_cast<TNameEntryDialog&>(d).Name = "Zoe";
-    d.CloseBox();  // the name counts whatever closes the dialog
+  rig.ws.onDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
+    EXPECT_EQ(d.caption(), "Best Top Ten");
+    static_cast<TNameEntryDialog&>(d).name = "Zoe";
+    d.closeBox();  // the name counts whatever closes the dialog
   });
-  rig.WS.OnDialog(TDialogKind::dkWin, [&](TDialogLogic& d) {
+  rig.ws.onDialog(TDialogKind::dkWin, [&](TDialogLogic& d) {
     THighScore onDisk;
-    onDisk.LoadFromFile(rig.HighScoreFile());
-    fileDuringWinDialog.push_back(onDisk.GetScore(hlVeryEasy, 0).Name);
-    d.ButtonClick(0);
+    onDisk.loadFromFile(rig.highScoreFile());
+    fileDuringWinDialog.push_back(onDisk.getScore(hlVeryEasy, 0).name);
+    d.buttonClick(0);
   });
-  rig.WS.OnDialog(TDialogKind::dkHighScore);
-  rig.WinByDrop();
+  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.winByDrop();
 
-  EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
+  EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
   EXPECT_EQ(fileDuringWinDialog, std::vector<std::string>{"Zoe"}) << "written before the win dialog closes";
-  EXPECT_EQ(rig.WS.View.StatusPanelText(0), "0");
-  EXPECT_EQ(rig.WS.View.StatusPanelText(2), "");
-  EXPECT_EQ(main.Level(), hlVeryEasy);
-  EXPECT_EQ(main.CheatCount(), 0);
+  EXPECT_EQ(rig.ws.view.statusPanelText(0), "0");
+  EXPECT_EQ(rig.ws.view.statusPanelText(2), "");
+  EXPECT_EQ(main.level(), hlVeryEasy);
+  EXPECT_EQ(main.cheatCount(), 0);
 
-  const auto wins = rig.WS.DialogsOf(TDialogKind::dkWin);
+  const auto wins = rig.ws.dialogsOf(TDialogKind::dkWin);
   ASSERT_EQ(wins.size(), 1u);
-  EXPECT_EQ(wins[0].Caption, "Win");
-  EXPECT_EQ(wins[0].Fields.at("Headline"), "You Win!");
-  EXPECT_EQ(wins[0].Fields.at("FontSize"), "36");
-  EXPECT_EQ(wins[0].Fields.at("TimeLabel"), "Time to complete puzzle: ");
-  EXPECT_EQ(wins[0].Fields.at("Clock"), "00:00:05");
-  const auto lists = rig.WS.DialogsOf(TDialogKind::dkHighScore);
+  EXPECT_EQ(wins[0].caption, "Win");
+  EXPECT_EQ(wins[0].fields.at("Headline"), "You Win!");
+  EXPECT_EQ(wins[0].fields.at("FontSize"), "36");
+  EXPECT_EQ(wins[0].fields.at("TimeLabel"), "Time to complete puzzle: ");
+  EXPECT_EQ(wins[0].fields.at("Clock"), "00:00:05");
+  const auto lists = rig.ws.dialogsOf(TDialogKind::dkHighScore);
   ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0].Fields.at("Rows"), "1,Zoe,00:00:05");
+  EXPECT_EQ(lists[0].fields.at("Rows"), "1,Zoe,00:00:05");
   // The board stays as won: no further question.
-  EXPECT_FALSE(rig.WS.Terminated());
-  EXPECT_TRUE(rig.WS.Messages.empty());
+  EXPECT_FALSE(rig.ws.terminated());
+  EXPECT_TRUE(rig.ws.messages.empty());
 }
 
 TEST(SessionRound, NewEntryReplacesADamagedScoreFile) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  WriteFileBytes(rig.HighScoreFile(), {'H', 'G', 'S', 'C', 0x21, 0x10, 9});  // cut short
-  rig.Start();
-  ASSERT_EQ(rig.WS.Messages.size(), 1u);
-  ExpectRankedWin(rig.WS, "Kim");
-  rig.WinByDrop();
+  rig.writeExe(makePackage(1));
+  writeFileBytes(rig.highScoreFile(), {'H', 'G', 'S', 'C', 0x21, 0x10, 9});  // cut short
+  rig.start();
+  ASSERT_EQ(rig.ws.messages.size(), 1u);
+  expectRankedWin(rig.ws, "Kim");
+  rig.winByDrop();
   THighScore onDisk;
-  onDisk.LoadFromFile(rig.HighScoreFile());
-  EXPECT_EQ(onDisk.List(hlVeryEasy).size(), 1u);
-  EXPECT_EQ(onDisk.GetScore(hlVeryEasy, 0).Name, "Kim");
+  onDisk.loadFromFile(rig.highScoreFile());
+  EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 1u);
+  EXPECT_EQ(onDisk.getScore(hlVeryEasy, 0).name, "Kim");
 }
 
 TEST(SessionRound, WinIsHandledOnce) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  rig.Start();
-  ExpectRankedWin(rig.WS);
-  rig.WinByDrop();
-  rig.Engine().CheckWin();  // a second report of the same win
-  rig.WS.RunPosted();
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
+  rig.writeExe(makePackage(1));
+  rig.start();
+  expectRankedWin(rig.ws);
+  rig.winByDrop();
+  rig.engine().checkWin();  // a second report of the same win
+  rig.ws.runPosted();
+  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
 }
 
 // After a won time trial the joined board can still be turned; four quarter turns solve it
 // again, and that second report of the win asks for nothing more.
 TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
-    p.FTimeTrial = 1;
-    p.FTimeTrialTicks = 600;
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    p.timeTrial = 1;
+    p.timeTrialTicks = 600;
   }));
-  rig.Start();
-  ExpectRankedWin(rig.WS);
-  rig.WinByDrop();
-  ASSERT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
-  TSpriteDraw& e = rig.Engine();
-  ASSERT_TRUE(e.IsSolved());
+  rig.start();
+  expectRankedWin(rig.ws);
+  rig.winByDrop();
+  ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
+  TSpriteDraw& e = rig.engine();
+  ASSERT_TRUE(e.isSolved());
   int turns = 0;
   for (int i = 0; i < 4; ++i) {
-    const TPieceRec& p = e.Piece(0, 0);
+    const TPieceRec& p = e.piece(0, 0);
     bool turned = false;
-    for (int32_t y = p.Y; y < p.Y + p.Height && !turned; ++y)
-      for (int32_t x = p.X; x < p.X + p.Width && !turned; ++x)
-        if (e.HitTest(x, y).X == 0 && e.HitTest(x, y).Y == 0) {
-          rig.WS.View.MouseDown(x, y, mbRight, ssRight);
-          rig.WS.View.Area.MouseUp(x, y, mbRight, 0);
+    for (int32_t y = p.y; y < p.y + p.height && !turned; ++y)
+      for (int32_t x = p.x; x < p.x + p.width && !turned; ++x)
+        if (e.hitTest(x, y).x == 0 && e.hitTest(x, y).y == 0) {
+          rig.ws.view.mouseDown(x, y, mbRight, ssRight);
+          rig.ws.view.area.mouseUp(x, y, mbRight, 0);
           turned = true;
         }
     turns += turned;
-    rig.WS.RunPosted();
+    rig.ws.runPosted();
   }
   EXPECT_EQ(turns, 4);
-  EXPECT_EQ(e.Piece(0, 0).Rotation, 0) << "turned all the way round";
-  EXPECT_TRUE(e.IsSolved());
-  e.CheckWin();
-  rig.WS.RunPosted();
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).size(), 1u);
-  EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
+  EXPECT_EQ(e.piece(0, 0).rotation, 0) << "turned all the way round";
+  EXPECT_TRUE(e.isSolved());
+  e.checkWin();
+  rig.ws.runPosted();
+  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).size(), 1u);
+  EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
 }
 
 TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { p.FNoHighScores = 1; }));
-  rig.Start();
-  rig.WS.OnDialog(TDialogKind::dkWin);
-  rig.WinByDrop();
-  EXPECT_EQ(rig.WS.Dialogs.size(), 1u);
-  EXPECT_FALSE(FileExists(rig.HighScoreFile()));
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.noHighScores = 1; }));
+  rig.start();
+  rig.ws.onDialog(TDialogKind::dkWin);
+  rig.winByDrop();
+  EXPECT_EQ(rig.ws.dialogs.size(), 1u);
+  EXPECT_FALSE(fileExists(rig.highScoreFile()));
 }
 
 // With one range for the whole package the table of a win is chosen by the range's lower bound
@@ -193,38 +193,38 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     SessionRig rig;
-    rig.WriteExe(MakePackage(1));
-    TfrmMain& main = rig.Start();
+    rig.writeExe(makePackage(1));
+    TfrmMain& main = rig.start();
     // Changed after the cut, so every row plays the same small board.
-    main.Project()->FNumPiecesMin = c.min;
-    main.Project()->FNumPiecesMax = c.max;
+    main.project()->numPiecesMin = c.min;
+    main.project()->numPiecesMax = c.max;
     if (c.level >= 0) {
-      ExpectRankedWin(rig.WS);
+      expectRankedWin(rig.ws);
     } else {
-      rig.WS.OnDialog(TDialogKind::dkWin);
-      rig.WS.OnDialog(TDialogKind::dkHighScore);
+      rig.ws.onDialog(TDialogKind::dkWin);
+      rig.ws.onDialog(TDialogKind::dkHighScore);
     }
-    rig.WinByDrop();
-    EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
-    EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
-    EXPECT_EQ(main.Level(), c.level >= 0 ? c.level : int(hlEasy));
-    for (int level = 0; level < HighScoreLevelCount; ++level)
-      EXPECT_EQ(main.HighScore().List(level).size(), level == c.level ? 1u : 0u) << "table " << level;
+    rig.winByDrop();
+    EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
+    EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
+    EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(hlEasy));
+    for (int level = 0; level < kHighScoreLevelCount; ++level)
+      EXPECT_EQ(main.highScore().list(level).size(), level == c.level ? 1u : 0u) << "table " << level;
   }
 }
 
 TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersNoTable) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
-    p.FNumPiecesMin = -1;
-    p.FPictureLevels.push_back({p.FPictures[0]->ID, 25, 50, 0, 0});
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    p.numPiecesMin = -1;
+    p.pictureLevels.push_back({p.pictures[0]->id, 25, 50, 0, 0});
   }));
-  rig.Start();
-  rig.WS.OnDialog(TDialogKind::dkWin);
-  rig.WS.OnDialog(TDialogKind::dkHighScore);
-  rig.WinByDrop();
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).empty());
-  EXPECT_EQ(rig.Main->Level(), hlEasy);
+  rig.start();
+  rig.ws.onDialog(TDialogKind::dkWin);
+  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.winByDrop();
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+  EXPECT_EQ(rig.main->level(), hlEasy);
 }
 
 struct CheatCase {
@@ -244,28 +244,28 @@ TEST(SessionRound, CheatedWinsRecordNoScore) {
   for (const CheatCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1));
-    TfrmMain& main = rig.Start();
+    rig.writeExe(makePackage(1));
+    TfrmMain& main = rig.start();
     for (int i = 0; i < c.onePieceSolves; ++i) {
-      main.OnePieceSolve();
-      rig.WS.AdvanceTime(20000);
+      main.onePieceSolve();
+      rig.ws.advanceTime(20000);
     }
-    rig.WS.OnDialog(TDialogKind::dkWin);
-    rig.WS.OnDialog(TDialogKind::dkHighScore);
+    rig.ws.onDialog(TDialogKind::dkWin);
+    rig.ws.onDialog(TDialogKind::dkHighScore);
     if (c.autoSolve) {
-      main.AutoSolve(false);
-      for (int i = 0; i < 200 && rig.WS.DialogsOf(TDialogKind::dkWin).empty(); ++i) rig.WS.AdvanceTime(1000);
+      main.autoSolve(false);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(TDialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
     } else {
-      rig.WinByDrop();
+      rig.winByDrop();
     }
-    const auto wins = rig.WS.DialogsOf(TDialogKind::dkWin);
+    const auto wins = rig.ws.dialogsOf(TDialogKind::dkWin);
     ASSERT_EQ(wins.size(), 1u);
-    EXPECT_EQ(wins[0].Caption, c.caption);
-    EXPECT_EQ(wins[0].Fields.at("Headline"), c.headline);
-    EXPECT_EQ(wins[0].Fields.at("FontSize"), c.size);
-    EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkBestTopTen).empty());
-    EXPECT_EQ(main.CheatCount(), 0) << "cleared after the win";
-    EXPECT_FALSE(FileExists(rig.HighScoreFile()));
+    EXPECT_EQ(wins[0].caption, c.caption);
+    EXPECT_EQ(wins[0].fields.at("Headline"), c.headline);
+    EXPECT_EQ(wins[0].fields.at("FontSize"), c.size);
+    EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+    EXPECT_EQ(main.cheatCount(), 0) << "cleared after the win";
+    EXPECT_FALSE(fileExists(rig.highScoreFile()));
   }
 }
 
@@ -284,263 +284,263 @@ TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
   for (const SolveCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1));
-    TfrmMain& main = rig.Start();
-    const int32_t total = rig.Engine().PiecesTotal();
+    rig.writeExe(makePackage(1));
+    TfrmMain& main = rig.start();
+    const int32_t total = rig.engine().piecesTotal();
     ASSERT_GT(total, 2);
     for (int i = 0; i < c.onePieceSolves; ++i) {
-      main.OnePieceSolve();
-      rig.WS.AdvanceTime(20000);
+      main.onePieceSolve();
+      rig.ws.advanceTime(20000);
     }
     int32_t loose = 0;
-    for (const auto& row : rig.Engine().Pieces())
-      for (const TPieceRec& p : row) loose += p.State == 0;
+    for (const auto& row : rig.engine().pieces())
+      for (const TPieceRec& p : row) loose += p.state == 0;
     if (c.autoSolve) {
-      rig.WS.OnDialog(TDialogKind::dkWin);
-      rig.WS.OnDialog(TDialogKind::dkHighScore);
-      main.AutoSolve(false);
-      for (int i = 0; i < 200 && rig.WS.DialogsOf(TDialogKind::dkWin).empty(); ++i) rig.WS.AdvanceTime(1000);
-      ASSERT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).size(), 1u);
+      rig.ws.onDialog(TDialogKind::dkWin);
+      rig.ws.onDialog(TDialogKind::dkHighScore);
+      main.autoSolve(false);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(TDialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
+      ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
       loose = 0;
     } else {
       ASSERT_LT(loose, total) << "the solve placed pieces";
     }
-    EXPECT_EQ(rig.WS.View.StatusPanelText(0), std::to_string(loose));
-    EXPECT_EQ(rig.WS.View.StatusPanelText(1), std::to_string(total));
+    EXPECT_EQ(rig.ws.view.statusPanelText(0), std::to_string(loose));
+    EXPECT_EQ(rig.ws.view.statusPanelText(1), std::to_string(total));
   }
 }
 
 TEST(SessionRound, ClockOffShowsNoTime) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  TfrmMain& main = rig.Start();
-  main.ToggleTimer(nullptr);
-  ExpectRankedWin(rig.WS);
-  rig.WinByDrop();
-  EXPECT_EQ(rig.WS.DialogsOf(TDialogKind::dkWin).at(0).Fields.at("Clock"), "");
+  rig.writeExe(makePackage(1));
+  TfrmMain& main = rig.start();
+  main.toggleTimer(nullptr);
+  expectRankedWin(rig.ws);
+  rig.winByDrop();
+  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).at(0).fields.at("Clock"), "");
 }
 
 TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(3, [](TJigsawProject2& p) { p.FPictureOrder = 1; }));
-  TfrmMain& main = rig.Start();
-  const auto picture = [&](int i) { return main.Project()->FPictures[size_t(i)]->ID; };
-  ASSERT_EQ(main.RoundPictureID(), picture(0));
+  rig.writeExe(makePackage(3, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
+  TfrmMain& main = rig.start();
+  const auto picture = [&](int i) { return main.project()->pictures[size_t(i)]->id; };
+  ASSERT_EQ(main.roundPictureId(), picture(0));
 
-  ExpectRankedWin(rig.WS);
-  rig.WS.PressButton(TDialogKind::dkNextBitmap, mrOK);
-  rig.WinByDrop();
-  EXPECT_EQ(main.SequenceIndex(), 1);
-  EXPECT_EQ(main.RoundPictureID(), picture(1));
+  expectRankedWin(rig.ws);
+  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrOK);
+  rig.winByDrop();
+  EXPECT_EQ(main.sequenceIndex(), 1);
+  EXPECT_EQ(main.roundPictureId(), picture(1));
 
-  ExpectRankedWin(rig.WS);
-  rig.WS.PressButton(TDialogKind::dkNextBitmap, mrYes);  // "Play Current Bitmap"
-  rig.WinByDrop();
-  EXPECT_EQ(main.RoundPictureID(), picture(1));
+  expectRankedWin(rig.ws);
+  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrYes);  // "Play Current Bitmap"
+  rig.winByDrop();
+  EXPECT_EQ(main.roundPictureId(), picture(1));
 
-  ExpectRankedWin(rig.WS);
-  rig.WS.PressButton(TDialogKind::dkNextBitmap, mrOK);
-  rig.WinByDrop();
-  EXPECT_EQ(main.RoundPictureID(), picture(2));
+  expectRankedWin(rig.ws);
+  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrOK);
+  rig.winByDrop();
+  EXPECT_EQ(main.roundPictureId(), picture(2));
 
-  ExpectRankedWin(rig.WS);
-  rig.WS.Answer(haYes);
-  rig.WinByDrop();
-  EXPECT_EQ(rig.WS.Messages.back().Text, "No more image to play. Play again from first image?");
-  EXPECT_EQ(main.SequenceIndex(), 0);
-  EXPECT_EQ(main.RoundPictureID(), picture(0));
-  EXPECT_EQ(rig.WS.PendingDialogs(), 0u);
-  EXPECT_NE(main.Engine(), nullptr);
-  EXPECT_FALSE(main.Engine()->Finished());
+  expectRankedWin(rig.ws);
+  rig.ws.answer(haYes);
+  rig.winByDrop();
+  EXPECT_EQ(rig.ws.messages.back().text, "No more image to play. Play again from first image?");
+  EXPECT_EQ(main.sequenceIndex(), 0);
+  EXPECT_EQ(main.roundPictureId(), picture(0));
+  EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
+  EXPECT_NE(main.engine(), nullptr);
+  EXPECT_FALSE(main.engine()->finished());
 }
 
 TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(2, [](TJigsawProject2& p) { p.FPictureOrder = 1; }));
-  TfrmMain& main = rig.Start();
-  ExpectRankedWin(rig.WS);
-  rig.WS.PressButton(TDialogKind::dkNextBitmap, mrCancel);
-  rig.WinByDrop();
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_TRUE(rig.WS.View.Closed);
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  EXPECT_EQ(main.SequenceIndex(), 0);
+  rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
+  TfrmMain& main = rig.start();
+  expectRankedWin(rig.ws);
+  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrCancel);
+  rig.winByDrop();
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_TRUE(rig.ws.view.closed);
+  EXPECT_TRUE(rig.ws.messages.empty());
+  EXPECT_EQ(main.sequenceIndex(), 0);
 }
 
 TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddScript(p.FWinActions, sidPlayAgainPrompt); }));
-  TfrmMain& main = rig.Start();
-  const uint32_t first = main.RoundNumber();
-  ExpectRankedWin(rig.WS);
-  rig.WS.Answer(haYes);
-  rig.WinByDrop();
-  EXPECT_EQ(rig.WS.Messages.back().Text, "Play again?");
-  EXPECT_EQ(main.RoundNumber(), first + 1);
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addScript(p.winActions, sidPlayAgainPrompt); }));
+  TfrmMain& main = rig.start();
+  const uint32_t first = main.roundNumber();
+  expectRankedWin(rig.ws);
+  rig.ws.answer(haYes);
+  rig.winByDrop();
+  EXPECT_EQ(rig.ws.messages.back().text, "Play again?");
+  EXPECT_EQ(main.roundNumber(), first + 1);
 }
 
 TEST(SessionRound, WinActionsReplaceTheDialogs) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddTextScript(p.FWinActions, sidOpenDocument, "won.html"); }));
-  rig.Start();
-  rig.WS.OnDialog(TDialogKind::dkBestTopTen);  // the score is still recorded
-  rig.WinByDrop();
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkWin).empty());
-  ASSERT_EQ(rig.WS.ShellOpened.size(), 1u);
-  EXPECT_EQ(rig.WS.ShellOpened[0].first, "won.html");
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.winActions, sidOpenDocument, "won.html"); }));
+  rig.start();
+  rig.ws.onDialog(TDialogKind::dkBestTopTen);  // the score is still recorded
+  rig.winByDrop();
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkWin).empty());
+  ASSERT_EQ(rig.ws.shellOpened.size(), 1u);
+  EXPECT_EQ(rig.ws.shellOpened[0].first, "won.html");
 }
 
 TEST(SessionRound, TimeTrialLoss) {
   for (bool again : {false, true}) {
     SCOPED_TRACE(again ? "play again" : "stop");
     SessionRig rig;
-    rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) {
-      p.FTimeTrial = 1;
-      p.FTimeTrialTicks = 3;
+    rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+      p.timeTrial = 1;
+      p.timeTrialTicks = 3;
     }));
-    TfrmMain& main = rig.Start();
-    EXPECT_EQ(main.Engine()->Ticks(), 3);
-    const uint32_t first = main.RoundNumber();
-    rig.WS.OnDialog(TDialogKind::dkWin);
-    rig.WS.PressButton(TDialogKind::dkPlayAgain, again ? mrOK : mrCancel);
-    rig.WS.AdvanceTime(4000);  // the clock reaches 0, and the next tick ends the round
+    TfrmMain& main = rig.start();
+    EXPECT_EQ(main.engine()->ticks(), 3);
+    const uint32_t first = main.roundNumber();
+    rig.ws.onDialog(TDialogKind::dkWin);
+    rig.ws.pressButton(TDialogKind::dkPlayAgain, again ? mrOK : mrCancel);
+    rig.ws.advanceTime(4000);  // the clock reaches 0, and the next tick ends the round
 
-    const auto lose = rig.WS.DialogsOf(TDialogKind::dkWin);
+    const auto lose = rig.ws.dialogsOf(TDialogKind::dkWin);
     ASSERT_EQ(lose.size(), 1u);
-    EXPECT_EQ(lose[0].Caption, "Lose");
-    EXPECT_EQ(lose[0].Fields.at("Headline"), "You Lose!");
-    EXPECT_EQ(lose[0].Fields.at("TimeLabel"), "Your estimated time to solve:");
-    EXPECT_EQ(lose[0].Fields.at("Clock"), "00:00:03");
-    EXPECT_TRUE(rig.WS.Messages.empty());
-    EXPECT_EQ(rig.WS.Terminated(), !again);
+    EXPECT_EQ(lose[0].caption, "Lose");
+    EXPECT_EQ(lose[0].fields.at("Headline"), "You Lose!");
+    EXPECT_EQ(lose[0].fields.at("TimeLabel"), "Your estimated time to solve:");
+    EXPECT_EQ(lose[0].fields.at("Clock"), "00:00:03");
+    EXPECT_TRUE(rig.ws.messages.empty());
+    EXPECT_EQ(rig.ws.terminated(), !again);
     if (again) {
-      EXPECT_EQ(main.RoundNumber(), first + 1);
-      EXPECT_EQ(main.Engine()->Ticks(), 3);
+      EXPECT_EQ(main.roundNumber(), first + 1);
+      EXPECT_EQ(main.engine()->ticks(), 3);
     }
   }
 }
 
 TEST(SessionRound, ChooserPicksThePicture) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(2));
-  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
+  rig.writeExe(makePackage(2));
+  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
     auto& c = static_cast<TChooseBitmapDialog&>(d);
-    EXPECT_EQ(c.Items, (std::vector<std::string>{"picture 1", "picture 2"}));
-    EXPECT_EQ(c.ItemIndex, 0);
-    EXPECT_EQ(c.Preview.Width(), 120);
-    c.ItemIndex = 1;
-    c.RowClick(1);
-    c.CloseBox();  // the close box plays the selected picture too
+    EXPECT_EQ(c.items, (std::vector<std::string>{"picture 1", "picture 2"}));
+    EXPECT_EQ(c.itemIndex, 0);
+    EXPECT_EQ(c.preview.width(), 120);
+    c.itemIndex = 1;
+    c.rowClick(1);
+    c.closeBox();  // the close box plays the selected picture too
   });
-  TfrmMain& main = rig.Start();
-  EXPECT_EQ(main.PictureIndex(), 1);
-  EXPECT_EQ(main.RoundPictureID(), main.Project()->FPictures[1]->ID);
-  EXPECT_NE(main.Engine(), nullptr);
+  TfrmMain& main = rig.start();
+  EXPECT_EQ(main.pictureIndex(), 1);
+  EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
+  EXPECT_NE(main.engine(), nullptr);
 }
 
 TEST(SessionRound, AWindowOpenedWithoutARoundIsCentred) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(2, [](TJigsawProject2& p) { p.FPictureOrder = 7; }));  // an order that picks nothing
-  TfrmMain& main = rig.Start();
-  ASSERT_EQ(main.Engine(), nullptr);
-  EXPECT_TRUE(rig.WS.View.Visible());
-  EXPECT_EQ(rig.WS.View.Bounds(), Rect((1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2));
+  rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.pictureOrder = 7; }));  // an order that picks nothing
+  TfrmMain& main = rig.start();
+  ASSERT_EQ(main.engine(), nullptr);
+  EXPECT_TRUE(rig.ws.view.visible());
+  EXPECT_EQ(rig.ws.view.bounds(), (TRect{(1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2}));
 }
 
 TEST(SessionRound, ChangeDifficulty) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  TfrmMain& main = rig.Start();
-  const uint32_t first = main.RoundNumber();
+  rig.writeExe(makePackage(1));
+  TfrmMain& main = rig.start();
+  const uint32_t first = main.roundNumber();
 
   // Cancel: the same round runs on.
-  rig.WS.OnDialog(TDialogKind::dkDifficulty, [&](TDialogLogic& d) {
-    EXPECT_EQ(static_cast<TDifficultyDialog&>(d).ItemIndex, 0);
-    EXPECT_TRUE(main.Engine()->GamePaused());
-    d.ButtonClick(1);
+  rig.ws.onDialog(TDialogKind::dkDifficulty, [&](TDialogLogic& d) {
+    EXPECT_EQ(static_cast<TDifficultyDialog&>(d).itemIndex, 0);
+    EXPECT_TRUE(main.engine()->gamePaused());
+    d.buttonClick(1);
   });
-  main.ExecuteScript(nullptr, sidDifficulty, *IntParam(0));
-  EXPECT_EQ(main.RoundNumber(), first);
-  EXPECT_FALSE(main.Engine()->GamePaused());
+  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  EXPECT_EQ(main.roundNumber(), first);
+  EXPECT_FALSE(main.engine()->gamePaused());
 
   // Cancel while the player has the round paused: it stays paused.
-  main.TogglePause(nullptr);
-  rig.WS.OnDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) { d.CloseBox(); });
-  main.ExecuteScript(nullptr, sidDifficulty, *IntParam(0));
-  EXPECT_EQ(main.RoundNumber(), first);
-  EXPECT_TRUE(main.Engine()->GamePaused());
-  main.TogglePause(nullptr);
+  main.togglePause(nullptr);
+  rig.ws.onDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) { d.closeBox(); });
+  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  EXPECT_EQ(main.roundNumber(), first);
+  EXPECT_TRUE(main.engine()->gamePaused());
+  main.togglePause(nullptr);
 
   // OK with another row: the range is the package's from now on and the picture is cut again.
-  rig.WS.OnDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) {
+  rig.ws.onDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) {
     auto& dlg = static_cast<TDifficultyDialog&>(d);
-    dlg.ItemIndex = 2;
-    dlg.SelectRow(2);
-    d.ButtonClick(0);
+    dlg.itemIndex = 2;
+    dlg.selectRow(2);
+    d.buttonClick(0);
   });
-  main.ExecuteScript(nullptr, sidDifficulty, *IntParam(0));
-  EXPECT_EQ(main.Project()->FNumPiecesMin, 51);
-  EXPECT_EQ(main.Project()->FNumPiecesMax, 100);
-  ASSERT_NE(main.Engine(), nullptr);
-  EXPECT_EQ(main.RoundNumber(), first + 1);
-  EXPECT_EQ(main.LastCreatorLevel(), 2);
-  EXPECT_EQ(main.Level(), hlNormal);
-  EXPECT_TRUE(rig.WS.View.Visible());
+  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  EXPECT_EQ(main.project()->numPiecesMin, 51);
+  EXPECT_EQ(main.project()->numPiecesMax, 100);
+  ASSERT_NE(main.engine(), nullptr);
+  EXPECT_EQ(main.roundNumber(), first + 1);
+  EXPECT_EQ(main.lastCreatorLevel(), 2);
+  EXPECT_EQ(main.level(), hlNormal);
+  EXPECT_TRUE(rig.ws.view.visible());
 }
 
 TEST(SessionRound, StoredCutIsOfferedBeforeEveryFreshRound) {
   // A package whose single picture carries a stored cut (written by the project when asked to).
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { p.FStoreCut = 1; }));
-  rig.WS.Answer(haNo);
-  TfrmMain& main = rig.Start();
-  if (main.Project()->FSavedCols == 0) GTEST_SKIP() << "the project writer stored no cut";
-  EXPECT_EQ(rig.WS.Messages.at(0).Text, "Project contains saved game data. Play saved game?");
-  rig.WS.Answer(haYes);
-  main.NewGame();
-  ASSERT_NE(main.Engine(), nullptr);
-  EXPECT_EQ(main.Engine()->PiecesX(), main.Project()->FSavedCols);
-  EXPECT_EQ(main.Engine()->PiecesY(), main.Project()->FSavedRows);
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.storeCut = 1; }));
+  rig.ws.answer(haNo);
+  TfrmMain& main = rig.start();
+  if (main.project()->savedCols == 0) GTEST_SKIP() << "the project writer stored no cut";
+  EXPECT_EQ(rig.ws.messages.at(0).text, "Project contains saved game data. Play saved game?");
+  rig.ws.answer(haYes);
+  main.newGame();
+  ASSERT_NE(main.engine(), nullptr);
+  EXPECT_EQ(main.engine()->piecesX(), main.project()->savedCols);
+  EXPECT_EQ(main.engine()->piecesY(), main.project()->savedRows);
 }
 
 TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
   SessionRig rig;
-  rig.WriteExe(Repack(MakePackage(2), [](TJigsawProject2& p) {
-    TBMPData& pic = *p.FPictures[1];
-    pic.Data.Clear();
+  rig.writeExe(repack(makePackage(2), [](TJigsawProject2& p) {
+    TBMPData& pic = *p.pictures[1];
+    pic.data.clear();
     const Bytes junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
-    pic.Data.WriteBuffer(junk.data(), int64_t(junk.size()));
+    pic.data.writeBuffer(junk.data(), int64_t(junk.size()));
   }));
-  rig.WS.OnDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
+  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
     auto& c = static_cast<TChooseBitmapDialog&>(d);
-    c.ItemIndex = 1;
-    c.RowClick(1);
-    EXPECT_TRUE(c.Preview.Empty()) << "a blank preview, no error, in the chooser";
-    c.ButtonClick(0);
+    c.itemIndex = 1;
+    c.rowClick(1);
+    EXPECT_TRUE(c.preview.empty()) << "a blank preview, no error, in the chooser";
+    c.buttonClick(0);
   });
-  TfrmMain& main = rig.Start();
-  ASSERT_EQ(rig.WS.Messages.size(), 1u);
-  EXPECT_EQ(rig.WS.Messages[0].Text.rfind("The picture \"picture 2\" cannot be shown", 0), 0u) << rig.WS.Messages[0].Text;
-  EXPECT_EQ(main.Engine(), nullptr);
-  EXPECT_TRUE(rig.WS.View.Visible());
-  EXPECT_FALSE(rig.WS.Terminated());
+  TfrmMain& main = rig.start();
+  ASSERT_EQ(rig.ws.messages.size(), 1u);
+  EXPECT_EQ(rig.ws.messages[0].text.rfind("The picture \"picture 2\" cannot be shown", 0), 0u) << rig.ws.messages[0].text;
+  EXPECT_EQ(main.engine(), nullptr);
+  EXPECT_TRUE(rig.ws.view.visible());
+  EXPECT_FALSE(rig.ws.terminated());
 }
 
 TEST(SessionRound, DamagedStoredCutEndsTheGame) {
   SessionRig rig;
-  rig.WriteExe(Repack(MakePackage(1, [](TJigsawProject2& p) { p.FStoreCut = 1; }), [](TJigsawProject2& p) {
-    p.FStoreCut = 0;
-    p.FSavedPieces.SetSize(p.FSavedPieces.Size() - 40);  // one record short
+  rig.writeExe(repack(makePackage(1, [](TJigsawProject2& p) { p.storeCut = 1; }), [](TJigsawProject2& p) {
+    p.storeCut = 0;
+    p.savedPieces.setSize(p.savedPieces.size() - 40);  // one record short
   }));
-  rig.WS.Answer(haYes);
-  TfrmMain& main = rig.Start();
-  ASSERT_NE(main.Project(), nullptr);
-  ASSERT_NE(main.Project()->FSavedCols, 0) << "the stored cut was not carried";
-  EXPECT_EQ(rig.WS.MessageTexts(), (std::vector<std::string>{"Project contains saved game data. Play saved game?",
+  rig.ws.answer(haYes);
+  TfrmMain& main = rig.start();
+  ASSERT_NE(main.project(), nullptr);
+  ASSERT_NE(main.project()->savedCols, 0) << "the stored cut was not carried";
+  EXPECT_EQ(rig.ws.messageTexts(), (std::vector<std::string>{"Project contains saved game data. Play saved game?",
                                                               "Project doesn't contain valid data."}));
-  EXPECT_EQ(rig.WS.Unreadable, std::vector<std::string>{"Project doesn't contain valid data."});
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(0, 0), rig.WS.WorkspaceColor());
+  EXPECT_EQ(rig.ws.unreadable, std::vector<std::string>{"Project doesn't contain valid data."});
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_EQ(rig.ws.view.area.bitmap().pixel(0, 0), rig.ws.workspaceColor());
 }
 
 // The board follows the window: a resize or a maximise lays it out again at the new size, pieces
@@ -559,33 +559,33 @@ TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1));
-    TfrmMain& main = rig.Start();
-    TSpriteDraw& e = rig.Engine();
-    TPieceRec& far = e.Piece(0, 0);
-    far.X = rig.WS.View.Area.ClientWidth() - far.Width;  // at the old area's right edge
-    far.Y = rig.WS.View.Area.ClientHeight() - far.Height;
-    if (c.paused) main.TogglePause(nullptr);
-    rig.WS.View.ResizeArea(c.w, c.h);
-    ASSERT_EQ(main.Engine(), &e) << "the same round goes on";
-    EXPECT_EQ(e.BoardWidth(), c.w);
-    EXPECT_EQ(e.BoardHeight(), c.h);
-    EXPECT_EQ(rig.WS.View.Area.Bitmap().Width(), c.w) << "the board fills the area: no grey band";
-    EXPECT_EQ(rig.WS.View.Area.Bitmap().Height(), c.h);
-    for (const auto& row : e.Pieces())
+    rig.writeExe(makePackage(1));
+    TfrmMain& main = rig.start();
+    TSpriteDraw& e = rig.engine();
+    TPieceRec& far = e.piece(0, 0);
+    far.x = rig.ws.view.area.clientWidth() - far.width;  // at the old area's right edge
+    far.y = rig.ws.view.area.clientHeight() - far.height;
+    if (c.paused) main.togglePause(nullptr);
+    rig.ws.view.resizeArea(c.w, c.h);
+    ASSERT_EQ(main.engine(), &e) << "the same round goes on";
+    EXPECT_EQ(e.boardWidth(), c.w);
+    EXPECT_EQ(e.boardHeight(), c.h);
+    EXPECT_EQ(rig.ws.view.area.bitmap().width(), c.w) << "the board fills the area: no grey band";
+    EXPECT_EQ(rig.ws.view.area.bitmap().height(), c.h);
+    for (const auto& row : e.pieces())
       for (const TPieceRec& p : row) {
-        const bool turned = (p.Rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
-        EXPECT_GE(p.X, 0);
-        EXPECT_GE(p.Y, 0);
-        EXPECT_LE(p.X + (turned ? p.Height : p.Width), c.w);
-        EXPECT_LE(p.Y + (turned ? p.Width : p.Height), c.h);
+        const bool turned = (p.rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
+        EXPECT_GE(p.x, 0);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.x + (turned ? p.height : p.width), c.w);
+        EXPECT_LE(p.y + (turned ? p.width : p.height), c.h);
       }
-    EXPECT_EQ(e.GamePaused(), c.paused);
+    EXPECT_EQ(e.gamePaused(), c.paused);
     if (c.paused) {
-      EXPECT_EQ(rig.WS.View.Area.Bitmap().Pixel(c.w / 2, c.h / 2), e.Background().Pixel(c.w / 2, c.h / 2));
+      EXPECT_EQ(rig.ws.view.area.bitmap().pixel(c.w / 2, c.h / 2), e.background().pixel(c.w / 2, c.h / 2));
     }
-    rig.WS.View.ResizeArea(c.w, c.h);  // the same size again changes nothing
-    EXPECT_EQ(e.BoardWidth(), c.w);
+    rig.ws.view.resizeArea(c.w, c.h);  // the same size again changes nothing
+    EXPECT_EQ(e.boardWidth(), c.w);
   }
 }
 }  // namespace

@@ -29,79 +29,79 @@ using TLog = std::vector<std::string>;
 
 class TLoggingClip : public ISoundClip {
  public:
-  TLoggingClip(std::unique_ptr<ISoundClip> Inner, std::string Name, TLog& Log)
-      : FInner(std::move(Inner)), FName(std::move(Name)), FLog(Log) {
-    if (FInner)
-      FInner->OnFinished = [this] {
-        FLog.push_back("end " + FName);
-        if (OnFinished) OnFinished();
+  TLoggingClip(std::unique_ptr<ISoundClip> inner, std::string name, TLog& log)
+      : m_inner(std::move(inner)), m_name(std::move(name)), m_log(log) {
+    if (m_inner)
+      m_inner->onFinished = [this] {
+        m_log.push_back("end " + m_name);
+        if (onFinished) onFinished();
       };
   }
-  void Play(bool looped) override {
-    FLog.push_back("play " + FName + (looped ? " looped" : ""));
-    if (FInner) FInner->Play(looped);
-    FPlaying = true;
+  void play(bool looped) override {
+    m_log.push_back("play " + m_name + (looped ? " looped" : ""));
+    if (m_inner) m_inner->play(looped);
+    m_playing = true;
   }
-  void Stop() override {
-    FLog.push_back("stop " + FName);
-    if (FInner) FInner->Stop();
-    FPlaying = false;
+  void stop() override {
+    m_log.push_back("stop " + m_name);
+    if (m_inner) m_inner->stop();
+    m_playing = false;
   }
-  void Pause() override {
-    FLog.push_back("pause " + FName);
-    if (FInner) FInner->Pause();
-    FPlaying = false;
+  void pause() override {
+    m_log.push_back("pause " + m_name);
+    if (m_inner) m_inner->pause();
+    m_playing = false;
   }
-  void Resume() override {
-    if (FInner) FInner->Resume();
+  void resume() override {
+    if (m_inner) m_inner->resume();
   }
-  bool Playing() const override { return FInner ? FInner->Playing() : FPlaying; }
-  bool Paused() const override { return FInner && FInner->Paused(); }
-  int64_t Position() const override { return FInner ? FInner->Position() : 0; }
-  int64_t Length() const override { return FInner ? FInner->Length() : 1000; }
-  void SetPosition(int64_t ms) override {
-    if (FInner) FInner->SetPosition(ms);
+  bool playing() const override { return m_inner ? m_inner->playing() : m_playing; }
+  bool paused() const override { return m_inner && m_inner->paused(); }
+  int64_t position() const override { return m_inner ? m_inner->position() : 0; }
+  int64_t length() const override { return m_inner ? m_inner->length() : 1000; }
+  void setPosition(int64_t ms) override {
+    if (m_inner) m_inner->setPosition(ms);
   }
 
  private:
-  std::unique_ptr<ISoundClip> FInner;
-  std::string FName;
-  TLog& FLog;
-  bool FPlaying = false;
+  std::unique_ptr<ISoundClip> m_inner;
+  std::string m_name;
+  TLog& m_log;
+  bool m_playing = false;
 };
 
 // Names each clip by the file its bytes came from (the bytes as a string are the key). Without an inner
 // device the clips only log.
 class TLoggingDevice : public ISoundDevice {
  public:
-  TLoggingDevice(std::unique_ptr<ISoundDevice> Inner, TLog& Log,
-                 const std::map<std::string, std::string>& Names)
-      : FInner(std::move(Inner)), FLog(Log), FNames(Names) {}
-  void Initialize() override {
-    if (FInner) FInner->Initialize();
+  TLoggingDevice(std::unique_ptr<ISoundDevice> inner, TLog& log,
+                 const std::map<std::string, std::string>& names)
+      : m_inner(std::move(inner)), m_log(log), m_names(names) {}
+  void initialize() override {
+    if (m_inner) m_inner->initialize();
   }
-  bool Initialized() const override { return !FInner || FInner->Initialized(); }
-  std::unique_ptr<ISoundClip> OpenClip(const uint8_t* data, size_t size, TClipFormat format) override {
-    const auto found = FNames.find(std::string(data, data + size));
-    const std::string name = found == FNames.end() ? "unknown clip" : found->second;
-    FLog.push_back("open " + name);
-    std::unique_ptr<ISoundClip> inner = FInner ? FInner->OpenClip(data, size, format) : nullptr;
-    return std::make_unique<TLoggingClip>(std::move(inner), name, FLog);
+  bool initialized() const override { return !m_inner || m_inner->initialized(); }
+  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override {
+    const auto found = m_names.find(std::string(data, data + size));
+    const std::string name = found == m_names.end() ? "unknown clip" : found->second;
+    m_log.push_back("open " + name);
+    std::unique_ptr<ISoundClip> inner = m_inner ? m_inner->openClip(data, size, format) : nullptr;
+    return std::make_unique<TLoggingClip>(std::move(inner), name, m_log);
   }
 
  private:
-  std::unique_ptr<ISoundDevice> FInner;
-  TLog& FLog;
-  const std::map<std::string, std::string>& FNames;
+  std::unique_ptr<ISoundDevice> m_inner;
+  TLog& m_log;
+  const std::map<std::string, std::string>& m_names;
 };
 
 // ---- the demo's sounds ----
 
 struct TDemoSound {
-  uint32_t ID;
-  const char* File;
-  uint8_t FormatCode;  // of the sound-format table
-  int Slot;            // the event that plays it
+  uint32_t id;
+  const char* file;
+  uint8_t formatCode;  // of the sound-format table
+  int slot;            // the event that plays it
 };
 // As the demo package carries them: click, turn, placed piece, win, loss, quit and the music.
 const TDemoSound kDemoSounds[] = {
@@ -109,40 +109,40 @@ const TDemoSound kDemoSounds[] = {
     {5, "lose.wav", 1, 5},  {6, "quit.wav", 1, 4}, {0x100, "music.mid", 2, 0},
 };
 
-Bytes DemoSoundBytes(const std::string& File) {
-  return ReadFileBytes(SourceDir() + "/data/demo/sounds/" + File);
+Bytes demoSoundBytes(const std::string& file) {
+  return readFileBytes(sourceDir() + "/data/demo/sounds/" + file);
 }
-Bytes FixtureSoundBytes(const std::string& File) {
-  return ReadFileBytes(SourceDir() + "/tests/fixtures/sound/" + File);
+Bytes fixtureSoundBytes(const std::string& file) {
+  return readFileBytes(sourceDir() + "/tests/fixtures/sound/" + file);
 }
 
-void AddSound(TJigsawProject2& p, uint32_t ID, const Bytes& Data, uint8_t FormatCode, int Slot) {
+void addSound(TJigsawProject2& p, uint32_t id, const Bytes& data, uint8_t formatCode, int slot) {
   auto sound = std::make_unique<TWaveData>();
-  sound->ID = ID;
-  sound->Name = "sound " + std::to_string(ID);
-  sound->Data.WriteBuffer(Data.data(), int64_t(Data.size()));
-  p.FSounds.push_back(std::move(sound));
-  p.FSoundFormats.Add(ID, FormatCode);
-  if (Slot >= 0) p.FEventSounds[size_t(Slot)].SoundIDs = {ID};
+  sound->id = id;
+  sound->name = "sound " + std::to_string(id);
+  sound->data.writeBuffer(data.data(), int64_t(data.size()));
+  p.sounds.push_back(std::move(sound));
+  p.soundFormats.add(id, formatCode);
+  if (slot >= 0) p.eventSounds[size_t(slot)].soundIDs = {id};
 }
 
 // The demo's sounds and event slots on a one-picture package, with the sound switch as a
 // top-level popup item and the play-again question after a win.
 struct TDemoOptions {
-  bool Music = true;
-  std::string Mp3Music;  // a fixture file that plays as the music instead of the MIDI tune
+  bool music = true;
+  std::string mp3Music;  // a fixture file that plays as the music instead of the MIDI tune
 };
 
-Bytes DemoLikePackage(const TDemoOptions& Options) {
-  return MakePackage(1, [&](TJigsawProject2& p) {
+Bytes demoLikePackage(const TDemoOptions& options) {
+  return makePackage(1, [&](TJigsawProject2& p) {
     for (const TDemoSound& s : kDemoSounds) {
-      const bool music = s.Slot == 0;
-      if (music && (!Options.Music || !Options.Mp3Music.empty())) continue;
-      AddSound(p, s.ID, DemoSoundBytes(s.File), s.FormatCode, s.Slot);
+      const bool music = s.slot == 0;
+      if (music && (!options.music || !options.mp3Music.empty())) continue;
+      addSound(p, s.id, demoSoundBytes(s.file), s.formatCode, s.slot);
     }
-    if (!Options.Mp3Music.empty()) AddSound(p, 7, FixtureSoundBytes(Options.Mp3Music), 4, 0);
-    p.NewMenuItem("mnuSound", "Sound", p.FMenuTree, 1, sidSound, 0, 1);
-    AddScript(p.FWinActions, sidPlayAgainPrompt);
+    if (!options.mp3Music.empty()) addSound(p, 7, fixtureSoundBytes(options.mp3Music), 4, 0);
+    p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, sidSound, 0, 1);
+    addScript(p.winActions, sidPlayAgainPrompt);
   });
 }
 
@@ -156,243 +156,243 @@ class SessionSoundDevice : public ::testing::Test {
 
   SessionSoundDevice() {
     const auto key = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
-    for (const TDemoSound& s : kDemoSounds) names[key(DemoSoundBytes(s.File))] = s.File;
-    names[key(FixtureSoundBytes("tone.mp3"))] = "tone.mp3";
+    for (const TDemoSound& s : kDemoSounds) m_names[key(demoSoundBytes(s.file))] = s.file;
+    m_names[key(fixtureSoundBytes("tone.mp3"))] = "tone.mp3";
   }
 
   enum class TDevice { Real, LogOnly, Failing };
 
   // Starts the game on the package with the media players over a logging device.
-  TfrmMain& Start(const TDemoOptions& Options, TDevice Device) {
-    rig.WriteExe(DemoLikePackage(Options));
-    auto players = MakeMediaSoundPlayers(
-        [this, Device]() -> std::unique_ptr<ISoundDevice> {
+  TfrmMain& start(const TDemoOptions& options, TDevice device) {
+    m_rig.writeExe(demoLikePackage(options));
+    auto players = makeMediaSoundPlayers(
+        [this, device]() -> std::unique_ptr<ISoundDevice> {
           std::unique_ptr<ISoundDevice> inner;
-          if (Device != TDevice::LogOnly) {
-            TSdlSoundOptions options{queue.Poster(), "", kDefaultSoundFont, true};
-            if (Device == TDevice::Failing) options.Driver = "no-such-driver";
-            auto sdlDevice = std::make_unique<TSdlSoundDevice>(std::move(options));
-            sdl = sdlDevice.get();
+          if (device != TDevice::LogOnly) {
+            TSdlSoundOptions soundOptions{m_queue.poster(), "", kDefaultSoundFont, true};
+            if (device == TDevice::Failing) soundOptions.driver = "no-such-driver";
+            auto sdlDevice = std::make_unique<TSdlSoundDevice>(std::move(soundOptions));
+            m_sdl = sdlDevice.get();
             inner = std::move(sdlDevice);
           }
-          return std::make_unique<TLoggingDevice>(std::move(inner), log, names);
+          return std::make_unique<TLoggingDevice>(std::move(inner), m_log, m_names);
         },
-        &rig.WS);
-    TfrmMain& main = rig.Start(std::move(players));
-    if (Device == TDevice::Failing) sdl = nullptr;  // it was dropped when it failed to start
+        &m_rig.ws);
+    TfrmMain& main = m_rig.start(std::move(players));
+    if (device == TDevice::Failing) m_sdl = nullptr;  // it was dropped when it failed to start
     return main;
   }
 
-  int Index(const std::string& Line, int From = 0) const {
-    for (size_t i = size_t(From); i < log.size(); ++i)
-      if (log[i] == Line) return int(i);
+  int index(const std::string& line, int from = 0) const {
+    for (size_t i = size_t(from); i < m_log.size(); ++i)
+      if (m_log[i] == line) return int(i);
     return -1;
   }
-  bool Logged(const std::string& Line) const { return Index(Line) >= 0; }
-  std::vector<std::string> Plays() const {
+  bool logged(const std::string& line) const { return index(line) >= 0; }
+  std::vector<std::string> plays() const {
     std::vector<std::string> plays;
-    for (const std::string& line : log)
+    for (const std::string& line : m_log)
       if (line.rfind("play ", 0) == 0) plays.push_back(line);
     return plays;
   }
 
-  bool Pump(const std::function<bool()>& Done) { return queue.ProcessUntil(Done, 10s); }
-  bool Sounded() const {
-    const TSoundMeter m = sdl->Meter();
-    return m.Frames > 0 && m.Peak > 0.01;
+  bool pump(const std::function<bool()>& done) { return m_queue.processUntil(done, 10s); }
+  bool sounded() const {
+    const TSoundMeter m = m_sdl->meter();
+    return m.frames > 0 && m.peak > 0.01;
   }
   // Lets the audio thread's last reports arrive: pumps until the meter has not moved for 50 ms.
-  void Settle() {
+  void settle() {
     for (int i = 0; i < 40; ++i) {
-      const int64_t before = sdl->Meter().Frames;
-      queue.ProcessUntil([] { return false; }, 50ms);
-      if (sdl->Meter().Frames == before) return;
+      const int64_t before = m_sdl->meter().frames;
+      m_queue.processUntil([] { return false; }, 50ms);
+      if (m_sdl->meter().frames == before) return;
     }
   }
 
   // Declared before the rig, so they outlive the players that use them.
-  TGuiTaskQueue queue;
-  TLog log;
-  std::map<std::string, std::string> names;
-  TSdlSoundDevice* sdl = nullptr;
-  SessionRig rig;
+  TGuiTaskQueue m_queue;
+  TLog m_log;
+  std::map<std::string, std::string> m_names;
+  TSdlSoundDevice* m_sdl = nullptr;
+  SessionRig m_rig;
 };
 
 TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder) {
-  TfrmMain& main = Start({}, TDevice::Real);
-  ASSERT_NE(main.Engine(), nullptr);
-  ASSERT_NE(sdl, nullptr);
-  EXPECT_EQ(sdl->DriverName(), "disk");
+  TfrmMain& main = start({}, TDevice::Real);
+  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(m_sdl, nullptr);
+  EXPECT_EQ(m_sdl->driverName(), "disk");
   // One player per package sound, the music looping from the round's start.
-  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(Logged(std::string("open ") + s.File)) << s.File;
-  EXPECT_EQ(Plays(), std::vector<std::string>{"play music.mid looped"});
-  EXPECT_TRUE(Pump([&] { return Sounded(); })) << "the music is heard";
+  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
+  EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
+  EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard";
 
-  rig.SolveAllBut(0, 0);
-  log.clear();
-  ASSERT_TRUE(rig.DropPiece(0, 0));
-  EXPECT_EQ(Plays(), (std::vector<std::string>{"play click.wav", "play place.wav"}));
+  m_rig.solveAllBut(0, 0);
+  m_log.clear();
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  EXPECT_EQ(plays(), (std::vector<std::string>{"play click.wav", "play place.wav"}));
 
-  rig.WS.Answer(haNo);  // "Play again?"
-  rig.WS.RunPosted();
-  const int place = Index("play place.wav");
-  const int musicStop = Index("stop music.mid", place);
-  const int win = Index("play win.wav", place);
+  m_rig.ws.answer(haNo);  // "Play again?"
+  m_rig.ws.runPosted();
+  const int place = index("play place.wav");
+  const int musicStop = index("stop music.mid", place);
+  const int win = index("play win.wav", place);
   EXPECT_LT(place, musicStop);
   EXPECT_LT(musicStop, win) << "the music stops before the win sounds";
-  EXPECT_EQ(Index("play music.mid looped", place), -1) << "no music after the win";
-  EXPECT_EQ(rig.WS.MessageTexts().back(), "Play again?");
+  EXPECT_EQ(index("play music.mid looped", place), -1) << "no music after the win";
+  EXPECT_EQ(m_rig.ws.messageTexts().back(), "Play again?");
   // The window closes without the question, but with its cue.
-  EXPECT_GT(Index("play quit.wav", win), win);
-  EXPECT_TRUE(Pump([&] { return Logged("end win.wav"); })) << "the win sound plays to its end";
+  EXPECT_GT(index("play quit.wav", win), win);
+  EXPECT_TRUE(pump([&] { return logged("end win.wav"); })) << "the win sound plays to its end";
 }
 
 TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) {
-  rig.WS.View.ReportsPaints = true;
-  TfrmMain& main = Start({}, TDevice::Real);
-  ASSERT_NE(main.Engine(), nullptr);
-  EXPECT_EQ(sdl, nullptr) << "the device opened before the board was on the screen";
-  EXPECT_TRUE(log.empty());
-  rig.WS.RunPosted();
-  EXPECT_EQ(sdl, nullptr) << "nothing but the frame starts the sounds";
+  m_rig.ws.view.reportsPaints = true;
+  TfrmMain& main = start({}, TDevice::Real);
+  ASSERT_NE(main.engine(), nullptr);
+  EXPECT_EQ(m_sdl, nullptr) << "the device opened before the board was on the screen";
+  EXPECT_TRUE(m_log.empty());
+  m_rig.ws.runPosted();
+  EXPECT_EQ(m_sdl, nullptr) << "nothing but the frame starts the sounds";
 
-  rig.WS.View.Painted();
-  EXPECT_EQ(sdl, nullptr) << "not inside the paint";
-  rig.WS.RunPosted();
-  ASSERT_NE(sdl, nullptr);
-  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(Logged(std::string("open ") + s.File)) << s.File;
-  EXPECT_EQ(Plays(), std::vector<std::string>{"play music.mid looped"});
-  EXPECT_TRUE(Pump([&] { return Sounded(); })) << "the music is heard";
+  m_rig.ws.view.painted();
+  EXPECT_EQ(m_sdl, nullptr) << "not inside the paint";
+  m_rig.ws.runPosted();
+  ASSERT_NE(m_sdl, nullptr);
+  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
+  EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
+  EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard";
 
   // Later frames open nothing again.
-  log.clear();
-  rig.WS.View.Painted();
-  rig.WS.RunPosted();
-  EXPECT_TRUE(log.empty());
+  m_log.clear();
+  m_rig.ws.view.painted();
+  m_rig.ws.runPosted();
+  EXPECT_TRUE(m_log.empty());
 }
 
 TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
-  rig.WS.View.ReportsPaints = true;
-  TfrmMain& main = Start({}, TDevice::LogOnly);
-  ASSERT_NE(main.Engine(), nullptr);
-  EXPECT_TRUE(log.empty());
-  rig.SolveAllBut(0, 0);
-  ASSERT_TRUE(rig.DropPiece(0, 0));
-  EXPECT_TRUE(Logged("open music.mid"));
+  m_rig.ws.view.reportsPaints = true;
+  TfrmMain& main = start({}, TDevice::LogOnly);
+  ASSERT_NE(main.engine(), nullptr);
+  EXPECT_TRUE(m_log.empty());
+  m_rig.solveAllBut(0, 0);
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  EXPECT_TRUE(logged("open music.mid"));
   // The waiting music starts as the sounds open, then the click sounds.
-  EXPECT_EQ(Plays(), (std::vector<std::string>{"play music.mid looped", "play click.wav", "play place.wav"}));
+  EXPECT_EQ(plays(), (std::vector<std::string>{"play music.mid looped", "play click.wav", "play place.wav"}));
 }
 
 TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
   // Without music only the event sounds make the meter move.
-  TfrmMain& main = Start({.Music = false, .Mp3Music = ""}, TDevice::Real);
-  ASSERT_NE(main.Engine(), nullptr);
-  Settle();
-  sdl->ResetMeter();
-  rig.SolveAllBut(0, 0);
-  ASSERT_TRUE(rig.DropPiece(0, 0));
-  ASSERT_TRUE(Pump([&] { return Logged("end place.wav"); }));
-  Settle();
-  EXPECT_TRUE(Sounded()) << "the placed piece";
-  EXPECT_GE(sdl->Meter().Frames, 44100 * 14 / 100) << "as long as the clip (0.15 s)";
+  TfrmMain& main = start({.music = false, .mp3Music = ""}, TDevice::Real);
+  ASSERT_NE(main.engine(), nullptr);
+  settle();
+  m_sdl->resetMeter();
+  m_rig.solveAllBut(0, 0);
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  ASSERT_TRUE(pump([&] { return logged("end place.wav"); }));
+  settle();
+  EXPECT_TRUE(sounded()) << "the placed piece";
+  EXPECT_GE(m_sdl->meter().frames, 44100 * 14 / 100) << "as long as the clip (0.15 s)";
 
-  sdl->ResetMeter();
-  rig.WS.Answer(haNo);
-  rig.WS.RunPosted();
-  ASSERT_TRUE(Pump([&] { return Logged("end win.wav"); }));
-  Settle();
-  EXPECT_TRUE(Sounded()) << "the win";
-  EXPECT_GE(sdl->Meter().Frames, 44100 * 7 / 10) << "as long as the clip (0.78 s)";
+  m_sdl->resetMeter();
+  m_rig.ws.answer(haNo);
+  m_rig.ws.runPosted();
+  ASSERT_TRUE(pump([&] { return logged("end win.wav"); }));
+  settle();
+  EXPECT_TRUE(sounded()) << "the win";
+  EXPECT_GE(m_sdl->meter().frames, 44100 * 7 / 10) << "as long as the clip (0.78 s)";
 }
 
 TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
-  TfrmMain& main = Start({}, TDevice::Real);
-  ASSERT_NE(main.Engine(), nullptr);
-  ASSERT_TRUE(Pump([&] { return Sounded(); }));
-  const int32_t item = rig.WS.View.FindItem("Sound", true)->Handle;
+  TfrmMain& main = start({}, TDevice::Real);
+  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_TRUE(pump([&] { return sounded(); }));
+  const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
 
-  log.clear();
-  rig.WS.View.ClickMenu(item);
-  EXPECT_FALSE(main.SoundEnabled());
-  EXPECT_TRUE(rig.WS.View.Checked.at(item)) << "checked while the sound is off";
-  EXPECT_TRUE(Logged("stop music.mid"));
+  m_log.clear();
+  m_rig.ws.view.clickMenu(item);
+  EXPECT_FALSE(main.soundEnabled());
+  EXPECT_TRUE(m_rig.ws.view.checked.at(item)) << "checked while the sound is off";
+  EXPECT_TRUE(logged("stop music.mid"));
   // Every wave player is stopped with it.
   for (const char* wave : {"click.wav", "place.wav", "win.wav", "quit.wav"})
-    EXPECT_TRUE(Logged(std::string("stop ") + wave)) << wave;
+    EXPECT_TRUE(logged(std::string("stop ") + wave)) << wave;
 
   // Clicks and joins make no sound while it is off.
-  Settle();
-  sdl->ResetMeter();
-  rig.SolveAllBut(0, 0);
-  ASSERT_TRUE(rig.DropPiece(0, 0));
-  EXPECT_TRUE(Plays().empty());
-  Settle();
-  EXPECT_EQ(sdl->Meter().Frames, 0);
+  settle();
+  m_sdl->resetMeter();
+  m_rig.solveAllBut(0, 0);
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  EXPECT_TRUE(plays().empty());
+  settle();
+  EXPECT_EQ(m_sdl->meter().frames, 0);
 
-  rig.WS.View.ClickMenu(item);
-  EXPECT_TRUE(main.SoundEnabled());
-  EXPECT_FALSE(rig.WS.View.Checked.at(item));
-  EXPECT_EQ(Plays(), std::vector<std::string>{"play music.mid looped"});
-  EXPECT_TRUE(Pump([&] { return Sounded(); })) << "the music is heard again";
+  m_rig.ws.view.clickMenu(item);
+  EXPECT_TRUE(main.soundEnabled());
+  EXPECT_FALSE(m_rig.ws.view.checked.at(item));
+  EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
+  EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard again";
 }
 
 TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
-  TfrmMain& main = Start({}, TDevice::LogOnly);
-  const int32_t item = rig.WS.View.FindItem("Sound", true)->Handle;
-  rig.WS.View.ClickMenu(item);
-  ASSERT_FALSE(main.SoundEnabled());
-  log.clear();
-  main.NewGame();
+  TfrmMain& main = start({}, TDevice::LogOnly);
+  const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
+  m_rig.ws.view.clickMenu(item);
+  ASSERT_FALSE(main.soundEnabled());
+  m_log.clear();
+  main.newGame();
   // The package's setting is on again, so the new round's music plays; the mark was not touched.
-  EXPECT_TRUE(main.SoundEnabled());
-  EXPECT_EQ(Plays(), std::vector<std::string>{"play music.mid looped"});
-  EXPECT_TRUE(rig.WS.View.FindItem("Sound", true)->Checked);
+  EXPECT_TRUE(main.soundEnabled());
+  EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
+  EXPECT_TRUE(m_rig.ws.view.findItem("Sound", true)->checked);
 }
 
 TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
-  TfrmMain& main = Start({.Music = true, .Mp3Music = "tone.mp3"}, TDevice::Real);
-  ASSERT_NE(main.Engine(), nullptr);
+  TfrmMain& main = start({.music = true, .mp3Music = "tone.mp3"}, TDevice::Real);
+  ASSERT_NE(main.engine(), nullptr);
   // MP3 clips open only once their player has a window; the music then starts again at every end.
-  ASSERT_TRUE(Logged("open tone.mp3"));
-  ASSERT_TRUE(Logged("play tone.mp3"));
-  ASSERT_TRUE(Pump([&] { return Logged("end tone.mp3"); }));
-  const int end = Index("end tone.mp3");
-  EXPECT_GT(Index("play tone.mp3", end), end);
-  EXPECT_TRUE(Pump([&] { return Sounded(); }));
+  ASSERT_TRUE(logged("open tone.mp3"));
+  ASSERT_TRUE(logged("play tone.mp3"));
+  ASSERT_TRUE(pump([&] { return logged("end tone.mp3"); }));
+  const int end = index("end tone.mp3");
+  EXPECT_GT(index("play tone.mp3", end), end);
+  EXPECT_TRUE(pump([&] { return sounded(); }));
 }
 
 TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
-  TfrmMain& main = Start({}, TDevice::Failing);
-  ASSERT_NE(main.Engine(), nullptr);
-  const uint32_t round = main.RoundNumber();
-  rig.SolveAllBut(0, 0);
-  ASSERT_TRUE(rig.DropPiece(0, 0));
-  rig.WS.Answer(haYes);  // "Play again?"
-  rig.WS.RunPosted();
-  rig.WS.View.ClickMenu(rig.WS.View.FindItem("Sound", true)->Handle);
-  rig.WS.View.ClickMenu(rig.WS.View.FindItem("Sound", true)->Handle);
-  EXPECT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Play again?"});
-  EXPECT_EQ(main.RoundNumber(), round + 1) << "the next round started";
-  EXPECT_TRUE(log.empty()) << "no clip was opened";
+  TfrmMain& main = start({}, TDevice::Failing);
+  ASSERT_NE(main.engine(), nullptr);
+  const uint32_t round = main.roundNumber();
+  m_rig.solveAllBut(0, 0);
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  m_rig.ws.answer(haYes);  // "Play again?"
+  m_rig.ws.runPosted();
+  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
+  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Play again?"});
+  EXPECT_EQ(main.roundNumber(), round + 1) << "the next round started";
+  EXPECT_TRUE(m_log.empty()) << "no clip was opened";
 }
 
 TEST_F(SessionSoundDevice, TheGamesPlayersOpenTheSoundDeviceForTheRound) {
-  rig.WriteExe(DemoLikePackage({}));
+  m_rig.writeExe(demoLikePackage({}));
   // As the game makes them, with the device linked in instead of from its module.
-  TfrmMain& main = rig.Start(MakeMediaSoundPlayers(
-      [post = queue.Poster()] {
+  TfrmMain& main = m_rig.start(makeMediaSoundPlayers(
+      [post = m_queue.poster()] {
         TSdlSoundOptions options;
-        options.Post = post;
+        options.post = post;
         return std::make_unique<TSdlSoundDevice>(std::move(options));
       },
-      &rig.WS));
-  ASSERT_NE(main.Engine(), nullptr);
-  std::shared_ptr<TMixerSession> mixer = TMixerSession::Current();
+      &m_rig.ws));
+  ASSERT_NE(main.engine(), nullptr);
+  std::shared_ptr<TMixerSession> mixer = TMixerSession::current();
   ASSERT_NE(mixer, nullptr);
-  EXPECT_EQ(mixer->Driver(), "disk");
+  EXPECT_EQ(mixer->driver(), "disk");
   EXPECT_TRUE(Mix_PlayingMusic()) << "the music plays";
   std::weak_ptr<TMixerSession> held = mixer;
-  rig.Stop();
+  m_rig.stop();
   EXPECT_FALSE(Mix_PlayingMusic()) << "and stops with the window";
   mixer.reset();
   EXPECT_TRUE(held.expired()) << "the device goes with the players";

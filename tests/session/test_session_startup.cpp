@@ -19,103 +19,103 @@ namespace {
 
 TEST(SessionStartup, AppendedPackageWinsOverArguments) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
+  rig.writeExe(makePackage(1));
   // An argument naming something that is not a package at all: it must not be read.
-  rig.WritePackageFile({'n', 'o', 'p', 'e'});
-  TfrmMain& main = rig.Start();
+  rig.writePackageFile({'n', 'o', 'p', 'e'});
+  TfrmMain& main = rig.start();
 
-  ASSERT_NE(main.Project(), nullptr);
-  EXPECT_TRUE(main.PackageInExe());
-  ASSERT_NE(main.Engine(), nullptr) << "the single picture starts without the chooser";
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkChooseBitmap).empty());
-  EXPECT_TRUE(rig.WS.Messages.empty()) << rig.WS.Messages[0].Text;
-  EXPECT_EQ(rig.WS.View.Caption(), "Test Puzzle");
-  EXPECT_EQ(rig.WS.ApplicationTitle(), "Test Puzzle");
-  EXPECT_TRUE(rig.WS.View.Visible());
-  EXPECT_FALSE(rig.WS.Terminated());
-  EXPECT_EQ(rig.WS.View.StatusPanelText(0), std::to_string(main.Engine()->PiecesLeft()));
-  EXPECT_EQ(rig.WS.View.StatusPanelText(1), std::to_string(main.Engine()->PiecesTotal()));
+  ASSERT_NE(main.project(), nullptr);
+  EXPECT_TRUE(main.packageInExe());
+  ASSERT_NE(main.engine(), nullptr) << "the single picture starts without the chooser";
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkChooseBitmap).empty());
+  EXPECT_TRUE(rig.ws.messages.empty()) << rig.ws.messages[0].text;
+  EXPECT_EQ(rig.ws.view.caption(), "Test Puzzle");
+  EXPECT_EQ(rig.ws.applicationTitle(), "Test Puzzle");
+  EXPECT_TRUE(rig.ws.view.visible());
+  EXPECT_FALSE(rig.ws.terminated());
+  EXPECT_EQ(rig.ws.view.statusPanelText(0), std::to_string(main.engine()->piecesLeft()));
+  EXPECT_EQ(rig.ws.view.statusPanelText(1), std::to_string(main.engine()->piecesTotal()));
   // The cut ran under the progress window, which reported its way to the last piece.
-  ASSERT_FALSE(rig.WS.ProgressSeen.empty());
-  EXPECT_EQ(rig.WS.ProgressSeen.back().at("Position"), rig.WS.ProgressSeen.back().at("Max"));
-  EXPECT_GT(rig.WS.ProcessMessagesCalls, 0);
+  ASSERT_FALSE(rig.ws.progressSeen.empty());
+  EXPECT_EQ(rig.ws.progressSeen.back().at("Position"), rig.ws.progressSeen.back().at("Max"));
+  EXPECT_GT(rig.ws.processMessagesCalls, 0);
 }
 
 TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
   SessionRig rig;
-  const Bytes package = MakePackage(2, [](TJigsawProject2& p) {
+  const Bytes package = makePackage(2, [](TJigsawProject2& p) {
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16};
-    p.FIcon.WriteBuffer(icon.data(), int64_t(icon.size()));
+    p.icon.writeBuffer(icon.data(), int64_t(icon.size()));
   });
   TExtJigsawImages images;
-  TExtJigsawImage& image = images.Add();
-  image.SetImageID(1);
-  image.SetImgFormat(ifJPEG);
-  const Bytes jpeg = TestJpeg(80, 60, 5);
-  image.Stream().WriteBuffer(jpeg.data(), int64_t(jpeg.size()));
+  TExtJigsawImage& image = images.add();
+  image.setImageId(1);
+  image.setImgFormat(ifJPEG);
+  const Bytes jpeg = testJpeg(80, 60, 5);
+  image.stream().writeBuffer(jpeg.data(), int64_t(jpeg.size()));
   TMemoryStream extra;
-  images.SaveToStream(extra);
-  WriteExtraTrailer(extra, uint32_t(extra.Size()));
-  extra.SetPosition(0);
+  images.saveToStream(extra);
+  writeExtraTrailer(extra, uint32_t(extra.size()));
+  extra.setPosition(0);
   const Bytes stub = {0x7F, 'E', 'L', 'F'};
   TMemoryStream source(stub), target, pkg(package);
-  ASSERT_TRUE(WriteExecutable(source, target, pkg, extra));
-  WriteFileBytes(rig.WS.ExePath, target.Bytes());
+  ASSERT_TRUE(writeExecutable(source, target, pkg, extra));
+  writeFileBytes(rig.ws.exePath, target.bytes());
 
-  TfrmMain& main = rig.Start();
-  ASSERT_NE(main.Project(), nullptr);
-  EXPECT_EQ(main.PlayablePictures().size(), 1u);
-  EXPECT_TRUE(rig.WS.DialogsOf(TDialogKind::dkChooseBitmap).empty());
-  EXPECT_EQ(main.RoundPicture().Width(), 80);
-  EXPECT_EQ(rig.WS.AppIcon, (Bytes{0, 0, 1, 0, 1, 0, 16, 16}));
-  EXPECT_EQ(rig.WS.View.Icon, rig.WS.AppIcon);
+  TfrmMain& main = rig.start();
+  ASSERT_NE(main.project(), nullptr);
+  EXPECT_EQ(main.playablePictures().size(), 1u);
+  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkChooseBitmap).empty());
+  EXPECT_EQ(main.roundPicture().width(), 80);
+  EXPECT_EQ(rig.ws.appIcon, (Bytes{0, 0, 1, 0, 1, 0, 16, 16}));
+  EXPECT_EQ(rig.ws.view.icon, rig.ws.appIcon);
 }
 
 TEST(SessionStartup, SplashStaysUntilTheFirstCutIsDone) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { p.FSplash.SetJpegData(TestJpeg(90, 70)); }));
-  TfrmMain& main = rig.Start();
-  ASSERT_EQ(rig.WS.WindowsShown, std::vector<TDialogKind>{TDialogKind::dkAbout}) << "no progress window under it";
-  EXPECT_GT(rig.WS.ProcessMessagesCalls, 1);
-  EXPECT_TRUE(rig.WS.ProgressSeen.empty());
-  main.NewGame();
-  EXPECT_EQ(rig.WS.WindowsShown.back(), TDialogKind::dkProgress) << "later rounds show the progress";
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.splash.setJpegData(testJpeg(90, 70)); }));
+  TfrmMain& main = rig.start();
+  ASSERT_EQ(rig.ws.windowsShown, std::vector<TDialogKind>{TDialogKind::dkAbout}) << "no progress window under it";
+  EXPECT_GT(rig.ws.processMessagesCalls, 1);
+  EXPECT_TRUE(rig.ws.progressSeen.empty());
+  main.newGame();
+  EXPECT_EQ(rig.ws.windowsShown.back(), TDialogKind::dkProgress) << "later rounds show the progress";
 }
 
 TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  rig.Start();
-  rig.Stop();
+  rig.writeExe(makePackage(1));
+  rig.start();
+  rig.stop();
   TScriptItem exit;
-  exit.SetID(sidExit);
-  exit.Execute();
-  EXPECT_TRUE(rig.WS.Messages.empty());
+  exit.setId(sidExit);
+  exit.execute();
+  EXPECT_TRUE(rig.ws.messages.empty());
 }
 
 TEST(SessionStartup, PackageFileFromFirstArgument) {
   SessionRig rig;
-  rig.WriteExe();
-  rig.WritePackageFile(MakePackage(1));
-  TfrmMain& main = rig.Start();
-  ASSERT_NE(main.Project(), nullptr);
-  EXPECT_FALSE(main.PackageInExe());
-  EXPECT_NE(main.Engine(), nullptr);
-  EXPECT_EQ(main.HTMLBaseDir(false), rig.Dir.Path() + "/");
+  rig.writeExe();
+  rig.writePackageFile(makePackage(1));
+  TfrmMain& main = rig.start();
+  ASSERT_NE(main.project(), nullptr);
+  EXPECT_FALSE(main.packageInExe());
+  EXPECT_NE(main.engine(), nullptr);
+  EXPECT_EQ(main.htmlBaseDir(false), rig.dir.path() + "/");
 }
 
 TEST(SessionStartup, NoPackageAndNoArgumentEndsSilently) {
   SessionRig rig;
-  rig.WriteExe();
-  TfrmMain& main = rig.Start();
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_EQ(main.Project(), nullptr);
-  EXPECT_TRUE(rig.WS.Messages.empty());
-  EXPECT_TRUE(rig.WS.Dialogs.empty());
-  EXPECT_FALSE(rig.WS.View.Visible());
-  EXPECT_TRUE(rig.WS.Unreadable.empty());
-  rig.Stop();
-  EXPECT_FALSE(FileExists(rig.HighScoreFile())) << "without a project nothing is written";
+  rig.writeExe();
+  TfrmMain& main = rig.start();
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_EQ(main.project(), nullptr);
+  EXPECT_TRUE(rig.ws.messages.empty());
+  EXPECT_TRUE(rig.ws.dialogs.empty());
+  EXPECT_FALSE(rig.ws.view.visible());
+  EXPECT_TRUE(rig.ws.unreadable.empty());
+  rig.stop();
+  EXPECT_FALSE(fileExists(rig.highScoreFile())) << "without a project nothing is written";
 }
 
 struct BadPackageCase {
@@ -124,7 +124,7 @@ struct BadPackageCase {
 };
 
 TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
-  Bytes notAProject = MakePackage(1);
+  Bytes notAProject = makePackage(1);
   notAProject.resize(notAProject.size() / 2);  // the body ends early
   const BadPackageCase cases[] = {
       {"garbage", Bytes(64, 0x41)},
@@ -134,57 +134,57 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
   for (const BadPackageCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe();
+    rig.writeExe();
     if (c.package.empty())
-      rig.WS.Args = {rig.Dir.File("absent.jig")};
+      rig.ws.args = {rig.dir.file("absent.jig")};
     else
-      rig.WritePackageFile(c.package);
-    TfrmMain& main = rig.Start();
-    ASSERT_EQ(rig.WS.Messages.size(), 1u);
-    EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
-    EXPECT_FALSE(rig.WS.Messages[0].Text.empty());
-    EXPECT_EQ(rig.WS.Unreadable, std::vector<std::string>{rig.WS.Messages[0].Text}) << "for the exit status";
-    EXPECT_EQ(main.Project(), nullptr);
-    EXPECT_EQ(main.Engine(), nullptr);
-    EXPECT_FALSE(rig.WS.Terminated());
-    EXPECT_TRUE(rig.WS.View.Visible());
+      rig.writePackageFile(c.package);
+    TfrmMain& main = rig.start();
+    ASSERT_EQ(rig.ws.messages.size(), 1u);
+    EXPECT_EQ(rig.ws.messages[0].type, hmError);
+    EXPECT_FALSE(rig.ws.messages[0].text.empty());
+    EXPECT_EQ(rig.ws.unreadable, std::vector<std::string>{rig.ws.messages[0].text}) << "for the exit status";
+    EXPECT_EQ(main.project(), nullptr);
+    EXPECT_EQ(main.engine(), nullptr);
+    EXPECT_FALSE(rig.ws.terminated());
+    EXPECT_TRUE(rig.ws.view.visible());
 
-    rig.WS.Answer(haYes);
-    EXPECT_TRUE(rig.WS.View.ClickCloseBox());
-    EXPECT_EQ(rig.WS.Messages.back().Text, "Quit Tovimar Jigsaw?");
-    rig.Stop();
-    EXPECT_FALSE(FileExists(rig.HighScoreFile()));
+    rig.ws.answer(haYes);
+    EXPECT_TRUE(rig.ws.view.clickCloseBox());
+    EXPECT_EQ(rig.ws.messages.back().text, "Quit Tovimar Jigsaw?");
+    rig.stop();
+    EXPECT_FALSE(fileExists(rig.highScoreFile()));
   }
 }
 
 TEST(SessionStartup, InvalidFormatMessageIsTheReadersOwn) {
   SessionRig rig;
-  rig.WriteExe();
+  rig.writeExe();
   // The player sees the reader's own message, whatever it says.
   TJigsawProject2 probe;
   std::string expected;
   const Bytes garbage(64, 0x41);
   try {
     TMemoryStream s(garbage);
-    probe.LoadFromStream(s);
+    probe.loadFromStream(s);
   } catch (const Exception& e) {
-    expected = e.Message();
+    expected = e.message();
   }
-  rig.WritePackageFile(garbage);
-  rig.Start();
-  ASSERT_EQ(rig.WS.Messages.size(), 1u);
-  EXPECT_EQ(rig.WS.Messages[0].Text, expected);
+  rig.writePackageFile(garbage);
+  rig.start();
+  ASSERT_EQ(rig.ws.messages.size(), 1u);
+  EXPECT_EQ(rig.ws.messages[0].text, expected);
 }
 
 TEST(SessionStartup, PackageWithoutPicturesEnds) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(0));
-  rig.Start();
-  ASSERT_EQ(rig.WS.MessageTexts(), std::vector<std::string>{"Project doesn't contain any bitmap."});
-  EXPECT_EQ(rig.WS.Messages[0].Type, hmError);
-  EXPECT_EQ(rig.WS.Unreadable, rig.WS.MessageTexts()) << "an unplayable package ends with a failure status";
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_EQ(rig.Main->Engine(), nullptr);
+  rig.writeExe(makePackage(0));
+  rig.start();
+  ASSERT_EQ(rig.ws.messageTexts(), std::vector<std::string>{"Project doesn't contain any bitmap."});
+  EXPECT_EQ(rig.ws.messages[0].type, hmError);
+  EXPECT_EQ(rig.ws.unreadable, rig.ws.messageTexts()) << "an unplayable package ends with a failure status";
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_EQ(rig.main->engine(), nullptr);
 }
 
 struct QuitCase {
@@ -203,41 +203,41 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
   for (const QuitCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1));
-    TfrmMain& main = rig.Start();
-    if (c.paused) main.TogglePause(nullptr);
-    ASSERT_EQ(main.Engine()->GamePaused(), c.paused);
+    rig.writeExe(makePackage(1));
+    TfrmMain& main = rig.start();
+    if (c.paused) main.togglePause(nullptr);
+    ASSERT_EQ(main.engine()->gamePaused(), c.paused);
 
-    rig.WS.Answer(c.answer);
-    bool paused_during_question = false;
+    rig.ws.answer(c.answer);
+    bool pausedDuringQuestion = false;
     const bool closed = [&] {
       bool canClose = true;
-      main.FormCloseQuery(nullptr, canClose);
-      paused_during_question = main.Engine()->GamePaused();
+      main.formCloseQuery(nullptr, canClose);
+      pausedDuringQuestion = main.engine()->gamePaused();
       return canClose;
     }();
-    EXPECT_EQ(rig.WS.Messages.back().Text, "Quit Test Puzzle?");
-    EXPECT_EQ(rig.WS.Messages.back().Type, hmConfirmation);
+    EXPECT_EQ(rig.ws.messages.back().text, "Quit Test Puzzle?");
+    EXPECT_EQ(rig.ws.messages.back().type, hmConfirmation);
     EXPECT_EQ(closed, c.answer == haYes);
-    EXPECT_EQ(paused_during_question, c.paused) << "the round is paused only while asking";
-    EXPECT_EQ(main.Engine()->GamePaused(), c.paused);
-    EXPECT_FALSE(main.ExitRequested());
+    EXPECT_EQ(pausedDuringQuestion, c.paused) << "the round is paused only while asking";
+    EXPECT_EQ(main.engine()->gamePaused(), c.paused);
+    EXPECT_FALSE(main.exitRequested());
   }
 }
 
 TEST(SessionStartup, EscapeAndCloseBoxAskFirst) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  rig.Start();
-  rig.WS.Answer(haNo);
-  rig.WS.View.PressKey(vkEscape);
-  EXPECT_FALSE(rig.WS.Terminated());
-  EXPECT_FALSE(rig.WS.View.Closed);
-  rig.WS.Answer(haYes);
-  rig.WS.View.PressKey(vkEscape);
-  EXPECT_TRUE(rig.WS.Terminated());
-  EXPECT_TRUE(rig.WS.View.Closed);
-  EXPECT_EQ(rig.WS.MessageTexts(), (std::vector<std::string>{"Quit Test Puzzle?", "Quit Test Puzzle?"}));
+  rig.writeExe(makePackage(1));
+  rig.start();
+  rig.ws.answer(haNo);
+  rig.ws.view.pressKey(vkEscape);
+  EXPECT_FALSE(rig.ws.terminated());
+  EXPECT_FALSE(rig.ws.view.closed);
+  rig.ws.answer(haYes);
+  rig.ws.view.pressKey(vkEscape);
+  EXPECT_TRUE(rig.ws.terminated());
+  EXPECT_TRUE(rig.ws.view.closed);
+  EXPECT_EQ(rig.ws.messageTexts(), (std::vector<std::string>{"Quit Test Puzzle?", "Quit Test Puzzle?"}));
 }
 
 struct TempSwitchCase {
@@ -256,16 +256,16 @@ TEST(SessionStartup, TemporaryPackageSwitch) {
   for (const TempSwitchCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe();
-    const std::string package = rig.WritePackageFile(MakePackage(1), c.extra);
-    const std::string neighbour = rig.Dir.File("neighbour.jig");
-    WriteFileBytes(neighbour, {1, 2, 3});
-    rig.Start();
-    rig.Stop();
-    EXPECT_EQ(FileExists(package), !c.deleted);
-    EXPECT_TRUE(FileExists(neighbour));
-    EXPECT_TRUE(FileExists(rig.WS.ExePath));
-    EXPECT_TRUE(FileExists(rig.HighScoreFile())) << "scores are written before the package goes";
+    rig.writeExe();
+    const std::string package = rig.writePackageFile(makePackage(1), c.extra);
+    const std::string neighbour = rig.dir.file("neighbour.jig");
+    writeFileBytes(neighbour, {1, 2, 3});
+    rig.start();
+    rig.stop();
+    EXPECT_EQ(fileExists(package), !c.deleted);
+    EXPECT_TRUE(fileExists(neighbour));
+    EXPECT_TRUE(fileExists(rig.ws.exePath));
+    EXPECT_TRUE(fileExists(rig.highScoreFile())) << "scores are written before the package goes";
   }
 }
 
@@ -282,40 +282,40 @@ struct TempSpellingCase {
 
 TEST(SessionStartup, TemporaryPackageIsTheFileThatWasRead) {
   const auto packageAsExe = [](SessionRig& rig, const std::string& spelling) {
-    WriteFileBytes(rig.WS.ExePath, MakePackage(1));
+    writeFileBytes(rig.ws.exePath, makePackage(1));
     return spelling;
   };
   const TempSpellingCase cases[] = {
-      {"the package", [](SessionRig& rig) { return rig.WritePackageFile(MakePackage(1)); }, nullptr, true},
+      {"the package", [](SessionRig& rig) { return rig.writePackageFile(makePackage(1)); }, nullptr, true},
       {"the executable as ./NAME, it being a package file",
-       [&](SessionRig& rig) { return packageAsExe(rig, rig.Dir.Path() + "/./game"); }, nullptr, false},
+       [&](SessionRig& rig) { return packageAsExe(rig, rig.dir.path() + "/./game"); }, nullptr, false},
       {"the executable through a symlink",
        [&](SessionRig& rig) {
-         EXPECT_EQ(::symlink("game", rig.Dir.File("alias").c_str()), 0);
-         return packageAsExe(rig, rig.Dir.File("alias"));
+         EXPECT_EQ(::symlink("game", rig.dir.file("alias").c_str()), 0);
+         return packageAsExe(rig, rig.dir.file("alias"));
        },
        nullptr, false},
       {"the executable through a hard link",
        [&](SessionRig& rig) {
          packageAsExe(rig, "");
-         EXPECT_EQ(::link(rig.WS.ExePath.c_str(), rig.Dir.File("hard").c_str()), 0);
-         return rig.Dir.File("hard");
+         EXPECT_EQ(::link(rig.ws.exePath.c_str(), rig.dir.file("hard").c_str()), 0);
+         return rig.dir.file("hard");
        },
        nullptr, false},
       {"an executable carrying its package, named as the argument",
        [](SessionRig& rig) {
-         rig.WriteExe(MakePackage(1));
-         rig.WritePackageFile(MakePackage(1));
-         return rig.Dir.Path() + "/../" + ExtractFileName(rig.Dir.Path()) + "/game";
+         rig.writeExe(makePackage(1));
+         rig.writePackageFile(makePackage(1));
+         return rig.dir.path() + "/../" + extractFileName(rig.dir.path()) + "/game";
        },
        nullptr, false},
-      {"a file that is not a package", [](SessionRig& rig) { return rig.WritePackageFile({'n', 'o', 'p', 'e'}); },
+      {"a file that is not a package", [](SessionRig& rig) { return rig.writePackageFile({'n', 'o', 'p', 'e'}); },
        nullptr, false},
       {"a package replaced by another file while playing",
-       [](SessionRig& rig) { return rig.WritePackageFile(MakePackage(1)); },
+       [](SessionRig& rig) { return rig.writePackageFile(makePackage(1)); },
        [](SessionRig& rig) {
-         WriteFileBytes(rig.Dir.File("other"), {1, 2, 3});
-         EXPECT_EQ(::rename(rig.Dir.File("other").c_str(), rig.Dir.File("puzzle.jig").c_str()), 0);
+         writeFileBytes(rig.dir.file("other"), {1, 2, 3});
+         EXPECT_EQ(::rename(rig.dir.file("other").c_str(), rig.dir.file("puzzle.jig").c_str()), 0);
        },
        false},
   };
@@ -323,34 +323,34 @@ TEST(SessionStartup, TemporaryPackageIsTheFileThatWasRead) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     const std::string argument = c.make(rig);
-    rig.WS.Args = {argument, "-T"};
-    if (!FileExists(rig.WS.ExePath)) rig.WriteExe();
-    const Bytes exeBefore = ReadFileBytes(rig.WS.ExePath);
-    const bool existed = FileExists(argument);
-    rig.Start();
+    rig.ws.args = {argument, "-T"};
+    if (!fileExists(rig.ws.exePath)) rig.writeExe();
+    const Bytes exeBefore = readFileBytes(rig.ws.exePath);
+    const bool existed = fileExists(argument);
+    rig.start();
     if (c.whilePlaying) c.whilePlaying(rig);
-    rig.Stop();
-    EXPECT_EQ(ReadFileBytes(rig.WS.ExePath), exeBefore) << "the executable stays";
+    rig.stop();
+    EXPECT_EQ(readFileBytes(rig.ws.exePath), exeBefore) << "the executable stays";
     if (c.packageDeleted)
-      EXPECT_FALSE(FileExists(argument));
+      EXPECT_FALSE(fileExists(argument));
     else
-      EXPECT_EQ(FileExists(argument), existed);
+      EXPECT_EQ(fileExists(argument), existed);
   }
 }
 
 TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddScript(p.FStartActions, sidHighScores); }));
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addScript(p.startActions, sidHighScores); }));
   bool visibleDuringAction = true;
-  rig.WS.OnDialog(TDialogKind::dkHighScore, [&](TDialogLogic& d) {
-    visibleDuringAction = rig.WS.View.Visible();
-    d.ButtonClick(0);
+  rig.ws.onDialog(TDialogKind::dkHighScore, [&](TDialogLogic& d) {
+    visibleDuringAction = rig.ws.view.visible();
+    d.buttonClick(0);
   });
-  TfrmMain& main = rig.Start();
+  TfrmMain& main = rig.start();
   EXPECT_FALSE(visibleDuringAction);
-  EXPECT_TRUE(rig.WS.View.Visible());
-  EXPECT_NE(main.Engine(), nullptr);
-  EXPECT_FALSE(main.Engine()->GamePaused()) << "the list's silent pause ends with it";
+  EXPECT_TRUE(rig.ws.view.visible());
+  EXPECT_NE(main.engine(), nullptr);
+  EXPECT_FALSE(main.engine()->gamePaused()) << "the list's silent pause ends with it";
 }
 
 struct ExitActionCase {
@@ -369,143 +369,143 @@ TEST(SessionStartup, ExitAmongStartActions) {
   for (const ExitActionCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.WriteExe(MakePackage(1, [&](TJigsawProject2& p) { AddScript(p.FStartActions, c.id); }));
-    for (THostAnswer a : c.answers) rig.WS.Answer(a);
-    rig.Start();
-    EXPECT_EQ(rig.WS.Terminated(), c.ends);
-    EXPECT_EQ(rig.WS.View.Visible(), !c.ends);
-    EXPECT_EQ(rig.WS.Messages.size(), c.answers.size());
+    rig.writeExe(makePackage(1, [&](TJigsawProject2& p) { addScript(p.startActions, c.id); }));
+    for (THostAnswer a : c.answers) rig.ws.answer(a);
+    rig.start();
+    EXPECT_EQ(rig.ws.terminated(), c.ends);
+    EXPECT_EQ(rig.ws.view.visible(), !c.ends);
+    EXPECT_EQ(rig.ws.messages.size(), c.answers.size());
   }
 }
 
 TEST(SessionStartup, CloseActionsRunAtTheEnd) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { AddTextScript(p.FCloseActions, sidOpenDocument, "http://x.test/"); }));
-  rig.Start();
-  EXPECT_TRUE(rig.WS.ShellOpened.empty());
-  rig.Stop();
-  ASSERT_EQ(rig.WS.ShellOpened.size(), 1u);
-  EXPECT_EQ(rig.WS.ShellOpened[0].first, "http://x.test/");
-  EXPECT_FALSE(rig.WS.ShellOpened[0].second);
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.closeActions, sidOpenDocument, "http://x.test/"); }));
+  rig.start();
+  EXPECT_TRUE(rig.ws.shellOpened.empty());
+  rig.stop();
+  ASSERT_EQ(rig.ws.shellOpened.size(), 1u);
+  EXPECT_EQ(rig.ws.shellOpened[0].first, "http://x.test/");
+  EXPECT_FALSE(rig.ws.shellOpened[0].second);
 }
 
 // ---- high scores ----
 
-Bytes ScoreFile(const std::vector<THighScoreData>& entries) {
+Bytes scoreFile(const std::vector<THighScoreData>& entries) {
   THighScore h;
-  for (const auto& e : entries) h.AddScore(e);
+  for (const auto& e : entries) h.addScore(e);
   TMemoryStream s;
-  h.SaveToStream(s);
-  return s.Bytes();
+  h.saveToStream(s);
+  return s.bytes();
 }
 
 TEST(SessionHighScores, LoadedAtStartAndWrittenAtExit) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  WriteFileBytes(rig.HighScoreFile(), ScoreFile({{"Ann", 40, hlEasy}}));
-  TfrmMain& main = rig.Start();
-  EXPECT_EQ(main.HighScore().GetScore(hlEasy, 0).Name, "Ann");
-  EXPECT_EQ(main.HighScoreFileName(), rig.HighScoreFile());
-  main.HighScore().AddScore({"Bob", 30, hlEasy});
-  rig.Stop();
+  rig.writeExe(makePackage(1));
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
+  TfrmMain& main = rig.start();
+  EXPECT_EQ(main.highScore().getScore(hlEasy, 0).name, "Ann");
+  EXPECT_EQ(main.highScoreFileName(), rig.highScoreFile());
+  main.highScore().addScore({"Bob", 30, hlEasy});
+  rig.stop();
   THighScore back;
-  back.LoadFromFile(rig.HighScoreFile());
-  EXPECT_EQ(back.GetScore(hlEasy, 0).Name, "Bob");
-  EXPECT_EQ(back.GetScore(hlEasy, 1).Name, "Ann");
+  back.loadFromFile(rig.highScoreFile());
+  EXPECT_EQ(back.getScore(hlEasy, 0).name, "Bob");
+  EXPECT_EQ(back.getScore(hlEasy, 1).name, "Ann");
 }
 
 TEST(SessionHighScores, DisabledByPackageLeavesFileUntouched) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1, [](TJigsawProject2& p) { p.FNoHighScores = 1; }));
-  const Bytes before = ScoreFile({{"Ann", 40, hlEasy}});
-  WriteFileBytes(rig.HighScoreFile(), before);
-  TfrmMain& main = rig.Start();
-  main.HighScore().AddScore({"Bob", 30, hlEasy});
-  rig.Stop();
-  EXPECT_EQ(ReadFileBytes(rig.HighScoreFile()), before);
+  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.noHighScores = 1; }));
+  const Bytes before = scoreFile({{"Ann", 40, hlEasy}});
+  writeFileBytes(rig.highScoreFile(), before);
+  TfrmMain& main = rig.start();
+  main.highScore().addScore({"Bob", 30, hlEasy});
+  rig.stop();
+  EXPECT_EQ(readFileBytes(rig.highScoreFile()), before);
 }
 
 TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  Bytes damaged = ScoreFile({{"Ann", 40, hlEasy}, {"Bob", 50, hlEasy}});
+  rig.writeExe(makePackage(1));
+  Bytes damaged = scoreFile({{"Ann", 40, hlEasy}, {"Bob", 50, hlEasy}});
   damaged.resize(damaged.size() - 5);
-  WriteFileBytes(rig.HighScoreFile(), damaged);
-  TfrmMain& main = rig.Start();
-  ASSERT_EQ(rig.WS.Messages.size(), 1u);
-  EXPECT_EQ(rig.WS.Messages[0].Type, hmWarning);
-  EXPECT_NE(rig.WS.Messages[0].Text.find("The high score file is damaged."), std::string::npos);
-  EXPECT_TRUE(main.HighScore().List(hlEasy).empty());
-  rig.Stop();
-  EXPECT_EQ(ReadFileBytes(rig.HighScoreFile()), damaged);
+  writeFileBytes(rig.highScoreFile(), damaged);
+  TfrmMain& main = rig.start();
+  ASSERT_EQ(rig.ws.messages.size(), 1u);
+  EXPECT_EQ(rig.ws.messages[0].type, hmWarning);
+  EXPECT_NE(rig.ws.messages[0].text.find("The high score file is damaged."), std::string::npos);
+  EXPECT_TRUE(main.highScore().list(hlEasy).empty());
+  rig.stop();
+  EXPECT_EQ(readFileBytes(rig.highScoreFile()), damaged);
 }
 
 // Executables in folders that cannot be written (they do not exist) keep their scores per user,
 // one file each, and never read the file all puzzles once shared there.
 TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
   TempDir user;
-  const std::string userDir = user.Path() + "/";
-  WriteFileBytes(userDir + "highscorefile.dat", ScoreFile({{"Shared", 10, hlEasy}}));
+  const std::string userDir = user.path() + "/";
+  writeFileBytes(userDir + "highscorefile.dat", scoreFile({{"Shared", 10, hlEasy}}));
   std::set<std::string> files;
   for (const char* exe : {"/nonexistent-folder-for-tests/jigsaw-demo", "/nonexistent-folder-for-tests/my-puzzle",
                           "/nonexistent-other-folder/jigsaw-demo"}) {
     SCOPED_TRACE(exe);
     SessionRig rig;
-    rig.WS.ExePath = exe;
-    rig.WS.UserDir = userDir;
-    rig.WritePackageFile(MakePackage(1));
-    TfrmMain& main = rig.Start();
-    const std::string file = main.HighScoreFileName();
-    EXPECT_EQ(ExtractFilePath(file), userDir);
-    EXPECT_NE(ExtractFileName(file).find(ExtractFileName(exe)), std::string::npos) << file;
-    EXPECT_TRUE(main.HighScore().List(hlEasy).empty()) << "the shared file is not this puzzle's";
-    main.HighScore().AddScore({exe, 20, hlEasy});
-    rig.Stop();
+    rig.ws.exePath = exe;
+    rig.ws.userDir = userDir;
+    rig.writePackageFile(makePackage(1));
+    TfrmMain& main = rig.start();
+    const std::string file = main.highScoreFileName();
+    EXPECT_EQ(extractFilePath(file), userDir);
+    EXPECT_NE(extractFileName(file).find(extractFileName(exe)), std::string::npos) << file;
+    EXPECT_TRUE(main.highScore().list(hlEasy).empty()) << "the shared file is not this puzzle's";
+    main.highScore().addScore({exe, 20, hlEasy});
+    rig.stop();
     THighScore back;
-    back.LoadFromFile(file);
-    EXPECT_EQ(back.List(hlEasy), (std::vector<THighScoreData>{{exe, 20, hlEasy}}));
+    back.loadFromFile(file);
+    EXPECT_EQ(back.list(hlEasy), (std::vector<THighScoreData>{{exe, 20, hlEasy}}));
     files.insert(file);
   }
   EXPECT_EQ(files.size(), 3u);
-  EXPECT_EQ(ReadFileBytes(userDir + "highscorefile.dat"), ScoreFile({{"Shared", 10, hlEasy}}));
+  EXPECT_EQ(readFileBytes(userDir + "highscorefile.dat"), scoreFile({{"Shared", 10, hlEasy}}));
 }
 
 // Another game or jigsaw-pack adds entries while this game runs; the game's own entries are
 // merged into the file as it is then, so none is lost.
 TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  WriteFileBytes(rig.HighScoreFile(), ScoreFile({{"Ann", 40, hlEasy}}));
-  TfrmMain& main = rig.Start();
-  MergeIntoHighScoreFile(rig.HighScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, THighScore(), false);
-  main.HighScore().AddScore({"Bob", 30, hlEasy});
-  rig.Stop();
+  rig.writeExe(makePackage(1));
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
+  TfrmMain& main = rig.start();
+  mergeIntoHighScoreFile(rig.highScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, THighScore(), false);
+  main.highScore().addScore({"Bob", 30, hlEasy});
+  rig.stop();
   THighScore back;
-  back.LoadFromFile(rig.HighScoreFile());
-  EXPECT_EQ(back.List(hlEasy), (std::vector<THighScoreData>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
-  EXPECT_EQ(back.List(hlHard), (std::vector<THighScoreData>{{"Tool", 9, hlHard}}));
+  back.loadFromFile(rig.highScoreFile());
+  EXPECT_EQ(back.list(hlEasy), (std::vector<THighScoreData>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
+  EXPECT_EQ(back.list(hlHard), (std::vector<THighScoreData>{{"Tool", 9, hlHard}}));
 }
 
 // A file that cannot be written at exit is said where it can still be seen.
 TEST(SessionHighScores, AFailedSaveAtExitIsReported) {
   SessionRig rig;
-  rig.WriteExe(MakePackage(1));
-  rig.Start();
+  rig.writeExe(makePackage(1));
+  rig.start();
   {
     TFileSizeLimit full(4);
-    rig.Stop();
+    rig.stop();
   }
-  ASSERT_EQ(rig.WS.ExitFailures.size(), 1u);
-  EXPECT_NE(rig.WS.ExitFailures[0].find("Unable to save the high scores into file " + rig.HighScoreFile()),
+  ASSERT_EQ(rig.ws.exitFailures.size(), 1u);
+  EXPECT_NE(rig.ws.exitFailures[0].find("Unable to save the high scores into file " + rig.highScoreFile()),
             std::string::npos)
-      << rig.WS.ExitFailures[0];
-  EXPECT_TRUE(rig.WS.Messages.empty()) << "no message box at exit";
+      << rig.ws.exitFailures[0];
+  EXPECT_TRUE(rig.ws.messages.empty()) << "no message box at exit";
 
   SessionRig fine;
-  fine.WriteExe(MakePackage(1));
-  fine.Start();
-  fine.Stop();
-  EXPECT_TRUE(fine.WS.ExitFailures.empty());
+  fine.writeExe(makePackage(1));
+  fine.start();
+  fine.stop();
+  EXPECT_TRUE(fine.ws.exitFailures.empty());
 }
 
 }  // namespace

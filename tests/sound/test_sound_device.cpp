@@ -43,9 +43,9 @@ const Fixture kFixtures[] = {
     {"MIDI", "tune.mid", sfMIDI, cfMIDI, 480, 480},
 };
 
-Bytes FixtureBytes(const char* file) { return ReadFileBytes(SourceDir() + "/tests/fixtures/sound/" + file); }
+Bytes fixtureBytes(const char* file) { return readFileBytes(sourceDir() + "/tests/fixtures/sound/" + file); }
 
-int64_t FramesOf(int64_t ms) { return ms * kRate / 1000; }
+int64_t framesOf(int64_t ms) { return ms * kRate / 1000; }
 
 const uint8_t kDataTag[] = {'d', 'a', 't', 'a'};
 
@@ -57,152 +57,152 @@ class SdlSound : public ::testing::Test {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
 
-  std::unique_ptr<TSdlSoundDevice> MakeDevice(const std::string& soundFont = kDefaultSoundFont) {
-    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.Poster(), "", soundFont, true});
+  std::unique_ptr<TSdlSoundDevice> makeDevice(const std::string& soundFont = kDefaultSoundFont) {
+    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{m_queue.poster(), "", soundFont, true});
   }
-  bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    return queue.ProcessUntil(done, timeout);
+  bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    return m_queue.processUntil(done, timeout);
   }
   // Lets the audio thread's last reports arrive: pumps until the meter has not moved for 50 ms.
-  void Settle(const TSdlSoundDevice& device) {
+  void settle(const TSdlSoundDevice& device) {
     for (int i = 0; i < 40; ++i) {
-      const int64_t before = device.Meter().Frames;
-      queue.ProcessUntil([] { return false; }, 50ms);
-      if (device.Meter().Frames == before) return;
+      const int64_t before = device.meter().frames;
+      m_queue.processUntil([] { return false; }, 50ms);
+      if (device.meter().frames == before) return;
     }
   }
 
-  TGuiTaskQueue queue;
+  TGuiTaskQueue m_queue;
 };
 
 }  // namespace
 
 TEST_F(SdlSound, EveryFormatDecodesAndPlaysToItsEndWithSound) {
-  auto device = MakeDevice();
-  device->Initialize();
-  ASSERT_TRUE(device->Initialized());
-  EXPECT_EQ(device->DriverName(), "disk");
+  auto device = makeDevice();
+  device->initialize();
+  ASSERT_TRUE(device->initialized());
+  EXPECT_EQ(device->driverName(), "disk");
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const Bytes bytes = FixtureBytes(f.file);
-    auto clip = device->OpenClip(bytes.data(), bytes.size(), f.clip);
-    EXPECT_GE(clip->Length(), f.minMs);
-    EXPECT_LE(clip->Length(), f.maxMs);
+    const Bytes bytes = fixtureBytes(f.file);
+    auto clip = device->openClip(bytes.data(), bytes.size(), f.clip);
+    EXPECT_GE(clip->length(), f.minMs);
+    EXPECT_LE(clip->length(), f.maxMs);
     int finished = 0;
-    clip->OnFinished = [&] { ++finished; };
-    Settle(*device);
-    device->ResetMeter();
-    clip->Play(false);
-    EXPECT_TRUE(clip->Playing());
-    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }));
-    Settle(*device);
+    clip->onFinished = [&] { ++finished; };
+    settle(*device);
+    device->resetMeter();
+    clip->play(false);
+    EXPECT_TRUE(clip->playing());
+    ASSERT_TRUE(pumpUntil([&] { return finished > 0; }));
+    settle(*device);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(clip->Playing());
-    const TSoundMeter m = device->Meter();
-    EXPECT_GE(m.Frames, FramesOf(f.minMs) * 9 / 10);
-    EXPECT_GT(m.Peak, 0.05);  // the tones are a little under 1/8 of full scale
+    EXPECT_FALSE(clip->playing());
+    const TSoundMeter m = device->meter();
+    EXPECT_GE(m.frames, framesOf(f.minMs) * 9 / 10);
+    EXPECT_GT(m.peak, 0.05);  // the tones are a little under 1/8 of full scale
     if (f.clip != cfMIDI) {
-      EXPECT_EQ(clip->Position(), clip->Length());
+      EXPECT_EQ(clip->position(), clip->length());
     }
   }
 }
 
 TEST_F(SdlSound, ALoopedClipPlaysOnUntilStopped) {
-  auto device = MakeDevice();
-  device->Initialize();
+  auto device = makeDevice();
+  device->initialize();
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const Bytes bytes = FixtureBytes(f.file);
-    auto clip = device->OpenClip(bytes.data(), bytes.size(), f.clip);
+    const Bytes bytes = fixtureBytes(f.file);
+    auto clip = device->openClip(bytes.data(), bytes.size(), f.clip);
     int finished = 0;
-    clip->OnFinished = [&] { ++finished; };
-    device->ResetMeter();
-    clip->Play(true);
-    const int64_t clipFrames = FramesOf(f.minMs);
+    clip->onFinished = [&] { ++finished; };
+    device->resetMeter();
+    clip->play(true);
+    const int64_t clipFrames = framesOf(f.minMs);
     // Several times the clip's length, far past the soundfont's release tail for the MIDI tune.
-    ASSERT_TRUE(PumpUntil([&] { return device->Meter().Frames > 10 * clipFrames; }));
-    EXPECT_TRUE(clip->Playing());
+    ASSERT_TRUE(pumpUntil([&] { return device->meter().frames > 10 * clipFrames; }));
+    EXPECT_TRUE(clip->playing());
     EXPECT_EQ(finished, 0);
-    clip->Stop();
-    EXPECT_FALSE(clip->Playing());
-    EXPECT_EQ(clip->Position(), 0);
-    Settle(*device);
-    const int64_t after = device->Meter().Frames;
-    Settle(*device);
-    EXPECT_EQ(device->Meter().Frames, after) << "still sounding after Stop";
+    clip->stop();
+    EXPECT_FALSE(clip->playing());
+    EXPECT_EQ(clip->position(), 0);
+    settle(*device);
+    const int64_t after = device->meter().frames;
+    settle(*device);
+    EXPECT_EQ(device->meter().frames, after) << "still sounding after Stop";
     EXPECT_EQ(finished, 0);
   }
 }
 
 TEST_F(SdlSound, PauseHoldsTheSoundAndResumeGoesOn) {
-  auto device = MakeDevice();
-  device->Initialize();
+  auto device = makeDevice();
+  device->initialize();
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const Bytes bytes = FixtureBytes(f.file);
-    auto clip = device->OpenClip(bytes.data(), bytes.size(), f.clip);
-    device->ResetMeter();
-    clip->Play(true);
-    ASSERT_TRUE(PumpUntil([&] { return device->Meter().Frames > FramesOf(f.minMs); }));
-    clip->Pause();
-    EXPECT_TRUE(clip->Paused());
-    EXPECT_FALSE(clip->Playing());
-    Settle(*device);
-    const int64_t held = device->Meter().Frames;
-    const int64_t at = clip->Position();
-    Settle(*device);
-    EXPECT_EQ(device->Meter().Frames, held);
-    EXPECT_EQ(clip->Position(), at);
-    clip->Resume();
-    EXPECT_TRUE(clip->Playing());
-    EXPECT_TRUE(PumpUntil([&] { return device->Meter().Frames > held + FramesOf(f.minMs); }));
-    clip->Stop();
+    const Bytes bytes = fixtureBytes(f.file);
+    auto clip = device->openClip(bytes.data(), bytes.size(), f.clip);
+    device->resetMeter();
+    clip->play(true);
+    ASSERT_TRUE(pumpUntil([&] { return device->meter().frames > framesOf(f.minMs); }));
+    clip->pause();
+    EXPECT_TRUE(clip->paused());
+    EXPECT_FALSE(clip->playing());
+    settle(*device);
+    const int64_t held = device->meter().frames;
+    const int64_t at = clip->position();
+    settle(*device);
+    EXPECT_EQ(device->meter().frames, held);
+    EXPECT_EQ(clip->position(), at);
+    clip->resume();
+    EXPECT_TRUE(clip->playing());
+    EXPECT_TRUE(pumpUntil([&] { return device->meter().frames > held + framesOf(f.minMs); }));
+    clip->stop();
   }
 }
 
 TEST_F(SdlSound, PositionMovesAndAPlayFromPartWayEndsSooner) {
-  auto device = MakeDevice();
-  device->Initialize();
-  const Bytes bytes = FixtureBytes("tone_pcm.wav");
-  auto clip = device->OpenClip(bytes.data(), bytes.size(), cfWAV);
+  auto device = makeDevice();
+  device->initialize();
+  const Bytes bytes = fixtureBytes("tone_pcm.wav");
+  auto clip = device->openClip(bytes.data(), bytes.size(), cfWAV);
   bool finished = false;
-  clip->OnFinished = [&] { finished = true; };
-  clip->SetPosition(400);
-  EXPECT_EQ(clip->Position(), 400);
-  Settle(*device);
-  device->ResetMeter();
-  clip->Play(false);
-  ASSERT_TRUE(PumpUntil([&] { return finished; }));
-  Settle(*device);
-  EXPECT_LT(device->Meter().Frames, FramesOf(250));  // a tail of 100 ms, in whole mixing buffers
-  EXPECT_EQ(clip->Position(), 500);
-  clip->SetPosition(10000);  // clamped to the end
-  EXPECT_EQ(clip->Position(), 500);
+  clip->onFinished = [&] { finished = true; };
+  clip->setPosition(400);
+  EXPECT_EQ(clip->position(), 400);
+  settle(*device);
+  device->resetMeter();
+  clip->play(false);
+  ASSERT_TRUE(pumpUntil([&] { return finished; }));
+  settle(*device);
+  EXPECT_LT(device->meter().frames, framesOf(250));  // a tail of 100 ms, in whole mixing buffers
+  EXPECT_EQ(clip->position(), 500);
+  clip->setPosition(10000);  // clamped to the end
+  EXPECT_EQ(clip->position(), 500);
 }
 
 TEST_F(SdlSound, ManyClipsSoundAtOnceAndMidiTakesTheMusicStream) {
-  auto device = MakeDevice();
-  device->Initialize();
-  const Bytes wave = FixtureBytes("tone_pcm.wav"), midi = FixtureBytes("tune.mid");
+  auto device = makeDevice();
+  device->initialize();
+  const Bytes wave = fixtureBytes("tone_pcm.wav"), midi = fixtureBytes("tune.mid");
   std::vector<std::unique_ptr<ISoundClip>> waves;
   int finished = 0;
   for (int i = 0; i < 40; ++i) {  // more than the mixer's first channels
-    waves.push_back(device->OpenClip(wave.data(), wave.size(), cfWAV));
-    waves.back()->OnFinished = [&] { ++finished; };
+    waves.push_back(device->openClip(wave.data(), wave.size(), cfWAV));
+    waves.back()->onFinished = [&] { ++finished; };
   }
-  for (auto& c : waves) c->Play(false);
-  EXPECT_TRUE(PumpUntil([&] { return finished == 40; }));
+  for (auto& c : waves) c->play(false);
+  EXPECT_TRUE(pumpUntil([&] { return finished == 40; }));
 
-  auto first = device->OpenClip(midi.data(), midi.size(), cfMIDI);
-  auto second = device->OpenClip(midi.data(), midi.size(), cfMIDI);
+  auto first = device->openClip(midi.data(), midi.size(), cfMIDI);
+  auto second = device->openClip(midi.data(), midi.size(), cfMIDI);
   int firstEnds = 0, secondEnds = 0;
-  first->OnFinished = [&] { ++firstEnds; };
-  second->OnFinished = [&] { ++secondEnds; };
-  first->Play(true);
-  second->Play(false);  // cuts the first off, without an end notice
-  EXPECT_FALSE(first->Playing());
-  ASSERT_TRUE(PumpUntil([&] { return secondEnds > 0; }));
-  Settle(*device);
+  first->onFinished = [&] { ++firstEnds; };
+  second->onFinished = [&] { ++secondEnds; };
+  first->play(true);
+  second->play(false);  // cuts the first off, without an end notice
+  EXPECT_FALSE(first->playing());
+  ASSERT_TRUE(pumpUntil([&] { return secondEnds > 0; }));
+  settle(*device);
   EXPECT_EQ(firstEnds, 0);
   EXPECT_EQ(secondEnds, 1);
 }
@@ -211,29 +211,29 @@ TEST_F(SdlSound, AMidiClipWithoutItsSoundfontPlaysSilenceToItsEnd) {
   // A missing file, and none at all (what the search gives on a desktop without one).
   for (const char* font : {"/nonexistent/none.sf2", ""}) {
     SCOPED_TRACE(font);
-    auto device = MakeDevice(font);
-    device->Initialize();
-    const Bytes midi = FixtureBytes("tune.mid");
-    auto clip = device->OpenClip(midi.data(), midi.size(), cfMIDI);
-    EXPECT_EQ(clip->Length(), 480);
+    auto device = makeDevice(font);
+    device->initialize();
+    const Bytes midi = fixtureBytes("tune.mid");
+    auto clip = device->openClip(midi.data(), midi.size(), cfMIDI);
+    EXPECT_EQ(clip->length(), 480);
     bool finished = false;
-    clip->OnFinished = [&] { finished = true; };
-    device->ResetMeter();
-    clip->Play(false);
-    ASSERT_TRUE(PumpUntil([&] { return finished; }));
-    Settle(*device);
-    EXPECT_GE(device->Meter().Frames, FramesOf(480));
-    EXPECT_LT(device->Meter().Frames, FramesOf(600));
-    EXPECT_EQ(device->Meter().Peak, 0);
+    clip->onFinished = [&] { finished = true; };
+    device->resetMeter();
+    clip->play(false);
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    settle(*device);
+    EXPECT_GE(device->meter().frames, framesOf(480));
+    EXPECT_LT(device->meter().frames, framesOf(600));
+    EXPECT_EQ(device->meter().peak, 0);
   }
 }
 
 TEST(SoundFont, FoundAsTheDesktopFindsIt) {
   TempDir dir;
-  const std::string a = dir.File("a.sf2"), b = dir.File("b.sf2"), c = dir.File("c.sf2");
-  WriteFileBytes(b, Bytes{1});
-  WriteFileBytes(c, Bytes{1});
-  const std::string missing = dir.File("missing.sf2");
+  const std::string a = dir.file("a.sf2"), b = dir.file("b.sf2"), c = dir.file("c.sf2");
+  writeFileBytes(b, Bytes{1});
+  writeFileBytes(c, Bytes{1});
+  const std::string missing = dir.file("missing.sf2");
   const std::vector<std::string> system = {a, b, c};  // a (the default alternative) is not there
   struct Case {
     const char* name;
@@ -248,24 +248,24 @@ TEST(SoundFont, FoundAsTheDesktopFindsIt) {
       {"a list with ';'", missing + ";" + c + ";" + b, system, c},
       {"names that are not there are passed over", missing, system, b},
       {"an empty variable", std::string(), system, b},
-      {"a folder is no soundfont", dir.Path(), system, b},
+      {"a folder is no soundfont", dir.path(), system, b},
       {"nothing anywhere", missing, {a, missing}, ""},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
-    EXPECT_EQ(FindSoundFont(k.env ? k.env->c_str() : nullptr, k.candidates), k.expected);
+    EXPECT_EQ(findSoundFont(k.env ? k.env->c_str() : nullptr, k.candidates), k.expected);
   }
-  EXPECT_EQ(SystemSoundFonts().front(), "/usr/share/sounds/sf2/default-GM.sf2");
+  EXPECT_EQ(systemSoundFonts().front(), "/usr/share/sounds/sf2/default-GM.sf2");
 }
 
 TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
-  auto device = MakeDevice();
-  device->Initialize();
+  auto device = makeDevice();
+  device->initialize();
   std::mt19937 rng(7);
   Bytes noise(3000);
   for (auto& b : noise) b = static_cast<uint8_t>(rng());
   auto cut = [](const char* file, size_t keep) {
-    Bytes b = FixtureBytes(file);
+    Bytes b = fixtureBytes(file);
     b.resize(std::min(keep, b.size()));
     return b;
   };
@@ -291,11 +291,11 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
       {"noise as MIDI", noise, cfMIDI, kRefused},
       {"noise as MP3", noise, cfMP3, kRefused},
       {"noise as WMA", noise, cfWMA, kRefused},
-      {"MP3 as WAV", FixtureBytes("tone.mp3"), cfWAV, kRefused},
-      {"WAV as MIDI", FixtureBytes("tone_pcm.wav"), cfMIDI, kRefused},
-      {"MIDI as MP3", FixtureBytes("tune.mid"), cfMP3, kRefused},
-      {"WAV as WMA", FixtureBytes("tone_ima.wav"), cfWMA, kRefused},
-      {"WMA as MP3", FixtureBytes("tone.wma"), cfMP3, kRefused},
+      {"MP3 as WAV", fixtureBytes("tone.mp3"), cfWAV, kRefused},
+      {"WAV as MIDI", fixtureBytes("tone_pcm.wav"), cfMIDI, kRefused},
+      {"MIDI as MP3", fixtureBytes("tune.mid"), cfMP3, kRefused},
+      {"WAV as WMA", fixtureBytes("tone_ima.wav"), cfWMA, kRefused},
+      {"WMA as MP3", fixtureBytes("tone.wma"), cfMP3, kRefused},
       {"WAV header only", cut("tone_pcm.wav", 44), cfWAV, kRefused},
       {"WAV cut in its header", cut("tone_pcm.wav", 30), cfWAV, kRefused},
       {"IMA wave cut short", cut("tone_ima.wav", 300), cfWAV, kEither},
@@ -314,83 +314,83 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
     SCOPED_TRACE(c.name);
     std::unique_ptr<ISoundClip> clip;
     try {
-      clip = device->OpenClip(c.bytes.data(), c.bytes.size(), c.format);
+      clip = device->openClip(c.bytes.data(), c.bytes.size(), c.format);
     } catch (const ESoundError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
       continue;
     }
     EXPECT_NE(c.expect, kRefused) << "accepted";
-    EXPECT_LE(clip->Length(), kMaxClipMilliseconds);
+    EXPECT_LE(clip->length(), kMaxClipMilliseconds);
     bool finished = false;
-    clip->OnFinished = [&] { finished = true; };
-    clip->Play(false);
-    EXPECT_TRUE(PumpUntil([&] { return finished; }, 30s));
+    clip->onFinished = [&] { finished = true; };
+    clip->play(false);
+    EXPECT_TRUE(pumpUntil([&] { return finished; }, 30s));
   }
 }
 
 TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
-  TQVMediaPlayerCollection players([this] { return MakeDevice(); });
+  TQVMediaPlayerCollection players([this] { return makeDevice(); });
   TObject window;
-  players.SetParent(&window);
+  players.setParent(&window);
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    TQVMediaPlayer* p = players.Add();
-    auto* device = dynamic_cast<TSdlSoundDevice*>(players.DXSound());
+    TQVMediaPlayer* p = players.add();
+    auto* device = dynamic_cast<TSdlSoundDevice*>(players.dxSound());
     ASSERT_NE(device, nullptr);
-    p->SetSoundFormat(f.sound);
-    TMemoryStream s(FixtureBytes(f.file));
-    p->LoadFromStream(s);
-    p->OpenIfNeeded();
+    p->setSoundFormat(f.sound);
+    TMemoryStream s(fixtureBytes(f.file));
+    p->loadFromStream(s);
+    p->openIfNeeded();
     const bool control = f.sound == sfMP3 || f.sound == sfWMA;
     EXPECT_EQ(p->isOpen(), control);
     int finished = 0;
-    p->OnFinished = [&](TObject*) { ++finished; };
-    Settle(*device);
-    device->ResetMeter();
-    p->Play();
-    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }));
-    Settle(*device);
+    p->onFinished = [&](TObject*) { ++finished; };
+    settle(*device);
+    device->resetMeter();
+    p->play();
+    ASSERT_TRUE(pumpUntil([&] { return finished > 0; }));
+    settle(*device);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(p->isPlaying());
-    EXPECT_GT(device->Meter().Peak, 0.05);
+    EXPECT_GT(device->meter().peak, 0.05);
     if (control) {
-      EXPECT_GE(p->Length(), f.minMs);
-      EXPECT_EQ(p->Position(), p->Length());
+      EXPECT_GE(p->length(), f.minMs);
+      EXPECT_EQ(p->position(), p->length());
     } else {
-      EXPECT_EQ(p->Length(), 0);
+      EXPECT_EQ(p->length(), 0);
     }
   }
 }
 
 TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
-  TQVMediaPlayerCollection players([this] { return MakeDevice(); });
+  TQVMediaPlayerCollection players([this] { return makeDevice(); });
   TObject window;
-  players.SetParent(&window);
-  TQVMediaPlayer* p = players.Add();
-  auto* device = dynamic_cast<TSdlSoundDevice*>(players.DXSound());
-  p->SetSoundFormat(sfMP3);
-  TMemoryStream s(FixtureBytes("tone.mp3"));
-  p->LoadFromStream(s);
-  p->OpenIfNeeded();
+  players.setParent(&window);
+  TQVMediaPlayer* p = players.add();
+  auto* device = dynamic_cast<TSdlSoundDevice*>(players.dxSound());
+  p->setSoundFormat(sfMP3);
+  TMemoryStream s(fixtureBytes("tone.mp3"));
+  p->loadFromStream(s);
+  p->openIfNeeded();
   int finished = 0;
-  p->OnFinished = [&](TObject*) { ++finished; };
-  p->SetContinue(true);
-  p->Play();
-  ASSERT_TRUE(PumpUntil([&] { return finished >= 3; }));
+  p->onFinished = [&](TObject*) { ++finished; };
+  p->setContinue(true);
+  p->play();
+  ASSERT_TRUE(pumpUntil([&] { return finished >= 3; }));
   EXPECT_TRUE(p->isPlaying());
-  p->Stop();
-  Settle(*device);
+  p->stop();
+  settle(*device);
   const int ends = finished;
-  const int64_t frames = device->Meter().Frames;
-  Settle(*device);
+  const int64_t frames = device->meter().frames;
+  settle(*device);
   EXPECT_EQ(finished, ends);
-  EXPECT_EQ(device->Meter().Frames, frames);
+  EXPECT_EQ(device->meter().frames, frames);
 
-  p->Unload();
+  p->unload();
   EXPECT_FALSE(p->isOpen());
-  p->Play();
-  Settle(*device);
-  EXPECT_EQ(device->Meter().Frames, frames);
+  p->play();
+  settle(*device);
+  EXPECT_EQ(device->meter().frames, frames);
 }
 
 TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
@@ -398,31 +398,31 @@ TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
   TQVMediaPlayerCollection players([&] {
     ++made;
     return std::make_unique<TSdlSoundDevice>(
-        TSdlSoundOptions{queue.Poster(), "no-such-driver", kDefaultSoundFont});
+        TSdlSoundOptions{m_queue.poster(), "no-such-driver", kDefaultSoundFont});
   });
-  TQVMediaPlayer* p = players.Add();
-  players.Add();
-  EXPECT_TRUE(players.SoundInitFailed());
+  TQVMediaPlayer* p = players.add();
+  players.add();
+  EXPECT_TRUE(players.soundInitFailed());
   EXPECT_EQ(made, 1);
-  EXPECT_EQ(players.DXSound(), nullptr);
-  p->SetSoundFormat(sfWAV);
-  TMemoryStream s(FixtureBytes("tone_pcm.wav"));
-  p->LoadFromStream(s);
-  p->Play();
+  EXPECT_EQ(players.dxSound(), nullptr);
+  p->setSoundFormat(sfWAV);
+  TMemoryStream s(fixtureBytes("tone_pcm.wav"));
+  p->loadFromStream(s);
+  p->play();
 
-  TSdlSoundDevice bare(TSdlSoundOptions{queue.Poster(), "no-such-driver"});
-  EXPECT_THROW(bare.Initialize(), ESoundError);
-  EXPECT_THROW(bare.OpenClip(s.Memory(), static_cast<size_t>(s.Size()), cfWAV), ESoundError);
+  TSdlSoundDevice bare(TSdlSoundOptions{m_queue.poster(), "no-such-driver"});
+  EXPECT_THROW(bare.initialize(), ESoundError);
+  EXPECT_THROW(bare.openClip(s.memory(), static_cast<size_t>(s.size()), cfWAV), ESoundError);
   TSdlSoundDevice noHook(TSdlSoundOptions{});
-  EXPECT_THROW(noHook.Initialize(), ESoundError);
+  EXPECT_THROW(noHook.initialize(), ESoundError);
 }
 
 TEST_F(SdlSound, WithoutASoundCardTheDefaultFallsBackToASilentDriver) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  auto device = MakeDevice();
-  device->Initialize();
+  auto device = makeDevice();
+  device->initialize();
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  EXPECT_EQ(device->DriverName(), "dummy");
+  EXPECT_EQ(device->driverName(), "dummy");
 }
 
 // ---- what the device checks before any decoder sees the bytes ----------------------------------
@@ -430,30 +430,30 @@ TEST_F(SdlSound, WithoutASoundCardTheDefaultFallsBackToASilentDriver) {
 TEST(ClipHeaders, TheFixturesAnnounceTheirFormats) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const Bytes b = FixtureBytes(f.file);
-    EXPECT_EQ(DetectClipFormat(b.data(), b.size()), f.clip);
+    const Bytes b = fixtureBytes(f.file);
+    EXPECT_EQ(detectClipFormat(b.data(), b.size()), f.clip);
   }
   const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
-  EXPECT_EQ(DetectClipFormat(text.data(), text.size()), std::nullopt);
-  EXPECT_THROW(SniffClipFormat(text.data(), text.size()), ESoundError);
+  EXPECT_EQ(detectClipFormat(text.data(), text.size()), std::nullopt);
+  EXPECT_THROW(sniffClipFormat(text.data(), text.size()), ESoundError);
 }
 
 TEST(ClipHeaders, WaveInfoTellsPlainFromCompressedSamples) {
-  const Bytes pcm = FixtureBytes("tone_pcm.wav"), ima = FixtureBytes("tone_ima.wav");
-  const TWaveInfo a = ReadWaveInfo(pcm.data(), pcm.size());
-  EXPECT_EQ(a.FormatTag, 1);
-  EXPECT_EQ(a.SamplesPerSec, 11025u);
-  EXPECT_EQ(a.Channels, 1);
-  EXPECT_TRUE(a.Plain());
-  EXPECT_EQ(a.Milliseconds, 500);
-  const TWaveInfo b = ReadWaveInfo(ima.data(), ima.size());
-  EXPECT_EQ(b.FormatTag, 0x11);
-  EXPECT_FALSE(b.Plain());
+  const Bytes pcm = fixtureBytes("tone_pcm.wav"), ima = fixtureBytes("tone_ima.wav");
+  const TWaveInfo a = readWaveInfo(pcm.data(), pcm.size());
+  EXPECT_EQ(a.formatTag, 1);
+  EXPECT_EQ(a.samplesPerSec, 11025u);
+  EXPECT_EQ(a.channels, 1);
+  EXPECT_TRUE(a.plain());
+  EXPECT_EQ(a.milliseconds, 500);
+  const TWaveInfo b = readWaveInfo(ima.data(), ima.size());
+  EXPECT_EQ(b.formatTag, 0x11);
+  EXPECT_FALSE(b.plain());
 }
 
 namespace {
 
-Bytes Smf(const Bytes& track, uint16_t division = 96) {
+Bytes smf(const Bytes& track, uint16_t division = 96) {
   Bytes b = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, uint8_t(division >> 8), uint8_t(division)};
   const uint32_t n = static_cast<uint32_t>(track.size());
   Bytes head = {'M', 'T', 'r', 'k', uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
@@ -465,28 +465,28 @@ Bytes Smf(const Bytes& track, uint16_t division = 96) {
 }  // namespace
 
 TEST(ClipHeaders, MidiLengthFollowsTheTempoMapAndIsCapped) {
-  const Bytes tune = FixtureBytes("tune.mid");
-  EXPECT_EQ(ReadMidiInfo(tune.data(), tune.size()).Milliseconds, 480);
+  const Bytes tune = fixtureBytes("tune.mid");
+  EXPECT_EQ(readMidiInfo(tune.data(), tune.size()).milliseconds, 480);
 
   // 96 ticks at the default 120 beats a minute, a tempo of 1 s a beat, 96 ticks more, running status.
-  const Bytes tempo = Smf({0x00, 0x90, 60,   100,  0x60, 60, 0,   0x00, 0xFF, 0x51, 3,
+  const Bytes tempo = smf({0x00, 0x90, 60,   100,  0x60, 60, 0,   0x00, 0xFF, 0x51, 3,
                            0x0F, 0x42, 0x40, 0x60, 0x90, 62, 100, 0x00, 0xFF, 0x2F, 0x00});
-  EXPECT_EQ(ReadMidiInfo(tempo.data(), tempo.size()).Milliseconds, 1500);
+  EXPECT_EQ(readMidiInfo(tempo.data(), tempo.size()).milliseconds, 1500);
 
   // A RIFF MIDI wrapper is looked through.
   Bytes rmid = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
   const uint32_t n = static_cast<uint32_t>(tempo.size());
   for (int i = 0; i < 4; ++i) rmid.push_back(uint8_t(n >> (8 * i)));
   rmid.insert(rmid.end(), tempo.begin(), tempo.end());
-  EXPECT_EQ(DetectClipFormat(rmid.data(), rmid.size()), cfMIDI);
-  const TMidiInfo wrapped = ReadMidiInfo(rmid.data(), rmid.size());
-  EXPECT_EQ(wrapped.Offset, 20u);
-  EXPECT_EQ(wrapped.Milliseconds, 1500);
+  EXPECT_EQ(detectClipFormat(rmid.data(), rmid.size()), cfMIDI);
+  const TMidiInfo wrapped = readMidiInfo(rmid.data(), rmid.size());
+  EXPECT_EQ(wrapped.offset, 20u);
+  EXPECT_EQ(wrapped.milliseconds, 1500);
 
   // One note held for 2^28 - 1 ticks: a 24-byte file that would play for days.
   const Bytes endless =
-      Smf({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-  EXPECT_THROW(ReadMidiInfo(endless.data(), endless.size()), ESoundError);
+      smf({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+  EXPECT_THROW(readMidiInfo(endless.data(), endless.size()), ESoundError);
 }
 
 TEST(ClipHeaders, DamagedMidiFilesAreRefused) {
@@ -494,17 +494,17 @@ TEST(ClipHeaders, DamagedMidiFilesAreRefused) {
     const char* name;
     Bytes bytes;
   } cases[] = {
-      {"data with no status", Smf({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})},
-      {"event cut off", Smf({0x00, 0x90, 60})},
-      {"meta longer than the track", Smf({0x00, 0xFF, 0x01, 0x40, 'a'})},
-      {"number of five bytes", Smf({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 0})},
-      {"system message in a file", Smf({0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00})},
+      {"data with no status", smf({0x00, 60, 100, 0x00, 0xFF, 0x2F, 0x00})},
+      {"event cut off", smf({0x00, 0x90, 60})},
+      {"meta longer than the track", smf({0x00, 0xFF, 0x01, 0x40, 'a'})},
+      {"number of five bytes", smf({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 0})},
+      {"system message in a file", smf({0x00, 0xF8, 0x00, 0xFF, 0x2F, 0x00})},
       {"no tracks", Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96}},
-      {"zero division", Smf({0x00, 0xFF, 0x2F, 0x00}, 0)},
+      {"zero division", smf({0x00, 0xFF, 0x2F, 0x00}, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(ReadMidiInfo(c.bytes.data(), c.bytes.size()), ESoundError);
+    EXPECT_THROW(readMidiInfo(c.bytes.data(), c.bytes.size()), ESoundError);
   }
 }
 
@@ -512,30 +512,30 @@ TEST(ClipHeaders, AWaveLongerThanTenMinutesIsRefusedBeforeDecoding) {
   // 8-bit mono at 8 kHz: 601 s of it are 4.8 MB.
   const uint32_t dataSize = 8000 * 601;
   Bytes b = {'R', 'I', 'F', 'F'};
-  PutU32(b, 36 + dataSize);
+  putU32(b, 36 + dataSize);
   for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<uint8_t>(c));
-  PutU32(b, 16);
-  PutU16(b, 1);
-  PutU16(b, 1);
-  PutU32(b, 8000);
-  PutU32(b, 8000);
-  PutU16(b, 1);
-  PutU16(b, 8);
+  putU32(b, 16);
+  putU16(b, 1);
+  putU16(b, 1);
+  putU32(b, 8000);
+  putU32(b, 8000);
+  putU16(b, 1);
+  putU16(b, 8);
   for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
-  PutU32(b, dataSize);
+  putU32(b, dataSize);
   b.resize(b.size() + dataSize, 0x80);
-  EXPECT_THROW(ReadWaveInfo(b.data(), b.size()), ESoundError);
+  EXPECT_THROW(readWaveInfo(b.data(), b.size()), ESoundError);
 }
 
 TEST(ClipHeaders, Mp3StartsWithATagOrALayerThreeFrame) {
-  const Bytes mp3 = FixtureBytes("tone.mp3");
-  EXPECT_EQ(CheckMp3Start(mp3.data(), mp3.size()), 0u);
+  const Bytes mp3 = fixtureBytes("tone.mp3");
+  EXPECT_EQ(checkMp3Start(mp3.data(), mp3.size()), 0u);
   const Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 2, 0, 0, 0xFF, 0xFB, 0x90, 0x00};
-  EXPECT_EQ(CheckMp3Start(tagged.data(), tagged.size()), 12u);
+  EXPECT_EQ(checkMp3Start(tagged.data(), tagged.size()), 12u);
   const Bytes onlyTag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20, 0, 0};
-  EXPECT_THROW(CheckMp3Start(onlyTag.data(), onlyTag.size()), ESoundError);
+  EXPECT_THROW(checkMp3Start(onlyTag.data(), onlyTag.size()), ESoundError);
   const Bytes layer2 = {0xFF, 0xFD, 0x90, 0x00};  // MPEG-1 layer II
-  EXPECT_THROW(CheckMp3Start(layer2.data(), layer2.size()), ESoundError);
+  EXPECT_THROW(checkMp3Start(layer2.data(), layer2.size()), ESoundError);
 }
 
 // ---- jigsaw-pack sound -------------------------------------------------------------------------
@@ -543,7 +543,7 @@ TEST(ClipHeaders, Mp3StartsWithATagOrALayerThreeFrame) {
 TEST(PackSound, PlaysEachFixtureAndReportsItsSound) {
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    const ToolResult r = RunPack({"sound", SourceDir() + "/tests/fixtures/sound/" + f.file});
+    const ToolResult r = runPack({"sound", sourceDir() + "/tests/fixtures/sound/" + f.file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
     const char* expected = f.clip == cfWAV    ? "wav"
@@ -553,30 +553,30 @@ TEST(PackSound, PlaysEachFixtureAndReportsItsSound) {
     EXPECT_EQ(j["format"], expected);
     EXPECT_GE(j["seconds"].get<double>(), f.minMs / 1000.0);
     EXPECT_LE(j["seconds"].get<double>(), f.maxMs / 1000.0);
-    EXPECT_GE(j["frames"].get<int64_t>(), FramesOf(f.minMs) * 9 / 10);
+    EXPECT_GE(j["frames"].get<int64_t>(), framesOf(f.minMs) * 9 / 10);
     EXPECT_GT(j["peak"].get<double>(), 0.05);
   }
 }
 
 TEST(PackSound, AClipThatCannotBePlayedIsAnErrorWithTheReason) {
   TempDir dir;
-  WriteFileBytes(dir.File("text.wav"), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
+  writeFileBytes(dir.file("text.wav"), {'n', 'o', 't', ' ', 's', 'o', 'u', 'n', 'd'});
   struct Case {
     const char* name;
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
       {"no format in the bytes",
-       {"sound", dir.File("text.wav")},
+       {"sound", dir.file("text.wav")},
        "The file is not a WAV, MIDI, MP3 or WMA sound"},
       {"MP3 told to be WMA",
-       {"sound", SourceDir() + "/tests/fixtures/sound/tone.mp3", "--format", "wma"},
+       {"sound", sourceDir() + "/tests/fixtures/sound/tone.mp3", "--format", "wma"},
        "The sound is not a WMA file"},
-      {"missing file", {"sound", dir.File("missing.mid")}, "missing.mid"},
+      {"missing file", {"sound", dir.file("missing.mid")}, "missing.mid"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolResult r = RunPack(c.args);
+    const ToolResult r = runPack(c.args);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("jigsaw-pack: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

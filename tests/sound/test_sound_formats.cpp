@@ -11,38 +11,38 @@
 
 namespace {
 
-Bytes Saved(const TSoundIDFormatAssoc& t) {
+Bytes saved(const TSoundIDFormatAssoc& t) {
   TMemoryStream s;
-  t.SaveToStream(s);
-  return s.Bytes();
+  t.saveToStream(s);
+  return s.bytes();
 }
 
-void Load(TSoundIDFormatAssoc& t, const Bytes& b) {
+void load(TSoundIDFormatAssoc& t, const Bytes& b) {
   TMemoryStream s(b);
-  t.LoadFromStream(s);
+  t.loadFromStream(s);
 }
 
-Bytes Entry(uint32_t id, uint8_t code, uint32_t blockSize = 8, Bytes pad = {0, 0, 0}) {
+Bytes entry(uint32_t id, uint8_t code, uint32_t blockSize = 8, Bytes pad = {0, 0, 0}) {
   Bytes b;
-  PutU32(b, kSoundFormatEntryTag);
-  PutU32(b, blockSize);
-  PutU32(b, id);
+  putU32(b, kSoundFormatEntryTag);
+  putU32(b, blockSize);
+  putU32(b, id);
   b.push_back(code);
-  PutBytes(b, pad);
+  putBytes(b, pad);
   return b;
 }
 
-Bytes End() {
+Bytes end() {
   Bytes b;
-  PutU32(b, kSoundFormatEndTag);
-  PutU32(b, 0);
+  putU32(b, kSoundFormatEndTag);
+  putU32(b, 0);
   return b;
 }
 
-Bytes Table(std::initializer_list<Bytes> blocks) {
+Bytes table(std::initializer_list<Bytes> blocks) {
   Bytes b;
-  for (const auto& x : blocks) PutBytes(b, x);
-  PutBytes(b, End());
+  for (const auto& x : blocks) putBytes(b, x);
+  putBytes(b, end());
   return b;
 }
 
@@ -55,81 +55,81 @@ TEST(SoundFormats, EnumValuesAndCodeMapping) {
   EXPECT_EQ(sfMP3, 3);
   EXPECT_EQ(sfWMA, 4);
   EXPECT_EQ(sizeof(TSoundFormat), 1u);
-  EXPECT_EQ(SoundFormatFromCode(0), sfUnknown);
-  EXPECT_EQ(SoundFormatFromCode(1), sfWAV);
-  EXPECT_EQ(SoundFormatFromCode(2), sfMIDI);
-  EXPECT_EQ(SoundFormatFromCode(3), sfWMA);  // the table's 3 and 4 are the other way round
-  EXPECT_EQ(SoundFormatFromCode(4), sfMP3);
-  EXPECT_EQ(SoundFormatFromCode(5), sfUnknown);
-  EXPECT_EQ(SoundFormatFromCode(255), sfUnknown);
+  EXPECT_EQ(soundFormatFromCode(0), sfUnknown);
+  EXPECT_EQ(soundFormatFromCode(1), sfWAV);
+  EXPECT_EQ(soundFormatFromCode(2), sfMIDI);
+  EXPECT_EQ(soundFormatFromCode(3), sfWMA);  // the table's 3 and 4 are the other way round
+  EXPECT_EQ(soundFormatFromCode(4), sfMP3);
+  EXPECT_EQ(soundFormatFromCode(5), sfUnknown);
+  EXPECT_EQ(soundFormatFromCode(255), sfUnknown);
 }
 
 TEST(SoundFormats, WorkedBytes) {
   TSoundIDFormatAssoc t;
-  EXPECT_EQ(Hex(Saved(t)), "a0ad000000000000");
-  t.Add(4, 1);
-  EXPECT_EQ(Saved(t),
+  EXPECT_EQ(hex(saved(t)), "a0ad000000000000");
+  t.add(4, 1);
+  EXPECT_EQ(saved(t),
             (Bytes{0xA1, 0xAD, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0xA0, 0xAD, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SoundFormats, RoundTripKeepsOrderAndDuplicates) {
   TSoundIDFormatAssoc t;
-  t.Add(7, 4);
-  t.Add(0xFFFFFFFF, 3);
-  t.Add(7, 1);
-  t.Add(256, 2);
+  t.add(7, 4);
+  t.add(0xFFFFFFFF, 3);
+  t.add(7, 1);
+  t.add(256, 2);
   TSoundIDFormatAssoc u;
-  Load(u, Saved(t));
-  ASSERT_EQ(u.Count(), 4);
-  EXPECT_EQ(*u.Items(1), (TSoundIDFormatRec{0xFFFFFFFF, 3}));
-  EXPECT_EQ(u.FormatOf(7), 4);  // the first of two entries counts
-  EXPECT_EQ(u.FormatOf(256), 2);
-  EXPECT_EQ(u.FormatOf(8), 0);
-  EXPECT_EQ(Saved(u), Saved(t));
+  load(u, saved(t));
+  ASSERT_EQ(u.count(), 4);
+  EXPECT_EQ(*u.items(1), (TSoundIDFormatRec{0xFFFFFFFF, 3}));
+  EXPECT_EQ(u.formatOf(7), 4);  // the first of two entries counts
+  EXPECT_EQ(u.formatOf(256), 2);
+  EXPECT_EQ(u.formatOf(8), 0);
+  EXPECT_EQ(saved(u), saved(t));
 }
 
 TEST(SoundFormats, ItemsOutsideTheRangeAreNull) {
   TSoundIDFormatAssoc t;
-  EXPECT_EQ(t.Items(0), nullptr);
-  t.Add(1, 1);
-  EXPECT_NE(t.Items(0), nullptr);
-  EXPECT_EQ(t.Items(1), nullptr);
-  EXPECT_EQ(t.Items(-1), nullptr);
-  t.Clear();
-  EXPECT_EQ(t.Count(), 0);
-  EXPECT_EQ(t.Items(0), nullptr);
+  EXPECT_EQ(t.items(0), nullptr);
+  t.add(1, 1);
+  EXPECT_NE(t.items(0), nullptr);
+  EXPECT_EQ(t.items(1), nullptr);
+  EXPECT_EQ(t.items(-1), nullptr);
+  t.clear();
+  EXPECT_EQ(t.count(), 0);
+  EXPECT_EQ(t.items(0), nullptr);
 }
 
 TEST(SoundFormats, LoadClearsFirstAndReadsFromTheStart) {
   TSoundIDFormatAssoc t;
-  t.Add(99, 1);
-  TMemoryStream s(Table({Entry(5, 2)}));
-  s.SetPosition(s.Size());  // positioned at the end: the reader rewinds
-  t.LoadFromStream(s);
-  ASSERT_EQ(t.Count(), 1);
-  EXPECT_EQ(t.FormatOf(99), 0);
-  EXPECT_EQ(t.FormatOf(5), 2);
+  t.add(99, 1);
+  TMemoryStream s(table({entry(5, 2)}));
+  s.setPosition(s.size());  // positioned at the end: the reader rewinds
+  t.loadFromStream(s);
+  ASSERT_EQ(t.count(), 1);
+  EXPECT_EQ(t.formatOf(99), 0);
+  EXPECT_EQ(t.formatOf(5), 2);
 }
 
 TEST(SoundFormats, PaddingIsIgnoredAndUnknownBlocksSkipped) {
   Bytes unknown;
-  PutU32(unknown, 0xADA2);
-  PutU32(unknown, 3);
-  PutBytes(unknown, {9, 9, 9});
+  putU32(unknown, 0xADA2);
+  putU32(unknown, 3);
+  putBytes(unknown, {9, 9, 9});
   TSoundIDFormatAssoc t;
-  Load(t, Table({unknown, Entry(12, 4, 8, {0xFF, 0xFE, 0xFD}), unknown}));
-  ASSERT_EQ(t.Count(), 1);
-  EXPECT_EQ(*t.Items(0), (TSoundIDFormatRec{12, 4}));
+  load(t, table({unknown, entry(12, 4, 8, {0xFF, 0xFE, 0xFD}), unknown}));
+  ASSERT_EQ(t.count(), 1);
+  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{12, 4}));
 }
 
 TEST(SoundFormats, EntryBlocksOfOtherSizes) {
   // Chosen behaviour (the format leaves it open): a block of 8 bytes or more gives the entry from its
   // first 8 and the rest is skipped; a smaller one cannot hold an entry and is a read error.
   TSoundIDFormatAssoc t;
-  Load(t, Table({Entry(1, 1, 12, {0, 0, 0, 1, 2, 3, 4}), Entry(2, 2)}));
-  ASSERT_EQ(t.Count(), 2);
-  EXPECT_EQ(*t.Items(0), (TSoundIDFormatRec{1, 1}));
-  EXPECT_EQ(*t.Items(1), (TSoundIDFormatRec{2, 2}));
+  load(t, table({entry(1, 1, 12, {0, 0, 0, 1, 2, 3, 4}), entry(2, 2)}));
+  ASSERT_EQ(t.count(), 2);
+  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{1, 1}));
+  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{2, 2}));
 
   struct Case {
     const char* name;
@@ -137,61 +137,61 @@ TEST(SoundFormats, EntryBlocksOfOtherSizes) {
     int kept;
   };
   Bytes shortBlock;
-  PutU32(shortBlock, kSoundFormatEntryTag);
-  PutU32(shortBlock, 4);
-  PutU32(shortBlock, 77);
+  putU32(shortBlock, kSoundFormatEntryTag);
+  putU32(shortBlock, 4);
+  putU32(shortBlock, 77);
   const Case cases[] = {
-      {"size 0", Table({Entry(1, 1), Entry(2, 1, 0, {})}), 1}, {"size 4", Table({shortBlock}), 0},
-      {"size 7", Table({Entry(3, 1, 7, {0, 0})}), 0},          {"size 12 past the end", Entry(3, 1, 12), 0},
-      {"size 4 GiB - 1", Table({Entry(3, 1, 0xFFFFFFFF)}), 0},
+      {"size 0", table({entry(1, 1), entry(2, 1, 0, {})}), 1}, {"size 4", table({shortBlock}), 0},
+      {"size 7", table({entry(3, 1, 7, {0, 0})}), 0},          {"size 12 past the end", entry(3, 1, 12), 0},
+      {"size 4 GiB - 1", table({entry(3, 1, 0xFFFFFFFF)}), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TSoundIDFormatAssoc u;
-    EXPECT_THROW(Load(u, c.data), EReadError);
-    EXPECT_EQ(u.Count(), c.kept);
+    EXPECT_THROW(load(u, c.data), EReadError);
+    EXPECT_EQ(u.count(), c.kept);
   }
 }
 
 TEST(SoundFormats, TruncationKeepsEntriesReadSoFar) {
-  const Bytes full = Table({Entry(1, 1), Entry(256, 2)});
+  const Bytes full = table({entry(1, 1), entry(256, 2)});
   for (size_t n = 0; n < full.size(); ++n) {
     SCOPED_TRACE(n);
     TSoundIDFormatAssoc t;
-    EXPECT_THROW(Load(t, Bytes(full.begin(), full.begin() + static_cast<long>(n))), EReadError);
-    EXPECT_EQ(t.Count(), n >= 32 ? 2 : n >= 16 ? 1 : 0);
+    EXPECT_THROW(load(t, Bytes(full.begin(), full.begin() + static_cast<long>(n))), EReadError);
+    EXPECT_EQ(t.count(), n >= 32 ? 2 : n >= 16 ? 1 : 0);
   }
   struct Case {
     const char* name;
     Bytes data;
   };
   Bytes hugeUnknown;
-  PutU32(hugeUnknown, 1);
-  PutU32(hugeUnknown, 0xFFFFFFFF);
+  putU32(hugeUnknown, 1);
+  putU32(hugeUnknown, 0xFFFFFFFF);
   const Case cases[] = {
       {"empty stream", {}},
       {"unknown block past the end", hugeUnknown},
-      {"entry without an end block", Entry(1, 1)},
+      {"entry without an end block", entry(1, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TSoundIDFormatAssoc t;
-    EXPECT_THROW(Load(t, c.data), EReadError);
+    EXPECT_THROW(load(t, c.data), EReadError);
   }
 }
 
 TEST(SoundFormats, DefaultRuleFromSoundIDs) {
   TSoundIDFormatAssoc t;
-  t.FillDefault({4, 43, 53504});
-  ASSERT_EQ(t.Count(), 3);
-  EXPECT_EQ(*t.Items(0), (TSoundIDFormatRec{4, 1}));
-  EXPECT_EQ(*t.Items(1), (TSoundIDFormatRec{43, 1}));
-  EXPECT_EQ(*t.Items(2), (TSoundIDFormatRec{0xD100, 2}));
+  t.fillDefault({4, 43, 53504});
+  ASSERT_EQ(t.count(), 3);
+  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{4, 1}));
+  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{43, 1}));
+  EXPECT_EQ(*t.items(2), (TSoundIDFormatRec{0xD100, 2}));
   // Saving a derived table writes those entries.
   TSoundIDFormatAssoc u;
-  Load(u, Saved(t));
-  EXPECT_EQ(Saved(u), Saved(t));
-  EXPECT_EQ(u.Count(), 3);
+  load(u, saved(t));
+  EXPECT_EQ(saved(u), saved(t));
+  EXPECT_EQ(u.count(), 3);
 }
 
 TEST(SoundFormats, DefaultRuleEdges) {
@@ -206,25 +206,25 @@ TEST(SoundFormats, DefaultRuleEdges) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
-    EXPECT_EQ(DefaultFormatCode(c.id), c.code);
+    EXPECT_EQ(defaultFormatCode(c.id), c.code);
     TSoundIDFormatAssoc t;
-    t.FillDefault({c.id});
-    EXPECT_EQ(t.Count(), c.code ? 1 : 0);
-    EXPECT_EQ(t.FormatOf(c.id), c.code);
+    t.fillDefault({c.id});
+    EXPECT_EQ(t.count(), c.code ? 1 : 0);
+    EXPECT_EQ(t.formatOf(c.id), c.code);
   }
   // A sound with no entry stays silent: its player gets sfUnknown.
   TSoundIDFormatAssoc t;
-  t.FillDefault({260});
-  EXPECT_EQ(SoundFormatFromCode(t.FormatOf(260)), sfUnknown);
+  t.fillDefault({260});
+  EXPECT_EQ(soundFormatFromCode(t.formatOf(260)), sfUnknown);
 }
 
 TEST(SoundFormats, FillDefaultKeepsOrderAndAppends) {
   TSoundIDFormatAssoc t;
-  t.Add(9, 4);
-  t.FillDefault({512, 9, 70000, 3});
-  ASSERT_EQ(t.Count(), 4);
-  EXPECT_EQ(*t.Items(1), (TSoundIDFormatRec{512, 2}));
-  EXPECT_EQ(*t.Items(2), (TSoundIDFormatRec{9, 1}));
-  EXPECT_EQ(*t.Items(3), (TSoundIDFormatRec{3, 1}));
-  EXPECT_EQ(t.FormatOf(9), 4);  // the package's own entry comes first and counts
+  t.add(9, 4);
+  t.fillDefault({512, 9, 70000, 3});
+  ASSERT_EQ(t.count(), 4);
+  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{512, 2}));
+  EXPECT_EQ(*t.items(2), (TSoundIDFormatRec{9, 1}));
+  EXPECT_EQ(*t.items(3), (TSoundIDFormatRec{3, 1}));
+  EXPECT_EQ(t.formatOf(9), 4);  // the package's own entry comes first and counts
 }

@@ -13,60 +13,60 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string BinDir() { return BinaryDir() + "/bin"; }
+std::string binDir() { return binaryDir() + "/bin"; }
 }  // namespace
 
 TEST(GameModules, TheSoundModuleMakesADeviceThatPlaysOnTheSilentDriver) {
   std::string error;
   auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
-      LoadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error, {BinDir()}));
+      loadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error, {binDir()}));
   ASSERT_NE(create, nullptr) << error;
   TSdlSoundOptions o;
-  o.Post = [](std::function<void()> task) { task(); };
-  o.Driver = "dummy";
+  o.post = [](std::function<void()> task) { task(); };
+  o.driver = "dummy";
   std::unique_ptr<ISoundDevice> device(create(&o));
   ASSERT_NE(device, nullptr);
-  device->Initialize();
-  EXPECT_TRUE(device->Initialized());
+  device->initialize();
+  EXPECT_TRUE(device->initialized());
   // A refusal inside the module reaches the caller as the sound layer's error.
   const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
-  EXPECT_THROW(device->OpenClip(junk, sizeof junk, cfWAV), ESoundError);
+  EXPECT_THROW(device->openClip(junk, sizeof junk, cfWAV), ESoundError);
 }
 
 TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {
   TempDir dir;
-  WriteFileBytes(dir.File("libjig-not-elf.so"), Bytes{'n', 'o', 't', ' ', 'E', 'L', 'F'});
-  WriteFileBytes(dir.File("libjig-others.so"), Bytes{1, 2, 3});
-  ::chmod(dir.File("libjig-others.so").c_str(), 0666);
-  fs::create_directory(dir.File("libjig-folder.so"));
+  writeFileBytes(dir.file("libjig-not-elf.so"), Bytes{'n', 'o', 't', ' ', 'E', 'L', 'F'});
+  writeFileBytes(dir.file("libjig-others.so"), Bytes{1, 2, 3});
+  ::chmod(dir.file("libjig-others.so").c_str(), 0666);
+  fs::create_directory(dir.file("libjig-folder.so"));
   const struct {
     const char* name;
     std::vector<std::string> dirs;
     const char* says;
   } cases[] = {
-      {"jig-missing", {dir.Path(), "", BinDir()}, "was not found (looked in "},
-      {"jig-not-elf", {dir.Path()}, "cannot be loaded: "},
-      {"jig-others", {dir.Path()}, "is not loaded: it is not a file of this user"},
-      {"jig-folder", {dir.Path()}, "is not loaded"},
+      {"jig-missing", {dir.path(), "", binDir()}, "was not found (looked in "},
+      {"jig-not-elf", {dir.path()}, "cannot be loaded: "},
+      {"jig-others", {dir.path()}, "is not loaded: it is not a file of this user"},
+      {"jig-folder", {dir.path()}, "is not loaded"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string error;
-    EXPECT_EQ(LoadModuleEntry(c.name, "Entry", error, c.dirs), nullptr);
+    EXPECT_EQ(loadModuleEntry(c.name, "Entry", error, c.dirs), nullptr);
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_NE(error.find(std::string("lib") + c.name + ".so"), std::string::npos) << error;
     // Asked again, the answer is the same and nothing is tried twice.
     std::string again;
-    EXPECT_EQ(LoadModuleEntry(c.name, "Entry", again, {BinDir()}), nullptr);
+    EXPECT_EQ(loadModuleEntry(c.name, "Entry", again, {binDir()}), nullptr);
     EXPECT_EQ(again, error);
   }
   std::string error;
-  EXPECT_EQ(LoadModuleEntry("jigsaw-sound", "NoSuchEntry", error, {BinDir()}), nullptr);
+  EXPECT_EQ(loadModuleEntry("jigsaw-sound", "NoSuchEntry", error, {binDir()}), nullptr);
   EXPECT_NE(error.find("has no entry NoSuchEntry"), std::string::npos) << error;
 }
 
 TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
-  const std::vector<std::string> dirs = ModuleSearchDirs("/opt/game/bin/jigsaw");
+  const std::vector<std::string> dirs = moduleSearchDirs("/opt/game/bin/jigsaw");
   ASSERT_GE(dirs.size(), 3u);
   EXPECT_EQ(dirs[0], "/opt/game/bin/");
   EXPECT_EQ(dirs[1].rfind("/opt/game/bin/../", 0), 0u) << dirs[1];
@@ -75,5 +75,5 @@ TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
     EXPECT_EQ(d.front(), '/');
     EXPECT_EQ(d.back(), '/');
   }
-  EXPECT_EQ(ModuleSearchDirs("").size(), dirs.size() - 2) << "no executable: only the installs";
+  EXPECT_EQ(moduleSearchDirs("").size(), dirs.size() - 2) << "no executable: only the installs";
 }

@@ -22,72 +22,72 @@ class FakeClip : public ISoundClip {
  public:
   FakeClip(FakeDevice* device, TClipFormat format, Bytes bytes);
   ~FakeClip() override;
-  void Play(bool looped) override {
-    if (pos >= length) pos = 0;
-    playing = true;
-    paused = false;
-    this->looped = looped;
+  void play(bool loop) override {
+    if (pos >= lengthMs) pos = 0;
+    isPlaying = true;
+    isPaused = false;
+    this->looped = loop;
     ++plays;
   }
-  void Stop() override {
-    playing = paused = false;
+  void stop() override {
+    isPlaying = isPaused = false;
     pos = 0;
   }
-  void Pause() override {
-    if (!playing) return;
-    playing = false;
-    paused = true;
+  void pause() override {
+    if (!isPlaying) return;
+    isPlaying = false;
+    isPaused = true;
   }
-  void Resume() override {
-    if (!paused) return;
-    paused = false;
-    playing = true;
+  void resume() override {
+    if (!isPaused) return;
+    isPaused = false;
+    isPlaying = true;
   }
-  bool Playing() const override { return playing; }
-  bool Paused() const override { return paused; }
-  int64_t Position() const override { return pos; }
-  int64_t Length() const override { return length; }
-  void SetPosition(int64_t ms) override { pos = std::clamp<int64_t>(ms, 0, length); }
+  bool playing() const override { return isPlaying; }
+  bool paused() const override { return isPaused; }
+  int64_t position() const override { return pos; }
+  int64_t length() const override { return lengthMs; }
+  void setPosition(int64_t ms) override { pos = std::clamp<int64_t>(ms, 0, lengthMs); }
 
   // The sound reaches the end of the clip.
-  void RunToEnd() {
-    ASSERT_TRUE(playing);
+  void runToEnd() {
+    ASSERT_TRUE(isPlaying);
     if (looped) {
       pos = 0;
       return;
     }
-    pos = length;
-    playing = false;
-    if (OnFinished) OnFinished();
+    pos = lengthMs;
+    isPlaying = false;
+    if (onFinished) onFinished();
   }
 
   FakeDevice* device;
   TClipFormat format;
   Bytes bytes;
-  int64_t length = 1000;
+  int64_t lengthMs = 1000;
   int64_t pos = 0;
-  bool playing = false, paused = false, looped = false;
+  bool isPlaying = false, isPaused = false, looped = false;
   int plays = 0;
 };
 
 class FakeDevice : public ISoundDevice {
  public:
   ~FakeDevice() override { EXPECT_TRUE(clips.empty()) << "a clip outlived its device"; }
-  void Initialize() override {
+  void initialize() override {
     ++initCalls;
     if (initThrows) throw ESoundError("no sound card");
-    initialized = initSucceeds;
+    isInitialized = initSucceeds;
   }
-  bool Initialized() const override { return initialized; }
-  std::unique_ptr<ISoundClip> OpenClip(const uint8_t* data, size_t size, TClipFormat format) override {
+  bool initialized() const override { return isInitialized; }
+  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override {
     ++opened;
     Bytes b(data, data + size);
     if (size >= 3 && std::string(b.begin(), b.begin() + 3) == "BAD") throw ESoundError("cannot decode");
     return std::make_unique<FakeClip>(this, format, std::move(b));
   }
-  FakeClip* Last() const { return clips.empty() ? nullptr : clips.back(); }
+  FakeClip* last() const { return clips.empty() ? nullptr : clips.back(); }
 
-  bool initThrows = false, initSucceeds = true, initialized = false;
+  bool initThrows = false, initSucceeds = true, isInitialized = false;
   int initCalls = 0, opened = 0;
   std::vector<FakeClip*> clips;  // alive, oldest first
 };
@@ -99,36 +99,36 @@ FakeClip::~FakeClip() { std::erase(device->clips, this); }
 
 class FakeTimer : public ITimer {
  public:
-  explicit FakeTimer(std::vector<FakeTimer*>* all) : FAll(all) { FAll->push_back(this); }
-  ~FakeTimer() override { std::erase(*FAll, this); }
-  void SetInterval(int ms) override { interval = ms; }
-  int Interval() const override { return interval; }
-  void SetEnabled(bool e) override { enabled = e; }
-  bool Enabled() const override { return enabled; }
-  void Fire() {
-    if (enabled && interval > 0 && OnTimer) OnTimer();
+  explicit FakeTimer(std::vector<FakeTimer*>* all) : m_all(all) { m_all->push_back(this); }
+  ~FakeTimer() override { std::erase(*m_all, this); }
+  void setInterval(int ms) override { intervalMs = ms; }
+  int interval() const override { return intervalMs; }
+  void setEnabled(bool e) override { isEnabled = e; }
+  bool enabled() const override { return isEnabled; }
+  void fire() {
+    if (isEnabled && intervalMs > 0 && onTimer) onTimer();
   }
-  int interval = 0;
-  bool enabled = false;
+  int intervalMs = 0;
+  bool isEnabled = false;
 
  private:
-  std::vector<FakeTimer*>* FAll;
+  std::vector<FakeTimer*>* m_all;
 };
 
 class FakeTimers : public ITimerFactory {
  public:
-  std::unique_ptr<ITimer> CreateTimer() override { return std::make_unique<FakeTimer>(&all); }
+  std::unique_ptr<ITimer> createTimer() override { return std::make_unique<FakeTimer>(&all); }
   std::vector<FakeTimer*> all;
 };
 
 const Bytes kClip = {'C', 'L', 'I', 'P', 1, 2, 3};
 const Bytes kBad = {'B', 'A', 'D', 0};
 
-void Load(TQVMediaPlayer& p, TSoundFormat format, const Bytes& bytes = kClip) {
-  p.SetSoundFormat(format);
+void load(TQVMediaPlayer& p, TSoundFormat format, const Bytes& bytes = kClip) {
+  p.setSoundFormat(format);
   TMemoryStream s(bytes);
-  s.SetPosition(static_cast<int64_t>(bytes.size()));  // the player must read from the start anyway
-  p.LoadFromStream(s);
+  s.setPosition(static_cast<int64_t>(bytes.size()));  // the player must read from the start anyway
+  p.loadFromStream(s);
 }
 
 // A player on the fake device with a parent and a finish counter.
@@ -140,18 +140,18 @@ struct Rig {
   int finished = 0;
   TObject* sender = nullptr;
   Rig() {
-    player.SetDXSound(&device);
-    player.SetParent(&window);
-    player.OnFinished = [this](TObject* s) {
+    player.setDxSound(&device);
+    player.setParent(&window);
+    player.onFinished = [this](TObject* s) {
       ++finished;
       sender = s;
     };
   }
   // Loaded and, for MP3 and WMA, opened.
-  FakeClip* Ready(TSoundFormat format, const Bytes& bytes = kClip) {
-    Load(player, format, bytes);
-    player.OpenIfNeeded();
-    return device.Last();
+  FakeClip* ready(TSoundFormat format, const Bytes& bytes = kClip) {
+    load(player, format, bytes);
+    player.openIfNeeded();
+    return device.last();
   }
 };
 
@@ -161,72 +161,72 @@ TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
   for (TSoundFormat format : {sfWAV, sfMIDI}) {
     SCOPED_TRACE(format == sfWAV ? "WAV" : "MIDI");
     Rig r;
-    FakeClip* clip = r.Ready(format);
+    FakeClip* clip = r.ready(format);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->format, format == sfWAV ? cfWAV : cfMIDI);
     EXPECT_EQ(clip->bytes, kClip);
     EXPECT_FALSE(r.player.isOpen());
 
-    r.player.Play();
-    EXPECT_TRUE(clip->playing);
+    r.player.play();
+    EXPECT_TRUE(clip->isPlaying);
     EXPECT_FALSE(clip->looped);
     clip->pos = 400;
-    r.player.Play();  // comes again: starts over
+    r.player.play();  // comes again: starts over
     EXPECT_EQ(clip->pos, 0);
     EXPECT_EQ(clip->plays, 2);
-    clip->RunToEnd();
+    clip->runToEnd();
     EXPECT_EQ(r.finished, 1);
     EXPECT_EQ(r.sender, &r.player);
 
-    r.player.SetContinue(true);
-    r.player.Play();
+    r.player.setContinue(true);
+    r.player.play();
     EXPECT_TRUE(clip->looped);
-    clip->RunToEnd();
-    EXPECT_TRUE(clip->playing);
+    clip->runToEnd();
+    EXPECT_TRUE(clip->isPlaying);
     EXPECT_EQ(r.finished, 1);
 
-    r.player.Stop();
-    EXPECT_FALSE(clip->playing);
+    r.player.stop();
+    EXPECT_FALSE(clip->isPlaying);
     EXPECT_FALSE(r.player.isPlaying());
-    // No control: position and length are 0 whatever the clip says.
+    // No control: position and lengthMs are 0 whatever the clip says.
     clip->pos = 300;
-    EXPECT_EQ(r.player.Position(), 0);
-    EXPECT_EQ(r.player.Length(), 0);
+    EXPECT_EQ(r.player.position(), 0);
+    EXPECT_EQ(r.player.length(), 0);
   }
 }
 
 TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
   Rig wave;
-  wave.Ready(sfWAV);
-  wave.player.Play();
-  wave.player.Unload();
+  wave.ready(sfWAV);
+  wave.player.play();
+  wave.player.unload();
   EXPECT_TRUE(wave.device.clips.empty());
-  wave.player.Play();  // nothing left to play
+  wave.player.play();  // nothing left to play
   EXPECT_TRUE(wave.device.clips.empty());
 
   Rig midi;
-  FakeClip* clip = midi.Ready(sfMIDI);
-  midi.player.Play();
-  midi.player.Unload();
+  FakeClip* clip = midi.ready(sfMIDI);
+  midi.player.play();
+  midi.player.unload();
   ASSERT_EQ(midi.device.clips.size(), 1u);
-  EXPECT_FALSE(clip->playing);
-  midi.player.Play();  // the music starts again after a stop of the music
-  EXPECT_TRUE(clip->playing);
+  EXPECT_FALSE(clip->isPlaying);
+  midi.player.play();  // the music starts again after a stop of the music
+  EXPECT_TRUE(clip->isPlaying);
 }
 
 TEST(MediaPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
   Rig r;
-  FakeClip* midi = r.Ready(sfMIDI);
-  r.player.Play();
-  r.Ready(sfMIDI, {'N', 'E', 'W'});
+  FakeClip* midi = r.ready(sfMIDI);
+  r.player.play();
+  r.ready(sfMIDI, {'N', 'E', 'W'});
   ASSERT_EQ(r.device.clips.size(), 1u);
-  EXPECT_EQ(r.device.Last()->bytes, (Bytes{'N', 'E', 'W'}));
+  EXPECT_EQ(r.device.last()->bytes, (Bytes{'N', 'E', 'W'}));
 
-  midi = r.device.Last();
-  r.player.Play();
-  r.Ready(sfWAV);  // another format now: the MIDI clip must not sound on
-  EXPECT_FALSE(midi->playing);
-  EXPECT_EQ(r.device.Last()->format, cfWAV);
+  midi = r.device.last();
+  r.player.play();
+  r.ready(sfWAV);  // another format now: the MIDI clip must not sound on
+  EXPECT_FALSE(midi->isPlaying);
+  EXPECT_EQ(r.device.last()->format, cfWAV);
 }
 
 TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
@@ -234,31 +234,31 @@ TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
     SCOPED_TRACE(static_cast<int>(format));
     TObject window;
     TQVMediaPlayer p;
-    p.SetParent(&window);
-    Load(p, format);
-    p.OpenIfNeeded();
-    p.Play();
-    p.Stop();
-    p.Unload();
+    p.setParent(&window);
+    load(p, format);
+    p.openIfNeeded();
+    p.play();
+    p.stop();
+    p.unload();
     EXPECT_FALSE(p.isOpen());
-    EXPECT_EQ(p.Position(), 0);
+    EXPECT_EQ(p.position(), 0);
   }
 }
 
 TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
   for (TSoundFormat format : {sfWAV, sfMIDI}) {
     Rig r;
-    EXPECT_THROW(Load(r.player, format, kBad), ESoundError);
-    r.player.Play();  // keeps no clip
+    EXPECT_THROW(load(r.player, format, kBad), ESoundError);
+    r.player.play();  // keeps no clip
     EXPECT_TRUE(r.device.clips.empty());
   }
 }
 
 TEST(MediaPlayer, UnknownFormatLoadsAndPlaysNothing) {
   Rig r;
-  Load(r.player, sfUnknown);
-  r.player.OpenIfNeeded();
-  r.player.Play();
+  load(r.player, sfUnknown);
+  r.player.openIfNeeded();
+  r.player.play();
   EXPECT_EQ(r.device.opened, 0);
 }
 
@@ -271,83 +271,83 @@ TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    Load(r.player, c.format);
+    load(r.player, c.format);
     EXPECT_EQ(r.device.opened, 0) << "decoded before it was opened";
     EXPECT_FALSE(r.player.isOpen());
 
-    r.player.SetParent(nullptr);
-    r.player.OpenIfNeeded();
+    r.player.setParent(nullptr);
+    r.player.openIfNeeded();
     EXPECT_FALSE(r.player.isOpen());
-    r.player.SetParent(&r.window);  // passed on to the control
-    r.player.OpenIfNeeded();
+    r.player.setParent(&r.window);  // passed on to the control
+    r.player.openIfNeeded();
     ASSERT_TRUE(r.player.isOpen());
-    ASSERT_NE(r.device.Last(), nullptr);
-    EXPECT_EQ(r.device.Last()->format, c.clip);
-    EXPECT_EQ(r.device.Last()->bytes, kClip);
-    r.player.OpenIfNeeded();  // already open: no second decode
+    ASSERT_NE(r.device.last(), nullptr);
+    EXPECT_EQ(r.device.last()->format, c.clip);
+    EXPECT_EQ(r.device.last()->bytes, kClip);
+    r.player.openIfNeeded();  // already open: no second decode
     EXPECT_EQ(r.device.opened, 1);
   }
 }
 
 TEST(MediaPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
   Rig r;
-  FakeClip* clip = r.Ready(sfMP3);
-  r.player.Play();
-  EXPECT_TRUE(clip->playing);
+  FakeClip* clip = r.ready(sfMP3);
+  r.player.play();
+  EXPECT_TRUE(clip->isPlaying);
   clip->pos = 400;
-  EXPECT_EQ(r.player.Position(), 400);
-  EXPECT_EQ(r.player.Length(), 1000);
+  EXPECT_EQ(r.player.position(), 400);
+  EXPECT_EQ(r.player.length(), 1000);
 
-  r.player.Stop();
-  EXPECT_FALSE(clip->playing);
+  r.player.stop();
+  EXPECT_FALSE(clip->isPlaying);
   EXPECT_EQ(clip->pos, 400);
-  r.player.Play();
-  EXPECT_TRUE(clip->playing);
+  r.player.play();
+  EXPECT_TRUE(clip->isPlaying);
   EXPECT_EQ(clip->pos, 400);
-  r.player.Play();  // playing already: goes on where it is
+  r.player.play();  // isPlaying already: goes on where it is
   EXPECT_EQ(clip->pos, 400);
 
-  clip->RunToEnd();
+  clip->runToEnd();
   EXPECT_EQ(r.finished, 1);
   EXPECT_FALSE(r.player.isPlaying());
-  EXPECT_FALSE(clip->playing);
-  r.player.Play();
-  EXPECT_TRUE(clip->playing);
+  EXPECT_FALSE(clip->isPlaying);
+  r.player.play();
+  EXPECT_TRUE(clip->isPlaying);
   EXPECT_EQ(clip->pos, 0);
 }
 
 TEST(MediaPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
   Rig r;
-  FakeClip* clip = r.Ready(sfWMA);
-  r.player.SetContinue(true);
-  r.player.Play();
+  FakeClip* clip = r.ready(sfWMA);
+  r.player.setContinue(true);
+  r.player.play();
   for (int end = 1; end <= 3; ++end) {
     clip->pos = 700;
-    clip->RunToEnd();
+    clip->runToEnd();
     EXPECT_EQ(r.finished, end);
-    EXPECT_TRUE(clip->playing);
+    EXPECT_TRUE(clip->isPlaying);
     EXPECT_EQ(clip->pos, 0);
     EXPECT_TRUE(r.player.isPlaying());
   }
-  r.player.Stop();  // no longer requested: the next end does not restart
-  r.player.Play();
-  r.player.SetContinue(false);
-  clip->RunToEnd();
-  EXPECT_FALSE(clip->playing);
+  r.player.stop();  // no longer requested: the next end does not restart
+  r.player.play();
+  r.player.setContinue(false);
+  clip->runToEnd();
+  EXPECT_FALSE(clip->isPlaying);
   EXPECT_EQ(r.finished, 4);
 }
 
 TEST(MediaPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
   Rig r;
-  Load(r.player, sfMP3);
-  r.player.SetContinue(true);
-  r.player.Play();  // never opened: nothing sounds, but play is requested
+  load(r.player, sfMP3);
+  r.player.setContinue(true);
+  r.player.play();  // never opened: nothing sounds, but play is requested
   EXPECT_EQ(r.device.opened, 0);
-  r.player.OpenIfNeeded();
-  FakeClip* clip = r.device.Last();
-  EXPECT_FALSE(clip->playing);
-  r.player.MciNotify(mpStopped);  // the request makes the completion handler start the loop
-  EXPECT_TRUE(clip->playing);
+  r.player.openIfNeeded();
+  FakeClip* clip = r.device.last();
+  EXPECT_FALSE(clip->isPlaying);
+  r.player.mciNotify(mpStopped);  // the request makes the completion handler start the loop
+  EXPECT_TRUE(clip->isPlaying);
   EXPECT_TRUE(r.player.isPlaying());
 }
 
@@ -376,15 +376,15 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    FakeClip* clip = r.Ready(sfMP3);
-    r.player.SetContinue(c.continueOn);
-    r.player.Play();
-    if (c.playingBefore) r.player.MciNotify(mpPlaying);
+    FakeClip* clip = r.ready(sfMP3);
+    r.player.setContinue(c.continueOn);
+    r.player.play();
+    if (c.playingBefore) r.player.mciNotify(mpPlaying);
     ASSERT_EQ(r.player.isPlaying(), c.playingBefore);
     clip->pos = c.pos;
-    if (c.pos >= clip->length) clip->playing = false;  // the control stopped at the end
+    if (c.pos >= clip->lengthMs) clip->isPlaying = false;  // the control stopped at the end
     const int playsBefore = clip->plays;
-    r.player.MciNotify(c.mode);
+    r.player.mciNotify(c.mode);
     EXPECT_EQ(r.player.isOpen(), c.isOpen);
     EXPECT_EQ(r.player.isPlaying(), c.isPlaying);
     EXPECT_EQ(clip->plays > playsBefore, c.restarted);
@@ -394,63 +394,63 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
 
 TEST(MediaPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
   Rig r;
-  r.Ready(sfMP3);
-  r.Ready(sfMP3, {'T', 'W', 'O'});
+  r.ready(sfMP3);
+  r.ready(sfMP3, {'T', 'W', 'O'});
   ASSERT_EQ(r.device.clips.size(), 1u);
-  EXPECT_EQ(r.device.Last()->bytes, (Bytes{'T', 'W', 'O'}));
+  EXPECT_EQ(r.device.last()->bytes, (Bytes{'T', 'W', 'O'}));
 
-  r.player.Play();
-  r.player.Unload();
+  r.player.play();
+  r.player.unload();
   EXPECT_FALSE(r.player.isOpen());
   EXPECT_TRUE(r.device.clips.empty());
-  r.player.OpenIfNeeded();  // the clip is still loaded: it opens again
+  r.player.openIfNeeded();  // the clip is still loaded: it opens again
   EXPECT_TRUE(r.player.isOpen());
 }
 
 TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
   Rig r;
-  Load(r.player, sfMP3, kBad);  // MP3 is decoded on opening, not on loading
-  r.player.OpenIfNeeded();
+  load(r.player, sfMP3, kBad);  // MP3 is decoded on opening, not on loading
+  r.player.openIfNeeded();
   EXPECT_FALSE(r.player.isOpen());
-  EXPECT_EQ(r.player.OpenError(), "cannot decode");
-  r.player.Play();
+  EXPECT_EQ(r.player.openError(), "cannot decode");
+  r.player.play();
   EXPECT_TRUE(r.device.clips.empty());
 }
 
 TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   Rig r;
-  FakeClip* clip = r.Ready(sfMP3);
+  FakeClip* clip = r.ready(sfMP3);
   ASSERT_EQ(r.timers.all.size(), 1u);
   FakeTimer* timer = r.timers.all[0];
-  EXPECT_EQ(timer->interval, 10);
-  EXPECT_FALSE(timer->enabled);
-  r.player.SetContinue(true);
-  EXPECT_TRUE(timer->enabled);
+  EXPECT_EQ(timer->intervalMs, 10);
+  EXPECT_FALSE(timer->isEnabled);
+  r.player.setContinue(true);
+  EXPECT_TRUE(timer->isEnabled);
 
   clip->pos = 600;
-  timer->Fire();
+  timer->fire();
   EXPECT_EQ(clip->pos, 600);
-  clip->pos = clip->length;
-  timer->Fire();
+  clip->pos = clip->lengthMs;
+  timer->fire();
   EXPECT_EQ(clip->pos, 0);
 
-  r.player.SetContinue(false);
-  EXPECT_FALSE(timer->enabled);
+  r.player.setContinue(false);
+  EXPECT_FALSE(timer->isEnabled);
 }
 
 TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
   TempDir dir;
   Rig r;
-  r.player.SetSoundFormat(sfWAV);
-  r.player.SetFilename(dir.File("missing.wav"));
-  EXPECT_EQ(r.player.Filename(), dir.File("missing.wav"));
+  r.player.setSoundFormat(sfWAV);
+  r.player.setFilename(dir.file("missing.wav"));
+  EXPECT_EQ(r.player.filename(), dir.file("missing.wav"));
   EXPECT_EQ(r.device.opened, 0);
 
-  WriteFileBytes(dir.File("clip.wav"), kClip);
-  r.player.SetFilename(dir.File("clip.wav"));
-  ASSERT_NE(r.device.Last(), nullptr);
-  EXPECT_EQ(r.device.Last()->bytes, kClip);
-  EXPECT_THROW(r.player.LoadFromFile(dir.File("missing.wav")), EFOpenError);
+  writeFileBytes(dir.file("clip.wav"), kClip);
+  r.player.setFilename(dir.file("clip.wav"));
+  ASSERT_NE(r.device.last(), nullptr);
+  EXPECT_EQ(r.device.last()->bytes, kClip);
+  EXPECT_THROW(r.player.loadFromFile(dir.file("missing.wav")), EFOpenError);
 }
 
 TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
@@ -464,29 +464,29 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
       device = d.get();
       return d;
     });
-    c.SetParent(&window);
-    TQVMediaPlayer* a = c.Add();
-    TQVMediaPlayer* b = c.Add();
+    c.setParent(&window);
+    TQVMediaPlayer* a = c.add();
+    TQVMediaPlayer* b = c.add();
     EXPECT_EQ(made, 1);
-    EXPECT_EQ(c.Count(), 2);
-    EXPECT_EQ(c.Items(0), a);
-    EXPECT_EQ(c.Items(1), b);
-    EXPECT_EQ(c.Items(2), nullptr);
-    EXPECT_EQ(c.Items(-1), nullptr);
-    EXPECT_EQ(a->DXSound(), device);
-    EXPECT_EQ(c.DXSound(), device);
-    EXPECT_EQ(b->Parent(), &window);
+    EXPECT_EQ(c.count(), 2);
+    EXPECT_EQ(c.items(0), a);
+    EXPECT_EQ(c.items(1), b);
+    EXPECT_EQ(c.items(2), nullptr);
+    EXPECT_EQ(c.items(-1), nullptr);
+    EXPECT_EQ(a->dxSound(), device);
+    EXPECT_EQ(c.dxSound(), device);
+    EXPECT_EQ(b->parent(), &window);
     TObject other;
-    c.SetParent(&other);
-    EXPECT_EQ(a->Parent(), &other);
+    c.setParent(&other);
+    EXPECT_EQ(a->parent(), &other);
 
-    Load(*a, sfWAV);
-    Load(*b, sfMIDI);
+    load(*a, sfWAV);
+    load(*b, sfMIDI);
     EXPECT_EQ(device->clips.size(), 2u);
-    c.Clear();
-    EXPECT_EQ(c.Count(), 0);
+    c.clear();
+    EXPECT_EQ(c.count(), 0);
     EXPECT_TRUE(device->clips.empty());
-    Load(*c.Add(), sfWAV);  // left loaded: the collection frees the players before the device
+    load(*c.add(), sfWAV);  // left loaded: the collection frees the players before the device
   }
   EXPECT_EQ(made, 1);
 }
@@ -512,13 +512,13 @@ TEST(MediaPlayerCollection, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartI
       d->initSucceeds = c.starts;
       return d;
     });
-    TQVMediaPlayer* p = col.Add();
-    col.Add();
+    TQVMediaPlayer* p = col.add();
+    col.add();
     EXPECT_EQ(made, c.madeAfterTwoAdds);
-    EXPECT_EQ(col.SoundInitFailed(), c.failed);
-    EXPECT_EQ(col.DXSound() != nullptr, c.hasDevice);
-    EXPECT_EQ(p->DXSound() != nullptr, c.hasDevice);
-    Load(*p, sfWAV);  // with no device: silently nothing
-    p->Play();
+    EXPECT_EQ(col.soundInitFailed(), c.failed);
+    EXPECT_EQ(col.dxSound() != nullptr, c.hasDevice);
+    EXPECT_EQ(p->dxSound() != nullptr, c.hasDevice);
+    load(*p, sfWAV);  // with no device: silently nothing
+    p->play();
   }
 }

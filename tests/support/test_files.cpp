@@ -15,20 +15,20 @@
 TempDir::TempDir() {
   std::string tmpl = (std::filesystem::temp_directory_path() / "jigtest.XXXXXX").string();
   if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  FPath = tmpl;
+  m_path = tmpl;
 }
 
 TempDir::~TempDir() {
   std::error_code ec;
-  std::filesystem::remove_all(FPath, ec);
+  std::filesystem::remove_all(m_path, ec);
 }
 
 TFileSizeLimit::TFileSizeLimit(uint64_t bytes) {
   rlimit old {};
   ::getrlimit(RLIMIT_FSIZE, &old);
-  FOldCur = old.rlim_cur;
-  FOldMax = old.rlim_max;
-  FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  m_oldCur = old.rlim_cur;
+  m_oldMax = old.rlim_max;
+  m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit now = old;
   now.rlim_cur = static_cast<rlim_t>(bytes);
   ::setrlimit(RLIMIT_FSIZE, &now);
@@ -36,53 +36,53 @@ TFileSizeLimit::TFileSizeLimit(uint64_t bytes) {
 
 TFileSizeLimit::~TFileSizeLimit() {
   rlimit old {};
-  old.rlim_cur = static_cast<rlim_t>(FOldCur);
-  old.rlim_max = static_cast<rlim_t>(FOldMax);
+  old.rlim_cur = static_cast<rlim_t>(m_oldCur);
+  old.rlim_max = static_cast<rlim_t>(m_oldMax);
   ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, FOldHandler);
+  std::signal(SIGXFSZ, m_oldHandler);
 }
 
-void WriteFileBytes(const std::string& fileName, const Bytes& data) {
+void writeFileBytes(const std::string& fileName, const Bytes& data) {
   std::ofstream f(fileName, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   if (!f) throw std::runtime_error("cannot write " + fileName);
 }
 
-Bytes ReadFileBytes(const std::string& fileName) {
+Bytes readFileBytes(const std::string& fileName) {
   std::ifstream f(fileName, std::ios::binary);
   if (!f) throw std::runtime_error("cannot read " + fileName);
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
-void PutU16(Bytes& b, uint16_t v) {
+void putU16(Bytes& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
 }
 
-void PutU32(Bytes& b, uint32_t v) {
+void putU32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void PutStr(Bytes& b, const std::string& s) {
-  PutU32(b, static_cast<uint32_t>(s.size()));
+void putStr(Bytes& b, const std::string& s) {
+  putU32(b, static_cast<uint32_t>(s.size()));
   b.insert(b.end(), s.begin(), s.end());
 }
 
-void PutBytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+void putBytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
 
-Bytes U32(uint32_t v) {
+Bytes u32(uint32_t v) {
   Bytes b;
-  PutU32(b, v);
+  putU32(b, v);
   return b;
 }
 
-Bytes Cat(std::initializer_list<Bytes> parts) {
+Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes b;
-  for (const Bytes& p : parts) PutBytes(b, p);
+  for (const Bytes& p : parts) putBytes(b, p);
   return b;
 }
 
-std::string Hex(const Bytes& b) {
+std::string hex(const Bytes& b) {
   static const char* d = "0123456789abcdef";
   std::string s;
   for (uint8_t c : b) {
@@ -96,22 +96,22 @@ std::string Hex(const Bytes& b) {
 #include <fcntl.h>
 #include <sys/resource.h>
 
-std::string BinaryDir() {
+std::string binaryDir() {
   const char* d = std::getenv("JIG_BINARY_DIR");
   return d ? d : ".";
 }
 
-std::string SourceDir() {
+std::string sourceDir() {
   const char* d = std::getenv("JIG_SOURCE_DIR");
   return d ? d : ".";
 }
 
-std::string PackToolPath() { return BinaryDir() + "/bin/jigsaw-pack"; }
+std::string packToolPath() { return binaryDir() + "/bin/jigsaw-pack"; }
 
-ToolResult RunTool(const std::string& program, const std::vector<std::string>& args,
+ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& stdinFile) {
   TempDir dir;
-  const std::string outFile = dir.File("out"), errFile = dir.File("err");
+  const std::string outFile = dir.file("out"), errFile = dir.file("err");
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int o = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -136,13 +136,13 @@ ToolResult RunTool(const std::string& program, const std::vector<std::string>& a
   ToolResult r;
   r.peakKb = usage.ru_maxrss;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  const Bytes o = ReadFileBytes(outFile), e = ReadFileBytes(errFile);
+  const Bytes o = readFileBytes(outFile), e = readFileBytes(errFile);
   r.out.assign(o.begin(), o.end());
   r.err.assign(e.begin(), e.end());
   return r;
 }
 
-int64_t PeakGrowthKbInChild(const std::function<void()>& Work) {
+int64_t peakGrowthKbInChild(const std::function<void()>& work) {
   int fds[2];
   if (::pipe(fds) != 0) return -1;
   const pid_t pid = ::fork();
@@ -151,7 +151,7 @@ int64_t PeakGrowthKbInChild(const std::function<void()>& Work) {
     struct rusage before {}, after {};
     ::getrusage(RUSAGE_SELF, &before);
     try {
-      Work();
+      work();
     } catch (...) {
     }
     ::getrusage(RUSAGE_SELF, &after);

@@ -7,34 +7,34 @@
 #include "platform/core/streams.h"
 #include "template_generator.h"
 
-TQVJigsawPieceCollection LoadGenerated(uint32_t seed) {
-  TMemoryStream s(GenerateTemplateLibrary(seed));
+TQVJigsawPieceCollection loadGenerated(uint32_t seed) {
+  TMemoryStream s(generateTemplateLibrary(seed));
   TQVJigsawPieceCollection c;
-  c.LoadFromStream(s);
+  c.loadFromStream(s);
   return c;
 }
 
-const TQVJigsawPieceCollection& DefaultLibrary() {
-  static const TQVJigsawPieceCollection c = LoadGenerated(kDefaultTemplateSeed);
-  return c;
+const TQVJigsawPieceCollection& defaultLibrary() {
+  static const TQVJigsawPieceCollection kC = loadGenerated(kDefaultTemplateSeed);
+  return kC;
 }
 
-TBitmap32 DrawOnCanvas(const TQVPieceTemplate& t, int mask) {
-  TBitmap32 canvas(t.Width + 2 * kCanvasBorder, t.Height + 2 * kCanvasBorder, kCanvasFill);
-  t.DrawMask(kCanvasBorder, kCanvasBorder, canvas, mask == 0 ? 0 : 2);
+TBitmap32 drawOnCanvas(const TQVPieceTemplate& t, int mask) {
+  TBitmap32 canvas(t.width + 2 * kCanvasBorder, t.height + 2 * kCanvasBorder, kCanvasFill);
+  t.drawMask(kCanvasBorder, kCanvasBorder, canvas, mask == 0 ? 0 : 2);
   return canvas;
 }
 
-std::vector<uint8_t> OpaqueMap(const TQVPieceTemplate& t, int mask) {
-  const TBitmap32 canvas = DrawOnCanvas(t, mask);
-  std::vector<uint8_t> map(size_t(t.Width) * t.Height);
-  for (int32_t y = 0; y < t.Height; ++y)
-    for (int32_t x = 0; x < t.Width; ++x)
-      map[size_t(y) * t.Width + size_t(x)] = AlphaOf(canvas.Pixel(x + kCanvasBorder, y + kCanvasBorder)) == 255;
+std::vector<uint8_t> opaqueMap(const TQVPieceTemplate& t, int mask) {
+  const TBitmap32 canvas = drawOnCanvas(t, mask);
+  std::vector<uint8_t> map(size_t(t.width) * t.height);
+  for (int32_t y = 0; y < t.height; ++y)
+    for (int32_t x = 0; x < t.width; ++x)
+      map[size_t(y) * t.width + size_t(x)] = alphaOf(canvas.pixel(x + kCanvasBorder, y + kCanvasBorder)) == 255;
   return map;
 }
 
-std::string LintMask(const std::vector<uint8_t>& m, int32_t width, int32_t height) {
+std::string lintMask(const std::vector<uint8_t>& m, int32_t width, int32_t height) {
   size_t p = 0;
   auto where = [&](int32_t row, int64_t c) {
     return " (row " + std::to_string(row) + ", pixel " + std::to_string(c) + ", byte " + std::to_string(p) + ")";
@@ -83,19 +83,19 @@ std::string LintMask(const std::vector<uint8_t>& m, int32_t width, int32_t heigh
   return "";
 }
 
-TKnobMeasure MeasureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds) {
+TKnobMeasure measureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds) {
   TKnobMeasure m;
-  const std::vector<uint8_t> own0 = OpaqueMap(t, 0);
-  const int32_t length = t.Vertical ? t.Height : t.Width, depth = t.Vertical ? t.Width : t.Height;
+  const std::vector<uint8_t> own0 = opaqueMap(t, 0);
+  const int32_t length = t.vertical ? t.height : t.width, depth = t.vertical ? t.width : t.height;
   const int32_t mid = depth / 2;
   m.length = length;
-  m.across = t.Vertical ? cell.CellWidth : cell.CellHeight;
+  m.across = t.vertical ? cell.cellWidth : cell.cellHeight;
   // Mask 0 is side A: below a horizontal edge, left of a vertical one. Row j >= 0 counts from
   // the edge line into side B (intoB) or into side A.
   auto ownA = [&](int32_t u, int32_t j, bool intoB) {
     const int32_t w = intoB ? mid - 1 - j : mid + j;  // rows of a horizontal strip from the top
-    const int32_t x = t.Vertical ? depth - 1 - w : u, y = t.Vertical ? u : w;
-    return own0[size_t(y) * size_t(t.Width) + size_t(x)] != 0;
+    const int32_t x = t.vertical ? depth - 1 - w : u, y = t.vertical ? u : w;
+    return own0[size_t(y) * size_t(t.width) + size_t(x)] != 0;
   };
   // The shoulders stay within a few percent of the cell; past that only a knob differs from a
   // straight cut.

@@ -14,68 +14,68 @@ class TemplateAssembly : public ::testing::TestWithParam<int> {
   // A library of the one size under test, so the size choice has no other option, and a picture
   // of 3 x 2 of its cells (6 pieces, inside the easiest level's range).
   void SetUp() override {
-    const TQVJigsawPieceCollection& all = DefaultLibrary();
-    cell = all.Sizes()[size_t(GetParam())];
-    lib.SetSizes({cell});
-    for (int32_t i = 0; i < all.TemplateCount(); ++i) {
+    const TQVJigsawPieceCollection& all = defaultLibrary();
+    m_cell = all.sizes()[size_t(GetParam())];
+    m_lib.setSizes({m_cell});
+    for (int32_t i = 0; i < all.templateCount(); ++i) {
       TQVPieceTemplate t = all.Template(i);
-      if (t.SizeIndex != GetParam()) continue;
-      t.SizeIndex = 0;
-      (t.Vertical ? vertical : horizontal).push_back(lib.TemplateCount());
-      lib.AddTemplate(std::move(t));
+      if (t.sizeIndex != GetParam()) continue;
+      t.sizeIndex = 0;
+      (t.vertical ? m_vertical : m_horizontal).push_back(m_lib.templateCount());
+      m_lib.addTemplate(std::move(t));
     }
-    TBitmap32 picture(3 * cell.CellWidth, 2 * cell.CellHeight);
-    for (int32_t y = 0; y < picture.Height(); ++y)
-      for (int32_t x = 0; x < picture.Width(); ++x)
-        picture.SetPixel(x, y, Color32(uint8_t(x * 7), uint8_t(y * 5), uint8_t(x + y)));
-    lib.SetPicture(picture);
-    lib.SetLevel(0);
-    lib.ChooseSize();
+    TBitmap32 picture(3 * m_cell.cellWidth, 2 * m_cell.cellHeight);
+    for (int32_t y = 0; y < picture.height(); ++y)
+      for (int32_t x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, color32(uint8_t(x * 7), uint8_t(y * 5), uint8_t(x + y)));
+    m_lib.setPicture(picture);
+    m_lib.setLevel(0);
+    m_lib.chooseSize();
   }
 
-  TQVJigsawPieceCollection lib;
-  TQVCellSize cell;
-  std::vector<int32_t> horizontal, vertical;
+  TQVJigsawPieceCollection m_lib;
+  TQVCellSize m_cell;
+  std::vector<int32_t> m_horizontal, m_vertical;
 };
 
 TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
-  ASSERT_EQ(lib.ChosenSize(), 0);
-  ASSERT_TRUE(lib.ChosenExact());
-  ASSERT_FALSE(horizontal.empty());
-  ASSERT_FALSE(vertical.empty());
-  const int32_t CW = cell.CellWidth, CH = cell.CellHeight;
+  ASSERT_EQ(m_lib.chosenSize(), 0);
+  ASSERT_TRUE(m_lib.chosenExact());
+  ASSERT_FALSE(m_horizontal.empty());
+  ASSERT_FALSE(m_vertical.empty());
+  const int32_t cw = m_cell.cellWidth, ch = m_cell.cellHeight;
   // Every horizontal template against every vertical one, so each pair meets in all four
   // corners of a cell, once with each of its masks.
-  for (int32_t h : horizontal) {
-    for (int32_t v : vertical) {
+  for (int32_t h : m_horizontal) {
+    for (int32_t v : m_vertical) {
       SCOPED_TRACE("horizontal " + std::to_string(h) + ", vertical " + std::to_string(v));
-      const int32_t L = lib.Template(v).Width / 2, T = lib.Template(h).Height / 2;
+      const int32_t l = m_lib.Template(v).width / 2, t = m_lib.Template(h).height / 2;
       struct Piece {
         int32_t top, right, bottom, left, x, y;
       };
       const Piece pieces[] = {
           {-1, v, h, -1, 0, 0},
-          {-1, -1, h, v, CW - L, 0},
-          {h, v, -1, -1, 0, CH - T},
-          {h, -1, -1, v, CW - L, CH - T},
+          {-1, -1, h, v, cw - l, 0},
+          {h, v, -1, -1, 0, ch - t},
+          {h, -1, -1, v, cw - l, ch - t},
       };
-      std::vector<int> count(size_t(3 * CW) * size_t(2 * CH), 0);
+      std::vector<int> count(size_t(3 * cw) * size_t(2 * ch), 0);
       for (const Piece& p : pieces) {
         TBitmap32 bmp;
-        lib.BuildPieceBitmap(lib.WorkPicture(), bmp, p.top, p.right, p.bottom, p.left, p.x, p.y);
-        for (int32_t y = 0; y < bmp.Height(); ++y)
-          for (int32_t x = 0; x < bmp.Width(); ++x)
-            if (AlphaOf(bmp.Pixel(x, y)) == 255) {
+        m_lib.buildPieceBitmap(m_lib.workPicture(), bmp, p.top, p.right, p.bottom, p.left, p.x, p.y);
+        for (int32_t y = 0; y < bmp.height(); ++y)
+          for (int32_t x = 0; x < bmp.width(); ++x)
+            if (alphaOf(bmp.pixel(x, y)) == 255) {
               const int32_t px = p.x + x, py = p.y + y;
-              ASSERT_TRUE(px >= 0 && py >= 0 && px < 3 * CW && py < 2 * CH);
-              ++count[size_t(py) * size_t(3 * CW) + size_t(px)];
+              ASSERT_TRUE(px >= 0 && py >= 0 && px < 3 * cw && py < 2 * ch);
+              ++count[size_t(py) * size_t(3 * cw) + size_t(px)];
             }
       }
       int holes = 0, doubles = 0, outside = 0;
-      for (int32_t y = 0; y < 2 * CH; ++y)
-        for (int32_t x = 0; x < 3 * CW; ++x) {
-          const int n = count[size_t(y) * size_t(3 * CW) + size_t(x)];
-          if (x >= 2 * CW) {
+      for (int32_t y = 0; y < 2 * ch; ++y)
+        for (int32_t x = 0; x < 3 * cw; ++x) {
+          const int n = count[size_t(y) * size_t(3 * cw) + size_t(x)];
+          if (x >= 2 * cw) {
             outside += n != 0;
           } else {
             holes += n == 0;
@@ -90,9 +90,9 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, TemplateAssembly, ::testing::Range(0, 15),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           const TQVCellSize c = DefaultLibrary().Sizes()[size_t(info.param)];
-                           return "Cell" + std::to_string(c.CellWidth) + "x" + std::to_string(c.CellHeight);
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           const TQVCellSize c = defaultLibrary().sizes()[size_t(p.param)];
+                           return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
                          });
 
 }  // namespace

@@ -16,17 +16,17 @@ namespace {
 
 class KnobShape : public ::testing::TestWithParam<int> {
  protected:
-  const TQVJigsawPieceCollection& lib = DefaultLibrary();
-  const TQVCellSize cell = lib.Sizes()[size_t(GetParam())];
+  const TQVJigsawPieceCollection& m_lib = defaultLibrary();
+  const TQVCellSize m_cell = m_lib.sizes()[size_t(GetParam())];
   // The edge is exactly on the middle line for this many pixels at both ends.
-  const int straightEnds = BevelForCellWidth(cell.CellWidth).Lines + 2;
+  const int m_straightEnds = bevelForCellWidth(m_cell.cellWidth).lines + 2;
 
   template <typename F>
-  void ForEachTemplate(F f) {
-    for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
-      const TQVPieceTemplate& t = lib.Template(i);
-      if (t.SizeIndex != GetParam()) continue;
-      SCOPED_TRACE("template " + std::to_string(i) + (t.Vertical ? " vertical" : " horizontal"));
+  void forEachTemplate(F f) {
+    for (int32_t i = 0; i < m_lib.templateCount(); ++i) {
+      const TQVPieceTemplate& t = m_lib.Template(i);
+      if (t.sizeIndex != GetParam()) continue;
+      SCOPED_TRACE("template " + std::to_string(i) + (t.vertical ? " vertical" : " horizontal"));
       f(i, t);
     }
   }
@@ -36,8 +36,8 @@ class KnobShape : public ::testing::TestWithParam<int> {
 // third of the cell past the edge line, somewhere between 40% and 60% of the edge; beside it the
 // edge bends by a few percent of the cell. A pixel of slack for the measure's rounding.
 TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
-  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
-    const TKnobMeasure m = MeasureKnob(t, cell, straightEnds);
+  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    const TKnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
     ASSERT_EQ(m.fault, "");
     SCOPED_TRACE("bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
                  std::to_string(m.depth) + ", shoulder " + std::to_string(m.shoulder) + " of " +
@@ -63,11 +63,11 @@ TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
     std::vector<std::vector<uint8_t>> maps;
     int tabs = 0, blanks = 0, area = 0;
     std::set<int32_t> centres;
-    ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
-      if (t.Vertical != vertical) return;
-      maps.push_back(OpaqueMap(t, 0));
-      area = t.Width * t.Height;
-      const TKnobMeasure m = MeasureKnob(t, cell, straightEnds);
+    forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+      if (t.vertical != vertical) return;
+      maps.push_back(opaqueMap(t, 0));
+      area = t.width * t.height;
+      const TKnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
       (m.tabOfMask0 ? tabs : blanks) += 1;
       centres.insert(int32_t(m.centre));
     });
@@ -87,20 +87,20 @@ TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
 // the silhouette is smooth rather than stepped; inside, the outline fades into the bevel.
 TEST_P(KnobShape, TheOutlineIsAntialiasedOverTheWholeRangeOfAlpha) {
   constexpr int kBins = 8;
-  const int outline = BevelForCell(cell.CellWidth).Outline;
-  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+  const int outline = bevelForCell(m_cell.cellWidth).outline;
+  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
     // Both sides' rims together: a small strip has few rim pixels on each.
     std::set<int> rimBins;
     for (int mask = 0; mask < 2; ++mask) {
       SCOPED_TRACE("mask " + std::to_string(mask));
-      const TBitmap32 c = DrawOnCanvas(t, mask);
+      const TBitmap32 c = drawOnCanvas(t, mask);
       std::set<int> edgeGreys;
-      for (int32_t y = 0; y < t.Height; ++y)
-        for (int32_t x = 0; x < t.Width; ++x) {
-          const TColor32 p = c.Pixel(x + kCanvasBorder, y + kCanvasBorder);
-          const int a = AlphaOf(p);
+      for (int32_t y = 0; y < t.height; ++y)
+        for (int32_t x = 0; x < t.width; ++x) {
+          const TColor32 p = c.pixel(x + kCanvasBorder, y + kCanvasBorder);
+          const int a = alphaOf(p);
           if (a > 0 && a < 255) rimBins.insert(std::min(kBins - 1, (a - 1) * kBins / outline));
-          if (a == 255 && p != kCanvasFill) edgeGreys.insert(GreenOf(p) / 16);
+          if (a == 255 && p != kCanvasFill) edgeGreys.insert(greenOf(p) / 16);
         }
       EXPECT_GE(edgeGreys.size(), 8u) << "outline and bevel in few steps";
     }
@@ -111,32 +111,32 @@ TEST_P(KnobShape, TheOutlineIsAntialiasedOverTheWholeRangeOfAlpha) {
 // Near both ends the edge is the straight line through the middle of the strip, so it meets the
 // edges of the neighbouring cells and the flat border bevels cleanly at the corners.
 TEST_P(KnobShape, TheEdgeLeavesBothCornersOnTheMiddleLine) {
-  ForEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
-    const std::vector<uint8_t> own0 = OpaqueMap(t, 0);
-    const int32_t length = t.Vertical ? t.Height : t.Width;
+  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    const std::vector<uint8_t> own0 = opaqueMap(t, 0);
+    const int32_t length = t.vertical ? t.height : t.width;
     int wrong = 0;
-    for (int32_t y = 0; y < t.Height; ++y)
-      for (int32_t x = 0; x < t.Width; ++x) {
-        const int32_t u = t.Vertical ? y : x;
-        if (u >= straightEnds && u < length - straightEnds) continue;
-        const bool side0 = t.Vertical ? x < t.Width / 2 : y >= t.Height / 2;
-        wrong += (own0[size_t(y) * t.Width + size_t(x)] != 0) != side0;
+    for (int32_t y = 0; y < t.height; ++y)
+      for (int32_t x = 0; x < t.width; ++x) {
+        const int32_t u = t.vertical ? y : x;
+        if (u >= m_straightEnds && u < length - m_straightEnds) continue;
+        const bool side0 = t.vertical ? x < t.width / 2 : y >= t.height / 2;
+        wrong += (own0[size_t(y) * t.width + size_t(x)] != 0) != side0;
       }
     EXPECT_EQ(wrong, 0);
   });
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySize, KnobShape, ::testing::Range(0, 15),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                           const TQVCellSize c = DefaultLibrary().Sizes()[size_t(info.param)];
-                           return "Cell" + std::to_string(c.CellWidth) + "x" + std::to_string(c.CellHeight);
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           const TQVCellSize c = defaultLibrary().sizes()[size_t(p.param)];
+                           return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
                          });
 
 // ---- the coverage the rim is drawn with ----
 
 // Brute force: the share of n x n sample points of the pixel at (px, py) for which inside holds.
 template <typename F>
-double Sampled(double px, double py, int n, F inside) {
+double sampled(double px, double py, int n, F inside) {
   int in = 0;
   for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j) in += inside(px + (i + 0.5) / n, py + (j + 0.5) / n);
@@ -154,8 +154,8 @@ TEST(BoxCoverage, IsTheAreaOfThePixelBehindAStraightEdge) {
     const double nx = std::cos(c.angle), ny = std::sin(c.angle);
     for (double t = -0.9; t <= 0.9; t += 0.05) {
       // The pixel [0, 1]^2 centred on (0.5, 0.5); inside: offset along the normal below t.
-      const double area = Sampled(0, 0, 256, [&](double x, double y) { return (x - 0.5) * nx + (y - 0.5) * ny < t; });
-      EXPECT_NEAR(BoxCoverage(t, nx, ny), area, 0.005) << "t " << t;
+      const double area = sampled(0, 0, 256, [&](double x, double y) { return (x - 0.5) * nx + (y - 0.5) * ny < t; });
+      EXPECT_NEAR(boxCoverage(t, nx, ny), area, 0.005) << "t " << t;
     }
   }
 }
@@ -164,32 +164,32 @@ TEST(BoxCoverage, IsTheAreaOfThePixelBehindAStraightEdge) {
 // inside the outline grown by half a pixel, counted on a 16 x 16 grid of samples.
 TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
   TEdgeShape e;
-  e.Straight = 5;
-  e.Curl = 0.9;
-  e.Sway = -0.5;
-  e.Centre = 19;
-  e.Lean = 0.08;
-  e.FilletLeft = e.FilletRight = 2.5;
-  e.NeckLeft = e.NeckRight = 3.2;
-  e.BulbRadiusU = 6.2;
-  e.BulbRadiusV = 4.8;
-  e.Equator = 5.0;
-  e.JoinLeft = e.JoinRight = 0.7;
-  e.NeckHeight = 0.8;
+  e.straight = 5;
+  e.curl = 0.9;
+  e.sway = -0.5;
+  e.centre = 19;
+  e.lean = 0.08;
+  e.filletLeft = e.filletRight = 2.5;
+  e.neckLeft = e.neckRight = 3.2;
+  e.bulbRadiusU = 6.2;
+  e.bulbRadiusV = 4.8;
+  e.equator = 5.0;
+  e.joinLeft = e.joinRight = 0.7;
+  e.neckHeight = 0.8;
   const int32_t length = 38, depth = 28;
-  const TBevelStyle bevel = BevelForCell(38);
+  const TBevelStyle bevel = bevelForCell(38);
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    const std::vector<TPointF> outline = EdgeOutline(e, length, depth, vertical);
+    const std::vector<TPointF> outline = edgeOutline(e, length, depth, vertical);
     const int32_t w = vertical ? depth : length, h = vertical ? length : depth;
-    const TEdgeField f = BuildEdgeField(outline, w, h, vertical, 4.5f);
+    const TEdgeField f = buildEdgeField(outline, w, h, vertical, 4.5f);
     auto distance = [&](double x, double y) {
       double best = 1e9;
       for (size_t i = 0; i + 1 < outline.size(); ++i) {
         const TPointF a = outline[i], b = outline[i + 1];
-        const double dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
-        const double s = l2 > 0 ? std::clamp(((x - a.X) * dx + (y - a.Y) * dy) / l2, 0.0, 1.0) : 0;
-        best = std::min(best, std::hypot(x - a.X - s * dx, y - a.Y - s * dy));
+        const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+        const double s = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
+        best = std::min(best, std::hypot(x - a.x - s * dx, y - a.y - s * dy));
       }
       return best;
     };
@@ -206,7 +206,7 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
       bool in = false;
       for (size_t i = 0; i < poly.size(); ++i) {
         const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
-        if ((a.Y > y) != (b.Y > y) && x > a.X + (y - a.Y) * (b.X - a.X) / (b.Y - a.Y)) in = !in;
+        if ((a.y > y) != (b.y > y) && x > a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
       }
       return in;
     };
@@ -215,13 +215,13 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
         for (bool side : {true, false}) {
-          const TMaskPixel p = MaskPixel(f, x, y, side, bevel);
-          if (p.Op != TMaskOp::Rim || p.Alpha == 0) continue;
+          const TMaskPixel p = maskPixel(f, x, y, side, bevel);
+          if (p.op != TMaskOp::Rim || p.alpha == 0) continue;
           ++rims;
-          const double area = Sampled(x, y, 16, [&](double sx, double sy) {
+          const double area = sampled(x, y, 16, [&](double sx, double sy) {
             return sideA(sx, sy) == side || distance(sx, sy) < 0.5;
           });
-          worst = std::max(worst, std::abs(p.Alpha / double(bevel.Outline) - area));
+          worst = std::max(worst, std::abs(p.alpha / double(bevel.outline) - area));
         }
     EXPECT_GT(rims, 2 * length);
     EXPECT_LT(worst, 0.06);

@@ -26,9 +26,9 @@ constexpr SizeCase kSizes[] = {
 };
 
 TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
-  const std::vector<uint8_t> bytes = GenerateTemplateLibrary();
+  const std::vector<uint8_t> bytes = generateTemplateLibrary();
   TMemoryStream s(bytes);
-  const uint32_t packed = ReadDWord(s);
+  const uint32_t packed = readDWord(s);
   EXPECT_EQ(packed + 4u, bytes.size());
   // zlib framing (deflate, 32K window) at the default level.
   ASSERT_GE(bytes.size(), 6u);
@@ -36,50 +36,50 @@ TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
   EXPECT_EQ(bytes[5], 0x9C);
 
   TMemoryStream body;
-  body.CopyFrom(s, packed);
+  body.copyFrom(s, packed);
   TMemoryStream data;
-  DecompressStream(body, data);
-  ASSERT_GT(data.Size(), 0);
-  EXPECT_EQ(ReadByte(data), 15);
-  data.Skip(30);
-  EXPECT_EQ(ReadUWord(data), 176);
+  decompressStream(body, data);
+  ASSERT_GT(data.size(), 0);
+  EXPECT_EQ(readByte(data), 15);
+  data.skip(30);
+  EXPECT_EQ(readUWord(data), 176);
   for (int i = 0; i < 176; ++i) {
-    data.Skip(2);
-    data.Skip(ReadUWord(data));
-    data.Skip(ReadUWord(data));
-    data.Skip(1);
+    data.skip(2);
+    data.skip(readUWord(data));
+    data.skip(readUWord(data));
+    data.skip(1);
   }
-  EXPECT_EQ(data.Remaining(), 0) << "nothing follows the last template";
+  EXPECT_EQ(data.remaining(), 0) << "nothing follows the last template";
 }
 
 TEST(TemplateLibrary, HoldsTheFifteenSizesInOrder) {
-  const TQVJigsawPieceCollection& lib = DefaultLibrary();
-  ASSERT_EQ(lib.Sizes().size(), std::size(kSizes));
+  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  ASSERT_EQ(lib.sizes().size(), std::size(kSizes));
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     SCOPED_TRACE(kSizes[i].name);
-    EXPECT_EQ(lib.Sizes()[i].CellWidth, kSizes[i].cellWidth);
-    EXPECT_EQ(lib.Sizes()[i].CellHeight, kSizes[i].cellHeight);
+    EXPECT_EQ(lib.sizes()[i].cellWidth, kSizes[i].cellWidth);
+    EXPECT_EQ(lib.sizes()[i].cellHeight, kSizes[i].cellHeight);
   }
 }
 
 TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightShape) {
-  const TQVJigsawPieceCollection& lib = DefaultLibrary();
-  ASSERT_EQ(lib.TemplateCount(), 176);
+  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  ASSERT_EQ(lib.templateCount(), 176);
   std::map<int, int> horizontal, vertical;
-  for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+  for (int32_t i = 0; i < lib.templateCount(); ++i) {
     const TQVPieceTemplate& t = lib.Template(i);
     SCOPED_TRACE("template " + std::to_string(i));
-    ASSERT_LT(t.SizeIndex, lib.Sizes().size());
-    const TQVCellSize cell = lib.Sizes()[t.SizeIndex];
+    ASSERT_LT(t.sizeIndex, lib.sizes().size());
+    const TQVCellSize cell = lib.sizes()[t.sizeIndex];
     // The strip spans the edge and reaches about three eighths of the cell into each side; its
     // depth is even so the edge line falls exactly between two pixel rows.
-    const int along = t.Vertical ? t.Height : t.Width;
-    const int depth = t.Vertical ? t.Width : t.Height;
-    const int across = t.Vertical ? cell.CellWidth : cell.CellHeight;
-    EXPECT_EQ(along, t.Vertical ? cell.CellHeight : cell.CellWidth);
+    const int along = t.vertical ? t.height : t.width;
+    const int depth = t.vertical ? t.width : t.height;
+    const int across = t.vertical ? cell.cellWidth : cell.cellHeight;
+    EXPECT_EQ(along, t.vertical ? cell.cellHeight : cell.cellWidth);
     EXPECT_EQ(depth % 2, 0);
     EXPECT_NEAR(depth, 0.75 * across, 2.0);
-    ++(t.Vertical ? vertical : horizontal)[t.SizeIndex];
+    ++(t.vertical ? vertical : horizontal)[t.sizeIndex];
   }
   for (size_t s = 0; s < std::size(kSizes); ++s) {
     SCOPED_TRACE(kSizes[s].name);
@@ -90,39 +90,39 @@ TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightS
 }
 
 TEST(TemplateLibrary, TheLargestCellHasStripsOf136By180) {
-  const TQVJigsawPieceCollection& lib = DefaultLibrary();
-  for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  for (int32_t i = 0; i < lib.templateCount(); ++i) {
     const TQVPieceTemplate& t = lib.Template(i);
-    if (t.SizeIndex != 0) continue;
-    EXPECT_EQ(t.Vertical ? t.Width : t.Height, 136);
-    EXPECT_EQ(t.Vertical ? t.Height : t.Width, 180);
+    if (t.sizeIndex != 0) continue;
+    EXPECT_EQ(t.vertical ? t.width : t.height, 136);
+    EXPECT_EQ(t.vertical ? t.height : t.width, 180);
   }
 }
 
 TEST(TemplateLibrary, ASeedAlwaysGivesTheSameBytesAndAnotherSeedOthers) {
-  const std::vector<uint8_t> a = GenerateTemplateLibrary(1234);
-  EXPECT_EQ(GenerateTemplateLibrary(1234), a);
-  EXPECT_NE(GenerateTemplateLibrary(1235), a);
-  EXPECT_NE(GenerateTemplateLibrary(), a);
-  EXPECT_EQ(GenerateTemplateLibrary(), GenerateTemplateLibrary(kDefaultTemplateSeed));
+  const std::vector<uint8_t> a = generateTemplateLibrary(1234);
+  EXPECT_EQ(generateTemplateLibrary(1234), a);
+  EXPECT_NE(generateTemplateLibrary(1235), a);
+  EXPECT_NE(generateTemplateLibrary(), a);
+  EXPECT_EQ(generateTemplateLibrary(), generateTemplateLibrary(kDefaultTemplateSeed));
 }
 
 // The shapes are drawn serially and the pixels on every core, so the bytes do not depend on how
 // many there are.
 TEST(TemplateLibrary, TheNumberOfThreadsDoesNotChangeTheBytes) {
-  const std::vector<uint8_t> one = GenerateTemplateLibrary(99, 1);
-  EXPECT_EQ(GenerateTemplateLibrary(99, 3), one);
-  EXPECT_EQ(GenerateTemplateLibrary(99, 16), one);
+  const std::vector<uint8_t> one = generateTemplateLibrary(99, 1);
+  EXPECT_EQ(generateTemplateLibrary(99, 3), one);
+  EXPECT_EQ(generateTemplateLibrary(99, 16), one);
 }
 
 TEST(TemplateLibrary, OtherSeedsGiveValidLibrariesToo) {
   for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(seed);
-    const TQVJigsawPieceCollection lib = LoadGenerated(seed);
-    ASSERT_EQ(lib.TemplateCount(), 176);
-    for (int32_t i = 0; i < lib.TemplateCount(); ++i) {
+    const TQVJigsawPieceCollection lib = loadGenerated(seed);
+    ASSERT_EQ(lib.templateCount(), 176);
+    for (int32_t i = 0; i < lib.templateCount(); ++i) {
       const TQVPieceTemplate& t = lib.Template(i);
-      for (int m = 0; m < 2; ++m) ASSERT_EQ(LintMask(t.Masks[size_t(m)], t.Width, t.Height), "") << i;
+      for (int m = 0; m < 2; ++m) ASSERT_EQ(lintMask(t.masks[size_t(m)], t.width, t.height), "") << i;
     }
   }
 }
@@ -142,12 +142,12 @@ TEST(TemplatesCommand, WritesTheLibraryOfTheSeedAndReportsIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    std::vector<std::string> args{"templates", "-o", dir.File("all.qvjc")};
+    std::vector<std::string> args{"templates", "-o", dir.file("all.qvjc")};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
-    const ToolResult r = RunPack(args);
+    const ToolResult r = runPack(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Bytes written = ReadFileBytes(dir.File("all.qvjc"));
-    EXPECT_EQ(written, GenerateTemplateLibrary(c.seed));
+    const Bytes written = readFileBytes(dir.file("all.qvjc"));
+    EXPECT_EQ(written, generateTemplateLibrary(c.seed));
     const nlohmann::json j = nlohmann::json::parse(r.out);
     EXPECT_EQ(j["sizes"], 15);
     EXPECT_EQ(j["templates"], 176);
@@ -156,20 +156,20 @@ TEST(TemplatesCommand, WritesTheLibraryOfTheSeedAndReportsIt) {
 }
 
 TEST(TemplatesCommand, RefusesToRunWithoutAnOutputFile) {
-  const ToolResult r = RunPack({"templates"});
+  const ToolResult r = runPack({"templates"});
   EXPECT_EQ(r.exitCode, 1);
 }
 
 TEST(TemplatesCommand, ReportsAFileItCannotWrite) {
   TempDir dir;
-  const ToolResult r = RunPack({"templates", "-o", dir.File("missing/all.qvjc")});
+  const ToolResult r = runPack({"templates", "-o", dir.file("missing/all.qvjc")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
 }
 
 TEST(TemplatesCommand, TheBuildShipsTheDefaultLibrary) {
-  const Bytes shipped = ReadFileBytes(BinaryDir() + "/bin/all.qvjc");
-  EXPECT_EQ(shipped, GenerateTemplateLibrary());
+  const Bytes shipped = readFileBytes(binaryDir() + "/bin/all.qvjc");
+  EXPECT_EQ(shipped, generateTemplateLibrary());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr TColor32 kPicture = 0xFF6080A0;
 constexpr TColor32 kNeighbour = 0xFF112233;  // the strip drawn next to this one
 
 // A row spelled one letter a pixel: c clear, r rim, R rim at alpha 0, s shade, l light, k keep.
-std::vector<TMaskPixel> Row(const std::string& spec) {
+std::vector<TMaskPixel> row(const std::string& spec) {
   std::vector<TMaskPixel> row;
   for (size_t i = 0; i < spec.size(); ++i) {
     const uint8_t a = uint8_t(20 + (i * 37) % 200);
@@ -30,18 +30,18 @@ std::vector<TMaskPixel> Row(const std::string& spec) {
   return row;
 }
 
-TColor32 Expected(const TMaskPixel& p) {
-  switch (p.Op) {
+TColor32 expected(const TMaskPixel& p) {
+  switch (p.op) {
     case TMaskOp::Clear: return 0;
-    case TMaskOp::Rim: return TColor32(p.Alpha) << 24;
-    case TMaskOp::Shade: return BlendReg(TColor32(p.Alpha) << 24, kPicture) | 0xFF000000u;
-    case TMaskOp::Light: return BlendReg((TColor32(p.Alpha) << 24) | 0xFFFFFF, kPicture) | 0xFF000000u;
+    case TMaskOp::Rim: return TColor32(p.alpha) << 24;
+    case TMaskOp::Shade: return blendReg(TColor32(p.alpha) << 24, kPicture) | 0xFF000000u;
+    case TMaskOp::Light: return blendReg((TColor32(p.alpha) << 24) | 0xFFFFFF, kPicture) | 0xFF000000u;
     case TMaskOp::Keep: break;
   }
   return kPicture;
 }
 
-std::string Repeat(char c, int n) { return std::string(size_t(n), c); }
+std::string repeat(char c, int n) { return std::string(size_t(n), c); }
 
 TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
   struct Case {
@@ -51,10 +51,10 @@ TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
   const Case cases[] = {
       {"one clear pixel", "c"},
       {"clear row of two", "cc"},
-      {"clear row of 63", Repeat('c', 63)},
-      {"clear row of 64", Repeat('c', 64)},
-      {"clear row of 65", Repeat('c', 65)},
-      {"clear row of 200", Repeat('c', 200)},
+      {"clear row of 63", repeat('c', 63)},
+      {"clear row of 64", repeat('c', 64)},
+      {"clear row of 65", repeat('c', 65)},
+      {"clear row of 200", repeat('c', 200)},
       {"clear, rim, keep", "cccccrrkkk"},
       {"clear straight into keep", "cccckkkk"},
       {"clear into shade", "cccsss"},
@@ -62,33 +62,33 @@ TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
       {"keep, then clear to the end", "kkkkcccc"},
       {"keep, rim at alpha 0, then clear", "kkkRccc"},
       {"rims at alpha 0 only", "RRRR"},
-      {"long clear before a rim", Repeat('c', 130) + "rk"},
-      {"long keep", Repeat('k', 150)},
-      {"long light and shade", Repeat('l', 70) + Repeat('s', 130)},
-      {"long rim", Repeat('r', 65) + "c"},
+      {"long clear before a rim", repeat('c', 130) + "rk"},
+      {"long keep", repeat('k', 150)},
+      {"long light and shade", repeat('l', 70) + repeat('s', 130)},
+      {"long rim", repeat('r', 65) + "c"},
       {"alternating", "crkslcrkslcrksl"},
       {"one keep pixel", "k"},
       {"ends with a rim", "kkkcr"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<TMaskPixel> row = Row(c.row);
-    const int32_t w = int32_t(row.size());
+    const std::vector<TMaskPixel> pixels = row(c.row);
+    const int32_t w = int32_t(pixels.size());
     TQVPieceTemplate t;
-    t.Width = uint16_t(w);
-    t.Height = 2;  // the same row twice: the second starts right where the first ended
-    AppendMaskRow(t.Masks[0], row.data(), w);
-    AppendMaskRow(t.Masks[0], row.data(), w);
+    t.width = uint16_t(w);
+    t.height = 2;  // the same pixels twice: the second starts right where the first ended
+    appendMaskRow(t.masks[0], pixels.data(), w);
+    appendMaskRow(t.masks[0], pixels.data(), w);
 
-    // The strip sits between neighbours on both sides of a three-row target.
+    // The strip sits between neighbours on both sides of a three-pixels target.
     TBitmap32 target(w + 4, 3, kNeighbour);
-    target.FillRect(2, 0, 2 + w, 2, kPicture);
-    t.DrawMask(2, 0, target, 0);
+    target.fillRect(2, 0, 2 + w, 2, kPicture);
+    t.drawMask(2, 0, target, 0);
     for (int32_t y = 0; y < 3; ++y)
       for (int32_t x = 0; x < w + 4; ++x) {
         const bool strip = y < 2 && x >= 2 && x < 2 + w;
-        const TColor32 want = strip ? Expected(row[size_t(x - 2)]) : kNeighbour;
-        ASSERT_EQ(target.Pixel(x, y), want) << "pixel " << x << ", row " << y;
+        const TColor32 want = strip ? expected(pixels[size_t(x - 2)]) : kNeighbour;
+        ASSERT_EQ(target.pixel(x, y), want) << "pixel " << x << ", row " << y;
       }
   }
 }
@@ -96,13 +96,13 @@ TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
 TEST(MaskCoder, RunsAreSplitAtTheLongestCode) {
   // 200 kept pixels: 64 + 64 + 64 + 8, two bytes each.
   std::vector<uint8_t> out;
-  const std::vector<TMaskPixel> keep = Row(Repeat('k', 200));
-  AppendMaskRow(out, keep.data(), 200);
+  const std::vector<TMaskPixel> keep = row(repeat('k', 200));
+  appendMaskRow(out, keep.data(), 200);
   EXPECT_EQ(out, (std::vector<uint8_t>{64, 0, 64, 0, 64, 0, 8, 0}));
   // A clear row of 130 pixels: advances 63 + 63 + 3, then a one-pixel rim of alpha 0.
   out.clear();
-  const std::vector<TMaskPixel> clear = Row(Repeat('c', 130));
-  AppendMaskRow(out, clear.data(), 130);
+  const std::vector<TMaskPixel> clear = row(repeat('c', 130));
+  appendMaskRow(out, clear.data(), 130);
   EXPECT_EQ(out, (std::vector<uint8_t>{255, 255, 195, 1, 209, 0}));
 }
 

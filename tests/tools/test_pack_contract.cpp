@@ -17,14 +17,14 @@
 
 namespace {
 
-void ExpectOneLineError(const ToolResult& r) {
+void expectOneLineError(const ToolResult& r) {
   EXPECT_EQ(r.exitCode, 1) << r.err;
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
   ASSERT_FALSE(r.err.empty());
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
 }
 
-Bytes Junk(size_t n) {
+Bytes junk(size_t n) {
   std::mt19937 rng(7);
   Bytes b(n);
   for (auto& c : b) c = static_cast<uint8_t>(rng());
@@ -39,45 +39,45 @@ struct Use {
   bool emptyOk = false, junkOk = false;
 };
 
-std::string Bin(const std::string& f) { return BinaryDir() + "/bin/" + f; }
+std::string bin(const std::string& f) { return binaryDir() + "/bin/" + f; }
 
 const Use kUses[] = {
     {"inspect", [](const std::string& x, const TempDir&) { return std::vector<std::string>{"inspect", x}; }},
     {"inspect --as", [](const std::string& x, const TempDir&) { return std::vector<std::string>{"inspect", "--as", "scripts", x}; }},
-    {"unpack", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"unpack", x, "-o", d.File("out")}; }},
-    {"build", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"build", x, "-o", d.File("out.pkg")}; }, true},
+    {"unpack", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"unpack", x, "-o", d.file("out")}; }},
+    {"build", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"build", x, "-o", d.file("out.pkg")}; }, true},
     {"exe --stub", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", x, "--package", Bin("demo.pkg"), "-o", d.File("out")};
+       return std::vector<std::string>{"exe", "--stub", x, "--package", bin("demo.pkg"), "-o", d.file("out")};
      }, true, true},
     {"exe --package", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", d.File("stub"), "--package", x, "-o", d.File("out")};
+       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", x, "-o", d.file("out")};
      }},
     {"exe --extra", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", d.File("stub"), "--package", Bin("demo.pkg"), "--extra", x, "-o", d.File("out")};
+       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.pkg"), "--extra", x, "-o", d.file("out")};
      }, true, true},
     {"exe --extra-pictures", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", d.File("stub"), "--package", Bin("demo.pkg"), "--extra-pictures", x, "-o", d.File("out")};
+       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.pkg"), "--extra-pictures", x, "-o", d.file("out")};
      }},
-    {"strip", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"strip", x, "-o", d.File("out")}; }, true, true},
+    {"strip", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"strip", x, "-o", d.file("out")}; }, true, true},
     {"newexe --from", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"newexe", "--from", x, "--picture", d.File("pic.jpg"), "-o", d.File("out")};
+       return std::vector<std::string>{"newexe", "--from", x, "--picture", d.file("pic.jpg"), "-o", d.file("out")};
      }},
     {"newexe --picture", [](const std::string& x, const TempDir& d) {
-       std::filesystem::create_symlink(x, d.File("x.jpg"));
-       return std::vector<std::string>{"newexe", "--from", Bin("jigsaw-demo"), "--picture", d.File("x.jpg"), "-o", d.File("out")};
+       std::filesystem::create_symlink(x, d.file("x.jpg"));
+       return std::vector<std::string>{"newexe", "--from", bin("jigsaw-demo"), "--picture", d.file("x.jpg"), "-o", d.file("out")};
      }},
-    {"icon EXE", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"icon", x, d.File("stub")}; }},
-    {"icon ICON", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"icon", d.File("stub"), x}; }},
+    {"icon EXE", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"icon", x, d.file("stub")}; }},
+    {"icon ICON", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"icon", d.file("stub"), x}; }},
     {"levels", [](const std::string& x, const TempDir&) { return std::vector<std::string>{"levels", x}; }},
     {"levels --library", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"levels", d.File("pic.jpg"), "--library", x};
+       return std::vector<std::string>{"levels", d.file("pic.jpg"), "--library", x};
      }},
-    {"cut", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"cut", x, "-o", d.File("out.png")}; }},
+    {"cut", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"cut", x, "-o", d.file("out.png")}; }},
     {"cut --library", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"cut", d.File("pic.jpg"), "--library", x, "-o", d.File("out.png")};
+       return std::vector<std::string>{"cut", d.file("pic.jpg"), "--library", x, "-o", d.file("out.png")};
      }},
-    {"savegame", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"savegame", x, "-o", d.File("out.jsw")}; }},
-    {"solve", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"solve", x, "-o", d.File("out.png")}; }},
+    {"savegame", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"savegame", x, "-o", d.file("out.jsw")}; }},
+    {"solve", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"solve", x, "-o", d.file("out.png")}; }},
     {"sound", [](const std::string& x, const TempDir&) { return std::vector<std::string>{"sound", x}; }},
     {"scores add", [](const std::string& x, const TempDir&) {
        return std::vector<std::string>{"scores", "add", x, "--level", "0", "--name", "a", "--time", "1"};
@@ -87,28 +87,28 @@ const Use kUses[] = {
 class PackContract : public testing::TestWithParam<const char*> {};
 
 TEST_P(PackContract, EverySubcommandOnIt) {
-  const std::string picture = SourceDir() + "/data/demo/pictures/dune.jpg";
-  if (!std::filesystem::exists(Bin("demo.pkg")) || !std::filesystem::exists(picture))
+  const std::string picture = sourceDir() + "/data/demo/pictures/dune.jpg";
+  if (!std::filesystem::exists(bin("demo.pkg")) || !std::filesystem::exists(picture))
     GTEST_SKIP() << "the demo is not built";
   const char* kind = GetParam();
   {
     for (const Use& u : kUses) {
       SCOPED_TRACE(std::string(u.name) + " on " + kind);
       TempDir d;
-      WriteFileBytes(d.File("stub"), {0x7F, 'E', 'L', 'F', 1, 2, 3});
-      std::filesystem::copy_file(picture, d.File("pic.jpg"));
-      const std::string x = d.File(kind);
+      writeFileBytes(d.file("stub"), {0x7F, 'E', 'L', 'F', 1, 2, 3});
+      std::filesystem::copy_file(picture, d.file("pic.jpg"));
+      const std::string x = d.file(kind);
       if (std::string(kind) == "fifo")
         ASSERT_EQ(::mkfifo(x.c_str(), 0644), 0);
       else
-        WriteFileBytes(x, std::string(kind) == "empty" ? Bytes{} : Junk(3000));
-      const ToolResult r = RunPack(u.args(x, d));
+        writeFileBytes(x, std::string(kind) == "empty" ? Bytes{} : junk(3000));
+      const ToolResult r = runPack(u.args(x, d));
       const bool ok = (std::string(kind) == "empty" && u.emptyOk) || (std::string(kind) == "junk" && u.junkOk);
       if (ok) {
         EXPECT_EQ(r.exitCode, 0) << r.err;
       } else {
-        ExpectOneLineError(r);
-        EXPECT_FALSE(std::filesystem::exists(d.File("out"))) << "nothing written";
+        expectOneLineError(r);
+        EXPECT_FALSE(std::filesystem::exists(d.file("out"))) << "nothing written";
       }
       if (std::string(kind) == "fifo") {
         struct stat st {};
@@ -125,16 +125,16 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PackContract, testing::Values("fifo", "empty", 
 // The errors of the commands themselves, each on one line and naming what was wrong.
 TEST(PackErrors, SayWhatWasWrong) {
   TempDir d;
-  if (!std::filesystem::exists(Bin("demo.pkg"))) GTEST_SKIP() << "the demo is not built";
+  if (!std::filesystem::exists(bin("demo.pkg"))) GTEST_SKIP() << "the demo is not built";
   // A puzzle executable (a small stub) whose package is damaged.
   const uint32_t stub = 16;
-  Bytes damaged = Cat({Bytes(stub, 0x90), ReadFileBytes(Bin("demo.pkg"))});
+  Bytes damaged = cat({Bytes(stub, 0x90), readFileBytes(bin("demo.pkg"))});
   const uint32_t packageSize = uint32_t(damaged.size() - stub);
   for (size_t i = stub + 20; i < stub + 200000 && i < damaged.size(); ++i) damaged[i] = 0;
-  PutBytes(damaged, Cat({U32(packageSize), U32(stub), U32(250577)}));
-  WriteFileBytes(d.File("damaged"), damaged);
-  WriteFileBytes(d.File("junk"), Junk(500));
-  WriteFileBytes(d.File("stub"), {1, 2, 3});
+  putBytes(damaged, cat({u32(packageSize), u32(stub), u32(250577)}));
+  writeFileBytes(d.file("damaged"), damaged);
+  writeFileBytes(d.file("junk"), junk(500));
+  writeFileBytes(d.file("stub"), {1, 2, 3});
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -144,20 +144,20 @@ TEST(PackErrors, SayWhatWasWrong) {
       {"grid, negative minimum", {"grid", "--picture", "100x100", "--board", "800x600", "--min", "-5", "--max", "10"}, "--min"},
       {"grid, negative maximum", {"grid", "--picture", "100x100", "--board", "800x600", "--min", "0", "--max", "-1"}, "--max"},
       {"grid, minimum above maximum", {"grid", "--picture", "100x100", "--board", "800x600", "--min", "50", "--max", "10"}, "--min"},
-      {"newexe from a damaged package", {"newexe", "--from", d.File("damaged"), "--picture", d.File("x.jpg"), "-o", d.File("out")},
+      {"newexe from a damaged package", {"newexe", "--from", d.file("damaged"), "--picture", d.file("x.jpg"), "-o", d.file("out")},
        "Cannot read the puzzle package of \""},
-      {"exe with bytes that are no package", {"exe", "--stub", d.File("stub"), "--package", d.File("junk"), "-o", d.File("out")},
+      {"exe with bytes that are no package", {"exe", "--stub", d.file("stub"), "--package", d.file("junk"), "-o", d.file("out")},
        "is not a puzzle package"},
-      {"cut with a library of junk", {"cut", SourceDir() + "/data/demo/pictures/dune.jpg", "--library", d.File("junk"), "-o",
-       d.File("out")}, "junk"},
-      {"a folder as the output", {"cut", SourceDir() + "/data/demo/pictures/dune.jpg", "-o", d.Path()}, "Is a directory"},
+      {"cut with a library of junk", {"cut", sourceDir() + "/data/demo/pictures/dune.jpg", "--library", d.file("junk"), "-o",
+       d.file("out")}, "junk"},
+      {"a folder as the output", {"cut", sourceDir() + "/data/demo/pictures/dune.jpg", "-o", d.path()}, "Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolResult r = RunPack(c.args);
-    ExpectOneLineError(r);
+    const ToolResult r = runPack(c.args);
+    expectOneLineError(r);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(d.File("out")));
+    EXPECT_FALSE(std::filesystem::exists(d.file("out")));
   }
 }
 
@@ -165,28 +165,28 @@ TEST(PackErrors, SayWhatWasWrong) {
 // is read.
 TEST(PackOutputs, DevicesAndPipes) {
   TempDir d;
-  const std::string picture = SourceDir() + "/data/demo/pictures/dune.jpg";
-  const std::string null = d.File("null");
+  const std::string picture = sourceDir() + "/data/demo/pictures/dune.jpg";
+  const std::string null = d.file("null");
   if (::mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod is not allowed here";
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"cut", picture, "--seed", "1", "-o", null},
         std::vector<std::string>{"templates", "-o", null},
-        std::vector<std::string>{"exe", "--stub", picture, "--package", Bin("demo.pkg"), "-o", null}}) {
+        std::vector<std::string>{"exe", "--stub", picture, "--package", bin("demo.pkg"), "-o", null}}) {
     SCOPED_TRACE(args[0]);
-    const ToolResult r = RunPack(args);
+    const ToolResult r = runPack(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     struct stat st {};
     ASSERT_EQ(::lstat(null.c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device is still a device";
   }
   // Standard output as the output, and a pipe as the input.
-  ToolResult r = RunTool("/bin/sh", {"-c", "\"$0\" cut \"$1\" --seed 1 -o /dev/stdout | head -c 8 | od -An -tx1", PackToolPath(), picture});
+  ToolResult r = runTool("/bin/sh", {"-c", "\"$0\" cut \"$1\" --seed 1 -o /dev/stdout | head -c 8 | od -An -tx1", packToolPath(), picture});
   EXPECT_NE(r.out.find("89 50 4e 47"), std::string::npos) << r.out << r.err;  // a PNG signature
-  r = RunTool("/bin/sh", {"-c", "cat \"$1\" | \"$0\" inspect /dev/stdin", PackToolPath(), Bin("demo.pkg")});
+  r = runTool("/bin/sh", {"-c", "cat \"$1\" | \"$0\" inspect /dev/stdin", packToolPath(), bin("demo.pkg")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"kind\":\"package\""), std::string::npos);
-  r = RunTool("/bin/sh", {"-c", "printf hello | \"$0\" inspect /dev/stdin", PackToolPath()});
-  ExpectOneLineError(r);
+  r = runTool("/bin/sh", {"-c", "printf hello | \"$0\" inspect /dev/stdin", packToolPath()});
+  expectOneLineError(r);
   EXPECT_EQ(r.err.find("too large"), std::string::npos) << r.err;
 }
 
@@ -194,13 +194,13 @@ TEST(PackOutputs, DevicesAndPipes) {
 TEST(PackSound, GarbageMp3IsOneLineOfComplaint) {
   TempDir d;
   Bytes mp3;
-  const Bytes junk = Junk(413);
+  const Bytes junkBytes = junk(413);
   for (int i = 0; i < 300; ++i) {
-    PutBytes(mp3, {0xFF, 0xFB, 0x90, 0x64});
-    PutBytes(mp3, junk);
+    putBytes(mp3, {0xFF, 0xFB, 0x90, 0x64});
+    putBytes(mp3, junkBytes);
   }
-  WriteFileBytes(d.File("garbage.mp3"), mp3);
-  const ToolResult r = RunPack({"sound", d.File("garbage.mp3")});
+  writeFileBytes(d.file("garbage.mp3"), mp3);
+  const ToolResult r = runPack({"sound", d.file("garbage.mp3")});
   EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 2000);
 }
 

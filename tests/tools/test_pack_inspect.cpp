@@ -6,10 +6,10 @@
 #include "support/test_files.h"
 
 namespace {
-nlohmann::json InspectJson(const std::vector<std::string>& args) {
+nlohmann::json inspectJson(const std::vector<std::string>& args) {
   std::vector<std::string> all = {"inspect"};
   all.insert(all.end(), args.begin(), args.end());
-  const ToolResult r = RunPack(all);
+  const ToolResult r = runPack(all);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return nlohmann::json::parse(r.out);
 }
@@ -17,9 +17,9 @@ nlohmann::json InspectJson(const std::vector<std::string>& args) {
 
 TEST(PackInspect, HighScoreFileListsAllFourLevelsInOrder) {
   TempDir dir;
-  const std::string f = dir.File("scores.dat");
-  ASSERT_EQ(RunPack({"scores", "add", f, "--level", "2", "--name", "caf\xE9", "--time", "61"}).exitCode, 0);
-  const auto j = InspectJson({f});
+  const std::string f = dir.file("scores.dat");
+  ASSERT_EQ(runPack({"scores", "add", f, "--level", "2", "--name", "caf\xE9", "--time", "61"}).exitCode, 0);
+  const auto j = inspectJson({f});
   EXPECT_EQ(j["kind"], "high-scores");
   ASSERT_EQ(j["lists"].size(), 4u);
   for (int level = 0; level < 4; ++level) EXPECT_EQ(j["lists"][level]["level"], level);
@@ -31,14 +31,14 @@ TEST(PackInspect, HighScoreFileListsAllFourLevelsInOrder) {
 
 TEST(PackInspect, ExecutableGivesTheTrailerFigures) {
   TempDir dir;
-  WriteFileBytes(dir.File("stub"), Bytes(100, 0x90));
-  WriteFileBytes(dir.File("pkg"), Cat({{0xAD, 0xDE}, Bytes(35, 1)}));  // a package's preamble, damaged
-  WriteFileBytes(dir.File("extra"), Bytes(5, 2));
-  ASSERT_EQ(RunPack({"exe", "--stub", dir.File("stub"), "--package", dir.File("pkg"), "--extra", dir.File("extra"),
-                     "-o", dir.File("out")})
+  writeFileBytes(dir.file("stub"), Bytes(100, 0x90));
+  writeFileBytes(dir.file("pkg"), cat({{0xAD, 0xDE}, Bytes(35, 1)}));  // a package's preamble, damaged
+  writeFileBytes(dir.file("extra"), Bytes(5, 2));
+  ASSERT_EQ(runPack({"exe", "--stub", dir.file("stub"), "--package", dir.file("pkg"), "--extra", dir.file("extra"),
+                     "-o", dir.file("out")})
                 .exitCode,
             0);
-  const auto j = InspectJson({dir.File("out")});
+  const auto j = inspectJson({dir.file("out")});
   EXPECT_EQ(j, nlohmann::json::parse(
                    R"({"kind":"executable","stub_size":100,"package_offset":100,"package_size":37,"extra_size":5})"));
 }
@@ -51,11 +51,11 @@ TEST(PackInspect, RawStreamsDecodeByFormat) {
     const char* json;
   };
   Bytes script = {0xEE, 0xEB, 0xBE, 0x00, 0xEF, 0xEB, 0xBE, 0x00};
-  PutU32(script, 12 + 8);
-  PutU32(script, 7);  // ID
-  PutU32(script, 12);
-  PutBytes(script, {0xEE, 0xED, 0xDE, 0x00, 0xE0, 0xED, 0xDE, 0x00, 0, 0, 0, 0});
-  PutBytes(script, {0xE0, 0xEB, 0xBE, 0x00, 0, 0, 0, 0});
+  putU32(script, 12 + 8);
+  putU32(script, 7);  // ID
+  putU32(script, 12);
+  putBytes(script, {0xEE, 0xED, 0xDE, 0x00, 0xE0, 0xED, 0xDE, 0x00, 0, 0, 0, 0});
+  putBytes(script, {0xE0, 0xEB, 0xBE, 0x00, 0, 0, 0, 0});
   const Case cases[] = {
       {"scripts", {0xEE, 0xED, 0xDE, 0x00, 0xEF, 0xED, 0xDE, 0x00, 10, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 'h', 'i',
                    0xE0, 0xED, 0xDE, 0x00, 0, 0, 0, 0},
@@ -72,30 +72,30 @@ TEST(PackInspect, RawStreamsDecodeByFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.format);
-    WriteFileBytes(dir.File("s"), c.data);
-    EXPECT_EQ(InspectJson({"--as", c.format, dir.File("s")}), nlohmann::json::parse(c.json));
+    writeFileBytes(dir.file("s"), c.data);
+    EXPECT_EQ(inspectJson({"--as", c.format, dir.file("s")}), nlohmann::json::parse(c.json));
   }
 }
 
 TEST(PackInspect, BadInputIsOneLineAndExitOne) {
   TempDir dir;
-  WriteFileBytes(dir.File("junk"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
-  WriteFileBytes(dir.File("short-script"), Bytes{0xEE, 0xEB, 0xBE, 0x00, 0xEF, 0xEB});
+  writeFileBytes(dir.file("junk"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13});
+  writeFileBytes(dir.file("short-script"), Bytes{0xEE, 0xEB, 0xBE, 0x00, 0xEF, 0xEB});
   Bytes badScores = {'H', 'G', 'S', 'C'};
-  PutU16(badScores, 4321);
-  PutU32(badScores, 0);
-  PutU32(badScores, 0x7FFFFFFF);  // count far past the end
-  WriteFileBytes(dir.File("bad-scores"), badScores);
+  putU16(badScores, 4321);
+  putU32(badScores, 0);
+  putU32(badScores, 0x7FFFFFFF);  // count far past the end
+  writeFileBytes(dir.file("bad-scores"), badScores);
   const std::vector<std::vector<std::string>> cases = {
-      {"inspect", dir.File("junk")},
-      {"inspect", dir.File("missing")},
-      {"inspect", "--as", "script", dir.File("short-script")},
-      {"inspect", "--as", "action", dir.File("junk")},
-      {"inspect", dir.File("bad-scores")},
+      {"inspect", dir.file("junk")},
+      {"inspect", dir.file("missing")},
+      {"inspect", "--as", "script", dir.file("short-script")},
+      {"inspect", "--as", "action", dir.file("junk")},
+      {"inspect", dir.file("bad-scores")},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.back());
-    const ToolResult r = RunPack(args);
+    const ToolResult r = runPack(args);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

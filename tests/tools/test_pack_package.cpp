@@ -18,51 +18,51 @@
 
 namespace {
 
-std::string Library() { return BinaryDir() + "/bin/all.qvjc"; }
-std::string DemoDir() { return SourceDir() + "/data/demo"; }
+std::string library() { return binaryDir() + "/bin/all.qvjc"; }
+std::string demoDir() { return sourceDir() + "/data/demo"; }
 
-void WriteText(const std::string& file, const std::string& text) {
-  WriteFileBytes(file, Bytes(text.begin(), text.end()));
+void writeText(const std::string& file, const std::string& text) {
+  writeFileBytes(file, Bytes(text.begin(), text.end()));
 }
 
-std::string Replace(std::string s, const std::string& from, const std::string& to) {
+std::string replace(std::string s, const std::string& from, const std::string& to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
   return s;
 }
 
-ToolResult Build(const std::string& manifest, const std::string& out) {
-  return RunPack({"build", manifest, "-o", out, "--library", Library()});
+ToolResult build(const std::string& manifest, const std::string& out) {
+  return runPack({"build", manifest, "-o", out, "--library", library()});
 }
 
-void ExpectBuilds(const std::string& manifest, const std::string& out) {
-  const ToolResult r = Build(manifest, out);
+void expectBuilds(const std::string& manifest, const std::string& out) {
+  const ToolResult r = build(manifest, out);
   ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
-nlohmann::json Inspect(const std::string& file) {
-  const ToolResult r = RunPack({"inspect", file});
+nlohmann::json inspect(const std::string& file) {
+  const ToolResult r = runPack({"inspect", file});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   return nlohmann::json::parse(r.out);
 }
 
 // Unpacks a package (or an executable carrying `expected`) into dir and builds the manifest found
 // there.
-void ExpectRoundTrip(const std::string& package, const std::string& dir,
+void expectRoundTrip(const std::string& package, const std::string& dir,
                      const std::vector<std::string>& extraArgs = {}, const std::string& expected = "") {
   std::vector<std::string> args = {"unpack", package, "-o", dir};
   args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-  const ToolResult u = RunPack(args);
+  const ToolResult u = runPack(args);
   ASSERT_EQ(u.exitCode, 0) << u.err;
-  ExpectBuilds(dir + "/manifest.toml", dir + "/rebuilt.pkg");
-  EXPECT_EQ(ReadFileBytes(dir + "/rebuilt.pkg"), ReadFileBytes(expected.empty() ? package : expected))
+  expectBuilds(dir + "/manifest.toml", dir + "/rebuilt.pkg");
+  EXPECT_EQ(readFileBytes(dir + "/rebuilt.pkg"), readFileBytes(expected.empty() ? package : expected))
       << "unpacked from " << package;
 }
 
-void CollectActions(const nlohmann::json& items, std::set<int>& actions) {
+void collectActions(const nlohmann::json& items, std::set<int>& actions) {
   for (const auto& item : items) {
     actions.insert(item["action"].get<int>());
-    if (item.contains("items")) CollectActions(item["items"], actions);
+    if (item.contains("items")) collectActions(item["items"], actions);
   }
 }
 
@@ -70,23 +70,23 @@ void CollectActions(const nlohmann::json& items, std::set<int>& actions) {
 class PackPackage : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir();
-    demo_ = dir_->File("demo.pkg");
-    const ToolResult r = Build(DemoDir() + "/manifest.toml", demo_);
+    dir = new TempDir();
+    demo = dir->file("demo.pkg");
+    const ToolResult r = build(demoDir() + "/manifest.toml", demo);
     ASSERT_EQ(r.exitCode, 0) << r.err;
   }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete dir;
+    dir = nullptr;
   }
-  static TempDir* dir_;
-  static std::string demo_;
+  static TempDir* dir;
+  static std::string demo;
 };
-TempDir* PackPackage::dir_ = nullptr;
-std::string PackPackage::demo_;
+TempDir* PackPackage::dir = nullptr;
+std::string PackPackage::demo;
 
 TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
-  const nlohmann::json j = Inspect(demo_);
+  const nlohmann::json j = inspect(demo);
   EXPECT_EQ(j["kind"], "package");
   EXPECT_EQ(j["title"], "Tovimar Jigsaw");
   EXPECT_EQ(j["window_style"], 20);
@@ -111,7 +111,7 @@ TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
     SCOPED_TRACE(pictures[i].name);
     EXPECT_EQ(j["pictures"][i]["name"], pictures[i].name);
     EXPECT_EQ(j["pictures"][i]["role"], pictures[i].role);
-    EXPECT_EQ(j["pictures"][i]["size"], ReadFileBytes(DemoDir() + "/" + pictures[i].file).size());
+    EXPECT_EQ(j["pictures"][i]["size"], readFileBytes(demoDir() + "/" + pictures[i].file).size());
   }
 
   struct Sound {
@@ -128,7 +128,7 @@ TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
     EXPECT_EQ(j["sounds"][i]["id"], sounds[i].id);
     EXPECT_EQ(j["sounds"][i]["name"], sounds[i].file);
     EXPECT_EQ(j["sounds"][i]["format"], sounds[i].format);
-    EXPECT_EQ(j["sounds"][i]["size"], ReadFileBytes(DemoDir() + "/sounds/" + sounds[i].file).size());
+    EXPECT_EQ(j["sounds"][i]["size"], readFileBytes(demoDir() + "/sounds/" + sounds[i].file).size());
   }
   // Ten slots in slot order; the music and every event the game plays have a sound.
   ASSERT_EQ(j["event_sounds"].size(), 10u);
@@ -139,7 +139,7 @@ TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
 
   // The menus reach every command a player needs.
   std::set<int> actions;
-  CollectActions(j["menu"], actions);
+  collectActions(j["menu"], actions);
   for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 20, 21, 22, 23, 24})
     EXPECT_TRUE(actions.count(id)) << "action " << id;
   EXPECT_EQ(j["menu"][0]["caption"], "&Game");
@@ -166,29 +166,29 @@ TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
 }
 
 TEST_F(PackPackage, BuildingTwiceGivesTheSameBytes) {
-  TempDir dir;
-  ExpectBuilds(DemoDir() + "/manifest.toml", dir.File("again.pkg"));
-  EXPECT_EQ(ReadFileBytes(dir.File("again.pkg")), ReadFileBytes(demo_));
+  TempDir out;
+  expectBuilds(demoDir() + "/manifest.toml", out.file("again.pkg"));
+  EXPECT_EQ(readFileBytes(out.file("again.pkg")), readFileBytes(demo));
 }
 
 TEST_F(PackPackage, UnpackedDemoBuildsTheSameBytes) {
-  TempDir dir;
-  ExpectRoundTrip(demo_, dir.Path());
+  TempDir out;
+  expectRoundTrip(demo, out.path());
   // The assets come back as they went in.
-  EXPECT_EQ(ReadFileBytes(dir.File("sounds/music.mid")), ReadFileBytes(DemoDir() + "/sounds/music.mid"));
-  EXPECT_EQ(ReadFileBytes(dir.File("art/splash.jpg")), ReadFileBytes(DemoDir() + "/art/splash.jpg"));
+  EXPECT_EQ(readFileBytes(out.file("sounds/music.mid")), readFileBytes(demoDir() + "/sounds/music.mid"));
+  EXPECT_EQ(readFileBytes(out.file("art/splash.jpg")), readFileBytes(demoDir() + "/art/splash.jpg"));
 }
 
 TEST_F(PackPackage, ExecutableShowsItsPackageAndExtraPictures) {
-  TempDir dir;
-  WriteFileBytes(dir.File("stub"), Bytes(300, 0x90));
-  const std::string pic1 = DemoDir() + "/pictures/garden.jpg";
-  const std::string pic2 = DemoDir() + "/pictures/dune.jpg";
-  const ToolResult r = RunPack({"exe", "--stub", dir.File("stub"), "--package", demo_, "--extra-pictures",
-                                pic1, pic2, "-o", dir.File("game")});
+  TempDir out;
+  writeFileBytes(out.file("stub"), Bytes(300, 0x90));
+  const std::string pic1 = demoDir() + "/pictures/garden.jpg";
+  const std::string pic2 = demoDir() + "/pictures/dune.jpg";
+  const ToolResult r = runPack({"exe", "--stub", out.file("stub"), "--package", demo, "--extra-pictures",
+                                pic1, pic2, "-o", out.file("game")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
 
-  const nlohmann::json j = Inspect(dir.File("game"));
+  const nlohmann::json j = inspect(out.file("game"));
   EXPECT_EQ(j["kind"], "executable");
   EXPECT_EQ(j["stub_size"], 300);
   EXPECT_EQ(j["package"]["kind"], "package");
@@ -207,37 +207,37 @@ TEST_F(PackPackage, ExecutableShowsItsPackageAndExtraPictures) {
     EXPECT_EQ(extra[i]["format"], "jpeg");
   }
   EXPECT_EQ(extraIDs.size(), 2u);
-  EXPECT_EQ(extra[0]["size"], ReadFileBytes(pic1).size());
-  EXPECT_EQ(extra[1]["size"], ReadFileBytes(pic2).size());
+  EXPECT_EQ(extra[0]["size"], readFileBytes(pic1).size());
+  EXPECT_EQ(extra[1]["size"], readFileBytes(pic2).size());
 
   // The executable's package unpacks like the package itself; its own pictures land beside it.
-  ExpectRoundTrip(dir.File("game"), dir.File("unpacked"), {}, demo_);
-  EXPECT_EQ(ReadFileBytes(dir.File("unpacked/extra/picture-1.jpg")), ReadFileBytes(pic2));
+  expectRoundTrip(out.file("game"), out.file("unpacked"), {}, demo);
+  EXPECT_EQ(readFileBytes(out.file("unpacked/extra/picture-1.jpg")), readFileBytes(pic2));
 
-  const ToolResult bad = RunPack({"exe", "--stub", dir.File("stub"), "--package", demo_, "--extra-pictures",
-                                  dir.File("stub"), "-o", dir.File("game2")});
+  const ToolResult bad = runPack({"exe", "--stub", out.file("stub"), "--package", demo, "--extra-pictures",
+                                  out.file("stub"), "-o", out.file("game2")});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.err.find(dir.File("stub")), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find(out.file("stub")), std::string::npos) << bad.err;
 }
 
 // --- manifests that use every part of the format ---
 
-Bytes PixelsOf(int w, int h, uint32_t seed) {
+Bytes pixelsOf(int w, int h, uint32_t seed) {
   TBitmap32 bmp(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) bmp.SetPixel(x, y, (seed * 2654435761u) ^ uint32_t(x * 977 + y * 131));
-  return EncodePng(bmp);
+    for (int x = 0; x < w; ++x) bmp.setPixel(x, y, (seed * 2654435761u) ^ uint32_t(x * 977 + y * 131));
+  return encodePng(bmp);
 }
 
-void WriteAssets(const TempDir& dir) {
-  WriteFileBytes(dir.File("skin.bmp"), EncodeBmp(TBitmap32(40, 30, 0xFF336699), 24));
-  WriteFileBytes(dir.File("old.bmp"), EncodeBmp(TBitmap32(10, 10, 0xFF112233), 24));
-  WriteFileBytes(dir.File("btn.png"), PixelsOf(8, 6, 1));
-  WriteFileBytes(dir.File("raw.bin"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
-  WriteFileBytes(dir.File("clock.bin"), Bytes{9, 8, 7});
-  WriteFileBytes(dir.File("banner.jpg"), EncodeJpeg(TBitmap32(32, 16, 0xFF808000)));
-  WriteFileBytes(dir.File("banner.bmp"), EncodeBmp(TBitmap32(12, 8, 0xFF000080), 24));
-  WriteFileBytes(dir.File("pieces.bin"), Bytes(80, 0x5A));
+void writeAssets(const TempDir& dir) {
+  writeFileBytes(dir.file("skin.bmp"), encodeBmp(TBitmap32(40, 30, 0xFF336699), 24));
+  writeFileBytes(dir.file("old.bmp"), encodeBmp(TBitmap32(10, 10, 0xFF112233), 24));
+  writeFileBytes(dir.file("btn.png"), pixelsOf(8, 6, 1));
+  writeFileBytes(dir.file("raw.bin"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  writeFileBytes(dir.file("clock.bin"), Bytes{9, 8, 7});
+  writeFileBytes(dir.file("banner.jpg"), encodeJpeg(TBitmap32(32, 16, 0xFF808000)));
+  writeFileBytes(dir.file("banner.bmp"), encodeBmp(TBitmap32(12, 8, 0xFF000080), 24));
+  writeFileBytes(dir.file("pieces.bin"), Bytes(80, 0x5A));
 }
 
 // Everything that is not a cut; the cases add their cuts.
@@ -474,15 +474,15 @@ TEST(PackManifest, EveryPartSurvivesUnpackAndBuild) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteAssets(dir);
-    std::string text = Replace(kFullManifest, "@DEMO@", DemoDir());
-    text = Replace(Replace(text, "@STORE_CUT@", c.storeCut), "@LEVEL_STORE_CUT@", c.levelStoreCut);
-    WriteText(dir.File("manifest.toml"), text + c.cuts);
-    ExpectBuilds(dir.File("manifest.toml"), dir.File("a.pkg"));
-    ExpectBuilds(dir.File("manifest.toml"), dir.File("b.pkg"));
-    EXPECT_EQ(ReadFileBytes(dir.File("a.pkg")), ReadFileBytes(dir.File("b.pkg")));
+    writeAssets(dir);
+    std::string text = replace(kFullManifest, "@DEMO@", demoDir());
+    text = replace(replace(text, "@STORE_CUT@", c.storeCut), "@LEVEL_STORE_CUT@", c.levelStoreCut);
+    writeText(dir.file("manifest.toml"), text + c.cuts);
+    expectBuilds(dir.file("manifest.toml"), dir.file("a.pkg"));
+    expectBuilds(dir.file("manifest.toml"), dir.file("b.pkg"));
+    EXPECT_EQ(readFileBytes(dir.file("a.pkg")), readFileBytes(dir.file("b.pkg")));
 
-    const nlohmann::json j = Inspect(dir.File("a.pkg"));
+    const nlohmann::json j = inspect(dir.file("a.pkg"));
     EXPECT_EQ(j["title"], "Caf\xC3\xA9 \xE2\x82\xAC puzzle");  // Windows-1252 in the package
     EXPECT_EQ(j["skins"], 2);
     EXPECT_EQ(j["banners"], 2);
@@ -490,19 +490,19 @@ TEST(PackManifest, EveryPartSurvivesUnpackAndBuild) {
     EXPECT_EQ(j["event_sounds"].size(), 2u);
     EXPECT_EQ(j["menu"][0]["items"][0]["items"][0]["params"].size(), 2u);
 
-    ExpectRoundTrip(dir.File("a.pkg"), dir.File("unpacked"), c.unpackArgs);
+    expectRoundTrip(dir.file("a.pkg"), dir.file("unpacked"), c.unpackArgs);
   }
 }
 
 TEST(PackManifest, DrawnIdentifiersFollowTheSeed) {
   TempDir dir;
   const std::string base =
-      "[[pictures]]\nfile = \"" + DemoDir() + "/pictures/garden.jpg\"\n[[menu]]\ncaption = \"M\"\n";
+      "[[pictures]]\nfile = \"" + demoDir() + "/pictures/garden.jpg\"\n[[menu]]\ncaption = \"M\"\n";
   std::vector<nlohmann::json> views;
   for (const char* seed : {"seed = 5\n", "seed = 6\n"}) {
-    WriteText(dir.File("m.toml"), seed + base);
-    ExpectBuilds(dir.File("m.toml"), dir.File("m.pkg"));
-    views.push_back(Inspect(dir.File("m.pkg")));
+    writeText(dir.file("m.toml"), seed + base);
+    expectBuilds(dir.file("m.toml"), dir.file("m.pkg"));
+    views.push_back(inspect(dir.file("m.pkg")));
   }
   const uint32_t id5 = views[0]["pictures"][0]["id"];
   const uint32_t id6 = views[1]["pictures"][0]["id"];
@@ -514,7 +514,7 @@ TEST(PackManifest, DrawnIdentifiersFollowTheSeed) {
 
 TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
   TempDir dir;
-  const std::string pic = "file = \"" + DemoDir() + "/pictures/garden.jpg\"\n";
+  const std::string pic = "file = \"" + demoDir() + "/pictures/garden.jpg\"\n";
   struct Case {
     const char* name;
     std::string manifest;  // empty: no manifest file at all
@@ -531,7 +531,7 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
        {"menu[0].items[1].acton"}},
       {"missing asset",
        "[[pictures]]\nfile = \"no-such.jpg\"\n",
-       {"pictures[0].file", dir.File("no-such.jpg")}},
+       {"pictures[0].file", dir.file("no-such.jpg")}},
       {"asset of the wrong kind",
        "[[pictures]]\nfile = \"m.toml\"\n",
        {"pictures[0].file", "m.toml", "JPEG"}},
@@ -547,9 +547,9 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::remove(dir.File("m.toml").c_str());
-    if (!c.manifest.empty()) WriteText(dir.File("m.toml"), c.manifest);
-    const ToolResult r = Build(dir.File("m.toml"), dir.File("out.pkg"));
+    std::remove(dir.file("m.toml").c_str());
+    if (!c.manifest.empty()) writeText(dir.file("m.toml"), c.manifest);
+    const ToolResult r = build(dir.file("m.toml"), dir.file("out.pkg"));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -562,18 +562,18 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
 TEST(PackManifest, DamagedRecordStopsTheWalkWithAnErrorEntry) {
   TempDir dir;
   Bytes body = {0x03, 'P', 'Z', 'Z'};
-  PutU16(body, 7862);  // picture order: 8 bytes, Extra 0
-  PutU32(body, 8);
-  PutBytes(body, {2, 0, 0, 0, 0, 0, 0, 0});
-  PutU16(body, 7869);  // unknown, and claiming far more than is left
-  PutU32(body, 1000);
-  PutBytes(body, Bytes(10, 0));
+  putU16(body, 7862);  // picture order: 8 bytes, Extra 0
+  putU32(body, 8);
+  putBytes(body, {2, 0, 0, 0, 0, 0, 0, 0});
+  putU16(body, 7869);  // unknown, and claiming far more than is left
+  putU32(body, 1000);
+  putBytes(body, Bytes(10, 0));
   TMemoryStream plain(body.data(), int64_t(body.size()));
   TMemoryStream packed;
-  CompressStream(plain, packed);
-  WriteFileBytes(dir.File("bad.pkg"), packed.Bytes());
+  compressStream(plain, packed);
+  writeFileBytes(dir.file("bad.pkg"), packed.bytes());
 
-  const ToolResult r = RunPack({"inspect", dir.File("bad.pkg")});
+  const ToolResult r = runPack({"inspect", dir.file("bad.pkg")});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
@@ -583,7 +583,7 @@ TEST(PackManifest, DamagedRecordStopsTheWalkWithAnErrorEntry) {
   EXPECT_EQ(j["records"][1]["offset"], 18);
   EXPECT_NE(j["records"][1]["error"].get<std::string>().find("7869"), std::string::npos);
 
-  const ToolResult u = RunPack({"unpack", dir.File("bad.pkg"), "-o", dir.File("out")});
+  const ToolResult u = runPack({"unpack", dir.file("bad.pkg"), "-o", dir.file("out")});
   EXPECT_EQ(u.exitCode, 1);
   EXPECT_EQ(u.err.rfind("jigsaw-pack: ", 0), 0u) << u.err;
 }

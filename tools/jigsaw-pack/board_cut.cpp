@@ -12,65 +12,65 @@
 #include "platform/core/streams.h"
 #include "template_generator.h"
 
-std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& o) {
-  if (o.Level > 5) throw Exception("The level must be 0 to 5.");
-  if (o.BoardWidth < 1 || o.BoardHeight < 1) throw Exception("The board must be at least 1 x 1.");
+std::unique_ptr<TJigsawSpriteCreator> cutForEngine(const TEngineCutOptions& o) {
+  if (o.level > 5) throw Exception("The level must be 0 to 5.");
+  if (o.boardWidth < 1 || o.boardHeight < 1) throw Exception("The board must be at least 1 x 1.");
   TPictureSize size;
   TBitmap32 picture;
-  NamingFile(o.Picture, [&] {
-    const std::vector<uint8_t> bytes = ReadWholeFile(o.Picture);
-    size = ReadPictureSize(bytes.data(), bytes.size());
-    picture = DecodePictureCovering(bytes.data(), bytes.size(), size, CutNeed(o.BoardWidth, o.BoardHeight));
+  namingFile(o.picture, [&] {
+    const std::vector<uint8_t> bytes = readWholeFile(o.picture);
+    size = readPictureSize(bytes.data(), bytes.size());
+    picture = decodePictureCovering(bytes.data(), bytes.size(), size, cutNeed(o.boardWidth, o.boardHeight));
   });
   auto creator = std::make_unique<TJigsawSpriteCreator>(std::move(picture), size);
 
-  std::string library = o.Templates;
-  if (library.empty()) library = FindDataFile("all.qvjc", ExecutablePath());
+  std::string library = o.templates;
+  if (library.empty()) library = findDataFile("all.qvjc", executablePath());
   if (library.empty()) {
-    TMemoryStream s(GenerateTemplateLibrary());
-    creator->Templates().LoadFromStream(s);
+    TMemoryStream s(generateTemplateLibrary());
+    creator->templates().loadFromStream(s);
   } else {
-    NamingFile(library, [&] {
-      TMemoryStream s(ReadWholeFile(library));
-      creator->Templates().LoadFromStream(s);
+    namingFile(library, [&] {
+      TMemoryStream s(readWholeFile(library));
+      creator->templates().loadFromStream(s);
     });
   }
 
-  creator->SetBoardWidth(o.BoardWidth);
-  creator->SetBoardHeight(o.BoardHeight);
-  creator->SetBoardRect(Rect(0, 0, o.BoardWidth, o.BoardHeight));
-  creator->SetLevel(o.Level);
-  const TCountRange range = CountRangeForLevel(o.Level);
+  creator->setBoardWidth(o.boardWidth);
+  creator->setBoardHeight(o.boardHeight);
+  creator->setBoardRect(TRect{0, 0, o.boardWidth, o.boardHeight});
+  creator->setLevel(o.level);
+  const TCountRange range = countRangeForLevel(o.level);
   const TPieceGrid grid =
-      ScaleForPieceCount(range.MinCount, range.MaxCount, size.Width, size.Height, o.BoardWidth, o.BoardHeight);
-  creator->SetScale(grid.Scale);
-  creator->SetNoPieceRotation(o.NoPieceRotation);
-  if (o.SeedFromClock)
-    Randomize();
+      scaleForPieceCount(range.minCount, range.maxCount, size.width, size.height, o.boardWidth, o.boardHeight);
+  creator->setScale(grid.scale);
+  creator->setNoPieceRotation(o.noPieceRotation);
+  if (o.seedFromClock)
+    randomize();
   else
-    SetRandSeed(o.Seed);
-  creator->Build();
+    setRandSeed(o.seed);
+  creator->build();
   return creator;
 }
 
-TJigsawFile SavedGameOf(const TJigsawSpriteCreator& Cut, uint8_t Level, const std::string& ExeName, uint32_t PictureID) {
+TJigsawFile savedGameOf(const TJigsawSpriteCreator& cut, uint8_t level, const std::string& exeName, uint32_t pictureId) {
   TJigsawFile file;
-  file.PiecesX = Cut.Cols();
-  file.PiecesY = Cut.Rows();
-  file.Scale = Cut.Scale();
-  file.ExeName = ExeName;
-  file.PictureID = PictureID;
-  file.Level = Level;
-  file.SetPieces(Cut.Pieces());
+  file.piecesX = cut.cols();
+  file.piecesY = cut.rows();
+  file.scale = cut.scale();
+  file.exeName = exeName;
+  file.pictureId = pictureId;
+  file.level = level;
+  file.setPieces(cut.pieces());
   return file;
 }
 
-void ParseBoardSize(const std::string& Text, int32_t& Width, int32_t& Height) {
+void parseBoardSize(const std::string& text, int32_t& width, int32_t& height) {
   int w = 0, h = 0;
   char x = 0, extra = 0;
-  if (std::sscanf(Text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
+  if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
       w > 16384 || h > 16384)
     throw Exception("The board size must be WxH, for example 800x600.");
-  Width = w;
-  Height = h;
+  width = w;
+  height = h;
 }

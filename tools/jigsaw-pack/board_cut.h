@@ -11,22 +11,22 @@
 #include "pieces/piece_cutter.h"
 
 struct TEngineCutOptions {
-  std::string Picture;    // any picture format the codecs read
-  std::string Templates;  // a piece-template library; empty: the one beside the tool, else generated
-  uint8_t Level = 1;      // the template collection's level, 0 to 5
-  uint32_t Seed = 1;
-  bool SeedFromClock = false;  // a different cut every run; Seed is ignored
-  bool NoPieceRotation = false;
-  int32_t BoardWidth = 800;
-  int32_t BoardHeight = 600;
+  std::string picture;    // any picture format the codecs read
+  std::string templates;  // a piece-template library; empty: the one beside the tool, else generated
+  uint8_t level = 1;      // the template collection's level, 0 to 5
+  uint32_t seed = 1;
+  bool seedFromClock = false;  // a different cut every run; Seed is ignored
+  bool noPieceRotation = false;
+  int32_t boardWidth = 800;
+  int32_t boardHeight = 600;
 };
 
 // Cuts as a round does: the scale from the level's piece-count range, pieces scattered over the
 // whole board. Throws on a picture or library that cannot be read.
-std::unique_ptr<TJigsawSpriteCreator> CutForEngine(const TEngineCutOptions& Options);
+std::unique_ptr<TJigsawSpriteCreator> cutForEngine(const TEngineCutOptions& options);
 
 // The cut as a saved game of the current version.
-TJigsawFile SavedGameOf(const TJigsawSpriteCreator& Cut, uint8_t Level, const std::string& ExeName, uint32_t PictureID);
+TJigsawFile savedGameOf(const TJigsawSpriteCreator& cut, uint8_t level, const std::string& exeName, uint32_t pictureId);
 
 // "WxH" into width and height; throws on anything else.
-void ParseBoardSize(const std::string& Text, int32_t& Width, int32_t& Height);
+void parseBoardSize(const std::string& text, int32_t& width, int32_t& height);

@@ -23,14 +23,14 @@ struct Entry {
   const char* description;
   PackCommand::Setup setup;
 };
-std::vector<Entry>& Registry() {
+std::vector<Entry>& registry() {
   static std::vector<Entry> r;
   return r;
 }
 }  // namespace
 
 PackCommand::PackCommand(const char* name, const char* description, Setup setup) {
-  Registry().push_back({name, description, std::move(setup)});
+  registry().push_back({name, description, std::move(setup)});
 }
 
 namespace {
@@ -39,19 +39,19 @@ constexpr uint64_t kMaxStdin = uint64_t(1) << 30;
 
 // The temporary files standing in for "-", removed however the tool ends.
 struct TStdioFiles {
-  std::string Input;
-  std::vector<std::string> Outputs;
+  std::string input;
+  std::vector<std::string> outputs;
   ~TStdioFiles() {
-    if (!Input.empty()) ::unlink(Input.c_str());
-    for (const std::string& f : Outputs) ::unlink(f.c_str());
+    if (!input.empty()) ::unlink(input.c_str());
+    for (const std::string& f : outputs) ::unlink(f.c_str());
   }
 };
-TStdioFiles& Stdio() {
+TStdioFiles& stdio() {
   static TStdioFiles files;
   return files;
 }
 
-std::string TempFile(int& fd) {
+std::string tempFile(int& fd) {
   const char* dir = std::getenv("TMPDIR");
   std::string tmpl = std::string(dir && *dir ? dir : "/tmp") + "/jigsaw-pack.XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -61,7 +61,7 @@ std::string TempFile(int& fd) {
   return name.data();
 }
 
-bool CopyFd(int from, int to, uint64_t limit, const char* what) {
+bool copyFd(int from, int to, uint64_t limit, const char* what) {
   std::vector<char> buf(1 << 16);
   uint64_t total = 0;
   for (;;) {
@@ -82,24 +82,24 @@ bool CopyFd(int from, int to, uint64_t limit, const char* what) {
   }
 }
 
-std::string StdinToFile() {
-  if (!Stdio().Input.empty()) throw Exception("only one file can be read from standard input");
+std::string stdinToFile() {
+  if (!stdio().input.empty()) throw Exception("only one file can be read from standard input");
   int fd = -1;
-  Stdio().Input = TempFile(fd);
-  const bool whole = CopyFd(STDIN_FILENO, fd, kMaxStdin, "standard input");
+  stdio().input = tempFile(fd);
+  const bool whole = copyFd(STDIN_FILENO, fd, kMaxStdin, "standard input");
   ::close(fd);
   if (!whole) throw Exception("standard input is larger than 1 GiB");
-  return Stdio().Input;
+  return stdio().input;
 }
 
 // After a successful command: the output files on standard output, in the order named.
-void FlushStdout() {
+void flushStdout() {
   std::cout.flush();
-  for (const std::string& f : Stdio().Outputs) {
+  for (const std::string& f : stdio().outputs) {
     const int fd = ::open(f.c_str(), O_RDONLY);
     if (fd < 0) throw Exception("the output for standard output was not written");
     try {
-      CopyFd(fd, STDOUT_FILENO, UINT64_MAX, "standard output");
+      copyFd(fd, STDOUT_FILENO, UINT64_MAX, "standard output");
     } catch (...) {
       ::close(fd);
       throw;
@@ -109,56 +109,56 @@ void FlushStdout() {
 }
 }  // namespace
 
-CLI::Option* StdinAllowed(CLI::Option* option) {
+CLI::Option* stdinAllowed(CLI::Option* option) {
   return option->transform(CLI::Validator(
       [](std::string& value) {
         try {
-          if (value == "-") value = StdinToFile();
+          if (value == "-") value = stdinToFile();
         } catch (const Exception& e) {
-          return e.Message();
+          return e.message();
         }
         return std::string();
       },
       ""));
 }
 
-CLI::Option* StdoutAllowed(CLI::Option* option) {
+CLI::Option* stdoutAllowed(CLI::Option* option) {
   return option->transform(CLI::Validator(
       [](std::string& value) {
         if (value != "-") return std::string();
         try {
           int fd = -1;
-          value = TempFile(fd);
+          value = tempFile(fd);
           ::close(fd);
         } catch (const Exception& e) {
-          return e.Message();
+          return e.message();
         }
-        Stdio().Outputs.push_back(value);
+        stdio().outputs.push_back(value);
         return std::string();
       },
       ""));
 }
 
-void PrintJson(const nlohmann::json& j) {
+void printJson(const nlohmann::json& j) {
   // Standard output may be carrying an output file; the summary must not mix into it.
-  (Stdio().Outputs.empty() ? std::cout : std::cerr) << j.dump() << std::endl;
+  (stdio().outputs.empty() ? std::cout : std::cerr) << j.dump() << std::endl;
 }
-void NamingFile(const std::string& File, const std::function<void()>& Body) {
+void namingFile(const std::string& file, const std::function<void()>& body) {
   try {
-    Body();
+    body();
   } catch (const Exception& e) {
-    if (e.Message().find(File) != std::string::npos) throw;
-    throw Exception("\"" + File + "\": " + e.Message());
+    if (e.message().find(file) != std::string::npos) throw;
+    throw Exception("\"" + file + "\": " + e.message());
   }
 }
 
 
-nlohmann::json JsonText(const std::string& bytes) { return DisplayText(bytes); }
+nlohmann::json jsonText(const std::string& bytes) { return displayText(bytes); }
 
 namespace {
 // Every error is one line on stderr, whatever its message holds (some, such as the icon
 // replacement's, are laid out over several lines for a message box).
-void PrintError(const std::string& message) {
+void printError(const std::string& message) {
   std::string line;
   bool gap = false;
   for (char c : message) {
@@ -180,16 +180,16 @@ int main(int argc, char** argv) {
   CLI::App app{"jigsaw-pack: builds, inspects and edits puzzle packages and their files"};
   app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION);
   app.require_subcommand(1);
-  for (auto& e : Registry()) e.setup(*app.add_subcommand(e.name, e.description));
+  for (auto& e : registry()) e.setup(*app.add_subcommand(e.name, e.description));
   try {
     app.parse(argc, argv);
-    FlushStdout();
+    flushStdout();
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help
-    PrintError(e.what());
+    printError(e.what());
     return 1;
   } catch (const std::exception& e) {
-    PrintError(e.what());
+    printError(e.what());
     return 1;
   }
   return 0;

@@ -11,39 +11,39 @@
 #include "package/puzzle_project.h"
 
 struct TRecordFrame {
-  uint16_t Tag = 0;
-  int32_t Size = 0;    // DeclaredSize as stored
-  int64_t Offset = 0;  // of the tag, in the inflated body
-  int64_t Span = 0;    // bytes after the size field that the record's reader takes, Extras included
+  uint16_t tag = 0;
+  int32_t size = 0;    // DeclaredSize as stored
+  int64_t offset = 0;  // of the tag, in the inflated body
+  int64_t span = 0;    // bytes after the size field that the record's reader takes, Extras included
 };
 
 struct TPackageWalk {
-  bool HasPreamble = false;
-  std::vector<uint8_t> Body;  // inflated
-  std::vector<TRecordFrame> Records;
+  bool hasPreamble = false;
+  std::vector<uint8_t> body;  // inflated
+  std::vector<TRecordFrame> records;
   // Why the walk stopped before the End record; empty when it reached it. Records before the
   // damage are listed.
-  std::string Error;
-  int64_t ErrorOffset = 0;
+  std::string error;
+  int64_t errorOffset = 0;
 };
 
 // Whether the bytes start like a package (the preamble's magic, or a zlib header).
-bool LooksLikePackage(const std::vector<uint8_t>& bytes);
+bool looksLikePackage(const std::vector<uint8_t>& bytes);
 
 // Inflates the body and walks its frames. A body that does not inflate, or lacks the signature,
 // raises an Exception; a frame whose size runs past the end stops the walk with Error set.
-TPackageWalk WalkPackage(const std::vector<uint8_t>& package);
+TPackageWalk walkPackage(const std::vector<uint8_t>& package);
 
 // The content of a walked record: the Span bytes after its size field.
-const uint8_t* RecordContent(const TPackageWalk& walk, const TRecordFrame& frame);
-int32_t RecordCount(const TPackageWalk& walk, uint16_t tag);
+const uint8_t* recordContent(const TPackageWalk& walk, const TRecordFrame& frame);
+int32_t recordCount(const TPackageWalk& walk, uint16_t tag);
 
 // Loads the package into a fresh project and takes out again what the loader adds on its own
 // (edge codes, background entries, button actions, a skin made from an old skin bitmap, a
 // default sound-format table), so the project holds what the records carry. The walk must be
 // of the same bytes and complete.
-void LoadStoredProject(const std::vector<uint8_t>& package, const TPackageWalk& walk,
+void loadStoredProject(const std::vector<uint8_t>& package, const TPackageWalk& walk,
                        TJigsawProject2& project);
 
 // The picture IDs of the package's picture records, in order, from the walk alone.
-std::vector<uint32_t> WalkedPictureIDs(const TPackageWalk& walk);
+std::vector<uint32_t> walkedPictureIDs(const TPackageWalk& walk);

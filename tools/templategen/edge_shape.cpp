@@ -12,83 +12,83 @@ constexpr double kFlatness = 0.01;
 constexpr double kMaxChord = 2.0;
 
 struct TCubic {
-  TPointF P0, P1, P2, P3;
+  TPointF p0, p1, p2, p3;
 };
 
-TPointF At(const TCubic& c, double t) {
+TPointF at(const TCubic& c, double t) {
   const double s = 1 - t;
   const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
-  return {a * c.P0.X + b * c.P1.X + d * c.P2.X + e * c.P3.X, a * c.P0.Y + b * c.P1.Y + d * c.P2.Y + e * c.P3.Y};
+  return {a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y};
 }
 
-double Dist(TPointF a, TPointF b) { return std::hypot(a.X - b.X, a.Y - b.Y); }
+double dist(TPointF a, TPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-TPointF Unit(TPointF d) {
-  const double l = std::hypot(d.X, d.Y);
-  return {d.X / l, d.Y / l};
+TPointF unit(TPointF d) {
+  const double l = std::hypot(d.x, d.y);
+  return {d.x / l, d.y / l};
 }
 
 // A cubic through two points with the given end tangents (handles scaled by h0, h1).
-TCubic Join(TPointF a, TPointF ta, double h0, TPointF b, TPointF tb, double h1) {
-  return {a, {a.X + ta.X * h0, a.Y + ta.Y * h0}, {b.X - tb.X * h1, b.Y - tb.Y * h1}, b};
+TCubic join(TPointF a, TPointF ta, double h0, TPointF b, TPointF tb, double h1) {
+  return {a, {a.x + ta.x * h0, a.y + ta.y * h0}, {b.x - tb.x * h1, b.y - tb.y * h1}, b};
 }
 
-double BaselineSlope(const TEdgeShape& e, double length, double u) {
-  constexpr double h = 1e-3;
-  return (BaselineAt(e, length, u + h) - BaselineAt(e, length, u - h)) / (2 * h);
+double baselineSlope(const TEdgeShape& e, double length, double u) {
+  constexpr double kH = 1e-3;
+  return (baselineAt(e, length, u + kH) - baselineAt(e, length, u - kH)) / (2 * kH);
 }
 
 // The knob's curves in (u, v), from the left shoulder to the right one, each meeting the next
 // with a common tangent, so the outline has no corner anywhere.
-std::vector<TCubic> KnobCurves(const TEdgeShape& e, double length) {
-  const double uL = e.Centre - e.NeckLeft - e.FilletLeft, uR = e.Centre + e.NeckRight + e.FilletRight;
-  const TPointF sL{uL, BaselineAt(e, length, uL)}, sR{uR, BaselineAt(e, length, uR)};
-  const TPointF tL = Unit({1, BaselineSlope(e, length, uL)}), tR = Unit({1, BaselineSlope(e, length, uR)});
+std::vector<TCubic> knobCurves(const TEdgeShape& e, double length) {
+  const double uL = e.centre - e.neckLeft - e.filletLeft, uR = e.centre + e.neckRight + e.filletRight;
+  const TPointF sL{uL, baselineAt(e, length, uL)}, sR{uR, baselineAt(e, length, uR)};
+  const TPointF tL = unit({1, baselineSlope(e, length, uL)}), tR = unit({1, baselineSlope(e, length, uR)});
   // The knob's own frame: its foot halfway between the shoulders' heights, its axis tilted.
-  const TPointF foot{e.Centre, (sL.Y + sR.Y) / 2};
-  const TPointF ax{std::cos(e.Lean), -std::sin(e.Lean)}, ay{std::sin(e.Lean), std::cos(e.Lean)};
-  auto local = [&](double x, double y) { return TPointF{foot.X + x * ax.X + y * ay.X, foot.Y + x * ax.Y + y * ay.Y}; };
-  auto vec = [&](double x, double y) { return TPointF{x * ax.X + y * ay.X, x * ax.Y + y * ay.Y}; };
+  const TPointF foot{e.centre, (sL.y + sR.y) / 2};
+  const TPointF ax{std::cos(e.lean), -std::sin(e.lean)}, ay{std::sin(e.lean), std::cos(e.lean)};
+  auto local = [&](double x, double y) { return TPointF{foot.x + x * ax.x + y * ay.x, foot.y + x * ax.y + y * ay.y}; };
+  auto vec = [&](double x, double y) { return TPointF{x * ax.x + y * ay.x, x * ax.y + y * ay.y}; };
 
-  const double ru = e.BulbRadiusU, rv = e.BulbRadiusV;
+  const double ru = e.bulbRadiusU, rv = e.bulbRadiusV;
   // Bulb point at parameter a: a = -JoinLeft at the left join, 0 at the left end of the equator,
   // pi / 2 at the top, pi at the right end, pi + JoinRight at the right join.
-  auto at = [&](double a) { return local(e.BulbSkew - ru * std::cos(a), e.Equator + rv * std::sin(a)); };
-  auto dir = [&](double a) { return Unit(vec(ru * std::sin(a), rv * std::cos(a))); };
+  auto at = [&](double a) { return local(e.bulbSkew - ru * std::cos(a), e.equator + rv * std::sin(a)); };
+  auto dir = [&](double a) { return unit(vec(ru * std::sin(a), rv * std::cos(a))); };
   auto arc = [&](double a0, double a1) {
     // The exact cubic arc of a circle, scaled into the ellipse.
     const double h = 4.0 / 3.0 * std::tan((a1 - a0) / 4);
     const TPointF p = at(a0), q = at(a1);
     const TPointF dp = vec(ru * std::sin(a0) * h, rv * std::cos(a0) * h);
     const TPointF dq = vec(ru * std::sin(a1) * h, rv * std::cos(a1) * h);
-    return TCubic{p, {p.X + dp.X, p.Y + dp.Y}, {q.X - dq.X, q.Y - dq.Y}, q};
+    return TCubic{p, {p.x + dp.x, p.y + dp.y}, {q.x - dq.x, q.y - dq.y}, q};
   };
-  const TPointF nL = local(-e.NeckLeft, e.NeckHeight), nR = local(e.NeckRight, e.NeckHeight);
-  const TPointF up = ay, down{-ay.X, -ay.Y};
-  const double aL = -e.JoinLeft, aR = kPi + e.JoinRight;
+  const TPointF nL = local(-e.neckLeft, e.neckHeight), nR = local(e.neckRight, e.neckHeight);
+  const TPointF up = ay, down{-ay.x, -ay.y};
+  const double aL = -e.joinLeft, aR = kPi + e.joinRight;
   const TPointF jL = at(aL), jR = at(aR);
 
   // The fillets turn from the shoulder's slope to straight up the neck: handles of about 0.6 of
   // the run and the rise give a rounded quarter bend rather than a sharp elbow.
-  auto run = [&](TPointF s, TPointF n) { return std::abs((n.X - s.X) * ax.X + (n.Y - s.Y) * ax.Y); };
-  auto rise = [&](TPointF s, TPointF n) { return std::abs((n.X - s.X) * ay.X + (n.Y - s.Y) * ay.Y); };
+  auto run = [&](TPointF s, TPointF n) { return std::abs((n.x - s.x) * ax.x + (n.y - s.y) * ax.y); };
+  auto rise = [&](TPointF s, TPointF n) { return std::abs((n.x - s.x) * ay.x + (n.y - s.y) * ay.y); };
   std::vector<TCubic> c;
-  c.push_back(Join(sL, tL, 0.62 * run(sL, nL), nL, up, 0.62 * rise(sL, nL)));
-  const double sweepL = 0.5 * Dist(nL, jL);
-  c.push_back(Join(nL, up, sweepL, jL, dir(aL), sweepL));
+  c.push_back(join(sL, tL, 0.62 * run(sL, nL), nL, up, 0.62 * rise(sL, nL)));
+  const double sweepL = 0.5 * dist(nL, jL);
+  c.push_back(join(nL, up, sweepL, jL, dir(aL), sweepL));
   c.push_back(arc(aL, 0));
   c.push_back(arc(0, kPi / 2));
   c.push_back(arc(kPi / 2, kPi));
   c.push_back(arc(kPi, aR));
-  const double sweepR = 0.5 * Dist(nR, jR);
-  c.push_back(Join(jR, dir(aR), sweepR, nR, down, sweepR));
-  c.push_back(Join(nR, down, 0.62 * rise(sR, nR), sR, tR, 0.62 * run(sR, nR)));
+  const double sweepR = 0.5 * dist(nR, jR);
+  c.push_back(join(jR, dir(aR), sweepR, nR, down, sweepR));
+  c.push_back(join(nR, down, 0.62 * rise(sR, nR), sR, tR, 0.62 * run(sR, nR)));
   return c;
 }
 
 // Squared distance from p to the segment a + t * d, t in [0, 1]; invLen2 = 1 / |d|^2. Also the
 // parameter of the nearest point.
-inline float PointSegment2(float px, float py, float ax, float ay, float dx, float dy, float invLen2, float& t) {
+inline float pointSegment2(float px, float py, float ax, float ay, float dx, float dy, float invLen2, float& t) {
   const float qx = px - ax, qy = py - ay;
   t = std::min(std::max((qx * dx + qy * dy) * invLen2, 0.0f), 1.0f);  // min and max vectorise; clamp does not
   const float ex = qx - t * dx, ey = qy - t * dy;
@@ -97,11 +97,11 @@ inline float PointSegment2(float px, float py, float ax, float ay, float dx, flo
 
 // The baseline bends gently, on radii of eight pixels or more even on the smallest cell: chords
 // of a pixel stay within two hundredths of a pixel of it.
-void AppendBaseline(std::vector<TPointF>& out, const TEdgeShape& e, double length, double u0, double u1) {
+void appendBaseline(std::vector<TPointF>& out, const TEdgeShape& e, double length, double u0, double u1) {
   const int n = std::max(1, int(std::ceil(u1 - u0)));
   for (int i = 1; i <= n; ++i) {
     const double u = u0 + (u1 - u0) * i / n;
-    out.push_back({u, BaselineAt(e, length, u)});
+    out.push_back({u, baselineAt(e, length, u)});
   }
 }
 
@@ -110,33 +110,33 @@ constexpr int kFine = 8;  // samples per pixel side where the tangent line is no
 // Which side of the outline sample points lie on, and how near they are to it.
 class TSampler {
  public:
-  TSampler(const TEdgeField& f, const std::vector<TPointF>& outline) : FField(f), FOutline(outline) {
-    const int32_t width = f.Width, height = f.Height;
+  TSampler(const TEdgeField& f, const std::vector<TPointF>& outline) : m_field(f), m_outline(outline) {
+    const int32_t width = f.width, height = f.height;
     // Segments by the pixels within a pixel of them, counted first and then filled.
-    FStart.assign(size_t(width) * size_t(height) + 1, 0);
+    m_start.assign(size_t(width) * size_t(height) + 1, 0);
     auto each = [&](auto put) {
       for (size_t i = 0; i + 1 < outline.size(); ++i) {
         const TPointF a = outline[i], b = outline[i + 1];
-        const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.X, b.X) - 1))), x1 = std::min(width - 1, int32_t(std::floor(std::max(a.X, b.X) + 1)));
-        const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.Y, b.Y) - 1))), y1 = std::min(height - 1, int32_t(std::floor(std::max(a.Y, b.Y) + 1)));
+        const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.x, b.x) - 1))), x1 = std::min(width - 1, int32_t(std::floor(std::max(a.x, b.x) + 1)));
+        const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.y, b.y) - 1))), y1 = std::min(height - 1, int32_t(std::floor(std::max(a.y, b.y) + 1)));
         for (int32_t y = y0; y <= y1; ++y)
           for (int32_t x = x0; x <= x1; ++x) put(size_t(y) * size_t(width) + size_t(x), uint32_t(i));
       }
     };
-    each([&](size_t p, uint32_t) { ++FStart[p + 1]; });
-    for (size_t p = 1; p < FStart.size(); ++p) FStart[p] += FStart[p - 1];
-    FSegments.resize(FStart.back());
-    std::vector<uint32_t> fill(FStart.begin(), FStart.end() - 1);
-    each([&](size_t p, uint32_t s) { FSegments[fill[p]++] = s; });
+    each([&](size_t p, uint32_t) { ++m_start[p + 1]; });
+    for (size_t p = 1; p < m_start.size(); ++p) m_start[p] += m_start[p - 1];
+    m_segments.resize(m_start.back());
+    std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+    each([&](size_t p, uint32_t s) { m_segments[fill[p]++] = s; });
   }
 
   // Whether every segment within a pixel of the pixel at (x, y) has a normal within
   // acos(minCos) of (nx, ny), either way round.
-  bool Straight(int32_t x, int32_t y, double nx, double ny, double minCos) const {
-    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
-    for (uint32_t k = FStart[p]; k < FStart[p + 1]; ++k) {
-      const TPointF a = FOutline[FSegments[k]], b = FOutline[FSegments[k] + 1];
-      const double dx = b.X - a.X, dy = b.Y - a.Y, l = std::sqrt(dx * dx + dy * dy);
+  bool straight(int32_t x, int32_t y, double nx, double ny, double minCos) const {
+    const size_t p = size_t(y) * size_t(m_field.width) + size_t(x);
+    for (uint32_t k = m_start[p]; k < m_start[p + 1]; ++k) {
+      const TPointF a = m_outline[m_segments[k]], b = m_outline[m_segments[k] + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
       if (l > 0 && std::abs(dy * nx - dx * ny) < minCos * l) return false;
     }
     return true;
@@ -146,7 +146,7 @@ class TSampler {
   // the centre's, flipped by every piece of outline between the centre and the sample; all of
   // those, and all within a pixel of a sample, lie within a pixel of the pixel. Segments run in
   // the outer loop so the samples' loop is plain arithmetic over arrays.
-  void Areas(int32_t x, int32_t y, float out[4]) const {
+  void areas(int32_t x, int32_t y, float out[4]) const {
     constexpr int kSamples = kFine * kFine;
     float sx[kSamples], sy[kSamples], best2[kSamples];
     int flips[kSamples];
@@ -157,10 +157,10 @@ class TSampler {
       flips[k] = 0;
     }
     const float cx = x + 0.5f, cy = y + 0.5f;
-    const size_t p = size_t(y) * size_t(FField.Width) + size_t(x);
-    for (uint32_t s = FStart[p]; s < FStart[p + 1]; ++s) {
-      const TPointF a = FOutline[FSegments[s]], b = FOutline[FSegments[s] + 1];
-      const float ax = float(a.X) - cx, ay = float(a.Y) - cy, dx = float(b.X - a.X), dy = float(b.Y - a.Y);
+    const size_t p = size_t(y) * size_t(m_field.width) + size_t(x);
+    for (uint32_t s = m_start[p]; s < m_start[p + 1]; ++s) {
+      const TPointF a = m_outline[m_segments[s]], b = m_outline[m_segments[s] + 1];
+      const float ax = float(a.x) - cx, ay = float(a.y) - cy, dx = float(b.x - a.x), dy = float(b.y - a.y);
       const float l2 = dx * dx + dy * dy, inv = l2 > 0 ? 1 / l2 : 0;
       const float bx = ax + dx, by = ay + dy;
       for (int k = 0; k < kSamples; ++k) {
@@ -175,7 +175,7 @@ class TSampler {
         flips[k] += ((d0 > 0) != (d1 > 0)) & ((e0 > 0) != (e1 > 0));
       }
     }
-    const bool centreA = FField.SideA[p] != 0;
+    const bool centreA = m_field.sideA[p] != 0;
     int grownA = 0, grownB = 0, insetA = 0, insetB = 0;
     for (int k = 0; k < kSamples; ++k) {
       const bool sideA = centreA != bool(flips[k] & 1);
@@ -192,93 +192,93 @@ class TSampler {
   }
 
  private:
-  const TEdgeField& FField;
-  const std::vector<TPointF>& FOutline;
-  std::vector<uint32_t> FStart, FSegments;  // the segments near each pixel
+  const TEdgeField& m_field;
+  const std::vector<TPointF>& m_outline;
+  std::vector<uint32_t> m_start, m_segments;  // the segments near each pixel
 };
 
-void ComputeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
-  const size_t n = size_t(f.Width) * size_t(f.Height);
+void computeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
+  const size_t n = size_t(f.width) * size_t(f.height);
   for (int s = 0; s < 2; ++s) {
-    f.Grown[s].assign(n, 0);
-    f.Inset[s].assign(n, 0);
+    f.grown[s].assign(n, 0);
+    f.inset[s].assign(n, 0);
   }
   const TSampler sampler(f, outline);
-  for (int32_t y = 0; y < f.Height; ++y)
-    for (int32_t x = 0; x < f.Width; ++x) {
-      const size_t i = f.Index(x, y);
-      const bool a = f.SideA[i] != 0;
-      if (f.Distance[i] >= kAreaBand) {
+  for (int32_t y = 0; y < f.height; ++y)
+    for (int32_t x = 0; x < f.width; ++x) {
+      const size_t i = f.index(x, y);
+      const bool a = f.sideA[i] != 0;
+      if (f.distance[i] >= kAreaBand) {
         // Wholly on its side: in that side's areas, out of the other's.
-        f.Grown[a ? 0 : 1][i] = f.Inset[a ? 0 : 1][i] = 1;
+        f.grown[a ? 0 : 1][i] = f.inset[a ? 0 : 1][i] = 1;
         continue;
       }
-      const double d = f.Distance[i], nx = f.NormalX[i], ny = f.NormalY[i];
+      const double d = f.distance[i], nx = f.normalX[i], ny = f.normalY[i];
       const double sA = a ? d : -d;  // signed towards side A; the normal points to side B
-      float areas[4] = {float(BoxCoverage(sA + 0.5, nx, ny)), float(BoxCoverage(-sA + 0.5, -nx, -ny)),
-                        float(BoxCoverage(sA - 1.0, nx, ny)), float(BoxCoverage(-sA - 1.0, -nx, -ny))};
+      float areas[4] = {float(boxCoverage(sA + 0.5, nx, ny)), float(boxCoverage(-sA + 0.5, -nx, -ny)),
+                        float(boxCoverage(sA - 1.0, nx, ny)), float(boxCoverage(-sA - 1.0, -nx, -ny))};
       // Where every piece of outline near the pixel runs within 30 degrees of its tangent, it
       // bends on a radius of six pixels or more and the tangent line's areas are within a few
       // hundredths of the true ones; elsewhere the pixel is sampled.
-      if (!sampler.Straight(x, y, nx, ny, 0.866)) sampler.Areas(x, y, areas);
-      f.Grown[0][i] = areas[0];
-      f.Grown[1][i] = areas[1];
-      f.Inset[0][i] = areas[2];
-      f.Inset[1][i] = areas[3];
+      if (!sampler.straight(x, y, nx, ny, 0.866)) sampler.areas(x, y, areas);
+      f.grown[0][i] = areas[0];
+      f.grown[1][i] = areas[1];
+      f.inset[0][i] = areas[2];
+      f.inset[1][i] = areas[3];
     }
 }
 
 }  // namespace
 
-double BaselineAt(const TEdgeShape& e, double length, double u) {
-  const double span = length - 2 * e.Straight;
-  if (span <= 0 || u <= e.Straight || u >= length - e.Straight) return 0;
-  const double t = (u - e.Straight) / span;
+double baselineAt(const TEdgeShape& e, double length, double u) {
+  const double span = length - 2 * e.straight;
+  if (span <= 0 || u <= e.straight || u >= length - e.straight) return 0;
+  const double t = (u - e.straight) / span;
   const double s1 = std::sin(kPi * t), s2 = std::sin(2 * kPi * t);
-  return e.Curl * s1 * s1 + e.Sway * s1 * s2 + e.Wave * s2 * s2;
+  return e.curl * s1 * s1 + e.sway * s1 * s2 + e.wave * s2 * s2;
 }
 
-std::vector<TPointF> EdgeCurve(const TEdgeShape& e, double length) {
+std::vector<TPointF> edgeCurve(const TEdgeShape& e, double length) {
   std::vector<TPointF> uv{{0, 0}};
-  const std::vector<TCubic> knob = KnobCurves(e, length);
-  AppendBaseline(uv, e, length, 0, knob.front().P0.X);
+  const std::vector<TCubic> knob = knobCurves(e, length);
+  appendBaseline(uv, e, length, 0, knob.front().p0.x);
   for (const TCubic& c : knob) {
     // n equal steps of t keep every chord within M / (8 n^2) of the cubic, M bounding its second
     // derivative, 6 |P0 - 2 P1 + P2| or 6 |P1 - 2 P2 + P3|.
-    const double m = 6 * std::max(Dist({c.P0.X + c.P2.X, c.P0.Y + c.P2.Y}, {2 * c.P1.X, 2 * c.P1.Y}),
-                                  Dist({c.P1.X + c.P3.X, c.P1.Y + c.P3.Y}, {2 * c.P2.X, 2 * c.P2.Y}));
-    const double est = Dist(c.P0, c.P1) + Dist(c.P1, c.P2) + Dist(c.P2, c.P3);
+    const double m = 6 * std::max(dist({c.p0.x + c.p2.x, c.p0.y + c.p2.y}, {2 * c.p1.x, 2 * c.p1.y}),
+                                  dist({c.p1.x + c.p3.x, c.p1.y + c.p3.y}, {2 * c.p2.x, 2 * c.p2.y}));
+    const double est = dist(c.p0, c.p1) + dist(c.p1, c.p2) + dist(c.p2, c.p3);
     const int n = std::max({4, int(std::ceil(std::sqrt(m / (8 * kFlatness)))), int(std::ceil(est / kMaxChord))});
-    for (int i = 1; i <= n; ++i) uv.push_back(At(c, double(i) / n));
+    for (int i = 1; i <= n; ++i) uv.push_back(at(c, double(i) / n));
   }
-  AppendBaseline(uv, e, length, knob.back().P3.X, length);
+  appendBaseline(uv, e, length, knob.back().p3.x, length);
   uv.back() = {length, 0};
   return uv;
 }
 
-std::vector<TPointF> EdgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical) {
-  const std::vector<TPointF> uv = EdgeCurve(e, length);
+std::vector<TPointF> edgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical) {
+  const std::vector<TPointF> uv = edgeCurve(e, length);
   const double mid = depth / 2.0;
   std::vector<TPointF> out;
   out.reserve(uv.size());
   for (const TPointF& p : uv) {
-    const double v = p.Y * e.Direction;
+    const double v = p.y * e.direction;
     // Side B is above a horizontal edge and right of a vertical one.
-    out.push_back(vertical ? TPointF{mid + v, p.X} : TPointF{p.X, mid - v});
+    out.push_back(vertical ? TPointF{mid + v, p.x} : TPointF{p.x, mid - v});
   }
   return out;
 }
 
-TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band) {
   TEdgeField f;
-  f.Width = width;
-  f.Height = height;
+  f.width = width;
+  f.height = height;
   const size_t n = size_t(width) * size_t(height);
-  f.SideA.assign(n, 0);
-  f.Distance.assign(n, kFarDistance);
-  f.NormalX.assign(n, 0);
-  f.NormalY.assign(n, 0);
+  f.sideA.assign(n, 0);
+  f.distance.assign(n, kFarDistance);
+  f.normalX.assign(n, 0);
+  f.normalY.assign(n, 0);
 
   // Side A as a closed polygon: the outline, then round the far side of the strip. The closing
   // path runs outside every pixel centre, so only outline crossings decide between neighbours.
@@ -294,12 +294,12 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   std::vector<std::vector<double>> rows(static_cast<size_t>(height));
   for (size_t i = 0; i < poly.size(); ++i) {
     const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
-    if (a.Y == b.Y) continue;
-    const double lo = std::min(a.Y, b.Y), hi = std::max(a.Y, b.Y);
+    if (a.y == b.y) continue;
+    const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
     const int32_t y0 = std::max(0, int32_t(std::ceil(lo - 0.5))), y1 = std::min(height - 1, int32_t(std::ceil(hi - 0.5)) - 1);
     for (int32_t y = y0; y <= y1; ++y) {
       const double yc = y + 0.5;
-      if ((a.Y > yc) != (b.Y > yc)) rows[size_t(y)].push_back(a.X + (yc - a.Y) * (b.X - a.X) / (b.Y - a.Y));
+      if ((a.y > yc) != (b.y > yc)) rows[size_t(y)].push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
     }
   }
   for (int32_t y = 0; y < height; ++y) {
@@ -309,7 +309,7 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
     for (int32_t x = 0; x < width; ++x) {
       const double xc = x + 0.5;
       while (left < xs.size() && xs[left] < xc) ++left;
-      f.SideA[f.Index(x, y)] = uint8_t(left & 1);
+      f.sideA[f.index(x, y)] = uint8_t(left & 1);
     }
   }
 
@@ -319,21 +319,21 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   const float band2 = band * band;
   for (size_t i = 0; i + 1 < outline.size(); ++i) {
     const TPointF a = outline[i], b = outline[i + 1];
-    const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::hypot(dx, dy);
+    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len <= 0) continue;
-    const float ax = float(a.X), ay = float(a.Y), fdx = float(dx), fdy = float(dy), inv = float(1 / (len * len));
-    const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.X, b.X) - band)));
-    const int32_t x1 = std::min(width - 1, int32_t(std::ceil(std::max(a.X, b.X) + band)));
-    const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.Y, b.Y) - band)));
-    const int32_t y1 = std::min(height - 1, int32_t(std::ceil(std::max(a.Y, b.Y) + band)));
+    const float ax = float(a.x), ay = float(a.y), fdx = float(dx), fdy = float(dy), inv = float(1 / (len * len));
+    const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.x, b.x) - band)));
+    const int32_t x1 = std::min(width - 1, int32_t(std::ceil(std::max(a.x, b.x) + band)));
+    const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.y, b.y) - band)));
+    const int32_t y1 = std::min(height - 1, int32_t(std::ceil(std::max(a.y, b.y) + band)));
     for (int32_t y = y0; y <= y1; ++y) {
-      float* dist = f.Distance.data() + f.Index(0, y);
-      uint32_t* near = nearest.data() + f.Index(0, y);
+      float* dist = f.distance.data() + f.index(0, y);
+      uint32_t* near = nearest.data() + f.index(0, y);
       // Branch-free, so the compiler can run the row in vector lanes.
       const uint32_t seg = uint32_t(i);
       for (int32_t x = x0; x <= x1; ++x) {
         float t = 0;
-        const float d2 = std::min(PointSegment2(float(x) + 0.5f, float(y) + 0.5f, ax, ay, fdx, fdy, inv, t), band2);
+        const float d2 = std::min(pointSegment2(float(x) + 0.5f, float(y) + 0.5f, ax, ay, fdx, fdy, inv, t), band2);
         const bool closer = d2 < dist[x];
         dist[x] = closer ? d2 : dist[x];
         near[x] = closer ? seg : near[x];
@@ -342,33 +342,33 @@ TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   }
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
-      const size_t i = f.Index(x, y);
-      if (f.Distance[i] >= band2) {
-        f.Distance[i] = kFarDistance;
+      const size_t i = f.index(x, y);
+      if (f.distance[i] >= band2) {
+        f.distance[i] = kFarDistance;
         continue;
       }
       const TPointF a = outline[nearest[i]], b = outline[nearest[i] + 1];
-      const double dx = b.X - a.X, dy = b.Y - a.Y, len = std::sqrt(dx * dx + dy * dy);
+      const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
       const double px = x + 0.5, py = y + 0.5;
-      const double t = std::clamp(((px - a.X) * dx + (py - a.Y) * dy) / (len * len), 0.0, 1.0);
-      const double qx = a.X + t * dx, qy = a.Y + t * dy, d = std::sqrt(f.Distance[i]);
-      f.Distance[i] = float(d);
+      const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (len * len), 0.0, 1.0);
+      const double qx = a.x + t * dx, qy = a.y + t * dy, d = std::sqrt(f.distance[i]);
+      f.distance[i] = float(d);
       // Off the pixel's own segment the normal is the direction to the nearest point, which
       // turns smoothly round the polyline's vertices; on it the two agree.
       if (d > 1e-3) {
-        const double sign = f.SideA[i] ? -1.0 : 1.0;  // towards side B
-        f.NormalX[i] = float(sign * (px - qx) / d);
-        f.NormalY[i] = float(sign * (py - qy) / d);
+        const double sign = f.sideA[i] ? -1.0 : 1.0;  // towards side B
+        f.normalX[i] = float(sign * (px - qx) / d);
+        f.normalY[i] = float(sign * (py - qy) / d);
       } else {
-        f.NormalX[i] = float(dy / len);
-        f.NormalY[i] = float(-dx / len);
+        f.normalX[i] = float(dy / len);
+        f.normalY[i] = float(-dx / len);
       }
     }
-  ComputeAreas(f, outline);
+  computeAreas(f, outline);
   return f;
 }
 
-double BoxCoverage(double t, double nx, double ny) {
+double boxCoverage(double t, double nx, double ny) {
   // The pixel's offsets projected on the normal are the sum of two uniform variables of widths
   // a and b, a trapezoid; its cumulative area is quadratic at both ends and linear between.
   double a = std::abs(nx), b = std::abs(ny);

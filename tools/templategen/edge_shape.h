@@ -17,59 +17,59 @@
 // concave sweep out to the bulb, the bulb as an ellipse, and back down the other side. It is
 // drawn in its own frame, tilted by Lean from the perpendicular.
 struct TEdgeShape {
-  double Straight = 0;
-  double Curl = 0, Sway = 0, Wave = 0;
+  double straight = 0;
+  double curl = 0, sway = 0, wave = 0;
 
-  double Centre = 0;          // u of the knob's axis at its foot
-  double Lean = 0;            // radians; positive leans the knob towards larger u
-  double FilletLeft = 0;      // along u, from the neck's narrowest point out to its shoulder
-  double FilletRight = 0;
-  double NeckLeft = 0;        // half-widths of the neck at its narrowest, each side
-  double NeckRight = 0;
-  double NeckHeight = 0;      // height of the narrowest point above the foot
-  double BulbSkew = 0;        // the bulb's centre across the knob's axis
-  double BulbRadiusU = 0;     // the bulb is an ellipse with these radii...
-  double BulbRadiusV = 0;
-  double Equator = 0;         // ...whose widest line is this high above the foot
-  double JoinLeft = 0;        // angles (radians) below the bulb's equator where the neck joins it
-  double JoinRight = 0;
-  int Direction = 1;          // +1: bulges into side B (a tab of side A); -1: into side A
+  double centre = 0;          // u of the knob's axis at its foot
+  double lean = 0;            // radians; positive leans the knob towards larger u
+  double filletLeft = 0;      // along u, from the neck's narrowest point out to its shoulder
+  double filletRight = 0;
+  double neckLeft = 0;        // half-widths of the neck at its narrowest, each side
+  double neckRight = 0;
+  double neckHeight = 0;      // height of the narrowest point above the foot
+  double bulbSkew = 0;        // the bulb's centre across the knob's axis
+  double bulbRadiusU = 0;     // the bulb is an ellipse with these radii...
+  double bulbRadiusV = 0;
+  double equator = 0;         // ...whose widest line is this high above the foot
+  double joinLeft = 0;        // angles (radians) below the bulb's equator where the neck joins it
+  double joinRight = 0;
+  int direction = 1;          // +1: bulges into side B (a tab of side A); -1: into side A
 
-  double Height() const { return Equator + BulbRadiusV; }  // of the bulb's top above the foot
+  double height() const { return equator + bulbRadiusV; }  // of the bulb's top above the foot
 };
 
 struct TPointF {
-  double X = 0;
-  double Y = 0;
+  double x = 0;
+  double y = 0;
 };
 
 // The baseline's v at u on an edge of the given length.
-double BaselineAt(const TEdgeShape& e, double length, double u);
+double baselineAt(const TEdgeShape& e, double length, double u);
 
 // The outline in (u, v) before it is placed in a strip, as a fine polyline from u = 0 to
 // u = length; v > 0 on the knob's side.
-std::vector<TPointF> EdgeCurve(const TEdgeShape& e, double length);
+std::vector<TPointF> edgeCurve(const TEdgeShape& e, double length);
 
 // The outline in strip pixel coordinates. A horizontal strip (length x depth) runs left to
 // right along y = depth / 2, side A below; a vertical one (depth x length) runs top to bottom
 // along x = depth / 2, side A left. Side A therefore always lies right of the direction of
 // travel (y pointing down).
-std::vector<TPointF> EdgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical);
+std::vector<TPointF> edgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical);
 
 // One field from which both masks are derived, so the two sides are exact complements.
 struct TEdgeField {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> SideA;   // 1 when the pixel centre lies on side A
-  std::vector<float> Distance;  // from the pixel centre to the outline; kFarDistance beyond the band
-  std::vector<float> NormalX;   // unit normal of the outline where it is nearest, towards side B
-  std::vector<float> NormalY;
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> sideA;   // 1 when the pixel centre lies on side A
+  std::vector<float> distance;  // from the pixel centre to the outline; kFarDistance beyond the band
+  std::vector<float> normalX;   // unit normal of the outline where it is nearest, towards side B
+  std::vector<float> normalY;
   // Areas of the pixel, for side A ([0]) and side B ([1]): inside that side's outline grown by
   // half a pixel, and inside it shrunk by a pixel. Set within kAreaBand of the outline.
-  std::vector<float> Grown[2];
-  std::vector<float> Inset[2];
+  std::vector<float> grown[2];
+  std::vector<float> inset[2];
 
-  size_t Index(int32_t x, int32_t y) const { return size_t(y) * size_t(Width) + size_t(x); }
+  size_t index(int32_t x, int32_t y) const { return size_t(y) * size_t(width) + size_t(x); }
 };
 
 constexpr float kFarDistance = 1e6f;
@@ -79,11 +79,11 @@ constexpr float kAreaBand = 1.75f;  // past it a pixel lies wholly inside or out
 // The areas are the true areas: the coverage of the outline's tangent line where the outline
 // near the pixel is nearly straight, otherwise (where it bends, as round a bulb, a neck's foot or
 // a horn's tip) an 8 x 8 sampling of the pixel.
-TEdgeField BuildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band);
 
 // The area of the unit pixel on the near side of a straight line: the part of the pixel whose
 // offset from its centre, projected on the unit normal (nx, ny), is below t. Exact for a straight
 // edge; round a bend of a few pixels' radius it can be a tenth or more off, which is why the
 // field samples such pixels instead.
-double BoxCoverage(double t, double nx, double ny);
+double boxCoverage(double t, double nx, double ny);

@@ -12,7 +12,7 @@ constexpr uint8_t kSubKeep = 0;   // after a count byte 1..64
 constexpr uint8_t kSubRim = 209;
 constexpr int kFaint = 4;         // alphas below this change a pixel by at most 3 of 255 levels
 
-void PutClear(std::vector<uint8_t>& out, int advance) {
+void putClear(std::vector<uint8_t>& out, int advance) {
   while (advance > 0) {
     const int n = std::min(advance, kMaxClear);
     out.push_back(uint8_t(192 + n));
@@ -20,7 +20,7 @@ void PutClear(std::vector<uint8_t>& out, int advance) {
   }
 }
 
-void PutAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskOp op) {
+void putAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskOp op) {
   while (count > 0) {
     const int n = std::min(count, kMaxRun);
     switch (op) {
@@ -28,92 +28,92 @@ void PutAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskO
       case TMaskOp::Light: out.push_back(uint8_t(64 + n)); break;
       default: out.push_back(uint8_t(n)); out.push_back(kSubRim); break;
     }
-    for (int i = 0; i < n; ++i) out.push_back(p[i].Alpha);
+    for (int i = 0; i < n; ++i) out.push_back(p[i].alpha);
     p += n;
     count -= n;
   }
 }
 
-bool IsClear(const TMaskPixel& p) {
-  return p.Op == TMaskOp::Clear || (p.Op == TMaskOp::Rim && p.Alpha == 0);
+bool isClear(const TMaskPixel& p) {
+  return p.op == TMaskOp::Clear || (p.op == TMaskOp::Rim && p.alpha == 0);
 }
 
 }  // namespace
 
-TBevelStyle BevelForCell(int cellWidth) {
+TBevelStyle bevelForCell(int cellWidth) {
   if (cellWidth > 100) return {4, 0, 170};
   if (cellWidth >= 50) return {3, 50, 170};
   return {2, 30, 170};
 }
 
-void AppendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width) {
+void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width) {
   int32_t x = 0;
   while (x < width) {
     int32_t e = x + 1;
-    if (IsClear(row[x])) {
-      while (e < width && IsClear(row[e])) ++e;
+    if (isClear(row[x])) {
+      while (e < width && isClear(row[e])) ++e;
       const int m = e - x;
-      if (e < width && row[e].Op == TMaskOp::Rim) {
+      if (e < width && row[e].op == TMaskOp::Rim) {
         // The extra pixel the last run sets lands on the rim pixel, which the rim code rewrites.
-        PutClear(out, m);
+        putClear(out, m);
       } else {
         // Nothing after the run may be cleared: the picture there is kept, or the row ends and
         // the next pixel belongs to a neighbouring strip.
-        PutClear(out, m - 1);
+        putClear(out, m - 1);
         const TMaskPixel zero{TMaskOp::Rim, 0};
-        PutAlphas(out, &zero, 1, TMaskOp::Rim);
+        putAlphas(out, &zero, 1, TMaskOp::Rim);
       }
     } else {
-      const TMaskOp op = row[x].Op;
-      while (e < width && row[e].Op == op && !IsClear(row[e])) ++e;
+      const TMaskOp op = row[x].op;
+      while (e < width && row[e].op == op && !isClear(row[e])) ++e;
       if (op == TMaskOp::Keep) {
         for (int left = e - x; left > 0; left -= kMaxRun) {
           out.push_back(uint8_t(std::min(left, kMaxRun)));
           out.push_back(kSubKeep);
         }
       } else {
-        PutAlphas(out, row + x, e - x, op);
+        putAlphas(out, row + x, e - x, op);
       }
     }
     x = e;
   }
 }
 
-TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
-  const size_t i = f.Index(x, y);
-  const double d = f.Distance[i];
-  if (d >= kFarDistance) return {(f.SideA[i] != 0) == sideA ? TMaskOp::Keep : TMaskOp::Clear, 0};
-  const bool own = (f.SideA[i] != 0) == sideA;
+TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
+  const size_t i = f.index(x, y);
+  const double d = f.distance[i];
+  if (d >= kFarDistance) return {(f.sideA[i] != 0) == sideA ? TMaskOp::Keep : TMaskOp::Clear, 0};
+  const bool own = (f.sideA[i] != 0) == sideA;
   // Outward normal of this piece: towards side B for side A and the other way round; s is the
   // signed distance of the pixel centre, positive inside this piece.
   const double sign = sideA ? 1.0 : -1.0;
-  const double nx = f.NormalX[i] * sign, ny = f.NormalY[i] * sign;
+  const double nx = f.normalX[i] * sign, ny = f.normalY[i] * sign;
   const double s = own ? d : -d;
-  const double outline = bevel.Outline / 255.0;
+  const double outline = bevel.outline / 255.0;
 
   if (!own) {
     // The piece's own pixels are opaque however little of them the outline covers, so the
     // silhouette is drawn as the outline grown by half a pixel: the rim is the area of this
     // pixel inside that grown outline. Its edge then moves as smoothly as the outline does,
     // and a rim pixel whose centre lies on the outline is as dark as the piece's edge.
-    const int a = int(std::lround(255 * outline * f.Grown[sideA ? 0 : 1][i]));
+    const int a = int(std::lround(255 * outline * f.grown[sideA ? 0 : 1][i]));
     // A rim fainter than kFaint cannot be told from the background; left out, it costs the
     // cut nothing.
     return {TMaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
   }
 
   // The dark line: the part of the pixel within a pixel of the (grown) outline.
-  const double line = outline * (1 - f.Inset[sideA ? 0 : 1][i]);
+  const double line = outline * (1 - f.inset[sideA ? 0 : 1][i]);
   // Light from the upper left: full on slopes facing up or left, full shade facing down or
   // right, as the flat border bevels are. Row k inside the outline (k = s - 0.5 on a straight
   // edge) gets the border bevel's alpha.
   const double light = std::clamp(-(nx + ny), -1.0, 1.0);
-  const int n = bevel.Lines;
+  const int n = bevel.lines;
   const double k = s - 0.5;
   double profile = 0;
-  if (k <= 1) profile = bevel.BaseAlpha + 28.0 * n;
-  else if (k <= n) profile = bevel.BaseAlpha + 28.0 * (n + 1 - k);
-  else if (k <= n + 1) profile = (bevel.BaseAlpha + 28.0) * (n + 1 - k);
+  if (k <= 1) profile = bevel.baseAlpha + 28.0 * n;
+  else if (k <= n) profile = bevel.baseAlpha + 28.0 * (n + 1 - k);
+  else if (k <= n + 1) profile = (bevel.baseAlpha + 28.0) * (n + 1 - k);
   const double bev = light * profile / 255;
 
   // The line lies over the bevel. Black over shade is shade; black over light has no single
@@ -135,12 +135,12 @@ TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
   return a >= kFaint ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
 }
 
-std::vector<uint8_t> EncodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
+std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
   std::vector<uint8_t> out;
-  std::vector<TMaskPixel> row(size_t(f.Width));
-  for (int32_t y = 0; y < f.Height; ++y) {
-    for (int32_t x = 0; x < f.Width; ++x) row[size_t(x)] = MaskPixel(f, x, y, sideA, bevel);
-    AppendMaskRow(out, row.data(), f.Width);
+  std::vector<TMaskPixel> row(size_t(f.width));
+  for (int32_t y = 0; y < f.height; ++y) {
+    for (int32_t x = 0; x < f.width; ++x) row[size_t(x)] = maskPixel(f, x, y, sideA, bevel);
+    appendMaskRow(out, row.data(), f.width);
   }
   return out;
 }

@@ -16,26 +16,26 @@ enum class TMaskOp : uint8_t {
 };
 
 struct TMaskPixel {
-  TMaskOp Op = TMaskOp::Keep;
-  uint8_t Alpha = 0;
+  TMaskOp op = TMaskOp::Keep;
+  uint8_t alpha = 0;
 };
 
 // The bevel of a cell size, matching the flat border bevel: Lines rows of light or shade whose
 // alphas fall from Lines * 28 + BaseAlpha by 28 per row; Outline is the darkness of the seam.
 struct TBevelStyle {
-  int Lines = 4;
-  int BaseAlpha = 0;
-  int Outline = 170;
+  int lines = 4;
+  int baseAlpha = 0;
+  int outline = 170;
 };
-TBevelStyle BevelForCell(int cellWidth);
+TBevelStyle bevelForCell(int cellWidth);
 
 // Appends the codes of one row of width pixels. The codes cover exactly width pixels and never
 // write past them: a transparent run sets one pixel more than it advances, so a run is followed
 // by a rim code that overwrites that pixel, or is cut one short and closed by a rim of alpha 0.
-void AppendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width);
+void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width);
 
 // What the mask of side A (or of side B) does to the pixel at (x, y) of the field.
-TMaskPixel MaskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel);
+TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel);
 
 // The whole coded mask of one side.
-std::vector<uint8_t> EncodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel);
+std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel);

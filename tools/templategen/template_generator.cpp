@@ -14,9 +14,9 @@
 namespace {
 
 struct TPlanEntry {
-  uint8_t CellWidth;
-  uint8_t CellHeight;
-  int PerOrientation;  // horizontal templates, and as many vertical ones
+  uint8_t cellWidth;
+  uint8_t cellHeight;
+  int perOrientation;  // horizontal templates, and as many vertical ones
 };
 
 // The sizes in the order the size choice expects them. Small cells make many pieces, so they
@@ -31,40 +31,40 @@ constexpr TPlanEntry kPlan[] = {
 // whose sequence the game's tests rely on.
 class TGenRandom {
  public:
-  explicit TGenRandom(uint64_t seed) : FState(seed) {}
-  uint64_t Next() {
-    uint64_t z = (FState += 0x9E3779B97F4A7C15ull);
+  explicit TGenRandom(uint64_t seed) : m_state(seed) {}
+  uint64_t next() {
+    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
   }
-  double Unit() { return double(Next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * Unit(); }
-  int Below(int n) { return int(Next() % uint64_t(n)); }
+  double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
+  double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
+  int below(int n) { return int(next() % uint64_t(n)); }
   template <typename T>
-  void Shuffle(std::vector<T>& v) {
-    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[size_t(Below(int(i)))]);
+  void shuffle(std::vector<T>& v) {
+    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[size_t(below(int(i)))]);
   }
 
  private:
-  uint64_t FState;
+  uint64_t m_state;
 };
 
 // Half the depth of the strip: three eighths of the cell, room for a knob of up to about 0.3 of
 // the cell across with its outline and the neighbour's bevel round it.
-int32_t HalfDepth(int cell) { return (3 * cell + 4) / 8; }
+int32_t halfDepth(int cell) { return (3 * cell + 4) / 8; }
 
-double Lerp(double lo, double hi, double t) { return lo + (hi - lo) * t; }
+double lerp(double lo, double hi, double t) { return lo + (hi - lo) * t; }
 
 // The largest |baseline| over the shoulders as they show, between the straight ends and a little
 // short of the knob's feet.
-double ShoulderDeviation(const TEdgeShape& e, double length) {
+double shoulderDeviation(const TEdgeShape& e, double length) {
   const double margin = 0.06 * length;
-  const double feet[2][2] = {{e.Straight, e.Centre - e.NeckLeft - e.FilletLeft - margin},
-                             {e.Centre + e.NeckRight + e.FilletRight + margin, length - e.Straight}};
+  const double feet[2][2] = {{e.straight, e.centre - e.neckLeft - e.filletLeft - margin},
+                             {e.centre + e.neckRight + e.filletRight + margin, length - e.straight}};
   double m = 0;
   for (const auto& f : feet)
-    for (int i = 0; i <= 64; ++i) m = std::max(m, std::abs(BaselineAt(e, length, Lerp(f[0], f[1], i / 64.0))));
+    for (int i = 0; i <= 64; ++i) m = std::max(m, std::abs(baselineAt(e, length, lerp(f[0], f[1], i / 64.0))));
   return m;
 }
 
@@ -72,132 +72,132 @@ double ShoulderDeviation(const TEdgeShape& e, double length) {
 // so neighbouring edges differ in position, size and neck, not only by chance.
 //   length: of the edge; across: the cell across it; straight: of each straight end;
 //   room: how far the knob's top may reach from the middle line.
-TEdgeShape RandomEdge(TGenRandom& r, double length, double across, double straight, double room, double centreT,
+TEdgeShape randomEdge(TGenRandom& r, double length, double across, double straight, double room, double centreT,
                       double sizeT, double neckT, int direction) {
   TEdgeShape e;
-  e.Direction = direction;
-  e.Straight = straight;
-  e.Centre = length * (0.40 + 0.20 * centreT);
-  e.Lean = r.Uniform(-0.10, 0.10);
+  e.direction = direction;
+  e.straight = straight;
+  e.centre = length * (0.40 + 0.20 * centreT);
+  e.lean = r.uniform(-0.10, 0.10);
   // A bulb about a third of the side wide on a neck about half as wide.
-  e.BulbRadiusU = length * Lerp(0.150, 0.176, 0.8 * sizeT + 0.2 * r.Unit());
-  e.BulbSkew = e.BulbRadiusU * r.Uniform(-0.08, 0.08);
+  e.bulbRadiusU = length * lerp(0.150, 0.176, 0.8 * sizeT + 0.2 * r.unit());
+  e.bulbSkew = e.bulbRadiusU * r.uniform(-0.08, 0.08);
   // Where the strip leaves little room, the neck joins the bulb nearer its equator, so the bulb
   // stays round above a neck that still shows.
   const bool tight = room < 0.3 * across;
   const double joinLo = tight ? 0.38 : 0.50, joinHi = tight ? 0.60 : 0.80;
-  e.JoinLeft = r.Uniform(joinLo, joinHi);
-  e.JoinRight = std::clamp(e.JoinLeft + r.Uniform(-0.12, 0.12), joinLo, joinHi);
+  e.joinLeft = r.uniform(joinLo, joinHi);
+  e.joinRight = std::clamp(e.joinLeft + r.uniform(-0.12, 0.12), joinLo, joinHi);
   // cos(0.80) = 0.70: the bulb overhangs the widest neck on both sides.
-  const double neck = e.BulbRadiusU * Lerp(0.48, 0.58, neckT);
-  e.NeckLeft = neck * r.Uniform(0.96, 1.04);
-  e.NeckRight = neck * r.Uniform(0.96, 1.04);
-  e.FilletLeft = length * r.Uniform(0.055, 0.085);
-  e.FilletRight = length * r.Uniform(0.055, 0.085);
+  const double neck = e.bulbRadiusU * lerp(0.48, 0.58, neckT);
+  e.neckLeft = neck * r.uniform(0.96, 1.04);
+  e.neckRight = neck * r.uniform(0.96, 1.04);
+  e.filletLeft = length * r.uniform(0.055, 0.085);
+  e.filletRight = length * r.uniform(0.055, 0.085);
 
   // The shoulders: a blend of C, S and double wave, scaled to a few percent of the cell.
-  e.Curl = r.Uniform(-1, 1);
-  e.Sway = r.Uniform(-1, 1);
-  e.Wave = r.Uniform(-0.6, 0.6);
-  const double want = across * r.Uniform(0.020, 0.034), got = ShoulderDeviation(e, length);
+  e.curl = r.uniform(-1, 1);
+  e.sway = r.uniform(-1, 1);
+  e.wave = r.uniform(-0.6, 0.6);
+  const double want = across * r.uniform(0.020, 0.034), got = shoulderDeviation(e, length);
   const double f = got > 0 ? want / got : 0;
-  e.Curl *= f;
-  e.Sway *= f;
-  e.Wave *= f;
+  e.curl *= f;
+  e.sway *= f;
+  e.wave *= f;
 
   // The top reaches a quarter to a third of the cell past the edge line, within the room; the
   // knob's own height counts from its foot, which the shoulders have lifted or lowered.
-  const double uL = e.Centre - e.NeckLeft - e.FilletLeft, uR = e.Centre + e.NeckRight + e.FilletRight;
-  const double foot = (BaselineAt(e, length, uL) + BaselineAt(e, length, uR)) / 2;
-  const double top = std::min(across * Lerp(0.27, 0.32, 0.6 * sizeT + 0.4 * r.Unit()), room);
+  const double uL = e.centre - e.neckLeft - e.filletLeft, uR = e.centre + e.neckRight + e.filletRight;
+  const double foot = (baselineAt(e, length, uL) + baselineAt(e, length, uR)) / 2;
+  const double top = std::min(across * lerp(0.27, 0.32, 0.6 * sizeT + 0.4 * r.unit()), room);
   const double height = top - foot;
   // A round bulb when there is height to spare, flatter when the neck would get too short.
-  const double joinSin = std::max(std::sin(e.JoinLeft), std::sin(e.JoinRight));
+  const double joinSin = std::max(std::sin(e.joinLeft), std::sin(e.joinRight));
   const double neckRoom = std::max(0.06 * across, 3.5);
-  e.BulbRadiusV = std::min(e.BulbRadiusU * r.Uniform(0.82, 0.98), (height - neckRoom) / (1 + joinSin));
-  e.Equator = height - e.BulbRadiusV;
-  const double lowJoin = e.Equator - e.BulbRadiusV * joinSin;
-  e.NeckHeight = lowJoin * r.Uniform(0.45, 0.65);
+  e.bulbRadiusV = std::min(e.bulbRadiusU * r.uniform(0.82, 0.98), (height - neckRoom) / (1 + joinSin));
+  e.equator = height - e.bulbRadiusV;
+  const double lowJoin = e.equator - e.bulbRadiusV * joinSin;
+  e.neckHeight = lowJoin * r.uniform(0.45, 0.65);
   return e;
 }
 
 // One value in [0, 1) per template, one from each of count equal strata, in random order.
-std::vector<double> Strata(TGenRandom& r, int count) {
+std::vector<double> strata(TGenRandom& r, int count) {
   std::vector<double> t;
-  for (int i = 0; i < count; ++i) t.push_back((i + r.Uniform(0.15, 0.85)) / count);
-  r.Shuffle(t);
+  for (int i = 0; i < count; ++i) t.push_back((i + r.uniform(0.15, 0.85)) / count);
+  r.shuffle(t);
   return t;
 }
 
-TGenTemplate MakeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertical, const TEdgeShape& edge) {
+TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertical, const TEdgeShape& edge) {
   TGenTemplate t;
-  t.Vertical = vertical;
-  t.SizeIndex = sizeIndex;
-  const int32_t length = vertical ? size.CellHeight : size.CellWidth;
-  const int32_t depth = 2 * HalfDepth(vertical ? size.CellWidth : size.CellHeight);
-  t.Width = uint8_t(vertical ? depth : length);
-  t.Height = uint8_t(vertical ? length : depth);
+  t.vertical = vertical;
+  t.sizeIndex = sizeIndex;
+  const int32_t length = vertical ? size.cellHeight : size.cellWidth;
+  const int32_t depth = 2 * halfDepth(vertical ? size.cellWidth : size.cellHeight);
+  t.width = uint8_t(vertical ? depth : length);
+  t.height = uint8_t(vertical ? length : depth);
 
-  const TBevelStyle bevel = BevelForCell(size.CellWidth);
+  const TBevelStyle bevel = bevelForCell(size.cellWidth);
   // Far enough for the bevel's last row, Lines + 1.5 pixels inside the outline.
-  const float band = float(bevel.Lines) + 1.6f;
+  const float band = float(bevel.lines) + 1.6f;
   const TEdgeField field =
-      BuildEdgeField(EdgeOutline(edge, length, depth, vertical), t.Width, t.Height, vertical, band);
-  t.Mask0 = EncodeMask(field, true, bevel);
-  t.Mask1 = EncodeMask(field, false, bevel);
+      buildEdgeField(edgeOutline(edge, length, depth, vertical), t.width, t.height, vertical, band);
+  t.mask0 = encodeMask(field, true, bevel);
+  t.mask1 = encodeMask(field, false, bevel);
   return t;
 }
 
 }  // namespace
 
-TGenLibrary GenerateTemplates(uint32_t seed, unsigned threads) {
+TGenLibrary generateTemplates(uint32_t seed, unsigned threads) {
   TGenLibrary lib;
   TGenRandom r(seed);
   struct TJob {
-    const TPlanEntry* Size;
-    uint8_t SizeIndex;
-    bool Vertical;
-    TEdgeShape Edge;
+    const TPlanEntry* size;
+    uint8_t sizeIndex;
+    bool vertical;
+    TEdgeShape edge;
   };
   std::vector<TJob> jobs;
   uint8_t sizeIndex = 0;
   for (const TPlanEntry& size : kPlan) {
-    lib.Sizes.push_back({size.CellWidth, size.CellHeight});
+    lib.sizes.push_back({size.cellWidth, size.cellHeight});
     for (bool vertical : {false, true}) {
-      const int count = size.PerOrientation;
+      const int count = size.perOrientation;
       // Positions rise with i and the bulge side alternates with it, so two knobs on the same
       // side sit at least two strata apart; the knobs of one side also get a size each from
       // strata of their own, and the necks are spread over all.
-      const std::vector<double> sizesA = Strata(r, count / 2), sizesB = Strata(r, count / 2);
-      const std::vector<double> necks = Strata(r, count);
-      const int firstSide = r.Below(2);
-      const double length = vertical ? size.CellHeight : size.CellWidth;
-      const int32_t half = HalfDepth(vertical ? size.CellWidth : size.CellHeight);
+      const std::vector<double> sizesA = strata(r, count / 2), sizesB = strata(r, count / 2);
+      const std::vector<double> necks = strata(r, count);
+      const int firstSide = r.below(2);
+      const double length = vertical ? size.cellHeight : size.cellWidth;
+      const int32_t half = halfDepth(vertical ? size.cellWidth : size.cellHeight);
       // The knob's top, its outline and the bevel of the neighbour round it stay clear of the
       // strip's far rows; the bevel reaches Lines + 1.5 pixels from the outline.
-      const int lines = BevelForCell(size.CellWidth).Lines;
+      const int lines = bevelForCell(size.cellWidth).lines;
       const double room = half - lines - 2.25;
       // The perpendicular edges of a corner draw their bevels over these first pixels, so the
       // edge stays on the middle line there.
       const double straight = lines + 3;
-      const double across = vertical ? size.CellWidth : size.CellHeight;
+      const double across = vertical ? size.cellWidth : size.cellHeight;
       for (int i = 0; i < count; ++i) {
-        const double centre = (i + r.Uniform(0.15, 0.85)) / count;
+        const double centre = (i + r.uniform(0.15, 0.85)) / count;
         const int direction = (i + firstSide) % 2 ? 1 : -1;
         const double sizeT = (direction > 0 ? sizesA : sizesB)[size_t(i / 2)];
         jobs.push_back({&size, sizeIndex, vertical,
-                        RandomEdge(r, length, across, straight, room, centre, sizeT, necks[size_t(i)], direction)});
+                        randomEdge(r, length, across, straight, room, centre, sizeT, necks[size_t(i)], direction)});
       }
     }
     ++sizeIndex;
   }
   // Every random number is drawn above, in order; the drawing is spread over the cores and
   // gives the same bytes on any number of them.
-  lib.Templates.resize(jobs.size());
+  lib.templates.resize(jobs.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < jobs.size();)
-      lib.Templates[i] = MakeTemplate(*jobs[i].Size, jobs[i].SizeIndex, jobs[i].Vertical, jobs[i].Edge);
+      lib.templates[i] = makeTemplate(*jobs[i].size, jobs[i].sizeIndex, jobs[i].vertical, jobs[i].edge);
   };
   if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, 16u);
   std::vector<std::thread> pool;
@@ -207,35 +207,35 @@ TGenLibrary GenerateTemplates(uint32_t seed, unsigned threads) {
   return lib;
 }
 
-std::vector<uint8_t> EncodeTemplateLibrary(const TGenLibrary& library) {
-  if (library.Sizes.size() > 255 || library.Templates.size() > 65535)
+std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library) {
+  if (library.sizes.size() > 255 || library.templates.size() > 65535)
     throw Exception("Template library too large");
   TMemoryStream raw;
-  WriteByte(raw, uint8_t(library.Sizes.size()));
-  for (const TGenCellSize& s : library.Sizes) {
-    WriteByte(raw, s.CellWidth);
-    WriteByte(raw, s.CellHeight);
+  writeByte(raw, uint8_t(library.sizes.size()));
+  for (const TGenCellSize& s : library.sizes) {
+    writeByte(raw, s.cellWidth);
+    writeByte(raw, s.cellHeight);
   }
-  WriteUWord(raw, uint16_t(library.Templates.size()));
-  for (const TGenTemplate& t : library.Templates) {
-    if (t.Mask0.size() > 65535 || t.Mask1.size() > 65535 || t.SizeIndex > 127)
+  writeUWord(raw, uint16_t(library.templates.size()));
+  for (const TGenTemplate& t : library.templates) {
+    if (t.mask0.size() > 65535 || t.mask1.size() > 65535 || t.sizeIndex > 127)
       throw Exception("Template mask too large");
-    WriteByte(raw, t.Width);
-    WriteByte(raw, t.Height);
-    WriteUWord(raw, uint16_t(t.Mask0.size()));
-    raw.WriteBuffer(t.Mask0.data(), int64_t(t.Mask0.size()));
-    WriteUWord(raw, uint16_t(t.Mask1.size()));
-    raw.WriteBuffer(t.Mask1.data(), int64_t(t.Mask1.size()));
-    WriteByte(raw, uint8_t((t.Vertical ? 0x80 : 0) | t.SizeIndex));
+    writeByte(raw, t.width);
+    writeByte(raw, t.height);
+    writeUWord(raw, uint16_t(t.mask0.size()));
+    raw.writeBuffer(t.mask0.data(), int64_t(t.mask0.size()));
+    writeUWord(raw, uint16_t(t.mask1.size()));
+    raw.writeBuffer(t.mask1.data(), int64_t(t.mask1.size()));
+    writeByte(raw, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
   TMemoryStream packed;
-  CompressStream(raw, packed);
+  compressStream(raw, packed);
   TMemoryStream out;
-  WriteDWord(out, uint32_t(packed.Size()));
-  out.WriteBuffer(packed.Memory(), packed.Size());
-  return out.TakeBytes();
+  writeDWord(out, uint32_t(packed.size()));
+  out.writeBuffer(packed.memory(), packed.size());
+  return out.takeBytes();
 }
 
-std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed, unsigned threads) {
-  return EncodeTemplateLibrary(GenerateTemplates(seed, threads));
+std::vector<uint8_t> generateTemplateLibrary(uint32_t seed, unsigned threads) {
+  return encodeTemplateLibrary(generateTemplates(seed, threads));
 }

@@ -9,29 +9,29 @@
 constexpr uint32_t kDefaultTemplateSeed = 0x6A1C5E37u;
 
 struct TGenCellSize {
-  uint8_t CellWidth = 0;
-  uint8_t CellHeight = 0;
+  uint8_t cellWidth = 0;
+  uint8_t cellHeight = 0;
 };
 
 struct TGenTemplate {
-  uint8_t Width = 0;   // strip size in pixels
-  uint8_t Height = 0;
-  std::vector<uint8_t> Mask0;  // below a horizontal edge, left of a vertical one
-  std::vector<uint8_t> Mask1;  // the other side
-  bool Vertical = false;
-  uint8_t SizeIndex = 0;
+  uint8_t width = 0;   // strip size in pixels
+  uint8_t height = 0;
+  std::vector<uint8_t> mask0;  // below a horizontal edge, left of a vertical one
+  std::vector<uint8_t> mask1;  // the other side
+  bool vertical = false;
+  uint8_t sizeIndex = 0;
 };
 
 struct TGenLibrary {
-  std::vector<TGenCellSize> Sizes;
-  std::vector<TGenTemplate> Templates;
+  std::vector<TGenCellSize> sizes;
+  std::vector<TGenTemplate> templates;
 };
 
 // Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all,
 // drawn on threads threads (0: one per core, up to 16). Any count gives the same library.
-TGenLibrary GenerateTemplates(uint32_t seed, unsigned threads = 0);
+TGenLibrary generateTemplates(uint32_t seed, unsigned threads = 0);
 
 // The library stream: u32 length N, then N bytes of zlib data at the default level.
-std::vector<uint8_t> EncodeTemplateLibrary(const TGenLibrary& library);
+std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library);
 
-std::vector<uint8_t> GenerateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);
+std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);

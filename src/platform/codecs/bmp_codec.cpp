@@ -24,28 +24,28 @@ constexpr size_t kNoOffset = std::numeric_limits<size_t>::max();
 
 // One colour channel of a bit-field pixel, scaled to 8 bits.
 struct TChannel {
-  uint32_t Mask = 0;
-  int Shift = 0;
-  int Bits = 0;
-  uint8_t Lut[256] = {};  // for Bits <= 8: the stored value scaled to 0..255, rounded
+  uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+  uint8_t lut[256] = {};  // for Bits <= 8: the stored value scaled to 0..255, rounded
 
-  void Init(uint32_t mask, int pixelBits) {
-    Mask = mask;
-    if (mask == 0) return;
-    if (pixelBits < 32 && (mask >> pixelBits) != 0)
+  void init(uint32_t channelMask, int pixelBits) {
+    mask = channelMask;
+    if (channelMask == 0) return;
+    if (pixelBits < 32 && (channelMask >> pixelBits) != 0)
       throw EInvalidGraphic("BMP bit field mask wider than the pixel");
-    Shift = std::countr_zero(mask);
-    const uint32_t v = mask >> Shift;
+    shift = std::countr_zero(channelMask);
+    const uint32_t v = channelMask >> shift;
     if ((v & (v + 1)) != 0) throw EInvalidGraphic("BMP bit field mask is not contiguous");
-    Bits = std::popcount(v);
-    if (Bits <= 8) {
+    bits = std::popcount(v);
+    if (bits <= 8) {
       const uint32_t max = v;
-      for (uint32_t i = 0; i <= max; ++i) Lut[i] = uint8_t((i * 255 + max / 2) / max);
+      for (uint32_t i = 0; i <= max; ++i) lut[i] = uint8_t((i * 255 + max / 2) / max);
     }
   }
-  uint32_t Get(uint32_t px) const {
-    const uint32_t v = (px & Mask) >> Shift;
-    return Bits <= 8 ? Lut[v] : v >> (Bits - 8);
+  uint32_t get(uint32_t px) const {
+    const uint32_t v = (px & mask) >> shift;
+    return bits <= 8 ? lut[v] : v >> (bits - 8);
   }
 };
 
@@ -57,20 +57,20 @@ enum TAlphaMode {
 };
 
 struct TDibHeader {
-  bool Core = false;
-  int64_t Width = 0;
-  int64_t Height = 0;  // as stored: negative means top-down
-  int Bits = 0;
-  uint32_t Compression = kBiRgb;
-  uint32_t ClrUsed = 0;
-  uint32_t Masks[4] = {};  // red, green, blue, alpha
+  bool core = false;
+  int64_t width = 0;
+  int64_t height = 0;  // as stored: negative means top-down
+  int bits = 0;
+  uint32_t compression = kBiRgb;
+  uint32_t clrUsed = 0;
+  uint32_t masks[4] = {};  // red, green, blue, alpha
 };
 
-TDibHeader ReadDibHeader(TByteCursor& c) {
+TDibHeader readDibHeader(TByteCursor& c) {
   TDibHeader h;
-  const size_t start = c.Pos();
-  c.Need(4, "BMP header truncated");
-  const uint32_t headerSize = c.U32();
+  const size_t start = c.pos();
+  c.need(4, "BMP header truncated");
+  const uint32_t headerSize = c.u32();
   switch (headerSize) {
     case 12:
     case 40:
@@ -82,43 +82,43 @@ TDibHeader ReadDibHeader(TByteCursor& c) {
     default:
       throw EInvalidGraphic("BMP header size not supported");
   }
-  c.Need(headerSize - 4, "BMP header truncated");
+  c.need(headerSize - 4, "BMP header truncated");
   if (headerSize == 12) {
-    h.Core = true;
-    h.Width = c.U16();
-    h.Height = c.U16();
-    c.U16();  // planes
-    h.Bits = c.U16();
+    h.core = true;
+    h.width = c.u16();
+    h.height = c.u16();
+    c.u16();  // planes
+    h.bits = c.u16();
   } else {
-    h.Width = c.I32();
-    h.Height = c.I32();
-    c.U16();  // planes
-    h.Bits = c.U16();
-    h.Compression = c.U32();
-    c.Skip(12);  // image size, resolution
-    h.ClrUsed = c.U32();
-    c.U32();  // important colours
+    h.width = c.i32();
+    h.height = c.i32();
+    c.u16();  // planes
+    h.bits = c.u16();
+    h.compression = c.u32();
+    c.skip(12);  // image size, resolution
+    h.clrUsed = c.u32();
+    c.u32();  // important colours
     if (headerSize >= 52)
-      for (int i = 0; i < 3; ++i) h.Masks[i] = c.U32();
-    if (headerSize >= 56) h.Masks[3] = c.U32();
+      for (int i = 0; i < 3; ++i) h.masks[i] = c.u32();
+    if (headerSize >= 56) h.masks[3] = c.u32();
   }
-  c.Seek(start + headerSize);
+  c.seek(start + headerSize);
 
   // The masks of a 40-byte header follow it.
   if (headerSize == kInfoHeaderSize &&
-      (h.Compression == kBiBitfields || h.Compression == kBiAlphaBitfields)) {
-    const int n = h.Compression == kBiAlphaBitfields ? 4 : 3;
-    c.Need(4 * n, "BMP bit field masks truncated");
-    for (int i = 0; i < n; ++i) h.Masks[i] = c.U32();
+      (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields)) {
+    const int n = h.compression == kBiAlphaBitfields ? 4 : 3;
+    c.need(4 * n, "BMP bit field masks truncated");
+    for (int i = 0; i < n; ++i) h.masks[i] = c.u32();
   }
 
-  if (h.Width <= 0) throw EInvalidGraphic("BMP width is not positive");
-  if (h.Height == 0) throw EInvalidGraphic("BMP image has zero size");
-  const int b = h.Bits;
+  if (h.width <= 0) throw EInvalidGraphic("BMP width is not positive");
+  if (h.height == 0) throw EInvalidGraphic("BMP image has zero size");
+  const int b = h.bits;
   bool bitsOk = false;
-  switch (h.Compression) {
+  switch (h.compression) {
     case kBiRgb:
-      bitsOk = h.Core ? (b == 1 || b == 4 || b == 8 || b == 24)
+      bitsOk = h.core ? (b == 1 || b == 4 || b == 8 || b == 24)
                       : (b == 1 || b == 4 || b == 8 || b == 16 || b == 24 || b == 32);
       break;
     case kBiRle8:
@@ -135,28 +135,28 @@ TDibHeader ReadDibHeader(TByteCursor& c) {
       throw EInvalidGraphic("BMP compression not supported");
   }
   if (!bitsOk) throw EInvalidGraphic("BMP bit depth not valid for its compression");
-  if (h.Compression != kBiBitfields && h.Compression != kBiAlphaBitfields) {
+  if (h.compression != kBiBitfields && h.compression != kBiAlphaBitfields) {
     // Masks in a V4 or V5 header only count with bit fields.
-    std::fill(std::begin(h.Masks), std::end(h.Masks), 0);
+    std::fill(std::begin(h.masks), std::end(h.masks), 0);
     if (b == 16) {
-      h.Masks[0] = 0x7C00;
-      h.Masks[1] = 0x03E0;
-      h.Masks[2] = 0x001F;
+      h.masks[0] = 0x7C00;
+      h.masks[1] = 0x03E0;
+      h.masks[2] = 0x001F;
     }
   }
   return h;
 }
 
-void DecodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool topDown, TBitmap32& out) {
+void decodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool topDown, TBitmap32& out) {
   TByteCursor c(p, n, "BMP RLE data ends before the end of the bitmap");
-  const int64_t w = out.Width();
-  const int64_t h = out.Height();
+  const int64_t w = out.width();
+  const int64_t h = out.height();
   int64_t x = 0;  // every step adds at most 255, so these stay far from overflow
   int64_t y = 0;
   while (y < h) {
-    const uint8_t count = c.U8();
-    const uint8_t value = c.U8();
-    TColor32* row = out.ScanLine(int32_t(topDown ? y : h - 1 - y));
+    const uint8_t count = c.u8();
+    const uint8_t value = c.u8();
+    TColor32* row = out.scanLine(int32_t(topDown ? y : h - 1 - y));
     if (count > 0) {
       const int64_t end = std::min<int64_t>(x + count, w);
       if (rle4) {
@@ -173,11 +173,11 @@ void DecodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool 
     } else if (value == 1) {  // end of bitmap
       break;
     } else if (value == 2) {  // delta
-      x += c.U8();
-      y += c.U8();
+      x += c.u8();
+      y += c.u8();
     } else {  // absolute run, padded to a 16-bit boundary
       const size_t bytes = rle4 ? (value + 1u) / 2 : value;
-      const uint8_t* src = c.Take((bytes + 1) & ~size_t(1));
+      const uint8_t* src = c.take((bytes + 1) & ~size_t(1));
       const int64_t end = std::min<int64_t>(x + value, w);
       for (int64_t i = x; i < end; ++i) {
         const int64_t k = i - x;
@@ -188,10 +188,10 @@ void DecodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool 
   }
 }
 
-void DecodeRow(const uint8_t* src, const TDibHeader& h, const TColor32* pal, const TChannel* ch,
+void decodeRow(const uint8_t* src, const TDibHeader& h, const TColor32* pal, const TChannel* ch,
                TColor32* dst) {
-  const int64_t w = h.Width;
-  switch (h.Bits) {
+  const int64_t w = h.width;
+  switch (h.bits) {
     case 1:
       for (int64_t x = 0; x < w; ++x) dst[x] = pal[(src[x >> 3] >> (7 - (x & 7))) & 1];
       break;
@@ -204,148 +204,148 @@ void DecodeRow(const uint8_t* src, const TDibHeader& h, const TColor32* pal, con
     case 16:
       for (int64_t x = 0; x < w; ++x) {
         const uint32_t px = src[2 * x] | (src[2 * x + 1] << 8);
-        const uint32_t a = ch[3].Mask ? ch[3].Get(px) : 255;
-        dst[x] = (a << 24) | (ch[0].Get(px) << 16) | (ch[1].Get(px) << 8) | ch[2].Get(px);
+        const uint32_t a = ch[3].mask ? ch[3].get(px) : 255;
+        dst[x] = (a << 24) | (ch[0].get(px) << 16) | (ch[1].get(px) << 8) | ch[2].get(px);
       }
       break;
     case 24:
-      for (int64_t x = 0; x < w; ++x, src += 3) dst[x] = Color32(src[2], src[1], src[0]);
+      for (int64_t x = 0; x < w; ++x, src += 3) dst[x] = color32(src[2], src[1], src[0]);
       break;
     case 32:
-      if (h.Compression == kBiRgb || (ch[0].Mask == 0xFF0000 && ch[1].Mask == 0xFF00 && ch[2].Mask == 0xFF &&
-                                      (ch[3].Mask == 0xFF000000 || ch[3].Mask == 0))) {
+      if (h.compression == kBiRgb || (ch[0].mask == 0xFF0000 && ch[1].mask == 0xFF00 && ch[2].mask == 0xFF &&
+                                      (ch[3].mask == 0xFF000000 || ch[3].mask == 0))) {
         std::memcpy(dst, src, size_t(w) * 4);
-        if (h.Compression != kBiRgb && ch[3].Mask == 0)
+        if (h.compression != kBiRgb && ch[3].mask == 0)
           for (int64_t x = 0; x < w; ++x) dst[x] |= 0xFF000000u;
       } else {
         for (int64_t x = 0; x < w; ++x, src += 4) {
           const uint32_t px = uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16) |
                               (uint32_t(src[3]) << 24);
-          const uint32_t a = ch[3].Mask ? ch[3].Get(px) : 255;
-          dst[x] = (a << 24) | (ch[0].Get(px) << 16) | (ch[1].Get(px) << 8) | ch[2].Get(px);
+          const uint32_t a = ch[3].mask ? ch[3].get(px) : 255;
+          dst[x] = (a << 24) | (ch[0].get(px) << 16) | (ch[1].get(px) << 8) | ch[2].get(px);
         }
       }
       break;
   }
 }
 
-uint64_t RowStride(int64_t width, int bits) { return (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4; }
+uint64_t rowStride(int64_t width, int bits) { return (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4; }
 
-bool AnyAlpha(const TBitmap32& b) {
-  const TColor32* p = b.Bits();
-  const size_t n = size_t(b.Width()) * size_t(b.Height());
+bool anyAlpha(const TBitmap32& b) {
+  const TColor32* p = b.bits();
+  const size_t n = size_t(b.width()) * size_t(b.height());
   TColor32 acc = 0;
   for (size_t i = 0; i < n; ++i) acc |= p[i];
   return (acc >> 24) != 0;
 }
 
-void MakeOpaque(TBitmap32& b) {
-  TColor32* p = b.Bits();
-  const size_t n = size_t(b.Width()) * size_t(b.Height());
+void makeOpaque(TBitmap32& b) {
+  TColor32* p = b.bits();
+  const size_t n = size_t(b.width()) * size_t(b.height());
   for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
 }
 
 // The cursor stands at the end of the file header (if any); pixelOffset is the file header's
 // offset of the pixel data, or kNoOffset when the pixels follow the palette.
-TBitmap32 DecodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_t maxPixels) {
-  TDibHeader h = ReadDibHeader(c);
+TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_t maxPixels) {
+  TDibHeader h = readDibHeader(c);
   if (icoMaskHalf) {
-    if (h.Compression != kBiRgb && h.Compression != kBiBitfields && h.Compression != kBiAlphaBitfields)
+    if (h.compression != kBiRgb && h.compression != kBiBitfields && h.compression != kBiAlphaBitfields)
       throw EInvalidGraphic("ICO image compression not supported");
-    h.Height /= 2;
-    if (h.Height == 0) throw EInvalidGraphic("BMP image has zero size");
+    h.height /= 2;
+    if (h.height == 0) throw EInvalidGraphic("BMP image has zero size");
   }
-  const bool topDown = h.Height < 0;
-  const int64_t width = h.Width;
-  const int64_t height = topDown ? -h.Height : h.Height;
-  CheckPictureSize(width, height, maxPixels, "BMP");
+  const bool topDown = h.height < 0;
+  const int64_t width = h.width;
+  const int64_t height = topDown ? -h.height : h.height;
+  checkPictureSize(width, height, maxPixels, "BMP");
 
   // Palette: ClrUsed entries (all the depth allows when 0) sit between the header and the pixels.
-  const size_t entrySize = h.Core ? 3 : 4;
-  const uint64_t depthColors = h.Bits <= 8 ? uint64_t(1) << h.Bits : 0;
-  uint64_t stored = (!h.Core && h.ClrUsed) ? h.ClrUsed : depthColors;
-  const size_t paletteStart = c.Pos();
+  const size_t entrySize = h.core ? 3 : 4;
+  const uint64_t depthColors = h.bits <= 8 ? uint64_t(1) << h.bits : 0;
+  uint64_t stored = (!h.core && h.clrUsed) ? h.clrUsed : depthColors;
+  const size_t paletteStart = c.pos();
   if (pixelOffset != kNoOffset) {
     if (pixelOffset < paletteStart) throw EInvalidGraphic("BMP pixel data offset inside the header");
-    if (pixelOffset > c.Size()) throw EInvalidGraphic("BMP pixel data offset past the end of the file");
+    if (pixelOffset > c.size()) throw EInvalidGraphic("BMP pixel data offset past the end of the file");
     stored = std::min<uint64_t>(stored, (pixelOffset - paletteStart) / entrySize);
   }
-  if (stored * entrySize > c.Remaining()) throw EInvalidGraphic("BMP palette larger than the file");
+  if (stored * entrySize > c.remaining()) throw EInvalidGraphic("BMP palette larger than the file");
   TColor32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
   const uint64_t colors = std::min(stored, depthColors);
-  const uint8_t* pe = c.Take(size_t(stored * entrySize));
-  for (uint64_t i = 0; i < colors; ++i, pe += entrySize) pal[i] = Color32(pe[2], pe[1], pe[0]);
-  const size_t dataStart = pixelOffset != kNoOffset ? pixelOffset : c.Pos();
+  const uint8_t* pe = c.take(size_t(stored * entrySize));
+  for (uint64_t i = 0; i < colors; ++i, pe += entrySize) pal[i] = color32(pe[2], pe[1], pe[0]);
+  const size_t dataStart = pixelOffset != kNoOffset ? pixelOffset : c.pos();
 
   TChannel ch[4];
-  for (int i = 0; i < 4; ++i) ch[i].Init(h.Masks[i], h.Bits);
+  for (int i = 0; i < 4; ++i) ch[i].init(h.masks[i], h.bits);
   TAlphaMode alpha = amOpaque;
-  if (h.Bits == 32 && h.Compression == kBiRgb)
+  if (h.bits == 32 && h.compression == kBiRgb)
     alpha = amAlphaOrOpaque;
-  else if (h.Masks[3] != 0)
+  else if (h.masks[3] != 0)
     alpha = amAlphaLiteral;
 
-  const uint8_t* data = c.Data();
-  const size_t size = c.Size();
+  const uint8_t* data = c.data();
+  const size_t size = c.size();
   TBitmap32 out;
-  if (h.Compression == kBiRle8 || h.Compression == kBiRle4) {
-    out.SetSize(int32_t(width), int32_t(height));
-    DecodeRle(data + dataStart, size - dataStart, h.Compression == kBiRle4, pal, topDown, out);
+  if (h.compression == kBiRle8 || h.compression == kBiRle4) {
+    out.setSize(int32_t(width), int32_t(height));
+    decodeRle(data + dataStart, size - dataStart, h.compression == kBiRle4, pal, topDown, out);
     return out;
   }
 
-  const uint64_t stride = RowStride(width, h.Bits);
+  const uint64_t stride = rowStride(width, h.bits);
   const uint64_t pixelBytes = stride * uint64_t(height);
   if (pixelBytes > size - dataStart) throw EInvalidGraphic("BMP pixel data shorter than the image");
-  out.SetSize(int32_t(width), int32_t(height));
+  out.setSize(int32_t(width), int32_t(height));
   for (int64_t r = 0; r < height; ++r)
-    DecodeRow(data + dataStart + r * stride, h, pal, ch, out.ScanLine(int32_t(topDown ? r : height - 1 - r)));
+    decodeRow(data + dataStart + r * stride, h, pal, ch, out.scanLine(int32_t(topDown ? r : height - 1 - r)));
 
-  const bool hasAlpha = alpha != amOpaque && AnyAlpha(out);
-  if (alpha != amOpaque && !hasAlpha) MakeOpaque(out);
+  const bool hasAlpha = alpha != amOpaque && anyAlpha(out);
+  if (alpha != amOpaque && !hasAlpha) makeOpaque(out);
   if (!icoMaskHalf || hasAlpha) return out;
 
-  const uint64_t maskStride = RowStride(width, 1);
+  const uint64_t maskStride = rowStride(width, 1);
   const size_t maskStart = dataStart + size_t(pixelBytes);
   if (maskStride * uint64_t(height) > size - maskStart)
     throw EInvalidGraphic("ICO mask shorter than the image");
   for (int64_t r = 0; r < height; ++r) {
     const uint8_t* m = data + maskStart + r * maskStride;
-    TColor32* dst = out.ScanLine(int32_t(topDown ? r : height - 1 - r));
+    TColor32* dst = out.scanLine(int32_t(topDown ? r : height - 1 - r));
     for (int64_t x = 0; x < width; ++x)
       if ((m[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = clTransparent32;
   }
   return out;
 }
 
-void PutInfoHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t imageSize) {
+void putInfoHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t imageSize) {
   std::memset(p, 0, kInfoHeaderSize);
-  PutLE32(p, kInfoHeaderSize);
-  PutLE32(p + 4, uint32_t(width));
-  PutLE32(p + 8, uint32_t(height));
-  PutLE16(p + 12, 1);
-  PutLE16(p + 14, uint16_t(bits));
-  PutLE32(p + 16, kBiRgb);
-  PutLE32(p + 20, imageSize);
-  PutLE32(p + 24, 2835);  // 72 dpi
-  PutLE32(p + 28, 2835);
+  putLE32(p, kInfoHeaderSize);
+  putLE32(p + 4, uint32_t(width));
+  putLE32(p + 8, uint32_t(height));
+  putLE16(p + 12, 1);
+  putLE16(p + 14, uint16_t(bits));
+  putLE32(p + 16, kBiRgb);
+  putLE32(p + 20, imageSize);
+  putLE32(p + 24, 2835);  // 72 dpi
+  putLE32(p + 28, 2835);
 }
 
 // Colour rows bottom-up from the bitmap, BGR or BGRA, each padded to 32 bits.
-void PutPixelRows(uint8_t* p, const TBitmap32& bmp, int bits, size_t stride) {
-  const int32_t w = bmp.Width();
-  const int32_t h = bmp.Height();
+void putPixelRows(uint8_t* p, const TBitmap32& bmp, int bits, size_t stride) {
+  const int32_t w = bmp.width();
+  const int32_t h = bmp.height();
   for (int32_t r = 0; r < h; ++r, p += stride) {
-    const TColor32* src = bmp.ScanLine(h - 1 - r);
+    const TColor32* src = bmp.scanLine(h - 1 - r);
     if (bits == 32) {
       std::memcpy(p, src, size_t(w) * 4);
     } else {
       uint8_t* d = p;
       for (int32_t x = 0; x < w; ++x, d += 3) {
-        d[0] = BlueOf(src[x]);
-        d[1] = GreenOf(src[x]);
-        d[2] = RedOf(src[x]);
+        d[0] = blueOf(src[x]);
+        d[1] = greenOf(src[x]);
+        d[2] = redOf(src[x]);
       }
     }
   }
@@ -353,55 +353,55 @@ void PutPixelRows(uint8_t* p, const TBitmap32& bmp, int bits, size_t stride) {
 
 }  // namespace
 
-TBitmap32 DecodeBmp(const uint8_t* data, size_t size, int64_t maxPixels) {
+TBitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels) {
   TByteCursor c(data, size, "BMP header truncated");
-  c.Need(kFileHeaderSize, "BMP header truncated");
-  if (c.U8() != 'B' || c.U8() != 'M') throw EInvalidGraphic("BMP signature missing");
-  c.Skip(8);  // file size (often wrong) and reserved words
-  const uint32_t offset = c.U32();
+  c.need(kFileHeaderSize, "BMP header truncated");
+  if (c.u8() != 'B' || c.u8() != 'M') throw EInvalidGraphic("BMP signature missing");
+  c.skip(8);  // file size (often wrong) and reserved words
+  const uint32_t offset = c.u32();
   // An offset of 0 (some writers) means the pixels follow the palette.
-  return DecodeDibAt(c, offset ? offset : kNoOffset, false, maxPixels);
+  return decodeDibAt(c, offset ? offset : kNoOffset, false, maxPixels);
 }
 
-TBitmap32 DecodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels) {
+TBitmap32 decodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels) {
   TByteCursor c(data, size, "BMP header truncated");
-  return DecodeDibAt(c, kNoOffset, icoMaskHalf, maxPixels);
+  return decodeDibAt(c, kNoOffset, icoMaskHalf, maxPixels);
 }
 
-std::vector<uint8_t> EncodeBmp(const TBitmap32& bmp, int bits) {
+std::vector<uint8_t> encodeBmp(const TBitmap32& bmp, int bits) {
   if (bits != 24 && bits != 32) throw EInvalidGraphic("BMP encoder writes only 24 or 32 bits");
-  if (bmp.Empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
-  const uint64_t stride = RowStride(bmp.Width(), bits);
-  const uint64_t pixelBytes = stride * uint64_t(bmp.Height());
+  if (bmp.empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
+  const uint64_t stride = rowStride(bmp.width(), bits);
+  const uint64_t pixelBytes = stride * uint64_t(bmp.height());
   const uint64_t total = kFileHeaderSize + kInfoHeaderSize + pixelBytes;
   if (total > std::numeric_limits<uint32_t>::max()) throw EInvalidGraphic("BMP image too large");
   std::vector<uint8_t> out(size_t(total), 0);
   out[0] = 'B';
   out[1] = 'M';
-  PutLE32(&out[2], uint32_t(total));
-  PutLE32(&out[10], kFileHeaderSize + kInfoHeaderSize);
-  PutInfoHeader(&out[kFileHeaderSize], bmp.Width(), bmp.Height(), bits, uint32_t(pixelBytes));
-  PutPixelRows(&out[kFileHeaderSize + kInfoHeaderSize], bmp, bits, size_t(stride));
+  putLE32(&out[2], uint32_t(total));
+  putLE32(&out[10], kFileHeaderSize + kInfoHeaderSize);
+  putInfoHeader(&out[kFileHeaderSize], bmp.width(), bmp.height(), bits, uint32_t(pixelBytes));
+  putPixelRows(&out[kFileHeaderSize + kInfoHeaderSize], bmp, bits, size_t(stride));
   return out;
 }
 
-std::vector<uint8_t> EncodeIcoDib(const TBitmap32& bmp) {
-  if (bmp.Empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
-  const int32_t w = bmp.Width();
-  const int32_t h = bmp.Height();
-  const uint64_t stride = RowStride(w, 32);
-  const uint64_t maskStride = RowStride(w, 1);
+std::vector<uint8_t> encodeIcoDib(const TBitmap32& bmp) {
+  if (bmp.empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
+  const int32_t w = bmp.width();
+  const int32_t h = bmp.height();
+  const uint64_t stride = rowStride(w, 32);
+  const uint64_t maskStride = rowStride(w, 1);
   const uint64_t imageBytes = (stride + maskStride) * uint64_t(h);
   if (kInfoHeaderSize + imageBytes > std::numeric_limits<uint32_t>::max() || int64_t(h) * 2 > INT32_MAX)
     throw EInvalidGraphic("ICO image too large");
   std::vector<uint8_t> out(size_t(kInfoHeaderSize + imageBytes), 0);
-  PutInfoHeader(out.data(), w, h * 2, 32, uint32_t(imageBytes));
-  PutPixelRows(out.data() + kInfoHeaderSize, bmp, 32, size_t(stride));
+  putInfoHeader(out.data(), w, h * 2, 32, uint32_t(imageBytes));
+  putPixelRows(out.data() + kInfoHeaderSize, bmp, 32, size_t(stride));
   uint8_t* m = out.data() + kInfoHeaderSize + size_t(stride) * size_t(h);
   for (int32_t r = 0; r < h; ++r, m += maskStride) {
-    const TColor32* src = bmp.ScanLine(h - 1 - r);
+    const TColor32* src = bmp.scanLine(h - 1 - r);
     for (int32_t x = 0; x < w; ++x)
-      if (AlphaOf(src[x]) == 0) m[x >> 3] |= uint8_t(0x80 >> (x & 7));
+      if (alphaOf(src[x]) == 0) m[x >> 3] |= uint8_t(0x80 >> (x & 7));
   }
   return out;
 }

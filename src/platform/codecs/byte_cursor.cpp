@@ -3,18 +3,18 @@
 
 #include "platform/codecs/picture_decoder.h"
 
-void TByteCursor::Fail() const { throw EInvalidGraphic(FMessage); }
+void TByteCursor::fail() const { throw EInvalidGraphic(m_message); }
 
-void TByteCursor::Need(size_t n, const char* message) const {
-  if (!Has(n)) throw EInvalidGraphic(message);
+void TByteCursor::need(size_t n, const char* message) const {
+  if (!has(n)) throw EInvalidGraphic(message);
 }
 
-void PutLE16(uint8_t* p, uint16_t v) {
+void putLE16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
 }
 
-void PutLE32(uint8_t* p, uint32_t v) {
+void putLE32(uint8_t* p, uint32_t v) {
   p[0] = uint8_t(v);
   p[1] = uint8_t(v >> 8);
   p[2] = uint8_t(v >> 16);

@@ -10,48 +10,48 @@
 class TByteCursor {
  public:
   TByteCursor(const uint8_t* data, size_t size, const char* truncatedMessage)
-      : FData(data), FSize(data ? size : 0), FMessage(truncatedMessage) {}
+      : m_data(data), m_size(data ? size : 0), m_message(truncatedMessage) {}
 
-  size_t Pos() const { return FPos; }
-  size_t Size() const { return FSize; }
-  size_t Remaining() const { return FSize - FPos; }
-  bool Has(size_t n) const { return n <= FSize - FPos; }
+  size_t pos() const { return m_pos; }
+  size_t size() const { return m_size; }
+  size_t remaining() const { return m_size - m_pos; }
+  bool has(size_t n) const { return n <= m_size - m_pos; }
   // Raises EInvalidGraphic(message) unless n more bytes are there.
-  void Need(size_t n, const char* message) const;
-  const uint8_t* Data() const { return FData; }
+  void need(size_t n, const char* message) const;
+  const uint8_t* data() const { return m_data; }
 
-  void Seek(size_t pos) {
-    if (pos > FSize) Fail();
-    FPos = pos;
+  void seek(size_t pos) {
+    if (pos > m_size) fail();
+    m_pos = pos;
   }
-  void Skip(size_t n) { Take(n); }
+  void skip(size_t n) { take(n); }
   // The next n bytes, which the caller may read in place.
-  const uint8_t* Take(size_t n) {
-    if (!Has(n)) Fail();
-    const uint8_t* p = FData + FPos;
-    FPos += n;
+  const uint8_t* take(size_t n) {
+    if (!has(n)) fail();
+    const uint8_t* p = m_data + m_pos;
+    m_pos += n;
     return p;
   }
-  uint8_t U8() { return *Take(1); }
-  uint16_t U16() {
-    const uint8_t* p = Take(2);
+  uint8_t u8() { return *take(1); }
+  uint16_t u16() {
+    const uint8_t* p = take(2);
     return uint16_t(p[0] | (p[1] << 8));
   }
-  uint32_t U32() {
-    const uint8_t* p = Take(4);
+  uint32_t u32() {
+    const uint8_t* p = take(4);
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
   }
-  int32_t I32() { return int32_t(U32()); }
+  int32_t i32() { return int32_t(u32()); }
 
  private:
-  [[noreturn]] void Fail() const;
+  [[noreturn]] void fail() const;
 
-  const uint8_t* FData;
-  size_t FSize;
-  size_t FPos = 0;
-  const char* FMessage;
+  const uint8_t* m_data;
+  size_t m_size;
+  size_t m_pos = 0;
+  const char* m_message;
 };
 
 // Little-endian stores for the encoders.
-void PutLE16(uint8_t* p, uint16_t v);
-void PutLE32(uint8_t* p, uint32_t v);
+void putLE16(uint8_t* p, uint16_t v);
+void putLE32(uint8_t* p, uint32_t v);

@@ -14,19 +14,19 @@
 namespace {
 
 struct TGifSource {
-  const uint8_t* Data;
-  size_t Size;
-  size_t Pos = 0;
+  const uint8_t* data;
+  size_t size;
+  size_t pos = 0;
   bool Short = false;  // a read asked for more than was left
 };
 
-int ReadGif(GifFileType* gif, GifByteType* buf, int len) {
+int readGif(GifFileType* gif, GifByteType* buf, int len) {
   auto* s = static_cast<TGifSource*>(gif->UserData);
   if (len <= 0) return 0;
-  const size_t n = std::min(size_t(len), s->Size - s->Pos);
+  const size_t n = std::min(size_t(len), s->size - s->pos);
   if (n < size_t(len)) s->Short = true;
-  if (n) std::memcpy(buf, s->Data + s->Pos, n);
-  s->Pos += n;
+  if (n) std::memcpy(buf, s->data + s->pos, n);
+  s->pos += n;
   return int(n);
 }
 
@@ -38,7 +38,7 @@ struct TGifCloser {
 };
 using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
 
-[[noreturn]] void GifFail(const TGifSource& src, int code) {
+[[noreturn]] void gifFail(const TGifSource& src, int code) {
   if (src.Short) throw EInvalidGraphic("GIF data truncated");
   if (code == D_GIF_ERR_NOT_GIF_FILE) throw EInvalidGraphic("GIF signature missing");
   const char* text = GifErrorString(code);
@@ -47,41 +47,41 @@ using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
 
 // Where the first frame lands: the picture's size and the frame's offset in it.
 struct TGifLayout {
-  int64_t Width, Height, Left, Top;
+  int64_t width, height, left, top;
 };
 
-TGifLayout LayoutOf(const GifFileType* g, int64_t maxPixels) {
+TGifLayout layoutOf(const GifFileType* g, int64_t maxPixels) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
   if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels) throw EInvalidGraphic("GIF frame too large");
   TGifLayout l{g->SWidth, g->SHeight, d.Left, d.Top};
-  if (l.Width <= 0 || l.Height <= 0) l = {fw, fh, 0, 0};
-  CheckPictureSize(l.Width, l.Height, maxPixels, "GIF");
+  if (l.width <= 0 || l.height <= 0) l = {fw, fh, 0, 0};
+  checkPictureSize(l.width, l.height, maxPixels, "GIF");
   return l;
 }
 
 // The frame on its picture, or (Target not 0 x 0) that picture resampled to Target exactly as
 // TBitmap32::StretchFrom would, keeping only the rows and columns it samples.
-TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels,
-                      TPictureSize Target = {}) {
+TBitmap32 decodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels,
+                      TPictureSize target = {}) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
   if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  const TGifLayout l = LayoutOf(g, maxPixels);
-  const int64_t ow = l.Width, oh = l.Height, ox = l.Left, oy = l.Top;
+  const TGifLayout l = layoutOf(g, maxPixels);
+  const int64_t ow = l.width, oh = l.height, ox = l.left, oy = l.top;
 
   TColor32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
   const int colors = std::min(map->ColorCount, 256);
   for (int i = 0; i < colors; ++i)
-    pal[i] = Color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
+    pal[i] = color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
   if (transparent >= 0) pal[transparent] = clTransparent32;
 
-  const bool resample = Target.Width > 0 && Target.Height > 0 && (Target.Width != ow || Target.Height != oh);
-  const int64_t tw = resample ? Target.Width : ow, th = resample ? Target.Height : oh;
+  const bool resample = target.width > 0 && target.height > 0 && (target.width != ow || target.height != oh);
+  const int64_t tw = resample ? target.width : ow, th = resample ? target.height : oh;
   TBitmap32 out(static_cast<int32_t>(tw), static_cast<int32_t>(th));
   if (fw == 0 || fh == 0) return out;
   std::vector<GifPixelType> line(static_cast<size_t>(fw));
@@ -94,17 +94,17 @@ TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
     for (int64_t y = 0; y < th; ++y) sys.push_back(((y * 2 + 1) * oh) / (th * 2));
   }
   auto readRow = [&](int64_t fy) {
-    if (DGifGetLine(g, line.data(), int(fw)) == GIF_ERROR) GifFail(src, g->Error);
+    if (DGifGetLine(g, line.data(), int(fw)) == GIF_ERROR) gifFail(src, g->Error);
     const int64_t y = oy + fy;
     if (y < 0 || y >= oh) return;
     if (!resample) {
-      TColor32* dst = out.ScanLine(int32_t(y));
+      TColor32* dst = out.scanLine(int32_t(y));
       for (int64_t x = x0; x < x1; ++x) dst[x] = pal[line[size_t(x - ox)]];
       return;
     }
     const auto rows = std::equal_range(sys.begin(), sys.end(), y);
     for (auto r = rows.first; r != rows.second; ++r) {
-      TColor32* dst = out.ScanLine(int32_t(r - sys.begin()));
+      TColor32* dst = out.scanLine(int32_t(r - sys.begin()));
       for (int64_t x = 0; x < tw; ++x)
         if (sxs[size_t(x)] >= x0 && sxs[size_t(x)] < x1) dst[x] = pal[line[size_t(sxs[size_t(x)] - ox)]];
     }
@@ -122,27 +122,27 @@ TBitmap32 DecodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
 
 // Opens the file and reads on to the first frame's descriptor; Transparent is the index of the
 // last graphic control extension before it, or -1.
-TGifPtr OpenFirstFrame(TGifSource& src, int& transparent) {
+TGifPtr openFirstFrame(TGifSource& src, int& transparent) {
   int error = 0;
-  TGifPtr gif(DGifOpen(&src, ReadGif, &error));
-  if (!gif) GifFail(src, error);
+  TGifPtr gif(DGifOpen(&src, readGif, &error));
+  if (!gif) gifFail(src, error);
   GifFileType* g = gif.get();
   transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(g, &type) == GIF_ERROR) GifFail(src, g->Error);
+    if (DGifGetRecordType(g, &type) == GIF_ERROR) gifFail(src, g->Error);
     switch (type) {
       case EXTENSION_RECORD_TYPE: {
         int code = 0;
         GifByteType* ext = nullptr;
-        if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) GifFail(src, g->Error);
+        if (DGifGetExtension(g, &code, &ext) == GIF_ERROR) gifFail(src, g->Error);
         if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4) transparent = (ext[1] & 1) ? ext[4] : -1;
         while (ext)
-          if (DGifGetExtensionNext(g, &ext) == GIF_ERROR) GifFail(src, g->Error);
+          if (DGifGetExtensionNext(g, &ext) == GIF_ERROR) gifFail(src, g->Error);
         break;
       }
       case IMAGE_DESC_RECORD_TYPE:
-        if (DGifGetImageDesc(g) == GIF_ERROR) GifFail(src, g->Error);
+        if (DGifGetImageDesc(g) == GIF_ERROR) gifFail(src, g->Error);
         return gif;
       case TERMINATE_RECORD_TYPE:
         throw EInvalidGraphic("GIF has no image");
@@ -154,28 +154,28 @@ TGifPtr OpenFirstFrame(TGifSource& src, int& transparent) {
 
 }  // namespace
 
-TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
+TBitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
   TGifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = OpenFirstFrame(src, transparent);
-  return DecodeFrame(gif.get(), src, transparent, maxPixels);
+  TGifPtr gif = openFirstFrame(src, transparent);
+  return decodeFrame(gif.get(), src, transparent, maxPixels);
 }
 
-TBitmap32 DecodeGifStretched(const uint8_t* data, size_t size, TPictureSize Target, int64_t maxPixels) {
+TBitmap32 decodeGifStretched(const uint8_t* data, size_t size, TPictureSize target, int64_t maxPixels) {
   TGifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = OpenFirstFrame(src, transparent);
-  return DecodeFrame(gif.get(), src, transparent, maxPixels, Target);
+  TGifPtr gif = openFirstFrame(src, transparent);
+  return decodeFrame(gif.get(), src, transparent, maxPixels, target);
 }
 
-TPictureSize ReadGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+TPictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   TGifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = OpenFirstFrame(src, transparent);
+  TGifPtr gif = openFirstFrame(src, transparent);
   const GifFileType* g = gif.get();
   const GifImageDesc& d = g->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
   if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  const TGifLayout l = LayoutOf(g, maxPixels);
-  return {int32_t(l.Width), int32_t(l.Height)};
+  const TGifLayout l = layoutOf(g, maxPixels);
+  return {int32_t(l.width), int32_t(l.height)};
 }

@@ -15,13 +15,13 @@
 // graphic control extension before the frame gives 0x00000000 pixels; indices past the colour map
 // give opaque black. A frame with neither a local nor a global colour map is an error, and so is
 // LZW data that ends before the frame's last pixel.
-TBitmap32 DecodeGif(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+TBitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // DecodeGif's picture resampled to Target as TBitmap32::StretchFrom does (nearest neighbour),
 // without the whole picture ever being held; Target of 0 x 0 is DecodeGif.
-TBitmap32 DecodeGifStretched(const uint8_t* data, size_t size, TPictureSize Target,
+TBitmap32 decodeGifStretched(const uint8_t* data, size_t size, TPictureSize target,
                              int64_t maxPixels = kMaxPicturePixels);
 
 // The size DecodeGif gives, from the screen and first frame descriptors, with the same size
 // checks; no pixel memory.
-TPictureSize ReadGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+TPictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);

@@ -28,98 +28,98 @@ constexpr int kMaxScans = 500;
 constexpr int64_t kJpegMultiScanPixels = int64_t(16) << 20;
 
 struct TJpegError {
-  jpeg_error_mgr Pub;
-  jmp_buf Jump;
-  char Message[JMSG_LENGTH_MAX + 32];
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX + 32];
 };
 
-[[noreturn]] void Fail(j_common_ptr cinfo, const char* message) {
+[[noreturn]] void fail(j_common_ptr cinfo, const char* message) {
   auto* e = reinterpret_cast<TJpegError*>(cinfo->err);
-  std::snprintf(e->Message, sizeof e->Message, "%s", message);
-  std::longjmp(e->Jump, 1);
+  std::snprintf(e->message, sizeof e->message, "%s", message);
+  std::longjmp(e->jump, 1);
 }
 
-void ErrorExit(j_common_ptr cinfo) {
-  if (cinfo->err->msg_code == JERR_INPUT_EOF) Fail(cinfo, "JPEG data truncated");
+void errorExit(j_common_ptr cinfo) {
+  if (cinfo->err->msg_code == JERR_INPUT_EOF) fail(cinfo, "JPEG data truncated");
   if (cinfo->err->msg_code == JERR_NO_BACKING_STORE)
-    Fail(cinfo, "JPEG image too large to decode: its scans need more memory than a puzzle may take");
+    fail(cinfo, "JPEG image too large to decode: its scans need more memory than a puzzle may take");
   char text[JMSG_LENGTH_MAX];
   (*cinfo->err->format_message)(cinfo, text);
   char message[JMSG_LENGTH_MAX + 32];
   std::snprintf(message, sizeof message, "Invalid JPEG: %s", text);
-  Fail(cinfo, message);
+  fail(cinfo, message);
 }
 
-void OutputMessage(j_common_ptr) {}  // warnings about slightly corrupt data are not reported
+void outputMessage(j_common_ptr) {}  // warnings about slightly corrupt data are not reported
 
-void InitErrors(TJpegError& e) {
-  jpeg_std_error(&e.Pub);
-  e.Pub.error_exit = ErrorExit;
-  e.Pub.output_message = OutputMessage;
-  e.Message[0] = 0;
+void initErrors(TJpegError& e) {
+  jpeg_std_error(&e.pub);
+  e.pub.error_exit = errorExit;
+  e.pub.output_message = outputMessage;
+  e.message[0] = 0;
 }
 
 // A source that refuses to read past the buffer instead of inventing an end marker.
-void InitSource(j_decompress_ptr) {}
-boolean FillInputBuffer(j_decompress_ptr cinfo) {
+void initSource(j_decompress_ptr) {}
+boolean fillInputBuffer(j_decompress_ptr cinfo) {
   ERREXIT(cinfo, JERR_INPUT_EOF);
   return FALSE;
 }
-void SkipInputData(j_decompress_ptr cinfo, long n) {
+void skipInputData(j_decompress_ptr cinfo, long n) {
   if (n <= 0) return;
   jpeg_source_mgr* src = cinfo->src;
   if (size_t(n) > src->bytes_in_buffer) ERREXIT(cinfo, JERR_INPUT_EOF);
   src->next_input_byte += n;
   src->bytes_in_buffer -= size_t(n);
 }
-void TermSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
 
 // Progressive files can repeat scans without end; each costs a pass over the coefficients.
-void ProgressMonitor(j_common_ptr cinfo) {
+void progressMonitor(j_common_ptr cinfo) {
   if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans)
-    Fail(cinfo, "JPEG has too many scans");
+    fail(cinfo, "JPEG has too many scans");
 }
 
 struct TJpegDecode {
-  jpeg_decompress_struct Info{};
-  TJpegError Err{};
-  jpeg_source_mgr Src{};
-  jpeg_progress_mgr Progress{};
-  ~TJpegDecode() { jpeg_destroy_decompress(&Info); }  // safe before and after creation
+  jpeg_decompress_struct info{};
+  TJpegError err{};
+  jpeg_source_mgr src{};
+  jpeg_progress_mgr progress{};
+  ~TJpegDecode() { jpeg_destroy_decompress(&info); }  // safe before and after creation
 };
 
-void StartDecode(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels) {
-  jpeg_create_decompress(&s.Info);
+void startDecode(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels) {
+  jpeg_create_decompress(&s.info);
   // Multi-scan files keep every coefficient in memory: 2 bytes per sample and component, 6 per
   // pixel at most. Past this libjpeg refuses (it has no backing store): a progressive picture of
   // more than 16 megapixels at full colour resolution costs more than a round ever needs.
-  s.Info.mem->max_memory_to_use = long(64 << 20) + long(std::min<int64_t>(maxPixels, kJpegMultiScanPixels)) * 6;
-  s.Src.next_input_byte = data;
-  s.Src.bytes_in_buffer = size;
-  s.Src.init_source = InitSource;
-  s.Src.fill_input_buffer = FillInputBuffer;
-  s.Src.skip_input_data = SkipInputData;
-  s.Src.resync_to_restart = jpeg_resync_to_restart;
-  s.Src.term_source = TermSource;
-  s.Info.src = &s.Src;
-  s.Progress.progress_monitor = ProgressMonitor;
-  s.Info.progress = &s.Progress;
+  s.info.mem->max_memory_to_use = long(64 << 20) + long(std::min<int64_t>(maxPixels, kJpegMultiScanPixels)) * 6;
+  s.src.next_input_byte = data;
+  s.src.bytes_in_buffer = size;
+  s.src.init_source = initSource;
+  s.src.fill_input_buffer = fillInputBuffer;
+  s.src.skip_input_data = skipInputData;
+  s.src.resync_to_restart = jpeg_resync_to_restart;
+  s.src.term_source = termSource;
+  s.info.src = &s.src;
+  s.progress.progress_monitor = progressMonitor;
+  s.info.progress = &s.progress;
 
-  jpeg_read_header(&s.Info, TRUE);
-  CheckPictureSize(s.Info.image_width, s.Info.image_height, maxPixels, "JPEG");
+  jpeg_read_header(&s.info, TRUE);
+  checkPictureSize(s.info.image_width, s.info.image_height, maxPixels, "JPEG");
 }
 
-bool SizeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize& out) {
-  if (setjmp(s.Err.Jump)) return false;
-  StartDecode(s, data, size, maxPixels);
-  out = {int32_t(s.Info.image_width), int32_t(s.Info.image_height)};
+bool sizeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize& out) {
+  if (setjmp(s.err.jump)) return false;
+  startDecode(s, data, size, maxPixels);
+  out = {int32_t(s.info.image_width), int32_t(s.info.image_height)};
   return true;
 }
 
 // The smallest of libjpeg's scales M/8 that still gives need (each side capped at the picture's).
-void ChooseScale(jpeg_decompress_struct& info, TPictureSize need) {
-  const JDIMENSION w = std::min<JDIMENSION>(JDIMENSION(std::max(need.Width, 0)), info.image_width);
-  const JDIMENSION h = std::min<JDIMENSION>(JDIMENSION(std::max(need.Height, 0)), info.image_height);
+void chooseScale(jpeg_decompress_struct& info, TPictureSize need) {
+  const JDIMENSION w = std::min<JDIMENSION>(JDIMENSION(std::max(need.width, 0)), info.image_width);
+  const JDIMENSION h = std::min<JDIMENSION>(JDIMENSION(std::max(need.height, 0)), info.image_height);
   info.scale_denom = 8;
   for (unsigned m = 1; m <= 8; ++m) {
     info.scale_num = m;
@@ -128,136 +128,136 @@ void ChooseScale(jpeg_decompress_struct& info, TPictureSize need) {
   }
 }
 
-bool DecodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize need,
+bool decodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize need,
                  TBitmap32& out) {
-  if (setjmp(s.Err.Jump)) return false;
-  StartDecode(s, data, size, maxPixels);
-  const bool cmyk = s.Info.jpeg_color_space == JCS_CMYK || s.Info.jpeg_color_space == JCS_YCCK;
-  s.Info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-  if (need.Width > 0 || need.Height > 0) ChooseScale(s.Info, need);
-  jpeg_start_decompress(&s.Info);
-  const JDIMENSION w = s.Info.output_width;
-  const JDIMENSION h = s.Info.output_height;
-  out.SetSize(int32_t(w), int32_t(h));
+  if (setjmp(s.err.jump)) return false;
+  startDecode(s, data, size, maxPixels);
+  const bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
+  s.info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
+  if (need.width > 0 || need.height > 0) chooseScale(s.info, need);
+  jpeg_start_decompress(&s.info);
+  const JDIMENSION w = s.info.output_width;
+  const JDIMENSION h = s.info.output_height;
+  out.setSize(int32_t(w), int32_t(h));
   JSAMPARRAY cmykRow =
-      cmyk ? (*s.Info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.Info), JPOOL_IMAGE, w * 4, 1)
+      cmyk ? (*s.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.info), JPOOL_IMAGE, w * 4, 1)
            : nullptr;
-  while (s.Info.output_scanline < h) {
-    TColor32* dst = out.ScanLine(int32_t(s.Info.output_scanline));
+  while (s.info.output_scanline < h) {
+    TColor32* dst = out.scanLine(int32_t(s.info.output_scanline));
     JSAMPROW row = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(dst);
-    jpeg_read_scanlines(&s.Info, &row, 1);
+    jpeg_read_scanlines(&s.info, &row, 1);
     if (cmyk) {
       const uint8_t* p = row;
       for (JDIMENSION x = 0; x < w; ++x, p += 4)
-        dst[x] = Color32(uint8_t(MulDiv255(p[0], p[3])), uint8_t(MulDiv255(p[1], p[3])),
-                         uint8_t(MulDiv255(p[2], p[3])));
+        dst[x] = color32(uint8_t(mulDiv255(p[0], p[3])), uint8_t(mulDiv255(p[1], p[3])),
+                         uint8_t(mulDiv255(p[2], p[3])));
     }
   }
   // Reads on to the end-of-image marker, so that a file cut after its last scan is an error too.
-  jpeg_finish_decompress(&s.Info);
+  jpeg_finish_decompress(&s.info);
   return true;
 }
 
 // A destination that grows a malloc'd buffer; a failing allocation is a libjpeg error, not a C++
 // exception inside libjpeg's frames.
 struct TJpegDest {
-  jpeg_destination_mgr Pub{};
-  uint8_t* Buf = nullptr;
-  size_t Cap = 0;
-  size_t Used = 0;
+  jpeg_destination_mgr pub{};
+  uint8_t* buf = nullptr;
+  size_t cap = 0;
+  size_t used = 0;
 };
 
-void InitDestination(j_compress_ptr cinfo) {
+void initDestination(j_compress_ptr cinfo) {
   auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
-  d->Cap = 64 * 1024;
-  d->Buf = static_cast<uint8_t*>(std::malloc(d->Cap));
-  if (!d->Buf) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-  d->Pub.next_output_byte = d->Buf;
-  d->Pub.free_in_buffer = d->Cap;
+  d->cap = 64 * 1024;
+  d->buf = static_cast<uint8_t*>(std::malloc(d->cap));
+  if (!d->buf) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+  d->pub.next_output_byte = d->buf;
+  d->pub.free_in_buffer = d->cap;
 }
-boolean EmptyOutputBuffer(j_compress_ptr cinfo) {
+boolean emptyOutputBuffer(j_compress_ptr cinfo) {
   auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
-  const size_t cap = d->Cap * 2;
-  auto* p = static_cast<uint8_t*>(std::realloc(d->Buf, cap));
+  const size_t cap = d->cap * 2;
+  auto* p = static_cast<uint8_t*>(std::realloc(d->buf, cap));
   if (!p) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
-  d->Buf = p;
-  d->Pub.next_output_byte = p + d->Cap;  // the whole old buffer counts as written
-  d->Pub.free_in_buffer = cap - d->Cap;
-  d->Cap = cap;
+  d->buf = p;
+  d->pub.next_output_byte = p + d->cap;  // the whole old buffer counts as written
+  d->pub.free_in_buffer = cap - d->cap;
+  d->cap = cap;
   return TRUE;
 }
-void TermDestination(j_compress_ptr cinfo) {
+void termDestination(j_compress_ptr cinfo) {
   auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
-  d->Used = d->Cap - d->Pub.free_in_buffer;
+  d->used = d->cap - d->pub.free_in_buffer;
 }
 
 struct TJpegEncode {
-  jpeg_compress_struct Info{};
-  TJpegError Err{};
-  TJpegDest Dest{};
+  jpeg_compress_struct info{};
+  TJpegError err{};
+  TJpegDest dest{};
   ~TJpegEncode() {
-    jpeg_destroy_compress(&Info);
-    std::free(Dest.Buf);
+    jpeg_destroy_compress(&info);
+    std::free(dest.buf);
   }
 };
 
-bool EncodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
-  if (setjmp(s.Err.Jump)) return false;
-  jpeg_create_compress(&s.Info);
-  s.Dest.Pub.init_destination = InitDestination;
-  s.Dest.Pub.empty_output_buffer = EmptyOutputBuffer;
-  s.Dest.Pub.term_destination = TermDestination;
-  s.Info.dest = &s.Dest.Pub;
-  s.Info.image_width = JDIMENSION(bmp.Width());
-  s.Info.image_height = JDIMENSION(bmp.Height());
-  s.Info.input_components = 4;
-  s.Info.in_color_space = JCS_EXT_BGRA;
-  jpeg_set_defaults(&s.Info);
-  jpeg_set_quality(&s.Info, quality, TRUE);
-  jpeg_start_compress(&s.Info, TRUE);
-  while (s.Info.next_scanline < s.Info.image_height) {
+bool encodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
+  if (setjmp(s.err.jump)) return false;
+  jpeg_create_compress(&s.info);
+  s.dest.pub.init_destination = initDestination;
+  s.dest.pub.empty_output_buffer = emptyOutputBuffer;
+  s.dest.pub.term_destination = termDestination;
+  s.info.dest = &s.dest.pub;
+  s.info.image_width = JDIMENSION(bmp.width());
+  s.info.image_height = JDIMENSION(bmp.height());
+  s.info.input_components = 4;
+  s.info.in_color_space = JCS_EXT_BGRA;
+  jpeg_set_defaults(&s.info);
+  jpeg_set_quality(&s.info, quality, TRUE);
+  jpeg_start_compress(&s.info, TRUE);
+  while (s.info.next_scanline < s.info.image_height) {
     // libjpeg only reads the row; its prototype is not const.
     JSAMPROW row =
-        reinterpret_cast<JSAMPROW>(const_cast<TColor32*>(bmp.ScanLine(int32_t(s.Info.next_scanline))));
-    jpeg_write_scanlines(&s.Info, &row, 1);
+        reinterpret_cast<JSAMPROW>(const_cast<TColor32*>(bmp.scanLine(int32_t(s.info.next_scanline))));
+    jpeg_write_scanlines(&s.info, &row, 1);
   }
-  jpeg_finish_compress(&s.Info);
+  jpeg_finish_compress(&s.info);
   return true;
 }
 
 }  // namespace
 
-TBitmap32 DecodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels) {
-  return DecodeJpegScaled(data, size, {0, 0}, maxPixels);
+TBitmap32 decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels) {
+  return decodeJpegScaled(data, size, {0, 0}, maxPixels);
 }
 
-TBitmap32 DecodeJpegScaled(const uint8_t* data, size_t size, TPictureSize need, int64_t maxPixels) {
+TBitmap32 decodeJpegScaled(const uint8_t* data, size_t size, TPictureSize need, int64_t maxPixels) {
   if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
   TJpegDecode s;
-  s.Info.err = &s.Err.Pub;
-  InitErrors(s.Err);
+  s.info.err = &s.err.pub;
+  initErrors(s.err);
   TBitmap32 out;
-  if (!DecodeSteps(s, data, size, maxPixels, need, out)) throw EInvalidGraphic(s.Err.Message);
+  if (!decodeSteps(s, data, size, maxPixels, need, out)) throw EInvalidGraphic(s.err.message);
   return out;
 }
 
-TPictureSize ReadJpegSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+TPictureSize readJpegSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
   TJpegDecode s;
-  s.Info.err = &s.Err.Pub;
-  InitErrors(s.Err);
+  s.info.err = &s.err.pub;
+  initErrors(s.err);
   TPictureSize out;
-  if (!SizeSteps(s, data, size, maxPixels, out)) throw EInvalidGraphic(s.Err.Message);
+  if (!sizeSteps(s, data, size, maxPixels, out)) throw EInvalidGraphic(s.err.message);
   return out;
 }
 
-std::vector<uint8_t> EncodeJpeg(const TBitmap32& bmp, int quality) {
-  if (bmp.Empty()) throw EInvalidGraphic("JPEG cannot hold an empty picture");
-  if (bmp.Width() > JPEG_MAX_DIMENSION || bmp.Height() > JPEG_MAX_DIMENSION)
+std::vector<uint8_t> encodeJpeg(const TBitmap32& bmp, int quality) {
+  if (bmp.empty()) throw EInvalidGraphic("JPEG cannot hold an empty picture");
+  if (bmp.width() > JPEG_MAX_DIMENSION || bmp.height() > JPEG_MAX_DIMENSION)
     throw EInvalidGraphic("JPEG image too large");
   TJpegEncode s;
-  s.Info.err = &s.Err.Pub;
-  InitErrors(s.Err);
-  if (!EncodeSteps(s, bmp, std::clamp(quality, 1, 100))) throw EInvalidGraphic(s.Err.Message);
-  return std::vector<uint8_t>(s.Dest.Buf, s.Dest.Buf + s.Dest.Used);
+  s.info.err = &s.err.pub;
+  initErrors(s.err);
+  if (!encodeSteps(s, bmp, std::clamp(quality, 1, 100))) throw EInvalidGraphic(s.err.message);
+  return std::vector<uint8_t>(s.dest.buf, s.dest.buf + s.dest.used);
 }

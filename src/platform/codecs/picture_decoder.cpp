@@ -11,7 +11,7 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
 
-TPictureFormat DetectPictureFormat(const uint8_t* data, size_t size) {
+TPictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
   if (!data) return pfUnknown;
   auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
   if (starts("\xFF\xD8\xFF", 3)) return pfJpeg;
@@ -23,56 +23,56 @@ TPictureFormat DetectPictureFormat(const uint8_t* data, size_t size) {
   return pfUnknown;
 }
 
-TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
-  switch (DetectPictureFormat(data, size)) {
+TBitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
+  switch (detectPictureFormat(data, size)) {
     case pfJpeg:
-      return DecodeJpeg(data, size, maxPixels);
+      return decodeJpeg(data, size, maxPixels);
     case pfGif:
-      return DecodeGif(data, size, maxPixels);
+      return decodeGif(data, size, maxPixels);
     case pfBmp:
-      return DecodeBmp(data, size, maxPixels);
+      return decodeBmp(data, size, maxPixels);
     case pfIco:
-      return DecodeIco(data, size, maxPixels);
+      return decodeIco(data, size, maxPixels);
     case pfPng:
-      return DecodePng(data, size, maxPixels);
+      return decodePng(data, size, maxPixels);
     case pfUnknown:
       break;
   }
   throw EInvalidGraphic("Unknown picture format");
 }
 
-TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
+TBitmap32 decodePictureCovering(const uint8_t* data, size_t size, TPictureSize shape, TPictureSize need,
                                 int64_t maxPixels) {
-  const TPictureFormat format = DetectPictureFormat(data, size);
-  if (int64_t(Size.Width) * Size.Height > kWholeDecodePixels && Size.Width > 0 && Size.Height > 0) {
-    if (format == pfJpeg) return DecodeJpegScaled(data, size, Need, maxPixels);
+  const TPictureFormat format = detectPictureFormat(data, size);
+  if (int64_t(shape.width) * shape.height > kWholeDecodePixels && shape.width > 0 && shape.height > 0) {
+    if (format == pfJpeg) return decodeJpegScaled(data, size, need, maxPixels);
     if (format == pfGif) {
       // The smallest size of the picture's shape that still covers Need, at most its own.
-      const double s = std::min(1.0, std::max(double(Need.Width) / Size.Width, double(Need.Height) / Size.Height));
-      const TPictureSize target{std::max(1, int32_t(std::ceil(Size.Width * s))),
-                                std::max(1, int32_t(std::ceil(Size.Height * s)))};
-      return DecodeGifStretched(data, size, target, maxPixels);
+      const double s = std::min(1.0, std::max(double(need.width) / shape.width, double(need.height) / shape.height));
+      const TPictureSize target{std::max(1, int32_t(std::ceil(shape.width * s))),
+                                std::max(1, int32_t(std::ceil(shape.height * s)))};
+      return decodeGifStretched(data, size, target, maxPixels);
     }
   }
-  return DecodePicture(data, size, maxPixels);
+  return decodePicture(data, size, maxPixels);
 }
 
-TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
-  switch (DetectPictureFormat(data, size)) {
+TPictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  switch (detectPictureFormat(data, size)) {
     case pfJpeg:
-      return ReadJpegSize(data, size, maxPixels);
+      return readJpegSize(data, size, maxPixels);
     case pfGif:
-      return ReadGifSize(data, size, maxPixels);
+      return readGifSize(data, size, maxPixels);
     case pfUnknown:
       throw EInvalidGraphic("Unknown picture format");
     default:
       break;
   }
-  const TBitmap32 b = DecodePicture(data, size, maxPixels);
-  return {b.Width(), b.Height()};
+  const TBitmap32 b = decodePicture(data, size, maxPixels);
+  return {b.width(), b.height()};
 }
 
-void CheckPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
+void checkPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
   if (width <= 0 || height <= 0) throw EInvalidGraphic(std::string(format) + " image has zero size");
   const bool beyondAnyPuzzle = width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxPicturePixels;
   if (beyondAnyPuzzle || width * height > maxPixels)

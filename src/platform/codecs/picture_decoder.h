@@ -20,38 +20,38 @@ class EInvalidGraphic : public Exception {
 constexpr int64_t kMaxPicturePixels = int64_t(8192) * 8192;
 
 struct TPictureSize {
-  int32_t Width = 0;
-  int32_t Height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   constexpr bool operator==(const TPictureSize&) const = default;
 };
 
 enum TPictureFormat { pfUnknown, pfJpeg, pfGif, pfBmp, pfIco, pfPng };
 
 // By the magic bytes at the start; pfUnknown when none matches.
-TPictureFormat DetectPictureFormat(const uint8_t* data, size_t size);
+TPictureFormat detectPictureFormat(const uint8_t* data, size_t size);
 
 // Decodes by the detected format; an unknown one raises "Unknown picture format".
 // Every decoder takes maxPixels, a pixel cap below kMaxPicturePixels for callers that must keep
 // memory small (the fuzzers); kMaxPicturePixels and the side limit kMaxBitmapSide hold whatever
 // it says.
-TBitmap32 DecodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+TBitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // Pictures up to this many pixels are decoded whole wherever they are cut, as they always were;
 // larger JPEG pictures are decoded at a reduced scale that still covers what the cut needs.
 constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
 
-// DecodePicture for a picture of Size (its ReadPictureSize) that is to be stretched to at most
+// DecodePicture for a picture of shape (its ReadPictureSize) that is to be stretched to at most
 // Need: a JPEG of more than kWholeDecodePixels at the smallest libjpeg scale that still has
 // Need's width and height, such a GIF resampled to the smallest size of its shape that covers
 // Need, any other picture whole.
-TBitmap32 DecodePictureCovering(const uint8_t* data, size_t size, TPictureSize Size, TPictureSize Need,
+TBitmap32 decodePictureCovering(const uint8_t* data, size_t size, TPictureSize shape, TPictureSize need,
                                 int64_t maxPixels = kMaxPicturePixels);
 
 // The size DecodePicture gives, with its errors for a damaged or oversized header. JPEG and GIF
 // are read from their headers alone, taking no pixel memory; the other formats are decoded.
-TPictureSize ReadPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+TPictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // The size check every decoder makes before it allocates: raises "<format> image has zero size"
 // or "<format> image too large: W x H pixels" (with ", more than a puzzle can use (64
 // megapixels)" past kMaxPicturePixels or kMaxBitmapSide).
-void CheckPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format);
+void checkPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format);

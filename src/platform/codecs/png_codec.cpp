@@ -21,67 +21,67 @@ static_assert(std::endian::native == std::endian::little, "BGRA bytes are read a
 namespace {
 
 struct TPngState {
-  char Message[256] = "";
-  bool Truncated = false;  // the reader ran out of bytes
-  bool TooLarge = false;   // libpng refused the size against the user limits
-  std::vector<png_bytep> Rows;
+  char message[256] = "";
+  bool truncated = false;  // the reader ran out of bytes
+  bool tooLarge = false;   // libpng refused the size against the user limits
+  std::vector<png_bytep> rows;
   // reading
-  const uint8_t* Data = nullptr;
-  size_t Size = 0;
-  size_t Pos = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  size_t pos = 0;
   // writing
-  uint8_t* Buf = nullptr;
-  size_t Cap = 0;
-  size_t Used = 0;
+  uint8_t* buf = nullptr;
+  size_t cap = 0;
+  size_t used = 0;
 
-  ~TPngState() { std::free(Buf); }
-  std::string Error(const char* prefix) const {
-    if (Truncated) return "PNG data truncated";
-    if (TooLarge) return "PNG image too large";
-    return std::string(prefix) + Message;
+  ~TPngState() { std::free(buf); }
+  std::string error(const char* prefix) const {
+    if (truncated) return "PNG data truncated";
+    if (tooLarge) return "PNG image too large";
+    return std::string(prefix) + message;
   }
 };
 
-void PngError(png_structp png, png_const_charp message) {
+void pngError(png_structp png, png_const_charp message) {
   auto* s = static_cast<TPngState*>(png_get_error_ptr(png));
-  std::snprintf(s->Message, sizeof s->Message, "%s", message);
+  std::snprintf(s->message, sizeof s->message, "%s", message);
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp png, png_const_charp message) {
+void pngWarning(png_structp png, png_const_charp message) {
   auto* s = static_cast<TPngState*>(png_get_error_ptr(png));
-  if (std::strstr(message, "exceeds user limit")) s->TooLarge = true;
+  if (std::strstr(message, "exceeds user limit")) s->tooLarge = true;
 }
 
-void PngRead(png_structp png, png_bytep out, size_t n) {
+void pngRead(png_structp png, png_bytep out, size_t n) {
   auto* s = static_cast<TPngState*>(png_get_io_ptr(png));
-  if (n > s->Size - s->Pos) {
-    s->Truncated = true;
+  if (n > s->size - s->pos) {
+    s->truncated = true;
     png_error(png, "data truncated");
   }
-  std::memcpy(out, s->Data + s->Pos, n);
-  s->Pos += n;
+  std::memcpy(out, s->data + s->pos, n);
+  s->pos += n;
 }
 
-void PngWrite(png_structp png, png_bytep p, size_t n) {
+void pngWrite(png_structp png, png_bytep p, size_t n) {
   auto* s = static_cast<TPngState*>(png_get_io_ptr(png));
-  if (n > s->Cap - s->Used) {
-    size_t cap = s->Cap ? s->Cap * 2 : 64 * 1024;
-    while (cap - s->Used < n) cap *= 2;
-    auto* buf = static_cast<uint8_t*>(std::realloc(s->Buf, cap));
+  if (n > s->cap - s->used) {
+    size_t cap = s->cap ? s->cap * 2 : 64 * 1024;
+    while (cap - s->used < n) cap *= 2;
+    auto* buf = static_cast<uint8_t*>(std::realloc(s->buf, cap));
     if (!buf) png_error(png, "out of memory");
-    s->Buf = buf;
-    s->Cap = cap;
+    s->buf = buf;
+    s->cap = cap;
   }
-  std::memcpy(s->Buf + s->Used, p, n);
-  s->Used += n;
+  std::memcpy(s->buf + s->used, p, n);
+  s->used += n;
 }
 
-void PngFlush(png_structp) {}
+void pngFlush(png_structp) {}
 
-bool ReadSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels, TBitmap32& out) {
+bool readSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels, TBitmap32& out) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_read_fn(png, &s, PngRead);
+  png_set_read_fn(png, &s, pngRead);
   png_set_user_limits(png, kMaxBitmapSide, kMaxBitmapSide);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
   // Mutated chunks reach the decoder instead of failing their checksums.
@@ -92,7 +92,7 @@ bool ReadSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels,
   png_uint_32 w = 0, h = 0;
   int depth = 0, color = 0;
   png_get_IHDR(png, info, &w, &h, &depth, &color, nullptr, nullptr, nullptr);
-  CheckPictureSize(w, h, maxPixels, "PNG");
+  checkPictureSize(w, h, maxPixels, "PNG");
   const bool gray = color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA;
   if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
   if (gray && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -104,70 +104,70 @@ bool ReadSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels,
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(w) * 4) png_error(png, "unexpected row layout");
-  out.SetSize(int32_t(w), int32_t(h));
-  s.Rows.resize(h);
-  for (png_uint_32 y = 0; y < h; ++y) s.Rows[y] = reinterpret_cast<png_bytep>(out.ScanLine(int32_t(y)));
-  png_read_image(png, s.Rows.data());
+  out.setSize(int32_t(w), int32_t(h));
+  s.rows.resize(h);
+  for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = reinterpret_cast<png_bytep>(out.scanLine(int32_t(y)));
+  png_read_image(png, s.rows.data());
   png_read_end(png, nullptr);
   return true;
 }
 
-bool WriteSteps(png_structp png, png_infop info, TPngState& s, const TBitmap32& bmp, bool opaque) {
+bool writeSteps(png_structp png, png_infop info, TPngState& s, const TBitmap32& bmp, bool opaque) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &s, PngWrite, PngFlush);
-  png_set_IHDR(png, info, png_uint_32(bmp.Width()), png_uint_32(bmp.Height()), 8,
+  png_set_write_fn(png, &s, pngWrite, pngFlush);
+  png_set_IHDR(png, info, png_uint_32(bmp.width()), png_uint_32(bmp.height()), 8,
                opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_set_bgr(png);
   if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the alpha byte of each pixel
-  png_write_image(png, s.Rows.data());
+  png_write_image(png, s.rows.data());
   png_write_end(png, nullptr);
   return true;
 }
 
 }  // namespace
 
-TBitmap32 DecodePng(const uint8_t* data, size_t size, int64_t maxPixels) {
+TBitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels) {
   TPngState s;
-  s.Data = data;
-  s.Size = data ? size : 0;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, PngError, PngWarning);
+  s.data = data;
+  s.size = data ? size : 0;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
   if (!png) throw EInvalidGraphic("PNG decoder could not start");
   png_infop info = png_create_info_struct(png);
   struct TGuard {
-    png_structp& P;
-    png_infop& I;
-    ~TGuard() { png_destroy_read_struct(&P, I ? &I : nullptr, nullptr); }
+    png_structp& p;
+    png_infop& i;
+    ~TGuard() { png_destroy_read_struct(&p, i ? &i : nullptr, nullptr); }
   } guard{png, info};
   if (!info) throw EInvalidGraphic("PNG decoder could not start");
   TBitmap32 out;
-  if (!ReadSteps(png, info, s, maxPixels, out)) throw EInvalidGraphic(s.Error("Invalid PNG: "));
+  if (!readSteps(png, info, s, maxPixels, out)) throw EInvalidGraphic(s.error("Invalid PNG: "));
   return out;
 }
 
-std::vector<uint8_t> EncodePng(const TBitmap32& bmp) {
-  if (bmp.Empty()) throw EInvalidGraphic("PNG cannot hold an empty picture");
+std::vector<uint8_t> encodePng(const TBitmap32& bmp) {
+  if (bmp.empty()) throw EInvalidGraphic("PNG cannot hold an empty picture");
   TPngState s;
-  s.Rows.resize(size_t(bmp.Height()));
+  s.rows.resize(size_t(bmp.height()));
   bool opaque = true;
-  for (int32_t y = 0; y < bmp.Height(); ++y) {
-    const TColor32* row = bmp.ScanLine(y);
+  for (int32_t y = 0; y < bmp.height(); ++y) {
+    const TColor32* row = bmp.scanLine(y);
     // libpng only reads the rows; its prototype is not const.
-    s.Rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<TColor32*>(row));
+    s.rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<TColor32*>(row));
     TColor32 all = 0xFF000000u;
-    for (int32_t x = 0; x < bmp.Width(); ++x) all &= row[x];
+    for (int32_t x = 0; x < bmp.width(); ++x) all &= row[x];
     opaque = opaque && (all >> 24) == 0xFF;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, PngError, PngWarning);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
   if (!png) throw EInvalidGraphic("PNG encoder could not start");
   png_infop info = png_create_info_struct(png);
   struct TGuard {
-    png_structp& P;
-    png_infop& I;
-    ~TGuard() { png_destroy_write_struct(&P, I ? &I : nullptr); }
+    png_structp& p;
+    png_infop& i;
+    ~TGuard() { png_destroy_write_struct(&p, i ? &i : nullptr); }
   } guard{png, info};
   if (!info) throw EInvalidGraphic("PNG encoder could not start");
-  if (!WriteSteps(png, info, s, bmp, opaque)) throw EInvalidGraphic(s.Error("PNG encoding failed: "));
-  return std::vector<uint8_t>(s.Buf, s.Buf + s.Used);
+  if (!writeSteps(png, info, s, bmp, opaque)) throw EInvalidGraphic(s.error("PNG encoding failed: "));
+  return std::vector<uint8_t>(s.buf, s.buf + s.used);
 }

@@ -13,29 +13,29 @@
 // 32-bit ARGB colour, alpha in the top byte.
 using TColor32 = uint32_t;
 
-constexpr TColor32 Color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+constexpr TColor32 color32(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
   return (TColor32(a) << 24) | (TColor32(r) << 16) | (TColor32(g) << 8) | TColor32(b);
 }
-constexpr uint8_t AlphaOf(TColor32 c) { return uint8_t(c >> 24); }
-constexpr uint8_t RedOf(TColor32 c) { return uint8_t(c >> 16); }
-constexpr uint8_t GreenOf(TColor32 c) { return uint8_t(c >> 8); }
-constexpr uint8_t BlueOf(TColor32 c) { return uint8_t(c); }
+constexpr uint8_t alphaOf(TColor32 c) { return uint8_t(c >> 24); }
+constexpr uint8_t redOf(TColor32 c) { return uint8_t(c >> 16); }
+constexpr uint8_t greenOf(TColor32 c) { return uint8_t(c >> 8); }
+constexpr uint8_t blueOf(TColor32 c) { return uint8_t(c); }
 
 constexpr TColor32 clBlack32 = 0xFF000000;
 constexpr TColor32 clWhite32 = 0xFFFFFFFF;
 constexpr TColor32 clTransparent32 = 0x00000000;
 
 // round(a * b / 255) exactly: the product never lies on a tie.
-constexpr uint32_t MulDiv255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
+constexpr uint32_t mulDiv255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
 
 // Source-over by the source alpha; the destination keeps its own alpha unless the source alpha
 // is 0 (destination unchanged) or 255 (source copied).
-TColor32 BlendReg(TColor32 f, TColor32 b);
+TColor32 blendReg(TColor32 f, TColor32 b);
 // Source-over compositing; the result alpha is a + b * (255 - a) / 255.
-TColor32 MergeReg(TColor32 f, TColor32 b);
+TColor32 mergeReg(TColor32 f, TColor32 b);
 // The source alpha scaled by a master alpha first.
-TColor32 BlendRegEx(TColor32 f, TColor32 b, uint32_t master);
-TColor32 MergeRegEx(TColor32 f, TColor32 b, uint32_t master);
+TColor32 blendRegEx(TColor32 f, TColor32 b, uint32_t master);
+TColor32 mergeRegEx(TColor32 f, TColor32 b, uint32_t master);
 
 enum TDrawMode { dmOpaque, dmBlend };
 enum TCombineMode { cmBlend, cmMerge };
@@ -47,23 +47,23 @@ class TPixelBuffer {
   TPixelBuffer() = default;
   explicit TPixelBuffer(size_t n);  // n zero pixels
   TPixelBuffer(const TPixelBuffer& o);
-  TPixelBuffer(TPixelBuffer&& o) noexcept : FData(std::exchange(o.FData, nullptr)), FSize(std::exchange(o.FSize, 0)) {}
+  TPixelBuffer(TPixelBuffer&& o) noexcept : m_data(std::exchange(o.m_data, nullptr)), m_size(std::exchange(o.m_size, 0)) {}
   TPixelBuffer& operator=(const TPixelBuffer& o);
   TPixelBuffer& operator=(TPixelBuffer&& o) noexcept;
-  ~TPixelBuffer() { std::free(FData); }
+  ~TPixelBuffer() { std::free(m_data); }
 
-  TColor32* data() { return FData; }
-  const TColor32* data() const { return FData; }
-  size_t size() const { return FSize; }
-  TColor32* begin() { return FData; }
-  TColor32* end() { return FData + FSize; }
-  TColor32& operator[](size_t i) { return FData[i]; }
-  const TColor32& operator[](size_t i) const { return FData[i]; }
+  TColor32* data() { return m_data; }
+  const TColor32* data() const { return m_data; }
+  size_t size() const { return m_size; }
+  TColor32* begin() { return m_data; }
+  TColor32* end() { return m_data + m_size; }
+  TColor32& operator[](size_t i) { return m_data[i]; }
+  const TColor32& operator[](size_t i) const { return m_data[i]; }
   bool operator==(const TPixelBuffer& o) const;
 
  private:
-  TColor32* FData = nullptr;
-  size_t FSize = 0;
+  TColor32* m_data = nullptr;
+  size_t m_size = 0;
 };
 
 // A bitmap of 32-bit pixels, row-major, top row first. Pixel memory is contiguous so a toolkit
@@ -73,75 +73,75 @@ class TBitmap32 : public TObject {
   TBitmap32() = default;
   TBitmap32(int32_t width, int32_t height, TColor32 fill = 0);
 
-  void SetSize(int32_t width, int32_t height);  // new pixels are 0; old contents are not kept
-  int32_t Width() const { return FWidth; }
-  int32_t Height() const { return FHeight; }
-  bool Empty() const { return FWidth == 0 || FHeight == 0; }
-  TRect BoundsRect() const { return Rect(0, 0, FWidth, FHeight); }
-  TColor32* Bits() { return FBits.data(); }
-  const TColor32* Bits() const { return FBits.data(); }
-  TColor32* ScanLine(int32_t y) { return FBits.data() + size_t(y) * size_t(FWidth); }
-  const TColor32* ScanLine(int32_t y) const { return FBits.data() + size_t(y) * size_t(FWidth); }
-  TColor32 Pixel(int32_t x, int32_t y) const { return FBits[size_t(y) * size_t(FWidth) + size_t(x)]; }
-  void SetPixel(int32_t x, int32_t y, TColor32 c) { FBits[size_t(y) * size_t(FWidth) + size_t(x)] = c; }
+  void setSize(int32_t width, int32_t height);  // new pixels are 0; old contents are not kept
+  int32_t width() const { return m_width; }
+  int32_t height() const { return m_height; }
+  bool empty() const { return m_width == 0 || m_height == 0; }
+  TRect boundsRect() const { return TRect{0, 0, m_width, m_height}; }
+  TColor32* bits() { return m_bits.data(); }
+  const TColor32* bits() const { return m_bits.data(); }
+  TColor32* scanLine(int32_t y) { return m_bits.data() + size_t(y) * size_t(m_width); }
+  const TColor32* scanLine(int32_t y) const { return m_bits.data() + size_t(y) * size_t(m_width); }
+  TColor32 pixel(int32_t x, int32_t y) const { return m_bits[size_t(y) * size_t(m_width) + size_t(x)]; }
+  void setPixel(int32_t x, int32_t y, TColor32 c) { m_bits[size_t(y) * size_t(m_width) + size_t(x)] = c; }
   // Out-of-range reads give 0 and writes do nothing.
-  TColor32 PixelS(int32_t x, int32_t y) const;
-  void SetPixelS(int32_t x, int32_t y, TColor32 c);
+  TColor32 pixelS(int32_t x, int32_t y) const;
+  void setPixelS(int32_t x, int32_t y, TColor32 c);
 
-  TDrawMode DrawMode() const { return FDrawMode; }
-  void SetDrawMode(TDrawMode m) { FDrawMode = m; }
-  TCombineMode CombineMode() const { return FCombineMode; }
-  void SetCombineMode(TCombineMode m) { FCombineMode = m; }
-  uint8_t MasterAlpha() const { return FMasterAlpha; }
-  void SetMasterAlpha(uint8_t a) { FMasterAlpha = a; }
+  TDrawMode drawMode() const { return m_drawMode; }
+  void setDrawMode(TDrawMode m) { m_drawMode = m; }
+  TCombineMode combineMode() const { return m_combineMode; }
+  void setCombineMode(TCombineMode m) { m_combineMode = m; }
+  uint8_t masterAlpha() const { return m_masterAlpha; }
+  void setMasterAlpha(uint8_t a) { m_masterAlpha = a; }
 
-  void Clear(TColor32 c = 0);
+  void clear(TColor32 c = 0);
   // Writes the colour (no combining) into [l, r) x [t, b), clipped.
-  void FillRect(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
+  void fillRect(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
   // Combines the colour by the combine mode into [l, r) x [t, b), clipped.
-  void FillRectT(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
+  void fillRectT(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
   // One-pixel outline of [l, r) x [t, b), written, clipped.
-  void FrameRect(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
+  void frameRect(int32_t l, int32_t t, int32_t r, int32_t b, TColor32 c);
   // Lines with both end points inclusive, clipped. The S forms write the colour; the T forms
   // combine it by the combine mode.
-  void HorzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 c);
-  void VertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 c);
-  void HorzLineT(int32_t x1, int32_t y, int32_t x2, TColor32 c);
-  void VertLineT(int32_t x, int32_t y1, int32_t y2, TColor32 c);
+  void horzLineS(int32_t x1, int32_t y, int32_t x2, TColor32 c);
+  void vertLineS(int32_t x, int32_t y1, int32_t y2, TColor32 c);
+  void horzLineT(int32_t x1, int32_t y, int32_t x2, TColor32 c);
+  void vertLineT(int32_t x, int32_t y1, int32_t y2, TColor32 c);
 
   // Draws src's rectangle srcRect with its top-left at (dstX, dstY) by src's draw mode, combine
   // mode and master alpha; clipped on both sides.
-  void Draw(int32_t dstX, int32_t dstY, const TRect& srcRect, const TBitmap32& src);
-  void Draw(int32_t dstX, int32_t dstY, const TBitmap32& src) { Draw(dstX, dstY, src.BoundsRect(), src); }
+  void draw(int32_t dstX, int32_t dstY, const TRect& srcRect, const TBitmap32& src);
+  void draw(int32_t dstX, int32_t dstY, const TBitmap32& src) { draw(dstX, dstY, src.boundsRect(), src); }
   // Draws this bitmap onto dst at (x, y).
-  void DrawTo(TBitmap32& dst, int32_t x, int32_t y) const { dst.Draw(x, y, *this); }
+  void drawTo(TBitmap32& dst, int32_t x, int32_t y) const { dst.draw(x, y, *this); }
   // Nearest-neighbour stretch of all of src into dstRect (clipped), by src's draw mode.
-  void StretchDraw(const TRect& dstRect, const TBitmap32& src);
+  void stretchDraw(const TRect& dstRect, const TBitmap32& src);
   // This bitmap becomes src resampled to width x height with nearest-neighbour sampling.
-  void StretchFrom(const TBitmap32& src, int32_t width, int32_t height);
+  void stretchFrom(const TBitmap32& src, int32_t width, int32_t height);
   // Copies src's rectangle into a new bitmap; parts outside src are 0.
-  TBitmap32 Crop(const TRect& r) const;
+  TBitmap32 crop(const TRect& r) const;
 
   // Quarter turns clockwise: a pixel at (x, y) of a w x h image goes to (h - 1 - y, x).
-  void Rotate90();
-  void Rotate180();
-  void Rotate270();
+  void rotate90();
+  void rotate180();
+  void rotate270();
 
   bool operator==(const TBitmap32& o) const {
-    return FWidth == o.FWidth && FHeight == o.FHeight && FBits == o.FBits;
+    return m_width == o.m_width && m_height == o.m_height && m_bits == o.m_bits;
   }
 
  private:
   // StretchDraw with the draw mode given: opaque copies, otherwise src's combine mode.
-  void StretchRect(const TRect& dstRect, const TBitmap32& src, bool opaque);
+  void stretchRect(const TRect& dstRect, const TBitmap32& src, bool opaque);
 
-  int32_t FWidth = 0;
-  int32_t FHeight = 0;
+  int32_t m_width = 0;
+  int32_t m_height = 0;
   using TPixels = TPixelBuffer;
-  TPixels FBits;
-  TDrawMode FDrawMode = dmOpaque;
-  TCombineMode FCombineMode = cmBlend;
-  uint8_t FMasterAlpha = 255;
+  TPixels m_bits;
+  TDrawMode m_drawMode = dmOpaque;
+  TCombineMode m_combineMode = cmBlend;
+  uint8_t m_masterAlpha = 255;
 };
 
 // Largest bitmap any decoder or tool will allocate; pictures beyond it are refused.

@@ -5,4 +5,4 @@
 #include <string>
 
 // "hh:mm:ss" with at least two digits each; hours are not limited to two digits.
-std::string FormatClockText(int32_t seconds);
+std::string formatClockText(int32_t seconds);

@@ -7,12 +7,12 @@
 // Base of every error the system raises; the message is the text the player sees.
 class Exception : public std::exception {
  public:
-  explicit Exception(std::string message) : FMessage(std::move(message)) {}
-  const std::string& Message() const { return FMessage; }
-  const char* what() const noexcept override { return FMessage.c_str(); }
+  explicit Exception(std::string message) : m_message(std::move(message)) {}
+  const std::string& message() const { return m_message; }
+  const char* what() const noexcept override { return m_message.c_str(); }
 
  private:
-  std::string FMessage;
+  std::string m_message;
 };
 
 // Stream errors: reading past the end, failing to write, failing to open or create a file.

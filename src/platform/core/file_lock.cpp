@@ -13,21 +13,21 @@
 #include "platform/core/files.h"
 
 TFileLock::TFileLock(const std::string& fileName, int timeoutMs) {
-  const std::string target = ResolveLinks(fileName);
-  FLockName = ExtractFilePath(target) + HiddenPrefix(ExtractFileName(target), 5) + ".lock";
+  const std::string target = resolveLinks(fileName);
+  m_lockName = extractFilePath(target) + hiddenPrefix(extractFileName(target), 5) + ".lock";
   auto failed = [&](const std::string& reason) {
-    if (FHandle >= 0) ::close(FHandle);
+    if (m_handle >= 0) ::close(m_handle);
     throw EFCreateError("Cannot lock file \"" + fileName + "\". " + reason);
   };
   // O_NOFOLLOW: a link planted under the lock's name is not followed to create a file elsewhere.
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  FHandle = ::open(FLockName.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-  if (FHandle < 0 && (errno == EACCES || errno == EROFS)) FHandle = ::open(FLockName.c_str(), O_RDONLY | kFlags);
-  if (FHandle < 0) failed(std::strerror(errno));
+  m_handle = ::open(m_lockName.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+  if (m_handle < 0 && (errno == EACCES || errno == EROFS)) m_handle = ::open(m_lockName.c_str(), O_RDONLY | kFlags);
+  if (m_handle < 0) failed(std::strerror(errno));
   struct stat st {};
-  if (::fstat(FHandle, &st) != 0 || !S_ISREG(st.st_mode)) failed("Its lock file is not a regular file");
+  if (::fstat(m_handle, &st) != 0 || !S_ISREG(st.st_mode)) failed("Its lock file is not a regular file");
   for (int waited = 0;; waited += 10) {
-    if (::flock(FHandle, LOCK_EX | LOCK_NB) == 0) return;
+    if (::flock(m_handle, LOCK_EX | LOCK_NB) == 0) return;
     if (errno != EWOULDBLOCK && errno != EINTR) failed(std::strerror(errno));
     if (waited >= timeoutMs) failed("Another program holds it");
     ::usleep(10000);
@@ -35,5 +35,5 @@ TFileLock::TFileLock(const std::string& fileName, int timeoutMs) {
 }
 
 TFileLock::~TFileLock() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (m_handle >= 0) ::close(m_handle);
 }

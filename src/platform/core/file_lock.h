@@ -14,9 +14,9 @@ class TFileLock {
   ~TFileLock();
   TFileLock(const TFileLock&) = delete;
   TFileLock& operator=(const TFileLock&) = delete;
-  const std::string& LockFileName() const { return FLockName; }
+  const std::string& lockFileName() const { return m_lockName; }
 
  private:
-  int FHandle = -1;
-  std::string FLockName;
+  int m_handle = -1;
+  std::string m_lockName;
 };

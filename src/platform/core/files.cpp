@@ -25,19 +25,19 @@ constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on symlinks in on
 constexpr size_t kTempSuffix = 7;  // ".XXXXXX"
 constexpr long kPipeFsMagic = 0x50495045;
 
-std::string Reason() { return std::strerror(errno); }
+std::string reason() { return std::strerror(errno); }
 
-[[noreturn]] void CreateFailed(const std::string& fileName, const std::string& reason) {
+[[noreturn]] void createFailed(const std::string& fileName, const std::string& reason) {
   throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
 }
 
-[[noreturn]] void WriteFailed(const std::string& fileName, const std::string& reason) {
+[[noreturn]] void writeFailed(const std::string& fileName, const std::string& reason) {
   throw EWriteError("Cannot write file \"" + fileName + "\". " + reason);
 }
 
 // The process's umask, read without changing it (umask(2) can only be read by setting it, which
 // would race with other threads creating files).
-mode_t ProcessUmask() {
+mode_t processUmask() {
   std::ifstream status("/proc/self/status");
   std::string line;
   while (std::getline(status, line))
@@ -45,7 +45,7 @@ mode_t ProcessUmask() {
   return 022;
 }
 
-bool WriteAll(int fd, const void* data, size_t size) {
+bool writeAll(int fd, const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   size_t done = 0;
   while (done < size) {
@@ -60,10 +60,10 @@ bool WriteAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether the rest of a directory entry after the prefix is ".XXXXXX" as mkstemp fills it.
-bool IsTempSuffix(const char* rest) {
+bool isTempSuffix(const char* rest) {
   if (rest[0] != '.') return false;
   for (size_t i = 1; i < kTempSuffix; ++i) {
     const char c = rest[i];
@@ -75,18 +75,18 @@ bool IsTempSuffix(const char* rest) {
 // Removes the temporary files a killed writer of this target left behind. A writer at work holds
 // an exclusive lock on its temporary file for as long as the name exists, so a file that can be
 // locked here, and still is the file under that name, has no writer any more.
-void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix) {
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* e = ::readdir(dir)) {
-    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !IsTempSuffix(e->d_name + prefix.size()))
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !isTempSuffix(e->d_name + prefix.size()))
       continue;
     const std::string path = folder + e->d_name;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat held {}, named {};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && SameInode(held, named))
+        ::lstat(path.c_str(), &named) == 0 && sameInode(held, named))
       ::unlink(path.c_str());
     ::close(fd);
   }
@@ -94,7 +94,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& prefix
 }
 
 // A new temporary file beside the target, locked, or -1 with errno set.
-int CreateTemporary(const std::string& folder, const std::string& prefix, std::string& tmp) {
+int createTemporary(const std::string& folder, const std::string& prefix, std::string& tmp) {
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::string pattern = folder + prefix + ".XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
@@ -103,7 +103,7 @@ int CreateTemporary(const std::string& folder, const std::string& prefix, std::s
     // then the name is gone and another is drawn.
     struct stat held {}, named {};
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
-        SameInode(held, named)) {
+        sameInode(held, named)) {
       tmp = pattern;
       return fd;
     }
@@ -113,14 +113,14 @@ int CreateTemporary(const std::string& folder, const std::string& prefix, std::s
   return -1;
 }
 
-void SyncFolder(const std::string& folder) {
+void syncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);  // the rename itself reaches the disk; a failure here loses nothing already there
   ::close(fd);
 }
 
-const char* KindOf(mode_t mode) {
+const char* kindOf(mode_t mode) {
   if (S_ISDIR(mode)) return "Is a directory";
   if (S_ISBLK(mode)) return "It is a block device, not a regular file";
   if (S_ISSOCK(mode)) return "It is a socket, not a regular file";
@@ -131,32 +131,32 @@ const char* KindOf(mode_t mode) {
 
 // A character device or FIFO the user named as the output: written to in place. O_NONBLOCK makes
 // a FIFO without a reader an error at once rather than a wait.
-void WriteThrough(const std::string& fileName, const std::string& target, const void* data, size_t size) {
+void writeThrough(const std::string& fileName, const std::string& target, const void* data, size_t size) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) CreateFailed(fileName, errno == ENXIO ? std::string("Nothing is reading from it") : Reason());
+  if (fd < 0) createFailed(fileName, errno == ENXIO ? std::string("Nothing is reading from it") : reason());
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode))) {
     ::close(fd);
-    CreateFailed(fileName, KindOf(st.st_mode));
+    createFailed(fileName, kindOf(st.st_mode));
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (!WriteAll(fd, data, size)) {
-    const std::string reason = Reason();
+  if (!writeAll(fd, data, size)) {
+    const std::string why = reason();
     ::close(fd);
-    WriteFailed(fileName, reason);
+    writeFailed(fileName, why);
   }
-  if (::close(fd) != 0 && errno != EINTR) WriteFailed(fileName, Reason());
+  if (::close(fd) != 0 && errno != EINTR) writeFailed(fileName, reason());
 }
 
 }  // namespace
 
-std::string HiddenPrefix(const std::string& name, size_t suffixLength) {
+std::string hiddenPrefix(const std::string& name, size_t suffixLength) {
   const size_t room = NAME_MAX > suffixLength + 2 ? NAME_MAX - suffixLength - 1 : 1;
   return "." + name.substr(0, room);
 }
 
-std::string ResolveLinks(const std::string& fileName) {
+std::string resolveLinks(const std::string& fileName) {
   std::string path = fileName;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
@@ -165,73 +165,73 @@ std::string ResolveLinks(const std::string& fileName) {
     const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
     if (n <= 0) return path;
     const std::string link(buf.data(), static_cast<size_t>(n));
-    path = link[0] == '/' ? link : ExtractFilePath(path) + link;
+    path = link[0] == '/' ? link : extractFilePath(path) + link;
   }
-  CreateFailed(fileName, std::strerror(ELOOP));
+  createFailed(fileName, std::strerror(ELOOP));
 }
 
-void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode,
+void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode,
                      TSpecialTarget special) {
-  if (fileName.empty()) CreateFailed(fileName, std::strerror(ENOENT));
+  if (fileName.empty()) createFailed(fileName, std::strerror(ENOENT));
   struct stat old {};
   // The kernel follows the links (also /proc's, such as /dev/stdout, whose text is no path).
   const bool exists = ::stat(fileName.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
     if (special == stWriteThrough && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
-      return WriteThrough(fileName, fileName, data, size);
-    CreateFailed(fileName, KindOf(old.st_mode));
+      return writeThrough(fileName, fileName, data, size);
+    createFailed(fileName, kindOf(old.st_mode));
   }
-  const std::string target = ResolveLinks(fileName);
+  const std::string target = resolveLinks(fileName);
   if (exists && (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)))
-    CreateFailed(fileName, "It cannot be replaced through its links");
+    createFailed(fileName, "It cannot be replaced through its links");
   // Replacing a file is refused where writing into it would be: root may, others only their own
   // or writable files.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) CreateFailed(fileName, Reason());
+  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) createFailed(fileName, reason());
 
-  const std::string folder = ExtractFilePath(target);
-  const std::string prefix = HiddenPrefix(ExtractFileName(target), kTempSuffix);
-  RemoveStaleTemporaries(folder, prefix);
+  const std::string folder = extractFilePath(target);
+  const std::string prefix = hiddenPrefix(extractFileName(target), kTempSuffix);
+  removeStaleTemporaries(folder, prefix);
   std::string tmp;
-  const int fd = CreateTemporary(folder, prefix, tmp);
-  if (fd < 0) CreateFailed(fileName, Reason());
+  const int fd = createTemporary(folder, prefix, tmp);
+  if (fd < 0) createFailed(fileName, reason());
   auto fail = [&](const std::string& reason) {
     ::unlink(tmp.c_str());
     ::close(fd);
-    WriteFailed(fileName, reason);
+    writeFailed(fileName, reason);
   };
-  if (!WriteAll(fd, data, size)) fail(Reason());
+  if (!writeAll(fd, data, size)) fail(reason());
   if (exists) {
     // Owner first: changing it clears set-id bits, which the mode then puts back. Without the
     // right to give a file away the group alone may still be kept.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(Reason());
-  } else if (::fchmod(fd, static_cast<mode_t>(mode) & 07777 & ~ProcessUmask()) != 0) {
-    fail(Reason());
+    if (::fchmod(fd, old.st_mode & 07777) != 0) fail(reason());
+  } else if (::fchmod(fd, static_cast<mode_t>(mode) & 07777 & ~processUmask()) != 0) {
+    fail(reason());
   }
-  if (::fsync(fd) != 0) fail(Reason());
+  if (::fsync(fd) != 0) fail(reason());
   // What the name is may have changed while the data was written; a folder or device that took
   // its place is not replaced either.
   struct stat now {};
   if (::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
     ::unlink(tmp.c_str());
     ::close(fd);
-    CreateFailed(fileName, KindOf(now.st_mode));
+    createFailed(fileName, kindOf(now.st_mode));
   }
   // The lock is held until the name is gone, so no cleaner takes the file for stale.
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(Reason());
-  if (::close(fd) != 0 && errno != EINTR) WriteFailed(fileName, Reason());
-  SyncFolder(folder);
+  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(reason());
+  if (::close(fd) != 0 && errno != EINTR) writeFailed(fileName, reason());
+  syncFolder(folder);
 }
 
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize) {
+std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + Reason());
+  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason());
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + Reason());
+  if (::fstat(fd, &st) != 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason());
   bool stream = S_ISSOCK(st.st_mode);
   if (S_ISFIFO(st.st_mode)) {
     // A pipe (standard input as /dev/stdin) has a writer and ends; a FIFO in the file system
@@ -240,7 +240,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize
     stream = ::fstatfs(fd, &fs) == 0 && fs.f_type == kPipeFsMagic;
   }
   if (!S_ISREG(st.st_mode) && !stream)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + KindOf(st.st_mode));
+    throw EFOpenError("Cannot open file \"" + fileName + "\". " + kindOf(st.st_mode));
   if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxSize)
     throw EReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
   const int flags = ::fcntl(fd, F_GETFL);
@@ -253,7 +253,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize
   for (;;) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReadError("Cannot read file \"" + fileName + "\". " + Reason());
+    if (n < 0) throw EReadError("Cannot read file \"" + fileName + "\". " + reason());
     if (n == 0) break;
     if (data.size() + static_cast<size_t>(n) > maxSize)
       throw EReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
@@ -262,27 +262,27 @@ std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize
   return data;
 }
 
-bool FileExists(const std::string& fileName) {
+bool fileExists(const std::string& fileName) {
   struct stat st {};
   return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool PathExists(const std::string& fileName) {
+bool pathExists(const std::string& fileName) {
   struct stat st {};
   return ::stat(fileName.c_str(), &st) == 0;
 }
 
-std::string ExtractFilePath(const std::string& fileName) {
+std::string extractFilePath(const std::string& fileName) {
   const auto slash = fileName.find_last_of('/');
   return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
 }
 
-std::string ExtractFileName(const std::string& fileName) {
+std::string extractFileName(const std::string& fileName) {
   const auto slash = fileName.find_last_of('/');
   return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
 }
 
-std::string ExecutablePath() {
+std::string executablePath() {
   std::vector<char> buf(4096);
   const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
   if (n <= 0) return std::string();
@@ -290,7 +290,7 @@ std::string ExecutablePath() {
 }
 
 namespace {
-void AddDataDir(std::vector<std::string>& dirs, std::string dir) {
+void addDataDir(std::vector<std::string>& dirs, std::string dir) {
   if (dir.empty()) return;
   if (dir.back() != '/') dir += '/';
   for (const std::string& d : dirs)
@@ -298,57 +298,57 @@ void AddDataDir(std::vector<std::string>& dirs, std::string dir) {
   dirs.push_back(std::move(dir));
 }
 
-std::string Env(const char* name) {
+std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
 }  // namespace
 
-std::vector<std::string> DataSearchDirs(const std::string& exePath) {
+std::vector<std::string> dataSearchDirs(const std::string& exePath) {
   std::vector<std::string> dirs;
   if (!exePath.empty()) {
-    const std::string exeDir = ExtractFilePath(exePath);
-    AddDataDir(dirs, exeDir);
-    AddDataDir(dirs, exeDir + "../share/jigsaw/");
+    const std::string exeDir = extractFilePath(exePath);
+    addDataDir(dirs, exeDir);
+    addDataDir(dirs, exeDir + "../share/jigsaw/");
   }
-  std::string home = Env("XDG_DATA_HOME");
+  std::string home = env("XDG_DATA_HOME");
   if (home.empty() || home[0] != '/') {
-    const std::string h = Env("HOME");
+    const std::string h = env("HOME");
     home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
   }
-  if (!home.empty()) AddDataDir(dirs, home + "/jigsaw/");
-  std::string list = Env("XDG_DATA_DIRS");
+  if (!home.empty()) addDataDir(dirs, home + "/jigsaw/");
+  std::string list = env("XDG_DATA_DIRS");
   if (list.empty()) list = "/usr/local/share/:/usr/share/";
   size_t start = 0;
   while (start <= list.size()) {
     const size_t colon = std::min(list.find(':', start), list.size());
     const std::string entry = list.substr(start, colon - start);
     if (!entry.empty() && entry[0] == '/')
-      AddDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
+      addDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
     start = colon + 1;
   }
   return dirs;
 }
 
-std::vector<std::string> ModuleSearchDirs(const std::string& exePath) {
+std::vector<std::string> moduleSearchDirs(const std::string& exePath) {
   std::vector<std::string> dirs;
   if (!exePath.empty()) {
-    const std::string exeDir = ExtractFilePath(exePath);
-    AddDataDir(dirs, exeDir);
-    AddDataDir(dirs, exeDir + JIG_MODULE_RELDIR);
+    const std::string exeDir = extractFilePath(exePath);
+    addDataDir(dirs, exeDir);
+    addDataDir(dirs, exeDir + JIG_MODULE_RELDIR);
   }
-  AddDataDir(dirs, JIG_MODULE_DIR);
-  AddDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
+  addDataDir(dirs, JIG_MODULE_DIR);
+  addDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
   return dirs;
 }
 
-std::string FindDataFile(const std::string& name, const std::string& exePath) {
-  for (const std::string& dir : DataSearchDirs(exePath))
-    if (FileExists(dir + name)) return dir + name;
+std::string findDataFile(const std::string& name, const std::string& exePath) {
+  for (const std::string& dir : dataSearchDirs(exePath))
+    if (fileExists(dir + name)) return dir + name;
   return std::string();
 }
 
-bool FileIdentityOf(const std::string& fileName, TFileIdentity& identity) {
+bool fileIdentityOf(const std::string& fileName, TFileIdentity& identity) {
   struct stat st {};
   if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0) return false;
   identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

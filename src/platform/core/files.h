@@ -23,29 +23,29 @@ enum TSpecialTarget : uint8_t {
 // - Temporary files of the same target left by a killed writer are removed first; those of a
 //   writer still at work are not (each writer holds a lock on its own).
 // Throws EFCreateError (the target cannot be created or is refused) or EWriteError.
-void AtomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644,
+void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644,
                      TSpecialTarget special = stRefuse);
 
 // The name a chain of symlinks ends at (the name itself when it is no link, or does not exist).
 // Throws EFCreateError for a loop.
-std::string ResolveLinks(const std::string& fileName);
+std::string resolveLinks(const std::string& fileName);
 // The temporary-file prefix of a file name in its folder, ".NAME" cut short so that
 // ".NAME.XXXXXX" still fits the file-name length limit.
-std::string HiddenPrefix(const std::string& name, size_t suffixLength);
+std::string hiddenPrefix(const std::string& name, size_t suffixLength);
 
 // The whole file; throws EFOpenError or EReadError. maxSize guards against reading a huge file.
 // A regular file is read, and so is a pipe or a socket (standard input given as /dev/stdin),
 // without ever holding more than maxSize bytes. A FIFO in the file system, a device or a folder
 // is refused at once instead of waiting on it.
-std::vector<uint8_t> ReadWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 30);
+std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize = uint64_t(1) << 30);
 
-bool FileExists(const std::string& fileName);
+bool fileExists(const std::string& fileName);
 // Whether the name stands for anything (of any kind), following links.
-bool PathExists(const std::string& fileName);
-std::string ExtractFilePath(const std::string& fileName);  // folder with its trailing '/'
-std::string ExtractFileName(const std::string& fileName);
+bool pathExists(const std::string& fileName);
+std::string extractFilePath(const std::string& fileName);  // folder with its trailing '/'
+std::string extractFileName(const std::string& fileName);
 // The running program's own file (the executable that may carry a package).
-std::string ExecutablePath();
+std::string executablePath();
 
 // Folders where the game's installed data (the template library, the demo, its help) is looked
 // for, in order: the executable's own folder, ../share/jigsaw/ beside it, then jigsaw/ in each
@@ -53,19 +53,19 @@ std::string ExecutablePath();
 // /usr/local/share:/usr/share). Nothing depends on where the build was configured, so an install
 // under any prefix finds its own data first. Each folder ends with '/'; relative XDG entries are
 // ignored, as the XDG rules ask.
-std::vector<std::string> DataSearchDirs(const std::string& exePath);
+std::vector<std::string> dataSearchDirs(const std::string& exePath);
 // Folders a module is looked for in, in order: the executable's own folder (the build tree),
 // the install's module folder relative to the executable, then the module folder of the install
 // the program was built for and that of its Debian package (for a puzzle written to any folder
 // by an installed game).
-std::vector<std::string> ModuleSearchDirs(const std::string& exePath);
+std::vector<std::string> moduleSearchDirs(const std::string& exePath);
 // The first regular file of that name in DataSearchDirs, or empty.
-std::string FindDataFile(const std::string& name, const std::string& exePath);
+std::string findDataFile(const std::string& name, const std::string& exePath);
 // Which file a name stands for, whatever its spelling (links, "./", hard links).
 struct TFileIdentity {
-  uint64_t Device = 0;
-  uint64_t Inode = 0;
+  uint64_t device = 0;
+  uint64_t inode = 0;
   bool operator==(const TFileIdentity&) const = default;
 };
 // Follows links; false when the name does not exist.
-bool FileIdentityOf(const std::string& fileName, TFileIdentity& identity);
+bool fileIdentityOf(const std::string& fileName, TFileIdentity& identity);

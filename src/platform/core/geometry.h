@@ -4,22 +4,21 @@
 #include <cstdint>
 
 struct TPoint {
-  int32_t X = 0;
-  int32_t Y = 0;
+  int32_t x = 0;
+  int32_t y = 0;
   constexpr bool operator==(const TPoint&) const = default;
 };
 
 // Right and bottom are exclusive.
 struct TRect {
-  int32_t Left = 0;
-  int32_t Top = 0;
-  int32_t Right = 0;
-  int32_t Bottom = 0;
-  constexpr int32_t Width() const { return Right - Left; }
-  constexpr int32_t Height() const { return Bottom - Top; }
-  constexpr bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-  constexpr bool Contains(TPoint p) const { return p.X >= Left && p.X < Right && p.Y >= Top && p.Y < Bottom; }
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+  constexpr int32_t width() const { return right - left; }
+  constexpr int32_t height() const { return bottom - top; }
+  constexpr bool isEmpty() const { return right <= left || bottom <= top; }
+  constexpr bool contains(TPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   constexpr bool operator==(const TRect&) const = default;
 };
 
-constexpr TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }

@@ -12,26 +12,26 @@
 
 namespace {
 struct TLoaded {
-  void* Handle = nullptr;
-  std::string Error;
+  void* handle = nullptr;
+  std::string error;
 };
 }  // namespace
 
-void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error) {
-  return LoadModuleEntry(Name, Entry, Error, ModuleSearchDirs(ExecutablePath()));
+void* loadModuleEntry(const std::string& name, const char* entry, std::string& error) {
+  return loadModuleEntry(name, entry, error, moduleSearchDirs(executablePath()));
 }
 
-void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error,
-                      const std::vector<std::string>& Dirs) {
+void* loadModuleEntry(const std::string& name, const char* entry, std::string& error,
+                      const std::vector<std::string>& dirs) {
   static std::mutex mutex;
   static std::map<std::string, TLoaded> loaded;
   std::lock_guard<std::mutex> lock(mutex);
-  auto it = loaded.find(Name);
+  auto it = loaded.find(name);
   if (it == loaded.end()) {
     TLoaded l;
-    const std::string file = "lib" + Name + ".so";
+    const std::string file = "lib" + name + ".so";
     std::string tried;
-    for (std::string dir : Dirs) {
+    for (std::string dir : dirs) {
       if (dir.empty()) continue;
       if (dir.back() != '/') dir += '/';
       struct stat st {};
@@ -42,27 +42,27 @@ void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& E
       // Code is run only from a file that no other user could have put or changed there (a
       // puzzle may sit in a shared folder such as /tmp).
       if (!S_ISREG(st.st_mode) || (st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & S_IWOTH)) {
-        l.Error = "The module " + dir + file + " is not loaded: it is not a file of this user or the system's";
+        l.error = "The module " + dir + file + " is not loaded: it is not a file of this user or the system's";
         break;
       }
       // Bound at once, so a module that does not fit this program fails here with the missing
       // name instead of in the middle of a call.
-      l.Handle = ::dlopen((dir + file).c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (!l.Handle) {
+      l.handle = ::dlopen((dir + file).c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (!l.handle) {
         const char* why = ::dlerror();
-        l.Error = "The module " + file + " cannot be loaded: " + (why ? why : "unknown error");
+        l.error = "The module " + file + " cannot be loaded: " + (why ? why : "unknown error");
       }
       break;
     }
-    if (!l.Handle && l.Error.empty()) l.Error = "The module " + file + " was not found (looked in " + tried + ")";
-    it = loaded.emplace(Name, std::move(l)).first;
+    if (!l.handle && l.error.empty()) l.error = "The module " + file + " was not found (looked in " + tried + ")";
+    it = loaded.emplace(name, std::move(l)).first;
   }
-  if (!it->second.Handle) {
-    Error = it->second.Error;
+  if (!it->second.handle) {
+    error = it->second.error;
     return nullptr;
   }
   ::dlerror();
-  void* sym = ::dlsym(it->second.Handle, Entry);
-  if (!sym) Error = "The module lib" + Name + ".so has no entry " + Entry;
+  void* sym = ::dlsym(it->second.handle, entry);
+  if (!sym) error = "The module lib" + name + ".so has no entry " + entry;
   return sym;
 }

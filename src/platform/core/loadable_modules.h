@@ -14,7 +14,7 @@
 // the folders of a later call; a module is never unloaded) and returns its entry point Entry.
 // Returns nullptr and sets Error, naming the module and why, when it cannot be found, loaded or
 // has no such entry.
-void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error,
-                      const std::vector<std::string>& Dirs);
+void* loadModuleEntry(const std::string& name, const char* entry, std::string& error,
+                      const std::vector<std::string>& dirs);
 // From the game's own folders, ModuleSearchDirs of the running program.
-void* LoadModuleEntry(const std::string& Name, const char* Entry, std::string& Error);
+void* loadModuleEntry(const std::string& name, const char* entry, std::string& error);

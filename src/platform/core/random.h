@@ -5,8 +5,8 @@
 
 // The one pseudo-random generator of the game logic, used on the GUI thread only. A linear
 // congruential generator with a 32-bit seed, so a seeded run repeats exactly.
-int32_t Random(int32_t n);  // uniform in 0 .. n-1; 0 when n <= 0
-double RandomFloat();       // uniform in [0, 1)
-void Randomize();           // seed from the time of day
-void SetRandSeed(uint32_t seed);
-uint32_t RandSeed();
+int32_t random(int32_t n);  // uniform in 0 .. n-1; 0 when n <= 0
+double randomFloat();       // uniform in [0, 1)
+void randomize();           // seed from the time of day
+void setRandSeed(uint32_t seed);
+uint32_t randSeed();

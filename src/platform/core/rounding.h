@@ -6,7 +6,7 @@
 
 // Round to the nearest integer, ties to even, whatever the floating-point environment says.
 // Exact for every double of magnitude below 2^52; floats promote to double without loss.
-inline int64_t RoundHalfEven(double x) {
+inline int64_t roundHalfEven(double x) {
   const double f = std::floor(x);
   const double d = x - f;
   if (d > 0.5) return static_cast<int64_t>(f) + 1;

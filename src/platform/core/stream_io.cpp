@@ -11,18 +11,18 @@
 
 namespace {
 template <typename T>
-void WriteLE(TStream& s, T v) {
+void writeLe(TStream& s, T v) {
   uint8_t b[sizeof(T)];
   using U = std::make_unsigned_t<T>;
   U u = static_cast<U>(v);
   for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
-  s.WriteBuffer(b, sizeof(T));
+  s.writeBuffer(b, sizeof(T));
 }
 
 template <typename T>
-T ReadLE(TStream& s) {
+T readLe(TStream& s) {
   uint8_t b[sizeof(T)];
-  s.ReadBuffer(b, sizeof(T));
+  s.readBuffer(b, sizeof(T));
   using U = std::make_unsigned_t<T>;
   U u = 0;
   for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(b[i]) << (8 * i)));
@@ -32,81 +32,81 @@ T ReadLE(TStream& s) {
 std::atomic<uint64_t> gInflateCap{uint64_t(1) << 30};
 }  // namespace
 
-void WriteByte(TStream& s, uint8_t v) { s.WriteBuffer(&v, 1); }
-void WriteWord(TStream& s, int16_t v) { WriteLE(s, v); }
-void WriteUWord(TStream& s, uint16_t v) { WriteLE(s, v); }
-void WriteInt(TStream& s, int32_t v) { WriteLE(s, v); }
-void WriteDWord(TStream& s, uint32_t v) { WriteLE(s, v); }
-uint8_t ReadByte(TStream& s) {
+void writeByte(TStream& s, uint8_t v) { s.writeBuffer(&v, 1); }
+void writeWord(TStream& s, int16_t v) { writeLe(s, v); }
+void writeUWord(TStream& s, uint16_t v) { writeLe(s, v); }
+void writeInt(TStream& s, int32_t v) { writeLe(s, v); }
+void writeDWord(TStream& s, uint32_t v) { writeLe(s, v); }
+uint8_t readByte(TStream& s) {
   uint8_t v;
-  s.ReadBuffer(&v, 1);
+  s.readBuffer(&v, 1);
   return v;
 }
-int16_t ReadWord(TStream& s) { return ReadLE<int16_t>(s); }
-uint16_t ReadUWord(TStream& s) { return ReadLE<uint16_t>(s); }
-int32_t ReadInt(TStream& s) { return ReadLE<int32_t>(s); }
-uint32_t ReadDWord(TStream& s) { return ReadLE<uint32_t>(s); }
+int16_t readWord(TStream& s) { return readLe<int16_t>(s); }
+uint16_t readUWord(TStream& s) { return readLe<uint16_t>(s); }
+int32_t readInt(TStream& s) { return readLe<int32_t>(s); }
+uint32_t readDWord(TStream& s) { return readLe<uint32_t>(s); }
 
-void WriteString(TStream& s, const std::string& v) {
-  WriteDWord(s, static_cast<uint32_t>(v.size()));
-  s.WriteBuffer(v.data(), static_cast<int64_t>(v.size()));
+void writeString(TStream& s, const std::string& v) {
+  writeDWord(s, static_cast<uint32_t>(v.size()));
+  s.writeBuffer(v.data(), static_cast<int64_t>(v.size()));
 }
 
-std::string ReadString(TStream& s) { return ReadChars(s, ReadDWord(s)); }
+std::string readString(TStream& s) { return readChars(s, readDWord(s)); }
 
-std::vector<uint8_t> ReadBytes(TStream& s, int64_t n) {
-  if (n < 0 || n > s.Remaining()) throw EReadError();
+std::vector<uint8_t> readBytes(TStream& s, int64_t n) {
+  if (n < 0 || n > s.remaining()) throw EReadError();
   std::vector<uint8_t> out(static_cast<size_t>(n));
-  s.ReadBuffer(out.data(), n);
+  s.readBuffer(out.data(), n);
   return out;
 }
 
-std::string ReadChars(TStream& s, int64_t n) {
-  if (n < 0 || n > s.Remaining()) throw EReadError();
+std::string readChars(TStream& s, int64_t n) {
+  if (n < 0 || n > s.remaining()) throw EReadError();
   std::string out(static_cast<size_t>(n), '\0');
-  s.ReadBuffer(out.data(), n);
+  s.readBuffer(out.data(), n);
   return out;
 }
 
 namespace {
-std::vector<uint8_t> AllBytes(TStream& source) {
-  source.SetPosition(0);
-  std::vector<uint8_t> in(static_cast<size_t>(source.Size()));
-  source.ReadBuffer(in.data(), static_cast<int64_t>(in.size()));
+std::vector<uint8_t> allBytes(TStream& source) {
+  source.setPosition(0);
+  std::vector<uint8_t> in(static_cast<size_t>(source.size()));
+  source.readBuffer(in.data(), static_cast<int64_t>(in.size()));
   return in;
 }
 }  // namespace
 
-void CompressStream(TStream& source, TMemoryStream& target) {
-  const std::vector<uint8_t> in = AllBytes(source);
+void compressStream(TStream& source, TMemoryStream& target) {
+  const std::vector<uint8_t> in = allBytes(source);
   uLongf outLen = compressBound(static_cast<uLong>(in.size()));
   std::vector<uint8_t> out(outLen);
   if (compress2(out.data(), &outLen, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
     throw EWriteError("Compression failed");
   out.resize(outLen);
-  target.Clear();
-  target.WriteBuffer(out.data(), static_cast<int64_t>(out.size()));
-  target.SetPosition(0);
+  target.clear();
+  target.writeBuffer(out.data(), static_cast<int64_t>(out.size()));
+  target.setPosition(0);
 }
 
-void DecompressStream(TStream& source, TMemoryStream& target) { DecompressStream(source, target, InflateCap()); }
+void decompressStream(TStream& source, TMemoryStream& target) { decompressStream(source, target, inflateCap()); }
 
-void DecompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput) {
+void decompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput) {
   // A memory stream is inflated where it lies (source and target may be one stream: its bytes
   // are replaced only once inflating is over); any other is read into memory first.
   if (auto* memory = dynamic_cast<TMemoryStream*>(&source))
-    return DecompressBytes(memory->Memory(), static_cast<size_t>(memory->Size()), target, maxOutput);
+    return decompressBytes(memory->memory(), static_cast<size_t>(memory->size()), target, maxOutput);
   std::vector<uint8_t> in;
   try {
-    in = AllBytes(source);
+    in = allBytes(source);
   } catch (const EStreamError&) {
-    target.Clear();
+    target.clear();
     return;
   }
-  DecompressBytes(in.data(), in.size(), target, maxOutput);
+  decompressBytes(in.data(), in.size(), target, maxOutput);
 }
 
-void DecompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target, uint64_t maxOutput) {
+void decompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target, uint64_t maxOutput) {
   // Inflated straight into the result, in steps of kStep bytes: the room is reserved for a few
   // times the input (address space only; pages are touched as the output reaches them) and
   // never allocated past the cap plus the one byte that shows a stream exceeding it.
@@ -144,12 +144,12 @@ void DecompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target
     ok = ok && rc == Z_STREAM_END;
     inflateEnd(&z);
   }
-  target.Clear();
+  target.clear();
   if (ok) {
     out.resize(produced);
     target = TMemoryStream(std::move(out));  // moved, not copied: a body may be large
   }
 }
 
-uint64_t InflateCap() { return gInflateCap.load(); }
-void SetInflateCap(uint64_t bytes) { gInflateCap.store(bytes); }
+uint64_t inflateCap() { return gInflateCap.load(); }
+void setInflateCap(uint64_t bytes) { gInflateCap.store(bytes); }

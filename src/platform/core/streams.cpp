@@ -13,149 +13,149 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
-int64_t TStream::Size() {
-  const int64_t pos = Seek(0, TSeekOrigin::soCurrent);
-  const int64_t end = Seek(0, TSeekOrigin::soEnd);
-  Seek(pos, TSeekOrigin::soBeginning);
+int64_t TStream::size() {
+  const int64_t pos = seek(0, TSeekOrigin::soCurrent);
+  const int64_t end = seek(0, TSeekOrigin::soEnd);
+  seek(pos, TSeekOrigin::soBeginning);
   return end;
 }
 
-int64_t TStream::Remaining() { return std::max<int64_t>(0, Size() - Position()); }
+int64_t TStream::remaining() { return std::max<int64_t>(0, size() - position()); }
 
-void TStream::ReadBuffer(void* buffer, int64_t count) {
-  if (count < 0 || (count > 0 && Read(buffer, count) != count)) throw EReadError();
+void TStream::readBuffer(void* buffer, int64_t count) {
+  if (count < 0 || (count > 0 && read(buffer, count) != count)) throw EReadError();
 }
 
-void TStream::WriteBuffer(const void* buffer, int64_t count) {
-  if (count < 0 || (count > 0 && Write(buffer, count) != count)) throw EWriteError();
+void TStream::writeBuffer(const void* buffer, int64_t count) {
+  if (count < 0 || (count > 0 && write(buffer, count) != count)) throw EWriteError();
 }
 
-void TStream::Skip(int64_t count) {
-  if (count < 0 || count > Remaining()) throw EReadError();
-  Seek(count, TSeekOrigin::soCurrent);
+void TStream::skip(int64_t count) {
+  if (count < 0 || count > remaining()) throw EReadError();
+  seek(count, TSeekOrigin::soCurrent);
 }
 
-void TStream::CopyFrom(TStream& source, int64_t count) {
-  if (count < 0 || count > source.Remaining()) throw EReadError();
+void TStream::copyFrom(TStream& source, int64_t count) {
+  if (count < 0 || count > source.remaining()) throw EReadError();
   if (count == 0) return;
   // Memory on either side is read or written where it lies, with no buffer between: packages
   // and their pictures pass through here at every start.
   if (auto* from = dynamic_cast<TMemoryStream*>(&source); from && from != this) {
-    WriteBuffer(from->Memory() + from->Position(), count);
-    from->Seek(count, TSeekOrigin::soCurrent);
+    writeBuffer(from->memory() + from->position(), count);
+    from->seek(count, TSeekOrigin::soCurrent);
     return;
   }
   if (auto* to = dynamic_cast<TMemoryStream*>(this); to && to != &source) {
-    to->ReadFrom(source, count);
+    to->readFrom(source, count);
     return;
   }
   constexpr int64_t kChunk = 1 << 16;
   std::vector<uint8_t> buf(static_cast<size_t>(std::min(count, kChunk)));
   while (count > 0) {
     const int64_t n = std::min(count, kChunk);
-    source.ReadBuffer(buf.data(), n);
-    WriteBuffer(buf.data(), n);
+    source.readBuffer(buf.data(), n);
+    writeBuffer(buf.data(), n);
     count -= n;
   }
 }
 
-void TStream::CopyRest(TStream& source) { CopyFrom(source, source.Remaining()); }
+void TStream::copyRest(TStream& source) { copyFrom(source, source.remaining()); }
 
 // --- TMemoryStream ---
 
 TMemoryStream::TMemoryStream(const void* data, int64_t size)
-    : FData(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
+    : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
 
-int64_t TMemoryStream::Read(void* buffer, int64_t count) {
-  if (count <= 0 || FPos >= Size()) return 0;
-  const int64_t n = std::min(count, Size() - FPos);
-  std::memcpy(buffer, FData.data() + FPos, static_cast<size_t>(n));
-  FPos += n;
+int64_t TMemoryStream::read(void* buffer, int64_t count) {
+  if (count <= 0 || m_pos >= size()) return 0;
+  const int64_t n = std::min(count, size() - m_pos);
+  std::memcpy(buffer, m_data.data() + m_pos, static_cast<size_t>(n));
+  m_pos += n;
   return n;
 }
 
-int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
+int64_t TMemoryStream::write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
-  const int64_t end = FPos + count;
+  const int64_t end = m_pos + count;
   const auto* p = static_cast<const uint8_t*>(buffer);
   // What lies inside the stream is overwritten; what goes past its end is appended, so the new
   // bytes are not zeroed first. A position past the end leaves zeros up to it, as before.
-  const int64_t inside = std::clamp<int64_t>(Size() - FPos, 0, count);
-  if (inside > 0) std::memcpy(FData.data() + FPos, p, static_cast<size_t>(inside));
+  const int64_t inside = std::clamp<int64_t>(size() - m_pos, 0, count);
+  if (inside > 0) std::memcpy(m_data.data() + m_pos, p, static_cast<size_t>(inside));
   if (inside < count) {
-    if (FPos > Size()) FData.resize(static_cast<size_t>(FPos));
-    FData.insert(FData.end(), p + inside, p + count);
+    if (m_pos > size()) m_data.resize(static_cast<size_t>(m_pos));
+    m_data.insert(m_data.end(), p + inside, p + count);
   }
-  FPos = end;
+  m_pos = end;
   return count;
 }
 
-void TMemoryStream::ReadFrom(TStream& source, int64_t count) {
-  if (count < 0 || count > source.Remaining()) throw EReadError();  // before anything is allocated
+void TMemoryStream::readFrom(TStream& source, int64_t count) {
+  if (count < 0 || count > source.remaining()) throw EReadError();  // before anything is allocated
   if (count == 0) return;
-  const size_t oldSize = FData.size();
-  const int64_t end = FPos + count;
-  if (end > Size()) FData.resize(static_cast<size_t>(end));
+  const size_t oldSize = m_data.size();
+  const int64_t end = m_pos + count;
+  if (end > size()) m_data.resize(static_cast<size_t>(end));
   try {
-    source.ReadBuffer(FData.data() + FPos, count);
+    source.readBuffer(m_data.data() + m_pos, count);
   } catch (...) {
-    FData.resize(oldSize);  // a source that ends early adds nothing
+    m_data.resize(oldSize);  // a source that ends early adds nothing
     throw;
   }
-  FPos = end;
+  m_pos = end;
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = 0;
-  if (origin == TSeekOrigin::soCurrent) base = FPos;
-  if (origin == TSeekOrigin::soEnd) base = Size();
+  if (origin == TSeekOrigin::soCurrent) base = m_pos;
+  if (origin == TSeekOrigin::soEnd) base = size();
   // A position before the start is clamped; one past the end is allowed (reads return 0).
-  FPos = std::max<int64_t>(0, base + offset);
-  return FPos;
+  m_pos = std::max<int64_t>(0, base + offset);
+  return m_pos;
 }
 
-void TMemoryStream::SetSize(int64_t size) {
-  FData.resize(static_cast<size_t>(std::max<int64_t>(0, size)));
-  FPos = std::min(FPos, Size());
+void TMemoryStream::setSize(int64_t newSize) {
+  m_data.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
+  m_pos = std::min(m_pos, size());
 }
 
-void TMemoryStream::Clear() {
-  FData.clear();
-  FData.shrink_to_fit();
-  FPos = 0;
+void TMemoryStream::clear() {
+  m_data.clear();
+  m_data.shrink_to_fit();
+  m_pos = 0;
 }
 
-std::vector<uint8_t> TMemoryStream::TakeBytes() {
-  std::vector<uint8_t> out = std::move(FData);
-  FData.clear();
-  FPos = 0;
+std::vector<uint8_t> TMemoryStream::takeBytes() {
+  std::vector<uint8_t> out = std::move(m_data);
+  m_data.clear();
+  m_pos = 0;
   return out;
 }
 
-void TMemoryStream::LoadFromStream(TStream& source) {
-  source.SetPosition(0);
-  std::vector<uint8_t> data(static_cast<size_t>(source.Size()));
-  source.ReadBuffer(data.data(), static_cast<int64_t>(data.size()));
-  FData = std::move(data);
-  FPos = 0;
+void TMemoryStream::loadFromStream(TStream& source) {
+  source.setPosition(0);
+  std::vector<uint8_t> data(static_cast<size_t>(source.size()));
+  source.readBuffer(data.data(), static_cast<int64_t>(data.size()));
+  m_data = std::move(data);
+  m_pos = 0;
 }
 
-void TMemoryStream::LoadFromFile(const std::string& fileName) {
+void TMemoryStream::loadFromFile(const std::string& fileName) {
   TFileStream f(fileName, fmOpenRead);
-  LoadFromStream(f);
+  loadFromStream(f);
 }
 
-void TMemoryStream::SaveToStream(TStream& target) const {
-  target.WriteBuffer(FData.data(), static_cast<int64_t>(FData.size()));
+void TMemoryStream::saveToStream(TStream& target) const {
+  target.writeBuffer(m_data.data(), static_cast<int64_t>(m_data.size()));
 }
 
-void TMemoryStream::SaveToFile(const std::string& fileName) const {
-  AtomicWriteFile(fileName, FData.data(), FData.size());
+void TMemoryStream::saveToFile(const std::string& fileName) const {
+  atomicWriteFile(fileName, m_data.data(), m_data.size());
 }
 
 // --- TFileStream ---
 
-TFileStream::TFileStream(const std::string& fileName, int mode) : FFileName(fileName) {
+TFileStream::TFileStream(const std::string& fileName, int mode) : m_fileName(fileName) {
   int flags = O_CLOEXEC;
   if (mode == fmCreate) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -167,36 +167,36 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : FFileName(file
     flags |= O_RDONLY;
   }
   // Opening a FIFO without a writer would wait for one; the file is refused below instead.
-  FHandle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
-  if (FHandle < 0) {
+  m_handle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
+  if (m_handle < 0) {
     const std::string reason = std::strerror(errno);
     if (mode == fmCreate) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
     throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
   }
   struct stat st {};
-  const bool ok = ::fstat(FHandle, &st) == 0;
+  const bool ok = ::fstat(m_handle, &st) == 0;
   // Streams seek and take their size, so only regular files serve; a pipe goes through
   // ReadWholeFile.
   if (!ok || !S_ISREG(st.st_mode)) {
-    ::close(FHandle);
-    FHandle = -1;
+    ::close(m_handle);
+    m_handle = -1;
     throw EFOpenError("Cannot open file \"" + fileName + "\". " +
                       (ok && S_ISDIR(st.st_mode) ? "Is a directory" : "It is not a regular file"));
   }
-  FIdentity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  const int fl = ::fcntl(FHandle, F_GETFL);
-  if (fl >= 0) ::fcntl(FHandle, F_SETFL, fl & ~O_NONBLOCK);
+  m_identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  const int fl = ::fcntl(m_handle, F_GETFL);
+  if (fl >= 0) ::fcntl(m_handle, F_SETFL, fl & ~O_NONBLOCK);
 }
 
 TFileStream::~TFileStream() {
-  if (FHandle >= 0) ::close(FHandle);
+  if (m_handle >= 0) ::close(m_handle);
 }
 
-int64_t TFileStream::Read(void* buffer, int64_t count) {
+int64_t TFileStream::read(void* buffer, int64_t count) {
   int64_t done = 0;
   auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {
-    const ssize_t n = ::read(FHandle, p + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::read(m_handle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -204,11 +204,11 @@ int64_t TFileStream::Read(void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TFileStream::Write(const void* buffer, int64_t count) {
+int64_t TFileStream::write(const void* buffer, int64_t count) {
   int64_t done = 0;
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (done < count) {
-    const ssize_t n = ::write(FHandle, p + done, static_cast<size_t>(count - done));
+    const ssize_t n = ::write(m_handle, p + done, static_cast<size_t>(count - done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += n;
@@ -216,18 +216,18 @@ int64_t TFileStream::Write(const void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t TFileStream::seek(int64_t offset, TSeekOrigin origin) {
   int whence = SEEK_SET;
   if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
   if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
-  const off_t r = ::lseek(FHandle, static_cast<off_t>(offset), whence);
+  const off_t r = ::lseek(m_handle, static_cast<off_t>(offset), whence);
   if (r < 0) {
     // Seeking before the start is clamped, as for memory streams.
-    return ::lseek(FHandle, 0, SEEK_SET);
+    return ::lseek(m_handle, 0, SEEK_SET);
   }
   return r;
 }
 
-void TFileStream::SetSize(int64_t size) {
-  if (::ftruncate(FHandle, static_cast<off_t>(std::max<int64_t>(0, size))) != 0) throw EWriteError();
+void TFileStream::setSize(int64_t size) {
+  if (::ftruncate(m_handle, static_cast<off_t>(std::max<int64_t>(0, size))) != 0) throw EWriteError();
 }

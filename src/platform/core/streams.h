@@ -14,59 +14,59 @@ enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
 // Read and Write move as far as they can and say how far; ReadBuffer and WriteBuffer insist.
 class TStream : public TObject {
  public:
-  virtual int64_t Read(void* buffer, int64_t count) = 0;
-  virtual int64_t Write(const void* buffer, int64_t count) = 0;
-  virtual int64_t Seek(int64_t offset, TSeekOrigin origin) = 0;
-  virtual int64_t Size();
-  virtual void SetSize(int64_t size) = 0;
+  virtual int64_t read(void* buffer, int64_t count) = 0;
+  virtual int64_t write(const void* buffer, int64_t count) = 0;
+  virtual int64_t seek(int64_t offset, TSeekOrigin origin) = 0;
+  virtual int64_t size();
+  virtual void setSize(int64_t size) = 0;
 
-  int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
-  void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
+  int64_t position() { return seek(0, TSeekOrigin::soCurrent); }
+  void setPosition(int64_t pos) { seek(pos, TSeekOrigin::soBeginning); }
   // Bytes between the position and the end; never negative.
-  int64_t Remaining();
+  int64_t remaining();
 
   // Throws EReadError unless all count bytes were read.
-  void ReadBuffer(void* buffer, int64_t count);
+  void readBuffer(void* buffer, int64_t count);
   // Throws EWriteError unless all count bytes were written.
-  void WriteBuffer(const void* buffer, int64_t count);
+  void writeBuffer(const void* buffer, int64_t count);
   // Throws EReadError when count is negative or runs past the end, before moving anything.
-  void Skip(int64_t count);
+  void skip(int64_t count);
   // Copies exactly count bytes from source's position; a count larger than what source holds
   // is refused with EReadError before anything is allocated or copied.
-  void CopyFrom(TStream& source, int64_t count);
+  void copyFrom(TStream& source, int64_t count);
   // Copies source from its position to its end.
-  void CopyRest(TStream& source);
+  void copyRest(TStream& source);
 };
 
 class TMemoryStream : public TStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<uint8_t> bytes) : FData(std::move(bytes)) {}
+  explicit TMemoryStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
   TMemoryStream(const void* data, int64_t size);
 
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  int64_t Size() override { return static_cast<int64_t>(FData.size()); }
-  void SetSize(int64_t size) override;
+  int64_t read(void* buffer, int64_t count) override;
+  int64_t write(const void* buffer, int64_t count) override;
+  int64_t seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t size() override { return static_cast<int64_t>(m_data.size()); }
+  void setSize(int64_t size) override;
 
-  void Clear();
-  uint8_t* Memory() { return FData.data(); }
-  const uint8_t* Memory() const { return FData.data(); }
-  const std::vector<uint8_t>& Bytes() const { return FData; }
-  std::vector<uint8_t> TakeBytes();
+  void clear();
+  uint8_t* memory() { return m_data.data(); }
+  const uint8_t* memory() const { return m_data.data(); }
+  const std::vector<uint8_t>& bytes() const { return m_data; }
+  std::vector<uint8_t> takeBytes();
   // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
   // memory target). A count past what source holds is refused with EReadError before anything
   // is allocated; a source that still ends early raises it too, the stream keeping its size.
-  void ReadFrom(TStream& source, int64_t count);
-  void LoadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
-  void LoadFromFile(const std::string& fileName);
-  void SaveToStream(TStream& target) const;
-  void SaveToFile(const std::string& fileName) const;  // atomic: a crash keeps the old file
+  void readFrom(TStream& source, int64_t count);
+  void loadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
+  void loadFromFile(const std::string& fileName);
+  void saveToStream(TStream& target) const;
+  void saveToFile(const std::string& fileName) const;  // atomic: a crash keeps the old file
 
  private:
-  std::vector<uint8_t> FData;
-  int64_t FPos = 0;
+  std::vector<uint8_t> m_data;
+  int64_t m_pos = 0;
 };
 
 enum TFileMode : int {
@@ -85,16 +85,16 @@ class TFileStream : public TStream {
   TFileStream(const TFileStream&) = delete;
   TFileStream& operator=(const TFileStream&) = delete;
 
-  int64_t Read(void* buffer, int64_t count) override;
-  int64_t Write(const void* buffer, int64_t count) override;
-  int64_t Seek(int64_t offset, TSeekOrigin origin) override;
-  void SetSize(int64_t size) override;
-  const std::string& FileName() const { return FFileName; }
+  int64_t read(void* buffer, int64_t count) override;
+  int64_t write(const void* buffer, int64_t count) override;
+  int64_t seek(int64_t offset, TSeekOrigin origin) override;
+  void setSize(int64_t size) override;
+  const std::string& fileName() const { return m_fileName; }
   // The file that was opened, whatever the name now stands for.
-  const TFileIdentity& Identity() const { return FIdentity; }
+  const TFileIdentity& identity() const { return m_identity; }
 
  private:
-  int FHandle = -1;
-  TFileIdentity FIdentity;
-  std::string FFileName;
+  int m_handle = -1;
+  TFileIdentity m_identity;
+  std::string m_fileName;
 };

@@ -10,7 +10,7 @@ const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, uint32_t cp) {
+void appendUtf8(std::string& out, uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -24,7 +24,7 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 }
 }  // namespace
 
-bool IsValidUtf8(const std::string& s) {
+bool isValidUtf8(const std::string& s) {
   size_t i = 0;
   while (i < s.size()) {
     const auto c = static_cast<uint8_t>(s[i]);
@@ -59,16 +59,16 @@ bool IsValidUtf8(const std::string& s) {
   return true;
 }
 
-std::string DisplayText(const std::string& bytes) {
-  if (IsValidUtf8(bytes)) return bytes;
+std::string displayText(const std::string& bytes) {
+  if (isValidUtf8(bytes)) return bytes;
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char ch : bytes) {
     const auto c = static_cast<uint8_t>(ch);
     if (c >= 0x80 && c < 0xA0) {
-      AppendUtf8(out, kCp1252High[c - 0x80]);
+      appendUtf8(out, kCp1252High[c - 0x80]);
     } else {
-      AppendUtf8(out, c);
+      appendUtf8(out, c);
     }
   }
   return out;

@@ -5,5 +5,5 @@
 
 // Stored strings are bytes. Shown or printed, they are UTF-8 when they already are valid UTF-8,
 // and Windows-1252 otherwise.
-bool IsValidUtf8(const std::string& bytes);
-std::string DisplayText(const std::string& bytes);
+bool isValidUtf8(const std::string& bytes);
+std::string displayText(const std::string& bytes);

@@ -10,8 +10,8 @@
 class IClipboard {
  public:
   virtual ~IClipboard() = default;
-  virtual bool HasFormat(const std::string& format) = 0;
-  virtual std::vector<uint8_t> GetData(const std::string& format) = 0;
+  virtual bool hasFormat(const std::string& format) = 0;
+  virtual std::vector<uint8_t> getData(const std::string& format) = 0;
   // Replaces whatever the clipboard held by data under format.
-  virtual void SetData(const std::string& format, const std::vector<uint8_t>& data) = 0;
+  virtual void setData(const std::string& format, const std::vector<uint8_t>& data) = 0;
 };

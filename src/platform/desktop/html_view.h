@@ -26,61 +26,61 @@ class IHTMLView : public TObject {
  public:
   // ---- loading ----
   // Starts loading a URL or a local file path ("about:blank" for an empty page).
-  virtual void Navigate(const std::string& url) = 0;
+  virtual void navigate(const std::string& url) = 0;
   // Replaces the current document by this HTML text.
-  virtual void LoadHTMLFromString(const std::string& html) = 0;
+  virtual void loadHtmlFromString(const std::string& html) = 0;
   // The URL of the document shown (empty before the first one).
-  virtual std::string LocationURL() const = 0;
+  virtual std::string locationUrl() const = 0;
 
   // ---- the document ----
   // False while no document has completed yet.
-  virtual bool HasDocument() const = 0;
-  virtual std::string Title() const = 0;
-  virtual int32_t BodyScrollWidth() const = 0;
-  virtual int32_t BodyScrollHeight() const = 0;
+  virtual bool hasDocument() const = 0;
+  virtual std::string title() const = 0;
+  virtual int32_t bodyScrollWidth() const = 0;
+  virtual int32_t bodyScrollHeight() const = 0;
   // Sets the body's overflow-x or overflow-y style to "hidden".
-  virtual void HideBodyOverflow(bool Horizontal, bool Vertical) = 0;
+  virtual void hideBodyOverflow(bool horizontal, bool vertical) = 0;
   // The size the page is laid out at until the view is shown in a window (the window's client
   // area, which the view fills).
-  virtual void SetViewSize(int32_t Width, int32_t Height) = 0;
+  virtual void setViewSize(int32_t width, int32_t height) = 0;
 
   // ---- elements ----
-  virtual int32_t ElementCount() const = 0;
+  virtual int32_t elementCount() const = 0;
   // Upper case ("A", "BODY", "INPUT").
-  virtual std::string TagName(int32_t Element) const = 0;
+  virtual std::string tagName(int32_t element) const = 0;
   // -1 for the root element.
-  virtual int32_t ParentElement(int32_t Element) const = 0;
+  virtual int32_t parentElement(int32_t element) const = 0;
   // An attribute's value; names are matched without regard to case; empty when absent.
-  virtual std::string Attribute(int32_t Element, const std::string& Name) const = 0;
+  virtual std::string attribute(int32_t element, const std::string& name) const = 0;
   // Anchors: the link target as an absolute URL.
-  virtual std::string AnchorHref(int32_t Element) const = 0;
+  virtual std::string anchorHref(int32_t element) const = 0;
   // INPUT: its type in lower case as the engine reads it ("text" when none is given).
-  virtual std::string InputType(int32_t Element) const = 0;
+  virtual std::string inputType(int32_t element) const = 0;
   // INPUT: its current value.
-  virtual std::string InputValue(int32_t Element) const = 0;
+  virtual std::string inputValue(int32_t element) const = 0;
 
   // ---- text of the document ----
-  virtual int32_t TextNodeCount() const = 0;
-  virtual std::string TextNodeData(int32_t Node) const = 0;
+  virtual int32_t textNodeCount() const = 0;
+  virtual std::string textNodeData(int32_t node) const = 0;
   // The element that holds the text node.
-  virtual int32_t TextNodeParent(int32_t Node) const = 0;
-  virtual void SetTextNodeData(int32_t Node, const std::string& Text) = 0;
+  virtual int32_t textNodeParent(int32_t node) const = 0;
+  virtual void setTextNodeData(int32_t node, const std::string& text) = 0;
 
   // ---- clicks ----
   // After this, clicks on the element (and on what lies inside it) raise OnClick.
-  virtual void SubscribeClick(int32_t Element) = 0;
+  virtual void subscribeClick(int32_t element) = 0;
 
   // ---- events, raised with the view as Sender ----
   // Before every navigation of the top-level frame; Cancel starts false.
-  std::function<void(TObject* Sender, const std::string& URL, bool& Cancel)> OnBeforeNavigate;
-  std::function<void(TObject* Sender, THTMLFrame Frame)> OnNavigateComplete;
+  std::function<void(TObject* sender, const std::string& url, bool& cancel)> onBeforeNavigate;
+  std::function<void(TObject* sender, THTMLFrame frame)> onNavigateComplete;
   // The frame's document has been loaded and can be read.
-  std::function<void(TObject* Sender, THTMLFrame Frame)> OnDocumentComplete;
+  std::function<void(TObject* sender, THTMLFrame frame)> onDocumentComplete;
   // A click on a subscribed element: Source is the element the click was on (-1 when it is no
   // element of the document model). ReturnValue starts true; false cancels the element's default
   // action. An engine that cannot wait for the answer cancels the default before it asks, since
   // the only answer the screens give is false.
-  std::function<void(TObject* Sender, int32_t Source, bool& ReturnValue)> OnClick;
+  std::function<void(TObject* sender, int32_t source, bool& returnValue)> onClick;
 };
 
 // Makes a view; the window system that shows the screens provides it.

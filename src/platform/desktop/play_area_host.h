@@ -24,9 +24,9 @@ constexpr TShiftState ssMiddle = 1 << 5;
 
 enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
-using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int32_t X, int32_t Y)>;
+using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int32_t x, int32_t y)>;
 using TMouseEvent =
-    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)>;
+    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>;
 
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
@@ -37,21 +37,21 @@ using TMouseEvent =
 // so a host may wrap its pixels instead of copying them.
 class IHostImage : public TObject {
  public:
-  virtual int32_t ClientWidth() const = 0;
-  virtual int32_t ClientHeight() const = 0;
+  virtual int32_t clientWidth() const = 0;
+  virtual int32_t clientHeight() const = 0;
   // The host's own bitmap; the engine sizes it to the client area and draws into it.
-  virtual TBitmap32& Bitmap() = 0;
+  virtual TBitmap32& bitmap() = 0;
   // Bitmap() changed everywhere, or only inside R.
-  virtual void Invalidate() = 0;
-  virtual void InvalidateRect(const TRect& R) = 0;
+  virtual void invalidate() = 0;
+  virtual void invalidateRect(const TRect& r) = 0;
   // Shows Frame at (0, 0) at once, all of it, or only R of it (the rest is as last shown).
-  virtual void PresentFrame(const TBitmap32& Frame) = 0;
-  virtual void PresentRect(const TBitmap32& Frame, const TRect& R) = 0;
+  virtual void presentFrame(const TBitmap32& frame) = 0;
+  virtual void presentRect(const TBitmap32& frame, const TRect& r) = 0;
 
   // Notifications the host raises with itself as Sender. The engine installs its own handlers
   // and chains to the ones it found.
-  TMouseMoveEvent OnMouseMove;
-  TMouseEvent OnMouseUp;
+  TMouseMoveEvent onMouseMove;
+  TMouseEvent onMouseUp;
 };
 
 enum THostMessageType : uint8_t { hmInformation, hmWarning, hmError, hmConfirmation };
@@ -59,15 +59,15 @@ enum THostButtons : uint8_t { hbOK, hbYesNo };
 enum THostAnswer : uint8_t { haOK, haYes, haNo };
 
 // Done starts true; a handler that sets it false asks to be called again at once.
-using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
 
 // The application object: window timers, the one idle hook, message boxes and system colours.
 class IHostApplication : public ITimerFactory {
  public:
   // The idle hook has one slot; an empty handler removes whatever is installed.
-  virtual void SetOnIdle(TIdleEvent Handler) = 0;
+  virtual void setOnIdle(TIdleEvent handler) = 0;
   // A modal message box; returns the button the player chose.
-  virtual THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) = 0;
+  virtual THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) = 0;
   // The system's application-workspace colour, opaque.
-  virtual TColor32 WorkspaceColor() const = 0;
+  virtual TColor32 workspaceColor() const = 0;
 };

@@ -22,73 +22,73 @@
 // internal leading), Size in points (used when Height is 0), Style a set of the fs* bits of the
 // package, Color opaque.
 struct TViewFont {
-  std::string Name;
-  int32_t Height = 0;
-  int32_t Size = 0;
-  uint8_t Style = 0;
-  TColor32 Color = clBlack32;
+  std::string name;
+  int32_t height = 0;
+  int32_t size = 0;
+  uint8_t style = 0;
+  TColor32 color = clBlack32;
 };
 
 // One image button on ImageBack; the three pictures are Width x Height of Bounds (an empty one
 // shows the normal picture instead).
 struct TSkinButtonView {
-  int32_t Handle = 0;
-  TRect Bounds;
-  TBitmap32 Normal;
-  TBitmap32 Up;    // while the mouse is over the button
-  TBitmap32 Down;  // while the button is held
+  int32_t handle = 0;
+  TRect bounds;
+  TBitmap32 normal;
+  TBitmap32 up;    // while the mouse is over the button
+  TBitmap32 down;  // while the button is held
 };
 
 // One picture control showing banners, on ImageBack (skinned windows) or on the banner panel.
 struct TBannerImageView {
-  int32_t Handle = 0;
-  bool OnPanel = false;
-  TBitmap32 Picture;
-  TPoint TopLeft;    // in ImageBack's or the panel's client coordinates
-  std::string Hint;  // empty: no hint
-  bool HandCursor = false;
+  int32_t handle = 0;
+  bool onPanel = false;
+  TBitmap32 picture;
+  TPoint topLeft;    // in ImageBack's or the panel's client coordinates
+  std::string hint;  // empty: no hint
+  bool handCursor = false;
 };
 
 class ISkinSurface : public TObject {
  public:
   // No frame or title bar.
-  virtual void SetBorderless(bool /*borderless*/) {}
-  virtual bool Borderless() const { return false; }
+  virtual void setBorderless(bool /*borderless*/) {}
+  virtual bool borderless() const { return false; }
   // The window's shape: the union of Rects in client coordinates. An empty list removes the shape.
-  virtual void SetWindowRegion(const std::vector<TRect>& /*rects*/) {}
-  virtual void SetClientSize(int32_t /*width*/, int32_t /*height*/) {}
+  virtual void setWindowRegion(const std::vector<TRect>& /*rects*/) {}
+  virtual void setClientSize(int32_t /*width*/, int32_t /*height*/) {}
   // The picture behind the playing area, filling the client area below the toolbar; null when
   // the view has none.
-  virtual IHostImage* BackImage() { return nullptr; }
+  virtual IHostImage* backImage() { return nullptr; }
   // The playing area at a rectangle of ImageBack, out of the automatic layout; FillPlayArea puts it
   // back to filling the client area below the banner panel.
-  virtual void PlacePlayArea(const TRect& /*bounds*/) {}
-  virtual void FillPlayArea() {}
+  virtual void placePlayArea(const TRect& /*bounds*/) {}
+  virtual void fillPlayArea() {}
 
   // Replaces all image buttons; the old ones are retired once their events have returned.
-  virtual void SetSkinButtons(const std::vector<TSkinButtonView>& /*buttons*/) {}
+  virtual void setSkinButtons(const std::vector<TSkinButtonView>& /*buttons*/) {}
 
-  virtual void SetBannerPanelVisible(bool /*visible*/) {}
-  virtual bool BannerPanelVisible() const { return false; }
-  virtual void SetBannerPanelClientHeight(int32_t /*height*/) {}
-  virtual int32_t BannerPanelWidth() const { return 0; }
-  virtual int32_t BannerPanelHeight() const { return 0; }
+  virtual void setBannerPanelVisible(bool /*visible*/) {}
+  virtual bool bannerPanelVisible() const { return false; }
+  virtual void setBannerPanelClientHeight(int32_t /*height*/) {}
+  virtual int32_t bannerPanelWidth() const { return 0; }
+  virtual int32_t bannerPanelHeight() const { return 0; }
   // Adds a picture control or changes the one with that handle.
-  virtual void ShowBannerImage(const TBannerImageView& /*image*/) {}
-  virtual void ClearBannerImages() {}
+  virtual void showBannerImage(const TBannerImageView& /*image*/) {}
+  virtual void clearBannerImages() {}
 
   // Text on a bitmap, for the clock displays. Extent gives the width (X) and height (Y) of Text.
-  virtual TPoint TextExtent(const TViewFont& /*font*/, const std::string& /*text*/) { return TPoint{0, 0}; }
-  virtual void DrawText(TBitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
+  virtual TPoint textExtent(const TViewFont& /*font*/, const std::string& /*text*/) { return TPoint{0, 0}; }
+  virtual void drawText(TBitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
                         const TViewFont& /*font*/) {}
 
   // Events, raised with the view as Sender.
   // Mouse pressed and moved on ImageBack (its client coordinates).
-  TMouseEvent OnBackMouseDown;
-  TMouseMoveEvent OnBackMouseMove;
+  TMouseEvent onBackMouseDown;
+  TMouseMoveEvent onBackMouseMove;
   // An image button pressed (any button) and clicked (left button released over it).
-  std::function<void(TObject* Sender, int32_t Handle, TMouseButton Button)> OnSkinButtonMouseDown;
-  std::function<void(TObject* Sender, int32_t Handle)> OnSkinButtonClick;
+  std::function<void(TObject* sender, int32_t handle, TMouseButton button)> onSkinButtonMouseDown;
+  std::function<void(TObject* sender, int32_t handle)> onSkinButtonClick;
   // A banner picture clicked with the left button.
-  std::function<void(TObject* Sender, int32_t Handle)> OnBannerClick;
+  std::function<void(TObject* sender, int32_t handle)> onBannerClick;
 };

@@ -42,23 +42,23 @@ class ISoundClip {
   // Sounds from the current position, or from the start when the position is at the end; a looped
   // play goes on from the start at every end until stopped. A clip that is sounding starts over
   // from its current position.
-  virtual void Play(bool looped) = 0;
+  virtual void play(bool looped) = 0;
   // Ends the sound and puts the position back to the start; no end notice follows.
-  virtual void Stop() = 0;
+  virtual void stop() = 0;
   // Holds the sound where it is; Resume goes on from there. Both do nothing in the wrong state.
-  virtual void Pause() = 0;
-  virtual void Resume() = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
   // Sounding now: played and neither paused, stopped nor at its end.
-  virtual bool Playing() const = 0;
-  virtual bool Paused() const = 0;
+  virtual bool playing() const = 0;
+  virtual bool paused() const = 0;
   // Milliseconds. Clips whose decoder cannot tell (streamed MIDI) report a position of 0.
-  virtual int64_t Position() const = 0;
-  virtual int64_t Length() const = 0;
+  virtual int64_t position() const = 0;
+  virtual int64_t length() const = 0;
   // Moves the position (clamped to the clip); a sounding clip goes on from there.
-  virtual void SetPosition(int64_t ms) = 0;
+  virtual void setPosition(int64_t ms) = 0;
 
   // A play that was not looped has reached the end of the clip. On the GUI thread.
-  std::function<void()> OnFinished;
+  std::function<void()> onFinished;
 };
 
 class ISoundDevice {
@@ -66,12 +66,12 @@ class ISoundDevice {
   virtual ~ISoundDevice() = default;
   // Starts the device. Throws ESoundError when no audio output at all can be had; returns with
   // Initialized() false when it could not start this time but may on a later try.
-  virtual void Initialize() = 0;
-  virtual bool Initialized() const = 0;
+  virtual void initialize() = 0;
+  virtual bool initialized() const = 0;
   // Decodes a clip from a copy of the bytes. Throws ESoundError for bytes that are not a playable
   // clip of that format, and when the device is not initialised. The clip must be freed before
   // the device.
-  virtual std::unique_ptr<ISoundClip> OpenClip(const uint8_t* data, size_t size, TClipFormat format) = 0;
+  virtual std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) = 0;
 };
 
 // Makes a device when the game first needs one (the host chooses the implementation).

@@ -12,19 +12,19 @@
 class ITimer {
  public:
   virtual ~ITimer() = default;
-  virtual void SetInterval(int ms) = 0;
-  virtual int Interval() const = 0;
+  virtual void setInterval(int ms) = 0;
+  virtual int interval() const = 0;
   // Enabling a disabled timer starts its countdown from the full interval.
-  virtual void SetEnabled(bool enabled) = 0;
-  virtual bool Enabled() const = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
 
   // Called on every tick; the owner sets it once after creating the timer.
-  std::function<void()> OnTimer;
+  std::function<void()> onTimer;
 };
 
 // Makes disabled timers; whoever holds one frees it, and a freed timer never ticks again.
 class ITimerFactory {
  public:
   virtual ~ITimerFactory() = default;
-  virtual std::unique_ptr<ITimer> CreateTimer() = 0;
+  virtual std::unique_ptr<ITimer> createTimer() = 0;
 };

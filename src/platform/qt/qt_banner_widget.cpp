@@ -8,26 +8,26 @@ TQtBannerImage::TQtBannerImage(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("jigBanner"));
 }
 
-void TQtBannerImage::SetPicture(const QImage& picture) {
-  FPicture = picture;
+void TQtBannerImage::setPicture(const QImage& picture) {
+  m_picture = picture;
   resize(picture.size());
   update();
 }
 
 void TQtBannerImage::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(QPoint(0, 0), FPicture);
+  p.drawImage(QPoint(0, 0), m_picture);
 }
 
 void TQtBannerImage::mousePressEvent(QMouseEvent* event) {
-  FPressed = event->button() == Qt::LeftButton;
+  m_pressed = event->button() == Qt::LeftButton;
   event->accept();
 }
 
 void TQtBannerImage::mouseReleaseEvent(QMouseEvent* event) {
   const bool click =
-      FPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-  FPressed = false;
+      m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  m_pressed = false;
   event->accept();
-  if (click && OnClick) OnClick();
+  if (click && onClick) onClick();
 }

@@ -11,10 +11,10 @@ class TQtBannerImage : public QWidget {
  public:
   explicit TQtBannerImage(QWidget* parent);
 
-  void SetPicture(const QImage& picture);
-  const QImage& Picture() const { return FPicture; }
+  void setPicture(const QImage& picture);
+  const QImage& picture() const { return m_picture; }
 
-  std::function<void()> OnClick;
+  std::function<void()> onClick;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -22,6 +22,6 @@ class TQtBannerImage : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QImage FPicture;
-  bool FPressed = false;
+  QImage m_picture;
+  bool m_pressed = false;
 };

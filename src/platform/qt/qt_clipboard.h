@@ -6,7 +6,7 @@
 // The system clipboard; each format name is used as the MIME type of its data.
 class TQtClipboard : public IClipboard {
  public:
-  bool HasFormat(const std::string& format) override;
-  std::vector<uint8_t> GetData(const std::string& format) override;
-  void SetData(const std::string& format, const std::vector<uint8_t>& data) override;
+  bool hasFormat(const std::string& format) override;
+  std::vector<uint8_t> getData(const std::string& format) override;
+  void setData(const std::string& format, const std::vector<uint8_t>& data) override;
 };

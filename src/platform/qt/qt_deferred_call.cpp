@@ -6,13 +6,13 @@
 
 #include "platform/qt/qt_error_guard.h"
 
-void QtPostCommand(QObject* context, std::function<void()> command) {
+void qtPostCommand(QObject* context, std::function<void()> command) {
   if (!context || !command) return;
   QMetaObject::invokeMethod(
-      context, [command = std::move(command)] { QtGuarded(command); }, Qt::QueuedConnection);
+      context, [command = std::move(command)] { qtGuarded(command); }, Qt::QueuedConnection);
 }
 
-void QtRetire(QObject* object) {
+void qtRetire(QObject* object) {
   if (!object) return;
   if (auto* w = qobject_cast<QWidget*>(object)) w->hide();
   object->deleteLater();

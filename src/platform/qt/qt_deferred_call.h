@@ -10,8 +10,8 @@ class QObject;
 // handler. So no such command runs inside the event: it is posted to the event loop and runs once
 // the click has returned. It is dropped when context is destroyed first; an error it raises is
 // reported as QtGuarded reports it. Every widget that turns clicks into commands goes through here.
-void QtPostCommand(QObject* context, std::function<void()> command);
+void qtPostCommand(QObject* context, std::function<void()> command);
 
 // Takes a widget, menu or action out of use without freeing it under an event that may still be
 // running in it: a widget is hidden at once, and the event loop frees the object later.
-void QtRetire(QObject* object);
+void qtRetire(QObject* object);

@@ -20,35 +20,35 @@
 
 // ---- picture box and bevel panel ----
 
-TQtPictureBox::TQtPictureBox(QWidget* parent, bool stretch) : QWidget(parent), FStretch(stretch) {}
+TQtPictureBox::TQtPictureBox(QWidget* parent, bool stretch) : QWidget(parent), m_stretch(stretch) {}
 
-void TQtPictureBox::SetPicture(const TBitmap32& picture) {
-  FImage = QtImage(picture);
+void TQtPictureBox::setPicture(const TBitmap32& picture) {
+  m_image = qtImage(picture);
   update();
 }
 
 void TQtPictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  if (FBack.isValid()) p.fillRect(rect(), FBack);
-  if (FImage.isNull()) return;
-  if (FStretch)
-    p.drawImage(rect(), FImage);
+  if (m_back.isValid()) p.fillRect(rect(), m_back);
+  if (m_image.isNull()) return;
+  if (m_stretch)
+    p.drawImage(rect(), m_image);
   else
-    p.drawImage(QPoint(0, 0), FImage);
+    p.drawImage(QPoint(0, 0), m_image);
 }
 
 void TQtPictureBox::mousePressEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && OnClick) OnClick();
+  if (e->button() == Qt::LeftButton && onClick) onClick();
 }
 
 TQtBevelPanel::TQtBevelPanel(QWidget* parent, const QColor& colour, TStyle style)
-    : QWidget(parent), FColour(colour), FStyle(style) {}
+    : QWidget(parent), m_colour(colour), m_style(style) {}
 
 void TQtBevelPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
-  p.fillRect(r, FColour);
-  if (FStyle == bsNone) return;
+  p.fillRect(r, m_colour);
+  if (m_style == bsNone) return;
   // A bevel: light along the top and left and dark along the bottom and right when raised.
   auto bevel = [&](const QRect& b, bool raised) {
     const QColor tl = raised ? QColor(255, 255, 255) : QColor(128, 128, 128);
@@ -61,42 +61,42 @@ void TQtBevelPanel::paintEvent(QPaintEvent*) {
     p.drawLine(b.topRight(), b.bottomRight());
   };
   bevel(r, false);
-  if (FStyle == bsPanel) bevel(r.adjusted(1, 1, -1, -1), true);
+  if (m_style == bsPanel) bevel(r.adjusted(1, 1, -1, -1), true);
 }
 
 // ---- dialog base ----
 
-TQtDialog::TQtDialog(TDialogLogic& logic, QWidget* parent) : QDialog(parent), FLogic(logic) {
-  setObjectName(QStringLiteral("jigDialog%1").arg(int(logic.Kind())));
+TQtDialog::TQtDialog(TDialogLogic& logic, QWidget* parent) : QDialog(parent), m_logic(logic) {
+  setObjectName(QStringLiteral("jigDialog%1").arg(int(logic.kind())));
   setFont(QFont(QStringLiteral("Verdana"), 8));
-  FLogic.OnChanged = [this](TDialogLogic*) {
-    Refresh();
+  m_logic.onChanged = [this](TDialogLogic*) {
+    refresh();
     // A window whose object ends its modal run by itself (an HTML screen after a click).
-    if (FLoop && FLogic.ModalResult() != mrNone) FLoop->quit();
+    if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
   };
 }
 
-TQtDialog::~TQtDialog() { FLogic.OnChanged = nullptr; }
+TQtDialog::~TQtDialog() { m_logic.onChanged = nullptr; }
 
-void TQtDialog::Build() {
-  if (FBuilt) return;
-  FBuilt = true;
-  BuildControls();
-  Refresh();
+void TQtDialog::build() {
+  if (m_built) return;
+  m_built = true;
+  buildControls();
+  refresh();
 }
 
-void TQtDialog::Refresh() {
-  if (!FBuilt) return;
-  FRefreshing = true;
-  setWindowTitle(QtText(FLogic.Caption()));
-  for (size_t i = 0; i < FButtons.size() && i < FLogic.Buttons.size(); ++i)
-    FButtons[i]->setText(QtText(FLogic.Buttons[i].Caption));
-  RefreshControls();
-  FRefreshing = false;
+void TQtDialog::refresh() {
+  if (!m_built) return;
+  m_refreshing = true;
+  setWindowTitle(qtText(m_logic.caption()));
+  for (size_t i = 0; i < m_buttons.size() && i < m_logic.buttons.size(); ++i)
+    m_buttons[i]->setText(qtText(m_logic.buttons[i].caption));
+  refreshControls();
+  m_refreshing = false;
 }
 
-QMargins TQtDialog::FrameMargins() const {
-  if (FLogic.Borderless) return QMargins();
+QMargins TQtDialog::frameMargins() const {
+  if (m_logic.borderless) return QMargins();
   if (isVisible()) {
     const QRect outer = frameGeometry(), inner = geometry();
     return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -111,154 +111,154 @@ QMargins TQtDialog::FrameMargins() const {
   return QMargins();
 }
 
-QSize TQtDialog::OuterSize() const {
-  const QSize client = FLogic.ClientWidth > 0 && FLogic.ClientHeight > 0
-                           ? QSize(FLogic.ClientWidth, FLogic.ClientHeight)
-                           : DefaultClientSize();
-  const QMargins m = FrameMargins();
+QSize TQtDialog::outerSize() const {
+  const QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0
+                           ? QSize(m_logic.clientWidth, m_logic.clientHeight)
+                           : defaultClientSize();
+  const QMargins m = frameMargins();
   return client + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void TQtDialog::ApplyGeometry() {
+void TQtDialog::applyGeometry() {
   Qt::WindowFlags f = Qt::Dialog;
-  if (FLogic.Borderless)
+  if (m_logic.borderless)
     f |= Qt::FramelessWindowHint;
-  else if (FLogic.DialogBorder)
+  else if (m_logic.dialogBorder)
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   else
     f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (windowFlags() != f) setWindowFlags(f);
 
-  QSize client = FLogic.ClientWidth > 0 && FLogic.ClientHeight > 0 ? QSize(FLogic.ClientWidth, FLogic.ClientHeight)
-                                                                    : DefaultClientSize();
-  if (OuterRequested()) {
+  QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0 ? QSize(m_logic.clientWidth, m_logic.clientHeight)
+                                                                    : defaultClientSize();
+  if (outerRequested()) {
     // The object asked for another outer size in DoShow.
-    const QSize frame = OuterSize() - client;
-    client = QSize(FLogic.OuterWidth, FLogic.OuterHeight) - frame;
+    const QSize frame = outerSize() - client;
+    client = QSize(m_logic.outerWidth, m_logic.outerHeight) - frame;
   }
   client = client.expandedTo(QSize(1, 1));
-  if (FLogic.DialogBorder || FLogic.Borderless)
+  if (m_logic.dialogBorder || m_logic.borderless)
     setFixedSize(client);
   else
     resize(client);
 
-  if (FLogic.CenterOnScreen) {
+  if (m_logic.centerOnScreen) {
     const QScreen* s = QGuiApplication::primaryScreen();
     if (s) {
       const QRect area = s->geometry();
-      const QMargins m = FrameMargins();
+      const QMargins m = frameMargins();
       const QSize outer = client + QSize(m.left() + m.right(), m.top() + m.bottom());
       move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
     }
   } else {
-    move(FLogic.Left, FLogic.Top);
+    move(m_logic.left, m_logic.top);
   }
 }
 
-void TQtDialog::WriteOuterSize() {
-  FWrittenOuter = OuterSize();
-  FLogic.OuterWidth = FWrittenOuter.width();
-  FLogic.OuterHeight = FWrittenOuter.height();
+void TQtDialog::writeOuterSize() {
+  m_writtenOuter = outerSize();
+  m_logic.outerWidth = m_writtenOuter.width();
+  m_logic.outerHeight = m_writtenOuter.height();
 }
 
-bool TQtDialog::OuterRequested() const {
-  return FLogic.OuterWidth > 0 && FLogic.OuterHeight > 0 &&
-         QSize(FLogic.OuterWidth, FLogic.OuterHeight) != FWrittenOuter;
+bool TQtDialog::outerRequested() const {
+  return m_logic.outerWidth > 0 && m_logic.outerHeight > 0 &&
+         QSize(m_logic.outerWidth, m_logic.outerHeight) != m_writtenOuter;
 }
 
-void TQtDialog::AfterShow() {
+void TQtDialog::afterShow() {
   // The frame is known now; an outer size the object asked for is kept exactly.
-  if (!OuterRequested()) return;
-  const QMargins m = FrameMargins();
+  if (!outerRequested()) return;
+  const QMargins m = frameMargins();
   const QSize client =
-      (QSize(FLogic.OuterWidth, FLogic.OuterHeight) - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(1, 1));
+      (QSize(m_logic.outerWidth, m_logic.outerHeight) - QSize(m.left() + m.right(), m.top() + m.bottom())).expandedTo(QSize(1, 1));
   if (client == size()) return;
-  if (FLogic.DialogBorder || FLogic.Borderless)
+  if (m_logic.dialogBorder || m_logic.borderless)
     setFixedSize(client);
   else
     resize(client);
 }
 
-void TQtDialog::MakeButtons(QWidget* parent) {
-  for (size_t i = 0; i < FLogic.Buttons.size(); ++i) {
-    const TDialogButton& b = FLogic.Buttons[i];
-    auto* pb = new QPushButton(QtText(b.Caption), parent);
-    if (!b.Name.empty()) pb->setObjectName(QString::fromStdString(b.Name));
+void TQtDialog::makeButtons(QWidget* parent) {
+  for (size_t i = 0; i < m_logic.buttons.size(); ++i) {
+    const TDialogButton& b = m_logic.buttons[i];
+    auto* pb = new QPushButton(qtText(b.caption), parent);
+    if (!b.name.empty()) pb->setObjectName(QString::fromStdString(b.name));
     const int index = int(i);
     connect(pb, &QPushButton::clicked, this, [this, index] {
-      if (!FRefreshing) Call([&] { FLogic.ButtonClick(index); });
+      if (!m_refreshing) call([&] { m_logic.buttonClick(index); });
     });
-    FButtons.push_back(pb);
+    m_buttons.push_back(pb);
   }
-  if (!FButtons.empty()) FButtons.front()->setDefault(true);
+  if (!m_buttons.empty()) m_buttons.front()->setDefault(true);
 }
 
-void TQtDialog::PlaceButtonsRow(const QRect& r, bool centred) {
+void TQtDialog::placeButtonsRow(const QRect& r, bool centred) {
   constexpr int kGap = 8, kHeight = 25, kMinWidth = 75;
   std::vector<int> widths;
   int total = 0;
   const QFontMetrics fm(font());
-  for (QPushButton* b : FButtons) {
+  for (QPushButton* b : m_buttons) {
     const int w = std::max(kMinWidth, fm.horizontalAdvance(b->text()) + 24);
     widths.push_back(w);
     total += w;
   }
-  if (!FButtons.empty()) total += kGap * int(FButtons.size() - 1);
+  if (!m_buttons.empty()) total += kGap * int(m_buttons.size() - 1);
   int x = centred ? r.left() + (r.width() - total) / 2 : r.right() + 1 - total;
   const int y = r.top() + (r.height() - kHeight) / 2;
-  for (size_t i = 0; i < FButtons.size(); ++i) {
-    FButtons[i]->setGeometry(x, y, widths[i], kHeight);
+  for (size_t i = 0; i < m_buttons.size(); ++i) {
+    m_buttons[i]->setGeometry(x, y, widths[i], kHeight);
     x += widths[i] + kGap;
   }
 }
 
-QPushButton* TQtDialog::ButtonAt(int index) const {
-  return index >= 0 && size_t(index) < FButtons.size() ? FButtons[size_t(index)] : nullptr;
+QPushButton* TQtDialog::buttonAt(int index) const {
+  return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
 }
 
-void TQtDialog::Call(const std::function<void()>& f) {
-  QtGuarded(f);
-  Refresh();
-  if (FLoop && FLogic.ModalResult() != mrNone) FLoop->quit();
+void TQtDialog::call(const std::function<void()>& f) {
+  qtGuarded(f);
+  refresh();
+  if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
 }
 
-void TQtDialog::HideByToolkit() {
-  FToolkitHiding = true;
+void TQtDialog::hideByToolkit() {
+  m_toolkitHiding = true;
   hide();
-  FToolkitHiding = false;
+  m_toolkitHiding = false;
 }
 
-void TQtDialog::CloseBoxPressed() { Call([&] { FLogic.CloseBox(); }); }
+void TQtDialog::closeBoxPressed() { call([&] { m_logic.closeBox(); }); }
 
 void TQtDialog::closeEvent(QCloseEvent* event) {
-  if (FToolkitHiding) {
+  if (m_toolkitHiding) {
     event->accept();
     return;
   }
-  CloseBoxPressed();
+  closeBoxPressed();
   // A modal window stays until its object has a result; a modeless one closes (it is hidden and
   // its object told so by the window system).
-  if (FLoop && FLogic.ModalResult() == mrNone) {
+  if (m_loop && m_logic.modalResult() == mrNone) {
     event->ignore();
     return;
   }
   event->accept();
-  if (!FLoop && OnPlayerClosed) OnPlayerClosed();
+  if (!m_loop && onPlayerClosed) onPlayerClosed();
 }
 
 void TQtDialog::reject() {
   // Escape: the same as the close box.
-  CloseBoxPressed();
-  if (!FLoop && isVisible()) {
-    HideByToolkit();
-    if (OnPlayerClosed) OnPlayerClosed();
+  closeBoxPressed();
+  if (!m_loop && isVisible()) {
+    hideByToolkit();
+    if (onPlayerClosed) onPlayerClosed();
   }
 }
 
 void TQtDialog::keyPressEvent(QKeyEvent* event) {
-  const uint16_t key = QtVirtualKey(event);
+  const uint16_t key = qtVirtualKey(event);
   bool handled = false;
-  if (key != 0) Call([&] { handled = FLogic.KeyDown(key, QtShiftState(event->modifiers(), Qt::NoButton)); });
+  if (key != 0) call([&] { handled = m_logic.keyDown(key, qtShiftState(event->modifiers(), Qt::NoButton)); });
   if (handled) return;
   QDialog::keyPressEvent(event);
 }

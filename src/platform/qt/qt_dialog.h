@@ -21,89 +21,89 @@ class TQtDialog : public QDialog {
   TQtDialog(TDialogLogic& logic, QWidget* parent);
   ~TQtDialog() override;
 
-  TDialogLogic& Logic() const { return FLogic; }
+  TDialogLogic& logic() const { return m_logic; }
 
   // Builds the kind's controls from the fields as they are after DoShow.
-  void Build();
+  void build();
   // Shows the fields again (after a call into the object, or when it says it changed).
-  void Refresh();
+  void refresh();
   // The window's flags, client size and place from the object's fields.
-  void ApplyGeometry();
+  void applyGeometry();
   // Once shown: corrects the client size for the real frame.
-  void AfterShow();
+  void afterShow();
   // Writes the outer size into OuterWidth/OuterHeight (before DoShow), remembering it, so that
   // a change the object makes there is seen as its request.
-  void WriteOuterSize();
-  bool OuterRequested() const;
+  void writeOuterSize();
+  bool outerRequested() const;
   // The outer size the window would have now; written into OuterWidth/OuterHeight before DoShow.
-  QSize OuterSize() const;
+  QSize outerSize() const;
   // The frame the window manager puts around the client area (best known guess before showing).
-  QMargins FrameMargins() const;
+  QMargins frameMargins() const;
 
   // While a modal run is active, the loop it runs in.
-  void SetModalLoop(QEventLoop* loop) { FLoop = loop; }
+  void setModalLoop(QEventLoop* loop) { m_loop = loop; }
   // Hides the window without asking the object.
-  void HideByToolkit();
+  void hideByToolkit();
 
   // A modeless window closed by the player (close box or Escape); the window system tells the
   // object it was hidden.
-  std::function<void()> OnPlayerClosed;
+  std::function<void()> onPlayerClosed;
 
   // Calls into the object, then shows what changed and ends a modal run that has its result.
-  void Call(const std::function<void()>& f);
+  void call(const std::function<void()>& f);
 
   // For tests: the push button showing Buttons[index].
-  QPushButton* ButtonAt(int index) const;
+  QPushButton* buttonAt(int index) const;
 
  protected:
-  virtual void BuildControls() = 0;
-  virtual void RefreshControls() = 0;
+  virtual void buildControls() = 0;
+  virtual void refreshControls() = 0;
   // Which client size to use when the object leaves it at 0.
-  virtual QSize DefaultClientSize() const { return QSize(300, 120); }
+  virtual QSize defaultClientSize() const { return QSize(300, 120); }
 
   // One push button per entry of Buttons, placed by the kind.
-  void MakeButtons(QWidget* parent);
+  void makeButtons(QWidget* parent);
   // Lays the buttons out in a row inside r: right-aligned, or centred.
-  void PlaceButtonsRow(const QRect& r, bool centred);
+  void placeButtonsRow(const QRect& r, bool centred);
 
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
   void accept() override {}
 
-  bool FRefreshing = false;  // while fields are copied into controls, their signals are ignored
-  std::vector<QPushButton*> FButtons;
+  bool m_refreshing = false;  // while fields are copied into controls, their signals are ignored
+  std::vector<QPushButton*> m_buttons;
 
  private:
-  void CloseBoxPressed();
+  void closeBoxPressed();
 
-  TDialogLogic& FLogic;
-  QEventLoop* FLoop = nullptr;
-  bool FToolkitHiding = false;
-  bool FBuilt = false;
-  QSize FWrittenOuter;
+  TDialogLogic& m_logic;
+  QEventLoop* m_loop = nullptr;
+  bool m_toolkitHiding = false;
+  bool m_built = false;
+  QSize m_writtenOuter;
 };
 
 // The window for the object's kind.
-std::unique_ptr<TQtDialog> CreateQtDialog(TDialogLogic& logic, QWidget* parent);
+std::unique_ptr<TQtDialog> createQtDialog(TDialogLogic& logic, QWidget* parent);
 
 // A control that shows one picture: stretched to its size, or unscaled at its top-left.
 class TQtPictureBox : public QWidget {
   Q_OBJECT
  public:
   explicit TQtPictureBox(QWidget* parent, bool stretch);
-  void SetPicture(const TBitmap32& picture);
-  void SetBackground(const QColor& c) { FBack = c; update(); }
-  std::function<void()> OnClick;
+  void setPicture(const TBitmap32& picture);
+  void setBackground(const QColor& c) { m_back = c; update(); }
+  std::function<void()> onClick;
 
  protected:
   void paintEvent(QPaintEvent*) override;
   void mousePressEvent(QMouseEvent*) override;
 
  private:
-  QImage FImage;
-  QColor FBack;
-  bool FStretch;
+  QImage m_image;
+  QColor m_back;
+  bool m_stretch;
 };
 
 // A panel with a raised inner and a lowered outer bevel, or one lowered bevel.
@@ -117,6 +117,6 @@ class TQtBevelPanel : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  QColor FColour;
-  TStyle FStyle;
+  QColor m_colour;
+  TStyle m_style;
 };

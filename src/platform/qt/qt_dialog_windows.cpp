@@ -23,19 +23,19 @@ const QColor kPanelColour(0xE8, 0xE8, 0xE8);
 const QColor kButtonBarColour(0xCC, 0xCC, 0xCC);
 const QColor kGreyWindow(0x9A, 0x9A, 0x9A);
 
-void SetWindowColour(QWidget* w, const QColor& c) {
+void setWindowColour(QWidget* w, const QColor& c) {
   QPalette pal = w->palette();
   pal.setColor(QPalette::Window, c);
   w->setPalette(pal);
   w->setAutoFillBackground(true);
 }
 
-QFont Bold(QFont f) {
+QFont bold(QFont f) {
   f.setBold(true);
   return f;
 }
 
-QFont Serif(int points, bool bold) {
+QFont serif(int points, bool bold) {
   QFont f(QStringLiteral("Times New Roman"), points);
   f.setStyleHint(QFont::Serif);
   f.setBold(bold);
@@ -43,20 +43,20 @@ QFont Serif(int points, bool bold) {
 }
 
 // The designed client size, or the kind's own when the object leaves it at 0.
-QSize ClientOf(const TDialogLogic& d, QSize fallback) {
-  return d.ClientWidth > 0 && d.ClientHeight > 0 ? QSize(d.ClientWidth, d.ClientHeight) : fallback;
+QSize clientOf(const TDialogLogic& d, QSize fallback) {
+  return d.clientWidth > 0 && d.clientHeight > 0 ? QSize(d.clientWidth, d.clientHeight) : fallback;
 }
 
 // A large text on one line where it fits: the face stands in for a narrower one, so the
 // size is brought down (to three fifths at most) before the text wraps.
-QFont FittingFont(QFont f, const QString& text, int width) {
+QFont fittingFont(QFont f, const QString& text, int width) {
   const int design = f.pointSize();
   while (f.pointSize() > design * 3 / 5 && QFontMetrics(f).horizontalAdvance(text) > width)
     f.setPointSize(f.pointSize() - 1);
   return f;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QRect& r, const QFont& font) {
+QLabel* makeLabel(QWidget* parent, const QRect& r, const QFont& font) {
   auto* l = new QLabel(parent);
   l->setGeometry(r);
   l->setFont(font);
@@ -64,9 +64,9 @@ QLabel* MakeLabel(QWidget* parent, const QRect& r, const QFont& font) {
 }
 
 // A list widget whose rows are the given texts; keeps the current row when the texts match.
-void SetRows(QListWidget* list, const std::vector<std::string>& items) {
+void setRows(QListWidget* list, const std::vector<std::string>& items) {
   QStringList rows;
-  for (const std::string& s : items) rows << QtText(s);
+  for (const std::string& s : items) rows << qtText(s);
   QStringList now;
   for (int i = 0; i < list->count(); ++i) now << list->item(i)->text();
   if (now != rows) {
@@ -79,244 +79,244 @@ void SetRows(QListWidget* list, const std::vector<std::string>& items) {
 
 class TQtDifficultyWindow : public TQtDialog {
  public:
-  TQtDifficultyWindow(TDifficultyDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtDifficultyWindow(TDifficultyDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(195, 87); }
-  void BuildControls() override {
-    SetWindowColour(this, Qt::white);
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    FLabel = MakeLabel(this, QRect(8, 6, s.width() - 16, 16), font());
-    FCombo = new QComboBox(this);
-    FCombo->setObjectName(QStringLiteral("cbDifficulty"));
-    FCombo->setGeometry(8, 24, s.width() - 16, 22);
-    FCombo->setEditable(false);
-    connect(FCombo, &QComboBox::activated, this, [this](int row) {
-      if (FRefreshing) return;
-      FD.ItemIndex = row;
-      Call([&] { FD.SelectRow(row); });
+  QSize defaultClientSize() const override { return QSize(195, 87); }
+  void buildControls() override {
+    setWindowColour(this, Qt::white);
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    m_label = makeLabel(this, QRect(8, 6, s.width() - 16, 16), font());
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("cbDifficulty"));
+    m_combo->setGeometry(8, 24, s.width() - 16, 22);
+    m_combo->setEditable(false);
+    connect(m_combo, &QComboBox::activated, this, [this](int row) {
+      if (m_refreshing) return;
+      m_fd.itemIndex = row;
+      call([&] { m_fd.selectRow(row); });
     });
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, s.height() - 36, s.width(), 2);
-    MakeButtons(this);
-    PlaceButtonsRow(QRect(8, s.height() - 32, s.width() - 16, 28), false);
+    makeButtons(this);
+    placeButtonsRow(QRect(8, s.height() - 32, s.width() - 16, 28), false);
   }
-  void RefreshControls() override {
-    FLabel->setText(QtText(FD.LabelText));
+  void refreshControls() override {
+    m_label->setText(qtText(m_fd.labelText));
     QStringList rows;
-    for (const std::string& s : FD.Items) rows << QtText(s);
+    for (const std::string& s : m_fd.items) rows << qtText(s);
     QStringList now;
-    for (int i = 0; i < FCombo->count(); ++i) now << FCombo->itemText(i);
+    for (int i = 0; i < m_combo->count(); ++i) now << m_combo->itemText(i);
     if (now != rows) {
-      FCombo->clear();
-      FCombo->addItems(rows);
+      m_combo->clear();
+      m_combo->addItems(rows);
     }
-    FCombo->setCurrentIndex(FD.ItemIndex);
+    m_combo->setCurrentIndex(m_fd.itemIndex);
   }
  private:
-  TDifficultyDialog& FD;
-  QLabel* FLabel = nullptr;
-  QComboBox* FCombo = nullptr;
+  TDifficultyDialog& m_fd;
+  QLabel* m_label = nullptr;
+  QComboBox* m_combo = nullptr;
 };
 
 // ---- picture chooser ----
 
 class TQtChooseBitmapWindow : public TQtDialog {
  public:
-  TQtChooseBitmapWindow(TChooseBitmapDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtChooseBitmapWindow(TChooseBitmapDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(427, 286); }
-  void BuildControls() override {
-    SetWindowColour(this, kGreyWindow);
-    const QSize s = ClientOf(FD, DefaultClientSize());
+  QSize defaultClientSize() const override { return QSize(427, 286); }
+  void buildControls() override {
+    setWindowColour(this, kGreyWindow);
+    const QSize s = clientOf(m_fd, defaultClientSize());
     auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
-    const int pw = FD.PreviewWidth, ph = FD.PreviewHeight;
+    const int pw = m_fd.previewWidth, ph = m_fd.previewHeight;
     const int listW = 144;
-    FListLabel = MakeLabel(panel, QRect(8, 6, listW, 16), Bold(font()));
-    FList = new QListWidget(panel);
-    FList->setObjectName(QStringLiteral("lbBitmaps"));
-    FList->setGeometry(8, 24, listW, 226);
-    connect(FList, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (FRefreshing || row < 0) return;
-      FD.ItemIndex = row;
-      Call([&] { FD.RowClick(row); });
+    m_listLabel = makeLabel(panel, QRect(8, 6, listW, 16), bold(font()));
+    m_list = new QListWidget(panel);
+    m_list->setObjectName(QStringLiteral("lbBitmaps"));
+    m_list->setGeometry(8, 24, listW, 226);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (m_refreshing || row < 0) return;
+      m_fd.itemIndex = row;
+      call([&] { m_fd.rowClick(row); });
     });
     const int px = 8 + listW + 10;
-    FPreviewLabel = MakeLabel(panel, QRect(px, 6, pw, 16), Bold(font()));
+    m_previewLabel = makeLabel(panel, QRect(px, 6, pw, 16), bold(font()));
     auto* frame = new TQtBevelPanel(panel, Qt::white, TQtBevelPanel::bsLowered);
     frame->setGeometry(px, 24, pw + 2, ph + 2);
-    FPreview = new TQtPictureBox(frame, true);
-    FPreview->setObjectName(QStringLiteral("imgPreview"));
-    FPreview->setGeometry(1, 1, pw, ph);
-    MakeButtons(panel);
-    PlaceButtonsRow(QRect(8, 254, listW, 28), true);
+    m_preview = new TQtPictureBox(frame, true);
+    m_preview->setObjectName(QStringLiteral("imgPreview"));
+    m_preview->setGeometry(1, 1, pw, ph);
+    makeButtons(panel);
+    placeButtonsRow(QRect(8, 254, listW, 28), true);
   }
-  void RefreshControls() override {
-    FListLabel->setText(QtText(FD.ListLabel));
-    FPreviewLabel->setText(QtText(FD.PreviewLabel));
-    SetRows(FList, FD.Items);
-    FList->setCurrentRow(FD.ItemIndex);
-    FPreview->SetPicture(FD.Preview);
+  void refreshControls() override {
+    m_listLabel->setText(qtText(m_fd.listLabel));
+    m_previewLabel->setText(qtText(m_fd.previewLabel));
+    setRows(m_list, m_fd.items);
+    m_list->setCurrentRow(m_fd.itemIndex);
+    m_preview->setPicture(m_fd.preview);
   }
 
  private:
-  TChooseBitmapDialog& FD;
-  QLabel* FListLabel = nullptr;
-  QLabel* FPreviewLabel = nullptr;
-  QListWidget* FList = nullptr;
-  TQtPictureBox* FPreview = nullptr;
+  TChooseBitmapDialog& m_fd;
+  QLabel* m_listLabel = nullptr;
+  QLabel* m_previewLabel = nullptr;
+  QListWidget* m_list = nullptr;
+  TQtPictureBox* m_preview = nullptr;
 };
 
 // ---- next-picture and play-again questions ----
 
 class TQtQuestionWindow : public TQtDialog {
  public:
-  TQtQuestionWindow(TQuestionDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtQuestionWindow(TQuestionDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override {
-    return FD.Kind() == TDialogKind::dkPlayAgain ? QSize(392, 153) : QSize(414, 148);
+  QSize defaultClientSize() const override {
+    return m_fd.kind() == TDialogKind::dkPlayAgain ? QSize(392, 153) : QSize(414, 148);
   }
-  void BuildControls() override {
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    SetWindowColour(this, FD.Kind() == TDialogKind::dkPlayAgain ? kGreyWindow : kPanelColour);
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    setWindowColour(this, m_fd.kind() == TDialogKind::dkPlayAgain ? kGreyWindow : kPanelColour);
     constexpr int kBar = 41;
     auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height() - kBar);
-    FText = new QLabel(panel);
-    FText->setObjectName(QStringLiteral("lblQuestion"));
-    FText->setGeometry(4, 4, s.width() - 8, s.height() - kBar - 8);
-    FText->setAlignment(Qt::AlignCenter);
-    FText->setWordWrap(true);
+    m_text = new QLabel(panel);
+    m_text->setObjectName(QStringLiteral("lblQuestion"));
+    m_text->setGeometry(4, 4, s.width() - 8, s.height() - kBar - 8);
+    m_text->setAlignment(Qt::AlignCenter);
+    m_text->setWordWrap(true);
     auto* bar = new TQtBevelPanel(this, kButtonBarColour, TQtBevelPanel::bsLowered);
     bar->setGeometry(0, s.height() - kBar, s.width(), kBar);
-    MakeButtons(bar);
-    PlaceButtonsRow(QRect(8, 0, s.width() - 16, kBar), true);
+    makeButtons(bar);
+    placeButtonsRow(QRect(8, 0, s.width() - 16, kBar), true);
   }
-  void RefreshControls() override {
-    FText->setFont(FittingFont(Serif(FD.TextFontSize, FD.TextBold), QtText(FD.Text), FText->width() - 8));
-    FText->setText(QtText(FD.Text));
+  void refreshControls() override {
+    m_text->setFont(fittingFont(serif(m_fd.textFontSize, m_fd.textBold), qtText(m_fd.text), m_text->width() - 8));
+    m_text->setText(qtText(m_fd.text));
   }
 
  private:
-  TQuestionDialog& FD;
-  QLabel* FText = nullptr;
+  TQuestionDialog& m_fd;
+  QLabel* m_text = nullptr;
 };
 
 // ---- win and lose ----
 
 class TQtWinWindow : public TQtDialog {
  public:
-  TQtWinWindow(TWinDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtWinWindow(TWinDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(384, 148); }
-  void BuildControls() override {
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    SetWindowColour(this, kPanelColour);
+  QSize defaultClientSize() const override { return QSize(384, 148); }
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    setWindowColour(this, kPanelColour);
     auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
-    FPanel = panel;
-    FHeadline = new QLabel(panel);
-    FHeadline->setObjectName(QStringLiteral("lblHeadline"));
-    FTimeLabel = MakeLabel(panel, QRect(12, 78, s.width() - 24 - 108, 21), Bold(font()));
-    FTimeLabel->setObjectName(QStringLiteral("lblTime"));
-    FTimeLabel->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
+    m_panel = panel;
+    m_headline = new QLabel(panel);
+    m_headline->setObjectName(QStringLiteral("lblHeadline"));
+    m_timeLabel = makeLabel(panel, QRect(12, 78, s.width() - 24 - 108, 21), bold(font()));
+    m_timeLabel->setObjectName(QStringLiteral("lblTime"));
+    m_timeLabel->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
     auto* clockPanel = new TQtBevelPanel(panel, Qt::white, TQtBevelPanel::bsLowered);
     clockPanel->setGeometry(s.width() - 12 - 100, 78, 100, 21);
-    FClock = new QLabel(clockPanel);
-    FClock->setObjectName(QStringLiteral("lblClock"));
-    FClock->setGeometry(1, 1, 98, 19);
-    FClock->setAlignment(Qt::AlignCenter);
-    MakeButtons(panel);
-    PlaceButtonsRow(QRect(8, s.height() - 36, s.width() - 16, 30), true);
+    m_clock = new QLabel(clockPanel);
+    m_clock->setObjectName(QStringLiteral("lblClock"));
+    m_clock->setGeometry(1, 1, 98, 19);
+    m_clock->setAlignment(Qt::AlignCenter);
+    makeButtons(panel);
+    placeButtonsRow(QRect(8, s.height() - 36, s.width() - 16, 30), true);
   }
-  void RefreshControls() override {
-    FHeadline->setFont(FittingFont(Serif(FD.HeadlineFontSize, true), QtText(FD.Headline), FPanel->width() - 8));
-    FHeadline->setText(QtText(FD.Headline));
-    FHeadline->adjustSize();
+  void refreshControls() override {
+    m_headline->setFont(fittingFont(serif(m_fd.headlineFontSize, true), qtText(m_fd.headline), m_panel->width() - 8));
+    m_headline->setText(qtText(m_fd.headline));
+    m_headline->adjustSize();
     // Centred horizontally in its panel, whatever its font size.
-    const int w = std::min(FHeadline->width(), FPanel->width() - 4);
-    FHeadline->setGeometry((FPanel->width() - w) / 2, std::max(2, (74 - FHeadline->height()) / 2), w,
-                           FHeadline->height());
-    FTimeLabel->setText(QtText(FD.TimeLabel));
-    FClock->setText(QtText(FD.ClockText));
+    const int w = std::min(m_headline->width(), m_panel->width() - 4);
+    m_headline->setGeometry((m_panel->width() - w) / 2, std::max(2, (74 - m_headline->height()) / 2), w,
+                           m_headline->height());
+    m_timeLabel->setText(qtText(m_fd.timeLabel));
+    m_clock->setText(qtText(m_fd.clockText));
   }
 
  private:
-  TWinDialog& FD;
-  QWidget* FPanel = nullptr;
-  QLabel* FHeadline = nullptr;
-  QLabel* FTimeLabel = nullptr;
-  QLabel* FClock = nullptr;
+  TWinDialog& m_fd;
+  QWidget* m_panel = nullptr;
+  QLabel* m_headline = nullptr;
+  QLabel* m_timeLabel = nullptr;
+  QLabel* m_clock = nullptr;
 };
 
 // ---- solution preview ----
 
 class TQtSolutionWindow : public TQtDialog {
  public:
-  TQtSolutionWindow(TSolutionWindow& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtSolutionWindow(TSolutionWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(436, 307); }
-  void BuildControls() override {
-    FPicture = new TQtPictureBox(this, false);
-    FPicture->setObjectName(QStringLiteral("imgSolution"));
-    FPicture->SetBackground(kPanelColour);
+  QSize defaultClientSize() const override { return QSize(436, 307); }
+  void buildControls() override {
+    m_picture = new TQtPictureBox(this, false);
+    m_picture->setObjectName(QStringLiteral("imgSolution"));
+    m_picture->setBackground(kPanelColour);
   }
-  void RefreshControls() override {
-    FPicture->setGeometry(0, 0, std::max(width(), FD.Picture.Width()), std::max(height(), FD.Picture.Height()));
-    FPicture->SetPicture(FD.Picture);
+  void refreshControls() override {
+    m_picture->setGeometry(0, 0, std::max(width(), m_fd.picture.width()), std::max(height(), m_fd.picture.height()));
+    m_picture->setPicture(m_fd.picture);
   }
   void resizeEvent(QResizeEvent* e) override {
     TQtDialog::resizeEvent(e);
-    if (FPicture) FPicture->setGeometry(0, 0, std::max(width(), FD.Picture.Width()), std::max(height(), FD.Picture.Height()));
+    if (m_picture) m_picture->setGeometry(0, 0, std::max(width(), m_fd.picture.width()), std::max(height(), m_fd.picture.height()));
   }
 
  private:
-  TSolutionWindow& FD;
-  TQtPictureBox* FPicture = nullptr;
+  TSolutionWindow& m_fd;
+  TQtPictureBox* m_picture = nullptr;
 };
 
 // ---- skin chooser ----
 
 class TQtSelectSkinWindow : public TQtDialog {
  public:
-  TQtSelectSkinWindow(TSelectSkinDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtSelectSkinWindow(TSelectSkinDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(327, 197); }
-  void BuildControls() override {
-    FList = new QListWidget(this);
-    FList->setObjectName(QStringLiteral("lbSkins"));
-    FList->setGeometry(8, 8, 111, 161);
-    connect(FList, &QListWidget::currentRowChanged, this, [this](int row) {
-      if (FRefreshing || row < 0) return;
-      FD.ItemIndex = row;
-      Call([&] { FD.RowClick(row); });
+  QSize defaultClientSize() const override { return QSize(327, 197); }
+  void buildControls() override {
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lbSkins"));
+    m_list->setGeometry(8, 8, 111, 161);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+      if (m_refreshing || row < 0) return;
+      m_fd.itemIndex = row;
+      call([&] { m_fd.rowClick(row); });
     });
     auto* frame = new TQtBevelPanel(this, palette().color(QPalette::Window), TQtBevelPanel::bsLowered);
     frame->setGeometry(128, 8, 130, 130);
-    FPreview = new TQtPictureBox(frame, false);
-    FPreview->setObjectName(QStringLiteral("imgSkinPreview"));
-    FPreview->setGeometry(1, 1, 128, 128);
-    MakeButtons(this);
-    for (size_t i = 0; i < FButtons.size(); ++i) FButtons[i]->setGeometry(264, 8 + int(i) * 31, 55, 25);
+    m_preview = new TQtPictureBox(frame, false);
+    m_preview->setObjectName(QStringLiteral("imgSkinPreview"));
+    m_preview->setGeometry(1, 1, 128, 128);
+    makeButtons(this);
+    for (size_t i = 0; i < m_buttons.size(); ++i) m_buttons[i]->setGeometry(264, 8 + int(i) * 31, 55, 25);
   }
-  void RefreshControls() override {
-    SetRows(FList, FD.Items);
-    FList->setCurrentRow(FD.ItemIndex);
-    FPreview->SetPicture(FD.Preview);
+  void refreshControls() override {
+    setRows(m_list, m_fd.items);
+    m_list->setCurrentRow(m_fd.itemIndex);
+    m_preview->setPicture(m_fd.preview);
   }
 
  private:
-  TSelectSkinDialog& FD;
-  QListWidget* FList = nullptr;
-  TQtPictureBox* FPreview = nullptr;
+  TSelectSkinDialog& m_fd;
+  QListWidget* m_list = nullptr;
+  TQtPictureBox* m_preview = nullptr;
 };
 
 // ---- about box and splash ----
@@ -338,181 +338,181 @@ class TQtRoundFrame : public QWidget {
 
 class TQtAboutWindow : public TQtDialog {
  public:
-  TQtAboutWindow(TAboutWindow& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtAboutWindow(TAboutWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(300, 236); }
-  void BuildControls() override {
-    SetWindowColour(this, Qt::white);
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    FPicture = new TQtPictureBox(this, false);
-    FPicture->setObjectName(QStringLiteral("imgAbout"));
-    FPicture->OnClick = [this] { Call([&] { FD.PictureClick(); }); };
+  QSize defaultClientSize() const override { return QSize(300, 236); }
+  void buildControls() override {
+    setWindowColour(this, Qt::white);
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    m_picture = new TQtPictureBox(this, false);
+    m_picture->setObjectName(QStringLiteral("imgAbout"));
+    m_picture->onClick = [this] { call([&] { m_fd.pictureClick(); }); };
 
-    FFrame = new TQtRoundFrame(this);
-    FFrame->setGeometry(10, 8, s.width() - 20, 62);
-    FName = MakeLabel(FFrame, QRect(6, 4, s.width() - 32, 32), Serif(18, true));
-    FName->setAlignment(Qt::AlignCenter);
-    FTagline = MakeLabel(FFrame, QRect(6, 38, s.width() - 32, 18), font());
-    FTagline->setAlignment(Qt::AlignCenter);
+    m_frame = new TQtRoundFrame(this);
+    m_frame->setGeometry(10, 8, s.width() - 20, 62);
+    m_name = makeLabel(m_frame, QRect(6, 4, s.width() - 32, 32), serif(18, true));
+    m_name->setAlignment(Qt::AlignCenter);
+    m_tagline = makeLabel(m_frame, QRect(6, 38, s.width() - 32, 18), font());
+    m_tagline->setAlignment(Qt::AlignCenter);
 
-    FTexts = new QWidget(this);
-    FTexts->setGeometry(10, 76, s.width() - 20, 124);
-    FTextsLabel = new QLabel(FTexts);
-    FTextsLabel->setGeometry(0, 0, s.width() - 20, 124);
-    FTextsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    FTextsLabel->setWordWrap(true);
+    m_texts = new QWidget(this);
+    m_texts->setGeometry(10, 76, s.width() - 20, 124);
+    m_textsLabel = new QLabel(m_texts);
+    m_textsLabel->setGeometry(0, 0, s.width() - 20, 124);
+    m_textsLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textsLabel->setWordWrap(true);
 
-    FButtonPanel = new QWidget(this);
-    FButtonPanel->setGeometry(0, s.height() - 35, s.width(), 35);
-    auto* line = new QFrame(FButtonPanel);
+    m_buttonPanel = new QWidget(this);
+    m_buttonPanel->setGeometry(0, s.height() - 35, s.width(), 35);
+    auto* line = new QFrame(m_buttonPanel);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     line->setGeometry(0, 0, s.width(), 2);
-    MakeButtons(FButtonPanel);
-    PlaceButtonsRow(QRect(0, 4, s.width(), 30), true);
+    makeButtons(m_buttonPanel);
+    placeButtonsRow(QRect(0, 4, s.width(), 30), true);
   }
-  void RefreshControls() override {
-    FPicture->setVisible(FD.ShowPicture);
-    FPicture->setGeometry(0, 0, FD.PictureWidth, FD.PictureHeight);
-    FPicture->SetPicture(FD.Picture);
-    FFrame->setVisible(FD.ShowFrame);
-    FName->setText(QtText(FD.ProductName));
-    FTagline->setText(QtText(FD.Tagline));
-    FTexts->setVisible(FD.ShowTexts);
-    QString html = QStringLiteral("<b>") + QtText(FD.ProductName).toHtmlEscaped() + QStringLiteral("</b>");
-    for (const std::string& l : FD.NoticeLines) html += QStringLiteral("<br>") + QtText(l).toHtmlEscaped();
-    html += QStringLiteral("<br><br>") + QtText(FD.SystemsLabel).toHtmlEscaped();
-    html += QStringLiteral("<br><b>") + QtText(FD.SystemsText).toHtmlEscaped() + QStringLiteral("</b>");
-    FTextsLabel->setText(html);
-    FButtonPanel->setVisible(FD.ShowButtonPanel);
-    FPicture->lower();
+  void refreshControls() override {
+    m_picture->setVisible(m_fd.showPicture);
+    m_picture->setGeometry(0, 0, m_fd.pictureWidth, m_fd.pictureHeight);
+    m_picture->setPicture(m_fd.picture);
+    m_frame->setVisible(m_fd.showFrame);
+    m_name->setText(qtText(m_fd.productName));
+    m_tagline->setText(qtText(m_fd.tagline));
+    m_texts->setVisible(m_fd.showTexts);
+    QString html = QStringLiteral("<b>") + qtText(m_fd.productName).toHtmlEscaped() + QStringLiteral("</b>");
+    for (const std::string& l : m_fd.noticeLines) html += QStringLiteral("<br>") + qtText(l).toHtmlEscaped();
+    html += QStringLiteral("<br><br>") + qtText(m_fd.systemsLabel).toHtmlEscaped();
+    html += QStringLiteral("<br><b>") + qtText(m_fd.systemsText).toHtmlEscaped() + QStringLiteral("</b>");
+    m_textsLabel->setText(html);
+    m_buttonPanel->setVisible(m_fd.showButtonPanel);
+    m_picture->lower();
   }
 
  private:
-  TAboutWindow& FD;
-  TQtPictureBox* FPicture = nullptr;
-  QWidget* FFrame = nullptr;
-  QLabel* FName = nullptr;
-  QLabel* FTagline = nullptr;
-  QWidget* FTexts = nullptr;
-  QLabel* FTextsLabel = nullptr;
-  QWidget* FButtonPanel = nullptr;
+  TAboutWindow& m_fd;
+  TQtPictureBox* m_picture = nullptr;
+  QWidget* m_frame = nullptr;
+  QLabel* m_name = nullptr;
+  QLabel* m_tagline = nullptr;
+  QWidget* m_texts = nullptr;
+  QLabel* m_textsLabel = nullptr;
+  QWidget* m_buttonPanel = nullptr;
 };
 
 // ---- progress ----
 
 class TQtProgressWindow : public TQtDialog {
  public:
-  TQtProgressWindow(TProgressWindow& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtProgressWindow(TProgressWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(406, 56); }
-  void BuildControls() override {
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    SetWindowColour(this, kGreyWindow);
+  QSize defaultClientSize() const override { return QSize(406, 56); }
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    setWindowColour(this, kGreyWindow);
     auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
-    FLabel = MakeLabel(panel, QRect(10, 6, s.width() - 20, 16), Bold(font()));
-    FBar = new QProgressBar(panel);
-    FBar->setObjectName(QStringLiteral("pbProgress"));
-    FBar->setGeometry(10, 28, std::min(385, s.width() - 20), 16);
-    FBar->setTextVisible(false);
+    m_label = makeLabel(panel, QRect(10, 6, s.width() - 20, 16), bold(font()));
+    m_bar = new QProgressBar(panel);
+    m_bar->setObjectName(QStringLiteral("pbProgress"));
+    m_bar->setGeometry(10, 28, std::min(385, s.width() - 20), 16);
+    m_bar->setTextVisible(false);
   }
-  void RefreshControls() override {
-    FLabel->setText(QtText(FD.LabelText));
-    FBar->setRange(FD.Min, std::max(FD.Min, FD.Max));
-    FBar->setValue(std::clamp(FD.Position, FD.Min, std::max(FD.Min, FD.Max)));
+  void refreshControls() override {
+    m_label->setText(qtText(m_fd.labelText));
+    m_bar->setRange(m_fd.min, std::max(m_fd.min, m_fd.max));
+    m_bar->setValue(std::clamp(m_fd.position, m_fd.min, std::max(m_fd.min, m_fd.max)));
   }
 
  private:
-  TProgressWindow& FD;
-  QLabel* FLabel = nullptr;
-  QProgressBar* FBar = nullptr;
+  TProgressWindow& m_fd;
+  QLabel* m_label = nullptr;
+  QProgressBar* m_bar = nullptr;
 };
 
 // ---- name entry ----
 
 class TQtNameEntryWindow : public TQtDialog {
  public:
-  TQtNameEntryWindow(TNameEntryDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtNameEntryWindow(TNameEntryDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(290, 96); }
-  void BuildControls() override {
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    FLabel = MakeLabel(this, QRect(12, 10, s.width() - 24, 16), Bold(font()));
-    FEdit = new QLineEdit(this);
-    FEdit->setObjectName(QStringLiteral("edName"));
-    FEdit->setGeometry(12, 30, s.width() - 24, 24);
-    connect(FEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
-      if (!FRefreshing) FD.Name = FromQtText(t);
+  QSize defaultClientSize() const override { return QSize(290, 96); }
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    m_label = makeLabel(this, QRect(12, 10, s.width() - 24, 16), bold(font()));
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("edName"));
+    m_edit->setGeometry(12, 30, s.width() - 24, 24);
+    connect(m_edit, &QLineEdit::textEdited, this, [this](const QString& t) {
+      if (!m_refreshing) m_fd.name = fromQtText(t);
     });
-    MakeButtons(this);
-    PlaceButtonsRow(QRect(12, s.height() - 36, s.width() - 24, 30), false);
-    FEdit->setFocus();
+    makeButtons(this);
+    placeButtonsRow(QRect(12, s.height() - 36, s.width() - 24, 30), false);
+    m_edit->setFocus();
   }
-  void RefreshControls() override {
-    FLabel->setText(QtText(FD.LabelText));
-    FEdit->setMaxLength(FD.MaxLength > 0 ? FD.MaxLength : 32767);
-    if (FEdit->text() != QtText(FD.Name)) FEdit->setText(QtText(FD.Name));
+  void refreshControls() override {
+    m_label->setText(qtText(m_fd.labelText));
+    m_edit->setMaxLength(m_fd.maxLength > 0 ? m_fd.maxLength : 32767);
+    if (m_edit->text() != qtText(m_fd.name)) m_edit->setText(qtText(m_fd.name));
   }
 
  private:
-  TNameEntryDialog& FD;
-  QLabel* FLabel = nullptr;
-  QLineEdit* FEdit = nullptr;
+  TNameEntryDialog& m_fd;
+  QLabel* m_label = nullptr;
+  QLineEdit* m_edit = nullptr;
 };
 
 // ---- high-score list ----
 
 class TQtHighScoreWindow : public TQtDialog {
  public:
-  TQtHighScoreWindow(THighScoreListDialog& d, QWidget* parent) : TQtDialog(d, parent), FD(d) {}
+  TQtHighScoreWindow(THighScoreListDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
 
  protected:
-  QSize DefaultClientSize() const override { return QSize(434, 290); }
-  void BuildControls() override {
-    const QSize s = ClientOf(FD, DefaultClientSize());
-    FList = new QTreeWidget(this);
-    FList->setObjectName(QStringLiteral("lvScores"));
-    FList->setGeometry(8, 8, s.width() - 16, s.height() - 52);
-    FList->setRootIsDecorated(false);
-    FList->setSelectionMode(QAbstractItemView::SingleSelection);
-    FList->setUniformRowHeights(true);
-    FList->header()->setSectionsMovable(false);
-    MakeButtons(this);
-    PlaceButtonsRow(QRect(8, s.height() - 40, s.width() - 16, 36), true);
+  QSize defaultClientSize() const override { return QSize(434, 290); }
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("lvScores"));
+    m_list->setGeometry(8, 8, s.width() - 16, s.height() - 52);
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformRowHeights(true);
+    m_list->header()->setSectionsMovable(false);
+    makeButtons(this);
+    placeButtonsRow(QRect(8, s.height() - 40, s.width() - 16, 36), true);
   }
-  void RefreshControls() override {
+  void refreshControls() override {
     QStringList headers;
-    for (const TListColumn& c : FD.Columns) headers << QtText(c.Caption);
-    FList->setColumnCount(int(headers.size()));
-    FList->setHeaderLabels(headers);
-    for (size_t i = 0; i < FD.Columns.size(); ++i) {
-      FList->setColumnWidth(int(i), FD.Columns[i].Width);
-      FList->headerItem()->setTextAlignment(int(i), Align(FD.Columns[i].Align));
+    for (const TListColumn& c : m_fd.columns) headers << qtText(c.caption);
+    m_list->setColumnCount(int(headers.size()));
+    m_list->setHeaderLabels(headers);
+    for (size_t i = 0; i < m_fd.columns.size(); ++i) {
+      m_list->setColumnWidth(int(i), m_fd.columns[i].width);
+      m_list->headerItem()->setTextAlignment(int(i), align(m_fd.columns[i].align));
     }
-    FList->clear();
-    for (const auto& row : FD.Rows) {
-      auto* item = new QTreeWidgetItem(FList);
-      for (size_t i = 0; i < row.size() && i < FD.Columns.size(); ++i) {
-        item->setText(int(i), QtText(row[i]));
-        item->setTextAlignment(int(i), Align(FD.Columns[i].Align));
+    m_list->clear();
+    for (const auto& row : m_fd.rows) {
+      auto* item = new QTreeWidgetItem(m_list);
+      for (size_t i = 0; i < row.size() && i < m_fd.columns.size(); ++i) {
+        item->setText(int(i), qtText(row[i]));
+        item->setTextAlignment(int(i), align(m_fd.columns[i].align));
       }
     }
   }
 
  private:
-  static Qt::Alignment Align(TColumnAlign a) {
+  static Qt::Alignment align(TColumnAlign a) {
     switch (a) {
       case TColumnAlign::caCenter: return Qt::AlignCenter;
       case TColumnAlign::caRight: return Qt::AlignRight | Qt::AlignVCenter;
       default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
   }
-  THighScoreListDialog& FD;
-  QTreeWidget* FList = nullptr;
+  THighScoreListDialog& m_fd;
+  QTreeWidget* m_list = nullptr;
 };
 
 // Kinds the toolkit has no window for yet are shown as their caption and buttons.
@@ -521,17 +521,17 @@ class TQtGenericWindow : public TQtDialog {
   using TQtDialog::TQtDialog;
 
  protected:
-  void BuildControls() override {
-    const QSize s = ClientOf(Logic(), DefaultClientSize());
-    MakeButtons(this);
-    PlaceButtonsRow(QRect(8, s.height() - 36, s.width() - 16, 30), true);
+  void buildControls() override {
+    const QSize s = clientOf(logic(), defaultClientSize());
+    makeButtons(this);
+    placeButtonsRow(QRect(8, s.height() - 36, s.width() - 16, 30), true);
   }
-  void RefreshControls() override {}
+  void refreshControls() override {}
 };
 }  // namespace
 
-std::unique_ptr<TQtDialog> CreateQtDialog(TDialogLogic& d, QWidget* parent) {
-  switch (d.Kind()) {
+std::unique_ptr<TQtDialog> createQtDialog(TDialogLogic& d, QWidget* parent) {
+  switch (d.kind()) {
     case TDialogKind::dkDifficulty:
       if (auto* x = dynamic_cast<TDifficultyDialog*>(&d)) return std::make_unique<TQtDifficultyWindow>(*x, parent);
       break;
@@ -564,7 +564,7 @@ std::unique_ptr<TQtDialog> CreateQtDialog(TDialogLogic& d, QWidget* parent) {
       if (auto* x = dynamic_cast<THighScoreListDialog*>(&d)) return std::make_unique<TQtHighScoreWindow>(*x, parent);
       break;
     case TDialogKind::dkHTML:
-      if (auto* x = dynamic_cast<THTMLScreen*>(&d)) return CreateQtHTMLWindow(*x, parent);
+      if (auto* x = dynamic_cast<THTMLScreen*>(&d)) return createQtHtmlWindow(*x, parent);
       break;
   }
   return std::make_unique<TQtGenericWindow>(d, parent);

@@ -8,28 +8,28 @@
 #include "platform/core/errors.h"
 
 namespace {
-TQtErrorReport& Report() {
+TQtErrorReport& report() {
   static TQtErrorReport report;
   return report;
 }
 }  // namespace
 
-void SetQtErrorReport(TQtErrorReport R) { Report() = std::move(R); }
+void setQtErrorReport(TQtErrorReport r) { report() = std::move(r); }
 
-void QtReportError(const std::string& Message) {
-  if (Report()) {
-    Report()(Message);
+void qtReportError(const std::string& message) {
+  if (report()) {
+    report()(message);
     return;
   }
-  QtMessageBox(QApplication::activeWindow(), Message, hmError, hbOK);
+  qtMessageBox(QApplication::activeWindow(), message, hmError, hbOK);
 }
 
-void QtGuarded(const std::function<void()>& Call) {
+void qtGuarded(const std::function<void()>& call) {
   try {
-    Call();
+    call();
   } catch (const Exception& e) {
-    QtReportError(e.Message());
+    qtReportError(e.message());
   } catch (const std::exception& e) {
-    QtReportError(e.what());
+    qtReportError(e.what());
   }
 }

@@ -7,9 +7,9 @@
 // Qt cannot carry an exception through its event loop, so every call from Qt into game logic is
 // guarded: an error that nothing else caught is reported the way the application reports
 // unexpected errors, in an error box with its message, and the loop goes on.
-void QtGuarded(const std::function<void()>& Call);
+void qtGuarded(const std::function<void()>& call);
 
 // Where the report goes; by default a modal error box. Tests replace it to collect messages.
-using TQtErrorReport = std::function<void(const std::string& Message)>;
-void SetQtErrorReport(TQtErrorReport Report);
-void QtReportError(const std::string& Message);
+using TQtErrorReport = std::function<void(const std::string& message)>;
+void setQtErrorReport(TQtErrorReport report);
+void qtReportError(const std::string& message);

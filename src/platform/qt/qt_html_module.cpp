@@ -20,35 +20,35 @@ namespace {
 // engine's set-up itself before its first view. Those notices are not the player's.
 class TDropLateStartNotices {
  public:
-  TDropLateStartNotices() { FPrevious = qInstallMessageHandler(&Filter); }
-  ~TDropLateStartNotices() { qInstallMessageHandler(FPrevious); }
+  TDropLateStartNotices() { previous = qInstallMessageHandler(&filter); }
+  ~TDropLateStartNotices() { qInstallMessageHandler(previous); }
   TDropLateStartNotices(const TDropLateStartNotices&) = delete;
   TDropLateStartNotices& operator=(const TDropLateStartNotices&) = delete;
 
  private:
-  static void Filter(QtMsgType Type, const QMessageLogContext& Context, const QString& Message) {
-    if (Message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
-        Message.contains(QLatin1String("AA_ShareOpenGLContexts must be set before")))
+  static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("Qt WebEngine seems to be initialized from a plugin")) ||
+        message.contains(QLatin1String("AA_ShareOpenGLContexts must be set before")))
       return;
-    if (FPrevious) FPrevious(Type, Context, Message);
+    if (previous) previous(type, context, message);
   }
-  static inline QtMessageHandler FPrevious = nullptr;
+  static inline QtMessageHandler previous = nullptr;
 };
 
-TQtHTMLViewFactory& Factory() {
+TQtHTMLViewFactory& factory() {
   static TQtHTMLViewFactory factory;
   return factory;
 }
 }  // namespace
 
-void SetQtHTMLViewFactory(TQtHTMLViewFactory F) { Factory() = std::move(F); }
+void setQtHtmlViewFactory(TQtHTMLViewFactory f) { factory() = std::move(f); }
 
-std::unique_ptr<IQtHTMLView> CreateQtHTMLView() {
-  if (Factory()) return Factory()();
+std::unique_ptr<IQtHTMLView> createQtHtmlView() {
+  if (factory()) return factory()();
   std::string error;
   static bool told = false;
   TDropLateStartNotices quiet;
-  auto create = reinterpret_cast<decltype(&JigCreateQtHTMLView)>(LoadModuleEntry("jigsaw-html", "JigCreateQtHTMLView", error));
+  auto create = reinterpret_cast<decltype(&JigCreateQtHTMLView)>(loadModuleEntry("jigsaw-html", "JigCreateQtHTMLView", error));
   if (!create) {
     if (!told) std::fprintf(stderr, "jigsaw: no HTML screens: %s\n", error.c_str());
     told = true;
@@ -57,7 +57,7 @@ std::unique_ptr<IQtHTMLView> CreateQtHTMLView() {
   return std::unique_ptr<IQtHTMLView>(create());
 }
 
-void PrepareQtWebEngine() {
+void prepareQtWebEngine() {
   // Qt::AA_ShareOpenGLContexts is left off: it would make every start open an OpenGL context,
   // also for a package without pages; the engine's widgets draw without it.
   // Chromium's sandbox cannot start as root; elsewhere it stays on.
@@ -68,48 +68,48 @@ void PrepareQtWebEngine() {
 namespace {
 class TQtHTMLWindow : public TQtDialog {
  public:
-  TQtHTMLWindow(THTMLScreen& screen, QWidget* parent) : TQtDialog(screen, parent), FScreen(screen) {
+  TQtHTMLWindow(THTMLScreen& screen, QWidget* parent) : TQtDialog(screen, parent), m_screen(screen) {
     setSizeGripEnabled(false);
   }
   ~TQtHTMLWindow() override {
     // The view belongs to the screen, which shows it again in its next window.
-    if (FWeb) {
-      FWeb->hide();
-      FWeb->setParent(nullptr);
+    if (m_web) {
+      m_web->hide();
+      m_web->setParent(nullptr);
     }
   }
 
  protected:
-  void BuildControls() override {
+  void buildControls() override {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (auto* v = dynamic_cast<IQtHTMLView*>(FScreen.View())) {
-      FWeb = v->ViewWidget();
-      layout->addWidget(FWeb);
-      FWeb->show();
-      setFocusProxy(FWeb);
+    if (auto* v = dynamic_cast<IQtHTMLView*>(m_screen.view())) {
+      m_web = v->viewWidget();
+      layout->addWidget(m_web);
+      m_web->show();
+      setFocusProxy(m_web);
     }
   }
-  void RefreshControls() override {
+  void refreshControls() override {
     // The screen fits itself to its page after it has loaded, maybe while it shows.
-    const QSize want(FScreen.ClientWidth, FScreen.ClientHeight);
+    const QSize want(m_screen.clientWidth, m_screen.clientHeight);
     if (!isVisible() || !want.isValid() || want.isEmpty() || size() == want) return;
     resize(want);
-    if (FScreen.CenterOnScreen)
+    if (m_screen.centerOnScreen)
       if (const QScreen* sc = screen()) {
         const QRect area = sc->geometry();
         const QSize outer = frameGeometry().size() - size() + want;
         move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
       }
   }
-  QSize DefaultClientSize() const override { return QSize(600, 400); }
+  QSize defaultClientSize() const override { return QSize(600, 400); }
 
  private:
-  THTMLScreen& FScreen;
-  QPointer<QWidget> FWeb;
+  THTMLScreen& m_screen;
+  QPointer<QWidget> m_web;
 };
 }  // namespace
 
-std::unique_ptr<TQtDialog> CreateQtHTMLWindow(THTMLScreen& Screen, QWidget* Parent) {
-  return std::make_unique<TQtHTMLWindow>(Screen, Parent);
+std::unique_ptr<TQtDialog> createQtHtmlWindow(THTMLScreen& screen, QWidget* parent) {
+  return std::make_unique<TQtHTMLWindow>(screen, parent);
 }

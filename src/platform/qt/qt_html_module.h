@@ -17,23 +17,23 @@ class TQtDialog;
 // A view the Qt windows can show: its widget fills the screen's window.
 class IQtHTMLView : public IHTMLView {
  public:
-  virtual QWidget* ViewWidget() const = 0;
+  virtual QWidget* viewWidget() const = 0;
 };
 
 // A new view on the engine; nullptr when the engine cannot be had, said once on stderr (the
 // screen then shows nothing and can be closed).
-std::unique_ptr<IQtHTMLView> CreateQtHTMLView();
+std::unique_ptr<IQtHTMLView> createQtHtmlView();
 
 // Programs that link the engine in (tests) make their views here instead of from the module.
 using TQtHTMLViewFactory = std::function<std::unique_ptr<IQtHTMLView>()>;
-void SetQtHTMLViewFactory(TQtHTMLViewFactory Factory);
+void setQtHtmlViewFactory(TQtHTMLViewFactory factory);
 
 // The window of an HTML screen: the screen's view fills its client area.
-std::unique_ptr<TQtDialog> CreateQtHTMLWindow(THTMLScreen& Screen, QWidget* Parent);
+std::unique_ptr<TQtDialog> createQtHtmlWindow(THTMLScreen& screen, QWidget* parent);
 
 // Run before the engine starts (best before the QApplication is made): as root the engine needs
 // Chromium's sandbox off, which it refuses to run under otherwise.
-void PrepareQtWebEngine();
+void prepareQtWebEngine();
 
 // The module's entry: a new view the caller owns.
 extern "C" IQtHTMLView* JigCreateQtHTMLView();

@@ -109,7 +109,7 @@ const char kHelpers[] = R"JS(
 })();
 )JS";
 
-QWebEngineProfile* SharedProfile() {
+QWebEngineProfile* sharedProfile() {
   // Off the record: nothing of a page (cache, cookies, storage) is written to disk.
   static QPointer<QWebEngineProfile> profile;
   if (!profile) {
@@ -121,61 +121,61 @@ QWebEngineProfile* SharedProfile() {
   return profile;
 }
 
-QString ChannelScript() {
+QString channelScript() {
   QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
   QString js;
   if (f.open(QIODevice::ReadOnly)) js = QString::fromUtf8(f.readAll());
   return js + QString::fromUtf8(kHelpers);
 }
 
-std::string Str(const QVariant& v) { return FromQtText(v.toString()); }
+std::string str(const QVariant& v) { return fromQtText(v.toString()); }
 }  // namespace
 
 // ---- request guard ----
 
 class TQtRequestGuard : public QWebEngineUrlRequestInterceptor {
  public:
-  void SetFolder(const QString& Folder) {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FFolder = Folder;
+  void setFolder(const QString& folder) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_folder = folder;
   }
-  std::vector<std::string> Blocked() const {
-    std::lock_guard<std::mutex> lock(FMutex);
-    return FBlocked;
+  std::vector<std::string> blocked() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_blocked;
   }
   void interceptRequest(QWebEngineUrlRequestInfo& info) override {
     const QUrl url = info.requestUrl();
-    std::lock_guard<std::mutex> lock(FMutex);
-    if (Allowed(url)) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (allowed(url)) return;
     info.block(true);
-    FBlocked.push_back(url.toString().toStdString());
+    m_blocked.push_back(url.toString().toStdString());
   }
 
  private:
   // Inline data and the empty page are no requests out; a file must lie in the page's folder
   // once links and ".." are resolved.
-  bool Allowed(const QUrl& url) const {
+  bool allowed(const QUrl& url) const {
     const QString scheme = url.scheme();
     if (scheme == QLatin1String("data") || url.toString() == QLatin1String("about:blank")) return true;
-    if (scheme != QLatin1String("file") || FFolder.isEmpty() || !url.host().isEmpty()) return false;
+    if (scheme != QLatin1String("file") || m_folder.isEmpty() || !url.host().isEmpty()) return false;
     const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
-    return !path.isEmpty() && path.startsWith(FFolder + QLatin1Char('/'));
+    return !path.isEmpty() && path.startsWith(m_folder + QLatin1Char('/'));
   }
 
-  mutable std::mutex FMutex;
-  QString FFolder;  // canonical, without the trailing '/'
-  std::vector<std::string> FBlocked;
+  mutable std::mutex m_mutex;
+  QString m_folder;  // canonical, without the trailing '/'
+  std::vector<std::string> m_blocked;
 };
 
 // ---- page and bridge ----
 
 class TQtHTMLPage : public QWebEnginePage {
  public:
-  TQtHTMLPage(QWebEngineProfile* profile, TQtHTMLView& owner) : QWebEnginePage(profile, nullptr), FOwner(owner) {}
+  TQtHTMLPage(QWebEngineProfile* profile, TQtHTMLView& owner) : QWebEnginePage(profile, nullptr), m_owner(owner) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
-    return FOwner.AcceptNavigation(url, isMainFrame);
+    return m_owner.acceptNavigation(url, isMainFrame);
   }
   // No pop-up windows.
   QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
@@ -183,31 +183,31 @@ class TQtHTMLPage : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
-  TQtHTMLView& FOwner;
+  TQtHTMLView& m_owner;
 };
 
 class TQtHTMLBridge : public QObject {
   Q_OBJECT
  public:
-  explicit TQtHTMLBridge(TQtHTMLView& owner) : FOwner(owner) {}
+  explicit TQtHTMLBridge(TQtHTMLView& owner) : m_owner(owner) {}
   Q_INVOKABLE void click(int document, int source, const QVariantList& values) {
-    FOwner.PageClick(document, source, values);
+    m_owner.pageClick(document, source, values);
   }
 
  private:
-  TQtHTMLView& FOwner;
+  TQtHTMLView& m_owner;
 };
 
 // ---- the view ----
 
-TQtHTMLView::TQtHTMLView() : FGuard(std::make_unique<TQtRequestGuard>()), FAlive(std::make_shared<bool>(true)) {
-  PrepareQtWebEngine();  // for a program that did not call it before its QApplication
-  FView = new QWebEngineView;
-  FView->setContextMenuPolicy(Qt::NoContextMenu);  // no "back", "reload" or "view source"
-  FPage = new TQtHTMLPage(SharedProfile(), *this);
-  FPage->setParent(FView);
-  FPage->setUrlRequestInterceptor(FGuard.get());
-  QWebEngineSettings* s = FPage->settings();
+TQtHTMLView::TQtHTMLView() : m_guard(std::make_unique<TQtRequestGuard>()), m_alive(std::make_shared<bool>(true)) {
+  prepareQtWebEngine();  // for a program that did not call it before its QApplication
+  m_view = new QWebEngineView;
+  m_view->setContextMenuPolicy(Qt::NoContextMenu);  // no "back", "reload" or "view source"
+  m_page = new TQtHTMLPage(sharedProfile(), *this);
+  m_page->setParent(m_view);
+  m_page->setUrlRequestInterceptor(m_guard.get());
+  QWebEngineSettings* s = m_page->settings();
   s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
   s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
   s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
@@ -219,38 +219,38 @@ TQtHTMLView::TQtHTMLView() : FGuard(std::make_unique<TQtRequestGuard>()), FAlive
   s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
   s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
 
-  FBridge = new TQtHTMLBridge(*this);
-  FBridge->setParent(FView);
-  FChannel = new QWebChannel(FView);
-  FChannel->registerObject(QStringLiteral("bridge"), FBridge);
-  FPage->setWebChannel(FChannel, kOurWorld);
+  m_bridge = new TQtHTMLBridge(*this);
+  m_bridge->setParent(m_view);
+  m_channel = new QWebChannel(m_view);
+  m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
+  m_page->setWebChannel(m_channel, kOurWorld);
   QWebEngineScript helpers;
   helpers.setName(QStringLiteral("jig-helpers"));
-  helpers.setSourceCode(ChannelScript());
+  helpers.setSourceCode(channelScript());
   helpers.setInjectionPoint(QWebEngineScript::DocumentCreation);
   helpers.setWorldId(kOurWorld);
   helpers.setRunsOnSubFrames(false);
-  FPage->scripts().insert(helpers);
-  FView->setPage(FPage);
-  FView->resize(600, 400);
-  connect(FPage, &QWebEnginePage::loadFinished, this, [this](bool ok) { QtGuarded([&] { LoadFinished(ok); }); });
+  m_page->scripts().insert(helpers);
+  m_view->setPage(m_page);
+  m_view->resize(600, 400);
+  connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) { qtGuarded([&] { loadFinished(ok); }); });
 }
 
 TQtHTMLView::~TQtHTMLView() {
-  *FAlive = false;
-  disconnect(FPage, nullptr, this, nullptr);
-  FPage->setUrlRequestInterceptor(nullptr);
+  *m_alive = false;
+  disconnect(m_page, nullptr, this, nullptr);
+  m_page->setUrlRequestInterceptor(nullptr);
   // The screens free their view only from their own code, never inside one of the engine's
   // events (clicks reach them posted), so both go at once; the page before its view, as the
   // engine wants.
-  FPage->setParent(nullptr);
-  delete FPage;
-  delete FView;
+  m_page->setParent(nullptr);
+  delete m_page;
+  delete m_view;
 }
 
-void TQtHTMLView::Navigate(const std::string& url) {
+void TQtHTMLView::navigate(const std::string& url) {
   {
-    const QString u = QtText(url);
+    const QString u = qtText(url);
     QUrl target;
     if (u == QLatin1String("about:blank")) {
       target = QUrl(u);
@@ -261,196 +261,196 @@ void TQtHTMLView::Navigate(const std::string& url) {
     }
     if (target.isLocalFile()) {
       const QString dir = QFileInfo(QFileInfo(target.toLocalFile()).absolutePath()).canonicalFilePath();
-      FGuard->SetFolder(dir);
+      m_guard->setFolder(dir);
     }
     // Asked before the engine starts: a refused page leaves the current document as it is.
     bool cancel = false;
-    if (OnBeforeNavigate) OnBeforeNavigate(this, url, cancel);
+    if (onBeforeNavigate) onBeforeNavigate(this, url, cancel);
     if (cancel) return;
-    ++FDocument;
-    FPending.clear();
-    FExpected = target;
-    FExpectHTML = false;
-    FPage->load(target);
+    ++m_document;
+    m_pending.clear();
+    m_expected = target;
+    m_expectHtml = false;
+    m_page->load(target);
   }
 }
 
-void TQtHTMLView::LoadHTMLFromString(const std::string& html) {
-  ++FDocument;
-  FPending.clear();
+void TQtHTMLView::loadHtmlFromString(const std::string& html) {
+  ++m_document;
+  m_pending.clear();
   // A navigation started just before (the guard's "about:blank") may still be on its way.
-  FExpectHTML = true;
-  FPage->setHtml(QtText(html), QUrl(QStringLiteral("about:blank")));
+  m_expectHtml = true;
+  m_page->setHtml(qtText(html), QUrl(QStringLiteral("about:blank")));
 }
 
-std::string TQtHTMLView::LocationURL() const { return FromQtText(FPage->url().toString()); }
+std::string TQtHTMLView::locationUrl() const { return fromQtText(m_page->url().toString()); }
 
-bool TQtHTMLView::AcceptNavigation(const QUrl& Url, bool MainFrame) {
+bool TQtHTMLView::acceptNavigation(const QUrl& url, bool mainFrame) {
   // Inner frames load within the page's folder only; the request guard sees to that.
-  if (!MainFrame) return true;
-  if (!FExpected.isEmpty() && Url.adjusted(QUrl::NormalizePathSegments) == FExpected.adjusted(QUrl::NormalizePathSegments)) {
-    FExpected = QUrl();
+  if (!mainFrame) return true;
+  if (!m_expected.isEmpty() && url.adjusted(QUrl::NormalizePathSegments) == m_expected.adjusted(QUrl::NormalizePathSegments)) {
+    m_expected = QUrl();
     return true;
   }
-  if (FExpectHTML && (Url.scheme() == QLatin1String("data") || Url.toString() == QLatin1String("about:blank"))) {
-    FExpectHTML = false;
+  if (m_expectHtml && (url.scheme() == QLatin1String("data") || url.toString() == QLatin1String("about:blank"))) {
+    m_expectHtml = false;
     return true;
   }
   // A link, a form, a script or the history: the screen decides what a click does, never the
   // browser.
-  FRefused.push_back(FromQtText(Url.toString()));
+  m_refused.push_back(fromQtText(url.toString()));
   return false;
 }
 
-void TQtHTMLView::LoadFinished(bool Ok) {
-  if (!Ok) return;
-  const int doc = FDocument;
-  if (OnNavigateComplete) OnNavigateComplete(this, 0);
-  FPage->runJavaScript(
+void TQtHTMLView::loadFinished(bool ok) {
+  if (!ok) return;
+  const int doc = m_document;
+  if (onNavigateComplete) onNavigateComplete(this, 0);
+  m_page->runJavaScript(
       QStringLiteral("window.__jig ? window.__jig.snapshot(%1) : ''").arg(doc), kOurWorld,
-      [this, doc, alive = std::weak_ptr<bool>(FAlive)](const QVariant& r) {
+      [this, doc, alive = std::weak_ptr<bool>(m_alive)](const QVariant& r) {
         const auto a = alive.lock();
-        if (!a || !*a || doc != FDocument) return;
-        QtGuarded([&] { TakeSnapshot(r.toString()); });
+        if (!a || !*a || doc != m_document) return;
+        qtGuarded([&] { takeSnapshot(r.toString()); });
       });
 }
 
-void TQtHTMLView::TakeSnapshot(const QString& Json) {
-  const QJsonObject o = QJsonDocument::fromJson(Json.toUtf8()).object();
-  FTitle = FromQtText(o.value(QStringLiteral("title")).toString());
-  FScrollWidth = o.value(QStringLiteral("sw")).toInt();
-  FScrollHeight = o.value(QStringLiteral("sh")).toInt();
-  FElements.clear();
-  FTexts.clear();
+void TQtHTMLView::takeSnapshot(const QString& json) {
+  const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+  m_title = fromQtText(o.value(QStringLiteral("title")).toString());
+  m_scrollWidth = o.value(QStringLiteral("sw")).toInt();
+  m_scrollHeight = o.value(QStringLiteral("sh")).toInt();
+  m_elements.clear();
+  m_texts.clear();
   const QJsonArray els = o.value(QStringLiteral("e")).toArray();
   const int32_t count = int32_t(els.size());
   for (const QJsonValue& v : els) {
     const QJsonArray a = v.toArray();
     TElement e;
-    e.Tag = FromQtText(a.at(0).toString());
-    e.Parent = a.at(1).toInt(-1);
+    e.tag = fromQtText(a.at(0).toString());
+    e.parent = a.at(1).toInt(-1);
     // A parent always comes before its children in document order.
-    if (e.Parent < -1 || e.Parent >= int32_t(FElements.size())) e.Parent = -1;
+    if (e.parent < -1 || e.parent >= int32_t(m_elements.size())) e.parent = -1;
     const QJsonObject attrs = a.at(2).toObject();
-    for (auto it = attrs.begin(); it != attrs.end(); ++it) e.Attributes[FromQtText(it.key())] = FromQtText(it.value().toString());
-    e.Href = FromQtText(a.at(3).toString());
-    e.Type = FromQtText(a.at(4).toString());
-    e.Value = FromQtText(a.at(5).toString());
-    FElements.push_back(std::move(e));
+    for (auto it = attrs.begin(); it != attrs.end(); ++it) e.attributes[fromQtText(it.key())] = fromQtText(it.value().toString());
+    e.href = fromQtText(a.at(3).toString());
+    e.type = fromQtText(a.at(4).toString());
+    e.value = fromQtText(a.at(5).toString());
+    m_elements.push_back(std::move(e));
   }
   for (const QJsonValue& v : o.value(QStringLiteral("t")).toArray()) {
     const QJsonArray a = v.toArray();
     TText t;
-    t.Data = FromQtText(a.at(0).toString());
-    t.Parent = a.at(1).toInt(-1);
-    if (t.Parent < -1 || t.Parent >= count) t.Parent = -1;
-    FTexts.push_back(std::move(t));
+    t.data = fromQtText(a.at(0).toString());
+    t.parent = a.at(1).toInt(-1);
+    if (t.parent < -1 || t.parent >= count) t.parent = -1;
+    m_texts.push_back(std::move(t));
   }
-  FHasDocument = true;
-  if (OnDocumentComplete) OnDocumentComplete(this, 0);
-  Queue(QStringLiteral("[\"v\"]"));
-  Flush();
+  m_hasDocument = true;
+  if (onDocumentComplete) onDocumentComplete(this, 0);
+  queue(QStringLiteral("[\"v\"]"));
+  flush();
 }
 
-void TQtHTMLView::Queue(const QString& Op) {
-  FPending << Op;
-  if (FFlushPosted) return;
-  FFlushPosted = true;
-  QTimer::singleShot(0, this, [this] { Flush(); });
+void TQtHTMLView::queue(const QString& op) {
+  m_pending << op;
+  if (m_flushPosted) return;
+  m_flushPosted = true;
+  QTimer::singleShot(0, this, [this] { flush(); });
 }
 
-void TQtHTMLView::Flush() {
-  FFlushPosted = false;
-  if (FPending.isEmpty()) return;
-  const QString ops = QLatin1Char('[') + FPending.join(QLatin1Char(',')) + QLatin1Char(']');
-  FPending.clear();
-  FPage->runJavaScript(QStringLiteral("window.__jig && window.__jig.doc === %1 && window.__jig.apply(%2)")
-                           .arg(FDocument)
+void TQtHTMLView::flush() {
+  m_flushPosted = false;
+  if (m_pending.isEmpty()) return;
+  const QString ops = QLatin1Char('[') + m_pending.join(QLatin1Char(',')) + QLatin1Char(']');
+  m_pending.clear();
+  m_page->runJavaScript(QStringLiteral("window.__jig && window.__jig.doc === %1 && window.__jig.apply(%2)")
+                           .arg(m_document)
                            .arg(ops),
                        kOurWorld);
 }
 
 namespace {
-QString JsonOp(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
+QString jsonOp(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 }  // namespace
 
-void TQtHTMLView::HideBodyOverflow(bool Horizontal, bool Vertical) {
-  if (Horizontal || Vertical) Queue(JsonOp({QStringLiteral("o"), Horizontal, Vertical}));
+void TQtHTMLView::hideBodyOverflow(bool horizontal, bool vertical) {
+  if (horizontal || vertical) queue(jsonOp({QStringLiteral("o"), horizontal, vertical}));
 }
 
-void TQtHTMLView::SetViewSize(int32_t Width, int32_t Height) {
+void TQtHTMLView::setViewSize(int32_t width, int32_t height) {
   // Inside a window the window's layout sizes the view.
-  if (!FView->parentWidget() && Width > 0 && Height > 0) FView->resize(Width, Height);
+  if (!m_view->parentWidget() && width > 0 && height > 0) m_view->resize(width, height);
 }
 
-std::string TQtHTMLView::TagName(int32_t e) const { return FElements.at(size_t(e)).Tag; }
-int32_t TQtHTMLView::ParentElement(int32_t e) const { return FElements.at(size_t(e)).Parent; }
-std::string TQtHTMLView::Attribute(int32_t e, const std::string& Name) const {
-  std::string lower = Name;
+std::string TQtHTMLView::tagName(int32_t e) const { return m_elements.at(size_t(e)).tag; }
+int32_t TQtHTMLView::parentElement(int32_t e) const { return m_elements.at(size_t(e)).parent; }
+std::string TQtHTMLView::attribute(int32_t e, const std::string& name) const {
+  std::string lower = name;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-  const auto& a = FElements.at(size_t(e)).Attributes;
+  const auto& a = m_elements.at(size_t(e)).attributes;
   const auto it = a.find(lower);
   return it == a.end() ? std::string() : it->second;
 }
-std::string TQtHTMLView::AnchorHref(int32_t e) const { return FElements.at(size_t(e)).Href; }
-std::string TQtHTMLView::InputType(int32_t e) const { return FElements.at(size_t(e)).Type; }
-std::string TQtHTMLView::InputValue(int32_t e) const { return FElements.at(size_t(e)).Value; }
-std::string TQtHTMLView::TextNodeData(int32_t n) const { return FTexts.at(size_t(n)).Data; }
-int32_t TQtHTMLView::TextNodeParent(int32_t n) const { return FTexts.at(size_t(n)).Parent; }
+std::string TQtHTMLView::anchorHref(int32_t e) const { return m_elements.at(size_t(e)).href; }
+std::string TQtHTMLView::inputType(int32_t e) const { return m_elements.at(size_t(e)).type; }
+std::string TQtHTMLView::inputValue(int32_t e) const { return m_elements.at(size_t(e)).value; }
+std::string TQtHTMLView::textNodeData(int32_t n) const { return m_texts.at(size_t(n)).data; }
+int32_t TQtHTMLView::textNodeParent(int32_t n) const { return m_texts.at(size_t(n)).parent; }
 
-void TQtHTMLView::SetTextNodeData(int32_t n, const std::string& Text) {
-  FTexts.at(size_t(n)).Data = Text;
-  Queue(JsonOp({QStringLiteral("t"), n, QtText(Text)}));
+void TQtHTMLView::setTextNodeData(int32_t n, const std::string& text) {
+  m_texts.at(size_t(n)).data = text;
+  queue(jsonOp({QStringLiteral("t"), n, qtText(text)}));
 }
 
-void TQtHTMLView::SubscribeClick(int32_t Element) {
-  if (Element >= 0 && Element < ElementCount()) Queue(JsonOp({QStringLiteral("h"), Element}));
+void TQtHTMLView::subscribeClick(int32_t element) {
+  if (element >= 0 && element < elementCount()) queue(jsonOp({QStringLiteral("h"), element}));
 }
 
-void TQtHTMLView::PageClick(int Document, int Source, const QVariantList& Values) {
-  if (Document != FDocument || !FHasDocument) return;
-  for (const QVariant& v : Values) {
+void TQtHTMLView::pageClick(int document, int source, const QVariantList& values) {
+  if (document != m_document || !m_hasDocument) return;
+  for (const QVariant& v : values) {
     const QVariantList pair = v.toList();
     if (pair.size() != 2) continue;
     const int i = pair[0].toInt();
-    if (i >= 0 && i < ElementCount()) FElements[size_t(i)].Value = Str(pair[1]);
+    if (i >= 0 && i < elementCount()) m_elements[size_t(i)].value = str(pair[1]);
   }
-  if (Source < -1 || Source >= ElementCount()) Source = -1;
+  if (source < -1 || source >= elementCount()) source = -1;
   // The page has already refused the click's default; what it means is decided after the click
   // has returned, as for every other click that runs commands.
-  QtPostCommand(this, [this, Document, Source] {
-    if (Document != FDocument) return;
+  qtPostCommand(this, [this, document, source] {
+    if (document != m_document) return;
     bool rv = true;
-    if (OnClick) OnClick(this, Source, rv);
+    if (onClick) onClick(this, source, rv);
   });
 }
 
-std::vector<std::string> TQtHTMLView::BlockedRequests() const { return FGuard->Blocked(); }
+std::vector<std::string> TQtHTMLView::blockedRequests() const { return m_guard->blocked(); }
 
-QVariant TQtHTMLView::Evaluate(const QString& Script, int TimeoutMs) {
+QVariant TQtHTMLView::evaluate(const QString& script, int timeoutMs) {
   QVariant result;
   bool done = false;
-  FPage->runJavaScript(Script, kOurWorld, [&](const QVariant& r) {
+  m_page->runJavaScript(script, kOurWorld, [&](const QVariant& r) {
     result = r;
     done = true;
   });
   QElapsedTimer t;
   t.start();
-  while (!done && t.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  while (!done && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return result;
 }
 
-std::vector<std::pair<int, int>> TQtHTMLView::ElementCentres(const std::vector<int32_t>& Elements) {
+std::vector<std::pair<int, int>> TQtHTMLView::elementCentres(const std::vector<int32_t>& elements) {
   std::vector<std::pair<int, int>> out;
-  for (int32_t e : Elements) {
-    const QVariantList r = Evaluate(QStringLiteral("window.__jig.centre(%1)").arg(e)).toList();
+  for (int32_t e : elements) {
+    const QVariantList r = evaluate(QStringLiteral("window.__jig.centre(%1)").arg(e)).toList();
     if (r.size() != 2) return {};
     out.emplace_back(r[0].toInt(), r[1].toInt());
   }
   return out;
 }
 
-QWidget* TQtHTMLView::ViewWidget() const { return FView; }
+QWidget* TQtHTMLView::viewWidget() const { return m_view; }
 
 // ---- the module's entry ----
 
@@ -462,11 +462,11 @@ void initialize();
 }
 
 IQtHTMLView* JigCreateQtHTMLView() {
-  static const bool started = [] {
+  static const bool kStarted = [] {
     QtWebEngineCore::initialize();
     return true;
   }();
-  (void)started;
+  (void)kStarted;
   return new TQtHTMLView;
 }
 

@@ -36,78 +36,78 @@ class TQtHTMLView : public QObject, public IQtHTMLView {
   TQtHTMLView();
   ~TQtHTMLView() override;
 
-  void Navigate(const std::string& url) override;
-  void LoadHTMLFromString(const std::string& html) override;
-  std::string LocationURL() const override;
-  bool HasDocument() const override { return FHasDocument; }
-  std::string Title() const override { return FTitle; }
-  int32_t BodyScrollWidth() const override { return FScrollWidth; }
-  int32_t BodyScrollHeight() const override { return FScrollHeight; }
-  void HideBodyOverflow(bool Horizontal, bool Vertical) override;
-  void SetViewSize(int32_t Width, int32_t Height) override;
-  int32_t ElementCount() const override { return int32_t(FElements.size()); }
-  std::string TagName(int32_t e) const override;
-  int32_t ParentElement(int32_t e) const override;
-  std::string Attribute(int32_t e, const std::string& Name) const override;
-  std::string AnchorHref(int32_t e) const override;
-  std::string InputType(int32_t e) const override;
-  std::string InputValue(int32_t e) const override;
-  int32_t TextNodeCount() const override { return int32_t(FTexts.size()); }
-  std::string TextNodeData(int32_t n) const override;
-  int32_t TextNodeParent(int32_t n) const override;
-  void SetTextNodeData(int32_t n, const std::string& Text) override;
-  void SubscribeClick(int32_t Element) override;
+  void navigate(const std::string& url) override;
+  void loadHtmlFromString(const std::string& html) override;
+  std::string locationUrl() const override;
+  bool hasDocument() const override { return m_hasDocument; }
+  std::string title() const override { return m_title; }
+  int32_t bodyScrollWidth() const override { return m_scrollWidth; }
+  int32_t bodyScrollHeight() const override { return m_scrollHeight; }
+  void hideBodyOverflow(bool horizontal, bool vertical) override;
+  void setViewSize(int32_t width, int32_t height) override;
+  int32_t elementCount() const override { return int32_t(m_elements.size()); }
+  std::string tagName(int32_t e) const override;
+  int32_t parentElement(int32_t e) const override;
+  std::string attribute(int32_t e, const std::string& name) const override;
+  std::string anchorHref(int32_t e) const override;
+  std::string inputType(int32_t e) const override;
+  std::string inputValue(int32_t e) const override;
+  int32_t textNodeCount() const override { return int32_t(m_texts.size()); }
+  std::string textNodeData(int32_t n) const override;
+  int32_t textNodeParent(int32_t n) const override;
+  void setTextNodeData(int32_t n, const std::string& text) override;
+  void subscribeClick(int32_t element) override;
 
   // ---- for the window and tests ----
-  QWebEngineView* Widget() const { return FView; }
-  QWidget* ViewWidget() const override;
+  QWebEngineView* widget() const { return m_view; }
+  QWidget* viewWidget() const override;
   // Requests the guard refused, oldest first.
-  std::vector<std::string> BlockedRequests() const;
+  std::vector<std::string> blockedRequests() const;
   // Navigations the page asked for and was refused.
-  std::vector<std::string> RefusedNavigations() const { return FRefused; }
+  std::vector<std::string> refusedNavigations() const { return m_refused; }
   // Hooked elements' positions in the view, for tests that click them: (x, y) of their centre.
   // Asks the page; empty when it does not answer in time.
-  std::vector<std::pair<int, int>> ElementCentres(const std::vector<int32_t>& Elements);
+  std::vector<std::pair<int, int>> elementCentres(const std::vector<int32_t>& elements);
   // Runs a script in our world of the page and waits for its result (tests).
-  QVariant Evaluate(const QString& Script, int TimeoutMs = 5000);
+  QVariant evaluate(const QString& script, int timeoutMs = 5000);
 
   // Called by the page.
-  bool AcceptNavigation(const QUrl& Url, bool MainFrame);
+  bool acceptNavigation(const QUrl& url, bool mainFrame);
   // Called by the bridge.
-  void PageClick(int Document, int Source, const QVariantList& Values);
+  void pageClick(int document, int source, const QVariantList& values);
 
  private:
   struct TElement {
-    std::string Tag;
-    int32_t Parent = -1;
-    std::map<std::string, std::string> Attributes;
-    std::string Href, Type, Value;
+    std::string tag;
+    int32_t parent = -1;
+    std::map<std::string, std::string> attributes;
+    std::string href, type, value;
   };
   struct TText {
-    std::string Data;
-    int32_t Parent = -1;
+    std::string data;
+    int32_t parent = -1;
   };
-  void LoadFinished(bool Ok);
-  void TakeSnapshot(const QString& Json);
-  void Queue(const QString& Op);
-  void Flush();
+  void loadFinished(bool ok);
+  void takeSnapshot(const QString& json);
+  void queue(const QString& op);
+  void flush();
 
-  QWebEngineView* FView = nullptr;  // owned
-  TQtHTMLPage* FPage = nullptr;
-  QWebChannel* FChannel = nullptr;
-  TQtHTMLBridge* FBridge = nullptr;
-  std::unique_ptr<TQtRequestGuard> FGuard;
-  QUrl FExpected;      // the navigation this view started and has not seen yet
-  bool FExpectHTML = false;
-  std::vector<std::string> FRefused;
-  int FDocument = 0;  // counts loads; a snapshot or click of an older one is dropped
-  bool FHasDocument = false;
-  std::string FTitle;
-  int32_t FScrollWidth = 0;
-  int32_t FScrollHeight = 0;
-  std::vector<TElement> FElements;
-  std::vector<TText> FTexts;
-  QStringList FPending;
-  bool FFlushPosted = false;
-  std::shared_ptr<bool> FAlive;
+  QWebEngineView* m_view = nullptr;  // owned
+  TQtHTMLPage* m_page = nullptr;
+  QWebChannel* m_channel = nullptr;
+  TQtHTMLBridge* m_bridge = nullptr;
+  std::unique_ptr<TQtRequestGuard> m_guard;
+  QUrl m_expected;      // the navigation this view started and has not seen yet
+  bool m_expectHtml = false;
+  std::vector<std::string> m_refused;
+  int m_document = 0;  // counts loads; a snapshot or click of an older one is dropped
+  bool m_hasDocument = false;
+  std::string m_title;
+  int32_t m_scrollWidth = 0;
+  int32_t m_scrollHeight = 0;
+  std::vector<TElement> m_elements;
+  std::vector<TText> m_texts;
+  QStringList m_pending;
+  bool m_flushPosted = false;
+  std::shared_ptr<bool> m_alive;
 };

@@ -5,54 +5,54 @@
 
 #include "platform/qt/qt_error_guard.h"
 
-TQtIdleHook::TQtIdleHook(TObject* Sender) : FSender(Sender) {
-  FTimer.setInterval(0);
-  connect(&FTimer, &QTimer::timeout, this, &TQtIdleHook::Fire);
+TQtIdleHook::TQtIdleHook(TObject* sender) : m_sender(sender) {
+  m_timer.setInterval(0);
+  connect(&m_timer, &QTimer::timeout, this, &TQtIdleHook::fire);
 }
 
-TQtIdleHook::~TQtIdleHook() { Wait(false); }
+TQtIdleHook::~TQtIdleHook() { wait(false); }
 
-void TQtIdleHook::SetHandler(TIdleEvent Handler) {
-  FHandler = std::move(Handler);
-  Wait(false);
-  if (FHandler)
-    FTimer.start();
+void TQtIdleHook::setHandler(TIdleEvent handler) {
+  m_handler = std::move(handler);
+  wait(false);
+  if (m_handler)
+    m_timer.start();
   else
-    FTimer.stop();
+    m_timer.stop();
 }
 
-void TQtIdleHook::Wait(bool On) {
-  if (On == FWaiting) return;
-  FWaiting = On;
+void TQtIdleHook::wait(bool on) {
+  if (on == m_waiting) return;
+  m_waiting = on;
   if (QCoreApplication* app = QCoreApplication::instance()) {
-    if (On)
+    if (on)
       app->installEventFilter(this);
     else
       app->removeEventFilter(this);
   }
 }
 
-void TQtIdleHook::Fire() {
-  if (!FHandler) {
-    FTimer.stop();
+void TQtIdleHook::fire() {
+  if (!m_handler) {
+    m_timer.stop();
     return;
   }
   // The handler may replace or remove itself while it runs.
-  const TIdleEvent handler = FHandler;
+  const TIdleEvent handler = m_handler;
   bool done = true;
-  QtGuarded([&] { handler(FSender, done); });
-  if (!FHandler || !FTimer.isActive()) return;
+  qtGuarded([&] { handler(m_sender, done); });
+  if (!m_handler || !m_timer.isActive()) return;
   if (done) {
-    FTimer.stop();
-    Wait(true);
+    m_timer.stop();
+    wait(true);
   }
 }
 
-bool TQtIdleHook::eventFilter(QObject* Watched, QEvent*) {
+bool TQtIdleHook::eventFilter(QObject* watched, QEvent*) {
   // Any event but our own counts as a message that ends the wait.
-  if (FWaiting && Watched != &FTimer && Watched != this) {
-    Wait(false);
-    if (FHandler) FTimer.start();
+  if (m_waiting && watched != &m_timer && watched != this) {
+    wait(false);
+    if (m_handler) m_timer.start();
   }
   return false;
 }

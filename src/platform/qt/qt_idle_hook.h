@@ -13,23 +13,23 @@
 class TQtIdleHook : public QObject {
   Q_OBJECT
  public:
-  explicit TQtIdleHook(TObject* Sender);
+  explicit TQtIdleHook(TObject* sender);
   ~TQtIdleHook() override;
 
-  void SetHandler(TIdleEvent Handler);
-  bool Installed() const { return bool(FHandler); }
+  void setHandler(TIdleEvent handler);
+  bool installed() const { return bool(m_handler); }
   // Whether a call is due as soon as the event loop is free; for tests.
-  bool Pending() const { return FTimer.isActive(); }
+  bool pending() const { return m_timer.isActive(); }
 
  protected:
-  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Fire();
-  void Wait(bool On);
+  void fire();
+  void wait(bool on);
 
-  TObject* FSender;
-  QTimer FTimer;
-  TIdleEvent FHandler;
-  bool FWaiting = false;
+  TObject* m_sender;
+  QTimer m_timer;
+  TIdleEvent m_handler;
+  bool m_waiting = false;
 };

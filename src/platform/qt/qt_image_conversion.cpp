@@ -6,18 +6,18 @@
 #include "platform/codecs/ico_codec.h"
 #include "platform/core/errors.h"
 
-QImage QtImage(const TBitmap32& b) {
-  if (b.Empty()) return QImage();
-  const QImage wrapped(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
-                       qsizetype(b.Width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
+QImage qtImage(const TBitmap32& b) {
+  if (b.empty()) return QImage();
+  const QImage wrapped(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+                       qsizetype(b.width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
   return wrapped.copy();
 }
 
-QIcon QtIconFromIco(const std::vector<uint8_t>& IcoFile) {
-  if (IcoFile.empty()) return QIcon();
+QIcon qtIconFromIco(const std::vector<uint8_t>& icoFile) {
+  if (icoFile.empty()) return QIcon();
   try {
-    const TBitmap32 b = DecodeIco(IcoFile.data(), IcoFile.size());
-    return QIcon(QPixmap::fromImage(QtImage(b)));
+    const TBitmap32 b = decodeIco(icoFile.data(), icoFile.size());
+    return QIcon(QPixmap::fromImage(qtImage(b)));
   } catch (const Exception&) {
     // A damaged icon leaves the window with the default one rather than failing the round.
     return QIcon();

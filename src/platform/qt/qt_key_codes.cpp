@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/qt/qt_key_codes.h"
 
-uint16_t QtVirtualKey(int k, Qt::KeyboardModifiers m) {
+uint16_t qtVirtualKey(int k, Qt::KeyboardModifiers m) {
   const bool keypad = m & Qt::KeypadModifier;
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return uint16_t((keypad ? 96 : 48) + (k - Qt::Key_0));
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return uint16_t(65 + (k - Qt::Key_A));

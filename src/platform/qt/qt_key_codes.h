@@ -6,5 +6,5 @@
 
 // The game's key handling speaks the desktop's virtual-key codes (27 Escape, 37..40 arrows, 65..90
 // letters, 96..105 the keypad digits, 112.. the function keys); 0 for keys it has no code for.
-uint16_t QtVirtualKey(int QtKey, Qt::KeyboardModifiers Modifiers);
-inline uint16_t QtVirtualKey(const QKeyEvent* e) { return QtVirtualKey(e->key(), e->modifiers()); }
+uint16_t qtVirtualKey(int qtKey, Qt::KeyboardModifiers modifiers);
+inline uint16_t qtVirtualKey(const QKeyEvent* e) { return qtVirtualKey(e->key(), e->modifiers()); }

@@ -33,7 +33,7 @@ const char* const kCheckedProperty = "jigChecked";
 
 // The platform theme's keys for the command; a theme without them (a bare X11 session, the
 // offscreen platform) gets the usual Linux ones.
-QList<QKeySequence> KeysOf(TMenuShortcut s) {
+QList<QKeySequence> keysOf(TMenuShortcut s) {
   QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
   const char* usual = "";
   switch (s) {
@@ -66,150 +66,150 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Tovimar Jigsaw"));
   // The toolbar is the menu: no dock handle, no toolbar context menu, never floating.
   setContextMenuPolicy(Qt::NoContextMenu);
-  FToolbar = new QToolBar(this);
-  FToolbar->setObjectName(QStringLiteral("jigToolbar"));
-  FToolbar->setMovable(false);
-  FToolbar->setFloatable(false);
-  FToolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  FToolbar->setContextMenuPolicy(Qt::PreventContextMenu);
-  FToolbar->toggleViewAction()->setEnabled(false);
-  addToolBar(Qt::TopToolBarArea, FToolbar);
+  m_toolbar = new QToolBar(this);
+  m_toolbar->setObjectName(QStringLiteral("jigToolbar"));
+  m_toolbar->setMovable(false);
+  m_toolbar->setFloatable(false);
+  m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
+  m_toolbar->toggleViewAction()->setEnabled(false);
+  addToolBar(Qt::TopToolBarArea, m_toolbar);
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("jigClient"));
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  FBanner = new QWidget(central);
-  FBanner->setObjectName(QStringLiteral("pnlBanner"));
-  FBanner->setFixedHeight(kBannerHeight);
-  FBanner->hide();
-  SetupSkinSurface(central);
-  layout->addWidget(FBanner);
-  FPlayArea = new TQtHostImage(central);
-  FPlayArea->setObjectName(QStringLiteral("Image321"));
-  FPlayArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-  layout->addWidget(FPlayArea, 1);
+  m_banner = new QWidget(central);
+  m_banner->setObjectName(QStringLiteral("pnlBanner"));
+  m_banner->setFixedHeight(kBannerHeight);
+  m_banner->hide();
+  setupSkinSurface(central);
+  layout->addWidget(m_banner);
+  m_playArea = new TQtHostImage(central);
+  m_playArea->setObjectName(QStringLiteral("Image321"));
+  m_playArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+  layout->addWidget(m_playArea, 1);
   setCentralWidget(central);
 
-  for (size_t i = 0; i < FPanels.size(); ++i) {
+  for (size_t i = 0; i < m_panels.size(); ++i) {
     auto* l = new QLabel(this);
     l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     l->setFixedWidth(kPanelWidths[i]);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     statusBar()->addWidget(l);
-    FPanels[i] = l;
+    m_panels[i] = l;
   }
   statusBar()->setSizeGripEnabled(false);
 
-  FPopup = new QMenu(this);
-  FPopup->setObjectName(QStringLiteral("jigPopup"));
+  m_popup = new QMenu(this);
+  m_popup->setObjectName(QStringLiteral("jigPopup"));
 
-  FPlayArea->OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    if (OnPlayAreaMouseDown) QtGuarded([&] { OnPlayAreaMouseDown(this, b, s, x, y); });
+  m_playArea->onMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    if (onPlayAreaMouseDown) qtGuarded([&] { onPlayAreaMouseDown(this, b, s, x, y); });
   };
-  FPlayArea->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
-  FPlayArea->OnPainted = [this] {
-    if (OnPlayAreaPainted) QtGuarded([&] { OnPlayAreaPainted(this); });
+  m_playArea->onKeyDown = [this](uint16_t key, TShiftState s) { keyDown(key, s); };
+  m_playArea->onPainted = [this] {
+    if (onPlayAreaPainted) qtGuarded([&] { onPlayAreaPainted(this); });
   };
-  FPlayArea->OnResized = [this] {
+  m_playArea->onResized = [this] {
     // Resizes come in bursts (a maximise, a bar hidden during a layout): one report, afterwards.
-    if (std::exchange(FResizePosted, true)) return;
-    QtPostCommand(this, [this] {
-      FResizePosted = false;
-      if (OnPlayAreaResized) OnPlayAreaResized(this);
+    if (std::exchange(m_resizePosted, true)) return;
+    qtPostCommand(this, [this] {
+      m_resizePosted = false;
+      if (onPlayAreaResized) onPlayAreaResized(this);
     });
   };
 
   resize(kDefaultWidth, kDefaultHeight);
-  SetTheme(FTheme, true);
+  setTheme(m_theme, true);
 
-  FFrameTimer.setInterval(50);
-  connect(&FFrameTimer, &QTimer::timeout, this, [this] {
-    FrameMayHaveChanged();
-    if (--FFrameChecks <= 0) FFrameTimer.stop();
+  m_frameTimer.setInterval(50);
+  connect(&m_frameTimer, &QTimer::timeout, this, [this] {
+    frameMayHaveChanged();
+    if (--m_frameChecks <= 0) m_frameTimer.stop();
   });
 }
 
 TQtMainWindow::~TQtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
-  FPlayArea->OnMouseDown = nullptr;
-  FPlayArea->OnKeyDown = nullptr;
-  FBack->OnMouseDown = nullptr;
-  FBack->OnMouseMove = nullptr;
-  FBack->OnKeyDown = nullptr;
-  FPlayArea->OnResized = nullptr;
+  m_playArea->onMouseDown = nullptr;
+  m_playArea->onKeyDown = nullptr;
+  m_back->onMouseDown = nullptr;
+  m_back->onMouseMove = nullptr;
+  m_back->onKeyDown = nullptr;
+  m_playArea->onResized = nullptr;
 }
 
-void TQtMainWindow::SetCaption(const std::string& caption) { setWindowTitle(QtText(caption)); }
+void TQtMainWindow::setCaption(const std::string& caption) { setWindowTitle(qtText(caption)); }
 
-std::string TQtMainWindow::Caption() const { return FromQtText(windowTitle()); }
+std::string TQtMainWindow::caption() const { return fromQtText(windowTitle()); }
 
-void TQtMainWindow::SetIcon(const std::vector<uint8_t>& iconFile) { setWindowIcon(QtIconFromIco(iconFile)); }
+void TQtMainWindow::setIcon(const std::vector<uint8_t>& iconFile) { setWindowIcon(qtIconFromIco(iconFile)); }
 
-void TQtMainWindow::Show() {
-  show();
-  SyncLayout();
+void TQtMainWindow::show() {
+  QMainWindow::show();
+  syncLayout();
 }
 
-void TQtMainWindow::Hide() { hide(); }
+void TQtMainWindow::hide() { QMainWindow::hide(); }
 
-void TQtMainWindow::BringToFront() {
+void TQtMainWindow::bringToFront() {
   raise();
   activateWindow();
 }
 
-void TQtMainWindow::Close() {
-  FClosingForGood = true;
-  close();
+void TQtMainWindow::close() {
+  m_closingForGood = true;
+  QMainWindow::close();
 }
 
-TRect TQtMainWindow::Bounds() const {
+TRect TQtMainWindow::bounds() const {
   const QRect r = frameGeometry();
-  return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-QMargins TQtMainWindow::FrameMargins() const {
+QMargins TQtMainWindow::frameMargins() const {
   const QRect outer = frameGeometry(), inner = geometry();
   return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                   outer.bottom() - inner.bottom());
 }
 
-void TQtMainWindow::SetBounds(const TRect& b) {
-  FBounds = b;
-  FBoundsMargins = FrameMargins();
-  const QMargins m = FBoundsMargins;
-  setGeometry(b.Left + m.left(), b.Top + m.top(), std::max(1, b.Width() - m.left() - m.right()),
-              std::max(1, b.Height() - m.top() - m.bottom()));
-  SyncLayout();
+void TQtMainWindow::setBounds(const TRect& b) {
+  m_bounds = b;
+  m_boundsMargins = frameMargins();
+  const QMargins m = m_boundsMargins;
+  setGeometry(b.left + m.left(), b.top + m.top(), std::max(1, b.width() - m.left() - m.right()),
+              std::max(1, b.height() - m.top() - m.bottom()));
+  syncLayout();
 }
 
-void TQtMainWindow::FrameMayHaveChanged() {
+void TQtMainWindow::frameMayHaveChanged() {
   // The window manager's frame is known only some time after the window is first shown; bounds
   // set before that are set again for the real frame, so the outer size is what was asked for.
-  if (!FBounds || FrameMargins() == FBoundsMargins) return;
-  SetBounds(*FBounds);
+  if (!m_bounds || frameMargins() == m_boundsMargins) return;
+  setBounds(*m_bounds);
 }
 
 void TQtMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The frame's size arrives from the window manager without an event of its own; it is looked
   // for a few times over the first second.
-  FFrameChecks = 20;
-  FFrameTimer.start();
+  m_frameChecks = 20;
+  m_frameTimer.start();
 }
 
 void TQtMainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
-  FrameMayHaveChanged();
+  frameMayHaveChanged();
 }
 
 void TQtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  FrameMayHaveChanged();
+  frameMayHaveChanged();
 }
 
-void TQtMainWindow::CenterOnScreen() {
+void TQtMainWindow::centerOnScreen() {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect area = s->geometry();
@@ -217,29 +217,29 @@ void TQtMainWindow::CenterOnScreen() {
   move(area.left() + (area.width() - f.width()) / 2, area.top() + (area.height() - f.height()) / 2);
 }
 
-void TQtMainWindow::SetStatusPanelText(int32_t panel, const std::string& text) {
-  if (panel >= 0 && size_t(panel) < FPanels.size()) FPanels[size_t(panel)]->setText(QtText(text));
+void TQtMainWindow::setStatusPanelText(int32_t panel, const std::string& text) {
+  if (panel >= 0 && size_t(panel) < m_panels.size()) m_panels[size_t(panel)]->setText(qtText(text));
 }
 
-std::string TQtMainWindow::StatusPanelText(int32_t panel) const {
-  if (panel < 0 || size_t(panel) >= FPanels.size()) return {};
-  return FromQtText(FPanels[size_t(panel)]->text());
+std::string TQtMainWindow::statusPanelText(int32_t panel) const {
+  if (panel < 0 || size_t(panel) >= m_panels.size()) return {};
+  return fromQtText(m_panels[size_t(panel)]->text());
 }
 
-void TQtMainWindow::SetStatusBarVisible(bool visible) {
-  FStatusVisible = visible;
+void TQtMainWindow::setStatusBarVisible(bool visible) {
+  m_statusVisible = visible;
   statusBar()->setVisible(visible);
-  SyncLayout();
+  syncLayout();
 }
 
-void TQtMainWindow::SetToolbarVisible(bool visible) {
-  FToolbarVisible = visible;
-  FToolbar->setVisible(visible);
-  SyncLayout();
-  SkinBarsChanged();
+void TQtMainWindow::setToolbarVisible(bool visible) {
+  m_toolbarVisible = visible;
+  m_toolbar->setVisible(visible);
+  syncLayout();
+  skinBarsChanged();
 }
 
-void TQtMainWindow::SyncLayout() {
+void TQtMainWindow::syncLayout() {
   // A hidden window lays out lazily; the session reads the playing area's size right after
   // changing bars and bounds, so the layout is done at once.
   if (QWidget* c = centralWidget(); c && c->layout()) c->layout()->invalidate();
@@ -249,54 +249,54 @@ void TQtMainWindow::SyncLayout() {
 
 // ---- menus ----
 
-QAction* TQtMainWindow::MakeAction(const TViewMenuItem& item, QObject* parent) {
-  auto* a = new QAction(QtText(item.Caption), parent);
-  a->setVisible(item.Visible);
-  a->setEnabled(item.Enabled);
-  a->setProperty(kHandleProperty, item.Handle);
-  a->setProperty(kCheckedProperty, item.Checked);
-  a->setCheckable(item.Checked);
-  a->setChecked(item.Checked);
-  if (const QList<QKeySequence> keys = KeysOf(item.Shortcut); !keys.isEmpty()) {
+QAction* TQtMainWindow::makeAction(const TViewMenuItem& item, QObject* parent) {
+  auto* a = new QAction(qtText(item.caption), parent);
+  a->setVisible(item.visible);
+  a->setEnabled(item.enabled);
+  a->setProperty(kHandleProperty, item.handle);
+  a->setProperty(kCheckedProperty, item.checked);
+  a->setCheckable(item.checked);
+  a->setChecked(item.checked);
+  if (const QList<QKeySequence> keys = keysOf(item.shortcut); !keys.isEmpty()) {
     a->setShortcuts(keys);
     // The menu holding the item is hidden until opened; the key works while the window has the
     // focus (not while a dialog is up), and the menu shows it beside the caption.
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
-  const int32_t handle = item.Handle;
+  const int32_t handle = item.handle;
   connect(a, &QAction::triggered, this, [this, a, handle] {
     // The check mark is the session's to set: undo Qt's own toggle before reporting.
     const bool want = a->property(kCheckedProperty).toBool();
     a->setCheckable(want);
     a->setChecked(want);
-    QtPostCommand(this, [this, handle] {
-      if (handle != 0 && OnMenuItemClick) OnMenuItemClick(this, handle);
-      ClearStaleHover();
+    qtPostCommand(this, [this, handle] {
+      if (handle != 0 && onMenuItemClick) onMenuItemClick(this, handle);
+      clearStaleHover();
     });
   });
   return a;
 }
 
-void TQtMainWindow::ClearStaleHover() {
+void TQtMainWindow::clearStaleHover() {
   // A command that ran a modal window kept the mouse's leaving from the bar's buttons, which
   // would go on looking hovered.
   const QPoint cursor = QCursor::pos();
-  for (QToolButton* b : FToolbar->findChildren<QToolButton*>())
+  for (QToolButton* b : m_toolbar->findChildren<QToolButton*>())
     if (b->testAttribute(Qt::WA_UnderMouse) && !b->rect().contains(b->mapFromGlobal(cursor))) {
       b->setAttribute(Qt::WA_UnderMouse, false);
       b->update();
     }
 }
 
-void TQtMainWindow::AddItems(QWidget* target, const std::vector<TViewMenuItem>& items, bool topLevel) {
+void TQtMainWindow::addItems(QWidget* target, const std::vector<TViewMenuItem>& items, bool topLevel) {
   auto* bar = qobject_cast<QToolBar*>(target);
   auto* menu = qobject_cast<QMenu*>(target);
   for (const TViewMenuItem& item : items) {
-    switch (item.Kind) {
+    switch (item.kind) {
       case TViewMenuItemKind::mkSeparator: {
         QAction* s = bar ? bar->addSeparator() : menu->addSeparator();
-        s->setVisible(item.Visible);
+        s->setVisible(item.visible);
         break;
       }
       case TViewMenuItemKind::mkSubmenu: {
@@ -304,35 +304,35 @@ void TQtMainWindow::AddItems(QWidget* target, const std::vector<TViewMenuItem>& 
         QMenu* sub = nullptr;
         if (bar) {
           auto* button = new QToolButton;
-          button->setText(QtText(item.Caption));
+          button->setText(qtText(item.caption));
           button->setPopupMode(QToolButton::InstantPopup);
           button->setToolButtonStyle(Qt::ToolButtonTextOnly);
           button->setFocusPolicy(Qt::NoFocus);
           button->setObjectName(QStringLiteral("jigMenuButton"));
-          sub = new QMenu(QtText(item.Caption), button);  // dies with its button
+          sub = new QMenu(qtText(item.caption), button);  // dies with its button
           button->setMenu(sub);
           a = bar->addWidget(button);
         } else {
-          sub = new QMenu(QtText(item.Caption), menu);
+          sub = new QMenu(qtText(item.caption), menu);
           a = menu->addMenu(sub);
         }
         sub->setObjectName(QStringLiteral("jigMenu"));
-        AddItems(sub, item.Children, false);
-        const int32_t handle = item.Handle;
+        addItems(sub, item.children, false);
+        const int32_t handle = item.handle;
         if (handle != 0)
           connect(sub, &QMenu::aboutToShow, this, [this, handle] {
-            QtPostCommand(this, [this, handle] {
-              if (OnMenuItemClick) OnMenuItemClick(this, handle);
+            qtPostCommand(this, [this, handle] {
+              if (onMenuItemClick) onMenuItemClick(this, handle);
             });
           });
         a->setProperty(kHandleProperty, handle);
         // A submenu on the top level is always shown; deeper ones follow their entry.
-        if (!topLevel) a->setVisible(item.Visible);
-        a->setEnabled(item.Enabled);
+        if (!topLevel) a->setVisible(item.visible);
+        a->setEnabled(item.enabled);
         break;
       }
       case TViewMenuItemKind::mkItem: {
-        QAction* a = MakeAction(item, target);
+        QAction* a = makeAction(item, target);
         target->addAction(a);
         if (bar)
           if (QWidget* w = bar->widgetForAction(a)) {
@@ -345,63 +345,63 @@ void TQtMainWindow::AddItems(QWidget* target, const std::vector<TViewMenuItem>& 
   }
 }
 
-void TQtMainWindow::RebuildRegistry() {
-  FActions.clear();
+void TQtMainWindow::rebuildRegistry() {
+  m_actions.clear();
   std::function<void(QWidget*)> walk = [&](QWidget* w) {
     for (QAction* a : w->actions()) {
       const int32_t h = a->property(kHandleProperty).toInt();
-      if (h != 0) FActions[h].push_back(a);
+      if (h != 0) m_actions[h].push_back(a);
       if (a->menu()) walk(a->menu());
       if (auto* wa = qobject_cast<QWidgetAction*>(a))
         if (auto* b = qobject_cast<QToolButton*>(wa->defaultWidget()); b && b->menu()) {
-          if (h != 0) FButtons[h] = b;
+          if (h != 0) m_buttons[h] = b;
           walk(b->menu());
         }
     }
   };
-  FButtons.clear();
-  walk(FToolbar);
-  walk(FPopup);
+  m_buttons.clear();
+  walk(m_toolbar);
+  walk(m_popup);
 }
 
-void TQtMainWindow::SetToolbarItems(const std::vector<TViewMenuItem>& items) {
+void TQtMainWindow::setToolbarItems(const std::vector<TViewMenuItem>& items) {
   // Every action on the bar is the bar's child (widget actions own their buttons and menus). The
   // old ones may be where the click that asked for this rebuild came from: retired, not freed.
-  for (QAction* a : FToolbar->actions()) {
-    FToolbar->removeAction(a);
-    QtRetire(a);
+  for (QAction* a : m_toolbar->actions()) {
+    m_toolbar->removeAction(a);
+    qtRetire(a);
   }
-  AddItems(FToolbar, items, true);
-  RebuildRegistry();
-  SyncLayout();
+  addItems(m_toolbar, items, true);
+  rebuildRegistry();
+  syncLayout();
 }
 
-void TQtMainWindow::SetPopupItems(const std::vector<TViewMenuItem>& items) {
+void TQtMainWindow::setPopupItems(const std::vector<TViewMenuItem>& items) {
   // A submenu's action belongs to the submenu, a plain item's to the popup; either may still be
   // delivering the click that asked for this rebuild, so both are retired, not freed.
-  for (QAction* a : FPopup->actions()) {
-    FPopup->removeAction(a);
-    QtRetire(a->menu() ? static_cast<QObject*>(a->menu()) : a);
+  for (QAction* a : m_popup->actions()) {
+    m_popup->removeAction(a);
+    qtRetire(a->menu() ? static_cast<QObject*>(a->menu()) : a);
   }
-  AddItems(FPopup, items, true);
-  RebuildRegistry();
+  addItems(m_popup, items, true);
+  rebuildRegistry();
 }
 
-QAction* TQtMainWindow::ActionOf(int32_t handle) const {
-  const auto it = FActions.find(handle);
-  return it == FActions.end() || it->second.empty() ? nullptr : it->second.front();
+QAction* TQtMainWindow::actionOf(int32_t handle) const {
+  const auto it = m_actions.find(handle);
+  return it == m_actions.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
-void TQtMainWindow::PopupMenuAt(TPoint p) {
-  if (FPopup->isEmpty()) return;
+void TQtMainWindow::popupMenuAt(TPoint p) {
+  if (m_popup->isEmpty()) return;
   // Not exec(): the press that opened the popup returns first, so a command chosen from it never
   // runs under the play area's mouse handler.
-  FPopup->popup(FPlayArea->mapToGlobal(QPoint(p.X, p.Y)));
+  m_popup->popup(m_playArea->mapToGlobal(QPoint(p.x, p.y)));
 }
 
-void TQtMainWindow::SetMenuItemChecked(int32_t handle, bool checked) {
-  const auto it = FActions.find(handle);
-  if (it == FActions.end()) return;
+void TQtMainWindow::setMenuItemChecked(int32_t handle, bool checked) {
+  const auto it = m_actions.find(handle);
+  if (it == m_actions.end()) return;
   for (QAction* a : it->second) {
     a->setProperty(kCheckedProperty, checked);
     a->setCheckable(checked);
@@ -409,44 +409,44 @@ void TQtMainWindow::SetMenuItemChecked(int32_t handle, bool checked) {
   }
 }
 
-void TQtMainWindow::SetMenuItemCaption(int32_t handle, const std::string& caption) {
-  const auto it = FActions.find(handle);
-  if (it == FActions.end()) return;
+void TQtMainWindow::setMenuItemCaption(int32_t handle, const std::string& caption) {
+  const auto it = m_actions.find(handle);
+  if (it == m_actions.end()) return;
   for (QAction* a : it->second) {
-    a->setText(QtText(caption));
-    if (a->menu()) a->menu()->setTitle(QtText(caption));
+    a->setText(qtText(caption));
+    if (a->menu()) a->menu()->setTitle(qtText(caption));
   }
-  if (const auto b = FButtons.find(handle); b != FButtons.end()) b->second->setText(QtText(caption));
+  if (const auto b = m_buttons.find(handle); b != m_buttons.end()) b->second->setText(qtText(caption));
 }
 
-void TQtMainWindow::SetTheme(const std::string& name, bool xpStyles) {
-  FTheme = name;
-  setStyleSheet(QtThemeStyleSheet(name, xpStyles));
+void TQtMainWindow::setTheme(const std::string& name, bool xpStyles) {
+  m_theme = name;
+  setStyleSheet(qtThemeStyleSheet(name, xpStyles));
 }
 
 // ---- events ----
 
-void TQtMainWindow::KeyDown(uint16_t key, TShiftState shift) {
-  if (OnKeyDown) QtGuarded([&] { OnKeyDown(this, key, shift); });
+void TQtMainWindow::keyDown(uint16_t key, TShiftState shift) {
+  if (onKeyDown) qtGuarded([&] { onKeyDown(this, key, shift); });
 }
 
 void TQtMainWindow::keyPressEvent(QKeyEvent* event) {
-  const uint16_t key = QtVirtualKey(event);
+  const uint16_t key = qtVirtualKey(event);
   if (key == 0) {
     QMainWindow::keyPressEvent(event);
     return;
   }
-  KeyDown(key, QtShiftState(event->modifiers(), Qt::NoButton));
+  keyDown(key, qtShiftState(event->modifiers(), Qt::NoButton));
 }
 
 void TQtMainWindow::closeEvent(QCloseEvent* event) {
   bool canClose = true;
-  if (!FClosingForGood && OnCloseQuery) QtGuarded([&] { OnCloseQuery(this, canClose); });
+  if (!m_closingForGood && onCloseQuery) qtGuarded([&] { onCloseQuery(this, canClose); });
   if (!canClose) {
     event->ignore();
     return;
   }
   event->accept();
-  FClosingForGood = true;
-  if (OnClosed) OnClosed();
+  m_closingForGood = true;
+  if (onClosed) onClosed();
 }

@@ -29,77 +29,77 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   explicit TQtMainWindow(QWidget* parent = nullptr);
   ~TQtMainWindow() override;
 
-  void SetCaption(const std::string& caption) override;
-  std::string Caption() const override;
-  void SetIcon(const std::vector<uint8_t>& iconFile) override;
+  void setCaption(const std::string& caption) override;
+  std::string caption() const override;
+  void setIcon(const std::vector<uint8_t>& iconFile) override;
 
-  void Show() override;
-  void Hide() override;
-  bool Visible() const override { return isVisible(); }
-  void BringToFront() override;
-  void Close() override;
+  void show() override;
+  void hide() override;
+  bool visible() const override { return isVisible(); }
+  void bringToFront() override;
+  void close() override;
 
-  TRect Bounds() const override;
-  void SetBounds(const TRect& bounds) override;
-  void CenterOnScreen() override;
+  TRect bounds() const override;
+  void setBounds(const TRect& bounds) override;
+  void centerOnScreen() override;
 
-  void SetStatusPanelText(int32_t panel, const std::string& text) override;
-  std::string StatusPanelText(int32_t panel) const override;
-  void SetStatusBarVisible(bool visible) override;
-  bool StatusBarVisible() const override { return FStatusVisible; }
+  void setStatusPanelText(int32_t panel, const std::string& text) override;
+  std::string statusPanelText(int32_t panel) const override;
+  void setStatusBarVisible(bool visible) override;
+  bool statusBarVisible() const override { return m_statusVisible; }
 
-  void SetToolbarItems(const std::vector<TViewMenuItem>& items) override;
-  void SetPopupItems(const std::vector<TViewMenuItem>& items) override;
-  void SetToolbarVisible(bool visible) override;
-  bool ToolbarVisible() const override { return FToolbarVisible; }
-  void PopupMenuAt(TPoint playAreaPoint) override;
-  void SetMenuItemChecked(int32_t handle, bool checked) override;
-  void SetMenuItemCaption(int32_t handle, const std::string& caption) override;
+  void setToolbarItems(const std::vector<TViewMenuItem>& items) override;
+  void setPopupItems(const std::vector<TViewMenuItem>& items) override;
+  void setToolbarVisible(bool visible) override;
+  bool toolbarVisible() const override { return m_toolbarVisible; }
+  void popupMenuAt(TPoint playAreaPoint) override;
+  void setMenuItemChecked(int32_t handle, bool checked) override;
+  void setMenuItemCaption(int32_t handle, const std::string& caption) override;
 
-  void SetTheme(const std::string& name, bool xpStyles) override;
+  void setTheme(const std::string& name, bool xpStyles) override;
 
-  IHostImage& PlayArea() override { return *FPlayArea; }
-  bool ReportsPlayAreaPaints() const override { return true; }
+  IHostImage& playArea() override { return *m_playArea; }
+  bool reportsPlayAreaPaints() const override { return true; }
 
   // ---- skin surface (qt_main_window_skin.cpp) ----
-  void SetBorderless(bool borderless) override;
-  bool Borderless() const override;
-  void SetWindowRegion(const std::vector<TRect>& rects) override;
-  void SetClientSize(int32_t width, int32_t height) override;
-  IHostImage* BackImage() override;
-  void PlacePlayArea(const TRect& bounds) override;
-  void FillPlayArea() override;
-  void SetSkinButtons(const std::vector<TSkinButtonView>& buttons) override;
-  void SetBannerPanelVisible(bool visible) override;
-  bool BannerPanelVisible() const override { return FBannerVisible; }
-  void SetBannerPanelClientHeight(int32_t height) override;
-  int32_t BannerPanelWidth() const override;
-  int32_t BannerPanelHeight() const override;
-  void ShowBannerImage(const TBannerImageView& image) override;
-  void ClearBannerImages() override;
-  TPoint TextExtent(const TViewFont& font, const std::string& text) override;
-  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+  void setBorderless(bool borderless) override;
+  bool borderless() const override;
+  void setWindowRegion(const std::vector<TRect>& rects) override;
+  void setClientSize(int32_t width, int32_t height) override;
+  IHostImage* backImage() override;
+  void placePlayArea(const TRect& bounds) override;
+  void fillPlayArea() override;
+  void setSkinButtons(const std::vector<TSkinButtonView>& buttons) override;
+  void setBannerPanelVisible(bool visible) override;
+  bool bannerPanelVisible() const override { return m_bannerVisible; }
+  void setBannerPanelClientHeight(int32_t height) override;
+  int32_t bannerPanelWidth() const override;
+  int32_t bannerPanelHeight() const override;
+  void showBannerImage(const TBannerImageView& image) override;
+  void clearBannerImages() override;
+  TPoint textExtent(const TViewFont& font, const std::string& text) override;
+  void drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
                 const TViewFont& font) override;
   // For tests: ImageBack, the banner panel, the live skin buttons and banner pictures.
-  TQtHostImage* BackWidget() const { return FBack; }
-  QWidget* BannerPanel() const { return FBanner; }
-  std::vector<TQtSkinButton*> SkinButtonWidgets() const;
-  TQtBannerImage* BannerWidget(int32_t handle) const;
+  TQtHostImage* backWidget() const { return m_back; }
+  QWidget* bannerPanel() const { return m_banner; }
+  std::vector<TQtSkinButton*> skinButtonWidgets() const;
+  TQtBannerImage* bannerWidget(int32_t handle) const;
 
   // Called once the window has closed for good (the session allowed it, or Close()).
-  std::function<void()> OnClosed;
+  std::function<void()> onClosed;
 
   // For the window system and tests.
-  TQtHostImage* PlayAreaWidget() const { return FPlayArea; }
-  QToolBar* Toolbar() const { return FToolbar; }
-  QMenu* PopupMenu() const { return FPopup; }
-  const std::string& ThemeName() const { return FTheme; }
+  TQtHostImage* playAreaWidget() const { return m_playArea; }
+  QToolBar* toolbar() const { return m_toolbar; }
+  QMenu* popupMenu() const { return m_popup; }
+  const std::string& themeName() const { return m_theme; }
   // The toolbar or popup action of an item handle, or null.
-  QAction* ActionOf(int32_t handle) const;
+  QAction* actionOf(int32_t handle) const;
   // Drops the hover look of toolbar buttons the mouse has left while a modal window held it.
-  void ClearStaleHover();
+  void clearStaleHover();
   // Lays the children out now, so that sizes read right after a change are the new ones.
-  void SyncLayout();
+  void syncLayout();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -110,44 +110,44 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void KeyDown(uint16_t key, TShiftState shift);
-  QMargins FrameMargins() const;
-  void FrameMayHaveChanged();
-  void AddItems(QWidget* menuOrBar, const std::vector<TViewMenuItem>& items, bool topLevel);
-  QAction* MakeAction(const TViewMenuItem& item, QObject* parent);
-  void RebuildRegistry();
-  void SetupSkinSurface(QWidget* central);
+  void keyDown(uint16_t key, TShiftState shift);
+  QMargins frameMargins() const;
+  void frameMayHaveChanged();
+  void addItems(QWidget* menuOrBar, const std::vector<TViewMenuItem>& items, bool topLevel);
+  QAction* makeAction(const TViewMenuItem& item, QObject* parent);
+  void rebuildRegistry();
+  void setupSkinSurface(QWidget* central);
   // A shaped window keeps the skin's client size and shape when the toolbar comes or goes.
-  void SkinBarsChanged();
-  void ApplyMask();
+  void skinBarsChanged();
+  void applyMask();
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-  QToolBar* FToolbar;
-  QWidget* FBanner;
-  TQtHostImage* FPlayArea;
-  QMenu* FPopup;
-  std::array<QLabel*, 4> FPanels{};
-  std::map<int32_t, std::vector<QAction*>> FActions;  // item handle -> its actions
-  std::map<int32_t, QToolButton*> FButtons;            // toolbar submenu buttons by handle
-  std::string FTheme = "OfficeXP";
-  bool FStatusVisible = true;
-  bool FToolbarVisible = true;
-  bool FClosingForGood = false;
-  bool FResizePosted = false;  // a resize report is on its way
-  std::optional<TRect> FBounds;  // the outer bounds last asked for
-  QMargins FBoundsMargins;       // the frame they were applied with
-  QTimer FFrameTimer;
-  int FFrameChecks = 0;
+  QToolBar* m_toolbar;
+  QWidget* m_banner;
+  TQtHostImage* m_playArea;
+  QMenu* m_popup;
+  std::array<QLabel*, 4> m_panels{};
+  std::map<int32_t, std::vector<QAction*>> m_actions;  // item handle -> its actions
+  std::map<int32_t, QToolButton*> m_buttons;            // toolbar submenu buttons by handle
+  std::string m_theme = "OfficeXP";
+  bool m_statusVisible = true;
+  bool m_toolbarVisible = true;
+  bool m_closingForGood = false;
+  bool m_resizePosted = false;  // a resize report is on its way
+  std::optional<TRect> m_bounds;  // the outer bounds last asked for
+  QMargins m_boundsMargins;       // the frame they were applied with
+  QTimer m_frameTimer;
+  int m_frameChecks = 0;
 
-  TQtHostImage* FBack = nullptr;  // ImageBack: the skin picture behind the playing area
-  bool FAreaPlaced = false;
-  std::vector<TRect> FRegion;         // the shape asked for, in ImageBack's coordinates
-  std::optional<QSize> FClientSize;  // the skin's client size, while the window is shaped
-  bool FBannerVisible = false;
-  std::vector<QPointer<TQtSkinButton>> FSkinButtons;
-  std::map<int32_t, QPointer<TQtBannerImage>> FBannerImages;
+  TQtHostImage* m_back = nullptr;  // ImageBack: the skin picture behind the playing area
+  bool m_areaPlaced = false;
+  std::vector<TRect> m_region;         // the shape asked for, in ImageBack's coordinates
+  std::optional<QSize> m_clientSize;  // the skin's client size, while the window is shaped
+  bool m_bannerVisible = false;
+  std::vector<QPointer<TQtSkinButton>> m_skinButtons;
+  std::map<int32_t, QPointer<TQtBannerImage>> m_bannerImages;
 };
 
 // The style sheet of a toolbar theme ("Default", "OfficeXP", "Stripes"); unknown names give the
 // default look.
-QString QtThemeStyleSheet(const std::string& name, bool xpStyles);
+QString qtThemeStyleSheet(const std::string& name, bool xpStyles);

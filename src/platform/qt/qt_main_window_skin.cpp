@@ -23,40 +23,40 @@
 
 namespace {
 
-QFont ToQFont(const TViewFont& f) {
-  QFont font(f.Name.empty() ? QStringLiteral("Sans Serif") : QtText(f.Name));
+QFont toQFont(const TViewFont& f) {
+  QFont font(f.name.empty() ? QStringLiteral("Sans Serif") : qtText(f.name));
   // A negative height is the characters' own height, a positive one the whole cell's; both are
   // taken as the pixel size, which lies between the two.
-  if (f.Height != 0)
-    font.setPixelSize(std::clamp(std::abs(f.Height), 1, 1000));
+  if (f.height != 0)
+    font.setPixelSize(std::clamp(std::abs(f.height), 1, 1000));
   else
-    font.setPointSize(std::clamp(f.Size > 0 ? f.Size : 8, 1, 1000));
-  font.setBold((f.Style & 1) != 0);
-  font.setItalic((f.Style & 2) != 0);
-  font.setUnderline((f.Style & 4) != 0);
-  font.setStrikeOut((f.Style & 8) != 0);
+    font.setPointSize(std::clamp(f.size > 0 ? f.size : 8, 1, 1000));
+  font.setBold((f.style & 1) != 0);
+  font.setItalic((f.style & 2) != 0);
+  font.setUnderline((f.style & 4) != 0);
+  font.setStrikeOut((f.style & 8) != 0);
   return font;
 }
 
 // Rows of runs, one pixel high each, as a region: rows whose runs equal the row above are joined
 // into one band, which keeps the shape request small for the usual skin.
-QRegion RegionOfRuns(const std::vector<TRect>& rects) {
+QRegion regionOfRuns(const std::vector<TRect>& rects) {
   std::vector<QRect> bands;
   size_t prevStart = 0, prevEnd = 0;  // the previous row's runs in bands
   size_t i = 0;
   while (i < rects.size()) {
-    const int32_t top = rects[i].Top, bottom = rects[i].Bottom;
+    const int32_t top = rects[i].top, bottom = rects[i].bottom;
     size_t j = i;
-    while (j < rects.size() && rects[j].Top == top && rects[j].Bottom == bottom) ++j;
+    while (j < rects.size() && rects[j].top == top && rects[j].bottom == bottom) ++j;
     bool same = prevEnd - prevStart == j - i && prevEnd > prevStart && bands[prevStart].bottom() + 1 == top;
     for (size_t k = 0; same && k < j - i; ++k)
-      same = bands[prevStart + k].left() == rects[i + k].Left &&
-             bands[prevStart + k].right() + 1 == rects[i + k].Right;
+      same = bands[prevStart + k].left() == rects[i + k].left &&
+             bands[prevStart + k].right() + 1 == rects[i + k].right;
     if (same) {
       for (size_t k = prevStart; k < prevEnd; ++k) bands[k].setBottom(bottom - 1);
     } else {
       prevStart = bands.size();
-      for (size_t k = i; k < j; ++k) bands.emplace_back(rects[k].Left, top, rects[k].Width(), bottom - top);
+      for (size_t k = i; k < j; ++k) bands.emplace_back(rects[k].left, top, rects[k].width(), bottom - top);
       prevEnd = bands.size();
     }
     i = j;
@@ -68,200 +68,200 @@ QRegion RegionOfRuns(const std::vector<TRect>& rects) {
 
 }  // namespace
 
-void TQtMainWindow::SetupSkinSurface(QWidget* central) {
+void TQtMainWindow::setupSkinSurface(QWidget* central) {
   // ImageBack lies under everything else of the client area and follows its size.
-  FBack = new TQtHostImage(central);
-  FBack->setObjectName(QStringLiteral("ImageBack"));
-  FBack->setFocusPolicy(Qt::NoFocus);
-  FBack->lower();
+  m_back = new TQtHostImage(central);
+  m_back->setObjectName(QStringLiteral("ImageBack"));
+  m_back->setFocusPolicy(Qt::NoFocus);
+  m_back->lower();
   central->installEventFilter(this);
   installEventFilter(this);
-  FBack->OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
-    if (OnBackMouseDown) QtGuarded([&] { OnBackMouseDown(this, b, s, x, y); });
+  m_back->onMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+    if (onBackMouseDown) qtGuarded([&] { onBackMouseDown(this, b, s, x, y); });
   };
-  FBack->OnMouseMove = [this](TObject*, TShiftState s, int32_t x, int32_t y) {
-    if (OnBackMouseMove) QtGuarded([&] { OnBackMouseMove(this, s, x, y); });
+  m_back->onMouseMove = [this](TObject*, TShiftState s, int32_t x, int32_t y) {
+    if (onBackMouseMove) qtGuarded([&] { onBackMouseMove(this, s, x, y); });
   };
-  FBack->OnKeyDown = [this](uint16_t key, TShiftState s) { KeyDown(key, s); };
+  m_back->onKeyDown = [this](uint16_t key, TShiftState s) { keyDown(key, s); };
 }
 
 bool TQtMainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == centralWidget() && event->type() == QEvent::Resize && FBack)
-    FBack->setGeometry(centralWidget()->rect());
+  if (watched == centralWidget() && event->type() == QEvent::Resize && m_back)
+    m_back->setGeometry(centralWidget()->rect());
   // A modal window opened by a press never lets the button see its release.
   if (watched == this && event->type() == QEvent::WindowBlocked)
-    for (TQtSkinButton* b : SkinButtonWidgets()) b->ResetLook();
+    for (TQtSkinButton* b : skinButtonWidgets()) b->resetLook();
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TQtMainWindow::SetBorderless(bool borderless) {
-  if (Borderless() == borderless) return;
+void TQtMainWindow::setBorderless(bool on) {
+  if (borderless() == on) return;
   const bool wasVisible = isVisible();
   const QRect g = geometry();
-  setWindowFlag(Qt::FramelessWindowHint, borderless);
+  setWindowFlag(Qt::FramelessWindowHint, on);
   // Bounds asked for with the old frame would be put back for the new one.
-  FBounds.reset();
+  m_bounds.reset();
   setGeometry(g);
-  if (wasVisible) show();
-  SyncLayout();
+  if (wasVisible) QMainWindow::show();
+  syncLayout();
 }
 
-bool TQtMainWindow::Borderless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
+bool TQtMainWindow::borderless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
 
-void TQtMainWindow::SetWindowRegion(const std::vector<TRect>& rects) {
-  FRegion = rects;
-  if (rects.empty()) FClientSize.reset();
-  ApplyMask();
+void TQtMainWindow::setWindowRegion(const std::vector<TRect>& rects) {
+  m_region = rects;
+  if (rects.empty()) m_clientSize.reset();
+  applyMask();
 }
 
-void TQtMainWindow::ApplyMask() {
-  if (FRegion.empty()) {
+void TQtMainWindow::applyMask() {
+  if (m_region.empty()) {
     clearMask();
     return;
   }
-  SyncLayout();
+  syncLayout();
   // The rectangles are in ImageBack's coordinates, which start below a toolbar that is shown;
   // the toolbar itself stays visible (F11 shows it on a skin too).
-  const QPoint origin = FBack->mapTo(this, QPoint(0, 0));
-  QRegion shape = RegionOfRuns(FRegion).translated(origin);
-  if (FToolbar->isVisible()) shape += FToolbar->geometry();
+  const QPoint origin = m_back->mapTo(this, QPoint(0, 0));
+  QRegion shape = regionOfRuns(m_region).translated(origin);
+  if (m_toolbar->isVisible()) shape += m_toolbar->geometry();
   setMask(shape);
 }
 
-void TQtMainWindow::SkinBarsChanged() {
-  if (FRegion.empty()) return;
-  if (FClientSize) SetClientSize(FClientSize->width(), FClientSize->height());
-  ApplyMask();
+void TQtMainWindow::skinBarsChanged() {
+  if (m_region.empty()) return;
+  if (m_clientSize) setClientSize(m_clientSize->width(), m_clientSize->height());
+  applyMask();
 }
 
-void TQtMainWindow::SetClientSize(int32_t width, int32_t height) {
-  FClientSize = QSize(width, height);
-  SyncLayout();
+void TQtMainWindow::setClientSize(int32_t width, int32_t height) {
+  m_clientSize = QSize(width, height);
+  syncLayout();
   const QWidget* c = centralWidget();
   const int extraW = this->width() - c->width();
   const int extraH = this->height() - c->height();
-  FBounds.reset();
+  m_bounds.reset();
   resize(std::max(1, width + extraW), std::max(1, height + extraH));
-  SyncLayout();
+  syncLayout();
 }
 
-IHostImage* TQtMainWindow::BackImage() { return FBack; }
+IHostImage* TQtMainWindow::backImage() { return m_back; }
 
-void TQtMainWindow::PlacePlayArea(const TRect& bounds) {
+void TQtMainWindow::placePlayArea(const TRect& bounds) {
   auto* layout = qobject_cast<QVBoxLayout*>(centralWidget()->layout());
-  if (!FAreaPlaced && layout) layout->removeWidget(FPlayArea);
-  FAreaPlaced = true;
-  FPlayArea->setGeometry(bounds.Left, bounds.Top, std::max(0, bounds.Width()), std::max(0, bounds.Height()));
-  FPlayArea->raise();
-  FPlayArea->show();
+  if (!m_areaPlaced && layout) layout->removeWidget(m_playArea);
+  m_areaPlaced = true;
+  m_playArea->setGeometry(bounds.left, bounds.top, std::max(0, bounds.width()), std::max(0, bounds.height()));
+  m_playArea->raise();
+  m_playArea->show();
 }
 
-void TQtMainWindow::FillPlayArea() {
+void TQtMainWindow::fillPlayArea() {
   auto* layout = qobject_cast<QVBoxLayout*>(centralWidget()->layout());
-  if (FAreaPlaced && layout) layout->addWidget(FPlayArea, 1);
-  FAreaPlaced = false;
-  FPlayArea->raise();
-  SyncLayout();
+  if (m_areaPlaced && layout) layout->addWidget(m_playArea, 1);
+  m_areaPlaced = false;
+  m_playArea->raise();
+  syncLayout();
 }
 
-void TQtMainWindow::SetSkinButtons(const std::vector<TSkinButtonView>& buttons) {
+void TQtMainWindow::setSkinButtons(const std::vector<TSkinButtonView>& buttons) {
   // The press that asked for new buttons may still be on its way out of one of the old ones.
-  for (const QPointer<TQtSkinButton>& b : FSkinButtons)
+  for (const QPointer<TQtSkinButton>& b : m_skinButtons)
     if (b) {
-      b->OnPress = nullptr;
-      b->OnClick = nullptr;
-      QtRetire(b.data());
+      b->onPress = nullptr;
+      b->onClick = nullptr;
+      qtRetire(b.data());
     }
-  FSkinButtons.clear();
+  m_skinButtons.clear();
   for (const TSkinButtonView& v : buttons) {
-    auto* b = new TQtSkinButton(QtImage(v.Normal), QtImage(v.Up), QtImage(v.Down), FBack);
-    b->setGeometry(v.Bounds.Left, v.Bounds.Top, std::max(0, v.Bounds.Width()),
-                   std::max(0, v.Bounds.Height()));
-    const int32_t handle = v.Handle;
-    b->OnPress = [this, handle](TMouseButton button) {
-      QtPostCommand(this, [this, handle, button] {
-        if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, handle, button);
+    auto* b = new TQtSkinButton(qtImage(v.normal), qtImage(v.up), qtImage(v.down), m_back);
+    b->setGeometry(v.bounds.left, v.bounds.top, std::max(0, v.bounds.width()),
+                   std::max(0, v.bounds.height()));
+    const int32_t handle = v.handle;
+    b->onPress = [this, handle](TMouseButton button) {
+      qtPostCommand(this, [this, handle, button] {
+        if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
       });
     };
-    b->OnClick = [this, handle] {
-      QtPostCommand(this, [this, handle] {
-        if (OnSkinButtonClick) OnSkinButtonClick(this, handle);
+    b->onClick = [this, handle] {
+      qtPostCommand(this, [this, handle] {
+        if (onSkinButtonClick) onSkinButtonClick(this, handle);
       });
     };
     b->show();
-    FSkinButtons.emplace_back(b);
+    m_skinButtons.emplace_back(b);
   }
 }
 
-std::vector<TQtSkinButton*> TQtMainWindow::SkinButtonWidgets() const {
+std::vector<TQtSkinButton*> TQtMainWindow::skinButtonWidgets() const {
   std::vector<TQtSkinButton*> out;
-  for (const QPointer<TQtSkinButton>& b : FSkinButtons)
+  for (const QPointer<TQtSkinButton>& b : m_skinButtons)
     if (b) out.push_back(b.data());
   return out;
 }
 
-void TQtMainWindow::SetBannerPanelVisible(bool visible) {
-  FBannerVisible = visible;
-  FBanner->setVisible(visible);
-  SyncLayout();
+void TQtMainWindow::setBannerPanelVisible(bool visible) {
+  m_bannerVisible = visible;
+  m_banner->setVisible(visible);
+  syncLayout();
 }
 
-void TQtMainWindow::SetBannerPanelClientHeight(int32_t height) {
-  FBanner->setFixedHeight(std::clamp(height, 0, 4096));
-  SyncLayout();
+void TQtMainWindow::setBannerPanelClientHeight(int32_t height) {
+  m_banner->setFixedHeight(std::clamp(height, 0, 4096));
+  syncLayout();
 }
 
-int32_t TQtMainWindow::BannerPanelWidth() const { return FBanner->width(); }
-int32_t TQtMainWindow::BannerPanelHeight() const { return FBanner->height(); }
+int32_t TQtMainWindow::bannerPanelWidth() const { return m_banner->width(); }
+int32_t TQtMainWindow::bannerPanelHeight() const { return m_banner->height(); }
 
-void TQtMainWindow::ShowBannerImage(const TBannerImageView& image) {
-  QPointer<TQtBannerImage>& slot = FBannerImages[image.Handle];
+void TQtMainWindow::showBannerImage(const TBannerImageView& image) {
+  QPointer<TQtBannerImage>& slot = m_bannerImages[image.handle];
   if (!slot) {
-    slot = new TQtBannerImage(image.OnPanel ? FBanner : static_cast<QWidget*>(FBack));
-    const int32_t handle = image.Handle;
-    slot->OnClick = [this, handle] {
-      QtPostCommand(this, [this, handle] {
-        if (OnBannerClick) OnBannerClick(this, handle);
+    slot = new TQtBannerImage(image.onPanel ? m_banner : static_cast<QWidget*>(m_back));
+    const int32_t handle = image.handle;
+    slot->onClick = [this, handle] {
+      qtPostCommand(this, [this, handle] {
+        if (onBannerClick) onBannerClick(this, handle);
       });
     };
   }
   TQtBannerImage* w = slot.data();
-  w->SetPicture(QtImage(image.Picture));
-  w->move(image.TopLeft.X, image.TopLeft.Y);
-  w->setToolTip(QtText(image.Hint));
-  w->setCursor(image.HandCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  w->setPicture(qtImage(image.picture));
+  w->move(image.topLeft.x, image.topLeft.y);
+  w->setToolTip(qtText(image.hint));
+  w->setCursor(image.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
   w->show();
   w->raise();
 }
 
-void TQtMainWindow::ClearBannerImages() {
-  for (auto& [handle, w] : FBannerImages)
+void TQtMainWindow::clearBannerImages() {
+  for (auto& [handle, w] : m_bannerImages)
     if (w) {
-      w->OnClick = nullptr;
-      QtRetire(w.data());
+      w->onClick = nullptr;
+      qtRetire(w.data());
     }
-  FBannerImages.clear();
+  m_bannerImages.clear();
 }
 
-TQtBannerImage* TQtMainWindow::BannerWidget(int32_t handle) const {
-  const auto it = FBannerImages.find(handle);
-  return it == FBannerImages.end() ? nullptr : it->second.data();
+TQtBannerImage* TQtMainWindow::bannerWidget(int32_t handle) const {
+  const auto it = m_bannerImages.find(handle);
+  return it == m_bannerImages.end() ? nullptr : it->second.data();
 }
 
-TPoint TQtMainWindow::TextExtent(const TViewFont& font, const std::string& text) {
-  const QFontMetrics m(ToQFont(font));
-  return TPoint{m.horizontalAdvance(QtText(text)), m.height()};
+TPoint TQtMainWindow::textExtent(const TViewFont& font, const std::string& text) {
+  const QFontMetrics m(toQFont(font));
+  return TPoint{m.horizontalAdvance(qtText(text)), m.height()};
 }
 
-void TQtMainWindow::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+void TQtMainWindow::drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
                              const TViewFont& font) {
-  if (target.Empty()) return;
+  if (target.empty()) return;
   // Painted straight into the bitmap's pixels.
-  QImage image(reinterpret_cast<uchar*>(target.Bits()), target.Width(), target.Height(),
-               qsizetype(target.Width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
+  QImage image(reinterpret_cast<uchar*>(target.bits()), target.width(), target.height(),
+               qsizetype(target.width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
   QPainter p(&image);
-  const QFont f = ToQFont(font);
+  const QFont f = toQFont(font);
   p.setFont(f);
-  p.setPen(QColor(RedOf(font.Color), GreenOf(font.Color), BlueOf(font.Color)));
-  p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), QtText(text));
+  p.setPen(QColor(redOf(font.color), greenOf(font.color), blueOf(font.color)));
+  p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), qtText(text));
 }

@@ -5,18 +5,18 @@
 
 #include "platform/qt/qt_text.h"
 
-THostAnswer QtMessageBox(QWidget* Parent, const std::string& Text, THostMessageType Type, THostButtons Buttons) {
+THostAnswer qtMessageBox(QWidget* parent, const std::string& text, THostMessageType type, THostButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString caption = QStringLiteral("Information");
-  switch (Type) {
+  switch (type) {
     case hmInformation: break;
     case hmWarning: icon = QMessageBox::Warning; caption = QStringLiteral("Warning"); break;
     case hmError: icon = QMessageBox::Critical; caption = QStringLiteral("Error"); break;
     case hmConfirmation: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
   }
-  QMessageBox box(icon, caption, QtText(Text), QMessageBox::NoButton, Parent);
+  QMessageBox box(icon, caption, qtText(text), QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("jigMessageBox"));
-  if (Buttons == hbYesNo) {
+  if (buttons == hbYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
@@ -25,6 +25,6 @@ THostAnswer QtMessageBox(QWidget* Parent, const std::string& Text, THostMessageT
     box.setEscapeButton(QMessageBox::Ok);
   }
   const int r = box.exec();
-  if (Buttons == hbOK) return haOK;
+  if (buttons == hbOK) return haOK;
   return r == QMessageBox::Yes ? haYes : haNo;
 }

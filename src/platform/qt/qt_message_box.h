@@ -9,4 +9,4 @@ class QWidget;
 
 // A modal message box with the type's icon and caption, and OK or Yes and No. Closing a Yes/No
 // box any other way answers No.
-THostAnswer QtMessageBox(QWidget* Parent, const std::string& Text, THostMessageType Type, THostButtons Buttons);
+THostAnswer qtMessageBox(QWidget* parent, const std::string& text, THostMessageType type, THostButtons buttons);

@@ -13,32 +13,32 @@
 namespace {
 // The board is opaque, so its pixels are shown as RGB32; alpha is ignored rather than blended
 // against whatever lies behind the widget.
-QImage Wrap(const TBitmap32& b) {
-  return QImage(reinterpret_cast<const uchar*>(b.Bits()), b.Width(), b.Height(),
-                qsizetype(b.Width()) * qsizetype(sizeof(TColor32)), QImage::Format_RGB32);
+QImage wrap(const TBitmap32& b) {
+  return QImage(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+                qsizetype(b.width()) * qsizetype(sizeof(TColor32)), QImage::Format_RGB32);
 }
 
-QRect ToQRect(const TRect& R) { return QRect(R.Left, R.Top, R.Width(), R.Height()); }
+QRect toQRect(const TRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
-QColor ToQColor(TColor32 c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor toQColor(TColor32 c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 }  // namespace
 
-TShiftState QtShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons) {
+TShiftState qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   TShiftState s = 0;
-  if (Modifiers & Qt::ShiftModifier) s |= ssShift;
-  if (Modifiers & Qt::AltModifier) s |= ssAlt;
-  if (Modifiers & Qt::ControlModifier) s |= ssCtrl;
-  if (Buttons & Qt::LeftButton) s |= ssLeft;
-  if (Buttons & Qt::RightButton) s |= ssRight;
-  if (Buttons & Qt::MiddleButton) s |= ssMiddle;
+  if (modifiers & Qt::ShiftModifier) s |= ssShift;
+  if (modifiers & Qt::AltModifier) s |= ssAlt;
+  if (modifiers & Qt::ControlModifier) s |= ssCtrl;
+  if (buttons & Qt::LeftButton) s |= ssLeft;
+  if (buttons & Qt::RightButton) s |= ssRight;
+  if (buttons & Qt::MiddleButton) s |= ssMiddle;
   return s;
 }
 
-bool QtMouseButton(Qt::MouseButton Button, TMouseButton& Out) {
-  switch (Button) {
-    case Qt::LeftButton: Out = mbLeft; return true;
-    case Qt::RightButton: Out = mbRight; return true;
-    case Qt::MiddleButton: Out = mbMiddle; return true;
+bool qtMouseButton(Qt::MouseButton button, TMouseButton& out) {
+  switch (button) {
+    case Qt::LeftButton: out = mbLeft; return true;
+    case Qt::RightButton: out = mbRight; return true;
+    case Qt::MiddleButton: out = mbMiddle; return true;
     default: return false;
   }
 }
@@ -50,87 +50,87 @@ TQtHostImage::TQtHostImage(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void TQtHostImage::SetBackgroundColor(TColor32 c) {
-  FBackground = c;
+void TQtHostImage::setBackgroundColor(TColor32 c) {
+  m_background = c;
   update();
 }
 
-void TQtHostImage::Invalidate() { update(); }
+void TQtHostImage::invalidate() { update(); }
 
-void TQtHostImage::InvalidateRect(const TRect& R) {
-  if (!R.IsEmpty()) update(ToQRect(R));
+void TQtHostImage::invalidateRect(const TRect& r) {
+  if (!r.isEmpty()) update(toQRect(r));
 }
 
-void TQtHostImage::PaintNow(const TBitmap32& Frame, const QRect& r) {
+void TQtHostImage::paintNow(const TBitmap32& frame, const QRect& r) {
   const QRect target = r.intersected(rect());
   if (target.isEmpty()) return;
-  FPresenting = &Frame;
+  m_presenting = &frame;
   repaint(target);
-  FPresenting = nullptr;
+  m_presenting = nullptr;
 }
 
-void TQtHostImage::PresentFrame(const TBitmap32& Frame) { PaintNow(Frame, QRect(0, 0, Frame.Width(), Frame.Height())); }
+void TQtHostImage::presentFrame(const TBitmap32& frame) { paintNow(frame, QRect(0, 0, frame.width(), frame.height())); }
 
-void TQtHostImage::PresentRect(const TBitmap32& Frame, const TRect& R) {
-  if (!R.IsEmpty()) PaintNow(Frame, ToQRect(R).intersected(QRect(0, 0, Frame.Width(), Frame.Height())));
+void TQtHostImage::presentRect(const TBitmap32& frame, const TRect& r) {
+  if (!r.isEmpty()) paintNow(frame, toQRect(r).intersected(QRect(0, 0, frame.width(), frame.height())));
 }
 
 void TQtHostImage::paintEvent(QPaintEvent* event) {
-  const TBitmap32& source = FPresenting ? *FPresenting : FBitmap;
-  const QImage image = Wrap(source);
-  const QRect bitmapRect(0, 0, source.Width(), source.Height());
+  const TBitmap32& source = m_presenting ? *m_presenting : m_bitmap;
+  const QImage image = wrap(source);
+  const QRect bitmapRect(0, 0, source.width(), source.height());
   QPainter p(this);
   for (const QRect& r : event->region()) {
     const QRect inside = r.intersected(bitmapRect);
     if (!inside.isEmpty()) {
       p.drawImage(inside.topLeft(), image, inside);
-      FPixelsPainted += int64_t(inside.width()) * inside.height();
+      m_pixelsPainted += int64_t(inside.width()) * inside.height();
     }
     // Where the bitmap does not reach (before the engine sizes it, or after a resize).
     const QRegion rest = QRegion(r).subtracted(QRegion(inside));
-    for (const QRect& e : rest) p.fillRect(e, ToQColor(FBackground));
+    for (const QRect& e : rest) p.fillRect(e, toQColor(m_background));
   }
   p.end();
-  if (OnPainted) OnPainted();
+  if (onPainted) onPainted();
 }
 
 void TQtHostImage::mousePressEvent(QMouseEvent* event) {
   TMouseButton b;
-  if (!QtMouseButton(event->button(), b)) return;
+  if (!qtMouseButton(event->button(), b)) return;
   setFocus(Qt::MouseFocusReason);
   const QPoint pos = event->position().toPoint();
-  if (OnMouseDown) OnMouseDown(b, QtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
+  if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TQtHostImage::mouseDoubleClickEvent(QMouseEvent* event) {
   // A second press in quick succession is still a press for the game.
   TMouseButton b;
-  if (!QtMouseButton(event->button(), b)) return;
+  if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
-  if (OnMouseDown) OnMouseDown(b, QtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
+  if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TQtHostImage::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
-  if (OnMouseMove) OnMouseMove(this, QtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
+  if (onMouseMove) onMouseMove(this, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TQtHostImage::mouseReleaseEvent(QMouseEvent* event) {
   TMouseButton b;
-  if (!QtMouseButton(event->button(), b)) return;
+  if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
-  if (OnMouseUp) OnMouseUp(this, b, QtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
+  if (onMouseUp) onMouseUp(this, b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TQtHostImage::keyPressEvent(QKeyEvent* event) {
-  const uint16_t key = QtVirtualKey(event);
-  if (OnKeyDown && key != 0)
-    OnKeyDown(key, QtShiftState(event->modifiers(), Qt::NoButton));
+  const uint16_t key = qtVirtualKey(event);
+  if (onKeyDown && key != 0)
+    onKeyDown(key, qtShiftState(event->modifiers(), Qt::NoButton));
   else
     QWidget::keyPressEvent(event);
 }
 
 void TQtHostImage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (OnResized) OnResized();
+  if (onResized) onResized();
 }

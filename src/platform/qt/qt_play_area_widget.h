@@ -18,27 +18,27 @@ class TQtHostImage : public QWidget, public IHostImage {
  public:
   explicit TQtHostImage(QWidget* parent = nullptr);
 
-  int32_t ClientWidth() const override { return width(); }
-  int32_t ClientHeight() const override { return height(); }
-  TBitmap32& Bitmap() override { return FBitmap; }
-  void Invalidate() override;
-  void InvalidateRect(const TRect& R) override;
-  void PresentFrame(const TBitmap32& Frame) override;
-  void PresentRect(const TBitmap32& Frame, const TRect& R) override;
+  int32_t clientWidth() const override { return width(); }
+  int32_t clientHeight() const override { return height(); }
+  TBitmap32& bitmap() override { return m_bitmap; }
+  void invalidate() override;
+  void invalidateRect(const TRect& r) override;
+  void presentFrame(const TBitmap32& frame) override;
+  void presentRect(const TBitmap32& frame, const TRect& r) override;
 
   // Shown where the bitmap does not reach.
-  void SetBackgroundColor(TColor32 c);
+  void setBackgroundColor(TColor32 c);
 
   // The presses and keys the window logic handles itself (the engine gets moves and releases
   // through IHostImage's events).
-  std::function<void(TMouseButton Button, TShiftState Shift, int32_t X, int32_t Y)> OnMouseDown;
+  std::function<void(TMouseButton button, TShiftState shift, int32_t x, int32_t y)> onMouseDown;
   // Key: the desktop's virtual-key code (see QtVirtualKey).
-  std::function<void(uint16_t Key, TShiftState Shift)> OnKeyDown;
-  std::function<void()> OnResized;
-  std::function<void()> OnPainted;  // after each paint
+  std::function<void(uint16_t key, TShiftState shift)> onKeyDown;
+  std::function<void()> onResized;
+  std::function<void()> onPainted;  // after each paint
 
   // Pixels painted since the widget was made, for tests that check how little is repainted.
-  int64_t PixelsPainted() const { return FPixelsPainted; }
+  int64_t pixelsPainted() const { return m_pixelsPainted; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,15 +50,15 @@ class TQtHostImage : public QWidget, public IHostImage {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void PaintNow(const TBitmap32& Frame, const QRect& r);
+  void paintNow(const TBitmap32& frame, const QRect& r);
 
-  TBitmap32 FBitmap;
-  const TBitmap32* FPresenting = nullptr;  // the frame being painted inside a Present call
-  TColor32 FBackground = 0xFFABABAB;
-  int64_t FPixelsPainted = 0;
+  TBitmap32 m_bitmap;
+  const TBitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
+  TColor32 m_background = 0xFFABABAB;
+  int64_t m_pixelsPainted = 0;
 };
 
 // Shift state of a mouse or key event in the engine's bits.
-TShiftState QtShiftState(Qt::KeyboardModifiers Modifiers, Qt::MouseButtons Buttons);
+TShiftState qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The engine's button for a Qt button; false for buttons the game does not use.
-bool QtMouseButton(Qt::MouseButton Button, TMouseButton& Out);
+bool qtMouseButton(Qt::MouseButton button, TMouseButton& out);

@@ -17,7 +17,7 @@ namespace {
 volatile sig_atomic_t gWriteFd = -1;
 struct sigaction gOld[3];
 
-void OnSignal(int sig) {
+void onSignal(int sig) {
   const int saved = errno;
   const int fd = gWriteFd;
   if (fd >= 0) {
@@ -29,41 +29,41 @@ void OnSignal(int sig) {
 }
 }  // namespace
 
-TQtQuitOnSignals::TQtQuitOnSignals(std::function<void(int)> OnSignalCall, QObject* parent)
-    : QObject(parent), FOnSignal(std::move(OnSignalCall)) {
-  if (gWriteFd >= 0 || ::pipe2(FPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  gWriteFd = FPipe[1];
-  FNotifier = std::make_unique<QSocketNotifier>(FPipe[0], QSocketNotifier::Read);
-  connect(FNotifier.get(), &QSocketNotifier::activated, this, [this] { Received(); });
+TQtQuitOnSignals::TQtQuitOnSignals(std::function<void(int)> onSignalCall, QObject* parent)
+    : QObject(parent), m_onSignal(std::move(onSignalCall)) {
+  if (gWriteFd >= 0 || ::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  gWriteFd = m_pipe[1];
+  m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
+  connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { received(); });
   struct sigaction sa {};
-  sa.sa_handler = OnSignal;
+  sa.sa_handler = onSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &sa, &gOld[i]);
-  FInstalled = true;
+  m_installed = true;
 }
 
 TQtQuitOnSignals::~TQtQuitOnSignals() {
-  RestoreHandlers();
-  FNotifier.reset();
-  if (FPipe[0] >= 0) {
+  restoreHandlers();
+  m_notifier.reset();
+  if (m_pipe[0] >= 0) {
     gWriteFd = -1;
-    ::close(FPipe[0]);
-    ::close(FPipe[1]);
+    ::close(m_pipe[0]);
+    ::close(m_pipe[1]);
   }
 }
 
-void TQtQuitOnSignals::RestoreHandlers() {
-  if (!FInstalled) return;
-  FInstalled = false;
+void TQtQuitOnSignals::restoreHandlers() {
+  if (!m_installed) return;
+  m_installed = false;
   for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gOld[i], nullptr);
 }
 
-void TQtQuitOnSignals::Received() {
+void TQtQuitOnSignals::received() {
   unsigned char b = 0;
   int sig = 0;
-  while (::read(FPipe[0], &b, 1) == 1) sig = b;
+  while (::read(m_pipe[0], &b, 1) == 1) sig = b;
   if (sig == 0) return;
-  RestoreHandlers();
-  if (FOnSignal) QtGuarded([&] { FOnSignal(sig); });
+  restoreHandlers();
+  if (m_onSignal) qtGuarded([&] { m_onSignal(sig); });
 }

@@ -15,7 +15,7 @@ class QSocketNotifier;
 // time; the old handlers come back with its end.
 class TQtQuitOnSignals : public QObject {
  public:
-  explicit TQtQuitOnSignals(std::function<void(int Signal)> OnSignal, QObject* parent = nullptr);
+  explicit TQtQuitOnSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
   ~TQtQuitOnSignals() override;
   TQtQuitOnSignals(const TQtQuitOnSignals&) = delete;
   TQtQuitOnSignals& operator=(const TQtQuitOnSignals&) = delete;
@@ -24,11 +24,11 @@ class TQtQuitOnSignals : public QObject {
   static constexpr int kSignals[] = {15 /* SIGTERM */, 2 /* SIGINT */, 1 /* SIGHUP */};
 
  private:
-  void Received();
-  void RestoreHandlers();
+  void received();
+  void restoreHandlers();
 
-  std::function<void(int)> FOnSignal;
-  int FPipe[2] = {-1, -1};
-  std::unique_ptr<QSocketNotifier> FNotifier;
-  bool FInstalled = false;
+  std::function<void(int)> m_onSignal;
+  int m_pipe[2] = {-1, -1};
+  std::unique_ptr<QSocketNotifier> m_notifier;
+  bool m_installed = false;
 };

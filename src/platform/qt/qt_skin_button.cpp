@@ -6,32 +6,32 @@
 
 #include "platform/qt/qt_play_area_widget.h"
 
-TQtSkinButton::TQtSkinButton(QImage Normal, QImage Up, QImage Down, QWidget* parent)
-    : QAbstractButton(parent), FNormal(std::move(Normal)), FUp(std::move(Up)), FDown(std::move(Down)) {
+TQtSkinButton::TQtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent)
+    : QAbstractButton(parent), m_normal(std::move(normal)), m_up(std::move(up)), m_down(std::move(down)) {
   setObjectName(QStringLiteral("jigSkinButton"));
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_Hover);
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (OnClick) OnClick();
+    if (onClick) onClick();
   });
 }
 
-int TQtSkinButton::ShownPicture() const {
-  if (isDown() && !FDown.isNull()) return 2;
-  if (FHover && !isDown() && !FUp.isNull()) return 1;
+int TQtSkinButton::shownPicture() const {
+  if (isDown() && !m_down.isNull()) return 2;
+  if (m_hover && !isDown() && !m_up.isNull()) return 1;
   return 0;
 }
 
 void TQtSkinButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const int shown = ShownPicture();
-  const QImage& image = shown == 2 ? FDown : shown == 1 ? FUp : FNormal;
+  const int shown = shownPicture();
+  const QImage& image = shown == 2 ? m_down : shown == 1 ? m_up : m_normal;
   if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
 }
 
 void TQtSkinButton::mousePressEvent(QMouseEvent* event) {
   TMouseButton b;
-  if (QtMouseButton(event->button(), b) && OnPress) OnPress(b);
+  if (qtMouseButton(event->button(), b) && onPress) onPress(b);
   // Only the left button makes a click; the others are taken here so that a press on a button
   // never starts dragging the window behind it.
   if (event->button() == Qt::LeftButton)
@@ -41,24 +41,24 @@ void TQtSkinButton::mousePressEvent(QMouseEvent* event) {
 }
 
 void TQtSkinButton::enterEvent(QEnterEvent* event) {
-  FHover = true;
+  m_hover = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
 void TQtSkinButton::leaveEvent(QEvent* event) {
-  FHover = false;
+  m_hover = false;
   update();
   QAbstractButton::leaveEvent(event);
 }
 
-void TQtSkinButton::ResetLook() {
-  FHover = false;
+void TQtSkinButton::resetLook() {
+  m_hover = false;
   setDown(false);
   update();
 }
 
 void TQtSkinButton::hideEvent(QHideEvent* event) {
-  ResetLook();
+  resetLook();
   QAbstractButton::hideEvent(event);
 }

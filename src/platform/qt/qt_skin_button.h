@@ -12,17 +12,17 @@
 class TQtSkinButton : public QAbstractButton {
   Q_OBJECT
  public:
-  TQtSkinButton(QImage Normal, QImage Up, QImage Down, QWidget* parent);
+  TQtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent);
 
   // Any mouse button pressed on it, and a left-button click.
-  std::function<void(TMouseButton Button)> OnPress;
-  std::function<void()> OnClick;
+  std::function<void(TMouseButton button)> onPress;
+  std::function<void()> onClick;
 
   // Which picture is showing: 0 normal, 1 up, 2 down.
-  int ShownPicture() const;
-  QSize sizeHint() const override { return FNormal.size(); }
+  int shownPicture() const;
+  QSize sizeHint() const override { return m_normal.size(); }
   // Back to the normal look: a modal window took the mouse away from a held or hovered button.
-  void ResetLook();
+  void resetLook();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,8 +32,8 @@ class TQtSkinButton : public QAbstractButton {
   void hideEvent(QHideEvent* event) override;
 
  private:
-  QImage FNormal;
-  QImage FUp;
-  QImage FDown;
-  bool FHover = false;
+  QImage m_normal;
+  QImage m_up;
+  QImage m_down;
+  bool m_hover = false;
 };

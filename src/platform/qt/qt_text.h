@@ -8,5 +8,5 @@
 
 // Stored strings are bytes: shown as UTF-8 when they are valid UTF-8, else as Windows-1252.
 // What the player types goes back as UTF-8.
-inline QString QtText(const std::string& bytes) { return QString::fromStdString(DisplayText(bytes)); }
-inline std::string FromQtText(const QString& text) { return text.toStdString(); }
+inline QString qtText(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }
+inline std::string fromQtText(const QString& text) { return text.toStdString(); }

@@ -65,7 +65,7 @@ QMenu#jigPopup::separator, QMenu#jigMenu::separator { height: 1px; margin: 3px 4
 )";
 }  // namespace
 
-QString QtThemeStyleSheet(const std::string& name, bool xpStyles) {
+QString qtThemeStyleSheet(const std::string& name, bool xpStyles) {
   if (name == "OfficeXP") return QString::fromLatin1(kOfficeXP);
   if (name == "Stripes") return QString::fromLatin1(kStripes);
   return QString::fromLatin1(xpStyles ? kDefaultXP : kDefaultClassic);

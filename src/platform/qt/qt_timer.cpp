@@ -7,55 +7,55 @@
 #include <QTimer>
 #include <algorithm>
 
-TQtTimer::TQtTimer() : FTimer(new QTimer(QCoreApplication::instance())) {
+TQtTimer::TQtTimer() : m_timer(new QTimer(QCoreApplication::instance())) {
   // The game's clock counts seconds by ticks; coarse timers would drift by up to 5%.
-  FTimer->setTimerType(Qt::PreciseTimer);
-  QObject::connect(FTimer, &QTimer::timeout, [this] { Fire(); });
+  m_timer->setTimerType(Qt::PreciseTimer);
+  QObject::connect(m_timer, &QTimer::timeout, [this] { fire(); });
 }
 
 TQtTimer::~TQtTimer() {
-  *FAlive = false;
-  FTimer->stop();
-  FTimer->disconnect();
+  *m_alive = false;
+  m_timer->stop();
+  m_timer->disconnect();
   // A handler may free its own timer; the QTimer is still emitting then and must outlive it.
-  if (FFiring)
-    FTimer->deleteLater();
+  if (m_firing)
+    m_timer->deleteLater();
   else
-    delete FTimer;
+    delete m_timer;
 }
 
 // Setting what is already set changes nothing: a countdown that is running goes on, so a timer
 // enabled again and again still fires.
-void TQtTimer::SetInterval(int ms) {
+void TQtTimer::setInterval(int ms) {
   ms = std::max(0, ms);
-  if (ms == FInterval) return;
-  FInterval = ms;
-  Apply();
+  if (ms == m_interval) return;
+  m_interval = ms;
+  apply();
 }
 
-void TQtTimer::SetEnabled(bool enabled) {
-  if (enabled == FEnabled) return;
-  FEnabled = enabled;
-  Apply();
+void TQtTimer::setEnabled(bool enabled) {
+  if (enabled == m_enabled) return;
+  m_enabled = enabled;
+  apply();
 }
 
-bool TQtTimer::Running() const { return FTimer->isActive(); }
+bool TQtTimer::running() const { return m_timer->isActive(); }
 
-void TQtTimer::Apply() {
-  if (FEnabled && FInterval > 0)
-    FTimer->start(FInterval);
+void TQtTimer::apply() {
+  if (m_enabled && m_interval > 0)
+    m_timer->start(m_interval);
   else
-    FTimer->stop();
+    m_timer->stop();
 }
 
-void TQtTimer::Fire() {
-  if (!OnTimer) return;
+void TQtTimer::fire() {
+  if (!onTimer) return;
   // The handler may free this timer: nothing of it is touched once the handler has run.
-  const std::function<void()> handler = OnTimer;
-  const std::shared_ptr<bool> alive = FAlive;
-  FFiring = true;
-  QtGuarded(handler);
-  if (*alive) FFiring = false;
+  const std::function<void()> handler = onTimer;
+  const std::shared_ptr<bool> alive = m_alive;
+  m_firing = true;
+  qtGuarded(handler);
+  if (*alive) m_firing = false;
 }
 
-std::unique_ptr<ITimer> CreateQtTimer() { return std::make_unique<TQtTimer>(); }
+std::unique_ptr<ITimer> createQtTimer() { return std::make_unique<TQtTimer>(); }

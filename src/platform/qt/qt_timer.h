@@ -16,22 +16,22 @@ class TQtTimer : public ITimer {
   TQtTimer(const TQtTimer&) = delete;
   TQtTimer& operator=(const TQtTimer&) = delete;
 
-  void SetInterval(int ms) override;
-  int Interval() const override { return FInterval; }
-  void SetEnabled(bool enabled) override;
-  bool Enabled() const override { return FEnabled; }
+  void setInterval(int ms) override;
+  int interval() const override { return m_interval; }
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return m_enabled; }
   // Whether the underlying QTimer counts; for tests.
-  bool Running() const;
+  bool running() const;
 
  private:
-  void Apply();
-  void Fire();
+  void apply();
+  void fire();
 
-  QTimer* FTimer;
-  int FInterval = 1000;
-  bool FEnabled = false;
-  bool FFiring = false;
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  QTimer* m_timer;
+  int m_interval = 1000;
+  bool m_enabled = false;
+  bool m_firing = false;
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-std::unique_ptr<ITimer> CreateQtTimer();
+std::unique_ptr<ITimer> createQtTimer();

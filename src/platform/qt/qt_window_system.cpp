@@ -27,10 +27,10 @@
 #include "platform/qt/qt_timer.h"
 
 namespace {
-TRect ToTRect(const QRect& r) { return Rect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()); }
+TRect toTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString FromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString fromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Windows keeps its application-workspace colour at this grey unless the user changed it; the
 // desktop here has no such colour, and a fixed one keeps the board's look the same everywhere.
@@ -38,24 +38,24 @@ constexpr TColor32 kWorkspaceColor = 0xFFABABAB;
 
 class TLoopScope {
  public:
-  TLoopScope(std::vector<QEventLoop*>& loops, QEventLoop* loop) : FLoops(loops) { FLoops.push_back(loop); }
-  ~TLoopScope() { FLoops.pop_back(); }
+  TLoopScope(std::vector<QEventLoop*>& loops, QEventLoop* loop) : m_loops(loops) { m_loops.push_back(loop); }
+  ~TLoopScope() { m_loops.pop_back(); }
 
  private:
-  std::vector<QEventLoop*>& FLoops;
+  std::vector<QEventLoop*>& m_loops;
 };
 }  // namespace
 
-TGuiPost QtGuiPost() {
+TGuiPost qtGuiPost() {
   return [](std::function<void()> task) {
     // The application object lives on the GUI thread; queued calls to it are thread-safe.
     if (QCoreApplication* app = QCoreApplication::instance())
-      QMetaObject::invokeMethod(app, [t = std::move(task)] { QtGuarded(t); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(app, [t = std::move(task)] { qtGuarded(t); }, Qt::QueuedConnection);
   };
 }
 
-QStringList QtNameFilters(const std::string& filter) {
-  const QStringList parts = QtText(filter).split(QLatin1Char('|'));
+QStringList qtNameFilters(const std::string& filter) {
+  const QStringList parts = qtText(filter).split(QLatin1Char('|'));
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString patterns = parts[i + 1].trimmed();
@@ -82,176 +82,176 @@ QStringList QtNameFilters(const std::string& filter) {
   return out;
 }
 
-TQtWindowSystem::TQtWindowSystem() : FPostTarget(std::make_unique<QObject>()) {
-  FIdle = std::make_unique<TQtIdleHook>(nullptr);
+TQtWindowSystem::TQtWindowSystem() : m_postTarget(std::make_unique<QObject>()) {
+  m_idle = std::make_unique<TQtIdleHook>(nullptr);
   // The game ends when its main window closes or the session terminates; a message box left
   // last on screen must not end it early.
   QApplication::setQuitOnLastWindowClosed(false);
-  FMain = std::make_unique<TQtMainWindow>();
-  FMain->OnClosed = [this] { Terminate(); };
+  m_main = std::make_unique<TQtMainWindow>();
+  m_main->onClosed = [this] { terminate(); };
 }
 
 TQtWindowSystem::~TQtWindowSystem() {
-  FModeless.clear();
-  FMain.reset();
-  FIdle.reset();
-  FPostTarget.reset();
+  m_modeless.clear();
+  m_main.reset();
+  m_idle.reset();
+  m_postTarget.reset();
 }
 
-std::unique_ptr<ITimer> TQtWindowSystem::CreateTimer() { return CreateQtTimer(); }
+std::unique_ptr<ITimer> TQtWindowSystem::createTimer() { return createQtTimer(); }
 
-void TQtWindowSystem::SetOnIdle(TIdleEvent Handler) { FIdle->SetHandler(std::move(Handler)); }
+void TQtWindowSystem::setOnIdle(TIdleEvent handler) { m_idle->setHandler(std::move(handler)); }
 
-bool TQtWindowSystem::IdleInstalled() const { return FIdle->Installed(); }
-bool TQtWindowSystem::IdlePending() const { return FIdle->Pending(); }
+bool TQtWindowSystem::idleInstalled() const { return m_idle->installed(); }
+bool TQtWindowSystem::idlePending() const { return m_idle->pending(); }
 
-THostAnswer TQtWindowSystem::MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) {
+THostAnswer TQtWindowSystem::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
   // A terminated application shows no more windows; the box answers as if dismissed.
-  if (FTerminated) return Buttons == hbOK ? haOK : haNo;
-  return QtMessageBox(DialogParent(), Text, Type, Buttons);
+  if (m_terminated) return buttons == hbOK ? haOK : haNo;
+  return qtMessageBox(dialogParent(), text, type, buttons);
 }
 
-TColor32 TQtWindowSystem::WorkspaceColor() const { return kWorkspaceColor; }
+TColor32 TQtWindowSystem::workspaceColor() const { return kWorkspaceColor; }
 
-TColor32 TQtWindowSystem::ButtonFaceColor() const {
+TColor32 TQtWindowSystem::buttonFaceColor() const {
   const QColor c = QApplication::palette().color(QPalette::Button);
-  return Color32(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
+  return color32(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-QWidget* TQtWindowSystem::DialogParent() const {
+QWidget* TQtWindowSystem::dialogParent() const {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
-  return FMain.get();
+  return m_main.get();
 }
 
 // ---- dialogs ----
 
-int32_t TQtWindowSystem::ShowModal(TDialogLogic& dialog) {
-  dialog.SetModalResult(mrNone);
-  if (FTerminated) {
-    dialog.SetModalResult(mrCancel);
+int32_t TQtWindowSystem::showModal(TDialogLogic& dialog) {
+  dialog.setModalResult(mrNone);
+  if (m_terminated) {
+    dialog.setModalResult(mrCancel);
     return mrCancel;
   }
-  std::unique_ptr<TQtDialog> w = CreateQtDialog(dialog, DialogParent());
-  FModal[&dialog] = w.get();
-  w->WriteOuterSize();
-  QtGuarded([&] { dialog.DoShow(); });
-  w->ApplyGeometry();
-  w->Build();
-  if (dialog.ModalResult() == mrNone && !FTerminated) {
+  std::unique_ptr<TQtDialog> w = createQtDialog(dialog, dialogParent());
+  m_modal[&dialog] = w.get();
+  w->writeOuterSize();
+  qtGuarded([&] { dialog.doShow(); });
+  w->applyGeometry();
+  w->build();
+  if (dialog.modalResult() == mrNone && !m_terminated) {
     QEventLoop loop;
-    w->SetModalLoop(&loop);
+    w->setModalLoop(&loop);
     w->setWindowModality(Qt::ApplicationModal);
-    FMain->ClearStaleHover();
+    m_main->clearStaleHover();
     w->show();
-    w->AfterShow();
+    w->afterShow();
     w->raise();
     w->activateWindow();
     {
-      TLoopScope scope(FLoops, &loop);
+      TLoopScope scope(m_loops, &loop);
       loop.exec();
     }
-    w->SetModalLoop(nullptr);
+    w->setModalLoop(nullptr);
   }
-  w->HideByToolkit();
-  FModal.erase(&dialog);
-  if (dialog.ModalResult() == mrNone) dialog.SetModalResult(mrCancel);
-  QtGuarded([&] { dialog.DoHide(); });
-  return dialog.ModalResult();
+  w->hideByToolkit();
+  m_modal.erase(&dialog);
+  if (dialog.modalResult() == mrNone) dialog.setModalResult(mrCancel);
+  qtGuarded([&] { dialog.doHide(); });
+  return dialog.modalResult();
 }
 
-TQtDialog* TQtWindowSystem::Modeless(TDialogLogic& dialog) {
-  auto it = FModeless.find(&dialog);
-  if (it != FModeless.end()) return it->second.get();
-  std::unique_ptr<TQtDialog> w = CreateQtDialog(dialog, FMain.get());
-  w->OnPlayerClosed = [this, &dialog] {
-    if (TQtDialog* d = WindowOf(dialog); d && FModeless.count(&dialog)) {
-      d->HideByToolkit();
-      QtGuarded([&] { dialog.DoHide(); });
+TQtDialog* TQtWindowSystem::modeless(TDialogLogic& dialog) {
+  auto it = m_modeless.find(&dialog);
+  if (it != m_modeless.end()) return it->second.get();
+  std::unique_ptr<TQtDialog> w = createQtDialog(dialog, m_main.get());
+  w->onPlayerClosed = [this, &dialog] {
+    if (TQtDialog* d = windowOf(dialog); d && m_modeless.count(&dialog)) {
+      d->hideByToolkit();
+      qtGuarded([&] { dialog.doHide(); });
     }
   };
   TQtDialog* raw = w.get();
-  FModeless[&dialog] = std::move(w);
+  m_modeless[&dialog] = std::move(w);
   return raw;
 }
 
-void TQtWindowSystem::ShowWindow(TDialogLogic& dialog) {
-  TQtDialog* w = Modeless(dialog);
+void TQtWindowSystem::showWindow(TDialogLogic& dialog) {
+  TQtDialog* w = modeless(dialog);
   if (w->isVisible()) {
     w->raise();
     return;
   }
-  w->WriteOuterSize();
-  QtGuarded([&] { dialog.DoShow(); });
-  w->ApplyGeometry();
-  w->Build();
-  w->Refresh();
+  w->writeOuterSize();
+  qtGuarded([&] { dialog.doShow(); });
+  w->applyGeometry();
+  w->build();
+  w->refresh();
   w->show();
-  w->AfterShow();
+  w->afterShow();
   w->raise();
 }
 
-void TQtWindowSystem::HideWindow(TDialogLogic& dialog) {
-  const auto it = FModeless.find(&dialog);
-  if (it == FModeless.end() || !it->second->isVisible()) return;
-  it->second->HideByToolkit();
-  QtGuarded([&] { dialog.DoHide(); });
+void TQtWindowSystem::hideWindow(TDialogLogic& dialog) {
+  const auto it = m_modeless.find(&dialog);
+  if (it == m_modeless.end() || !it->second->isVisible()) return;
+  it->second->hideByToolkit();
+  qtGuarded([&] { dialog.doHide(); });
 }
 
-bool TQtWindowSystem::WindowVisible(const TDialogLogic& dialog) const {
-  if (FModal.count(&dialog)) return true;
-  const auto it = FModeless.find(&dialog);
-  return it != FModeless.end() && it->second->isVisible();
+bool TQtWindowSystem::windowVisible(const TDialogLogic& dialog) const {
+  if (m_modal.count(&dialog)) return true;
+  const auto it = m_modeless.find(&dialog);
+  return it != m_modeless.end() && it->second->isVisible();
 }
 
-void TQtWindowSystem::ReleaseWindow(TDialogLogic& dialog) { FModeless.erase(&dialog); }
+void TQtWindowSystem::releaseWindow(TDialogLogic& dialog) { m_modeless.erase(&dialog); }
 
-TQtDialog* TQtWindowSystem::WindowOf(const TDialogLogic& dialog) const {
-  if (const auto m = FModal.find(&dialog); m != FModal.end()) return m->second;
-  const auto it = FModeless.find(&dialog);
-  return it == FModeless.end() ? nullptr : it->second.get();
+TQtDialog* TQtWindowSystem::windowOf(const TDialogLogic& dialog) const {
+  if (const auto m = m_modal.find(&dialog); m != m_modal.end()) return m->second;
+  const auto it = m_modeless.find(&dialog);
+  return it == m_modeless.end() ? nullptr : it->second.get();
 }
 
 // ---- file dialogs ----
 
 namespace {
-TFileDialogResult RunFileDialog(QWidget* parent, const TFileDialogOptions& o, bool save) {
-  QFileDialog d(parent, QtText(o.Title));
+TFileDialogResult runFileDialog(QWidget* parent, const TFileDialogOptions& o, bool save) {
+  QFileDialog d(parent, qtText(o.title));
   d.setObjectName(QStringLiteral("jigFileDialog"));
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   d.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  const QStringList filters = QtNameFilters(o.Filter);
+  const QStringList filters = qtNameFilters(o.filter);
   if (!filters.isEmpty()) {
     d.setNameFilters(filters);
-    const int index = std::clamp(o.FilterIndex, 1, int(filters.size())) - 1;
+    const int index = std::clamp(o.filterIndex, 1, int(filters.size())) - 1;
     d.selectNameFilter(filters[index]);
   }
-  if (!o.DefaultExt.empty()) d.setDefaultSuffix(QString::fromStdString(o.DefaultExt));
-  if (save && !o.OverwritePrompt) d.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!o.InitialDir.empty()) d.setDirectory(FromLocalPath(o.InitialDir));
+  if (!o.defaultExt.empty()) d.setDefaultSuffix(QString::fromStdString(o.defaultExt));
+  if (save && !o.overwritePrompt) d.setOption(QFileDialog::DontConfirmOverwrite);
+  if (!o.initialDir.empty()) d.setDirectory(fromLocalPath(o.initialDir));
   TFileDialogResult r;
-  r.FilterIndex = o.FilterIndex;
+  r.filterIndex = o.filterIndex;
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return r;
-  r.FileName = LocalPath(QDir::toNativeSeparators(d.selectedFiles().front()));
+  r.fileName = localPath(QDir::toNativeSeparators(d.selectedFiles().front()));
   const qsizetype chosen = filters.indexOf(d.selectedNameFilter());
-  if (chosen >= 0) r.FilterIndex = int(chosen) + 1;
+  if (chosen >= 0) r.filterIndex = int(chosen) + 1;
   return r;
 }
 }  // namespace
 
-TFileDialogResult TQtWindowSystem::OpenFileDialog(const TFileDialogOptions& options) {
-  if (FTerminated) return {};
-  return RunFileDialog(DialogParent(), options, false);
+TFileDialogResult TQtWindowSystem::openFileDialog(const TFileDialogOptions& options) {
+  if (m_terminated) return {};
+  return runFileDialog(dialogParent(), options, false);
 }
 
-TFileDialogResult TQtWindowSystem::SaveFileDialog(const TFileDialogOptions& options) {
-  if (FTerminated) return {};
-  return RunFileDialog(DialogParent(), options, true);
+TFileDialogResult TQtWindowSystem::saveFileDialog(const TFileDialogOptions& options) {
+  if (m_terminated) return {};
+  return runFileDialog(dialogParent(), options, true);
 }
 
 // ---- application ----
 
-void TQtWindowSystem::ReportExitFailure(const std::string& message) {
-  FExitFailed = true;
+void TQtWindowSystem::reportExitFailure(const std::string& message) {
+  m_exitFailed = true;
   // One line, so that a log keeps the whole of it with its program's name.
   std::string line = message;
   for (char& c : line)
@@ -260,88 +260,88 @@ void TQtWindowSystem::ReportExitFailure(const std::string& message) {
   std::fflush(stderr);
 }
 
-void TQtWindowSystem::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TQtWindowSystem::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TQtWindowSystem::PostCall(std::function<void()> Call) {
+void TQtWindowSystem::postCall(std::function<void()> call) {
   QMetaObject::invokeMethod(
-      FPostTarget.get(), [call = std::move(Call)] { QtGuarded(call); }, Qt::QueuedConnection);
+      m_postTarget.get(), [call = std::move(call)] { qtGuarded(call); }, Qt::QueuedConnection);
 }
 
-void TQtWindowSystem::Terminate() {
-  FTerminated = true;
+void TQtWindowSystem::terminate() {
+  m_terminated = true;
   // Every modal run ends (as cancelled); the main loop ends when control returns to it.
-  for (QEventLoop* l : FLoops) l->quit();
+  for (QEventLoop* l : m_loops) l->quit();
   // Message boxes and file dialogs run loops of their own: they end as cancelled too, or a
   // signal that comes while one is up (a damaged package's message at start) would end nothing.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<TQtDialog*>(d)) d->reject();
-  if (FInMainLoop) QCoreApplication::exit(0);
+  if (m_inMainLoop) QCoreApplication::exit(0);
 }
 
-int TQtWindowSystem::Run() {
-  if (FTerminated) return 0;
-  FInMainLoop = true;
+int TQtWindowSystem::run() {
+  if (m_terminated) return 0;
+  m_inMainLoop = true;
   const int r = QApplication::exec();
-  FInMainLoop = false;
+  m_inMainLoop = false;
   return r;
 }
 
 // Said before the message box, so a script or a terminal sees why at once.
-void TQtWindowSystem::PackageUnreadable(const std::string& Message) { ReportExitFailure(Message); }
+void TQtWindowSystem::packageUnreadable(const std::string& message) { reportExitFailure(message); }
 
-std::vector<std::string> TQtWindowSystem::CommandLineArgs() const {
-  if (FArgsSet) return FArgs;
+std::vector<std::string> TQtWindowSystem::commandLineArgs() const {
+  if (m_argsSet) return m_args;
   std::vector<std::string> out;
   const QStringList args = QCoreApplication::arguments();
-  for (qsizetype i = 1; i < args.size(); ++i) out.push_back(LocalPath(args[i]));
+  for (qsizetype i = 1; i < args.size(); ++i) out.push_back(localPath(args[i]));
   return out;
 }
 
-std::string TQtWindowSystem::ExecutablePath() const {
-  return FExePath.empty() ? LocalPath(QCoreApplication::applicationFilePath()) : FExePath;
+std::string TQtWindowSystem::executablePath() const {
+  return m_exePath.empty() ? localPath(QCoreApplication::applicationFilePath()) : m_exePath;
 }
 
-std::string TQtWindowSystem::UserDataDir() {
+std::string TQtWindowSystem::userDataDir() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.jigsaw");
   QDir().mkpath(dir);
-  std::string s = LocalPath(dir);
+  std::string s = localPath(dir);
   if (s.empty() || s.back() != '/') s += '/';
   return s;
 }
 
-void TQtWindowSystem::SetApplicationTitle(const std::string& title) {
+void TQtWindowSystem::setApplicationTitle(const std::string& title) {
   // Kept here rather than as Qt's display name, which Qt would append to every window title.
-  FTitle = title;
+  m_title = title;
 }
 
-void TQtWindowSystem::SetApplicationIcon(const std::vector<uint8_t>& iconFile) {
-  QApplication::setWindowIcon(QtIconFromIco(iconFile));
+void TQtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
+  QApplication::setWindowIcon(qtIconFromIco(iconFile));
 }
 
-void TQtWindowSystem::ShellOpen(const std::string& target, bool /*hidden*/) {
+void TQtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
   if (target.empty()) return;
-  const QString t = FromLocalPath(target);
+  const QString t = fromLocalPath(target);
   const QUrl url = QFileInfo::exists(t) ? QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()) : QUrl::fromUserInput(t);
   QDesktopServices::openUrl(url);
 }
 
-TRect TQtWindowSystem::ScreenRect() const {
+TRect TQtWindowSystem::screenRect() const {
   const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? ToTRect(s->geometry()) : Rect(0, 0, 800, 600);
+  return s ? toTRect(s->geometry()) : TRect{0, 0, 800, 600};
 }
 
-TRect TQtWindowSystem::WorkArea() const {
+TRect TQtWindowSystem::workArea() const {
   const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? ToTRect(s->availableGeometry()) : Rect(0, 0, 800, 600);
+  return s ? toTRect(s->availableGeometry()) : TRect{0, 0, 800, 600};
 }
 
-TPoint TQtWindowSystem::CursorPos() const {
+TPoint TQtWindowSystem::cursorPos() const {
   const QPoint p = QCursor::pos();
   return TPoint{p.x(), p.y()};
 }
 
-IMainWindowView& TQtWindowSystem::MainWindow() { return *FMain; }
-TQtMainWindow& TQtWindowSystem::MainWidget() { return *FMain; }
+IMainWindowView& TQtWindowSystem::mainWindow() { return *m_main; }
+TQtMainWindow& TQtWindowSystem::mainWidget() { return *m_main; }
 
-std::unique_ptr<IHTMLView> TQtWindowSystem::CreateHTMLView() { return CreateQtHTMLView(); }
+std::unique_ptr<IHTMLView> TQtWindowSystem::createHtmlView() { return createQtHtmlView(); }

@@ -26,86 +26,86 @@ class TQtWindowSystem : public IWindowSystem {
   TQtWindowSystem& operator=(const TQtWindowSystem&) = delete;
 
   // ---- IHostApplication ----
-  std::unique_ptr<ITimer> CreateTimer() override;
-  void SetOnIdle(TIdleEvent Handler) override;
-  THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) override;
-  TColor32 WorkspaceColor() const override;
+  std::unique_ptr<ITimer> createTimer() override;
+  void setOnIdle(TIdleEvent handler) override;
+  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
+  TColor32 workspaceColor() const override;
 
   // ---- IWindowSystem ----
-  int32_t ShowModal(TDialogLogic& dialog) override;
-  void ShowWindow(TDialogLogic& dialog) override;
-  void HideWindow(TDialogLogic& dialog) override;
-  bool WindowVisible(const TDialogLogic& dialog) const override;
-  void ReleaseWindow(TDialogLogic& dialog) override;
+  int32_t showModal(TDialogLogic& dialog) override;
+  void showWindow(TDialogLogic& dialog) override;
+  void hideWindow(TDialogLogic& dialog) override;
+  bool windowVisible(const TDialogLogic& dialog) const override;
+  void releaseWindow(TDialogLogic& dialog) override;
 
-  TFileDialogResult OpenFileDialog(const TFileDialogOptions& options) override;
-  TFileDialogResult SaveFileDialog(const TFileDialogOptions& options) override;
+  TFileDialogResult openFileDialog(const TFileDialogOptions& options) override;
+  TFileDialogResult saveFileDialog(const TFileDialogOptions& options) override;
 
-  void ProcessMessages() override;
-  void PostCall(std::function<void()> Call) override;
-  void Terminate() override;
-  bool Terminated() const override { return FTerminated; }
-  void ReportExitFailure(const std::string& message) override;
+  void processMessages() override;
+  void postCall(std::function<void()> call) override;
+  void terminate() override;
+  bool terminated() const override { return m_terminated; }
+  void reportExitFailure(const std::string& message) override;
 
-  std::vector<std::string> CommandLineArgs() const override;
-  void PackageUnreadable(const std::string& Message) override;
-  std::string ExecutablePath() const override;
-  std::string UserDataDir() override;
+  std::vector<std::string> commandLineArgs() const override;
+  void packageUnreadable(const std::string& message) override;
+  std::string executablePath() const override;
+  std::string userDataDir() override;
 
-  void SetApplicationTitle(const std::string& title) override;
-  std::string ApplicationTitle() const override { return FTitle; }
-  void SetApplicationIcon(const std::vector<uint8_t>& iconFile) override;
+  void setApplicationTitle(const std::string& title) override;
+  std::string applicationTitle() const override { return m_title; }
+  void setApplicationIcon(const std::vector<uint8_t>& iconFile) override;
 
-  void ShellOpen(const std::string& target, bool hidden) override;
+  void shellOpen(const std::string& target, bool hidden) override;
 
-  TRect ScreenRect() const override;
-  TRect WorkArea() const override;
-  TPoint CursorPos() const override;
-  TColor32 ButtonFaceColor() const override;
+  TRect screenRect() const override;
+  TRect workArea() const override;
+  TPoint cursorPos() const override;
+  TColor32 buttonFaceColor() const override;
 
-  IClipboard& Clipboard() override { return FClipboard; }
-  IMainWindowView& MainWindow() override;
-  std::unique_ptr<IHTMLView> CreateHTMLView() override;
+  IClipboard& clipboard() override { return m_clipboard; }
+  IMainWindowView& mainWindow() override;
+  std::unique_ptr<IHTMLView> createHtmlView() override;
 
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already).
-  int Run();
+  int run();
   // 1 once an exit failure or an unreadable package was reported, else 0: what the program ends
   // with after Run.
-  int ExitStatus() const { return FExitFailed ? 1 : 0; }
-  TQtMainWindow& MainWidget();
-  bool IdleInstalled() const;
-  bool IdlePending() const;
+  int exitStatus() const { return m_exitFailed ? 1 : 0; }
+  TQtMainWindow& mainWidget();
+  bool idleInstalled() const;
+  bool idlePending() const;
   // The window built for a dialog object that is showing (modal or not), or null.
-  TQtDialog* WindowOf(const TDialogLogic& dialog) const;
+  TQtDialog* windowOf(const TDialogLogic& dialog) const;
   // Replace the arguments and the program's own path (tests that play a package in a folder
   // of their own).
-  void SetCommandLineArgs(std::vector<std::string> args) { FArgs = std::move(args); FArgsSet = true; }
-  void SetExecutablePath(std::string path) { FExePath = std::move(path); }
+  void setCommandLineArgs(std::vector<std::string> args) { m_args = std::move(args); m_argsSet = true; }
+  void setExecutablePath(std::string path) { m_exePath = std::move(path); }
 
  private:
-  QWidget* DialogParent() const;
-  TQtDialog* Modeless(TDialogLogic& dialog);
+  QWidget* dialogParent() const;
+  TQtDialog* modeless(TDialogLogic& dialog);
 
-  std::unique_ptr<QObject> FPostTarget;  // posted calls die with it
-  std::unique_ptr<TQtIdleHook> FIdle;
-  TQtClipboard FClipboard;
-  std::unique_ptr<TQtMainWindow> FMain;
-  std::map<const TDialogLogic*, std::unique_ptr<TQtDialog>> FModeless;
-  std::map<const TDialogLogic*, TQtDialog*> FModal;
-  std::vector<QEventLoop*> FLoops;
-  std::string FTitle = "Tovimar Jigsaw";
-  std::vector<std::string> FArgs;
-  bool FArgsSet = false;
-  std::string FExePath;
-  bool FTerminated = false;
-  bool FInMainLoop = false;
-  bool FExitFailed = false;
+  std::unique_ptr<QObject> m_postTarget;  // posted calls die with it
+  std::unique_ptr<TQtIdleHook> m_idle;
+  TQtClipboard m_clipboard;
+  std::unique_ptr<TQtMainWindow> m_main;
+  std::map<const TDialogLogic*, std::unique_ptr<TQtDialog>> m_modeless;
+  std::map<const TDialogLogic*, TQtDialog*> m_modal;
+  std::vector<QEventLoop*> m_loops;
+  std::string m_title = "Tovimar Jigsaw";
+  std::vector<std::string> m_args;
+  bool m_argsSet = false;
+  std::string m_exePath;
+  bool m_terminated = false;
+  bool m_inMainLoop = false;
+  bool m_exitFailed = false;
 };
 
 // A hook that any thread may call to run a task on the GUI thread's event loop (sound devices
 // report through it). Tasks posted after the application object is gone are dropped.
-TGuiPost QtGuiPost();
+TGuiPost qtGuiPost();
 
 // "Description|*.a;*.b|..." as Qt name filters ("Description (*.a *.b)").
-QStringList QtNameFilters(const std::string& filter);
+QStringList qtNameFilters(const std::string& filter);

@@ -7,22 +7,22 @@
 
 namespace {
 
-uint16_t U16LE(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t U32LE(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-uint16_t U16BE(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t U32BE(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
+uint16_t u16Le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32Le(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t u16Be(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t u32Be(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; }
 
-bool Tag(const uint8_t* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
+bool tag(const uint8_t* p, const char* fourcc) { return std::memcmp(p, fourcc, 4) == 0; }
 
 const uint8_t kAsfHeaderGuid[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                     0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
 
-bool IsRiff(const uint8_t* data, size_t size, const char* form) {
-  return size >= 12 && Tag(data, "RIFF") && Tag(data + 8, form);
+bool isRiff(const uint8_t* data, size_t size, const char* form) {
+  return size >= 12 && tag(data, "RIFF") && tag(data + 8, form);
 }
 
 // MPEG audio, layer III, with a bitrate and a sample rate that exist.
-bool IsMp3FrameHeader(const uint8_t* p) {
+bool isMp3FrameHeader(const uint8_t* p) {
   if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0) return false;
   if (((p[1] >> 3) & 3) == 1) return false;  // reserved version
   if (((p[1] >> 1) & 3) != 1) return false;  // layer III
@@ -32,7 +32,7 @@ bool IsMp3FrameHeader(const uint8_t* p) {
 }
 
 // The length of an ID3v2 tag at the start, header and footer included; 0 when there is none.
-size_t Id3Length(const uint8_t* data, size_t size) {
+size_t id3Length(const uint8_t* data, size_t size) {
   if (size < 10 || std::memcmp(data, "ID3", 3) != 0) return 0;
   for (int i = 6; i < 10; ++i)
     if (data[i] & 0x80) return 0;  // not a synchsafe size: not a tag
@@ -43,61 +43,61 @@ size_t Id3Length(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-std::optional<TClipFormat> DetectClipFormat(const uint8_t* data, size_t size) {
-  if (IsRiff(data, size, "WAVE")) return cfWAV;
-  if (IsRiff(data, size, "RMID") || (size >= 4 && Tag(data, "MThd"))) return cfMIDI;
+std::optional<TClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
+  if (isRiff(data, size, "WAVE")) return cfWAV;
+  if (isRiff(data, size, "RMID") || (size >= 4 && tag(data, "MThd"))) return cfMIDI;
   if (size >= 16 && std::memcmp(data, kAsfHeaderGuid, 16) == 0) return cfWMA;
-  if (Id3Length(data, size) > 0 || (size >= 4 && IsMp3FrameHeader(data))) return cfMP3;
+  if (id3Length(data, size) > 0 || (size >= 4 && isMp3FrameHeader(data))) return cfMP3;
   return std::nullopt;
 }
 
-bool TWaveInfo::Plain() const {
-  const uint16_t tag = FormatTag == 0xFFFE ? SubFormatTag : FormatTag;
+bool TWaveInfo::plain() const {
+  const uint16_t tag = formatTag == 0xFFFE ? subFormatTag : formatTag;
   return tag == 1 || tag == 3;
 }
 
-TWaveInfo ReadWaveInfo(const uint8_t* data, size_t size) {
-  if (!IsRiff(data, size, "WAVE")) throw ESoundError("The sound is not a RIFF WAVE file");
+TWaveInfo readWaveInfo(const uint8_t* data, size_t size) {
+  if (!isRiff(data, size, "WAVE")) throw ESoundError("The sound is not a RIFF WAVE file");
   TWaveInfo info;
   bool haveFmt = false;
   size_t pos = 12;
   while (pos + 8 <= size) {
     const uint8_t* chunk = data + pos;
-    const uint64_t length = U32LE(chunk + 4);
+    const uint64_t length = u32Le(chunk + 4);
     const size_t body = pos + 8;
     const size_t avail = size - body;
-    if (Tag(chunk, "fmt ")) {
+    if (tag(chunk, "fmt ")) {
       if (length < 16 || length > avail) throw ESoundError("The wave file's format chunk is damaged");
       const uint8_t* f = data + body;
-      info.FormatTag = U16LE(f);
-      info.Channels = U16LE(f + 2);
-      info.SamplesPerSec = U32LE(f + 4);
-      info.AvgBytesPerSec = U32LE(f + 8);
-      info.BlockAlign = U16LE(f + 12);
-      info.BitsPerSample = U16LE(f + 14);
-      if (info.FormatTag == 0xFFFE) {
+      info.formatTag = u16Le(f);
+      info.channels = u16Le(f + 2);
+      info.samplesPerSec = u32Le(f + 4);
+      info.avgBytesPerSec = u32Le(f + 8);
+      info.blockAlign = u16Le(f + 12);
+      info.bitsPerSample = u16Le(f + 14);
+      if (info.formatTag == 0xFFFE) {
         if (length < 40) throw ESoundError("The wave file's format chunk is damaged");
-        info.SubFormatTag = U16LE(f + 24);
+        info.subFormatTag = u16Le(f + 24);
       }
-      if (info.Channels == 0 || info.Channels > 8 || info.SamplesPerSec == 0 || info.SamplesPerSec > 384000 ||
-          info.BlockAlign == 0)
+      if (info.channels == 0 || info.channels > 8 || info.samplesPerSec == 0 || info.samplesPerSec > 384000 ||
+          info.blockAlign == 0)
         throw ESoundError("The wave file's format is not playable");
       haveFmt = true;
-    } else if (Tag(chunk, "data")) {
+    } else if (tag(chunk, "data")) {
       if (!haveFmt) throw ESoundError("The wave file has no format before its data");
       // A data chunk that claims more than the file holds is common for recordings cut short;
       // the decoders read what is there.
-      info.DataSize = std::min<uint64_t>(length, avail);
-      info.DataSizeOffset = pos + 4;
-      info.DataCutShort = length > avail;
-      if (info.DataSize == 0) throw ESoundError("The wave file holds no sound");
+      info.dataSize = std::min<uint64_t>(length, avail);
+      info.dataSizeOffset = pos + 4;
+      info.dataCutShort = length > avail;
+      if (info.dataSize == 0) throw ESoundError("The wave file holds no sound");
       // Plain samples give their byte rate by the block size; compressed ones state it, and
       // when they do not, only the decoder's own cap on its output keeps the length in check.
       const uint64_t rate =
-          info.Plain() ? uint64_t(info.BlockAlign) * info.SamplesPerSec : info.AvgBytesPerSec;
-      const uint64_t ms = rate ? info.DataSize * 1000 / rate : 0;
+          info.plain() ? uint64_t(info.blockAlign) * info.samplesPerSec : info.avgBytesPerSec;
+      const uint64_t ms = rate ? info.dataSize * 1000 / rate : 0;
       if (ms > uint64_t(kMaxClipMilliseconds)) throw ESoundError("The sound is longer than 10 minutes");
-      info.Milliseconds = static_cast<int64_t>(ms);
+      info.milliseconds = static_cast<int64_t>(ms);
       return info;
     }
     if (length > avail) break;
@@ -111,64 +111,64 @@ namespace {
 // A cursor over one track's bytes that refuses to read past them.
 class TTrackReader {
  public:
-  TTrackReader(const uint8_t* p, size_t n) : FP(p), FN(n) {}
-  bool AtEnd() const { return FPos >= FN; }
-  uint8_t Byte() {
-    if (FPos >= FN) throw ESoundError("The MIDI file is truncated");
-    return FP[FPos++];
+  TTrackReader(const uint8_t* p, size_t n) : m_fp(p), m_fn(n) {}
+  bool atEnd() const { return m_pos >= m_fn; }
+  uint8_t byte() {
+    if (m_pos >= m_fn) throw ESoundError("The MIDI file is truncated");
+    return m_fp[m_pos++];
   }
-  uint32_t VarLen() {
+  uint32_t varLen() {
     uint32_t v = 0;
     for (int i = 0; i < 4; ++i) {
-      const uint8_t b = Byte();
+      const uint8_t b = byte();
       v = (v << 7) | (b & 0x7F);
       if (!(b & 0x80)) return v;
     }
     throw ESoundError("The MIDI file has a damaged number");
   }
-  void Skip(uint32_t n) {
-    if (n > FN - FPos) throw ESoundError("The MIDI file is truncated");
-    FPos += n;
+  void skip(uint32_t n) {
+    if (n > m_fn - m_pos) throw ESoundError("The MIDI file is truncated");
+    m_pos += n;
   }
-  const uint8_t* Here() const { return FP + FPos; }
+  const uint8_t* here() const { return m_fp + m_pos; }
 
  private:
-  const uint8_t* FP;
-  size_t FN;
-  size_t FPos = 0;
+  const uint8_t* m_fp;
+  size_t m_fn;
+  size_t m_pos = 0;
 };
 
 struct TTrackScan {
-  uint64_t EndTick = 0;
-  std::map<uint64_t, uint32_t> Tempos;  // tick → microseconds per quarter note; the last one at a tick wins
+  uint64_t endTick = 0;
+  std::map<uint64_t, uint32_t> tempos;  // tick → microseconds per quarter note; the last one at a tick wins
 };
 
-void ScanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
+void scanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
   TTrackReader r(p, n);
   uint64_t tick = 0;
   uint8_t running = 0;
-  while (!r.AtEnd()) {
-    tick += r.VarLen();
-    uint8_t status = r.Byte();
+  while (!r.atEnd()) {
+    tick += r.varLen();
+    uint8_t status = r.byte();
     if (status < 0x80) {
       if (running == 0) throw ESoundError("The MIDI file has data with no status");
       status = running;
-      r.Skip(((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 0 : 1);
+      r.skip(((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 0 : 1);
     } else if (status < 0xF0) {
       running = status;
-      r.Skip(((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2);
+      r.skip(((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 1 : 2);
     } else if (status == 0xF0 || status == 0xF7) {
       running = 0;
-      r.Skip(r.VarLen());
+      r.skip(r.varLen());
     } else if (status == 0xFF) {
       running = 0;
-      const uint8_t type = r.Byte();
-      const uint32_t length = r.VarLen();
-      const uint8_t* body = r.Here();
-      r.Skip(length);
+      const uint8_t type = r.byte();
+      const uint32_t length = r.varLen();
+      const uint8_t* body = r.here();
+      r.skip(length);
       if (type == 0x51 && length == 3) {
         const uint32_t tempo = (uint32_t(body[0]) << 16) | (body[1] << 8) | body[2];
-        if (tempo > 0) scan.Tempos[tick] = tempo;
+        if (tempo > 0) scan.tempos[tick] = tempo;
       } else if (type == 0x2F) {
         break;
       }
@@ -176,49 +176,49 @@ void ScanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
       throw ESoundError("The MIDI file has an event a file may not hold");
     }
   }
-  scan.EndTick = std::max(scan.EndTick, tick);
+  scan.endTick = std::max(scan.endTick, tick);
 }
 
 }  // namespace
 
-TMidiInfo ReadMidiInfo(const uint8_t* data, size_t size) {
+TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
   TMidiInfo info;
-  if (IsRiff(data, size, "RMID")) {
+  if (isRiff(data, size, "RMID")) {
     // A RIFF MIDI file carries the Standard MIDI File as its data chunk.
     size_t pos = 12;
     for (;;) {
       if (pos + 8 > size) throw ESoundError("The RIFF MIDI file has no data chunk");
-      const uint32_t length = U32LE(data + pos + 4);
-      if (Tag(data + pos, "data")) {
-        info.Offset = pos + 8;
-        info.Size = std::min<size_t>(length, size - info.Offset);
+      const uint32_t length = u32Le(data + pos + 4);
+      if (tag(data + pos, "data")) {
+        info.offset = pos + 8;
+        info.size = std::min<size_t>(length, size - info.offset);
         break;
       }
       if (length > size - pos - 8) throw ESoundError("The RIFF MIDI file has no data chunk");
       pos += 8 + length + (length & 1);
     }
   } else {
-    info.Size = size;
+    info.size = size;
   }
-  const uint8_t* smf = data + info.Offset;
-  const size_t n = info.Size;
-  if (n < 14 || !Tag(smf, "MThd")) throw ESoundError("The sound is not a MIDI file");
-  const uint32_t headerLength = U32BE(smf + 4);
+  const uint8_t* smf = data + info.offset;
+  const size_t n = info.size;
+  if (n < 14 || !tag(smf, "MThd")) throw ESoundError("The sound is not a MIDI file");
+  const uint32_t headerLength = u32Be(smf + 4);
   if (headerLength < 6 || headerLength > n - 8) throw ESoundError("The MIDI file's header is damaged");
-  info.Format = U16BE(smf + 8);
-  info.Tracks = U16BE(smf + 10);
-  const uint16_t division = U16BE(smf + 12);
-  if (info.Format > 2 || info.Tracks == 0 || division == 0)
+  info.format = u16Be(smf + 8);
+  info.tracks = u16Be(smf + 10);
+  const uint16_t division = u16Be(smf + 12);
+  if (info.format > 2 || info.tracks == 0 || division == 0)
     throw ESoundError("The MIDI file's header is damaged");
 
   TTrackScan scan;
   int found = 0;
   size_t pos = 8 + headerLength;
-  while (found < info.Tracks && pos + 8 <= n) {
-    const uint32_t length = U32BE(smf + pos + 4);
+  while (found < info.tracks && pos + 8 <= n) {
+    const uint32_t length = u32Be(smf + pos + 4);
     if (length > n - pos - 8) throw ESoundError("The MIDI file is truncated");
-    if (Tag(smf + pos, "MTrk")) {
-      ScanTrack(smf + pos + 8, length, scan);
+    if (tag(smf + pos, "MTrk")) {
+      scanTrack(smf + pos + 8, length, scan);
       ++found;
     }
     pos += 8 + length;
@@ -233,35 +233,35 @@ TMidiInfo ReadMidiInfo(const uint8_t* data, size_t size) {
     if (ticksPerFrame == 0 || (fps != 24 && fps != 25 && fps != 29 && fps != 30))
       throw ESoundError("The MIDI file's header is damaged");
     const double ticksPerSecond = (fps == 29 ? 29.97 : fps) * ticksPerFrame;
-    us = double(scan.EndTick) * 1e6 / ticksPerSecond;
+    us = double(scan.endTick) * 1e6 / ticksPerSecond;
   } else {
     // Ticks per quarter note, through the tempo map (120 beats a minute until the first tempo).
     uint64_t lastTick = 0;
     double tempo = 500000;
-    for (const auto& [tick, t] : scan.Tempos) {
-      if (tick >= scan.EndTick) break;
+    for (const auto& [tick, t] : scan.tempos) {
+      if (tick >= scan.endTick) break;
       us += double(tick - lastTick) * tempo / division;
       lastTick = tick;
       tempo = t;
     }
-    us += double(scan.EndTick - lastTick) * tempo / division;
+    us += double(scan.endTick - lastTick) * tempo / division;
   }
   if (us > double(kMaxClipMilliseconds) * 1000) throw ESoundError("The sound is longer than 10 minutes");
-  info.Milliseconds = static_cast<int64_t>(us / 1000);
+  info.milliseconds = static_cast<int64_t>(us / 1000);
   return info;
 }
 
-size_t CheckMp3Start(const uint8_t* data, size_t size) {
-  const size_t tag = Id3Length(data, size);
+size_t checkMp3Start(const uint8_t* data, size_t size) {
+  const size_t tag = id3Length(data, size);
   if (tag > 0) {
     if (tag >= size) throw ESoundError("The MP3 file holds only a tag");
     return tag;
   }
-  if (size < 4 || !IsMp3FrameHeader(data)) throw ESoundError("The sound is not an MP3 file");
+  if (size < 4 || !isMp3FrameHeader(data)) throw ESoundError("The sound is not an MP3 file");
   return 0;
 }
 
-void CheckAsfStart(const uint8_t* data, size_t size) {
+void checkAsfStart(const uint8_t* data, size_t size) {
   if (size < 30 || std::memcmp(data, kAsfHeaderGuid, 16) != 0)
     throw ESoundError("The sound is not a WMA file");
 }

@@ -18,41 +18,41 @@ extern "C" {
 namespace {
 
 struct TMemReader {
-  const uint8_t* Data;
-  size_t Size;
-  size_t Pos;
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
 };
 
-int ReadMem(void* opaque, uint8_t* buf, int n) {
+int readMem(void* opaque, uint8_t* buf, int n) {
   auto* r = static_cast<TMemReader*>(opaque);
-  const size_t left = r->Size - r->Pos;
+  const size_t left = r->size - r->pos;
   if (left == 0) return AVERROR_EOF;
   const size_t count = std::min<size_t>(left, static_cast<size_t>(std::max(n, 0)));
-  std::memcpy(buf, r->Data + r->Pos, count);
-  r->Pos += count;
+  std::memcpy(buf, r->data + r->pos, count);
+  r->pos += count;
   return static_cast<int>(count);
 }
 
-int64_t SeekMem(void* opaque, int64_t offset, int whence) {
+int64_t seekMem(void* opaque, int64_t offset, int whence) {
   auto* r = static_cast<TMemReader*>(opaque);
-  if (whence & AVSEEK_SIZE) return static_cast<int64_t>(r->Size);
+  if (whence & AVSEEK_SIZE) return static_cast<int64_t>(r->size);
   int64_t base = 0;
   switch (whence & ~AVSEEK_FORCE) {
     case SEEK_SET:
       base = 0;
       break;
     case SEEK_CUR:
-      base = static_cast<int64_t>(r->Pos);
+      base = static_cast<int64_t>(r->pos);
       break;
     case SEEK_END:
-      base = static_cast<int64_t>(r->Size);
+      base = static_cast<int64_t>(r->size);
       break;
     default:
       return -1;
   }
-  if (offset < -base || offset > static_cast<int64_t>(r->Size) - base) return -1;
-  r->Pos = static_cast<size_t>(base + offset);
-  return static_cast<int64_t>(r->Pos);
+  if (offset < -base || offset > static_cast<int64_t>(r->size) - base) return -1;
+  r->pos = static_cast<size_t>(base + offset);
+  return static_cast<int64_t>(r->pos);
 }
 
 struct TIoFree {
@@ -80,26 +80,26 @@ struct TPacketFree {
 // Resamples decoded frames into the mix format, appending to the output, never past the cap.
 class TPcmSink {
  public:
-  explicit TPcmSink(int64_t maxFrames) : FMax(maxFrames) {}
+  explicit TPcmSink(int64_t maxFrames) : m_max(maxFrames) {}
 
-  void Add(const AVFrame* frame) {
+  void add(const AVFrame* frame) {
     if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 || frame->nb_samples <= 0) return;
-    if (!FSwr || frame->sample_rate != FInRate || frame->format != FInFormat ||
-        frame->ch_layout.nb_channels != FInChannels) {
-      Flush();
-      Configure(frame);
+    if (!m_swr || frame->sample_rate != m_inRate || frame->format != m_inFormat ||
+        frame->ch_layout.nb_channels != m_inChannels) {
+      flush();
+      configure(frame);
     }
-    Convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    convert(const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
   }
 
-  void Flush() {
-    if (FSwr) Convert(nullptr, 0);
+  void flush() {
+    if (m_swr) convert(nullptr, 0);
   }
 
-  std::vector<int16_t> Take() { return std::move(FPcm); }
+  std::vector<int16_t> take() { return std::move(m_pcm); }
 
  private:
-  void Configure(const AVFrame* frame) {
+  void configure(const AVFrame* frame) {
     AVChannelLayout in{};
     AVChannelLayout out{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
@@ -113,42 +113,42 @@ class TPcmSink {
                             static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&in);
     av_channel_layout_uninit(&out);
-    FSwr.reset(swr);
+    m_swr.reset(swr);
     // A mono clip goes to both sides at full level, as the mixer's own loaders do (the default
     // matrix would take 3 dB off).
     static const double kMonoToStereo[kMixChannels] = {1.0, 1.0};
     if (rc >= 0 && frame->ch_layout.nb_channels == 1) swr_set_matrix(swr, kMonoToStereo, 1);
     if (rc < 0 || swr_init(swr) < 0) throw ESoundError("The sound's sample format cannot be converted");
-    FInRate = frame->sample_rate;
-    FInFormat = frame->format;
-    FInChannels = frame->ch_layout.nb_channels;
+    m_inRate = frame->sample_rate;
+    m_inFormat = frame->format;
+    m_inChannels = frame->ch_layout.nb_channels;
   }
 
-  void Convert(const uint8_t** in, int count) {
-    const int64_t have = static_cast<int64_t>(FPcm.size()) / kMixChannels;
+  void convert(const uint8_t** in, int count) {
+    const int64_t have = static_cast<int64_t>(m_pcm.size()) / kMixChannels;
     // One frame of room past the cap tells an overlong clip apart from one that just fits.
-    const int64_t room = FMax - have + 1;
-    const int bound = swr_get_out_samples(FSwr.get(), count);
+    const int64_t room = m_max - have + 1;
+    const int bound = swr_get_out_samples(m_swr.get(), count);
     if (bound <= 0) return;
     const int space = static_cast<int>(std::min<int64_t>(bound, room));
-    FPcm.resize(static_cast<size_t>(have + space) * kMixChannels);
-    auto* out = reinterpret_cast<uint8_t*>(FPcm.data() + have * kMixChannels);
-    const int got = swr_convert(FSwr.get(), &out, space, in, count);
-    FPcm.resize(static_cast<size_t>(have + std::max(got, 0)) * kMixChannels);
-    if (have + got > FMax) throw ESoundError("The sound is longer than 10 minutes");
+    m_pcm.resize(static_cast<size_t>(have + space) * kMixChannels);
+    auto* out = reinterpret_cast<uint8_t*>(m_pcm.data() + have * kMixChannels);
+    const int got = swr_convert(m_swr.get(), &out, space, in, count);
+    m_pcm.resize(static_cast<size_t>(have + std::max(got, 0)) * kMixChannels);
+    if (have + got > m_max) throw ESoundError("The sound is longer than 10 minutes");
   }
 
-  int64_t FMax;
-  std::vector<int16_t> FPcm;
-  std::unique_ptr<SwrContext, TSwrFree> FSwr;
-  int FInRate = 0;
-  int FInFormat = -1;
-  int FInChannels = 0;
+  int64_t m_max;
+  std::vector<int16_t> m_pcm;
+  std::unique_ptr<SwrContext, TSwrFree> m_swr;
+  int m_inRate = 0;
+  int m_inFormat = -1;
+  int m_inChannels = 0;
 };
 
-void Drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded) {
+void drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded) {
   while (avcodec_receive_frame(codec, frame) == 0) {
-    sink.Add(frame);
+    sink.add(frame);
     decoded = true;
     av_frame_unref(frame);
   }
@@ -156,7 +156,7 @@ void Drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded)
 
 }  // namespace
 
-std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
                                    int64_t maxFrames) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -165,7 +165,7 @@ std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContaine
   constexpr int kIoBuffer = 4096;
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
   if (!ioBuffer) throw ESoundError("Out of memory decoding the sound");
-  AVIOContext* rawIo = avio_alloc_context(ioBuffer, kIoBuffer, 0, &reader, ReadMem, nullptr, SeekMem);
+  AVIOContext* rawIo = avio_alloc_context(ioBuffer, kIoBuffer, 0, &reader, readMem, nullptr, seekMem);
   if (!rawIo) {
     av_free(ioBuffer);
     throw ESoundError("Out of memory decoding the sound");
@@ -201,12 +201,12 @@ std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContaine
   bool decoded = false;
   while (av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) >= 0)
-      Drain(codec.get(), frame.get(), sink, decoded);
+      drain(codec.get(), frame.get(), sink, decoded);
     av_packet_unref(packet.get());
   }
-  if (avcodec_send_packet(codec.get(), nullptr) >= 0) Drain(codec.get(), frame.get(), sink, decoded);
-  sink.Flush();
-  std::vector<int16_t> pcm = sink.Take();
+  if (avcodec_send_packet(codec.get(), nullptr) >= 0) drain(codec.get(), frame.get(), sink, decoded);
+  sink.flush();
+  std::vector<int16_t> pcm = sink.take();
   if (!decoded || pcm.empty()) throw ESoundError("The sound file holds no audio that can be decoded");
   return pcm;
 }

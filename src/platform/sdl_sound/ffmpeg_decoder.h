@@ -17,5 +17,5 @@ enum class TAvContainer { acWAV, acASF };
 
 // Decodes the first audio stream of an in-memory file of that container. Packets the codec rejects
 // are skipped; nothing decodable at all, or more than maxFrames of output, raises ESoundError.
-std::vector<int16_t> AvDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
                                    int64_t maxFrames);

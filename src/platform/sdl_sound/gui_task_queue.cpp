@@ -1,34 +1,34 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl_sound/gui_task_queue.h"
 
-TGuiTaskQueue::TGuiTaskQueue() : FState(std::make_shared<TState>()) {}
+TGuiTaskQueue::TGuiTaskQueue() : m_state(std::make_shared<TState>()) {}
 
-TGuiPost TGuiTaskQueue::Poster() const {
-  return [state = FState](std::function<void()> task) {
+TGuiPost TGuiTaskQueue::poster() const {
+  return [state = m_state](std::function<void()> task) {
     {
-      std::lock_guard<std::mutex> lock(state->Mutex);
-      state->Tasks.push_back(std::move(task));
+      std::lock_guard<std::mutex> lock(state->mutex);
+      state->tasks.push_back(std::move(task));
     }
-    state->Wake.notify_one();
+    state->wake.notify_one();
   };
 }
 
-int TGuiTaskQueue::ProcessPending() {
+int TGuiTaskQueue::processPending() {
   std::deque<std::function<void()>> tasks;
   {
-    std::lock_guard<std::mutex> lock(FState->Mutex);
-    tasks.swap(FState->Tasks);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    tasks.swap(m_state->tasks);
   }
   for (auto& task : tasks) task();
   return static_cast<int>(tasks.size());
 }
 
-bool TGuiTaskQueue::ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool TGuiTaskQueue::processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    ProcessPending();
+    processPending();
     if (done()) return true;
-    std::unique_lock<std::mutex> lock(FState->Mutex);
-    if (!FState->Wake.wait_until(lock, deadline, [&] { return !FState->Tasks.empty(); })) return done();
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    if (!m_state->wake.wait_until(lock, deadline, [&] { return !m_state->tasks.empty(); })) return done();
   }
 }

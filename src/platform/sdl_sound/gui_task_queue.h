@@ -18,17 +18,17 @@ class TGuiTaskQueue {
   TGuiTaskQueue();
   // The hook to give a device. It keeps the queue's state alive, so a late post from another
   // thread never reaches freed memory.
-  TGuiPost Poster() const;
+  TGuiPost poster() const;
   // Runs the tasks queued so far, on the calling thread; returns how many ran.
-  int ProcessPending();
+  int processPending();
   // Runs tasks as they come until done() holds (true) or the timeout passes (false).
-  bool ProcessUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  bool processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
  private:
   struct TState {
-    std::mutex Mutex;
-    std::condition_variable Wake;
-    std::deque<std::function<void()>> Tasks;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> tasks;
   };
-  std::shared_ptr<TState> FState;
+  std::shared_ptr<TState> m_state;
 };

@@ -7,8 +7,8 @@
 
 namespace {
 
-int64_t MsToBytes(int64_t ms) { return ms * kMixRate / 1000 * kMixFrameBytes; }
-int64_t BytesToMs(int64_t bytes) { return bytes / kMixFrameBytes * 1000 / kMixRate; }
+int64_t msToBytes(int64_t ms) { return ms * kMixRate / 1000 * kMixFrameBytes; }
+int64_t bytesToMs(int64_t bytes) { return bytes / kMixFrameBytes * 1000 / kMixRate; }
 
 }  // namespace
 
@@ -16,165 +16,165 @@ int64_t BytesToMs(int64_t bytes) { return bytes / kMixFrameBytes * 1000 / kMixRa
 
 TChunkClip::TChunkClip(std::shared_ptr<TMixerSession> session, Mix_Chunk* chunk,
                        std::shared_ptr<void> storage)
-    : FSession(std::move(session)), FWhole(chunk), FStorage(std::move(storage)) {}
+    : m_session(std::move(session)), m_whole(chunk), m_storage(std::move(storage)) {}
 
 TChunkClip::~TChunkClip() {
-  Halt();
-  Mix_FreeChunk(FWhole);
+  halt();
+  Mix_FreeChunk(m_whole);
 }
 
-int64_t TChunkClip::Length() const { return BytesToMs(FWhole->alen); }
+int64_t TChunkClip::length() const { return bytesToMs(m_whole->alen); }
 
-int64_t TChunkClip::PositionBytes() const {
-  if (FState == TState::Idle || (FState == TState::Held && FChannel < 0)) return FRest;
-  const int64_t length = FWhole->alen;
-  int64_t at = FStart + FConsumed;
-  if (FLooped && !FPart && length > 0) at %= length;
+int64_t TChunkClip::positionBytes() const {
+  if (m_state == TState::Idle || (m_state == TState::Held && m_channel < 0)) return m_rest;
+  const int64_t length = m_whole->alen;
+  int64_t at = m_start + m_consumed;
+  if (m_looped && !m_part && length > 0) at %= length;
   return std::min(at, length);
 }
 
-int64_t TChunkClip::Position() const { return BytesToMs(PositionBytes()); }
+int64_t TChunkClip::position() const { return bytesToMs(positionBytes()); }
 
-void TChunkClip::Halt() {
-  if (FChannel >= 0) FSession->HaltChannel(FChannel, Id());
-  FChannel = -1;
-  ++FSerial;  // whatever the halted play still reports is stale
-  if (FPart) {
-    Mix_FreeChunk(FPart);  // borrowed samples: frees the header only
-    FPart = nullptr;
+void TChunkClip::halt() {
+  if (m_channel >= 0) m_session->haltChannel(m_channel, id());
+  m_channel = -1;
+  ++m_serial;  // whatever the halted play still reports is stale
+  if (m_part) {
+    Mix_FreeChunk(m_part);  // borrowed samples: frees the header only
+    m_part = nullptr;
   }
 }
 
-void TChunkClip::Start(int64_t fromBytes) {
-  Halt();
+void TChunkClip::start(int64_t fromBytes) {
+  halt();
   fromBytes -= fromBytes % kMixFrameBytes;
-  if (fromBytes >= FWhole->alen) fromBytes = 0;
-  Mix_Chunk* chunk = FWhole;
+  if (fromBytes >= m_whole->alen) fromBytes = 0;
+  Mix_Chunk* chunk = m_whole;
   if (fromBytes > 0) {
-    FPart = Mix_QuickLoad_RAW(FWhole->abuf + fromBytes, static_cast<Uint32>(FWhole->alen - fromBytes));
-    chunk = FPart ? FPart : FWhole;
-    if (!FPart) fromBytes = 0;
+    m_part = Mix_QuickLoad_RAW(m_whole->abuf + fromBytes, static_cast<Uint32>(m_whole->alen - fromBytes));
+    chunk = m_part ? m_part : m_whole;
+    if (!m_part) fromBytes = 0;
   }
-  FStart = fromBytes;
-  FConsumed = 0;
-  FState = TState::Sounding;
+  m_start = fromBytes;
+  m_consumed = 0;
+  m_state = TState::Sounding;
   // A looped play from part way sounds the tail once, then loops the whole clip.
-  const int loops = FLooped && !FPart ? -1 : 0;
-  FChannel = FSession->PlayChunk(chunk, loops, Id(), FSerial);
+  const int loops = m_looped && !m_part ? -1 : 0;
+  m_channel = m_session->playChunk(chunk, loops, id(), m_serial);
 }
 
-void TChunkClip::Play(bool looped) {
-  const int64_t from = PositionBytes();
-  FLooped = looped;
-  Start(from >= FWhole->alen ? 0 : from);
+void TChunkClip::play(bool looped) {
+  const int64_t from = positionBytes();
+  m_looped = looped;
+  start(from >= m_whole->alen ? 0 : from);
 }
 
-void TChunkClip::Stop() {
-  Halt();
-  FState = TState::Idle;
-  FRest = 0;
+void TChunkClip::stop() {
+  halt();
+  m_state = TState::Idle;
+  m_rest = 0;
 }
 
-void TChunkClip::Pause() {
-  if (FState != TState::Sounding) return;
-  if (FChannel >= 0) FSession->PauseChannel(FChannel, Id(), true);
-  FState = TState::Held;
+void TChunkClip::pause() {
+  if (m_state != TState::Sounding) return;
+  if (m_channel >= 0) m_session->pauseChannel(m_channel, id(), true);
+  m_state = TState::Held;
 }
 
-void TChunkClip::Resume() {
-  if (FState != TState::Held) return;
-  if (FChannel >= 0) {
-    FSession->PauseChannel(FChannel, Id(), false);
-    FState = TState::Sounding;
+void TChunkClip::resume() {
+  if (m_state != TState::Held) return;
+  if (m_channel >= 0) {
+    m_session->pauseChannel(m_channel, id(), false);
+    m_state = TState::Sounding;
   } else {
-    Start(FRest);
+    start(m_rest);
   }
 }
 
-void TChunkClip::SetPosition(int64_t ms) {
-  const int64_t bytes = std::clamp<int64_t>(MsToBytes(std::max<int64_t>(ms, 0)), 0, FWhole->alen);
-  switch (FState) {
+void TChunkClip::setPosition(int64_t ms) {
+  const int64_t bytes = std::clamp<int64_t>(msToBytes(std::max<int64_t>(ms, 0)), 0, m_whole->alen);
+  switch (m_state) {
     case TState::Sounding:
-      Start(bytes);
+      start(bytes);
       break;
     case TState::Held:
-      Halt();
-      FRest = bytes;
+      halt();
+      m_rest = bytes;
       break;
     case TState::Idle:
-      FRest = bytes;
+      m_rest = bytes;
       break;
   }
 }
 
-void TChunkClip::ChannelProgress(uint32_t serial, int64_t bytes, bool ended) {
-  if (serial != FSerial) return;
-  FConsumed += bytes;
+void TChunkClip::channelProgress(uint32_t serial, int64_t bytes, bool ended) {
+  if (serial != m_serial) return;
+  m_consumed += bytes;
   if (!ended) return;
-  FSession->ChannelEnded(FChannel, Id());
-  FChannel = -1;
-  if (FLooped && FPart) {
-    Start(0);  // the tail of a looped play is done; now the whole clip, over and over
+  m_session->channelEnded(m_channel, id());
+  m_channel = -1;
+  if (m_looped && m_part) {
+    start(0);  // the tail of a looped play is done; now the whole clip, over and over
     return;
   }
-  Halt();
-  FState = TState::Idle;
-  FRest = FWhole->alen;
-  if (auto finished = OnFinished) finished();  // a copy, and last: the handler may free this clip
+  halt();
+  m_state = TState::Idle;
+  m_rest = m_whole->alen;
+  if (auto finished = onFinished) finished();  // a copy, and last: the handler may free this clip
 }
 
 // ---- TMusicClip --------------------------------------------------------------------------------
 
 TMusicClip::TMusicClip(std::shared_ptr<TMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs)
-    : FSession(std::move(session)), FBytes(std::move(bytes)), FLength(lengthMs) {}
+    : m_session(std::move(session)), m_bytes(std::move(bytes)), m_length(lengthMs) {}
 
 TMusicClip::~TMusicClip() {
-  FSession->HaltMusic(Id());
-  if (FMusic) Mix_FreeMusic(FMusic);
+  m_session->haltMusic(id());
+  if (m_music) Mix_FreeMusic(m_music);
 }
 
-bool TMusicClip::Load() {
-  SDL_RWops* rw = SDL_RWFromConstMem(FBytes.data(), static_cast<int>(FBytes.size()));
+bool TMusicClip::load() {
+  SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size()));
   if (!rw) return false;
-  FMusic = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
-  return FMusic != nullptr;
+  m_music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
+  return m_music != nullptr;
 }
 
-void TMusicClip::Play(bool looped) {
-  FLooped = looped;
-  ++FSerial;
-  FState = FSession->PlayMusic(FMusic, looped ? -1 : 1, Id(), FSerial) ? TState::Sounding : TState::Idle;
+void TMusicClip::play(bool looped) {
+  m_looped = looped;
+  ++m_serial;
+  m_state = m_session->playMusic(m_music, looped ? -1 : 1, id(), m_serial) ? TState::Sounding : TState::Idle;
 }
 
-void TMusicClip::Stop() {
-  FSession->HaltMusic(Id());
-  ++FSerial;
-  FState = TState::Idle;
+void TMusicClip::stop() {
+  m_session->haltMusic(id());
+  ++m_serial;
+  m_state = TState::Idle;
 }
 
-void TMusicClip::Pause() {
-  if (FState != TState::Sounding) return;
-  FSession->PauseMusic(Id(), true);
-  FState = TState::Held;
+void TMusicClip::pause() {
+  if (m_state != TState::Sounding) return;
+  m_session->pauseMusic(id(), true);
+  m_state = TState::Held;
 }
 
-void TMusicClip::Resume() {
-  if (FState != TState::Held) return;
-  if (FSession->HoldsMusic(Id())) {
-    FSession->PauseMusic(Id(), false);
-    FState = TState::Sounding;
+void TMusicClip::resume() {
+  if (m_state != TState::Held) return;
+  if (m_session->holdsMusic(id())) {
+    m_session->pauseMusic(id(), false);
+    m_state = TState::Sounding;
   } else {
-    Play(FLooped);
+    play(m_looped);
   }
 }
 
-void TMusicClip::SetPosition(int64_t ms) {
+void TMusicClip::setPosition(int64_t ms) {
   // The MIDI stream cannot seek; the start is the one place it can be put, by playing anew.
-  if (ms <= 0 && FState == TState::Sounding) Play(FLooped);
+  if (ms <= 0 && m_state == TState::Sounding) play(m_looped);
 }
 
-void TMusicClip::MusicEnded(uint32_t serial) {
-  if (serial != FSerial || FState == TState::Idle) return;
-  FState = TState::Idle;
-  if (auto finished = OnFinished) finished();  // a copy, and last: the handler may free this clip
+void TMusicClip::musicEnded(uint32_t serial) {
+  if (serial != m_serial || m_state == TState::Idle) return;
+  m_state = TState::Idle;
+  if (auto finished = onFinished) finished();  // a copy, and last: the handler may free this clip
 }

@@ -16,36 +16,36 @@ class TChunkClip final : public TSdlClip {
   TChunkClip(std::shared_ptr<TMixerSession> session, Mix_Chunk* chunk, std::shared_ptr<void> storage);
   ~TChunkClip() override;
 
-  void Play(bool looped) override;
-  void Stop() override;
-  void Pause() override;
-  void Resume() override;
-  bool Playing() const override { return FState == TState::Sounding; }
-  bool Paused() const override { return FState == TState::Held; }
-  int64_t Position() const override;
-  int64_t Length() const override;
-  void SetPosition(int64_t ms) override;
+  void play(bool looped) override;
+  void stop() override;
+  void pause() override;
+  void resume() override;
+  bool playing() const override { return m_state == TState::Sounding; }
+  bool paused() const override { return m_state == TState::Held; }
+  int64_t position() const override;
+  int64_t length() const override;
+  void setPosition(int64_t ms) override;
 
-  void ChannelProgress(uint32_t serial, int64_t bytes, bool ended) override;
-  void ChannelLost() override { FChannel = -1; }
+  void channelProgress(uint32_t serial, int64_t bytes, bool ended) override;
+  void channelLost() override { m_channel = -1; }
 
  private:
   enum class TState { Idle, Sounding, Held };
-  int64_t PositionBytes() const;
-  void Start(int64_t fromBytes);
-  void Halt();
+  int64_t positionBytes() const;
+  void start(int64_t fromBytes);
+  void halt();
 
-  std::shared_ptr<TMixerSession> FSession;
-  Mix_Chunk* FWhole;
-  Mix_Chunk* FPart = nullptr;  // the tail of FWhole for a play that starts part way
-  std::shared_ptr<void> FStorage;
-  TState FState = TState::Idle;
-  bool FLooped = false;
-  int FChannel = -1;
-  uint32_t FSerial = 0;
-  int64_t FStart = 0;     // bytes: where the current play started
-  int64_t FConsumed = 0;  // bytes reported played since then
-  int64_t FRest = 0;      // bytes: the position outside a play
+  std::shared_ptr<TMixerSession> m_session;
+  Mix_Chunk* m_whole;
+  Mix_Chunk* m_part = nullptr;  // the tail of FWhole for a play that starts part way
+  std::shared_ptr<void> m_storage;
+  TState m_state = TState::Idle;
+  bool m_looped = false;
+  int m_channel = -1;
+  uint32_t m_serial = 0;
+  int64_t m_start = 0;     // bytes: where the current play started
+  int64_t m_consumed = 0;  // bytes reported played since then
+  int64_t m_rest = 0;      // bytes: the position outside a play
 };
 
 // MIDI on the music stream: one sounds at a time, a new one cuts off the last.
@@ -54,28 +54,28 @@ class TMusicClip final : public TSdlClip {
   TMusicClip(std::shared_ptr<TMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs);
   ~TMusicClip() override;
   // Opens the stream; false when the decoder refuses it (no soundfont, say).
-  bool Load();
+  bool load();
 
-  void Play(bool looped) override;
-  void Stop() override;
-  void Pause() override;
-  void Resume() override;
-  bool Playing() const override { return FState == TState::Sounding; }
-  bool Paused() const override { return FState == TState::Held; }
-  int64_t Position() const override { return 0; }
-  int64_t Length() const override { return FLength; }
-  void SetPosition(int64_t ms) override;
+  void play(bool looped) override;
+  void stop() override;
+  void pause() override;
+  void resume() override;
+  bool playing() const override { return m_state == TState::Sounding; }
+  bool paused() const override { return m_state == TState::Held; }
+  int64_t position() const override { return 0; }
+  int64_t length() const override { return m_length; }
+  void setPosition(int64_t ms) override;
 
-  void MusicEnded(uint32_t serial) override;
-  void MusicLost() override { FState = TState::Idle; }
+  void musicEnded(uint32_t serial) override;
+  void musicLost() override { m_state = TState::Idle; }
 
  private:
   enum class TState { Idle, Sounding, Held };
-  std::shared_ptr<TMixerSession> FSession;
-  std::vector<uint8_t> FBytes;  // the stream reads from them for as long as the music exists
-  Mix_Music* FMusic = nullptr;
-  int64_t FLength;
-  TState FState = TState::Idle;
-  bool FLooped = false;
-  uint32_t FSerial = 0;
+  std::shared_ptr<TMixerSession> m_session;
+  std::vector<uint8_t> m_bytes;  // the stream reads from them for as long as the music exists
+  Mix_Music* m_music = nullptr;
+  int64_t m_length;
+  TState m_state = TState::Idle;
+  bool m_looped = false;
+  uint32_t m_serial = 0;
 };

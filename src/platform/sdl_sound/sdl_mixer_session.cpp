@@ -18,12 +18,12 @@ constexpr uint32_t kReportMs = 10;
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 1024;
 
-std::weak_ptr<TMixerSession>& SessionSlot() {
+std::weak_ptr<TMixerSession>& sessionSlot() {
   static std::weak_ptr<TMixerSession> slot;
   return slot;
 }
 
-std::map<uint32_t, TSdlClip*>& Clips() {
+std::map<uint32_t, TSdlClip*>& clips() {
   static std::map<uint32_t, TSdlClip*> clips;
   return clips;
 }
@@ -38,7 +38,7 @@ bool gChannelsSounded = false;
 // after it is removed, both under the audio lock.
 TGuiPost* gMusicPost = nullptr;
 
-void SafePost(const TGuiPost& post, std::function<void()> task) {
+void safePost(const TGuiPost& post, std::function<void()> task) {
   try {
     post(std::move(task));
   } catch (...) {
@@ -48,74 +48,74 @@ void SafePost(const TGuiPost& post, std::function<void()> task) {
 
 // One channel play: owned by its effect registration, freed by the effect's done callback.
 struct TPlayToken {
-  TGuiPost Post;
-  uint32_t ClipId;
-  uint32_t Serial;
-  int64_t Pending = 0;
-  uint32_t LastReport = 0;
+  TGuiPost post;
+  uint32_t clipId;
+  uint32_t serial;
+  int64_t pending = 0;
+  uint32_t lastReport = 0;
 };
 
-void Report(TPlayToken& t, bool ended) {
-  const uint32_t id = t.ClipId, serial = t.Serial;
-  const int64_t bytes = t.Pending;
-  t.Pending = 0;
-  t.LastReport = SDL_GetTicks();
-  SafePost(t.Post, [id, serial, bytes, ended] {
-    if (TSdlClip* clip = TSdlClip::Find(id)) clip->ChannelProgress(serial, bytes, ended);
+void report(TPlayToken& t, bool ended) {
+  const uint32_t id = t.clipId, serial = t.serial;
+  const int64_t bytes = t.pending;
+  t.pending = 0;
+  t.lastReport = SDL_GetTicks();
+  safePost(t.post, [id, serial, bytes, ended] {
+    if (TSdlClip* clip = TSdlClip::find(id)) clip->channelProgress(serial, bytes, ended);
   });
 }
 
-void ChannelEffect(int, void*, int len, void* udata) {
+void channelEffect(int, void*, int len, void* udata) {
   auto* t = static_cast<TPlayToken*>(udata);
-  t->Pending += len;
+  t->pending += len;
   gChannelsSounded = true;
-  if (SDL_GetTicks() - t->LastReport >= kReportMs) Report(*t, false);
+  if (SDL_GetTicks() - t->lastReport >= kReportMs) report(*t, false);
 }
 
 // Called when the channel's play ends, by itself (audio thread) or halted (the halting thread).
-void ChannelEffectDone(int, void* udata) {
+void channelEffectDone(int, void* udata) {
   std::unique_ptr<TPlayToken> t(static_cast<TPlayToken*>(udata));
-  Report(*t, true);
+  report(*t, true);
 }
 
-void MusicFinished() {
+void musicFinished() {
   if (!gMusicPost) return;
-  SafePost(*gMusicPost, [] {
-    if (auto session = TMixerSession::Current()) session->DeliverMusicEnd();
+  safePost(*gMusicPost, [] {
+    if (auto session = TMixerSession::current()) session->deliverMusicEnd();
   });
 }
 
 struct TMeterState {
-  TGuiPost Post;
-  int64_t Frames = 0;
-  int Peak = 0;
-  uint32_t LastReport = 0;
+  TGuiPost post;
+  int64_t frames = 0;
+  int peak = 0;
+  uint32_t lastReport = 0;
 };
 
-void PostMix(void* udata, Uint8* stream, int len) {
+void postMix(void* udata, Uint8* stream, int len) {
   auto* m = static_cast<TMeterState*>(udata);
   const bool sounded = gChannelsSounded || (Mix_PlayingMusic() && !Mix_PausedMusic());
   gChannelsSounded = false;
   if (sounded) {
     const auto* s = reinterpret_cast<const int16_t*>(stream);
     const int count = len / 2;
-    int peak = m->Peak;
+    int peak = m->peak;
     for (int i = 0; i < count; ++i) peak = std::max(peak, std::abs(int(s[i])));
-    m->Peak = peak;
-    m->Frames += len / kMixFrameBytes;
+    m->peak = peak;
+    m->frames += len / kMixFrameBytes;
   }
   // Report at the end of a sounding stretch at once, so a finished clip's measure comes right
   // behind its end notice.
-  if (m->Frames > 0 && (!sounded || SDL_GetTicks() - m->LastReport >= kReportMs)) {
-    const int64_t frames = m->Frames;
-    const double peak = m->Peak / 32768.0;
-    m->Frames = 0;
-    m->Peak = 0;
-    m->LastReport = SDL_GetTicks();
-    SafePost(m->Post, [frames, peak] {
-      TSoundMeter& totals = MeterTotals();
-      totals.Frames += frames;
-      totals.Peak = std::max(totals.Peak, peak);
+  if (m->frames > 0 && (!sounded || SDL_GetTicks() - m->lastReport >= kReportMs)) {
+    const int64_t frames = m->frames;
+    const double peak = m->peak / 32768.0;
+    m->frames = 0;
+    m->peak = 0;
+    m->lastReport = SDL_GetTicks();
+    safePost(m->post, [frames, peak] {
+      TSoundMeter& totals = meterTotals();
+      totals.frames += frames;
+      totals.peak = std::max(totals.peak, peak);
     });
   }
 }
@@ -123,7 +123,7 @@ void PostMix(void* udata, Uint8* stream, int len) {
 TMeterState* gMeter = nullptr;
 
 // SDL_mixer does not tell which audio device it opened; it is the one of this process that plays.
-SDL_AudioDeviceID FindMixerDevice() {
+SDL_AudioDeviceID findMixerDevice() {
   for (SDL_AudioDeviceID id = 2; id < 64; ++id)
     if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
   return 0;
@@ -131,7 +131,7 @@ SDL_AudioDeviceID FindMixerDevice() {
 
 }  // namespace
 
-TSoundMeter& MeterTotals() {
+TSoundMeter& meterTotals() {
   static TSoundMeter totals;
   return totals;
 }
@@ -141,31 +141,31 @@ TSoundMeter& MeterTotals() {
 TSdlClip::TSdlClip() {
   static uint32_t next = 0;
   do {
-    FId = ++next;
-  } while (FId == 0 || Clips().count(FId));
-  Clips()[FId] = this;
+    m_id = ++next;
+  } while (m_id == 0 || clips().count(m_id));
+  clips()[m_id] = this;
 }
 
-TSdlClip::~TSdlClip() { Clips().erase(FId); }
+TSdlClip::~TSdlClip() { clips().erase(m_id); }
 
-TSdlClip* TSdlClip::Find(uint32_t id) {
-  auto it = Clips().find(id);
-  return it == Clips().end() ? nullptr : it->second;
+TSdlClip* TSdlClip::find(uint32_t id) {
+  auto it = clips().find(id);
+  return it == clips().end() ? nullptr : it->second;
 }
 
 // ---- session -----------------------------------------------------------------------------------
 
-std::shared_ptr<TMixerSession> TMixerSession::Current() { return SessionSlot().lock(); }
+std::shared_ptr<TMixerSession> TMixerSession::current() { return sessionSlot().lock(); }
 
-std::shared_ptr<TMixerSession> TMixerSession::Acquire(const TSdlSoundOptions& options) {
-  if (auto open = Current()) return open;
+std::shared_ptr<TMixerSession> TMixerSession::acquire(const TSdlSoundOptions& options) {
+  if (auto open = current()) return open;
   std::shared_ptr<TMixerSession> session(new TMixerSession());
-  session->Open(options);
-  SessionSlot() = session;
+  session->open(options);
+  sessionSlot() = session;
   return session;
 }
 
-bool TMixerSession::TryDriver(const char* driver) {
+bool TMixerSession::tryDriver(const char* driver) {
   // A named driver overrides SDL_AUDIODRIVER; with none, that variable and SDL's order decide.
   if (driver)
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -177,12 +177,12 @@ bool TMixerSession::TryDriver(const char* driver) {
     return false;
   }
   const char* name = SDL_GetCurrentAudioDriver();
-  FDriver = name ? name : "";
+  m_driver = name ? name : "";
   return true;
 }
 
-void TMixerSession::Open(const TSdlSoundOptions& options) {
-  FOptions = options;
+void TMixerSession::open(const TSdlSoundOptions& options) {
+  m_options = options;
   // SDL would take SIGINT and SIGTERM for a quit event that nothing here reads; the program's own
   // handlers (or the default actions) must keep them. Set before any other SDL call.
   SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
@@ -191,41 +191,41 @@ void TMixerSession::Open(const TSdlSoundOptions& options) {
   // The disk driver's output must never land in the working folder.
   if (!SDL_getenv("SDL_DISKAUDIOFILE")) SDL_setenv("SDL_DISKAUDIOFILE", "/dev/null", 0);
   bool ok = false;
-  if (!options.Driver.empty()) {
-    ok = TryDriver(options.Driver.c_str());
+  if (!options.driver.empty()) {
+    ok = tryDriver(options.driver.c_str());
   } else {
-    ok = TryDriver(nullptr) || TryDriver("dummy") || TryDriver("disk");
+    ok = tryDriver(nullptr) || tryDriver("dummy") || tryDriver("disk");
   }
   if (!ok) throw ESoundError(std::string("No sound output could be opened: ") + SDL_GetError());
-  FMixerOpen = true;
+  m_mixerOpen = true;
   Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
-  if (!FOptions.SoundFont) {
-    FOptions.SoundFont = FindSoundFont(SDL_getenv("SDL_SOUNDFONTS"));
+  if (!m_options.soundFont) {
+    m_options.soundFont = findSoundFont(SDL_getenv("SDL_SOUNDFONTS"));
     static bool told = false;
-    if (FOptions.SoundFont->empty() && !std::exchange(told, true))
+    if (m_options.soundFont->empty() && !std::exchange(told, true))
       std::fprintf(stderr, "jigsaw: no General MIDI soundfont found (SDL_SOUNDFONTS, %s and the others of "
                            "/usr/share/sounds/sf2/); MIDI music plays as silence.\n",
-                   SystemSoundFonts().front().c_str());
+                   systemSoundFonts().front().c_str());
   }
-  if (!FOptions.SoundFont->empty()) Mix_SetSoundFonts(FOptions.SoundFont->c_str());
+  if (!m_options.soundFont->empty()) Mix_SetSoundFonts(m_options.soundFont->c_str());
   Mix_AllocateChannels(kInitialChannels);
-  FChannelOwner.assign(kInitialChannels, 0);
-  FDeviceId = FindMixerDevice();
+  m_channelOwner.assign(kInitialChannels, 0);
+  m_deviceId = findMixerDevice();
   {
-    TAudioLock lock(FDeviceId);
-    gMusicPost = &FOptions.Post;
-    Mix_HookMusicFinished(MusicFinished);
+    TAudioLock lock(m_deviceId);
+    gMusicPost = &m_options.post;
+    Mix_HookMusicFinished(musicFinished);
   }
-  if (options.Meter) {
-    gMeter = new TMeterState{options.Post};
-    Mix_SetPostMix(PostMix, gMeter);
+  if (options.meter) {
+    gMeter = new TMeterState{options.post};
+    Mix_SetPostMix(postMix, gMeter);
   }
 }
 
 TMixerSession::~TMixerSession() {
-  if (!FMixerOpen) return;
+  if (!m_mixerOpen) return;
   {
-    TAudioLock lock(FDeviceId);
+    TAudioLock lock(m_deviceId);
     Mix_HookMusicFinished(nullptr);
     gMusicPost = nullptr;
     Mix_SetPostMix(nullptr, nullptr);
@@ -239,10 +239,10 @@ TMixerSession::~TMixerSession() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int TMixerSession::PlayChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial) {
-  TAudioLock lock(FDeviceId);
+int TMixerSession::playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial) {
+  TAudioLock lock(m_deviceId);
   int channel = -1;
-  for (size_t i = 0; i < FChannelOwner.size(); ++i) {
+  for (size_t i = 0; i < m_channelOwner.size(); ++i) {
     // A paused channel counts as playing, so it stays with its clip.
     if (!Mix_Playing(static_cast<int>(i))) {
       channel = static_cast<int>(i);
@@ -250,19 +250,19 @@ int TMixerSession::PlayChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint3
     }
   }
   if (channel < 0) {
-    const int have = static_cast<int>(FChannelOwner.size());
+    const int have = static_cast<int>(m_channelOwner.size());
     if (have >= kMaxChannels) return -1;
     Mix_AllocateChannels(have * 2);
-    FChannelOwner.resize(static_cast<size_t>(have) * 2, 0);
+    m_channelOwner.resize(static_cast<size_t>(have) * 2, 0);
     channel = have;
   }
-  if (uint32_t previous = FChannelOwner[channel]; previous != 0 && previous != clipId) {
+  if (uint32_t previous = m_channelOwner[channel]; previous != 0 && previous != clipId) {
     // Its play has ended by itself; its end notice is still on the way.
-    if (TSdlClip* clip = TSdlClip::Find(previous)) clip->ChannelLost();
+    if (TSdlClip* clip = TSdlClip::find(previous)) clip->channelLost();
   }
-  FChannelOwner[channel] = 0;
-  auto* token = new TPlayToken{FOptions.Post, clipId, serial, 0, SDL_GetTicks()};
-  if (!Mix_RegisterEffect(channel, ChannelEffect, ChannelEffectDone, token)) {
+  m_channelOwner[channel] = 0;
+  auto* token = new TPlayToken{m_options.post, clipId, serial, 0, SDL_GetTicks()};
+  if (!Mix_RegisterEffect(channel, channelEffect, channelEffectDone, token)) {
     delete token;
     return -1;
   }
@@ -270,21 +270,21 @@ int TMixerSession::PlayChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint3
     Mix_UnregisterAllEffects(channel);  // frees the token; its end notice reports the failed play
     return -1;
   }
-  FChannelOwner[channel] = clipId;
+  m_channelOwner[channel] = clipId;
   return channel;
 }
 
-void TMixerSession::HaltChannel(int channel, uint32_t clipId) {
-  TAudioLock lock(FDeviceId);
-  if (channel < 0 || static_cast<size_t>(channel) >= FChannelOwner.size() || FChannelOwner[channel] != clipId)
+void TMixerSession::haltChannel(int channel, uint32_t clipId) {
+  TAudioLock lock(m_deviceId);
+  if (channel < 0 || static_cast<size_t>(channel) >= m_channelOwner.size() || m_channelOwner[channel] != clipId)
     return;
   Mix_HaltChannel(channel);
-  FChannelOwner[channel] = 0;
+  m_channelOwner[channel] = 0;
 }
 
-void TMixerSession::PauseChannel(int channel, uint32_t clipId, bool pause) {
-  TAudioLock lock(FDeviceId);
-  if (channel < 0 || static_cast<size_t>(channel) >= FChannelOwner.size() || FChannelOwner[channel] != clipId)
+void TMixerSession::pauseChannel(int channel, uint32_t clipId, bool pause) {
+  TAudioLock lock(m_deviceId);
+  if (channel < 0 || static_cast<size_t>(channel) >= m_channelOwner.size() || m_channelOwner[channel] != clipId)
     return;
   if (pause)
     Mix_Pause(channel);
@@ -292,59 +292,59 @@ void TMixerSession::PauseChannel(int channel, uint32_t clipId, bool pause) {
     Mix_Resume(channel);
 }
 
-void TMixerSession::ChannelEnded(int channel, uint32_t clipId) {
-  if (channel >= 0 && static_cast<size_t>(channel) < FChannelOwner.size() && FChannelOwner[channel] == clipId)
-    FChannelOwner[channel] = 0;
+void TMixerSession::channelEnded(int channel, uint32_t clipId) {
+  if (channel >= 0 && static_cast<size_t>(channel) < m_channelOwner.size() && m_channelOwner[channel] == clipId)
+    m_channelOwner[channel] = 0;
 }
 
-void TMixerSession::ReleaseMusicLocked(uint32_t requester) {
-  if (FMusicOwner.ClipId == 0) return;
-  const TPlay previous = FMusicOwner;
-  FMusicOwner = {};
+void TMixerSession::releaseMusicLocked(uint32_t requester) {
+  if (m_musicOwner.clipId == 0) return;
+  const TPlay previous = m_musicOwner;
+  m_musicOwner = {};
   if (Mix_PlayingMusic()) {
     // Cut off: with the hook away, halting posts no end notice.
     Mix_HookMusicFinished(nullptr);
     Mix_HaltMusic();
-    Mix_HookMusicFinished(MusicFinished);
-    if (previous.ClipId != requester)
-      if (TSdlClip* clip = TSdlClip::Find(previous.ClipId)) clip->MusicLost();
+    Mix_HookMusicFinished(musicFinished);
+    if (previous.clipId != requester)
+      if (TSdlClip* clip = TSdlClip::find(previous.clipId)) clip->musicLost();
   } else {
-    FMusicEnds.push_back(previous);
+    m_musicEnds.push_back(previous);
   }
 }
 
-bool TMixerSession::PlayMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial) {
-  TAudioLock lock(FDeviceId);
-  ReleaseMusicLocked(clipId);
+bool TMixerSession::playMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial) {
+  TAudioLock lock(m_deviceId);
+  releaseMusicLocked(clipId);
   if (Mix_PlayMusic(music, loops) != 0) return false;
-  FMusicOwner = {clipId, serial};
+  m_musicOwner = {clipId, serial};
   return true;
 }
 
-void TMixerSession::HaltMusic(uint32_t clipId) {
-  TAudioLock lock(FDeviceId);
-  if (FMusicOwner.ClipId == clipId) ReleaseMusicLocked(clipId);
+void TMixerSession::haltMusic(uint32_t clipId) {
+  TAudioLock lock(m_deviceId);
+  if (m_musicOwner.clipId == clipId) releaseMusicLocked(clipId);
 }
 
-void TMixerSession::PauseMusic(uint32_t clipId, bool pause) {
-  TAudioLock lock(FDeviceId);
-  if (FMusicOwner.ClipId != clipId) return;
+void TMixerSession::pauseMusic(uint32_t clipId, bool pause) {
+  TAudioLock lock(m_deviceId);
+  if (m_musicOwner.clipId != clipId) return;
   if (pause)
     Mix_PauseMusic();
   else
     Mix_ResumeMusic();
 }
 
-void TMixerSession::DeliverMusicEnd() {
+void TMixerSession::deliverMusicEnd() {
   TPlay ended;
-  if (!FMusicEnds.empty()) {
-    ended = FMusicEnds.front();
-    FMusicEnds.pop_front();
-  } else if (FMusicOwner.ClipId != 0) {
-    ended = FMusicOwner;
-    FMusicOwner = {};
+  if (!m_musicEnds.empty()) {
+    ended = m_musicEnds.front();
+    m_musicEnds.pop_front();
+  } else if (m_musicOwner.clipId != 0) {
+    ended = m_musicOwner;
+    m_musicOwner = {};
   } else {
     return;
   }
-  if (TSdlClip* clip = TSdlClip::Find(ended.ClipId)) clip->MusicEnded(ended.Serial);
+  if (TSdlClip* clip = TSdlClip::find(ended.clipId)) clip->musicEnded(ended.serial);
 }

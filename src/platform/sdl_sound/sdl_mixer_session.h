@@ -24,87 +24,87 @@ class TSdlClip : public ISoundClip {
  public:
   TSdlClip();
   ~TSdlClip() override;
-  uint32_t Id() const { return FId; }
+  uint32_t id() const { return m_id; }
   // A channel play's progress: bytes consumed since the last report; ended when it is over.
-  virtual void ChannelProgress(uint32_t /*serial*/, int64_t /*bytes*/, bool /*ended*/) {}
+  virtual void channelProgress(uint32_t /*serial*/, int64_t /*bytes*/, bool /*ended*/) {}
   // The channel it played on has been given to another clip after its play ended.
-  virtual void ChannelLost() {}
+  virtual void channelLost() {}
   // The music stream it played on has reached its end / has been taken by another clip.
-  virtual void MusicEnded(uint32_t /*serial*/) {}
-  virtual void MusicLost() {}
+  virtual void musicEnded(uint32_t /*serial*/) {}
+  virtual void musicLost() {}
 
-  static TSdlClip* Find(uint32_t id);
+  static TSdlClip* find(uint32_t id);
 
  private:
-  uint32_t FId;
+  uint32_t m_id;
 };
 
 // Holds the audio device's lock: the audio thread cannot mix while it is held, so a look at a
 // channel and what is done about it happen as one step.
 class TAudioLock {
  public:
-  explicit TAudioLock(SDL_AudioDeviceID id) : FId(id) {
-    if (FId) SDL_LockAudioDevice(FId);
+  explicit TAudioLock(SDL_AudioDeviceID id) : m_id(id) {
+    if (m_id) SDL_LockAudioDevice(m_id);
   }
   ~TAudioLock() {
-    if (FId) SDL_UnlockAudioDevice(FId);
+    if (m_id) SDL_UnlockAudioDevice(m_id);
   }
   TAudioLock(const TAudioLock&) = delete;
   TAudioLock& operator=(const TAudioLock&) = delete;
 
  private:
-  SDL_AudioDeviceID FId;
+  SDL_AudioDeviceID m_id;
 };
 
 class TMixerSession {
  public:
   // The open mixer, opened now with these options when none is. Throws ESoundError.
-  static std::shared_ptr<TMixerSession> Acquire(const TSdlSoundOptions& options);
-  static std::shared_ptr<TMixerSession> Current();
+  static std::shared_ptr<TMixerSession> acquire(const TSdlSoundOptions& options);
+  static std::shared_ptr<TMixerSession> current();
   ~TMixerSession();
   TMixerSession(const TMixerSession&) = delete;
   TMixerSession& operator=(const TMixerSession&) = delete;
 
-  const std::string& Driver() const { return FDriver; }
-  const TSdlSoundOptions& Options() const { return FOptions; }
-  SDL_AudioDeviceID DeviceId() const { return FDeviceId; }
+  const std::string& driver() const { return m_driver; }
+  const TSdlSoundOptions& options() const { return m_options; }
+  SDL_AudioDeviceID deviceId() const { return m_deviceId; }
 
   // Starts the chunk on a free channel for that clip's play; -1 when none could be had.
-  int PlayChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial);
+  int playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial);
   // Halts the channel if that clip still holds it; no end notice follows.
-  void HaltChannel(int channel, uint32_t clipId);
-  void PauseChannel(int channel, uint32_t clipId, bool pause);
+  void haltChannel(int channel, uint32_t clipId);
+  void pauseChannel(int channel, uint32_t clipId, bool pause);
   // The clip's play on the channel has ended by itself.
-  void ChannelEnded(int channel, uint32_t clipId);
+  void channelEnded(int channel, uint32_t clipId);
 
   // Plays the music for that clip, taking the music stream from whoever held it.
-  bool PlayMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial);
-  void HaltMusic(uint32_t clipId);
-  void PauseMusic(uint32_t clipId, bool pause);
-  bool HoldsMusic(uint32_t clipId) const { return FMusicOwner.ClipId == clipId; }
+  bool playMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial);
+  void haltMusic(uint32_t clipId);
+  void pauseMusic(uint32_t clipId, bool pause);
+  bool holdsMusic(uint32_t clipId) const { return m_musicOwner.clipId == clipId; }
   // The task the music-finished hook posts.
-  void DeliverMusicEnd();
+  void deliverMusicEnd();
 
  private:
   TMixerSession() = default;
-  void Open(const TSdlSoundOptions& options);
-  bool TryDriver(const char* driver);
-  void ReleaseMusicLocked(uint32_t requester);
+  void open(const TSdlSoundOptions& options);
+  bool tryDriver(const char* driver);
+  void releaseMusicLocked(uint32_t requester);
 
   struct TPlay {
-    uint32_t ClipId = 0;
-    uint32_t Serial = 0;
+    uint32_t clipId = 0;
+    uint32_t serial = 0;
   };
-  TSdlSoundOptions FOptions;
-  std::string FDriver;
-  SDL_AudioDeviceID FDeviceId = 0;
-  bool FMixerOpen = false;
-  std::vector<uint32_t> FChannelOwner;  // clip id per channel, 0 for none
-  TPlay FMusicOwner;
+  TSdlSoundOptions m_options;
+  std::string m_driver;
+  SDL_AudioDeviceID m_deviceId = 0;
+  bool m_mixerOpen = false;
+  std::vector<uint32_t> m_channelOwner;  // clip id per channel, 0 for none
+  TPlay m_musicOwner;
   // Plays whose music ended by itself while the notice is still on its way, oldest first: the
   // notices arrive in this order, and none of them belongs to the owner that came after.
-  std::deque<TPlay> FMusicEnds;
+  std::deque<TPlay> m_musicEnds;
 };
 
 // The GUI side of the meter.
-TSoundMeter& MeterTotals();
+TSoundMeter& meterTotals();

@@ -15,24 +15,24 @@
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 struct TSdlSoundOptions {
-  TGuiPost Post;  // required: the device's threads reach the GUI thread only through it
+  TGuiPost post;  // required: the device's threads reach the GUI thread only through it
   // Empty: SDL's choice (its SDL_AUDIODRIVER variable included), then the silent "dummy" driver,
   // then "disk" into /dev/null, so a machine without a sound card plays on in silence. Named: that
   // driver only.
-  std::string Driver;
+  std::string driver;
   // The General MIDI soundfont; unset: found as the desktop finds it (FindSoundFont), saying once
   // on stderr when there is none. A MIDI clip plays silent for its length when there is no
   // soundfont, the named file does not exist or no synthesiser takes the clip.
-  std::optional<std::string> SoundFont = std::nullopt;
+  std::optional<std::string> soundFont = std::nullopt;
   // Measures the mixed output on the audio thread (see Meter); off in the game.
-  bool Meter = false;
+  bool meter = false;
 };
 
 // What the mixer produced since the last ResetMeter: frames mixed while a clip was sounding, and
 // the largest sample among them (0 … 1).
 struct TSoundMeter {
-  int64_t Frames = 0;
-  double Peak = 0;
+  int64_t frames = 0;
+  double peak = 0;
 };
 
 class TMixerSession;
@@ -44,20 +44,20 @@ class TSdlSoundDevice : public ISoundDevice {
   TSdlSoundDevice(const TSdlSoundDevice&) = delete;
   TSdlSoundDevice& operator=(const TSdlSoundDevice&) = delete;
 
-  void Initialize() override;
-  bool Initialized() const override { return FSession != nullptr; }
-  std::unique_ptr<ISoundClip> OpenClip(const uint8_t* data, size_t size, TClipFormat format) override;
+  void initialize() override;
+  bool initialized() const override { return m_session != nullptr; }
+  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override;
 
   // The SDL audio driver in use; empty before Initialize.
-  std::string DriverName() const;
+  std::string driverName() const;
   // As delivered to the GUI thread so far; the last few milliseconds may still be on their way.
-  TSoundMeter Meter() const;
-  void ResetMeter();
+  TSoundMeter meter() const;
+  void resetMeter();
 
  private:
-  TSdlSoundOptions FOptions;
-  std::shared_ptr<TMixerSession> FSession;
+  TSdlSoundOptions m_options;
+  std::shared_ptr<TMixerSession> m_session;
 };
 
 // The clip format a file's bytes announce; throws ESoundError when they announce none we play.
-TClipFormat SniffClipFormat(const uint8_t* data, size_t size);
+TClipFormat sniffClipFormat(const uint8_t* data, size_t size);

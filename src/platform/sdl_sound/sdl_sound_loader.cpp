@@ -4,14 +4,14 @@
 #include "platform/sdl_sound/sdl_sound_module.h"
 #include "platform/core/loadable_modules.h"
 
-std::unique_ptr<ISoundDevice> CreateSdlSoundDeviceFromModule(TSdlSoundOptions Options) {
+std::unique_ptr<ISoundDevice> createSdlSoundDeviceFromModule(TSdlSoundOptions options) {
   std::string error;
   auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
-      LoadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error));
+      loadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error));
   if (!create) {
     // Once: the players never ask a device that failed again.
     std::fprintf(stderr, "jigsaw: no sound: %s\n", error.c_str());
     throw ESoundError(error);
   }
-  return std::unique_ptr<ISoundDevice>(create(&Options));
+  return std::unique_ptr<ISoundDevice>(create(&options));
 }

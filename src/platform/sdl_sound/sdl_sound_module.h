@@ -11,7 +11,7 @@
 
 // The device from the module; throws ESoundError, naming the module and why, when it cannot be
 // loaded (the game then plays on in silence).
-std::unique_ptr<ISoundDevice> CreateSdlSoundDeviceFromModule(TSdlSoundOptions Options);
+std::unique_ptr<ISoundDevice> createSdlSoundDeviceFromModule(TSdlSoundOptions options);
 
 // The module's entry: a new device the caller owns.
-extern "C" ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* Options);
+extern "C" ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* options);

@@ -4,34 +4,34 @@
 #include <sys/stat.h>
 
 namespace {
-bool RegularFile(const std::string& path) {
+bool regularFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 }  // namespace
 
-const std::vector<std::string>& SystemSoundFonts() {
-  static const std::vector<std::string> fonts = {
+const std::vector<std::string>& systemSoundFonts() {
+  static const std::vector<std::string> kFonts = {
       "/usr/share/sounds/sf2/default-GM.sf2",
       "/usr/share/sounds/sf2/TimGM6mb.sf2",
       "/usr/share/sounds/sf2/FluidR3_GM.sf2",
   };
-  return fonts;
+  return kFonts;
 }
 
-std::string FindSoundFont(const char* EnvironmentValue, const std::vector<std::string>& Candidates) {
-  if (EnvironmentValue) {
-    const std::string list = EnvironmentValue;
+std::string findSoundFont(const char* environmentValue, const std::vector<std::string>& candidates) {
+  if (environmentValue) {
+    const std::string list = environmentValue;
     size_t start = 0;
     while (start <= list.size()) {
       const size_t end = list.find_first_of(":;", start);
       const std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-      if (RegularFile(name)) return name;
+      if (regularFile(name)) return name;
       if (end == std::string::npos) break;
       start = end + 1;
     }
   }
-  for (const std::string& f : Candidates)
-    if (RegularFile(f)) return f;
+  for (const std::string& f : candidates)
+    if (regularFile(f)) return f;
   return {};
 }

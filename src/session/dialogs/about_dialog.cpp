@@ -2,50 +2,50 @@
 #include "session/dialogs/about_dialog.h"
 
 TfrmAbout::TfrmAbout() {
-  SetCaption("About");
-  ClientWidth = 300;
-  ClientHeight = 236;
-  ProductName = "Tovimar Jigsaw";
-  Tagline = "Pictures to piece together";
-  NoticeLines = {"Copyright (c) Tovimar.", "All rights reserved."};
-  SystemsLabel = "This program runs on:";
-  SystemsText = "Windows 95, 98, ME, 2000, NT, XP";
-  Buttons = {{"OK", mrOK, ""}};
+  setCaption("About");
+  clientWidth = 300;
+  clientHeight = 236;
+  productName = "Tovimar Jigsaw";
+  tagline = "Pictures to piece together";
+  noticeLines = {"Copyright (c) Tovimar.", "All rights reserved."};
+  systemsLabel = "This program runs on:";
+  systemsText = "Windows 95, 98, ME, 2000, NT, XP";
+  buttons = {{"OK", mrOK, ""}};
 }
 
-void TfrmAbout::SetupStandard() {
-  ShowTexts = true;
-  ShowFrame = true;
-  ShowButtonPanel = true;
-  ShowPicture = false;
-  Borderless = false;
-  DialogBorder = true;
+void TfrmAbout::setupStandard() {
+  showTexts = true;
+  showFrame = true;
+  showButtonPanel = true;
+  showPicture = false;
+  borderless = false;
+  dialogBorder = true;
 }
 
-void TfrmAbout::SetupPicture(const TBitmap32& picture) {
-  ShowTexts = false;
-  ShowFrame = false;
-  ShowButtonPanel = false;
-  ShowPicture = true;
-  Borderless = true;
-  Picture = picture;
-  PictureWidth = picture.Width();
-  PictureHeight = picture.Height();
-  ClientWidth = picture.Width();
-  ClientHeight = picture.Height();
+void TfrmAbout::setupPicture(const TBitmap32& shownPicture) {
+  showTexts = false;
+  showFrame = false;
+  showButtonPanel = false;
+  showPicture = true;
+  borderless = true;
+  picture = shownPicture;
+  pictureWidth = shownPicture.width();
+  pictureHeight = shownPicture.height();
+  clientWidth = shownPicture.width();
+  clientHeight = shownPicture.height();
 }
 
-void TfrmAbout::SetupSplash(const TBitmap32& picture) {
-  Tag = 1;
-  SetupPicture(picture);
+void TfrmAbout::setupSplash(const TBitmap32& shownPicture) {
+  tag = 1;
+  setupPicture(shownPicture);
 }
 
-void TfrmAbout::PictureClick() {
-  if (Tag == 0) SetModalResult(mrOK);
+void TfrmAbout::pictureClick() {
+  if (tag == 0) setModalResult(mrOK);
 }
 
-bool TfrmAbout::KeyDown(uint16_t key, TShiftState) {
+bool TfrmAbout::keyDown(uint16_t key, TShiftState) {
   if (key != vkEscape) return false;
-  if (Tag == 0) SetModalResult(mrCancel);
+  if (tag == 0) setModalResult(mrCancel);
   return true;
 }

@@ -10,12 +10,12 @@ class TfrmAbout : public TAboutWindow {
   TfrmAbout();
 
   // Texts and button shown, picture hidden, dialog border.
-  void SetupStandard();
+  void setupStandard();
   // Only the picture, borderless, sized to it; a click on it closes the window.
-  void SetupPicture(const TBitmap32& picture);
+  void setupPicture(const TBitmap32& picture);
   // The picture form with Tag 1.
-  void SetupSplash(const TBitmap32& picture);
+  void setupSplash(const TBitmap32& picture);
 
-  void PictureClick() override;
-  bool KeyDown(uint16_t key, TShiftState shift) override;
+  void pictureClick() override;
+  bool keyDown(uint16_t key, TShiftState shift) override;
 };

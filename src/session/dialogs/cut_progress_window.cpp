@@ -2,15 +2,15 @@
 #include "session/dialogs/cut_progress_window.h"
 
 TfrmProgressInfo::TfrmProgressInfo() {
-  SetCaption("Creating Pieces Data...");
-  ClientWidth = 406;
-  ClientHeight = 56;
-  LabelText = "Building ...";
+  setCaption("Creating Pieces Data...");
+  clientWidth = 406;
+  clientHeight = 56;
+  labelText = "Building ...";
 }
 
-void TfrmProgressInfo::Progress(int32_t Current, int32_t Total) {
-  Min = 0;
-  Max = Total;
-  Position = Current;
-  Changed();
+void TfrmProgressInfo::progress(int32_t current, int32_t total) {
+  min = 0;
+  max = total;
+  position = current;
+  changed();
 }

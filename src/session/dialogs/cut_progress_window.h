@@ -10,5 +10,5 @@ class TfrmProgressInfo : public TProgressWindow {
  public:
   TfrmProgressInfo();
   // Bar from 0 to Total at Current.
-  void Progress(int32_t Current, int32_t Total);
+  void progress(int32_t current, int32_t total);
 };

@@ -7,29 +7,29 @@ const TDifficultyRow kDifficultyRows[kDifficultyRowCount] = {
 };
 
 TfrmDifficulty::TfrmDifficulty() {
-  SetCaption("Change Difficulty");
-  ClientWidth = 195;
-  ClientHeight = 87;
-  LabelText = "Change Your Pieces :";
-  for (const TDifficultyRow& row : kDifficultyRows) Items.emplace_back(row.Text);
-  Buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
-  ItemIndex = 0;
+  setCaption("Change Difficulty");
+  clientWidth = 195;
+  clientHeight = 87;
+  labelText = "Change Your Pieces :";
+  for (const TDifficultyRow& row : kDifficultyRows) items.emplace_back(row.text);
+  buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
+  itemIndex = 0;
 }
 
-void TfrmDifficulty::SelectRow(int32_t row) {
+void TfrmDifficulty::selectRow(int32_t row) {
   if (row < 0 || row >= kDifficultyRowCount) return;
-  ItemIndex = row;
-  FNumPiecesMin = kDifficultyRows[row].NumPiecesMin;
-  FNumPiecesMax = kDifficultyRows[row].NumPiecesMax;
+  itemIndex = row;
+  m_numPiecesMin = kDifficultyRows[row].numPiecesMin;
+  m_numPiecesMax = kDifficultyRows[row].numPiecesMax;
 }
 
-void TfrmDifficulty::DoShow() {
-  if (FNumPiecesMin == 0 && FNumPiecesMax == 24)
-    ItemIndex = 0;
-  else if (FNumPiecesMin == 25 && FNumPiecesMax == 50)
-    ItemIndex = 1;
-  else if (FNumPiecesMin == 51 && FNumPiecesMax == 100)
-    ItemIndex = 2;
-  else if (FNumPiecesMin > 100)
-    ItemIndex = 3;
+void TfrmDifficulty::doShow() {
+  if (m_numPiecesMin == 0 && m_numPiecesMax == 24)
+    itemIndex = 0;
+  else if (m_numPiecesMin == 25 && m_numPiecesMax == 50)
+    itemIndex = 1;
+  else if (m_numPiecesMin == 51 && m_numPiecesMax == 100)
+    itemIndex = 2;
+  else if (m_numPiecesMin > 100)
+    itemIndex = 3;
 }

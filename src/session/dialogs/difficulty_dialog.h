@@ -7,9 +7,9 @@
 
 // One row of the difficulty list: its text and the piece-count range it stands for.
 struct TDifficultyRow {
-  const char* Text;
-  int32_t NumPiecesMin;
-  int32_t NumPiecesMax;
+  const char* text;
+  int32_t numPiecesMin;
+  int32_t numPiecesMax;
 };
 constexpr int32_t kDifficultyRowCount = 6;
 extern const TDifficultyRow kDifficultyRows[kDifficultyRowCount];
@@ -19,17 +19,17 @@ class TfrmDifficulty : public TDifficultyDialog {
  public:
   TfrmDifficulty();
 
-  int32_t NumPiecesMin() const { return FNumPiecesMin; }
-  void SetNumPiecesMin(int32_t v) { FNumPiecesMin = v; }
-  int32_t NumPiecesMax() const { return FNumPiecesMax; }
-  void SetNumPiecesMax(int32_t v) { FNumPiecesMax = v; }
+  int32_t numPiecesMin() const { return m_numPiecesMin; }
+  void setNumPiecesMin(int32_t v) { m_numPiecesMin = v; }
+  int32_t numPiecesMax() const { return m_numPiecesMax; }
+  void setNumPiecesMax(int32_t v) { m_numPiecesMax = v; }
 
-  void SelectRow(int32_t row) override;
+  void selectRow(int32_t row) override;
   // Selects the row of the range it was given; the range itself stays, so OK without a change
   // returns it unchanged.
-  void DoShow() override;
+  void doShow() override;
 
  private:
-  int32_t FNumPiecesMin = 0;
-  int32_t FNumPiecesMax = 24;
+  int32_t m_numPiecesMin = 0;
+  int32_t m_numPiecesMax = 24;
 };

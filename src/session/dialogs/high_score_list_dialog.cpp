@@ -5,12 +5,12 @@
 #include "scores/high_score_table.h"
 
 TfmHighScore::TfmHighScore() {
-  SetCaption("High Score");
-  Columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
-  Buttons = {{"OK", mrOK, ""}};
+  setCaption("High Score");
+  columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
+  buttons = {{"OK", mrOK, ""}};
 }
 
-void TfmHighScore::Fill(const THighScore& Scores, int Level) {
-  Rows.clear();
-  for (const THighScoreRow& row : HighScoreRows(Scores, Level)) Rows.push_back({row.No, row.Name, row.Time});
+void TfmHighScore::fill(const THighScore& scores, int level) {
+  rows.clear();
+  for (const THighScoreRow& row : highScoreRows(scores, level)) rows.push_back({row.no, row.name, row.time});
 }

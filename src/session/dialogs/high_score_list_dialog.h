@@ -10,5 +10,5 @@ class TfmHighScore : public THighScoreListDialog {
  public:
   TfmHighScore();
   // The ten best of the level; a level outside 0..3 gives an empty list.
-  void Fill(const THighScore& Scores, int Level);
+  void fill(const THighScore& scores, int level);
 };

@@ -4,20 +4,20 @@
 #include "platform/core/text_encoding.h"
 
 TfmBestTopTen::TfmBestTopTen() {
-  SetCaption("Best Top Ten");
-  LabelText = "Enter Your Name :";
-  MaxLength = 30;
-  Buttons = {{"OK", mrOK, ""}};
+  setCaption("Best Top Ten");
+  labelText = "Enter Your Name :";
+  maxLength = 30;
+  buttons = {{"OK", mrOK, ""}};
 }
 
 std::string TfmBestTopTen::edName() const {
   // The edit field holds at most MaxLength characters; a toolkit that let more through is cut
   // back here, by characters for UTF-8 text and by bytes otherwise.
-  if (!IsValidUtf8(Name)) return Name.substr(0, size_t(MaxLength));
+  if (!isValidUtf8(name)) return name.substr(0, size_t(maxLength));
   size_t pos = 0;
-  for (int32_t chars = 0; pos < Name.size() && chars < MaxLength; ++chars) {
+  for (int32_t chars = 0; pos < name.size() && chars < maxLength; ++chars) {
     ++pos;
-    while (pos < Name.size() && (uint8_t(Name[pos]) & 0xC0) == 0x80) ++pos;
+    while (pos < name.size() && (uint8_t(name[pos]) & 0xC0) == 0x80) ++pos;
   }
-  return Name.substr(0, pos);
+  return name.substr(0, pos);
 }

@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/new_exe_questions.h"
 
-TFileDialogOptions TfmCreate::PictureDialogOptions() {
+TFileDialogOptions TfmCreate::pictureDialogOptions() {
   TFileDialogOptions options;
-  options.Title = "Open Image";
-  options.Filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+  options.title = "Open Image";
+  options.filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
   return options;
 }
 
-TFileDialogOptions TfmCreate::TargetDialogOptions() {
+TFileDialogOptions TfmCreate::targetDialogOptions() {
   TFileDialogOptions options;
-  options.Title = "Save Executable Output As";
-  options.Filter = "Windows Executable (*.exe)|*.exe";
+  options.title = "Save Executable Output As";
+  options.filter = "Windows Executable (*.exe)|*.exe";
   // No default extension: a name typed without one is kept, as executables here have none.
-  options.OverwritePrompt = true;
+  options.overwritePrompt = true;
   return options;
 }
 
-std::string TfmCreate::CreatedMessage(const std::string& TargetFile) {
-  return TargetFile + " is created successfuly.";
+std::string TfmCreate::createdMessage(const std::string& targetFile) {
+  return targetFile + " is created successfuly.";
 }
 
-bool TfmCreate::Execute(IWindowSystem& WS) {
-  FPictureFile = WS.OpenFileDialog(PictureDialogOptions()).FileName;
-  FTargetFile.clear();
-  if (FPictureFile.empty()) return false;
-  FTargetFile = WS.SaveFileDialog(TargetDialogOptions()).FileName;
-  return !FTargetFile.empty();
+bool TfmCreate::execute(IWindowSystem& ws) {
+  m_pictureFile = ws.openFileDialog(pictureDialogOptions()).fileName;
+  m_targetFile.clear();
+  if (m_pictureFile.empty()) return false;
+  m_targetFile = ws.saveFileDialog(targetDialogOptions()).fileName;
+  return !m_targetFile.empty();
 }

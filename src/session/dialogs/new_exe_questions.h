@@ -9,17 +9,17 @@
 // executable goes. Both are the window system's file dialogs.
 class TfmCreate {
  public:
-  static TFileDialogOptions PictureDialogOptions();
-  static TFileDialogOptions TargetDialogOptions();
+  static TFileDialogOptions pictureDialogOptions();
+  static TFileDialogOptions targetDialogOptions();
   // What the player is told once the executable is written.
-  static std::string CreatedMessage(const std::string& TargetFile);
+  static std::string createdMessage(const std::string& targetFile);
 
   // Asks for the picture, then for the target; false as soon as one is cancelled.
-  bool Execute(IWindowSystem& WS);
-  const std::string& PictureFile() const { return FPictureFile; }
-  const std::string& TargetFile() const { return FTargetFile; }
+  bool execute(IWindowSystem& ws);
+  const std::string& pictureFile() const { return m_pictureFile; }
+  const std::string& targetFile() const { return m_targetFile; }
 
  private:
-  std::string FPictureFile;
-  std::string FTargetFile;
+  std::string m_pictureFile;
+  std::string m_targetFile;
 };

@@ -2,11 +2,11 @@
 #include "session/dialogs/next_picture_dialog.h"
 
 TfrmNextBitmap::TfrmNextBitmap() : TQuestionDialog(TDialogKind::dkNextBitmap) {
-  SetCaption("Next Bitmap");
-  ClientWidth = 414;
-  ClientHeight = 148;
-  Text = "Continue With Next Bitmap ?";
-  TextFontSize = 20;
-  TextBold = true;
-  Buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
+  setCaption("Next Bitmap");
+  clientWidth = 414;
+  clientHeight = 148;
+  text = "Continue With Next Bitmap ?";
+  textFontSize = 20;
+  textBold = true;
+  buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
 }

@@ -4,55 +4,55 @@
 #include "package/puzzle_project.h"
 
 TfrmChooseBitmap::TfrmChooseBitmap() {
-  SetCaption("Choose Image to Play");
-  ClientWidth = 427;
-  ClientHeight = 286;
-  ListLabel = "Bitmap List :";
-  PreviewLabel = "Preview :";
-  Buttons = {{"Play", mrNone, ""}};
+  setCaption("Choose Image to Play");
+  clientWidth = 427;
+  clientHeight = 286;
+  listLabel = "Bitmap List :";
+  previewLabel = "Preview :";
+  buttons = {{"Play", mrNone, ""}};
 }
 
-void TfrmChooseBitmap::DoShow() {
-  Items.clear();
-  FRowPictures.clear();
-  Preview = TBitmap32();
-  ItemIndex = -1;
-  if (!FProject) return;
-  for (size_t i = 0; i < FProject->FPictures.size(); ++i) {
-    const TBMPData& picture = *FProject->FPictures[i];
-    if (!IsPuzzlePictureID(picture.ID)) continue;
-    Items.push_back(picture.Name);
-    FRowPictures.push_back(int32_t(i));
+void TfrmChooseBitmap::doShow() {
+  items.clear();
+  m_rowPictures.clear();
+  preview = TBitmap32();
+  itemIndex = -1;
+  if (!m_project) return;
+  for (size_t i = 0; i < m_project->pictures.size(); ++i) {
+    const TBMPData& picture = *m_project->pictures[i];
+    if (!isPuzzlePictureId(picture.id)) continue;
+    items.push_back(picture.name);
+    m_rowPictures.push_back(int32_t(i));
   }
-  if (!Items.empty()) {
-    ItemIndex = 0;
-    ShowPreview(0);
+  if (!items.empty()) {
+    itemIndex = 0;
+    showPreview(0);
   }
 }
 
-void TfrmChooseBitmap::ShowPreview(int32_t row) {
-  Preview = TBitmap32();
-  if (!FProject || row < 0 || size_t(row) >= FRowPictures.size()) return;
+void TfrmChooseBitmap::showPreview(int32_t row) {
+  preview = TBitmap32();
+  if (!m_project || row < 0 || size_t(row) >= m_rowPictures.size()) return;
   try {
     // The dialog shows it shrunk to its box, so a very large picture need not be decoded whole.
-    Preview = FProject->DecodePictureData(*FProject->FPictures[size_t(FRowPictures[size_t(row)])], {1024, 768});
+    preview = m_project->decodePictureData(*m_project->pictures[size_t(m_rowPictures[size_t(row)])], {1024, 768});
   } catch (const Exception&) {
     // A picture that does not decode shows a blank preview; playing it reports the error.
   }
 }
 
-void TfrmChooseBitmap::RowClick(int32_t) { ShowPreview(ItemIndex); }
+void TfrmChooseBitmap::rowClick(int32_t) { showPreview(itemIndex); }
 
-void TfrmChooseBitmap::TakeSelection() {
-  if (ItemIndex >= 0 && size_t(ItemIndex) < FRowPictures.size())
-    FBitmapIndex = FRowPictures[size_t(ItemIndex)];
-  else if (FRowPictures.empty())
-    FBitmapIndex = -1;
+void TfrmChooseBitmap::takeSelection() {
+  if (itemIndex >= 0 && size_t(itemIndex) < m_rowPictures.size())
+    m_bitmapIndex = m_rowPictures[size_t(itemIndex)];
+  else if (m_rowPictures.empty())
+    m_bitmapIndex = -1;
 }
 
-void TfrmChooseBitmap::ButtonClick(int32_t) {
-  TakeSelection();
-  SetModalResult(mrOK);
+void TfrmChooseBitmap::buttonClick(int32_t) {
+  takeSelection();
+  setModalResult(mrOK);
 }
 
-void TfrmChooseBitmap::DoHide() { TakeSelection(); }
+void TfrmChooseBitmap::doHide() { takeSelection(); }

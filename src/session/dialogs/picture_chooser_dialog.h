@@ -14,24 +14,24 @@ class TfrmChooseBitmap : public TChooseBitmapDialog {
  public:
   TfrmChooseBitmap();
 
-  TJigsawProject2* project() const { return FProject; }
-  void Setproject(TJigsawProject2* p) { FProject = p; }
+  TJigsawProject2* project() const { return m_project; }
+  void setproject(TJigsawProject2* p) { m_project = p; }
   // -1 when the list was empty.
-  int32_t BitmapIndex() const { return FBitmapIndex; }
-  void SetBitmapIndex(int32_t v) { FBitmapIndex = v; }
+  int32_t bitmapIndex() const { return m_bitmapIndex; }
+  void setBitmapIndex(int32_t v) { m_bitmapIndex = v; }
   // The FPictures index of each row.
-  const std::vector<int32_t>& RowPictures() const { return FRowPictures; }
+  const std::vector<int32_t>& rowPictures() const { return m_rowPictures; }
 
-  void DoShow() override;
-  void DoHide() override;
-  void RowClick(int32_t row) override;
-  void ButtonClick(int32_t index) override;
+  void doShow() override;
+  void doHide() override;
+  void rowClick(int32_t row) override;
+  void buttonClick(int32_t index) override;
 
  private:
-  void ShowPreview(int32_t row);
-  void TakeSelection();
+  void showPreview(int32_t row);
+  void takeSelection();
 
-  TJigsawProject2* FProject = nullptr;
-  int32_t FBitmapIndex = 0;
-  std::vector<int32_t> FRowPictures;
+  TJigsawProject2* m_project = nullptr;
+  int32_t m_bitmapIndex = 0;
+  std::vector<int32_t> m_rowPictures;
 };

@@ -2,11 +2,11 @@
 #include "session/dialogs/play_again_dialog.h"
 
 TfrmPlayAgain::TfrmPlayAgain() : TQuestionDialog(TDialogKind::dkPlayAgain) {
-  SetCaption("Play");
-  ClientWidth = 392;
-  ClientHeight = 153;
-  Text = "Play Again ?";
-  TextFontSize = 36;
-  TextBold = false;
-  Buttons = {{"Play Again", mrOK, "btnTrayAgain"}, {"Stop", mrCancel, ""}};
+  setCaption("Play");
+  clientWidth = 392;
+  clientHeight = 153;
+  text = "Play Again ?";
+  textFontSize = 36;
+  textBold = false;
+  buttons = {{"Play Again", mrOK, "btnTrayAgain"}, {"Stop", mrCancel, ""}};
 }

@@ -2,12 +2,12 @@
 #include "session/dialogs/round_end_dialog.h"
 
 TfrmWin::TfrmWin() {
-  SetCaption("You Win!");
-  ClientWidth = 384;
-  ClientHeight = 148;
-  Headline = "You Win";
-  HeadlineFontSize = 36;
-  TimeLabel = "Time To Complete Puzzle :";
-  ClockText = "10:12:11";
-  Buttons = {{"OK", mrOK, ""}};
+  setCaption("You Win!");
+  clientWidth = 384;
+  clientHeight = 148;
+  headline = "You Win";
+  headlineFontSize = 36;
+  timeLabel = "Time To Complete Puzzle :";
+  clockText = "10:12:11";
+  buttons = {{"OK", mrOK, ""}};
 }

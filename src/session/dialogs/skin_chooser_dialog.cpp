@@ -10,54 +10,54 @@ constexpr int32_t kThumbSide = 128;
 }
 
 TfrmSelectSkin::TfrmSelectSkin() {
-  SetCaption("Select Skin");
-  ClientWidth = 327;
-  ClientHeight = 197;
-  CenterOnScreen = false;
-  DialogBorder = false;
-  Buttons = {{"Ok", mrNone, ""}, {"Cancel", mrCancel, ""}};
+  setCaption("Select Skin");
+  clientWidth = 327;
+  clientHeight = 197;
+  centerOnScreen = false;
+  dialogBorder = false;
+  buttons = {{"Ok", mrNone, ""}, {"Cancel", mrCancel, ""}};
 }
 
-void TfrmSelectSkin::DoShow() {
-  Items.clear();
-  Thumbnails.clear();
-  Preview.SetSize(kThumbSide, kThumbSide);
-  Preview.Clear(clWhite32);
-  ItemIndex = -1;
-  if (!Project) return;
-  for (size_t i = 0; i < Project->FSkins.size(); ++i) {
+void TfrmSelectSkin::doShow() {
+  items.clear();
+  thumbnails.clear();
+  preview.setSize(kThumbSide, kThumbSide);
+  preview.clear(clWhite32);
+  itemIndex = -1;
+  if (!project) return;
+  for (size_t i = 0; i < project->skins.size(); ++i) {
     TBitmap32 thumb(kThumbSide, kThumbSide, clWhite32);
-    const TMemoryStream& data = Project->FSkins[i]->Bitmap;
+    const TMemoryStream& data = project->skins[i]->bitmap;
     try {
-      if (!data.Bytes().empty())
-        thumb.StretchFrom(DecodePicture(data.Memory(), data.Bytes().size(), kMaxSkinPixels), kThumbSide,
+      if (!data.bytes().empty())
+        thumb.stretchFrom(decodePicture(data.memory(), data.bytes().size(), kMaxSkinPixels), kThumbSide,
                           kThumbSide);
     } catch (const Exception&) {
       // A skin picture that does not decode gets a blank thumbnail.
     }
-    Thumbnails.push_back(std::move(thumb));
-    Items.push_back("Skin #" + std::to_string(i + 1));
+    thumbnails.push_back(std::move(thumb));
+    items.push_back("Skin #" + std::to_string(i + 1));
   }
-  if (SkinIndex >= 0 && size_t(SkinIndex) < Items.size()) {
-    ItemIndex = SkinIndex;
-    DrawPreview(ItemIndex);
+  if (skinIndex >= 0 && size_t(skinIndex) < items.size()) {
+    itemIndex = skinIndex;
+    drawPreview(itemIndex);
   }
 }
 
-void TfrmSelectSkin::DrawPreview(int32_t row) {
-  Preview.Clear(clWhite32);
-  if (row >= 0 && size_t(row) < Thumbnails.size()) Preview.Draw(0, 0, Thumbnails[size_t(row)]);
+void TfrmSelectSkin::drawPreview(int32_t row) {
+  preview.clear(clWhite32);
+  if (row >= 0 && size_t(row) < thumbnails.size()) preview.draw(0, 0, thumbnails[size_t(row)]);
 }
 
-void TfrmSelectSkin::RowClick(int32_t) {
-  if (ItemIndex >= 0) DrawPreview(ItemIndex);
+void TfrmSelectSkin::rowClick(int32_t) {
+  if (itemIndex >= 0) drawPreview(itemIndex);
 }
 
-void TfrmSelectSkin::ButtonClick(int32_t index) {
+void TfrmSelectSkin::buttonClick(int32_t index) {
   if (index == 0) {
-    SkinIndex = (ItemIndex >= 0 && size_t(ItemIndex) < Items.size()) ? ItemIndex : -1;
-    SetModalResult(mrOK);
+    skinIndex = (itemIndex >= 0 && size_t(itemIndex) < items.size()) ? itemIndex : -1;
+    setModalResult(mrOK);
   } else {
-    TSelectSkinDialog::ButtonClick(index);
+    TSelectSkinDialog::buttonClick(index);
   }
 }

@@ -13,13 +13,13 @@ class TfrmSelectSkin : public TSelectSkinDialog {
  public:
   TfrmSelectSkin();
 
-  TJigsawProject2* Project = nullptr;
-  int32_t SkinIndex = 0;
+  TJigsawProject2* project = nullptr;
+  int32_t skinIndex = 0;
 
-  void DoShow() override;
-  void RowClick(int32_t row) override;
-  void ButtonClick(int32_t index) override;
+  void doShow() override;
+  void rowClick(int32_t row) override;
+  void buttonClick(int32_t index) override;
 
  private:
-  void DrawPreview(int32_t row);
+  void drawPreview(int32_t row);
 };

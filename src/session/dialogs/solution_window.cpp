@@ -4,19 +4,19 @@
 #include <cmath>
 
 TfrmSolution::TfrmSolution() {
-  SetCaption("Solution");
-  ClientWidth = 436;
-  ClientHeight = 307;
-  DialogBorder = false;
+  setCaption("Solution");
+  clientWidth = 436;
+  clientHeight = 307;
+  dialogBorder = false;
 }
 
-void TfrmSolution::DoShow() {
-  if (!FSolution || FSolution->Empty()) return;
-  const int32_t height = OuterHeight > 0 ? OuterHeight : ClientHeight;
-  const double exact = double(FSolution->Width()) * double(height) / double(FSolution->Height());
+void TfrmSolution::doShow() {
+  if (!m_solution || m_solution->empty()) return;
+  const int32_t height = outerHeight > 0 ? outerHeight : clientHeight;
+  const double exact = double(m_solution->width()) * double(height) / double(m_solution->height());
   const int32_t w = int32_t(std::nearbyint(exact));  // ties to even under the default rounding mode
-  OuterWidth = w;
-  OuterHeight = height;
-  Picture.SetSize(w, height);
-  Picture.StretchDraw(Rect(0, 0, w, height), *FSolution);
+  outerWidth = w;
+  outerHeight = height;
+  picture.setSize(w, height);
+  picture.stretchDraw(TRect{0, 0, w, height}, *m_solution);
 }

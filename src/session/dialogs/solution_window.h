@@ -9,9 +9,9 @@ class TfrmSolution : public TSolutionWindow {
  public:
   TfrmSolution();
   // The picture drawn at the next showing; not owned, may be null (nothing is drawn then).
-  void SetSolution(const TBitmap32* solution) { FSolution = solution; }
-  void DoShow() override;
+  void setSolution(const TBitmap32* solution) { m_solution = solution; }
+  void doShow() override;
 
  private:
-  const TBitmap32* FSolution = nullptr;
+  const TBitmap32* m_solution = nullptr;
 };

@@ -5,45 +5,45 @@
 
 #include <algorithm>
 
-void FakeImage::Invalidate() {
-  Log.push_back({pkInvalidate, Bitmap().BoundsRect()});
-  THeadlessImage::Invalidate();
+void FakeImage::invalidate() {
+  log.push_back({pkInvalidate, bitmap().boundsRect()});
+  THeadlessImage::invalidate();
 }
 
-void FakeImage::InvalidateRect(const TRect& R) {
-  Log.push_back({pkInvalidateRect, R});
-  THeadlessImage::InvalidateRect(R);
+void FakeImage::invalidateRect(const TRect& r) {
+  log.push_back({pkInvalidateRect, r});
+  THeadlessImage::invalidateRect(r);
 }
 
-void FakeImage::PresentFrame(const TBitmap32& Frame) {
-  Log.push_back({pkFrame, Frame.BoundsRect()});
-  THeadlessImage::PresentFrame(Frame);
+void FakeImage::presentFrame(const TBitmap32& frame) {
+  log.push_back({pkFrame, frame.boundsRect()});
+  THeadlessImage::presentFrame(frame);
 }
 
-void FakeImage::PresentRect(const TBitmap32& Frame, const TRect& R) {
-  Log.push_back({pkRect, R});
-  THeadlessImage::PresentRect(Frame, R);
+void FakeImage::presentRect(const TBitmap32& frame, const TRect& r) {
+  log.push_back({pkRect, r});
+  THeadlessImage::presentRect(frame, r);
 }
 
-int32_t FakeImage::Count(TKind k) const {
-  return int32_t(std::count_if(Log.begin(), Log.end(), [k](const TRecord& r) { return r.Kind == k; }));
+int32_t FakeImage::count(TKind k) const {
+  return int32_t(std::count_if(log.begin(), log.end(), [k](const TRecord& r) { return r.kind == k; }));
 }
 
-THostAnswer FakeApplication::MessageBox(const std::string& Text, THostMessageType, THostButtons) {
-  Questions.push_back(Text);
-  if (Answers.empty()) {
-    ADD_FAILURE() << "unexpected question: " << Text;
+THostAnswer FakeApplication::messageBox(const std::string& text, THostMessageType, THostButtons) {
+  questions.push_back(text);
+  if (answers.empty()) {
+    ADD_FAILURE() << "unexpected question: " << text;
     return haNo;
   }
-  const THostAnswer a = Answers.front();
-  Answers.pop_front();
+  const THostAnswer a = answers.front();
+  answers.pop_front();
   return a;
 }
 
-void FakeApplication::SetOnIdle(TIdleEvent Handler) {
-  if (Handler)
-    ++IdleInstalls;
+void FakeApplication::setOnIdle(TIdleEvent handler) {
+  if (handler)
+    ++idleInstalls;
   else
-    ++IdleRemovals;
-  THeadlessApplication::SetOnIdle(std::move(Handler));
+    ++idleRemovals;
+  THeadlessApplication::setOnIdle(std::move(handler));
 }

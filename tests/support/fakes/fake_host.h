@@ -14,35 +14,35 @@ class FakeImage : public THeadlessImage {
  public:
   enum TKind { pkFrame, pkRect, pkInvalidate, pkInvalidateRect };
   struct TRecord {
-    TKind Kind;
-    TRect R;
+    TKind kind;
+    TRect r;
   };
 
   using THeadlessImage::THeadlessImage;
-  void Invalidate() override;
-  void InvalidateRect(const TRect& R) override;
-  void PresentFrame(const TBitmap32& Frame) override;
-  void PresentRect(const TBitmap32& Frame, const TRect& R) override;
+  void invalidate() override;
+  void invalidateRect(const TRect& r) override;
+  void presentFrame(const TBitmap32& frame) override;
+  void presentRect(const TBitmap32& frame, const TRect& r) override;
 
-  std::vector<TRecord> Log;
-  int32_t Count(TKind k) const;
-  void ClearLog() { Log.clear(); }
+  std::vector<TRecord> log;
+  int32_t count(TKind k) const;
+  void clearLog() { log.clear(); }
 };
 
 class FakeApplication : public THeadlessApplication {
  public:
   // Answers in order; a question with no answer left fails the test and is answered No.
-  std::deque<THostAnswer> Answers;
-  std::vector<std::string> Questions;
-  int32_t IdleInstalls = 0;
-  int32_t IdleRemovals = 0;
+  std::deque<THostAnswer> answers;
+  std::vector<std::string> questions;
+  int32_t idleInstalls = 0;
+  int32_t idleRemovals = 0;
 
-  THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) override;
-  void SetOnIdle(TIdleEvent Handler) override;
+  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
+  void setOnIdle(TIdleEvent handler) override;
 };
 
 struct FakeHost {
-  FakeHost(int32_t Width, int32_t Height) : Image(Width, Height) {}
-  FakeImage Image;
-  FakeApplication App;
+  FakeHost(int32_t width, int32_t height) : image(width, height) {}
+  FakeImage image;
+  FakeApplication app;
 };

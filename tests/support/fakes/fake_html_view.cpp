@@ -5,103 +5,103 @@
 #include <cctype>
 
 namespace {
-std::string Lower(std::string s) {
+std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;
 }
 }  // namespace
 
-TFakeHTMLView::TDocument TFakeHTMLView::TDocument::Page(const std::string& Title) {
+TFakeHTMLView::TDocument TFakeHTMLView::TDocument::page(const std::string& title) {
   TDocument d;
-  d.Title = Title;
-  const int32_t html = d.Add("HTML", -1);
-  d.Add("HEAD", html);
-  d.Add("BODY", html);
+  d.title = title;
+  const int32_t html = d.add("HTML", -1);
+  d.add("HEAD", html);
+  d.add("BODY", html);
   return d;
 }
 
-int32_t TFakeHTMLView::TDocument::Add(const std::string& Tag, int32_t Parent, std::map<std::string, std::string> Attributes) {
+int32_t TFakeHTMLView::TDocument::add(const std::string& tag, int32_t parent, std::map<std::string, std::string> attributes) {
   TElement e;
-  e.Tag = Tag;
-  e.Parent = Parent;
-  e.Attributes = std::move(Attributes);
-  if (Tag == "INPUT") {
-    e.Type = e.Attributes.count("type") ? Lower(e.Attributes["type"]) : "text";
-    e.Value = e.Attributes.count("value") ? e.Attributes["value"] : "";
+  e.tag = tag;
+  e.parent = parent;
+  e.attributes = std::move(attributes);
+  if (tag == "INPUT") {
+    e.type = e.attributes.count("type") ? lower(e.attributes["type"]) : "text";
+    e.value = e.attributes.count("value") ? e.attributes["value"] : "";
   }
-  if (Tag == "A" && e.Attributes.count("href")) e.Href = e.Attributes["href"];
-  Elements.push_back(std::move(e));
-  return int32_t(Elements.size() - 1);
+  if (tag == "A" && e.attributes.count("href")) e.href = e.attributes["href"];
+  elements.push_back(std::move(e));
+  return int32_t(elements.size() - 1);
 }
 
-int32_t TFakeHTMLView::TDocument::AddText(int32_t Parent, const std::string& Data) {
-  Texts.push_back({Data, Parent});
-  return int32_t(Texts.size() - 1);
+int32_t TFakeHTMLView::TDocument::addText(int32_t parent, const std::string& data) {
+  texts.push_back({data, parent});
+  return int32_t(texts.size() - 1);
 }
 
-void TFakeHTMLView::Navigate(const std::string& url) {
-  Navigations.push_back(url);
+void TFakeHTMLView::navigate(const std::string& url) {
+  navigations.push_back(url);
   bool cancel = false;
-  if (OnBeforeNavigate) OnBeforeNavigate(this, url, cancel);
+  if (onBeforeNavigate) onBeforeNavigate(this, url, cancel);
   if (cancel) {
-    Cancelled.push_back(url);
+    cancelled.push_back(url);
     return;
   }
-  FPending = url;
-  FPendingHTML = false;
+  m_pending = url;
+  m_pendingHtml = false;
 }
 
-void TFakeHTMLView::LoadHTMLFromString(const std::string& html) {
-  LoadedHTML.push_back(html);
-  FPendingHTML = true;
+void TFakeHTMLView::loadHtmlFromString(const std::string& html) {
+  loadedHtml.push_back(html);
+  m_pendingHtml = true;
 }
 
-void TFakeHTMLView::HideBodyOverflow(bool Horizontal, bool Vertical) {
-  OverflowXHidden = OverflowXHidden || Horizontal;
-  OverflowYHidden = OverflowYHidden || Vertical;
+void TFakeHTMLView::hideBodyOverflow(bool horizontal, bool vertical) {
+  overflowXHidden = overflowXHidden || horizontal;
+  overflowYHidden = overflowYHidden || vertical;
 }
 
-std::string TFakeHTMLView::Attribute(int32_t e, const std::string& Name) const {
-  const auto& a = Doc.Elements.at(size_t(e)).Attributes;
-  const auto it = a.find(Lower(Name));
+std::string TFakeHTMLView::attribute(int32_t e, const std::string& name) const {
+  const auto& a = doc.elements.at(size_t(e)).attributes;
+  const auto it = a.find(lower(name));
   return it == a.end() ? std::string() : it->second;
 }
 
-void TFakeHTMLView::FinishLoad() {
-  if (FPendingHTML) {
-    const std::string& html = LoadedHTML.back();
+void TFakeHTMLView::finishLoad() {
+  if (m_pendingHtml) {
+    const std::string& html = loadedHtml.back();
     const size_t open = html.find("<title>"), close = html.find("</title>");
-    Doc = TDocument::Page(open != std::string::npos && close != std::string::npos
+    doc = TDocument::page(open != std::string::npos && close != std::string::npos
                               ? html.substr(open + 7, close - open - 7)
                               : "");
-    Doc.AddText(2, html);
-    FLocation = "about:blank";
+    doc.addText(2, html);
+    m_location = "about:blank";
   } else {
-    const auto it = Pages.find(FPending);
-    Doc = it != Pages.end() ? it->second : TDocument::Page();
-    FLocation = FPending;
+    const auto it = pages.find(m_pending);
+    doc = it != pages.end() ? it->second : TDocument::page();
+    m_location = m_pending;
   }
-  FPendingHTML = false;
-  Subscribed.clear();
-  OverflowXHidden = OverflowYHidden = false;
-  FHasDocument = true;
-  if (OnNavigateComplete) OnNavigateComplete(this, 0);
-  if (OnDocumentComplete) OnDocumentComplete(this, 0);
+  m_pendingHtml = false;
+  subscribed.clear();
+  overflowXHidden = overflowYHidden = false;
+  m_hasDocument = true;
+  if (onNavigateComplete) onNavigateComplete(this, 0);
+  if (onDocumentComplete) onDocumentComplete(this, 0);
 }
 
-bool TFakeHTMLView::Click(int32_t Element) {
+bool TFakeHTMLView::click(int32_t element) {
   bool defaultAction = true;
-  for (int32_t e = Element; e >= 0; e = Doc.Elements.at(size_t(e)).Parent) {
-    if (!Subscribed.count(e)) continue;
+  for (int32_t e = element; e >= 0; e = doc.elements.at(size_t(e)).parent) {
+    if (!subscribed.count(e)) continue;
     bool rv = true;
-    if (OnClick) OnClick(this, Element, rv);
+    if (onClick) onClick(this, element, rv);
     defaultAction = defaultAction && rv;
   }
   return defaultAction;
 }
 
-std::string TFakeHTMLView::Text() const {
+std::string TFakeHTMLView::text() const {
   std::string s;
-  for (const TText& t : Doc.Texts) s += t.Data;
+  for (const TText& t : doc.texts) s += t.data;
   return s;
 }

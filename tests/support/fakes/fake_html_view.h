@@ -14,79 +14,79 @@
 class TFakeHTMLView : public IHTMLView {
  public:
   struct TElement {
-    std::string Tag;
-    int32_t Parent = -1;
-    std::map<std::string, std::string> Attributes;  // lower-case names
-    std::string Href;
-    std::string Type;   // INPUT
-    std::string Value;  // INPUT
+    std::string tag;
+    int32_t parent = -1;
+    std::map<std::string, std::string> attributes;  // lower-case names
+    std::string href;
+    std::string type;   // INPUT
+    std::string value;  // INPUT
   };
   struct TText {
-    std::string Data;
-    int32_t Parent = -1;
+    std::string data;
+    int32_t parent = -1;
   };
   struct TDocument {
-    std::string Title;
-    int32_t ScrollWidth = 100;
-    int32_t ScrollHeight = 100;
-    std::vector<TElement> Elements;
-    std::vector<TText> Texts;
+    std::string title;
+    int32_t scrollWidth = 100;
+    int32_t scrollHeight = 100;
+    std::vector<TElement> elements;
+    std::vector<TText> texts;
     // A document with HTML, HEAD and BODY (elements 0, 1 and 2).
-    static TDocument Page(const std::string& Title = "");
-    int32_t Add(const std::string& Tag, int32_t Parent, std::map<std::string, std::string> Attributes = {});
-    int32_t AddText(int32_t Parent, const std::string& Data);
+    static TDocument page(const std::string& title = "");
+    int32_t add(const std::string& tag, int32_t parent, std::map<std::string, std::string> attributes = {});
+    int32_t addText(int32_t parent, const std::string& data);
   };
 
   // ---- IHTMLView ----
-  void Navigate(const std::string& url) override;
-  void LoadHTMLFromString(const std::string& html) override;
-  std::string LocationURL() const override { return FLocation; }
-  bool HasDocument() const override { return FHasDocument; }
-  std::string Title() const override { return Doc.Title; }
-  int32_t BodyScrollWidth() const override { return Doc.ScrollWidth; }
-  int32_t BodyScrollHeight() const override { return Doc.ScrollHeight; }
-  void HideBodyOverflow(bool Horizontal, bool Vertical) override;
-  void SetViewSize(int32_t Width, int32_t Height) override {
-    ViewWidth = Width;
-    ViewHeight = Height;
+  void navigate(const std::string& url) override;
+  void loadHtmlFromString(const std::string& html) override;
+  std::string locationUrl() const override { return m_location; }
+  bool hasDocument() const override { return m_hasDocument; }
+  std::string title() const override { return doc.title; }
+  int32_t bodyScrollWidth() const override { return doc.scrollWidth; }
+  int32_t bodyScrollHeight() const override { return doc.scrollHeight; }
+  void hideBodyOverflow(bool horizontal, bool vertical) override;
+  void setViewSize(int32_t width, int32_t height) override {
+    viewWidth = width;
+    viewHeight = height;
   }
-  int32_t ElementCount() const override { return int32_t(Doc.Elements.size()); }
-  std::string TagName(int32_t e) const override { return Doc.Elements.at(size_t(e)).Tag; }
-  int32_t ParentElement(int32_t e) const override { return Doc.Elements.at(size_t(e)).Parent; }
-  std::string Attribute(int32_t e, const std::string& Name) const override;
-  std::string AnchorHref(int32_t e) const override { return Doc.Elements.at(size_t(e)).Href; }
-  std::string InputType(int32_t e) const override { return Doc.Elements.at(size_t(e)).Type; }
-  std::string InputValue(int32_t e) const override { return Doc.Elements.at(size_t(e)).Value; }
-  int32_t TextNodeCount() const override { return int32_t(Doc.Texts.size()); }
-  std::string TextNodeData(int32_t n) const override { return Doc.Texts.at(size_t(n)).Data; }
-  int32_t TextNodeParent(int32_t n) const override { return Doc.Texts.at(size_t(n)).Parent; }
-  void SetTextNodeData(int32_t n, const std::string& Text) override { Doc.Texts.at(size_t(n)).Data = Text; }
-  void SubscribeClick(int32_t Element) override { Subscribed.insert(Element); }
+  int32_t elementCount() const override { return int32_t(doc.elements.size()); }
+  std::string tagName(int32_t e) const override { return doc.elements.at(size_t(e)).tag; }
+  int32_t parentElement(int32_t e) const override { return doc.elements.at(size_t(e)).parent; }
+  std::string attribute(int32_t e, const std::string& name) const override;
+  std::string anchorHref(int32_t e) const override { return doc.elements.at(size_t(e)).href; }
+  std::string inputType(int32_t e) const override { return doc.elements.at(size_t(e)).type; }
+  std::string inputValue(int32_t e) const override { return doc.elements.at(size_t(e)).value; }
+  int32_t textNodeCount() const override { return int32_t(doc.texts.size()); }
+  std::string textNodeData(int32_t n) const override { return doc.texts.at(size_t(n)).data; }
+  int32_t textNodeParent(int32_t n) const override { return doc.texts.at(size_t(n)).parent; }
+  void setTextNodeData(int32_t n, const std::string& text) override { doc.texts.at(size_t(n)).data = text; }
+  void subscribeClick(int32_t element) override { subscribed.insert(element); }
 
   // ---- what the test does ----
   // Finishes the last load: the document given for its URL in Pages (an empty page when none),
   // or the HTML text loaded last, reported as complete in the top-level frame.
-  void FinishLoad();
+  void finishLoad();
   // A click on the element: every subscribed element from it up to the root hears it, in that
   // order. Whether the default action would run.
-  bool Click(int32_t Element);
+  bool click(int32_t element);
   // The body's text, all text nodes joined.
-  std::string Text() const;
+  std::string text() const;
 
-  std::map<std::string, TDocument> Pages;
-  TDocument Doc;
-  std::vector<std::string> Navigations;  // every Navigate, cancelled or not
-  std::vector<std::string> Cancelled;    // those the screen cancelled
-  std::vector<std::string> LoadedHTML;
-  std::set<int32_t> Subscribed;
-  bool OverflowXHidden = false;
-  bool OverflowYHidden = false;
-  int32_t ViewWidth = 0;
-  int32_t ViewHeight = 0;
+  std::map<std::string, TDocument> pages;
+  TDocument doc;
+  std::vector<std::string> navigations;  // every Navigate, cancelled or not
+  std::vector<std::string> cancelled;    // those the screen cancelled
+  std::vector<std::string> loadedHtml;
+  std::set<int32_t> subscribed;
+  bool overflowXHidden = false;
+  bool overflowYHidden = false;
+  int32_t viewWidth = 0;
+  int32_t viewHeight = 0;
 
  private:
-  std::string FPending;
-  bool FPendingHTML = false;
-  std::string FLocation;
-  bool FHasDocument = false;
+  std::string m_pending;
+  bool m_pendingHtml = false;
+  std::string m_location;
+  bool m_hasDocument = false;
 };

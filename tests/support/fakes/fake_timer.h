@@ -16,61 +16,61 @@ class TFakeTimer : public ITimer {
  public:
   explicit TFakeTimer(TFakeClock& clock);
   ~TFakeTimer() override;
-  void SetInterval(int ms) override { FInterval = ms; }
-  int Interval() const override { return FInterval; }
-  void SetEnabled(bool enabled) override;
-  bool Enabled() const override { return FEnabled; }
+  void setInterval(int ms) override { m_interval = ms; }
+  int interval() const override { return m_interval; }
+  void setEnabled(bool enabled) override;
+  bool enabled() const override { return m_enabled; }
 
-  bool Armed() const { return FEnabled && FInterval > 0; }
-  int64_t Due() const { return FStartedAt + FInterval; }
-  void Fire();
+  bool armed() const { return m_enabled && m_interval > 0; }
+  int64_t due() const { return m_startedAt + m_interval; }
+  void fire();
 
  private:
-  TFakeClock& FClock;
-  int FInterval = 0;
-  bool FEnabled = false;
-  int64_t FStartedAt = 0;
+  TFakeClock& m_clock;
+  int m_interval = 0;
+  bool m_enabled = false;
+  int64_t m_startedAt = 0;
 };
 
 class TFakeClock : public ITimerFactory {
  public:
-  std::unique_ptr<ITimer> CreateTimer() override {
+  std::unique_ptr<ITimer> createTimer() override {
     auto t = std::make_unique<TFakeTimer>(*this);
-    FTimers.push_back(t.get());
+    m_timers.push_back(t.get());
     return t;
   }
-  int64_t Now() const { return FNow; }
-  size_t LiveTimers() const { return FTimers.size(); }
-  TFakeTimer* Timer(size_t i) const { return FTimers.at(i); }
+  int64_t now() const { return m_now; }
+  size_t liveTimers() const { return m_timers.size(); }
+  TFakeTimer* timer(size_t i) const { return m_timers.at(i); }
 
   // Moves the clock on by ms, firing every timer that falls due on the way, in time order.
-  void Advance(int64_t ms) {
-    const int64_t end = FNow + ms;
+  void advance(int64_t ms) {
+    const int64_t end = m_now + ms;
     for (;;) {
       TFakeTimer* next = nullptr;
-      for (TFakeTimer* t : FTimers)
-        if (t->Armed() && t->Due() <= end && (!next || t->Due() < next->Due())) next = t;
+      for (TFakeTimer* t : m_timers)
+        if (t->armed() && t->due() <= end && (!next || t->due() < next->due())) next = t;
       if (!next) break;
-      FNow = next->Due();
-      next->Fire();
+      m_now = next->due();
+      next->fire();
     }
-    FNow = end;
+    m_now = end;
   }
 
-  void Forget(TFakeTimer* t) { FTimers.erase(std::remove(FTimers.begin(), FTimers.end(), t), FTimers.end()); }
+  void forget(TFakeTimer* t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), t), m_timers.end()); }
 
  private:
-  int64_t FNow = 0;
-  std::vector<TFakeTimer*> FTimers;
+  int64_t m_now = 0;
+  std::vector<TFakeTimer*> m_timers;
 };
 
-inline TFakeTimer::TFakeTimer(TFakeClock& clock) : FClock(clock) {}
-inline TFakeTimer::~TFakeTimer() { FClock.Forget(this); }
-inline void TFakeTimer::SetEnabled(bool enabled) {
-  if (enabled && !FEnabled) FStartedAt = FClock.Now();
-  FEnabled = enabled;
+inline TFakeTimer::TFakeTimer(TFakeClock& clock) : m_clock(clock) {}
+inline TFakeTimer::~TFakeTimer() { m_clock.forget(this); }
+inline void TFakeTimer::setEnabled(bool enabled) {
+  if (enabled && !m_enabled) m_startedAt = m_clock.now();
+  m_enabled = enabled;
 }
-inline void TFakeTimer::Fire() {
-  FStartedAt = FClock.Now();  // periodic, like a window timer
-  if (OnTimer) OnTimer();
+inline void TFakeTimer::fire() {
+  m_startedAt = m_clock.now();  // periodic, like a window timer
+  if (onTimer) onTimer();
 }

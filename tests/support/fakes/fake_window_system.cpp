@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Join(const std::vector<std::string>& parts, const char* separator) {
+std::string join(const std::vector<std::string>& parts, const char* separator) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) out += separator;
@@ -16,7 +16,7 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-const char* KindName(TDialogKind k) {
+const char* kindName(TDialogKind k) {
   switch (k) {
     case TDialogKind::dkDifficulty: return "difficulty";
     case TDialogKind::dkChooseBitmap: return "choose bitmap";
@@ -36,72 +36,72 @@ const char* KindName(TDialogKind k) {
 
 }  // namespace
 
-std::map<std::string, std::string> DialogFields(const TDialogLogic& d) {
+std::map<std::string, std::string> dialogFields(const TDialogLogic& d) {
   std::map<std::string, std::string> f;
-  f["Caption"] = d.Caption();
-  switch (d.Kind()) {
+  f["Caption"] = d.caption();
+  switch (d.kind()) {
     case TDialogKind::dkDifficulty: {
       const auto& x = static_cast<const TDifficultyDialog&>(d);
-      f["Label"] = x.LabelText;
-      f["Items"] = Join(x.Items, "|");
-      f["ItemIndex"] = std::to_string(x.ItemIndex);
+      f["Label"] = x.labelText;
+      f["Items"] = join(x.items, "|");
+      f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
     case TDialogKind::dkChooseBitmap: {
       const auto& x = static_cast<const TChooseBitmapDialog&>(d);
-      f["Items"] = Join(x.Items, "|");
-      f["ItemIndex"] = std::to_string(x.ItemIndex);
-      f["Preview"] = std::to_string(x.Preview.Width()) + "x" + std::to_string(x.Preview.Height());
+      f["Items"] = join(x.items, "|");
+      f["ItemIndex"] = std::to_string(x.itemIndex);
+      f["Preview"] = std::to_string(x.preview.width()) + "x" + std::to_string(x.preview.height());
       break;
     }
     case TDialogKind::dkNextBitmap:
     case TDialogKind::dkPlayAgain: {
       const auto& x = static_cast<const TQuestionDialog&>(d);
-      f["Text"] = x.Text;
+      f["Text"] = x.text;
       break;
     }
     case TDialogKind::dkWin: {
       const auto& x = static_cast<const TWinDialog&>(d);
-      f["Headline"] = x.Headline;
-      f["FontSize"] = std::to_string(x.HeadlineFontSize);
-      f["TimeLabel"] = x.TimeLabel;
-      f["Clock"] = x.ClockText;
+      f["Headline"] = x.headline;
+      f["FontSize"] = std::to_string(x.headlineFontSize);
+      f["TimeLabel"] = x.timeLabel;
+      f["Clock"] = x.clockText;
       break;
     }
     case TDialogKind::dkProgress: {
       const auto& x = static_cast<const TProgressWindow&>(d);
-      f["Label"] = x.LabelText;
-      f["Max"] = std::to_string(x.Max);
-      f["Position"] = std::to_string(x.Position);
+      f["Label"] = x.labelText;
+      f["Max"] = std::to_string(x.max);
+      f["Position"] = std::to_string(x.position);
       break;
     }
     case TDialogKind::dkBestTopTen: {
       const auto& x = static_cast<const TNameEntryDialog&>(d);
-      f["Label"] = x.LabelText;
-      f["Name"] = x.Name;
+      f["Label"] = x.labelText;
+      f["Name"] = x.name;
       break;
     }
     case TDialogKind::dkHTML:
-      f["Size"] = std::to_string(d.ClientWidth) + "x" + std::to_string(d.ClientHeight);
+      f["Size"] = std::to_string(d.clientWidth) + "x" + std::to_string(d.clientHeight);
       break;
     case TDialogKind::dkHighScore: {
       const auto& x = static_cast<const THighScoreListDialog&>(d);
       std::vector<std::string> rows;
-      for (const auto& row : x.Rows) rows.push_back(Join(row, ","));
-      f["Rows"] = Join(rows, ";");
+      for (const auto& row : x.rows) rows.push_back(join(row, ","));
+      f["Rows"] = join(rows, ";");
       break;
     }
     case TDialogKind::dkAbout: {
       const auto& x = static_cast<const TAboutWindow&>(d);
-      f["Tag"] = std::to_string(x.Tag);
-      f["ShowPicture"] = x.ShowPicture ? "1" : "0";
-      f["ShowTexts"] = x.ShowTexts ? "1" : "0";
+      f["Tag"] = std::to_string(x.tag);
+      f["ShowPicture"] = x.showPicture ? "1" : "0";
+      f["ShowTexts"] = x.showTexts ? "1" : "0";
       break;
     }
     case TDialogKind::dkSelectSkin: {
       const auto& x = static_cast<const TSelectSkinDialog&>(d);
-      f["Items"] = Join(x.Items, "|");
-      f["ItemIndex"] = std::to_string(x.ItemIndex);
+      f["Items"] = join(x.items, "|");
+      f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
     case TDialogKind::dkSolution:
@@ -112,324 +112,324 @@ std::map<std::string, std::string> DialogFields(const TDialogLogic& d) {
 
 // ---- view ----
 
-TFakeMainView::TFakeMainView(int32_t AreaWidth, int32_t AreaHeight)
-    : Area(AreaWidth, AreaHeight),
-      Back(AreaWidth, AreaHeight),
-      ClientWidth(AreaWidth),
-      ClientHeight(AreaHeight),
-      AreaBounds(Rect(0, 0, AreaWidth, AreaHeight)) {
-  Area.SetKeepScreen(false);
-  Back.SetKeepScreen(false);
+TFakeMainView::TFakeMainView(int32_t areaWidth, int32_t areaHeight)
+    : area(areaWidth, areaHeight),
+      back(areaWidth, areaHeight),
+      clientWidth(areaWidth),
+      clientHeight(areaHeight),
+      areaBounds(TRect{0, 0, areaWidth, areaHeight}) {
+  area.setKeepScreen(false);
+  back.setKeepScreen(false);
 }
 
-void TFakeMainView::SetClientSize(int32_t width, int32_t height) {
-  ClientWidth = width;
-  ClientHeight = height;
-  Back.SetClientSize(width, height);
-  if (!AreaPlaced) FillPlayArea();
+void TFakeMainView::setClientSize(int32_t width, int32_t height) {
+  clientWidth = width;
+  clientHeight = height;
+  back.setClientSize(width, height);
+  if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::PlacePlayArea(const TRect& bounds) {
-  AreaPlaced = true;
-  AreaBounds = bounds;
-  Area.SetClientSize(bounds.Width(), bounds.Height());
+void TFakeMainView::placePlayArea(const TRect& bounds) {
+  areaPlaced = true;
+  areaBounds = bounds;
+  area.setClientSize(bounds.width(), bounds.height());
 }
 
-void TFakeMainView::FillPlayArea() {
-  AreaPlaced = false;
-  const int32_t top = FBannerVisible ? FBannerHeight : 0;
-  AreaBounds = Rect(0, top, ClientWidth, ClientHeight);
-  Area.SetClientSize(ClientWidth, ClientHeight - top);
+void TFakeMainView::fillPlayArea() {
+  areaPlaced = false;
+  const int32_t top = m_bannerVisible ? m_bannerHeight : 0;
+  areaBounds = TRect{0, top, clientWidth, clientHeight};
+  area.setClientSize(clientWidth, clientHeight - top);
 }
 
-void TFakeMainView::SetBannerPanelVisible(bool visible) {
-  FBannerVisible = visible;
-  if (!AreaPlaced) FillPlayArea();
+void TFakeMainView::setBannerPanelVisible(bool visible) {
+  m_bannerVisible = visible;
+  if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::SetBannerPanelClientHeight(int32_t height) {
-  FBannerHeight = height;
-  if (!AreaPlaced) FillPlayArea();
+void TFakeMainView::setBannerPanelClientHeight(int32_t height) {
+  m_bannerHeight = height;
+  if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::ShowBannerImage(const TBannerImageView& image) {
-  for (TBannerImageView& b : BannerImages)
-    if (b.Handle == image.Handle) {
+void TFakeMainView::showBannerImage(const TBannerImageView& image) {
+  for (TBannerImageView& b : bannerImages)
+    if (b.handle == image.handle) {
       b = image;
       return;
     }
-  BannerImages.push_back(image);
+  bannerImages.push_back(image);
 }
 
-const TBannerImageView* TFakeMainView::BannerImage(int32_t Handle) const {
-  for (const TBannerImageView& b : BannerImages)
-    if (b.Handle == Handle) return &b;
+const TBannerImageView* TFakeMainView::bannerImage(int32_t handle) const {
+  for (const TBannerImageView& b : bannerImages)
+    if (b.handle == handle) return &b;
   return nullptr;
 }
 
-TPoint TFakeMainView::TextExtent(const TViewFont& font, const std::string& text) {
-  return TPoint{int32_t(text.size()) * 7, font.Height != 0 ? std::abs(font.Height) : 12};
+TPoint TFakeMainView::textExtent(const TViewFont& font, const std::string& text) {
+  return TPoint{int32_t(text.size()) * 7, font.height != 0 ? std::abs(font.height) : 12};
 }
 
-void TFakeMainView::DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+void TFakeMainView::drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
                              const TViewFont& font) {
-  const TPoint e = TextExtent(font, text);
-  target.FillRect(x, y, x + e.X, y + e.Y, font.Color);
-  TextsDrawn.push_back({text, x, y});
+  const TPoint e = textExtent(font, text);
+  target.fillRect(x, y, x + e.x, y + e.y, font.color);
+  textsDrawn.push_back({text, x, y});
 }
 
-void TFakeMainView::PressSkinButton(int32_t Handle, TMouseButton Button) {
+void TFakeMainView::pressSkinButton(int32_t handle, TMouseButton button) {
   // As the toolkit does: what a click asks for runs once the click has returned.
-  Post([this, Handle, Button] {
-    if (OnSkinButtonMouseDown) OnSkinButtonMouseDown(this, Handle, Button);
+  post([this, handle, button] {
+    if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
   });
-  if (Button == mbLeft)
-    Post([this, Handle] {
-      if (OnSkinButtonClick) OnSkinButtonClick(this, Handle);
+  if (button == mbLeft)
+    post([this, handle] {
+      if (onSkinButtonClick) onSkinButtonClick(this, handle);
     });
 }
 
-void TFakeMainView::ClickBanner(int32_t Handle) {
-  Post([this, Handle] {
-    if (OnBannerClick) OnBannerClick(this, Handle);
+void TFakeMainView::clickBanner(int32_t handle) {
+  post([this, handle] {
+    if (onBannerClick) onBannerClick(this, handle);
   });
 }
 
-void TFakeMainView::CenterOnScreen() {
-  const int32_t w = FBounds.Width(), h = FBounds.Height();
+void TFakeMainView::centerOnScreen() {
+  const int32_t w = m_bounds.width(), h = m_bounds.height();
   const int32_t left = (1024 - w) / 2, top = (768 - h) / 2;
-  FBounds = Rect(left, top, left + w, top + h);
+  m_bounds = TRect{left, top, left + w, top + h};
 }
 
-void TFakeMainView::SetToolbarVisible(bool visible) {
+void TFakeMainView::setToolbarVisible(bool visible) {
   // A shaped window grows by the bar and keeps its skin's client size; any other gives the bar's
   // height to or takes it from the client area.
-  if (visible != FToolbarVisible && Region.empty()) {
-    ClientHeight += visible ? -kToolbarHeight : kToolbarHeight;
-    Back.SetClientSize(ClientWidth, ClientHeight);
+  if (visible != m_toolbarVisible && region.empty()) {
+    clientHeight += visible ? -kToolbarHeight : kToolbarHeight;
+    back.setClientSize(clientWidth, clientHeight);
   }
-  FToolbarVisible = visible;
-  if (!AreaPlaced) FillPlayArea();
+  m_toolbarVisible = visible;
+  if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::ResizeArea(int32_t Width, int32_t Height) {
-  ClientWidth = Width;
-  ClientHeight = Height + (FBannerVisible ? FBannerHeight : 0);
-  Back.SetClientSize(ClientWidth, ClientHeight);
-  if (AreaPlaced)
-    Area.SetClientSize(Width, Height);
+void TFakeMainView::resizeArea(int32_t width, int32_t height) {
+  clientWidth = width;
+  clientHeight = height + (m_bannerVisible ? m_bannerHeight : 0);
+  back.setClientSize(clientWidth, clientHeight);
+  if (areaPlaced)
+    area.setClientSize(width, height);
   else
-    FillPlayArea();
-  if (OnPlayAreaResized) OnPlayAreaResized(this);
+    fillPlayArea();
+  if (onPlayAreaResized) onPlayAreaResized(this);
 }
 
-void TFakeMainView::Show() {
-  FVisible = true;
-  ++ShowCount;
+void TFakeMainView::show() {
+  m_visible = true;
+  ++showCount;
 }
 
-void TFakeMainView::Hide() {
-  FVisible = false;
-  ++HideCount;
+void TFakeMainView::hide() {
+  m_visible = false;
+  ++hideCount;
 }
 
-void TFakeMainView::Close() {
-  Closed = true;
-  FVisible = false;
+void TFakeMainView::close() {
+  closed = true;
+  m_visible = false;
 }
 
-void TFakeMainView::SetStatusPanelText(int32_t panel, const std::string& text) {
+void TFakeMainView::setStatusPanelText(int32_t panel, const std::string& text) {
   ASSERT_TRUE(panel >= 0 && panel < 4) << "status panel " << panel;
-  FPanels[size_t(panel)] = text;
+  m_panels[size_t(panel)] = text;
 }
 
-std::string TFakeMainView::StatusPanelText(int32_t panel) const {
-  return panel >= 0 && panel < 4 ? FPanels[size_t(panel)] : std::string();
+std::string TFakeMainView::statusPanelText(int32_t panel) const {
+  return panel >= 0 && panel < 4 ? m_panels[size_t(panel)] : std::string();
 }
 
-void TFakeMainView::PressKey(uint16_t Key, TShiftState Shift) {
-  if (OnKeyDown) OnKeyDown(this, Key, Shift);
+void TFakeMainView::pressKey(uint16_t key, TShiftState shift) {
+  if (onKeyDown) onKeyDown(this, key, shift);
 }
 
-bool TFakeMainView::ClickCloseBox() {
+bool TFakeMainView::clickCloseBox() {
   bool canClose = true;
-  if (OnCloseQuery) OnCloseQuery(this, canClose);
-  if (canClose) Close();
+  if (onCloseQuery) onCloseQuery(this, canClose);
+  if (canClose) close();
   return canClose;
 }
 
-void TFakeMainView::ClickMenu(int32_t Handle) {
-  if (OnMenuItemClick) OnMenuItemClick(this, Handle);
+void TFakeMainView::clickMenu(int32_t handle) {
+  if (onMenuItemClick) onMenuItemClick(this, handle);
 }
 
-void TFakeMainView::MouseDown(int32_t X, int32_t Y, TMouseButton Button, TShiftState Shift) {
-  if (OnPlayAreaMouseDown) OnPlayAreaMouseDown(this, Button, Shift, X, Y);
+void TFakeMainView::mouseDown(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
+  if (onPlayAreaMouseDown) onPlayAreaMouseDown(this, button, shift, x, y);
 }
 
 namespace {
-const TViewMenuItem* FindIn(const std::vector<TViewMenuItem>& items, const std::string& caption) {
+const TViewMenuItem* findIn(const std::vector<TViewMenuItem>& items, const std::string& caption) {
   for (const TViewMenuItem& item : items) {
-    if (item.Caption == caption) return &item;
-    if (const TViewMenuItem* found = FindIn(item.Children, caption)) return found;
+    if (item.caption == caption) return &item;
+    if (const TViewMenuItem* found = findIn(item.children, caption)) return found;
   }
   return nullptr;
 }
 }  // namespace
 
-const TViewMenuItem* TFakeMainView::FindItem(const std::string& Caption, bool InPopup) const {
-  return FindIn(InPopup ? Popup : Toolbar, Caption);
+const TViewMenuItem* TFakeMainView::findItem(const std::string& caption, bool inPopup) const {
+  return findIn(inPopup ? popup : toolbar, caption);
 }
 
 // ---- window system ----
 
-TFakeWindowSystem::TFakeWindowSystem(int32_t AreaWidth, int32_t AreaHeight) : View(AreaWidth, AreaHeight) {
-  View.Post = [this](std::function<void()> Call) { PostCall(std::move(Call)); };
+TFakeWindowSystem::TFakeWindowSystem(int32_t areaWidth, int32_t areaHeight) : view(areaWidth, areaHeight) {
+  view.post = [this](std::function<void()> call) { postCall(std::move(call)); };
 }
 
 TFakeWindowSystem::~TFakeWindowSystem() = default;
 
-void TFakeWindowSystem::OnDialog(TDialogKind Kind, TDialogScript Script) {
-  FDialogScripts.push_back({Kind, std::move(Script)});
+void TFakeWindowSystem::onDialog(TDialogKind kind, TDialogScript script) {
+  m_dialogScripts.push_back({kind, std::move(script)});
 }
 
-void TFakeWindowSystem::PressButton(TDialogKind Kind, int32_t Result) {
-  OnDialog(Kind, [Result](TDialogLogic& d) {
-    for (size_t i = 0; i < d.Buttons.size(); ++i)
-      if (d.Buttons[i].Result == Result) {
-        d.ButtonClick(int32_t(i));
+void TFakeWindowSystem::pressButton(TDialogKind kind, int32_t result) {
+  onDialog(kind, [result](TDialogLogic& d) {
+    for (size_t i = 0; i < d.buttons.size(); ++i)
+      if (d.buttons[i].result == result) {
+        d.buttonClick(int32_t(i));
         return;
       }
-    ADD_FAILURE() << "no button with result " << Result << " on " << d.Caption();
+    ADD_FAILURE() << "no button with result " << result << " on " << d.caption();
   });
 }
 
-THostAnswer TFakeWindowSystem::MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) {
-  THostAnswer answer = Buttons == hbOK ? haOK : haNo;
-  if (!FAnswers.empty()) {
-    answer = FAnswers.front();
-    FAnswers.pop_front();
-  } else if (Buttons == hbYesNo) {
-    ADD_FAILURE() << "unscripted question: " << Text;
+THostAnswer TFakeWindowSystem::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
+  THostAnswer answer = buttons == hbOK ? haOK : haNo;
+  if (!m_answers.empty()) {
+    answer = m_answers.front();
+    m_answers.pop_front();
+  } else if (buttons == hbYesNo) {
+    ADD_FAILURE() << "unscripted question: " << text;
   }
-  Messages.push_back({Text, Type, Buttons, answer});
+  messages.push_back({text, type, buttons, answer});
   return answer;
 }
 
-int32_t TFakeWindowSystem::ShowModal(TDialogLogic& dialog) {
-  dialog.SetModalResult(mrNone);
-  if (dialog.OuterWidth == 0) dialog.OuterWidth = dialog.ClientWidth + 8;
-  if (dialog.OuterHeight == 0) dialog.OuterHeight = dialog.ClientHeight + 27;
-  dialog.DoShow();
-  if (!FDialogScripts.empty()) {
-    TScripted next = std::move(FDialogScripts.front());
-    FDialogScripts.pop_front();
-    EXPECT_EQ(int(next.Kind), int(dialog.Kind()))
-        << "expected a " << KindName(next.Kind) << " dialog, got " << KindName(dialog.Kind()) << " \""
-        << dialog.Caption() << "\"";
+int32_t TFakeWindowSystem::showModal(TDialogLogic& dialog) {
+  dialog.setModalResult(mrNone);
+  if (dialog.outerWidth == 0) dialog.outerWidth = dialog.clientWidth + 8;
+  if (dialog.outerHeight == 0) dialog.outerHeight = dialog.clientHeight + 27;
+  dialog.doShow();
+  if (!m_dialogScripts.empty()) {
+    TScripted next = std::move(m_dialogScripts.front());
+    m_dialogScripts.pop_front();
+    EXPECT_EQ(int(next.kind), int(dialog.kind()))
+        << "expected a " << kindName(next.kind) << " dialog, got " << kindName(dialog.kind()) << " \""
+        << dialog.caption() << "\"";
     // A script written for another kind would take this dialog for what it is not.
-    if (next.Script && next.Kind == dialog.Kind()) next.Script(dialog);
-    else if (!dialog.Buttons.empty()) dialog.ButtonClick(0);
-  } else if (!dialog.Buttons.empty()) {
-    dialog.ButtonClick(0);
+    if (next.script && next.kind == dialog.kind()) next.script(dialog);
+    else if (!dialog.buttons.empty()) dialog.buttonClick(0);
+  } else if (!dialog.buttons.empty()) {
+    dialog.buttonClick(0);
   }
-  if (dialog.ModalResult() == mrNone) dialog.CloseBox();
-  dialog.DoHide();
-  Dialogs.push_back({dialog.Kind(), dialog.Caption(), dialog.ModalResult(), DialogFields(dialog)});
-  return dialog.ModalResult();
+  if (dialog.modalResult() == mrNone) dialog.closeBox();
+  dialog.doHide();
+  dialogs.push_back({dialog.kind(), dialog.caption(), dialog.modalResult(), dialogFields(dialog)});
+  return dialog.modalResult();
 }
 
-void TFakeWindowSystem::ShowWindow(TDialogLogic& dialog) {
-  if (FVisibleWindows.count(&dialog)) return;
-  if (dialog.OuterWidth == 0) dialog.OuterWidth = dialog.ClientWidth + 8;
-  if (dialog.OuterHeight == 0) dialog.OuterHeight = dialog.ClientHeight + 27;
-  dialog.DoShow();
-  FVisibleWindows.insert(&dialog);
-  WindowsShown.push_back(dialog.Kind());
-  if (dialog.Kind() == TDialogKind::dkProgress)
-    dialog.OnChanged = [this](TDialogLogic* d) { ProgressSeen.push_back(DialogFields(*d)); };
+void TFakeWindowSystem::showWindow(TDialogLogic& dialog) {
+  if (m_visibleWindows.count(&dialog)) return;
+  if (dialog.outerWidth == 0) dialog.outerWidth = dialog.clientWidth + 8;
+  if (dialog.outerHeight == 0) dialog.outerHeight = dialog.clientHeight + 27;
+  dialog.doShow();
+  m_visibleWindows.insert(&dialog);
+  windowsShown.push_back(dialog.kind());
+  if (dialog.kind() == TDialogKind::dkProgress)
+    dialog.onChanged = [this](TDialogLogic* d) { progressSeen.push_back(dialogFields(*d)); };
 }
 
-void TFakeWindowSystem::HideWindow(TDialogLogic& dialog) {
-  if (FVisibleWindows.erase(&dialog)) dialog.DoHide();
+void TFakeWindowSystem::hideWindow(TDialogLogic& dialog) {
+  if (m_visibleWindows.erase(&dialog)) dialog.doHide();
 }
 
-void TFakeWindowSystem::ReleaseWindow(TDialogLogic& dialog) {
-  FVisibleWindows.erase(&dialog);
-  dialog.OnChanged = nullptr;
+void TFakeWindowSystem::releaseWindow(TDialogLogic& dialog) {
+  m_visibleWindows.erase(&dialog);
+  dialog.onChanged = nullptr;
 }
 
-TFileDialogResult TFakeWindowSystem::OpenFileDialog(const TFileDialogOptions& options) {
-  OpenAsked.push_back(options);
-  if (OpenAnswers.empty()) return {};
-  TFileDialogResult r = OpenAnswers.front();
-  OpenAnswers.pop_front();
+TFileDialogResult TFakeWindowSystem::openFileDialog(const TFileDialogOptions& options) {
+  openAsked.push_back(options);
+  if (openAnswers.empty()) return {};
+  TFileDialogResult r = openAnswers.front();
+  openAnswers.pop_front();
   return r;
 }
 
-TFileDialogResult TFakeWindowSystem::SaveFileDialog(const TFileDialogOptions& options) {
-  SaveAsked.push_back(options);
-  if (SaveAnswers.empty()) return {};
-  TFileDialogResult r = SaveAnswers.front();
-  SaveAnswers.pop_front();
+TFileDialogResult TFakeWindowSystem::saveFileDialog(const TFileDialogOptions& options) {
+  saveAsked.push_back(options);
+  if (saveAnswers.empty()) return {};
+  TFileDialogResult r = saveAnswers.front();
+  saveAnswers.pop_front();
   return r;
 }
 
-void TFakeWindowSystem::ProcessMessages() {
-  ++ProcessMessagesCalls;
-  RunPosted();
+void TFakeWindowSystem::processMessages() {
+  ++processMessagesCalls;
+  runPosted();
 }
 
-int32_t TFakeWindowSystem::RunPosted() {
+int32_t TFakeWindowSystem::runPosted() {
   int32_t n = 0;
-  while (!FPosted.empty()) {
-    std::function<void()> call = std::move(FPosted.front());
-    FPosted.pop_front();
+  while (!m_posted.empty()) {
+    std::function<void()> call = std::move(m_posted.front());
+    m_posted.pop_front();
     call();
     ++n;
   }
   return n;
 }
 
-void TFakeWindowSystem::AdvanceTime(int64_t Ms) {
-  FApp.AdvanceTime(Ms);
-  RunPosted();
+void TFakeWindowSystem::advanceTime(int64_t ms) {
+  m_app.advanceTime(ms);
+  runPosted();
 }
 
-std::vector<std::string> TFakeWindowSystem::MessageTexts() const {
+std::vector<std::string> TFakeWindowSystem::messageTexts() const {
   std::vector<std::string> texts;
-  for (const TMessageRecord& m : Messages) texts.push_back(m.Text);
+  for (const TMessageRecord& m : messages) texts.push_back(m.text);
   return texts;
 }
 
-std::vector<TDialogRecord> TFakeWindowSystem::DialogsOf(TDialogKind Kind) const {
+std::vector<TDialogRecord> TFakeWindowSystem::dialogsOf(TDialogKind kind) const {
   std::vector<TDialogRecord> out;
-  for (const TDialogRecord& d : Dialogs)
-    if (d.Kind == Kind) out.push_back(d);
+  for (const TDialogRecord& d : dialogs)
+    if (d.kind == kind) out.push_back(d);
   return out;
 }
 
 // ---- sounds ----
 
-void TRecordingSounds::Clear() {
-  FCount = 0;
-  FLog.push_back("Clear");
+void TRecordingSounds::clear() {
+  m_count = 0;
+  m_log.push_back("Clear");
 }
-void TRecordingSounds::Add(TSoundFormat Format, TStream& Data) {
-  ++FCount;
-  FLog.push_back("Add " + std::to_string(int(Format)) + " " + std::to_string(Data.Size()));
+void TRecordingSounds::add(TSoundFormat format, TStream& data) {
+  ++m_count;
+  m_log.push_back("Add " + std::to_string(int(format)) + " " + std::to_string(data.size()));
 }
-void TRecordingSounds::SetContinue(int32_t Index, bool Loop) {
-  FLog.push_back("Continue " + std::to_string(Index) + (Loop ? " on" : " off"));
+void TRecordingSounds::setContinue(int32_t index, bool loop) {
+  m_log.push_back("Continue " + std::to_string(index) + (loop ? " on" : " off"));
 }
-void TRecordingSounds::OpenIfNeeded(int32_t Index) { FLog.push_back("Open " + std::to_string(Index)); }
-void TRecordingSounds::Play(int32_t Index) { FLog.push_back("Play " + std::to_string(Index)); }
-void TRecordingSounds::Stop(int32_t Index) { FLog.push_back("Stop " + std::to_string(Index)); }
-void TRecordingSounds::UnloadMidi() { FLog.push_back("UnloadMidi"); }
-void TRecordingSounds::StopWaveSounds() { FLog.push_back("StopWave"); }
+void TRecordingSounds::openIfNeeded(int32_t index) { m_log.push_back("Open " + std::to_string(index)); }
+void TRecordingSounds::play(int32_t index) { m_log.push_back("Play " + std::to_string(index)); }
+void TRecordingSounds::stop(int32_t index) { m_log.push_back("Stop " + std::to_string(index)); }
+void TRecordingSounds::unloadMidi() { m_log.push_back("UnloadMidi"); }
+void TRecordingSounds::stopWaveSounds() { m_log.push_back("StopWave"); }
 
-std::unique_ptr<IHTMLView> TFakeWindowSystem::CreateHTMLView() {
-  if (NoHTMLEngine) return nullptr;
-  auto view = std::make_unique<TFakeHTMLView>();
-  HTMLViews.push_back(view.get());
-  return view;
+std::unique_ptr<IHTMLView> TFakeWindowSystem::createHtmlView() {
+  if (noHtmlEngine) return nullptr;
+  auto created = std::make_unique<TFakeHTMLView>();
+  htmlViews.push_back(created.get());
+  return created;
 }

@@ -20,276 +20,276 @@
 #include "support/fakes/fake_html_view.h"
 
 struct TMessageRecord {
-  std::string Text;
-  THostMessageType Type = hmInformation;
-  THostButtons Buttons = hbOK;
-  THostAnswer Answer = haOK;
+  std::string text;
+  THostMessageType type = hmInformation;
+  THostButtons buttons = hbOK;
+  THostAnswer answer = haOK;
 };
 
 // What a modal dialog showed and how it ended.
 struct TDialogRecord {
-  TDialogKind Kind = TDialogKind::dkDifficulty;
-  std::string Caption;
-  int32_t Result = mrNone;
-  std::map<std::string, std::string> Fields;  // the kind's texts, as shown when it closed
+  TDialogKind kind = TDialogKind::dkDifficulty;
+  std::string caption;
+  int32_t result = mrNone;
+  std::map<std::string, std::string> fields;  // the kind's texts, as shown when it closed
 };
 
 class TFakeMainView : public IMainWindowView {
  public:
-  TFakeMainView(int32_t AreaWidth, int32_t AreaHeight);
+  TFakeMainView(int32_t areaWidth, int32_t areaHeight);
 
-  void SetCaption(const std::string& caption) override { FCaption = caption; }
-  std::string Caption() const override { return FCaption; }
-  void SetIcon(const std::vector<uint8_t>& iconFile) override { Icon = iconFile; }
-  void Show() override;
-  void Hide() override;
-  bool Visible() const override { return FVisible; }
-  void BringToFront() override {}
-  void Close() override;
-  TRect Bounds() const override { return FBounds; }
-  void SetBounds(const TRect& bounds) override { FBounds = bounds; }
+  void setCaption(const std::string& caption) override { m_caption = caption; }
+  std::string caption() const override { return m_caption; }
+  void setIcon(const std::vector<uint8_t>& iconFile) override { icon = iconFile; }
+  void show() override;
+  void hide() override;
+  bool visible() const override { return m_visible; }
+  void bringToFront() override {}
+  void close() override;
+  TRect bounds() const override { return m_bounds; }
+  void setBounds(const TRect& bounds) override { m_bounds = bounds; }
   // Centred on the fake window system's screen (1024 x 768).
-  void CenterOnScreen() override;
-  void SetStatusPanelText(int32_t panel, const std::string& text) override;
-  std::string StatusPanelText(int32_t panel) const override;
-  void SetStatusBarVisible(bool visible) override { FStatusBarVisible = visible; }
-  bool StatusBarVisible() const override { return FStatusBarVisible; }
-  void SetToolbarItems(const std::vector<TViewMenuItem>& items) override { Toolbar = items; }
-  void SetPopupItems(const std::vector<TViewMenuItem>& items) override { Popup = items; }
+  void centerOnScreen() override;
+  void setStatusPanelText(int32_t panel, const std::string& text) override;
+  std::string statusPanelText(int32_t panel) const override;
+  void setStatusBarVisible(bool visible) override { m_statusBarVisible = visible; }
+  bool statusBarVisible() const override { return m_statusBarVisible; }
+  void setToolbarItems(const std::vector<TViewMenuItem>& items) override { toolbar = items; }
+  void setPopupItems(const std::vector<TViewMenuItem>& items) override { popup = items; }
   // The bar takes kToolbarHeight pixels from the playing area, as a real window's does.
-  void SetToolbarVisible(bool visible) override;
-  bool ToolbarVisible() const override { return FToolbarVisible; }
-  void PopupMenuAt(TPoint playAreaPoint) override { PopupsOpened.push_back(playAreaPoint); }
-  void SetMenuItemChecked(int32_t handle, bool checked) override { Checked[handle] = checked; }
-  void SetMenuItemCaption(int32_t handle, const std::string& caption) override { Captions[handle] = caption; }
-  void SetTheme(const std::string& name, bool xpStyles) override {
-    Theme = name;
-    XPStyles = xpStyles;
+  void setToolbarVisible(bool visible) override;
+  bool toolbarVisible() const override { return m_toolbarVisible; }
+  void popupMenuAt(TPoint playAreaPoint) override { popupsOpened.push_back(playAreaPoint); }
+  void setMenuItemChecked(int32_t handle, bool on) override { checked[handle] = on; }
+  void setMenuItemCaption(int32_t handle, const std::string& caption) override { captions[handle] = caption; }
+  void setTheme(const std::string& name, bool useXpStyles) override {
+    theme = name;
+    xpStyles = useXpStyles;
   }
-  IHostImage& PlayArea() override { return Area; }
+  IHostImage& playArea() override { return area; }
   // Off by default: the session then opens its sounds at once, as with a view that never paints.
-  bool ReportsPaints = false;
-  bool ReportsPlayAreaPaints() const override { return ReportsPaints; }
+  bool reportsPaints = false;
+  bool reportsPlayAreaPaints() const override { return reportsPaints; }
   // The first frame reached the screen, as a real view reports it.
-  void Painted() {
-    if (OnPlayAreaPainted) OnPlayAreaPainted(this);
+  void painted() {
+    if (onPlayAreaPainted) onPlayAreaPainted(this);
   }
 
   // ---- the skin surface: the client area holds ImageBack; the playing area fills it below the
   // banner panel unless it was placed ----
-  void SetBorderless(bool borderless) override { FBorderless = borderless; }
-  bool Borderless() const override { return FBorderless; }
-  void SetWindowRegion(const std::vector<TRect>& rects) override { Region = rects; }
-  void SetClientSize(int32_t width, int32_t height) override;
-  IHostImage* BackImage() override { return &Back; }
-  void PlacePlayArea(const TRect& bounds) override;
-  void FillPlayArea() override;
-  void SetSkinButtons(const std::vector<TSkinButtonView>& buttons) override { SkinButtons = buttons; }
-  void SetBannerPanelVisible(bool visible) override;
-  bool BannerPanelVisible() const override { return FBannerVisible; }
-  void SetBannerPanelClientHeight(int32_t height) override;
-  int32_t BannerPanelWidth() const override { return ClientWidth; }
-  int32_t BannerPanelHeight() const override { return FBannerHeight; }
-  void ShowBannerImage(const TBannerImageView& image) override;
-  void ClearBannerImages() override { BannerImages.clear(); }
+  void setBorderless(bool borderless) override { m_borderless = borderless; }
+  bool borderless() const override { return m_borderless; }
+  void setWindowRegion(const std::vector<TRect>& rects) override { region = rects; }
+  void setClientSize(int32_t width, int32_t height) override;
+  IHostImage* backImage() override { return &back; }
+  void placePlayArea(const TRect& bounds) override;
+  void fillPlayArea() override;
+  void setSkinButtons(const std::vector<TSkinButtonView>& buttons) override { skinButtons = buttons; }
+  void setBannerPanelVisible(bool visible) override;
+  bool bannerPanelVisible() const override { return m_bannerVisible; }
+  void setBannerPanelClientHeight(int32_t height) override;
+  int32_t bannerPanelWidth() const override { return clientWidth; }
+  int32_t bannerPanelHeight() const override { return m_bannerHeight; }
+  void showBannerImage(const TBannerImageView& image) override;
+  void clearBannerImages() override { bannerImages.clear(); }
   // Text is 7 pixels a character and as high as the font's Height (12 without one); it is drawn as
   // a filled box of the font's colour, and recorded.
-  TPoint TextExtent(const TViewFont& font, const std::string& text) override;
-  void DrawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
+  TPoint textExtent(const TViewFont& font, const std::string& text) override;
+  void drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
                 const TViewFont& font) override;
   static constexpr int32_t kToolbarHeight = 26;
 
   // What the player does.
   // The window resized: the playing area takes the size, then the view reports it.
-  void ResizeArea(int32_t Width, int32_t Height);
-  void PressKey(uint16_t Key, TShiftState Shift = 0);
+  void resizeArea(int32_t width, int32_t height);
+  void pressKey(uint16_t key, TShiftState shift = 0);
   // The close box: true when the session let the window close.
-  bool ClickCloseBox();
-  void ClickMenu(int32_t Handle);
-  void MouseDown(int32_t X, int32_t Y, TMouseButton Button = mbLeft, TShiftState Shift = 0);
+  bool clickCloseBox();
+  void clickMenu(int32_t handle);
+  void mouseDown(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
   // The toolbar or popup item with that caption, searched depth first; null when none.
-  const TViewMenuItem* FindItem(const std::string& Caption, bool InPopup = false) const;
+  const TViewMenuItem* findItem(const std::string& caption, bool inPopup = false) const;
 
-  THeadlessImage Area;
-  THeadlessImage Back;
-  std::vector<TRect> Region;
-  int32_t ClientWidth;
-  int32_t ClientHeight;
-  bool AreaPlaced = false;
-  TRect AreaBounds;  // where the playing area lies in the client area
-  std::vector<TSkinButtonView> SkinButtons;
-  std::vector<TBannerImageView> BannerImages;  // in the order first shown
+  THeadlessImage area;
+  THeadlessImage back;
+  std::vector<TRect> region;
+  int32_t clientWidth;
+  int32_t clientHeight;
+  bool areaPlaced = false;
+  TRect areaBounds;  // where the playing area lies in the client area
+  std::vector<TSkinButtonView> skinButtons;
+  std::vector<TBannerImageView> bannerImages;  // in the order first shown
   struct TTextDrawn {
-    std::string Text;
-    int32_t X = 0;
-    int32_t Y = 0;
+    std::string text;
+    int32_t x = 0;
+    int32_t y = 0;
   };
-  std::vector<TTextDrawn> TextsDrawn;
+  std::vector<TTextDrawn> textsDrawn;
   // Where the toolkit posts the events of image buttons and banners (the window system's queue).
-  std::function<void(std::function<void()>)> Post;
+  std::function<void(std::function<void()>)> post;
   // The player presses an image button and lets go over it (a click for the left button).
-  void PressSkinButton(int32_t Handle, TMouseButton Button = mbLeft);
-  void ClickBanner(int32_t Handle);
-  const TBannerImageView* BannerImage(int32_t Handle) const;
-  std::vector<uint8_t> Icon;
-  std::vector<TViewMenuItem> Toolbar;
-  std::vector<TViewMenuItem> Popup;
-  std::map<int32_t, bool> Checked;
-  std::map<int32_t, std::string> Captions;
-  std::vector<TPoint> PopupsOpened;
-  std::string Theme;
-  bool XPStyles = false;
-  bool Closed = false;
-  int32_t ShowCount = 0;
-  int32_t HideCount = 0;
+  void pressSkinButton(int32_t handle, TMouseButton button = mbLeft);
+  void clickBanner(int32_t handle);
+  const TBannerImageView* bannerImage(int32_t handle) const;
+  std::vector<uint8_t> icon;
+  std::vector<TViewMenuItem> toolbar;
+  std::vector<TViewMenuItem> popup;
+  std::map<int32_t, bool> checked;
+  std::map<int32_t, std::string> captions;
+  std::vector<TPoint> popupsOpened;
+  std::string theme;
+  bool xpStyles = false;
+  bool closed = false;
+  int32_t showCount = 0;
+  int32_t hideCount = 0;
 
  private:
-  std::string FCaption;
-  bool FVisible = false;
-  TRect FBounds = Rect(0, 0, 608, 430);
-  bool FStatusBarVisible = true;
-  bool FToolbarVisible = true;
-  bool FBorderless = false;
-  bool FBannerVisible = false;
-  int32_t FBannerHeight = 74;
-  std::array<std::string, 4> FPanels;
+  std::string m_caption;
+  bool m_visible = false;
+  TRect m_bounds = TRect{0, 0, 608, 430};
+  bool m_statusBarVisible = true;
+  bool m_toolbarVisible = true;
+  bool m_borderless = false;
+  bool m_bannerVisible = false;
+  int32_t m_bannerHeight = 74;
+  std::array<std::string, 4> m_panels;
 };
 
 class TFakeClipboard : public IClipboard {
  public:
-  bool HasFormat(const std::string& format) override { return Data.count(format) != 0; }
-  std::vector<uint8_t> GetData(const std::string& format) override { return Data[format]; }
-  void SetData(const std::string& format, const std::vector<uint8_t>& data) override { Data = {{format, data}}; }
-  std::map<std::string, std::vector<uint8_t>> Data;
+  bool hasFormat(const std::string& format) override { return data.count(format) != 0; }
+  std::vector<uint8_t> getData(const std::string& format) override { return data[format]; }
+  void setData(const std::string& format, const std::vector<uint8_t>& bytes) override { data = {{format, bytes}}; }
+  std::map<std::string, std::vector<uint8_t>> data;
 };
 
 class TFakeWindowSystem : public IWindowSystem {
  public:
   using TDialogScript = std::function<void(TDialogLogic&)>;
 
-  explicit TFakeWindowSystem(int32_t AreaWidth = 640, int32_t AreaHeight = 480);
+  explicit TFakeWindowSystem(int32_t areaWidth = 640, int32_t areaHeight = 480);
   ~TFakeWindowSystem() override;
 
   // ---- script ----
   // The next message box gets this answer. Unscripted: OK boxes are answered OK; a Yes/No
   // question fails the test and is answered No.
-  void Answer(THostAnswer A) { FAnswers.push_back(A); }
+  void answer(THostAnswer a) { m_answers.push_back(a); }
   // The next modal dialog must be of Kind; Script acts as the player (fills fields, presses a
   // button). A script that leaves no result closes the dialog by its close box. Unscripted
   // dialogs press their first button.
-  void OnDialog(TDialogKind Kind, TDialogScript Script = nullptr);
+  void onDialog(TDialogKind kind, TDialogScript script = nullptr);
   // Shorthand: press the button with that modal result.
-  void PressButton(TDialogKind Kind, int32_t Result);
-  std::deque<TFileDialogResult> OpenAnswers;
-  std::deque<TFileDialogResult> SaveAnswers;
+  void pressButton(TDialogKind kind, int32_t result);
+  std::deque<TFileDialogResult> openAnswers;
+  std::deque<TFileDialogResult> saveAnswers;
   // Unanswered scripts left over (a test usually expects none).
-  size_t PendingAnswers() const { return FAnswers.size(); }
-  size_t PendingDialogs() const { return FDialogScripts.size(); }
+  size_t pendingAnswers() const { return m_answers.size(); }
+  size_t pendingDialogs() const { return m_dialogScripts.size(); }
 
   // ---- clock and loop ----
   // Moves the timers' clock and then runs the posted calls.
-  void AdvanceTime(int64_t Ms);
+  void advanceTime(int64_t ms);
   // Runs posted calls until none is left; the number run.
-  int32_t RunPosted();
-  THeadlessApplication& App() { return FApp; }
+  int32_t runPosted();
+  THeadlessApplication& app() { return m_app; }
 
   // ---- IHostApplication ----
-  std::unique_ptr<ITimer> CreateTimer() override { return FApp.CreateTimer(); }
-  void SetOnIdle(TIdleEvent Handler) override { FApp.SetOnIdle(std::move(Handler)); }
-  THostAnswer MessageBox(const std::string& Text, THostMessageType Type, THostButtons Buttons) override;
-  TColor32 WorkspaceColor() const override { return 0xFF808080; }
+  std::unique_ptr<ITimer> createTimer() override { return m_app.createTimer(); }
+  void setOnIdle(TIdleEvent handler) override { m_app.setOnIdle(std::move(handler)); }
+  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
+  TColor32 workspaceColor() const override { return 0xFF808080; }
 
   // ---- IWindowSystem ----
-  int32_t ShowModal(TDialogLogic& dialog) override;
-  void ShowWindow(TDialogLogic& dialog) override;
-  void HideWindow(TDialogLogic& dialog) override;
-  bool WindowVisible(const TDialogLogic& dialog) const override { return FVisibleWindows.count(&dialog) != 0; }
-  void ReleaseWindow(TDialogLogic& dialog) override;
-  TFileDialogResult OpenFileDialog(const TFileDialogOptions& options) override;
-  TFileDialogResult SaveFileDialog(const TFileDialogOptions& options) override;
-  void ProcessMessages() override;
-  void PostCall(std::function<void()> Call) override { FPosted.push_back(std::move(Call)); }
-  void Terminate() override { FTerminated = true; }
-  bool Terminated() const override { return FTerminated; }
-  void ReportExitFailure(const std::string& message) override { ExitFailures.push_back(message); }
-  std::vector<std::string> CommandLineArgs() const override { return Args; }
-  std::string ExecutablePath() const override { return ExePath; }
-  std::string UserDataDir() override { return UserDir; }
-  void SetApplicationTitle(const std::string& title) override { FTitle = title; }
-  std::string ApplicationTitle() const override { return FTitle; }
-  void SetApplicationIcon(const std::vector<uint8_t>& iconFile) override { AppIcon = iconFile; }
-  void ShellOpen(const std::string& target, bool hidden) override { ShellOpened.push_back({target, hidden}); }
-  TRect ScreenRect() const override { return Rect(0, 0, 1024, 768); }
-  TRect WorkArea() const override { return Rect(0, 0, 1024, 740); }
-  TPoint CursorPos() const override { return Cursor; }
-  TColor32 ButtonFaceColor() const override { return 0xFFD4D0C8; }
-  IClipboard& Clipboard() override { return FClipboard; }
-  IMainWindowView& MainWindow() override { return View; }
-  std::unique_ptr<IHTMLView> CreateHTMLView() override;
-  bool NoHTMLEngine = false;  // as a game whose browser engine cannot be loaded
+  int32_t showModal(TDialogLogic& dialog) override;
+  void showWindow(TDialogLogic& dialog) override;
+  void hideWindow(TDialogLogic& dialog) override;
+  bool windowVisible(const TDialogLogic& dialog) const override { return m_visibleWindows.count(&dialog) != 0; }
+  void releaseWindow(TDialogLogic& dialog) override;
+  TFileDialogResult openFileDialog(const TFileDialogOptions& options) override;
+  TFileDialogResult saveFileDialog(const TFileDialogOptions& options) override;
+  void processMessages() override;
+  void postCall(std::function<void()> call) override { m_posted.push_back(std::move(call)); }
+  void terminate() override { m_terminated = true; }
+  bool terminated() const override { return m_terminated; }
+  void reportExitFailure(const std::string& message) override { exitFailures.push_back(message); }
+  std::vector<std::string> commandLineArgs() const override { return args; }
+  std::string executablePath() const override { return exePath; }
+  std::string userDataDir() override { return userDir; }
+  void setApplicationTitle(const std::string& title) override { m_title = title; }
+  std::string applicationTitle() const override { return m_title; }
+  void setApplicationIcon(const std::vector<uint8_t>& iconFile) override { appIcon = iconFile; }
+  void shellOpen(const std::string& target, bool hidden) override { shellOpened.push_back({target, hidden}); }
+  TRect screenRect() const override { return TRect{0, 0, 1024, 768}; }
+  TRect workArea() const override { return TRect{0, 0, 1024, 740}; }
+  TPoint cursorPos() const override { return cursor; }
+  TColor32 buttonFaceColor() const override { return 0xFFD4D0C8; }
+  IClipboard& clipboard() override { return m_clipboard; }
+  IMainWindowView& mainWindow() override { return view; }
+  std::unique_ptr<IHTMLView> createHtmlView() override;
+  bool noHtmlEngine = false;  // as a game whose browser engine cannot be loaded
 
   // ---- what happened ----
-  std::vector<TMessageRecord> Messages;
+  std::vector<TMessageRecord> messages;
   // What PackageUnreadable was told, in order.
-  std::vector<std::string> Unreadable;
-  void PackageUnreadable(const std::string& Message) override { Unreadable.push_back(Message); }
-  std::vector<std::string> ExitFailures;
-  std::vector<TDialogRecord> Dialogs;
-  std::vector<TFileDialogOptions> OpenAsked;
-  std::vector<TFileDialogOptions> SaveAsked;
-  std::vector<std::pair<std::string, bool>> ShellOpened;
-  std::vector<TDialogKind> WindowsShown;  // modeless windows, in order
-  std::vector<std::map<std::string, std::string>> ProgressSeen;  // each progress update
-  int32_t ProcessMessagesCalls = 0;
-  std::vector<uint8_t> AppIcon;
+  std::vector<std::string> unreadable;
+  void packageUnreadable(const std::string& message) override { unreadable.push_back(message); }
+  std::vector<std::string> exitFailures;
+  std::vector<TDialogRecord> dialogs;
+  std::vector<TFileDialogOptions> openAsked;
+  std::vector<TFileDialogOptions> saveAsked;
+  std::vector<std::pair<std::string, bool>> shellOpened;
+  std::vector<TDialogKind> windowsShown;  // modeless windows, in order
+  std::vector<std::map<std::string, std::string>> progressSeen;  // each progress update
+  int32_t processMessagesCalls = 0;
+  std::vector<uint8_t> appIcon;
   // Every HTML view made, in order; a view is gone once its screen is.
-  std::vector<TFakeHTMLView*> HTMLViews;
+  std::vector<TFakeHTMLView*> htmlViews;
   // The texts of all message boxes, for assertions on their order.
-  std::vector<std::string> MessageTexts() const;
+  std::vector<std::string> messageTexts() const;
   // Records of one kind.
-  std::vector<TDialogRecord> DialogsOf(TDialogKind Kind) const;
+  std::vector<TDialogRecord> dialogsOf(TDialogKind kind) const;
 
   // ---- environment ----
-  std::vector<std::string> Args;
-  std::string ExePath;
-  std::string UserDir;
-  TPoint Cursor{0, 0};  // the mouse on the screen
-  TFakeMainView View;
+  std::vector<std::string> args;
+  std::string exePath;
+  std::string userDir;
+  TPoint cursor{0, 0};  // the mouse on the screen
+  TFakeMainView view;
 
  private:
   struct TScripted {
-    TDialogKind Kind;
-    TDialogScript Script;
+    TDialogKind kind;
+    TDialogScript script;
   };
 
-  THeadlessApplication FApp;
-  TFakeClipboard FClipboard;
-  std::deque<THostAnswer> FAnswers;
-  std::deque<TScripted> FDialogScripts;
-  std::deque<std::function<void()>> FPosted;
-  std::set<const TDialogLogic*> FVisibleWindows;
-  bool FTerminated = false;
-  std::string FTitle;
+  THeadlessApplication m_app;
+  TFakeClipboard m_clipboard;
+  std::deque<THostAnswer> m_answers;
+  std::deque<TScripted> m_dialogScripts;
+  std::deque<std::function<void()>> m_posted;
+  std::set<const TDialogLogic*> m_visibleWindows;
+  bool m_terminated = false;
+  std::string m_title;
 };
 
 // The texts a dialog of any kind shows, by name.
-std::map<std::string, std::string> DialogFields(const TDialogLogic& Dialog);
+std::map<std::string, std::string> dialogFields(const TDialogLogic& dialog);
 
 // Records what the session asked of its sound players, one line per call.
 class TRecordingSounds : public ISessionSoundPlayers {
  public:
-  explicit TRecordingSounds(std::vector<std::string>& Log) : FLog(Log) {}
-  void Clear() override;
-  void Add(TSoundFormat Format, TStream& Data) override;
-  int32_t Count() const override { return FCount; }
-  void SetContinue(int32_t Index, bool Loop) override;
-  void OpenIfNeeded(int32_t Index) override;
-  void Play(int32_t Index) override;
-  void Stop(int32_t Index) override;
-  void UnloadMidi() override;
-  void StopWaveSounds() override;
+  explicit TRecordingSounds(std::vector<std::string>& log) : m_log(log) {}
+  void clear() override;
+  void add(TSoundFormat format, TStream& data) override;
+  int32_t count() const override { return m_count; }
+  void setContinue(int32_t index, bool loop) override;
+  void openIfNeeded(int32_t index) override;
+  void play(int32_t index) override;
+  void stop(int32_t index) override;
+  void unloadMidi() override;
+  void stopWaveSounds() override;
 
  private:
-  std::vector<std::string>& FLog;
-  int32_t FCount = 0;
+  std::vector<std::string>& m_log;
+  int32_t m_count = 0;
 };

@@ -12,45 +12,45 @@
 namespace {
 
 struct TBuildOptions {
-  std::string Manifest, Out, Library;
+  std::string manifest, out, library;
 };
 
-void Build(const TBuildOptions& o) {
+void build(const TBuildOptions& o) {
   TJigsawProject2 project;
   TManifestSettings settings;
-  ReadManifest(o.Manifest, project, settings);
-  if (settings.CarriesTemplates) {
-    project.SetTemplateLibraryPath("");
+  readManifest(o.manifest, project, settings);
+  if (settings.carriesTemplates) {
+    project.setTemplateLibraryPath("");
   } else {
-    if (!o.Library.empty()) project.SetTemplateLibraryPath(o.Library);
-    if (!FileExists(project.TemplateLibraryPath()))
-      throw Exception("piece-template library \"" + project.TemplateLibraryPath() +
+    if (!o.library.empty()) project.setTemplateLibraryPath(o.library);
+    if (!fileExists(project.templateLibraryPath()))
+      throw Exception("piece-template library \"" + project.templateLibraryPath() +
                       "\" not found (see --library)");
   }
   // Seeded again here, so that cuts computed while writing do not depend on how many
   // identifiers the manifest left to be drawn.
-  SetRandSeed(settings.Seed);
+  setRandSeed(settings.seed);
   TMemoryStream package;
-  project.SaveToStream(package);
-  AtomicWriteFile(o.Out, package.Memory(), static_cast<size_t>(package.Size()), 0644, stWriteThrough);
-  PrintJson({{"package", o.Out},
-             {"bytes", package.Size()},
-             {"pictures", project.FPictures.size()},
-             {"sounds", project.FSounds.size()}});
+  project.saveToStream(package);
+  atomicWriteFile(o.out, package.memory(), static_cast<size_t>(package.size()), 0644, stWriteThrough);
+  printJson({{"package", o.out},
+             {"bytes", package.size()},
+             {"pictures", project.pictures.size()},
+             {"sounds", project.sounds.size()}});
 }
 
 PackCommand reg("build", "Builds a puzzle package from a TOML manifest (docs/manifest.md)",
                 [](CLI::App& sub) {
                   auto o = std::make_shared<TBuildOptions>();
-                  sub.add_option("MANIFEST", o->Manifest, "the manifest; its assets are found relative to it")
+                  sub.add_option("MANIFEST", o->manifest, "the manifest; its assets are found relative to it")
                       ->required();
-                  StdoutAllowed(
-                      sub.add_option("-o,--output", o->Out, "the package to write (- for standard output)"))
+                  stdoutAllowed(
+                      sub.add_option("-o,--output", o->out, "the package to write (- for standard output)"))
                       ->required();
-                  StdinAllowed(
-                      sub.add_option("--library", o->Library,
+                  stdinAllowed(
+                      sub.add_option("--library", o->library,
                                      "the piece-template library (default: the installed all.qvjc)"));
-                  sub.callback([o] { Build(*o); });
+                  sub.callback([o] { build(*o); });
                 });
 
 }  // namespace

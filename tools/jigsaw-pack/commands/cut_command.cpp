@@ -20,49 +20,49 @@ constexpr int32_t kGap = 6;
 constexpr int32_t kShadowOffset = 4;
 
 // The unturned sprite of a piece, from the turn the cut coded.
-TBitmap32 Sprite(const TPieceRec& rec) {
-  TBitmap32 b(rec.Width, rec.Height);
+TBitmap32 sprite(const TPieceRec& rec) {
+  TBitmap32 b(rec.width, rec.height);
   std::vector<TColor32> px;
-  if (TurnPixelsOf(rec, 0, px) && px.size() == size_t(rec.Width) * size_t(rec.Height))
-    std::copy(px.begin(), px.end(), b.Bits());
-  b.SetDrawMode(dmBlend);
+  if (turnPixelsOf(rec, 0, px) && px.size() == size_t(rec.width) * size_t(rec.height))
+    std::copy(px.begin(), px.end(), b.bits());
+  b.setDrawMode(dmBlend);
   return b;
 }
 
-TBitmap32 Shadow(const TPieceRec& rec, const TBitmap32& sprite) {
-  const std::vector<TColor32> px = rec.Shadows[0].empty() ? MakeShadow(sprite) : rec.Shadows[0];
-  TBitmap32 b(sprite.Width(), sprite.Height());
-  std::copy(px.begin(), px.end(), b.Bits());
-  b.SetDrawMode(dmBlend);
-  b.SetMasterAlpha(220);
+TBitmap32 shadow(const TPieceRec& rec, const TBitmap32& sprite) {
+  const std::vector<TColor32> px = rec.shadows[0].empty() ? makeShadow(sprite) : rec.shadows[0];
+  TBitmap32 b(sprite.width(), sprite.height());
+  std::copy(px.begin(), px.end(), b.bits());
+  b.setDrawMode(dmBlend);
+  b.setMasterAlpha(220);
   return b;
 }
 
-TBitmap32 Sheet(const TJigsawSpriteCreator& c, bool assembled) {
-  const TPieces& pieces = c.Pieces();
+TBitmap32 sheet(const TJigsawSpriteCreator& c, bool assembled) {
+  const TPieces& pieces = c.pieces();
   int32_t cellW = 0, cellH = 0;
   for (const auto& row : pieces)
     for (const TPieceRec& rec : row) {
-      cellW = std::max(cellW, rec.Width);
-      cellH = std::max(cellH, rec.Height);
+      cellW = std::max(cellW, rec.width);
+      cellH = std::max(cellH, rec.height);
     }
   if (assembled) {
     // Home positions; seams and bevels show where the pieces meet.
-    TBitmap32 sheet(c.Templates().Width() + 2 * kGap, c.Templates().Height() + 2 * kGap, kSheetBackground);
+    TBitmap32 sheet(c.templates().width() + 2 * kGap, c.templates().height() + 2 * kGap, kSheetBackground);
     for (const auto& row : pieces)
-      for (const TPieceRec& rec : row) sheet.Draw(kGap + rec.HomeX, kGap + rec.HomeY, Sprite(rec));
+      for (const TPieceRec& rec : row) sheet.draw(kGap + rec.homeX, kGap + rec.homeY, sprite(rec));
     return sheet;
   }
-  const int32_t cols = c.Cols(), rows = c.Rows();
+  const int32_t cols = c.cols(), rows = c.rows();
   const int32_t stepX = cellW + kShadowOffset + kGap, stepY = cellH + kShadowOffset + kGap;
   TBitmap32 sheet(cols * stepX + kGap, rows * stepY + kGap, kSheetBackground);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t k = 0; k < cols; ++k) {
       const TPieceRec& rec = pieces[size_t(r)][size_t(k)];
-      const TBitmap32 sprite = Sprite(rec);
+      const TBitmap32 pieceSprite = sprite(rec);
       const int32_t x = kGap + k * stepX, y = kGap + r * stepY;
-      sheet.Draw(x + kShadowOffset, y + kShadowOffset, Shadow(rec, sprite));
-      sheet.Draw(x, y, sprite);
+      sheet.draw(x + kShadowOffset, y + kShadowOffset, shadow(rec, pieceSprite));
+      sheet.draw(x, y, pieceSprite);
     }
   return sheet;
 }
@@ -79,42 +79,42 @@ static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG 
     bool assembled = false;
   };
   auto a = std::make_shared<Args>();
-  StdinAllowed(sub.add_option("picture", a->cut.Picture,
+  stdinAllowed(sub.add_option("picture", a->cut.picture,
                               "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"))
       ->required();
   sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
   sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
-  auto* seedOpt = sub.add_option("--seed", a->cut.Seed, "seed of the random cut (default: from the clock)");
-  sub.add_flag("--no-rotation", a->cut.NoPieceRotation, "cut without turned pieces");
+  auto* seedOpt = sub.add_option("--seed", a->cut.seed, "seed of the random cut (default: from the clock)");
+  sub.add_flag("--no-rotation", a->cut.noPieceRotation, "cut without turned pieces");
   sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
-  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+  stdinAllowed(sub.add_option("--library", a->cut.templates,
                               "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
   sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
   sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
-  StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
       ->required();
   sub.callback([a, seedOpt] {
-    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
-    a->cut.Level = uint8_t(a->level);
-    a->cut.SeedFromClock = seedOpt->count() == 0;
+    parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
+    a->cut.level = uint8_t(a->level);
+    a->cut.seedFromClock = seedOpt->count() == 0;
 
     const auto start = std::chrono::steady_clock::now();
-    const auto c = CutForEngine(a->cut);
+    const auto c = cutForEngine(a->cut);
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int64_t spriteBytes = 0;
-    for (const auto& row : c->Pieces())
+    for (const auto& row : c->pieces())
       for (const TPieceRec& rec : row)
-        for (int32_t s : rec.SpriteSizes) spriteBytes += s;
-    const std::vector<uint8_t> png = EncodePng(Sheet(*c, a->assembled));
-    AtomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
+        for (int32_t s : rec.spriteSizes) spriteBytes += s;
+    const std::vector<uint8_t> png = encodePng(sheet(*c, a->assembled));
+    atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
     if (!a->saveGame.empty()) {
-      SavedGameOf(*c, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->saveGame);
+      savedGameOf(*c, a->cut.level, a->exeName, a->pictureId).saveToFile(a->saveGame);
     }
-    PrintJson({{"cols", c->Cols()},
-               {"rows", c->Rows()},
-               {"pieces", c->Cols() * c->Rows()},
+    printJson({{"cols", c->cols()},
+               {"rows", c->rows()},
+               {"pieces", c->cols() * c->rows()},
                {"sprite_bytes", spriteBytes},
                {"milliseconds", int64_t(ms + 0.5)}});
   });

@@ -7,7 +7,7 @@
 #include "pieces/piece_cutter.h"
 
 namespace {
-void ParseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
+void parseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
   char x = 0, rest = 0;
   if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
     throw Exception(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
@@ -26,18 +26,18 @@ static PackCommand reg("grid", "Show the solution grid and piece scale for a pie
   sub.add_option("--max", *maxCount, "most pieces wanted")->required();
   sub.callback([=] {
     int32_t pw, ph, bw, bh;
-    ParseSize(*picture, "--picture", pw, ph);
-    ParseSize(*board, "--board", bw, bh);
+    parseSize(*picture, "--picture", pw, ph);
+    parseSize(*board, "--board", bw, bh);
     if (*minCount < 0 || *maxCount < 0) throw Exception("--min and --max want piece counts of 0 or more");
     if (*minCount > *maxCount) throw Exception("--min wants no more pieces than --max");
-    const TPieceGrid g = ScaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
-    PrintJson({{"count", g.Count},
-               {"scale", g.Scale},
-               {"cols", g.Cols},
-               {"rows", g.Rows},
-               {"margin", g.Margin},
-               {"cell", g.Cell},
-               {"solution_width", int64_t(g.Cols) * g.Cell - 2 * int64_t(g.Margin)},
-               {"solution_height", int64_t(g.Rows) * g.Cell - 2 * int64_t(g.Margin)}});
+    const TPieceGrid g = scaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
+    printJson({{"count", g.count},
+               {"scale", g.scale},
+               {"cols", g.cols},
+               {"rows", g.rows},
+               {"margin", g.margin},
+               {"cell", g.cell},
+               {"solution_width", int64_t(g.cols) * g.cell - 2 * int64_t(g.margin)},
+               {"solution_height", int64_t(g.rows) * g.cell - 2 * int64_t(g.margin)}});
   });
 });

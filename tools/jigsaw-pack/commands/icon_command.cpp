@@ -9,27 +9,27 @@
 
 namespace {
 struct TIconOptions {
-  std::string Exe, Icon;
-  uint32_t ID = 1;  // the icon a new puzzle executable gets
+  std::string exe, icon;
+  uint32_t id = 1;  // the icon a new puzzle executable gets
 };
 
-void ReplaceExeIcon(const TIconOptions& o) {
+void replaceExeIcon(const TIconOptions& o) {
   // An icon file has at most 65535 images of 32-bit sizes, but any real one is far below this.
-  TMemoryStream icon(ReadWholeFile(o.Icon, uint64_t(64) << 20));
-  const TIconReplacement r = ReplaceIcon(o.Exe, icon, o.ID);
-  PrintJson({{"icon_id", r.IconID}, {"size", r.Size}, {"offset", r.Offset}});
+  TMemoryStream icon(readWholeFile(o.icon, uint64_t(64) << 20));
+  const TIconReplacement r = replaceIcon(o.exe, icon, o.id);
+  printJson({{"icon_id", r.iconId}, {"size", r.size}, {"offset", r.offset}});
 }
 
 PackCommand iconReg("icon",
                     "Replaces an icon image of a Windows executable in place with the image of the same size",
                     [](CLI::App& sub) {
                       auto o = std::make_shared<TIconOptions>();
-                      sub.add_option("EXE", o->Exe, "the executable, rewritten in place")->required();
-                      StdinAllowed(
-                          sub.add_option("ICON", o->Icon, "the icon file (.ico; - for standard input)"))
+                      sub.add_option("EXE", o->exe, "the executable, rewritten in place")->required();
+                      stdinAllowed(
+                          sub.add_option("ICON", o->icon, "the icon file (.ico; - for standard input)"))
                           ->required();
-                      sub.add_option("--id", o->ID, "the icon resource to replace; 0 for the first one")
+                      sub.add_option("--id", o->id, "the icon resource to replace; 0 for the first one")
                           ->capture_default_str();
-                      sub.callback([o] { ReplaceExeIcon(*o); });
+                      sub.callback([o] { replaceExeIcon(*o); });
                     });
 }  // namespace

@@ -17,75 +17,75 @@
 
 namespace {
 
-nlohmann::json DecodeAs(const std::string& format, TMemoryStream& s) {
+nlohmann::json decodeAs(const std::string& format, TMemoryStream& s) {
   if (format == "scripts") {
     TScriptParameter p;
-    p.LoadFromStream(s);
-    return ScriptParameterJson(p);
+    p.loadFromStream(s);
+    return scriptParameterJson(p);
   }
   if (format == "script") {
     TScriptItem item(nullptr);
-    item.LoadFromStream(s);
-    return ScriptItemJson(item);
+    item.loadFromStream(s);
+    return scriptItemJson(item);
   }
   if (format == "action") {
     TActionItem action(nullptr);
-    action.LoadFromStream(s);
-    return ActionJson(action);
+    action.loadFromStream(s);
+    return actionJson(action);
   }
   if (format == "action-group") {
     TActionGroup group(nullptr);
-    group.LoadFromStream(s);
-    return ActionGroupJson(group);
+    group.loadFromStream(s);
+    return actionGroupJson(group);
   }
   if (format == "sound-formats") {
     TSoundIDFormatAssoc table;
-    table.LoadFromStream(s);
-    return SoundFormatsJson(table);
+    table.loadFromStream(s);
+    return soundFormatsJson(table);
   }
   throw Exception("unknown stream format \"" + format + "\"");
 }
 
-nlohmann::json Inspect(TMemoryStream& s) {
-  if (THighScore::LooksLikeHighScoreFile(s.Memory(), static_cast<size_t>(s.Size()))) {
+nlohmann::json inspect(TMemoryStream& s) {
+  if (THighScore::looksLikeHighScoreFile(s.memory(), static_cast<size_t>(s.size()))) {
     THighScore scores;
-    scores.LoadFromStream(s);
-    return HighScoresJson(scores);
+    scores.loadFromStream(s);
+    return highScoresJson(scores);
   }
-  if (LooksLikeSavedGame(s.Memory(), static_cast<size_t>(s.Size()))) {
+  if (looksLikeSavedGame(s.memory(), static_cast<size_t>(s.size()))) {
     TJigsawFile game;
-    game.LoadFromStream(s);
-    return SavedGameJson(game);
+    game.loadFromStream(s);
+    return savedGameJson(game);
   }
   TAppendedInfo info;
-  if (InspectAppendedData(s, info) && info.HasPackage) {
-    nlohmann::json j = ExecutableJson(info);
+  if (inspectAppendedData(s, info) && info.hasPackage) {
+    nlohmann::json j = executableJson(info);
     // The trailer figures stand on their own: a package that does not load, or an extra block
     // without its start marker, is left out.
     TMemoryStream package;
     TMemoryStream extra;
-    ReadAppendedData(s, package, extra);
-    (void)s.TakeBytes();  // the file's other bytes are no longer needed
+    readAppendedData(s, package, extra);
+    (void)s.takeBytes();  // the file's other bytes are no longer needed
     std::string error;
-    nlohmann::json view = DescribePackage(package.Bytes(), error);
+    nlohmann::json view = describePackage(package.bytes(), error);
     if (error.empty()) j["package"] = std::move(view);
-    const std::vector<uint8_t>& block = extra.Bytes();
-    if (block.size() >= 2 && (block[0] | (block[1] << 8)) == ExtImagesTag::Start) {
+    const std::vector<uint8_t>& block = extra.bytes();
+    if (block.size() >= 2 && (block[0] | (block[1] << 8)) == ext_images_tag::kStart) {
       TExtJigsawImages images;
       try {
-        images.LoadFromStream(extra);
-        j["extra"] = ExtraBlockJson(images);
+        images.loadFromStream(extra);
+        j["extra"] = extraBlockJson(images);
       } catch (const Exception&) {
       }
     }
     return j;
   }
-  if (LooksLikePackage(s.Bytes())) {
+  if (looksLikePackage(s.bytes())) {
     std::string error;
-    nlohmann::json view = DescribePackage(s.Bytes(), error);
+    nlohmann::json view = describePackage(s.bytes(), error);
     if (!error.empty()) {
       // What could be read still helps to find the damage.
-      if (view.contains("records")) PrintJson(view);
+      if (view.contains("records")) printJson(view);
       throw Exception(error);
     }
     return view;
@@ -99,13 +99,13 @@ static PackCommand reg("inspect", "Describe a file as JSON (package, executable,
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();
-                         StdinAllowed(
+                         stdinAllowed(
                              sub.add_option("FILE", *file, "the file to describe (- for standard input)"))
                              ->required();
                          sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
                              ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
                          sub.callback([file, as] {
-                           TMemoryStream s(ReadWholeFile(*file));
-                           PrintJson(as->empty() ? Inspect(s) : DecodeAs(*as, s));
+                           TMemoryStream s(readWholeFile(*file));
+                           printJson(as->empty() ? inspect(s) : decodeAs(*as, s));
                          });
                        });

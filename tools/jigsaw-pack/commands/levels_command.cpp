@@ -9,7 +9,7 @@
 #include "platform/core/files.h"
 
 namespace {
-bool ParseSize(const std::string& text, int32_t& w, int32_t& h) {
+bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
   char x = 0, rest = 0;
   return std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') && w > 0 && h > 0;
 }
@@ -20,51 +20,51 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
   auto picture = std::make_shared<std::string>();
   auto size = std::make_shared<std::string>();
   auto library = std::make_shared<std::string>();
-  auto* pictureOpt = StdinAllowed(
+  auto* pictureOpt = stdinAllowed(
       sub.add_option("picture", *picture, "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"));
   auto* sizeOpt = sub.add_option("--size", *size, "picture size WxH instead of a picture");
   pictureOpt->excludes(sizeOpt);
-  StdinAllowed(
+  stdinAllowed(
       sub.add_option("--library", *library, "piece-template library (default: the installed all.qvjc)"));
   sub.callback([picture, size, library, pictureOpt, sizeOpt] {
     int32_t w = 0, h = 0;
     if (sizeOpt->count()) {
-      if (!ParseSize(*size, w, h)) throw Exception("--size wants WIDTHxHEIGHT, both above 0");
+      if (!parseSize(*size, w, h)) throw Exception("--size wants WIDTHxHEIGHT, both above 0");
     } else if (pictureOpt->count()) {
-      NamingFile(*picture, [&] {
-        const std::vector<uint8_t> bytes = ReadWholeFile(*picture);
-        const TBitmap32 bmp = DecodePicture(bytes.data(), bytes.size());
-        w = bmp.Width();
-        h = bmp.Height();
+      namingFile(*picture, [&] {
+        const std::vector<uint8_t> bytes = readWholeFile(*picture);
+        const TBitmap32 bmp = decodePicture(bytes.data(), bytes.size());
+        w = bmp.width();
+        h = bmp.height();
       });
     } else {
       throw Exception("levels needs a picture or --size");
     }
     TQVJigsawPieceCollection lib;
     std::string libraryFile = *library;
-    if (libraryFile.empty()) libraryFile = FindDataFile("all.qvjc", ExecutablePath());
-    if (libraryFile.empty()) libraryFile = ExtractFilePath(ExecutablePath()) + "all.qvjc";  // named in the error
-    NamingFile(libraryFile, [&] { lib.LoadFromFile(libraryFile); });
+    if (libraryFile.empty()) libraryFile = findDataFile("all.qvjc", executablePath());
+    if (libraryFile.empty()) libraryFile = extractFilePath(executablePath()) + "all.qvjc";  // named in the error
+    namingFile(libraryFile, [&] { lib.loadFromFile(libraryFile); });
 
     nlohmann::json levels = nlohmann::json::array();
     for (int level = 0; level <= 5; ++level) {
       nlohmann::json entry = {{"level", level}};
-      lib.SetLevel(uint8_t(level));
+      lib.setLevel(uint8_t(level));
       try {
-        lib.ChooseSizeFor(w, h);
-        if (lib.ChosenSize() < 0) throw EPieceTemplateError("The picture is empty.");
-        const TQVCellSize cell = lib.Sizes()[size_t(lib.ChosenSize())];
-        entry["cell_width"] = cell.CellWidth;
-        entry["cell_height"] = cell.CellHeight;
-        entry["cols"] = lib.Cols();
-        entry["rows"] = lib.Rows();
-        entry["work_width"] = lib.Width();
-        entry["work_height"] = lib.Height();
+        lib.chooseSizeFor(w, h);
+        if (lib.chosenSize() < 0) throw EPieceTemplateError("The picture is empty.");
+        const TQVCellSize cell = lib.sizes()[size_t(lib.chosenSize())];
+        entry["cell_width"] = cell.cellWidth;
+        entry["cell_height"] = cell.cellHeight;
+        entry["cols"] = lib.cols();
+        entry["rows"] = lib.rows();
+        entry["work_width"] = lib.width();
+        entry["work_height"] = lib.height();
       } catch (const EPieceTemplateError& e) {
-        entry["error"] = JsonText(e.Message());
+        entry["error"] = jsonText(e.message());
       }
       levels.push_back(entry);
     }
-    PrintJson({{"kind", "levels"}, {"width", w}, {"height", h}, {"levels", levels}});
+    printJson({{"kind", "levels"}, {"width", w}, {"height", h}, {"levels", levels}});
   });
 });

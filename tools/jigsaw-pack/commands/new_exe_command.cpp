@@ -12,11 +12,11 @@
 
 namespace {
 struct TNewExeOptions {
-  std::string From, Out;
-  std::vector<std::string> Pictures;
+  std::string from, out;
+  std::vector<std::string> pictures;
 };
 
-const char* IconText(TIconStep step) {
+const char* iconText(TIconStep step) {
   switch (step) {
     case TIconStep::isReplaced:
       return "replaced";
@@ -28,30 +28,30 @@ const char* IconText(TIconStep step) {
   return "none";
 }
 
-void NewExe(const TNewExeOptions& o) {
+void newExe(const TNewExeOptions& o) {
   TMemoryStream package, extra;
-  if (!ReadAppendedData(o.From, package, extra))
-    throw Exception("\"" + o.From + "\" carries no puzzle package.");
+  if (!readAppendedData(o.from, package, extra))
+    throw Exception("\"" + o.from + "\" carries no puzzle package.");
 
   // The project is written again as the running game would write it. Its own piece templates go
   // with it unchanged, so no template library is needed beside the tool. Pictures carried by the
   // source's extra block are left out: the new ones take their place anyway.
   TJigsawProject2 project;
-  project.SetTemplateLibraryPath("");
+  project.setTemplateLibraryPath("");
   try {
-    project.LoadFromStream(package);
+    project.loadFromStream(package);
   } catch (const Exception& e) {
-    throw Exception("Cannot read the puzzle package of \"" + o.From + "\": " + e.Message());
+    throw Exception("Cannot read the puzzle package of \"" + o.from + "\": " + e.message());
   }
   TMemoryStream saved;
-  project.SaveToStream(saved);
+  project.saveToStream(saved);
 
-  const TBuildResult r = BuildExecutable(saved, project, o.Pictures, o.Out, o.From);
-  PrintJson({{"target", JsonText(o.Out)},
-             {"pictures", r.Pictures},
-             {"package_size", r.PackageSize},
-             {"extra_size", r.ExtraSize},
-             {"icon", IconText(r.Icon)}});
+  const TBuildResult r = buildExecutable(saved, project, o.pictures, o.out, o.from);
+  printJson({{"target", jsonText(o.out)},
+             {"pictures", r.pictures},
+             {"package_size", r.packageSize},
+             {"extra_size", r.extraSize},
+             {"icon", iconText(r.icon)}});
 }
 
 PackCommand newExeReg(
@@ -60,15 +60,15 @@ PackCommand newExeReg(
     "the given pictures",
     [](CLI::App& sub) {
       auto o = std::make_shared<TNewExeOptions>();
-      StdinAllowed(sub.add_option("--from", o->From,
+      stdinAllowed(sub.add_option("--from", o->from,
                                   "the puzzle executable to copy, with its package (- for standard input)"))
           ->required();
-      sub.add_option("--picture", o->Pictures, "a picture to carry (.bmp, .jpg or .gif)")->required();
-      StdoutAllowed(sub.add_option("-o,--output", o->Out, "the executable to write (- for standard output)"))
+      sub.add_option("--picture", o->pictures, "a picture to carry (.bmp, .jpg or .gif)")->required();
+      stdoutAllowed(sub.add_option("-o,--output", o->out, "the executable to write (- for standard output)"))
           ->required();
       sub.footer(
           "Do not run strip(1) or any tool that rewrites executables on the result: it cuts off the "
           "appended package.");
-      sub.callback([o] { NewExe(*o); });
+      sub.callback([o] { newExe(*o); });
     });
 }  // namespace

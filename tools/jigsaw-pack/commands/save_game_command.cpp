@@ -18,24 +18,24 @@ static PackCommand reg("savegame", "Cut a picture and write the cut as a saved g
     int level = 1;
   };
   auto a = std::make_shared<Args>();
-  StdinAllowed(sub.add_option("picture", a->cut.Picture, "picture to cut (- for standard input)"))
+  stdinAllowed(sub.add_option("picture", a->cut.picture, "picture to cut (- for standard input)"))
       ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
-  sub.add_option("--seed", a->cut.Seed, "seed of the cut");
+  sub.add_option("--seed", a->cut.seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+  stdinAllowed(sub.add_option("--library", a->cut.templates,
                               "piece-template library (default: the installed all.qvjc)"));
   sub.add_option("--exe-name", a->exeName, "path of the program stored in the file");
   sub.add_option("--picture-id", a->pictureId, "identifier of the picture in its package");
-  StdoutAllowed(sub.add_option("-o,--output", a->output, "saved game to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", a->output, "saved game to write (- for standard output)"))
       ->required();
   sub.callback([a] {
-    a->cut.Level = uint8_t(a->level);
-    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
-    const auto creator = CutForEngine(a->cut);
-    SavedGameOf(*creator, a->cut.Level, a->exeName, a->pictureId).SaveToFile(a->output);
+    a->cut.level = uint8_t(a->level);
+    parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
+    const auto creator = cutForEngine(a->cut);
+    savedGameOf(*creator, a->cut.level, a->exeName, a->pictureId).saveToFile(a->output);
     TJigsawFile written;
-    written.LoadFromFile(a->output);
-    PrintJson(SavedGameJson(written));
+    written.loadFromFile(a->output);
+    printJson(savedGameJson(written));
   });
 });

@@ -12,20 +12,20 @@
 
 namespace {
 struct TAddOptions {
-  std::string File;
-  int64_t Level = -1;
-  std::string Name;
-  int64_t Time = -1;
+  std::string file;
+  int64_t level = -1;
+  std::string name;
+  int64_t time = -1;
 };
 
-void AddScoreToFile(const TAddOptions& o) {
-  if (o.Level < 0 || o.Level >= HighScoreLevelCount)
+void addScoreToFile(const TAddOptions& o) {
+  if (o.level < 0 || o.level >= kHighScoreLevelCount)
     throw Exception("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
-  if (o.Time < 0 || o.Time > std::numeric_limits<int32_t>::max())
+  if (o.time < 0 || o.time > std::numeric_limits<int32_t>::max())
     throw Exception("--time must be 0 to 2147483647 seconds");
   // Merged under the file's lock, as the game saves, so entries of a game or another tool that
   // writes at the same moment stay. A damaged or foreign file is an error and stays as it is.
-  MergeIntoHighScoreFile(o.File, {{o.Name, static_cast<int32_t>(o.Time), static_cast<uint8_t>(o.Level)}},
+  mergeIntoHighScoreFile(o.file, {{o.name, static_cast<int32_t>(o.time), static_cast<uint8_t>(o.level)}},
                          THighScore(), false);
 }
 
@@ -33,10 +33,10 @@ PackCommand reg("scores", "Edits a high score file", [](CLI::App& sub) {
   sub.require_subcommand(1);
   auto o = std::make_shared<TAddOptions>();
   CLI::App* add = sub.add_subcommand("add", "Adds one entry to a high score file, creating it when absent");
-  add->add_option("FILE", o->File, "the high score file")->required();
-  add->add_option("--level", o->Level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy")->required();
-  add->add_option("--name", o->Name, "the player's name")->required();
-  add->add_option("--time", o->Time, "the time in seconds")->required();
-  add->callback([o] { AddScoreToFile(*o); });
+  add->add_option("FILE", o->file, "the high score file")->required();
+  add->add_option("--level", o->level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy")->required();
+  add->add_option("--name", o->name, "the player's name")->required();
+  add->add_option("--time", o->time, "the time in seconds")->required();
+  add->callback([o] { addScoreToFile(*o); });
 });
 }  // namespace

@@ -21,41 +21,41 @@ static PackCommand reg("solve", "Cut a picture, solve it on a headless board and
     int level = 1;
   };
   auto a = std::make_shared<Args>();
-  StdinAllowed(sub.add_option("picture", a->cut.Picture, "picture to cut (- for standard input)"))
+  stdinAllowed(sub.add_option("picture", a->cut.picture, "picture to cut (- for standard input)"))
       ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
-  sub.add_option("--seed", a->cut.Seed, "seed of the cut");
+  sub.add_option("--seed", a->cut.seed, "seed of the cut");
   sub.add_option("--board", a->board, "playing area, WxH");
-  StdinAllowed(sub.add_option("--library", a->cut.Templates,
+  stdinAllowed(sub.add_option("--library", a->cut.templates,
                               "piece-template library (default: the installed all.qvjc)"));
-  StdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
       ->required();
   sub.callback([a] {
-    a->cut.Level = uint8_t(a->level);
-    ParseBoardSize(a->board, a->cut.BoardWidth, a->cut.BoardHeight);
-    THeadlessImage image(a->cut.BoardWidth, a->cut.BoardHeight);
+    a->cut.level = uint8_t(a->level);
+    parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
+    THeadlessImage image(a->cut.boardWidth, a->cut.boardHeight);
     THeadlessApplication app;
-    auto creator = CutForEngine(a->cut);
+    auto creator = cutForEngine(a->cut);
     TSpriteDraw engine(&image, TSpriteDrawParam{}, *creator, app);
     creator.reset();
     int32_t wins = 0;
-    engine.OnWin = [&](TObject*) { ++wins; };
-    engine.Redraw(true);
-    engine.SolveAll(0);
+    engine.onWin = [&](TObject*) { ++wins; };
+    engine.redraw(true);
+    engine.solveAll(0);
     // Every step moves each piece up to 15 pixels, so the board's diagonal bounds the steps.
-    const int64_t limit = int64_t(a->cut.BoardWidth + a->cut.BoardHeight) * 2 + 100;
+    const int64_t limit = int64_t(a->cut.boardWidth + a->cut.boardHeight) * 2 + 100;
     int64_t ticks = 0;
-    while (engine.AutoSolving() && ticks < limit && app.FireNext()) ++ticks;
-    if (engine.AutoSolving()) throw Exception("The solve did not finish.");
+    while (engine.autoSolving() && ticks < limit && app.fireNext()) ++ticks;
+    if (engine.autoSolving()) throw Exception("The solve did not finish.");
     if (wins != 1) throw Exception("The solve ended without a win.");
-    const std::vector<uint8_t> png = EncodePng(image.Bitmap());
-    AtomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
-    PrintJson({{"pieces", engine.PiecesTotal()},
-               {"pieces_x", engine.PiecesX()},
-               {"pieces_y", engine.PiecesY()},
+    const std::vector<uint8_t> png = encodePng(image.bitmap());
+    atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
+    printJson({{"pieces", engine.piecesTotal()},
+               {"pieces_x", engine.piecesX()},
+               {"pieces_y", engine.piecesY()},
                {"steps", ticks},
-               {"width", image.Bitmap().Width()},
-               {"height", image.Bitmap().Height()},
+               {"width", image.bitmap().width()},
+               {"height", image.bitmap().height()},
                {"output", a->output}});
   });
 });

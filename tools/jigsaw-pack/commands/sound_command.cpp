@@ -21,22 +21,22 @@
 namespace {
 
 struct TFormatName {
-  const char* Name;
-  TClipFormat Clip;
-  TSoundFormat Sound;
+  const char* name;
+  TClipFormat clip;
+  TSoundFormat sound;
 };
 constexpr TFormatName kFormats[] = {
     {"wav", cfWAV, sfWAV}, {"midi", cfMIDI, sfMIDI}, {"mp3", cfMP3, sfMP3}, {"wma", cfWMA, sfWMA}};
 
-const TFormatName& FormatNamed(const std::string& name) {
+const TFormatName& formatNamed(const std::string& name) {
   for (const auto& f : kFormats)
-    if (name == f.Name) return f;
+    if (name == f.name) return f;
   throw Exception("Unknown sound format \"" + name + "\"");
 }
 
-const TFormatName& FormatOfClip(TClipFormat clip) {
+const TFormatName& formatOfClip(TClipFormat clip) {
   for (const auto& f : kFormats)
-    if (f.Clip == clip) return f;
+    if (f.clip == clip) return f;
   throw Exception("Unknown sound format");
 }
 
@@ -49,16 +49,16 @@ class TStderrCounter {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     std::fflush(stderr);
-    FSaved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
-    if (FSaved < 0 || ::dup2(fds[1], 2) < 0) {
+    m_saved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (m_saved < 0 || ::dup2(fds[1], 2) < 0) {
       ::close(fds[0]);
       ::close(fds[1]);
-      if (FSaved >= 0) ::close(FSaved);
-      FSaved = -1;
+      if (m_saved >= 0) ::close(m_saved);
+      m_saved = -1;
       return;
     }
     ::close(fds[1]);
-    FReader = std::thread([this, in = fds[0]] {
+    m_reader = std::thread([this, in = fds[0]] {
       char buf[4096];
       for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
@@ -66,86 +66,86 @@ class TStderrCounter {
         if (n <= 0) break;
         for (ssize_t i = 0; i < n; ++i) {
           if (buf[i] == '\n') {
-            ++FLines;
-            FInFirst = false;
-          } else if (FLines == 0 && FInFirst && FFirst.size() < 200) {
-            FFirst += buf[i];
+            ++m_lines;
+            m_inFirst = false;
+          } else if (m_lines == 0 && m_inFirst && m_first.size() < 200) {
+            m_first += buf[i];
           }
         }
       }
       ::close(in);
     });
   }
-  ~TStderrCounter() { Stop(); }
+  ~TStderrCounter() { stop(); }
   TStderrCounter(const TStderrCounter&) = delete;
   TStderrCounter& operator=(const TStderrCounter&) = delete;
 
   // Gives stderr back; the count is complete afterwards.
-  void Stop() {
-    if (FSaved < 0) return;
+  void stop() {
+    if (m_saved < 0) return;
     std::fflush(stderr);
-    ::dup2(FSaved, 2);  // closes the pipe's last write end, so the reader sees its end
-    ::close(FSaved);
-    FSaved = -1;
-    if (FReader.joinable()) FReader.join();
+    ::dup2(m_saved, 2);  // closes the pipe's last write end, so the reader sees its end
+    ::close(m_saved);
+    m_saved = -1;
+    if (m_reader.joinable()) m_reader.join();
   }
-  std::string Summary() const {
-    if (FLines == 0 && FFirst.empty()) return {};
-    return "the decoder reported " + std::to_string(std::max<int64_t>(FLines, 1)) + " problem(s), the first: " + FFirst;
+  std::string summary() const {
+    if (m_lines == 0 && m_first.empty()) return {};
+    return "the decoder reported " + std::to_string(std::max<int64_t>(m_lines, 1)) + " problem(s), the first: " + m_first;
   }
 
  private:
-  int FSaved = -1;
-  std::thread FReader;
-  int64_t FLines = 0;
-  bool FInFirst = true;
-  std::string FFirst;
+  int m_saved = -1;
+  std::thread m_reader;
+  int64_t m_lines = 0;
+  bool m_inFirst = true;
+  std::string m_first;
 };
 
 // Plays the clip to its end through a player, as the game would, on SDL's disk driver writing
 // into /dev/null with no delay: far faster than real time and silent.
-nlohmann::json PlayClip(const std::string& fileName, const std::string& formatName) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(fileName, kMaxSoundClipBytes);
-  const TFormatName& format = formatName.empty() ? FormatOfClip(SniffClipFormat(bytes.data(), bytes.size()))
-                                                 : FormatNamed(formatName);
+nlohmann::json playClip(const std::string& fileName, const std::string& formatName) {
+  const std::vector<uint8_t> bytes = readWholeFile(fileName, kMaxSoundClipBytes);
+  const TFormatName& format = formatName.empty() ? formatOfClip(sniffClipFormat(bytes.data(), bytes.size()))
+                                                 : formatNamed(formatName);
 
   TStderrCounter decoderNoise;
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   TGuiTaskQueue queue;
   auto device =
-      std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.Poster(), "disk", kDefaultSoundFont, true});
-  device->Initialize();  // its error is the reason to report; the collection would keep it quiet
+      std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk", kDefaultSoundFont, true});
+  device->initialize();  // its error is the reason to report; the collection would keep it quiet
   TSdlSoundDevice* sound = device.get();
   // The clip's own length, and a clear refusal of a clip the device cannot decode.
-  const int64_t ms = sound->OpenClip(bytes.data(), bytes.size(), format.Clip)->Length();
+  const int64_t ms = sound->openClip(bytes.data(), bytes.size(), format.clip)->length();
 
   TQVMediaPlayerCollection players([&device] { return std::move(device); });
   TObject host;
-  players.SetParent(&host);
-  TQVMediaPlayer* player = players.Add();
-  player->SetSoundFormat(format.Sound);
+  players.setParent(&host);
+  TQVMediaPlayer* player = players.add();
+  player->setSoundFormat(format.sound);
   TMemoryStream stream(bytes);
-  player->LoadFromStream(stream);
-  player->OpenIfNeeded();
-  if (!player->OpenError().empty()) throw Exception(player->OpenError());
+  player->loadFromStream(stream);
+  player->openIfNeeded();
+  if (!player->openError().empty()) throw Exception(player->openError());
 
   bool finished = false;
-  player->OnFinished = [&finished](TObject*) { finished = true; };
-  sound->ResetMeter();
-  player->Play();
-  if (!queue.ProcessUntil([&finished] { return finished; }, std::chrono::minutes(2)))
+  player->onFinished = [&finished](TObject*) { finished = true; };
+  sound->resetMeter();
+  player->play();
+  if (!queue.processUntil([&finished] { return finished; }, std::chrono::minutes(2)))
     throw Exception("The sound did not finish playing");
   // The meter's last report comes right behind the end notice.
-  queue.ProcessUntil([] { return false; }, std::chrono::milliseconds(50));
-  const TSoundMeter meter = sound->Meter();
-  decoderNoise.Stop();
-  if (const std::string noise = decoderNoise.Summary(); !noise.empty())
+  queue.processUntil([] { return false; }, std::chrono::milliseconds(50));
+  const TSoundMeter meter = sound->meter();
+  decoderNoise.stop();
+  if (const std::string noise = decoderNoise.summary(); !noise.empty())
     std::fprintf(stderr, "jigsaw-pack: warning: %s\n", noise.c_str());
-  return {{"format", format.Name},
+  return {{"format", format.name},
           {"seconds", ms / 1000.0},
-          {"frames", meter.Frames},
-          {"peak", std::round(meter.Peak * 10000) / 10000}};
+          {"frames", meter.frames},
+          {"peak", std::round(meter.peak * 10000) / 10000}};
 }
 
 }  // namespace
@@ -156,10 +156,10 @@ static PackCommand reg("sound",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto format = std::make_shared<std::string>();
-                         StdinAllowed(sub.add_option("FILE", *file, "the sound clip (- for standard input)"))
+                         stdinAllowed(sub.add_option("FILE", *file, "the sound clip (- for standard input)"))
                              ->required();
                          sub.add_option("--format", *format,
                                         "wav, midi, mp3 or wma; by default from the file's content")
                              ->check(CLI::IsMember({"wav", "midi", "mp3", "wma"}));
-                         sub.callback([file, format] { PrintJson(PlayClip(*file, *format)); });
+                         sub.callback([file, format] { printJson(playClip(*file, *format)); });
                        });

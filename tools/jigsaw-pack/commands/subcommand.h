@@ -16,15 +16,15 @@ struct PackCommand {
 
 // Runs Body; an error it raises that does not name File yet is raised again as "FILE": message,
 // so that a command reading several files says which one failed.
-void NamingFile(const std::string& File, const std::function<void()>& Body);
+void namingFile(const std::string& file, const std::function<void()>& body);
 
 // Prints one JSON object on one line: on stdout, or on stderr when stdout carries an output file.
-void PrintJson(const nlohmann::json& j);
+void printJson(const nlohmann::json& j);
 
 // "-" as the file of an option: an input option reads standard input (copied to a temporary
 // file first, so every reader sees a plain file) and an output option writes to standard output
 // once the command has succeeded. Returns the option.
-CLI::Option* StdinAllowed(CLI::Option* option);
-CLI::Option* StdoutAllowed(CLI::Option* option);
+CLI::Option* stdinAllowed(CLI::Option* option);
+CLI::Option* stdoutAllowed(CLI::Option* option);
 // A byte string as JSON text: UTF-8 when valid, else Windows-1252 decoded.
-nlohmann::json JsonText(const std::string& bytes);
+nlohmann::json jsonText(const std::string& bytes);

@@ -10,13 +10,13 @@
 static PackCommand reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();
   auto seed = std::make_shared<uint32_t>(kDefaultTemplateSeed);
-  StdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))
       ->required();
   sub.add_option("--seed", *seed, "seed of the shapes; the default gives the shipped library");
   sub.callback([output, seed] {
-    const TGenLibrary library = GenerateTemplates(*seed);
-    const std::vector<uint8_t> bytes = EncodeTemplateLibrary(library);
-    AtomicWriteFile(*output, bytes.data(), bytes.size(), 0644, stWriteThrough);
-    PrintJson({{"sizes", library.Sizes.size()}, {"templates", library.Templates.size()}, {"bytes", bytes.size()}});
+    const TGenLibrary library = generateTemplates(*seed);
+    const std::vector<uint8_t> bytes = encodeTemplateLibrary(library);
+    atomicWriteFile(*output, bytes.data(), bytes.size(), 0644, stWriteThrough);
+    printJson({{"sizes", library.sizes.size()}, {"templates", library.templates.size()}, {"bytes", bytes.size()}});
   });
 });

@@ -16,11 +16,11 @@
 namespace {
 
 struct TUnpackArgs {
-  std::string Input;
-  TUnpackOptions Options;
+  std::string input;
+  TUnpackOptions options;
 };
 
-const char* ExtraPictureExt(TImageFormat format) {
+const char* extraPictureExt(TImageFormat format) {
   switch (format) {
     case ifBMP:
       return ".bmp";
@@ -33,56 +33,56 @@ const char* ExtraPictureExt(TImageFormat format) {
   }
 }
 
-void Unpack(const TUnpackArgs& a) {
-  std::vector<uint8_t> file = ReadWholeFile(a.Input);
+void unpack(const TUnpackArgs& a) {
+  std::vector<uint8_t> file = readWholeFile(a.input);
   TMemoryStream stream(file.data(), static_cast<int64_t>(file.size()));
   TMemoryStream package;
   TMemoryStream extra;
   std::vector<uint8_t> bytes;
-  if (ReadAppendedData(stream, package, extra))
-    bytes = package.TakeBytes();
-  else if (LooksLikePackage(file))
+  if (readAppendedData(stream, package, extra))
+    bytes = package.takeBytes();
+  else if (looksLikePackage(file))
     bytes = std::move(file);
   else
-    throw Exception("\"" + a.Input + "\" is neither a package nor an executable that carries one");
+    throw Exception("\"" + a.input + "\" is neither a package nor an executable that carries one");
 
-  const TPackageWalk walk = WalkPackage(bytes);
-  if (!walk.Error.empty()) throw Exception("\"" + a.Input + "\": " + walk.Error);
+  const TPackageWalk walk = walkPackage(bytes);
+  if (!walk.error.empty()) throw Exception("\"" + a.input + "\": " + walk.error);
   TJigsawProject2 project;
-  LoadStoredProject(bytes, walk, project);
-  const std::vector<std::string> files = WriteManifest(project, a.Options);
+  loadStoredProject(bytes, walk, project);
+  const std::vector<std::string> files = writeManifest(project, a.options);
 
   // An executable's own pictures are no part of its package; they are written beside it.
   nlohmann::json extraFiles = nlohmann::json::array();
-  if (extra.Size() > 0) {
+  if (extra.size() > 0) {
     TExtJigsawImages images;
-    images.LoadFromStream(extra);
-    for (int32_t i = 0; i < images.Count(); ++i) {
-      const TExtJigsawImage& item = images.Items(i);
-      const std::string name = "extra/picture-" + std::to_string(i) + ExtraPictureExt(item.ImgFormat());
-      std::filesystem::create_directories(a.Options.Dir + "/extra");
-      AtomicWriteFile(a.Options.Dir + "/" + name, item.Stream().Memory(), item.Stream().Bytes().size());
+    images.loadFromStream(extra);
+    for (int32_t i = 0; i < images.count(); ++i) {
+      const TExtJigsawImage& item = images.items(i);
+      const std::string name = "extra/picture-" + std::to_string(i) + extraPictureExt(item.imgFormat());
+      std::filesystem::create_directories(a.options.dir + "/extra");
+      atomicWriteFile(a.options.dir + "/" + name, item.stream().memory(), item.stream().bytes().size());
       extraFiles.push_back(name);
     }
   }
-  PrintJson(
-      {{"manifest", a.Options.Dir + "/manifest.toml"}, {"files", files}, {"extra_pictures", extraFiles}});
+  printJson(
+      {{"manifest", a.options.dir + "/manifest.toml"}, {"files", files}, {"extra_pictures", extraFiles}});
 }
 
 PackCommand reg(
     "unpack", "Writes a package (or an executable's package) as a manifest and its assets",
     [](CLI::App& sub) {
       auto a = std::make_shared<TUnpackArgs>();
-      StdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->Input,
+      stdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->input,
                                   "a package file, or an executable carrying one (- for standard input)"))
           ->required();
-      sub.add_option("-o,--output", a->Options.Dir, "the folder to write into")->required();
-      sub.add_option("--seed", a->Options.Seed,
+      sub.add_option("-o,--output", a->options.dir, "the folder to write into")->required();
+      sub.add_option("--seed", a->options.seed,
                      "the manifest's seed; a stored cut computed while writing comes out the same only "
                      "with the seed it was built with");
-      sub.add_flag("--keep-templates", a->Options.KeepTemplates,
+      sub.add_flag("--keep-templates", a->options.keepTemplates,
                    "carry the package's piece templates instead of choosing them from the library");
-      sub.callback([a] { Unpack(*a); });
+      sub.callback([a] { unpack(*a); });
     });
 
 }  // namespace

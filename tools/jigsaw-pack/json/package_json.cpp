@@ -8,134 +8,134 @@
 
 namespace {
 
-nlohmann::json RecordsJson(const TPackageWalk& walk) {
+nlohmann::json recordsJson(const TPackageWalk& walk) {
   nlohmann::json records = nlohmann::json::array();
-  for (const TRecordFrame& f : walk.Records) records.push_back({{"tag", f.Tag}, {"size", f.Size}});
-  if (!walk.Error.empty()) records.push_back({{"error", walk.Error}, {"offset", walk.ErrorOffset}});
+  for (const TRecordFrame& f : walk.records) records.push_back({{"tag", f.tag}, {"size", f.size}});
+  if (!walk.error.empty()) records.push_back({{"error", walk.error}, {"offset", walk.errorOffset}});
   return records;
 }
 
-nlohmann::json MenuJson(const TMenuExList& list) {
+nlohmann::json menuJson(const TMenuExList& list) {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& item : list) {
-    nlohmann::json j = {{"id", item->ID},
-                        {"caption", JsonText(item->Caption)},
-                        {"name", JsonText(item->Name)},
-                        {"popup", item->InPopup != 0},
-                        {"visible", item->Visible != 0},
-                        {"action", item->Action ? item->Action->ID() : -1}};
-    if (item->Action && item->Action->Parameter().Count() > 0)
-      j["params"] = ScriptParameterJson(item->Action->Parameter())["items"];
-    if (!item->Children.empty()) j["items"] = MenuJson(item->Children);
+    nlohmann::json j = {{"id", item->id},
+                        {"caption", jsonText(item->caption)},
+                        {"name", jsonText(item->name)},
+                        {"popup", item->inPopup != 0},
+                        {"visible", item->visible != 0},
+                        {"action", item->action ? item->action->id() : -1}};
+    if (item->action && item->action->parameter().count() > 0)
+      j["params"] = scriptParameterJson(item->action->parameter())["items"];
+    if (!item->children.empty()) j["items"] = menuJson(item->children);
     items.push_back(std::move(j));
   }
   return items;
 }
 
-nlohmann::json FormatJson(uint8_t code) {
+nlohmann::json formatJson(uint8_t code) {
   if (code == kFormatCodeNone) return nullptr;
-  if (const char* name = manifest::SoundFormatName(code)) return name;
+  if (const char* name = manifest::soundFormatName(code)) return name;
   return code;
 }
 
-nlohmann::json ProjectJson(const TJigsawProject2& p) {
+nlohmann::json projectJson(const TJigsawProject2& p) {
   nlohmann::json j;
-  j["preview"] = {{"cols", p.FPreviewCols},
-                  {"rows", p.FPreviewRows},
-                  {"width", p.FPreview.Width()},
-                  {"height", p.FPreview.Height()},
-                  {"bmp_size", p.FPreviewSize}};
+  j["preview"] = {{"cols", p.previewCols},
+                  {"rows", p.previewRows},
+                  {"width", p.preview.width()},
+                  {"height", p.preview.height()},
+                  {"bmp_size", p.previewSize}};
   nlohmann::json pictures = nlohmann::json::array();
-  for (const auto& picture : p.FPictures)
-    pictures.push_back({{"id", picture->ID},
-                        {"name", JsonText(picture->Name)},
-                        {"size", picture->Data.Bytes().size()},
-                        {"role", manifest::RoleName(manifest::RoleOfID(picture->ID))}});
+  for (const auto& picture : p.pictures)
+    pictures.push_back({{"id", picture->id},
+                        {"name", jsonText(picture->name)},
+                        {"size", picture->data.bytes().size()},
+                        {"role", manifest::roleName(manifest::roleOfId(picture->id))}});
   j["pictures"] = std::move(pictures);
   nlohmann::json sounds = nlohmann::json::array();
-  for (const auto& sound : p.FSounds)
-    sounds.push_back({{"id", sound->ID},
-                      {"name", JsonText(sound->Name)},
-                      {"size", sound->Data.Bytes().size()},
-                      {"format", FormatJson(p.FSoundFormats.FormatOf(sound->ID))}});
+  for (const auto& sound : p.sounds)
+    sounds.push_back({{"id", sound->id},
+                      {"name", jsonText(sound->name)},
+                      {"size", sound->data.bytes().size()},
+                      {"format", formatJson(p.soundFormats.formatOf(sound->id))}});
   j["sounds"] = std::move(sounds);
   nlohmann::json slots = nlohmann::json::array();
-  for (const TEventSoundRec& slot : p.FEventSounds)
-    slots.push_back({{"slot", slot.Slot}, {"sounds", slot.SoundIDs}});
+  for (const TEventSoundRec& slot : p.eventSounds)
+    slots.push_back({{"slot", slot.slot}, {"sounds", slot.soundIDs}});
   j["event_sounds"] = std::move(slots);
-  j["title"] = JsonText(p.FTitle.Title);
-  j["window_style"] = p.FWindowStyle;
-  j["pieces"] = {{"min", p.FNumPiecesMin},
-                 {"max", p.FNumPiecesMax},
-                 {"store_cut", p.FStoreCut != 0},
-                 {"default_scale", p.FDefaultScale},
-                 {"magnet", p.FJigsawMagnet}};
+  j["title"] = jsonText(p.title.title);
+  j["window_style"] = p.windowStyle;
+  j["pieces"] = {{"min", p.numPiecesMin},
+                 {"max", p.numPiecesMax},
+                 {"store_cut", p.storeCut != 0},
+                 {"default_scale", p.defaultScale},
+                 {"magnet", p.jigsawMagnet}};
   nlohmann::json levels = nlohmann::json::array();
-  for (const TPictureLevelRec& level : p.FPictureLevels)
-    levels.push_back({{"picture", level.PictureID},
-                      {"min", level.NumPiecesMin},
-                      {"max", level.NumPiecesMax},
-                      {"store_cut", level.StoreCut != 0}});
+  for (const TPictureLevelRec& level : p.pictureLevels)
+    levels.push_back({{"picture", level.pictureId},
+                      {"min", level.numPiecesMin},
+                      {"max", level.numPiecesMax},
+                      {"store_cut", level.storeCut != 0}});
   j["levels"] = std::move(levels);
   nlohmann::json backgrounds = nlohmann::json::array();
-  for (const TBackgroundRec& b : p.FBackgrounds)
-    backgrounds.push_back({{"picture", b.PictureID}, {"mode", b.Mode}, {"param", b.Param}});
+  for (const TBackgroundRec& b : p.backgrounds)
+    backgrounds.push_back({{"picture", b.pictureId}, {"mode", b.mode}, {"param", b.param}});
   j["backgrounds"] = std::move(backgrounds);
-  j["time_trial"] = {{"enabled", p.FTimeTrial != 0}, {"seconds", p.FTimeTrialTicks}};
-  j["picture_order"] = p.FPictureOrder;
-  j["menu"] = MenuJson(p.FMenuTree);
-  j["skins"] = p.FSkins.size();
-  j["skin_buttons"] = p.FSkinButtons.size();
-  j["banners"] = p.FBanners.Count();
-  j["about_size"] = p.FAboutPicture.Bytes().size();
-  j["splash_size"] = p.FSplash.JpegData().size();
-  j["icon_size"] = p.FIcon.Bytes().size();
-  j["has_unknown_records"] = p.FHasUnknownRecords;
+  j["time_trial"] = {{"enabled", p.timeTrial != 0}, {"seconds", p.timeTrialTicks}};
+  j["picture_order"] = p.pictureOrder;
+  j["menu"] = menuJson(p.menuTree);
+  j["skins"] = p.skins.size();
+  j["skin_buttons"] = p.skinButtons.size();
+  j["banners"] = p.banners.count();
+  j["about_size"] = p.aboutPicture.bytes().size();
+  j["splash_size"] = p.splash.jpegData().size();
+  j["icon_size"] = p.icon.bytes().size();
+  j["has_unknown_records"] = p.hasUnknownRecords;
   return j;
 }
 
-nlohmann::json NamedCode(uint8_t code, std::initializer_list<const char*> names) {
+nlohmann::json namedCode(uint8_t code, std::initializer_list<const char*> names) {
   if (code < names.size()) return *(names.begin() + code);
   return code;
 }
 
 }  // namespace
 
-nlohmann::json DescribePackage(const std::vector<uint8_t>& package, std::string& error) {
+nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string& error) {
   error.clear();
   nlohmann::json j = {{"kind", "package"}};
   TPackageWalk walk;
   try {
-    walk = WalkPackage(package);
+    walk = walkPackage(package);
   } catch (const Exception& e) {
-    error = e.Message();
+    error = e.message();
     return j;
   }
-  nlohmann::json records = RecordsJson(walk);
+  nlohmann::json records = recordsJson(walk);
   try {
     TJigsawProject2 project;
-    LoadStoredProject(package, walk, project);
-    nlohmann::json view = ProjectJson(project);
+    loadStoredProject(package, walk, project);
+    nlohmann::json view = projectJson(project);
     j["preview"] = std::move(view["preview"]);
     j["records"] = std::move(records);
     for (auto& [key, value] : view.items())
       if (key != "preview") j[key] = std::move(value);
   } catch (const std::exception& e) {
     // The walk says where the damage is; the loader only that it failed.
-    error = walk.Error.empty() ? e.what() : walk.Error;
+    error = walk.error.empty() ? e.what() : walk.error;
     j["records"] = std::move(records);
   }
   return j;
 }
 
-nlohmann::json ExtraBlockJson(const TExtJigsawImages& images) {
+nlohmann::json extraBlockJson(const TExtJigsawImages& images) {
   nlohmann::json pictures = nlohmann::json::array();
-  for (int32_t i = 0; i < images.Count(); ++i) {
-    const TExtJigsawImage& item = images.Items(i);
-    pictures.push_back({{"id", item.ImageID()},
-                        {"type", NamedCode(item.ImgType(), {"picture", "wallpaper"})},
-                        {"format", NamedCode(item.ImgFormat(), {"bmp", "jpeg", "gif"})},
-                        {"size", item.Stream().Bytes().size()}});
+  for (int32_t i = 0; i < images.count(); ++i) {
+    const TExtJigsawImage& item = images.items(i);
+    pictures.push_back({{"id", item.imageId()},
+                        {"type", namedCode(item.imgType(), {"picture", "wallpaper"})},
+                        {"format", namedCode(item.imgFormat(), {"bmp", "jpeg", "gif"})},
+                        {"size", item.stream().bytes().size()}});
   }
   return {{"pictures", std::move(pictures)}};
 }

@@ -16,7 +16,7 @@
 // body in stream order; a walk stopped by damage ends with {"error":…,"offset":…}. When the
 // package does not load, error is set and the view holds what could be read (at least the
 // records), or nothing when the body does not inflate.
-nlohmann::json DescribePackage(const std::vector<uint8_t>& package, std::string& error);
+nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string& error);
 
 // {"pictures":[{"id":…,"type":…,"format":…,"size":…}]}
-nlohmann::json ExtraBlockJson(const TExtJigsawImages& images);
+nlohmann::json extraBlockJson(const TExtJigsawImages& images);

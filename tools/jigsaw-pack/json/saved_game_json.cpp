@@ -3,19 +3,19 @@
 
 #include "commands/subcommand.h"
 
-nlohmann::json SavedGameJson(const TJigsawFile& file) {
+nlohmann::json savedGameJson(const TJigsawFile& file) {
   nlohmann::json pieces = nlohmann::json::array();
-  for (const TJigsawArrayData& d : file.PieceData)
-    pieces.push_back({{"left", d.LeftCode},      {"top", d.TopCode},
-                      {"right", d.RightCode},    {"bottom", d.BottomCode},
-                      {"x", d.X},                {"y", d.Y},
-                      {"home_x", d.HomeX},       {"home_y", d.HomeY},
-                      {"start_x", d.StartX},     {"start_y", d.StartY},
-                      {"width", d.Width},        {"height", d.Height},
-                      {"rotation", d.Rotation},  {"start_rotation", d.StartRotation},
-                      {"state", d.State}});
-  return {{"kind", "saved-game"},       {"version", file.Version},      {"pieces_x", file.PiecesX},
-          {"pieces_y", file.PiecesY},    {"scale", file.Scale},          {"ticks", file.Ticks},
-          {"exe_name", JsonText(file.ExeName)}, {"picture_id", file.PictureID}, {"level", file.Level},
-          {"cheat_count", file.CheatCount}, {"pieces", std::move(pieces)}};
+  for (const TJigsawArrayData& d : file.pieceData)
+    pieces.push_back({{"left", d.leftCode},      {"top", d.topCode},
+                      {"right", d.rightCode},    {"bottom", d.bottomCode},
+                      {"x", d.x},                {"y", d.y},
+                      {"home_x", d.homeX},       {"home_y", d.homeY},
+                      {"start_x", d.startX},     {"start_y", d.startY},
+                      {"width", d.width},        {"height", d.height},
+                      {"rotation", d.rotation},  {"start_rotation", d.startRotation},
+                      {"state", d.state}});
+  return {{"kind", "saved-game"},       {"version", file.version},      {"pieces_x", file.piecesX},
+          {"pieces_y", file.piecesY},    {"scale", file.scale},          {"ticks", file.ticks},
+          {"exe_name", jsonText(file.exeName)}, {"picture_id", file.pictureId}, {"level", file.level},
+          {"cheat_count", file.cheatCount}, {"pieces", std::move(pieces)}};
 }

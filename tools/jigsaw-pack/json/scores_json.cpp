@@ -3,21 +3,21 @@
 
 #include "commands/subcommand.h"
 
-nlohmann::json HighScoresJson(const THighScore& scores) {
+nlohmann::json highScoresJson(const THighScore& scores) {
   nlohmann::json lists = nlohmann::json::array();
-  for (int level = 0; level < HighScoreLevelCount; ++level) {
+  for (int level = 0; level < kHighScoreLevelCount; ++level) {
     nlohmann::json entries = nlohmann::json::array();
-    for (const THighScoreData& e : scores.List(level))
-      entries.push_back({{"name", JsonText(e.Name)}, {"time", e.Time}, {"level", e.Level}});
+    for (const THighScoreData& e : scores.list(level))
+      entries.push_back({{"name", jsonText(e.name)}, {"time", e.time}, {"level", e.level}});
     lists.push_back({{"level", level}, {"entries", std::move(entries)}});
   }
   return {{"kind", "high-scores"}, {"lists", std::move(lists)}};
 }
 
-nlohmann::json ExecutableJson(const TAppendedInfo& info) {
+nlohmann::json executableJson(const TAppendedInfo& info) {
   return {{"kind", "executable"},
-          {"stub_size", info.StubSize},
-          {"package_offset", info.PackageOffset},
-          {"package_size", info.PackageSize},
-          {"extra_size", info.ExtraSize}};
+          {"stub_size", info.stubSize},
+          {"package_offset", info.packageOffset},
+          {"package_size", info.packageSize},
+          {"extra_size", info.extraSize}};
 }

@@ -6,7 +6,7 @@
 #include "commands/subcommand.h"
 
 namespace {
-std::string HexOf(const std::vector<uint8_t>& bytes) {
+std::string hexOf(const std::vector<uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string s;
   s.reserve(bytes.size() * 2);
@@ -18,39 +18,39 @@ std::string HexOf(const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-nlohmann::json ScriptParameterJson(const TScriptParameter& parameter) {
+nlohmann::json scriptParameterJson(const TScriptParameter& parameter) {
   nlohmann::json items = nlohmann::json::array();
-  for (int32_t i = 0; i < parameter.Count(); ++i) {
-    const TScriptParamItem& item = parameter.Items(i);
-    items.push_back({{"kind", item.Kind}, {"data_hex", HexOf(item.Data)}});
+  for (int32_t i = 0; i < parameter.count(); ++i) {
+    const TScriptParamItem& item = parameter.items(i);
+    items.push_back({{"kind", item.kind}, {"data_hex", hexOf(item.data)}});
   }
   return {{"kind", "scripts"}, {"items", std::move(items)}};
 }
 
-nlohmann::json ScriptItemJson(const TScriptItem& script) {
-  return {{"kind", "script"}, {"id", script.ID()}, {"parameter", ScriptParameterJson(script.Parameter())}};
+nlohmann::json scriptItemJson(const TScriptItem& script) {
+  return {{"kind", "script"}, {"id", script.id()}, {"parameter", scriptParameterJson(script.parameter())}};
 }
 
-nlohmann::json ActionJson(const TActionItem& action) {
+nlohmann::json actionJson(const TActionItem& action) {
   nlohmann::json scripts = nlohmann::json::array();
-  for (int32_t i = 0; i < action.ScriptCount(); ++i) scripts.push_back(ScriptItemJson(action.Scripts(i)));
+  for (int32_t i = 0; i < action.scriptCount(); ++i) scripts.push_back(scriptItemJson(action.scripts(i)));
   return {{"kind", "action"},
-          {"id", action.ID()},
-          {"caption", JsonText(action.Caption())},
+          {"id", action.id()},
+          {"caption", jsonText(action.caption())},
           {"scripts", std::move(scripts)}};
 }
 
-nlohmann::json ActionGroupJson(const TActionGroup& group) {
+nlohmann::json actionGroupJson(const TActionGroup& group) {
   nlohmann::json actions = nlohmann::json::array();
-  for (int32_t i = 0; i < group.ActionCount(); ++i) actions.push_back(ActionJson(group.Actions(i)));
-  return {{"kind", "action-group"}, {"caption", JsonText(group.Caption())}, {"actions", std::move(actions)}};
+  for (int32_t i = 0; i < group.actionCount(); ++i) actions.push_back(actionJson(group.actions(i)));
+  return {{"kind", "action-group"}, {"caption", jsonText(group.caption())}, {"actions", std::move(actions)}};
 }
 
-nlohmann::json SoundFormatsJson(const TSoundIDFormatAssoc& table) {
+nlohmann::json soundFormatsJson(const TSoundIDFormatAssoc& table) {
   nlohmann::json entries = nlohmann::json::array();
-  for (int32_t i = 0; i < table.Count(); ++i) {
-    const TSoundIDFormatRec* e = table.Items(i);
-    entries.push_back({{"sound_id", e->SoundID}, {"format", e->FormatCode}});
+  for (int32_t i = 0; i < table.count(); ++i) {
+    const TSoundIDFormatRec* e = table.items(i);
+    entries.push_back({{"sound_id", e->soundId}, {"format", e->formatCode}});
   }
   return {{"kind", "sound-formats"}, {"entries", std::move(entries)}};
 }

@@ -9,12 +9,12 @@
 #include "scripts/script_actions.h"
 
 // {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
-nlohmann::json ScriptParameterJson(const TScriptParameter& parameter);
+nlohmann::json scriptParameterJson(const TScriptParameter& parameter);
 // {"kind":"script","id":N,"parameter":{…ScriptParameterJson…}}
-nlohmann::json ScriptItemJson(const TScriptItem& script);
+nlohmann::json scriptItemJson(const TScriptItem& script);
 // {"kind":"action","id":N,"caption":"…","scripts":[…ScriptItemJson…]}
-nlohmann::json ActionJson(const TActionItem& action);
+nlohmann::json actionJson(const TActionItem& action);
 // {"kind":"action-group","caption":"…","actions":[…ActionJson…]}
-nlohmann::json ActionGroupJson(const TActionGroup& group);
+nlohmann::json actionGroupJson(const TActionGroup& group);
 // {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
-nlohmann::json SoundFormatsJson(const TSoundIDFormatAssoc& table);
+nlohmann::json soundFormatsJson(const TSoundIDFormatAssoc& table);

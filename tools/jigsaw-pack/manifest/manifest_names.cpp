@@ -10,14 +10,14 @@ namespace manifest {
 namespace {
 
 template <size_t N>
-std::optional<uint8_t> CodeOf(const char* const (&names)[N], std::string_view name, uint8_t first) {
+std::optional<uint8_t> codeOf(const char* const (&names)[N], std::string_view name, uint8_t first) {
   for (size_t i = 0; i < N; ++i)
     if (name == names[i]) return static_cast<uint8_t>(first + i);
   return std::nullopt;
 }
 
 template <size_t N>
-const char* NameOf(const char* const (&names)[N], uint8_t code, uint8_t first) {
+const char* nameOf(const char* const (&names)[N], uint8_t code, uint8_t first) {
   if (code < first || size_t(code - first) >= N) return nullptr;
   return names[code - first];
 }
@@ -39,20 +39,20 @@ const char* const kEventSlotNames[10] = {"music", "event1", "event2", "event3", 
 
 const TStyleBit kFontStyles[4] = {{"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}};
 
-std::optional<uint8_t> SoundFormatCode(std::string_view name) { return CodeOf(kSoundFormats, name, 1); }
-const char* SoundFormatName(uint8_t code) { return NameOf(kSoundFormats, code, 1); }
-std::optional<uint8_t> PictureOrderCode(std::string_view name) { return CodeOf(kPictureOrders, name, 0); }
-const char* PictureOrderName(uint8_t code) { return NameOf(kPictureOrders, code, 0); }
-std::optional<uint8_t> BannerTypeCode(std::string_view name) { return CodeOf(kBannerTypes, name, 0); }
-const char* BannerTypeName(uint8_t code) { return NameOf(kBannerTypes, code, 0); }
+std::optional<uint8_t> soundFormatCode(std::string_view name) { return codeOf(kSoundFormats, name, 1); }
+const char* soundFormatName(uint8_t code) { return nameOf(kSoundFormats, code, 1); }
+std::optional<uint8_t> pictureOrderCode(std::string_view name) { return codeOf(kPictureOrders, name, 0); }
+const char* pictureOrderName(uint8_t code) { return nameOf(kPictureOrders, code, 0); }
+std::optional<uint8_t> bannerTypeCode(std::string_view name) { return codeOf(kBannerTypes, name, 0); }
+const char* bannerTypeName(uint8_t code) { return nameOf(kBannerTypes, code, 0); }
 
-TPictureRole RoleOfID(uint32_t id) {
+TPictureRole roleOfId(uint32_t id) {
   if (id <= 0xFFFF) return TPictureRole::Puzzle;
   if ((id & 0xFFFF) == 0) return TPictureRole::Background;
   return TPictureRole::Other;
 }
 
-const char* RoleName(TPictureRole role) {
+const char* roleName(TPictureRole role) {
   switch (role) {
     case TPictureRole::Puzzle:
       return "puzzle";
@@ -63,7 +63,7 @@ const char* RoleName(TPictureRole role) {
   }
 }
 
-std::optional<std::string> EncodeCp1252(const std::string& utf8) {
+std::optional<std::string> encodeCp1252(const std::string& utf8) {
   std::string out;
   size_t i = 0;
   while (i < utf8.size()) {
@@ -97,45 +97,45 @@ std::optional<std::string> EncodeCp1252(const std::string& utf8) {
   return out;
 }
 
-std::vector<uint8_t> PixelBytes(const TBitmap32& bmp) {
+std::vector<uint8_t> pixelBytes(const TBitmap32& bmp) {
   std::vector<uint8_t> bytes;
-  bytes.reserve(size_t(bmp.Width()) * size_t(bmp.Height()) * 4);
-  for (int32_t y = 0; y < bmp.Height(); ++y)
-    for (int32_t x = 0; x < bmp.Width(); ++x) {
-      const TColor32 c = bmp.Pixel(x, y);
+  bytes.reserve(size_t(bmp.width()) * size_t(bmp.height()) * 4);
+  for (int32_t y = 0; y < bmp.height(); ++y)
+    for (int32_t x = 0; x < bmp.width(); ++x) {
+      const TColor32 c = bmp.pixel(x, y);
       for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(c >> (8 * k)));
     }
   return bytes;
 }
 
-std::optional<TBitmap32> PixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
+std::optional<TBitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels) return std::nullopt;
   if (bytes.size() != size_t(width) * size_t(height) * 4) return std::nullopt;
   TBitmap32 bmp(width, height);
   size_t at = 0;
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x, at += 4)
-      bmp.SetPixel(x, y,
+      bmp.setPixel(x, y,
                    TColor32(bytes[at]) | (TColor32(bytes[at + 1]) << 8) | (TColor32(bytes[at + 2]) << 16) |
                        (TColor32(bytes[at + 3]) << 24));
   return bmp;
 }
 
-void SetActionIdentity(TActionItem& action, int32_t id, const std::string& caption) {
+void setActionIdentity(TActionItem& action, int32_t id, const std::string& caption) {
   // A caption block alone: it overwrites ID and caption and adds no script.
   TMemoryStream s;
-  WriteDWord(s, kActionItemHeader);
-  WriteDWord(s, kActionItemCaptionTag);
-  WriteDWord(s, static_cast<uint32_t>(caption.size() + 8));
-  WriteInt(s, id);
-  WriteString(s, caption);
-  WriteDWord(s, kActionItemEndTag);
-  WriteDWord(s, 0);
-  s.SetPosition(0);
-  action.LoadFromStream(s);
+  writeDWord(s, kActionItemHeader);
+  writeDWord(s, kActionItemCaptionTag);
+  writeDWord(s, static_cast<uint32_t>(caption.size() + 8));
+  writeInt(s, id);
+  writeString(s, caption);
+  writeDWord(s, kActionItemEndTag);
+  writeDWord(s, 0);
+  s.setPosition(0);
+  action.loadFromStream(s);
 }
 
-std::string SafeFileStem(const std::string& name) {
+std::string safeFileStem(const std::string& name) {
   std::string out;
   for (char ch : name) {
     const bool keep = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||

@@ -19,42 +19,42 @@ namespace manifest {
 extern const char* const kEventSlotNames[10];
 
 // The sound-format table's codes by name: wav 1, midi 2, wma 3, mp3 4.
-std::optional<uint8_t> SoundFormatCode(std::string_view name);
-const char* SoundFormatName(uint8_t code);  // nullptr for a code without a name
+std::optional<uint8_t> soundFormatCode(std::string_view name);
+const char* soundFormatName(uint8_t code);  // nullptr for a code without a name
 
 // Picture order: choose 0, sequence 1, random 2.
-std::optional<uint8_t> PictureOrderCode(std::string_view name);
-const char* PictureOrderName(uint8_t code);
+std::optional<uint8_t> pictureOrderCode(std::string_view name);
+const char* pictureOrderName(uint8_t code);
 
 // Banner picture encodings: jpg 0, bmp 1, gif 2.
-std::optional<uint8_t> BannerTypeCode(std::string_view name);
-const char* BannerTypeName(uint8_t code);
+std::optional<uint8_t> bannerTypeCode(std::string_view name);
+const char* bannerTypeName(uint8_t code);
 
 // Clock font style bits by name.
 struct TStyleBit {
-  const char* Name;
-  uint8_t Bit;
+  const char* name;
+  uint8_t bit;
 };
 extern const TStyleBit kFontStyles[4];
 
 // Which list a picture ID puts a picture in. ID 0 fits both rules; it counts as a puzzle picture.
 enum class TPictureRole { Puzzle, Background, Other };
-TPictureRole RoleOfID(uint32_t id);
-const char* RoleName(TPictureRole role);
+TPictureRole roleOfId(uint32_t id);
+const char* roleName(TPictureRole role);
 
 // UTF-8 text re-encoded as Windows-1252; nullopt when a character has no code there.
-std::optional<std::string> EncodeCp1252(const std::string& utf8);
+std::optional<std::string> encodeCp1252(const std::string& utf8);
 
 // A skin button's pixel array: Width x Height 32-bit pixels, top row first, little-endian.
-std::vector<uint8_t> PixelBytes(const TBitmap32& bmp);
+std::vector<uint8_t> pixelBytes(const TBitmap32& bmp);
 // The bitmap of a pixel array that holds exactly width x height pixels, else nullopt.
-std::optional<TBitmap32> PixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height);
+std::optional<TBitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height);
 
 // Gives an action its ID and caption; the action keeps its scripts. TActionItem takes both only
 // from its stream form, which is what groups and packages load it from.
-void SetActionIdentity(TActionItem& action, int32_t id, const std::string& caption);
+void setActionIdentity(TActionItem& action, int32_t id, const std::string& caption);
 
 // A file name made from a stored name: letters, digits, '-', '_' and '.' kept, the rest '-'.
-std::string SafeFileStem(const std::string& name);
+std::string safeFileStem(const std::string& name);
 
 }  // namespace manifest

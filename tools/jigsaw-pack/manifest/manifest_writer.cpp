@@ -21,7 +21,7 @@ namespace {
 
 // --- values ---
 
-std::string Quote(const std::string& utf8) {
+std::string quote(const std::string& utf8) {
   std::string out = "\"";
   for (char ch : utf8) {
     const auto c = static_cast<uint8_t>(ch);
@@ -55,28 +55,28 @@ std::string Quote(const std::string& utf8) {
 }
 
 // Stored text is bytes: UTF-8 is written as it is, anything else as the Windows-1252 text it is.
-std::string TextValue(const std::string& bytes) {
-  if (IsValidUtf8(bytes)) return Quote(bytes);
-  return "{ cp1252 = " + Quote(DisplayText(bytes)) + " }";
+std::string textValue(const std::string& bytes) {
+  if (isValidUtf8(bytes)) return quote(bytes);
+  return "{ cp1252 = " + quote(displayText(bytes)) + " }";
 }
 
-std::string Num(int64_t v) { return std::to_string(v); }
+std::string num(int64_t v) { return std::to_string(v); }
 
-std::string Hex(uint32_t v) {
+std::string hex(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", v);
   return buf;
 }
 
-std::string FlagValue(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : Num(v); }
+std::string flagValue(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : num(v); }
 
-std::string IntList(const std::vector<uint32_t>& ids) {
+std::string intList(const std::vector<uint32_t>& ids) {
   std::string out = "[";
-  for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + Num(ids[i]);
+  for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + num(ids[i]);
   return out + "]";
 }
 
-std::string HexBytes(const std::vector<uint8_t>& bytes) {
+std::string hexBytes(const std::vector<uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";
   std::string s;
   for (uint8_t b : bytes) {
@@ -86,28 +86,28 @@ std::string HexBytes(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
-std::string ParamValue(const TScriptParamItem& item) {
-  if (item.Kind == spkInteger && item.Data.size() == 4) {
-    const uint32_t v = uint32_t(item.Data[0]) | (uint32_t(item.Data[1]) << 8) |
-                       (uint32_t(item.Data[2]) << 16) | (uint32_t(item.Data[3]) << 24);
-    return Num(static_cast<int32_t>(v));
+std::string paramValue(const TScriptParamItem& item) {
+  if (item.kind == spkInteger && item.data.size() == 4) {
+    const uint32_t v = uint32_t(item.data[0]) | (uint32_t(item.data[1]) << 8) |
+                       (uint32_t(item.data[2]) << 16) | (uint32_t(item.data[3]) << 24);
+    return num(static_cast<int32_t>(v));
   }
-  const std::string text(item.Data.begin(), item.Data.end());
-  if (item.Kind == spkText) return TextValue(text);
-  return "{ kind = " + Num(item.Kind) + ", hex = \"" + HexBytes(item.Data) + "\" }";
+  const std::string text(item.data.begin(), item.data.end());
+  if (item.kind == spkText) return textValue(text);
+  return "{ kind = " + num(item.kind) + ", hex = \"" + hexBytes(item.data) + "\" }";
 }
 
-std::string ScriptValue(const TScriptItem& script) {
-  const TScriptParameter& params = script.Parameter();
-  if (params.Count() == 0) return Num(script.ID());
-  std::string out = "{ id = " + Num(script.ID()) + ", params = [";
-  for (int32_t i = 0; i < params.Count(); ++i) out += (i ? ", " : "") + ParamValue(params.Items(i));
+std::string scriptValue(const TScriptItem& script) {
+  const TScriptParameter& params = script.parameter();
+  if (params.count() == 0) return num(script.id());
+  std::string out = "{ id = " + num(script.id()) + ", params = [";
+  for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.items(i));
   return out + "] }";
 }
 
-std::string ScriptList(const TActionItem& action) {
+std::string scriptList(const TActionItem& action) {
   std::string out = "[";
-  for (int32_t i = 0; i < action.ScriptCount(); ++i) out += (i ? ", " : "") + ScriptValue(action.Scripts(i));
+  for (int32_t i = 0; i < action.scriptCount(); ++i) out += (i ? ", " : "") + scriptValue(action.scripts(i));
   return out + "]";
 }
 
@@ -116,49 +116,49 @@ std::string ScriptList(const TActionItem& action) {
 // Key/value lines of the top level come before every table, as TOML requires.
 class TTomlOut {
  public:
-  void Root(const std::string& key, const std::string& value) { FRoot += key + " = " + value + "\n"; }
-  void RootComment(const std::string& text) { FRoot += "# " + text + "\n"; }
-  void Section(const std::string& name) { FBody += "\n[" + name + "]\n"; }
-  void ArraySection(const std::string& name) { FBody += "\n[[" + name + "]]\n"; }
-  void Key(const std::string& key, const std::string& value) { FBody += key + " = " + value + "\n"; }
-  void Raw(const std::string& text) { FBody += text; }
-  std::string Text() const { return FRoot + FBody; }
+  void root(const std::string& key, const std::string& value) { m_root += key + " = " + value + "\n"; }
+  void rootComment(const std::string& text) { m_root += "# " + text + "\n"; }
+  void section(const std::string& name) { m_body += "\n[" + name + "]\n"; }
+  void arraySection(const std::string& name) { m_body += "\n[[" + name + "]]\n"; }
+  void key(const std::string& key, const std::string& value) { m_body += key + " = " + value + "\n"; }
+  void raw(const std::string& text) { m_body += text; }
+  std::string text() const { return m_root + m_body; }
 
  private:
-  std::string FRoot;
-  std::string FBody;
+  std::string m_root;
+  std::string m_body;
 };
 
 class TAssets {
  public:
-  explicit TAssets(std::string dir) : FDir(std::move(dir)) {}
+  explicit TAssets(std::string dir) : m_dir(std::move(dir)) {}
 
   // Writes the bytes as folder/stem.ext (made unique) and returns that relative path.
-  std::string Write(const std::string& folder, std::string stem, const std::string& ext, const void* data,
+  std::string write(const std::string& folder, std::string stem, const std::string& ext, const void* data,
                     size_t size) {
     if (stem.empty()) stem = "file";
     std::string name = folder + "/" + stem + ext;
-    for (int n = 2; FUsed.count(name); ++n) name = folder + "/" + stem + "-" + std::to_string(n) + ext;
-    FUsed.insert(name);
-    std::filesystem::create_directories(FDir + "/" + folder);
-    AtomicWriteFile(FDir + "/" + name, data, size);
-    Files.push_back(name);
+    for (int n = 2; m_used.count(name); ++n) name = folder + "/" + stem + "-" + std::to_string(n) + ext;
+    m_used.insert(name);
+    std::filesystem::create_directories(m_dir + "/" + folder);
+    atomicWriteFile(m_dir + "/" + name, data, size);
+    files.push_back(name);
     return name;
   }
-  std::string Write(const std::string& folder, const std::string& stem, const std::string& ext,
+  std::string write(const std::string& folder, const std::string& stem, const std::string& ext,
                     const std::vector<uint8_t>& bytes) {
-    return Write(folder, stem, ext, bytes.data(), bytes.size());
+    return write(folder, stem, ext, bytes.data(), bytes.size());
   }
 
-  std::vector<std::string> Files;
+  std::vector<std::string> files;
 
  private:
-  std::string FDir;
-  std::set<std::string> FUsed;
+  std::string m_dir;
+  std::set<std::string> m_used;
 };
 
-std::string PictureExt(const std::vector<uint8_t>& b) {
-  switch (DetectPictureFormat(b.data(), b.size())) {
+std::string pictureExt(const std::vector<uint8_t>& b) {
+  switch (detectPictureFormat(b.data(), b.size())) {
     case pfJpeg:
       return ".jpg";
     case pfGif:
@@ -174,7 +174,7 @@ std::string PictureExt(const std::vector<uint8_t>& b) {
   }
 }
 
-std::string SoundExt(const std::vector<uint8_t>& b) {
+std::string soundExt(const std::vector<uint8_t>& b) {
   auto starts = [&b](std::initializer_list<uint8_t> magic) {
     return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin());
   };
@@ -186,416 +186,416 @@ std::string SoundExt(const std::vector<uint8_t>& b) {
   return ".bin";
 }
 
-std::string StemOf(const std::string& name, const std::string& fallback) {
+std::string stemOf(const std::string& name, const std::string& fallback) {
   std::string base = name;
   const size_t slash = base.find_last_of("/\\");
   if (slash != std::string::npos) base.erase(0, slash + 1);
   const size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.erase(dot);
-  const std::string stem = SafeFileStem(DisplayText(base));
+  const std::string stem = safeFileStem(displayText(base));
   return stem.empty() ? fallback : stem;
 }
 
 // --- the parts ---
 
 struct TWriter {
-  const TJigsawProject2& P;
-  const TUnpackOptions& O;
-  TTomlOut Out;
-  TAssets Assets;
+  const TJigsawProject2& p;
+  const TUnpackOptions& o;
+  TTomlOut out;
+  TAssets assets;
 
-  void TopLevel() {
-    Out.RootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
-    Out.Root("seed", Num(O.Seed));
-    Out.Root("title", TextValue(P.FTitle.Title));
-    if (!P.FIcon.Bytes().empty())
-      Out.Root("icon", Quote(Assets.Write("art", "icon", ".ico", P.FIcon.Bytes())));
-    if (P.FAboutPicture.Bytes().size() > 0)
-      Out.Root("about_picture", Quote(Assets.Write("art", "about", PictureExt(P.FAboutPicture.Bytes()),
-                                                   P.FAboutPicture.Bytes())));
-    if (!P.FSplash.Empty())
-      Out.Root("splash",
-               Quote(Assets.Write("art", "splash", PictureExt(P.FSplash.JpegData()), P.FSplash.JpegData())));
-    Out.Root("no_high_scores", FlagValue(P.FNoHighScores & 1));
-    const char* order = PictureOrderName(P.FPictureOrder);
-    Out.Root("picture_order", order ? Quote(order) : Num(P.FPictureOrder));
-    if (O.KeepTemplates && P.FPieceTemplateData.Bytes().size() > 0)
-      Out.Root("piece_templates",
-               Quote(Assets.Write("templates", "templates", ".qvjc", P.FPieceTemplateData.Bytes())));
+  void topLevel() {
+    out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
+    out.root("seed", num(o.seed));
+    out.root("title", textValue(p.title.title));
+    if (!p.icon.bytes().empty())
+      out.root("icon", quote(assets.write("art", "icon", ".ico", p.icon.bytes())));
+    if (p.aboutPicture.bytes().size() > 0)
+      out.root("about_picture", quote(assets.write("art", "about", pictureExt(p.aboutPicture.bytes()),
+                                                   p.aboutPicture.bytes())));
+    if (!p.splash.empty())
+      out.root("splash",
+               quote(assets.write("art", "splash", pictureExt(p.splash.jpegData()), p.splash.jpegData())));
+    out.root("no_high_scores", flagValue(p.noHighScores & 1));
+    const char* order = pictureOrderName(p.pictureOrder);
+    out.root("picture_order", order ? quote(order) : num(p.pictureOrder));
+    if (o.keepTemplates && p.pieceTemplateData.bytes().size() > 0)
+      out.root("piece_templates",
+               quote(assets.write("templates", "templates", ".qvjc", p.pieceTemplateData.bytes())));
 
-    Out.Section("window");
-    Out.Key("style", Num(P.FWindowStyle));
-    Out.Key("position", Num(P.FPosition));
-    Out.Key("sound_on", FlagValue(P.FSoundOn));
-    const TPuzzleArea& a = P.FPuzzleArea;
-    if (a.Left || a.Top || a.Width || a.Height)
-      Out.Key("puzzle_area", "{ left = " + Num(a.Left) + ", top = " + Num(a.Top) +
-                                 ", width = " + Num(a.Width) + ", height = " + Num(a.Height) + " }");
-    if (!P.FSkinBitmapOld.Bytes().empty())
-      Out.Key("old_skin_bitmap", Quote(Assets.Write("skins", "old-skin", ".bmp", P.FSkinBitmapOld.Bytes())));
+    out.section("window");
+    out.key("style", num(p.windowStyle));
+    out.key("position", num(p.position));
+    out.key("sound_on", flagValue(p.soundOn));
+    const TPuzzleArea& a = p.puzzleArea;
+    if (a.left || a.top || a.width || a.height)
+      out.key("puzzle_area", "{ left = " + num(a.left) + ", top = " + num(a.top) +
+                                 ", width = " + num(a.width) + ", height = " + num(a.height) + " }");
+    if (!p.skinBitmapOld.bytes().empty())
+      out.key("old_skin_bitmap", quote(assets.write("skins", "old-skin", ".bmp", p.skinBitmapOld.bytes())));
 
-    Out.Section("pieces");
-    Out.Key("default_scale", Num(P.FDefaultScale));
-    Out.Key("magnet", Num(P.FJigsawMagnet));
-    Out.Key("min", Num(P.FNumPiecesMin));
-    Out.Key("max", Num(P.FNumPiecesMax));
-    Out.Key("store_cut", FlagValue(P.FStoreCut));
-    Out.Key("no_rotation", FlagValue(P.FNoPieceRotation));
-    Out.Key("no_shadow", FlagValue(P.FNoPieceShadow));
-    Out.Key("flat", FlagValue(P.FFlatPiece));
-    Out.Key("use_stored_shapes", FlagValue(P.FUseStoredShapes));
-    Out.Key("cutter_color", Num(P.FCutterColor));
-    Out.Key("cutter_flag", Num(P.FCutterFlag));
+    out.section("pieces");
+    out.key("default_scale", num(p.defaultScale));
+    out.key("magnet", num(p.jigsawMagnet));
+    out.key("min", num(p.numPiecesMin));
+    out.key("max", num(p.numPiecesMax));
+    out.key("store_cut", flagValue(p.storeCut));
+    out.key("no_rotation", flagValue(p.noPieceRotation));
+    out.key("no_shadow", flagValue(p.noPieceShadow));
+    out.key("flat", flagValue(p.flatPiece));
+    out.key("use_stored_shapes", flagValue(p.useStoredShapes));
+    out.key("cutter_color", num(p.cutterColor));
+    out.key("cutter_flag", num(p.cutterFlag));
 
-    Out.Section("time_trial");
-    Out.Key("enabled", FlagValue(P.FTimeTrial));
-    Out.Key("seconds", Num(P.FTimeTrialTicks));
+    out.section("time_trial");
+    out.key("enabled", flagValue(p.timeTrial));
+    out.key("seconds", num(p.timeTrialTicks));
 
-    Out.Section("background_defaults");
-    Out.Key("mode", Num(P.FBackgroundMode));
-    Out.Key("param", Num(P.FBackgroundParam));
+    out.section("background_defaults");
+    out.key("mode", num(p.backgroundMode));
+    out.key("param", num(p.backgroundParam));
 
-    Out.Section("start");
-    Out.Key("background", Num(P.FBackgroundIndex));
-    Out.Key("skin", Num(P.FSkinIndex));
+    out.section("start");
+    out.key("background", num(p.backgroundIndex));
+    out.key("skin", num(p.skinIndex));
   }
 
-  void Pictures() {
+  void pictures() {
     std::vector<const TBMPData*> puzzles;
     std::vector<const TBMPData*> backgrounds;
-    for (const auto& picture : P.FPictures) {
-      const TPictureRole role = RoleOfID(picture->ID);
+    for (const auto& picture : p.pictures) {
+      const TPictureRole role = roleOfId(picture->id);
       if (role == TPictureRole::Puzzle) puzzles.push_back(picture.get());
       if (role == TPictureRole::Background) backgrounds.push_back(picture.get());
     }
-    bool levelsEmbedded = P.FPictureLevels.size() == puzzles.size();
+    bool levelsEmbedded = p.pictureLevels.size() == puzzles.size();
     for (size_t i = 0; levelsEmbedded && i < puzzles.size(); ++i)
-      levelsEmbedded = P.FPictureLevels[i].PictureID == puzzles[i]->ID;
-    bool backgroundsEmbedded = P.FBackgrounds.size() == backgrounds.size();
+      levelsEmbedded = p.pictureLevels[i].pictureId == puzzles[i]->id;
+    bool backgroundsEmbedded = p.backgrounds.size() == backgrounds.size();
     for (size_t i = 0; backgroundsEmbedded && i < backgrounds.size(); ++i)
-      backgroundsEmbedded = P.FBackgrounds[i].PictureID == backgrounds[i]->ID;
+      backgroundsEmbedded = p.backgrounds[i].pictureId == backgrounds[i]->id;
 
     size_t puzzleIndex = 0;
     size_t backgroundIndex = 0;
-    for (const auto& picture : P.FPictures) {
-      const TPictureRole role = RoleOfID(picture->ID);
-      Out.ArraySection("pictures");
-      Out.Key("id", Num(picture->ID));
-      Out.Key("name", TextValue(picture->Name));
+    for (const auto& picture : p.pictures) {
+      const TPictureRole role = roleOfId(picture->id);
+      out.arraySection("pictures");
+      out.key("id", num(picture->id));
+      out.key("name", textValue(picture->name));
       const std::string folder = role == TPictureRole::Background ? "backgrounds" : "pictures";
-      Out.Key("file", Quote(Assets.Write(folder, StemOf(picture->Name, "picture-" + Num(picture->ID)),
-                                         PictureExt(picture->Data.Bytes()), picture->Data.Bytes())));
+      out.key("file", quote(assets.write(folder, stemOf(picture->name, "picture-" + num(picture->id)),
+                                         pictureExt(picture->data.bytes()), picture->data.bytes())));
       if (role == TPictureRole::Puzzle && levelsEmbedded) {
-        const TPictureLevelRec& level = P.FPictureLevels[puzzleIndex++];
-        Out.Key("pieces", "{ min = " + Num(level.NumPiecesMin) + ", max = " + Num(level.NumPiecesMax) + " }");
-        if (level.StoreCut) Out.Key("store_cut", FlagValue(level.StoreCut));
+        const TPictureLevelRec& level = p.pictureLevels[puzzleIndex++];
+        out.key("pieces", "{ min = " + num(level.numPiecesMin) + ", max = " + num(level.numPiecesMax) + " }");
+        if (level.storeCut) out.key("store_cut", flagValue(level.storeCut));
       }
       if (role == TPictureRole::Background && backgroundsEmbedded) {
-        const TBackgroundRec& background = P.FBackgrounds[backgroundIndex++];
-        Out.Key("mode", Num(background.Mode));
-        Out.Key("param", Num(background.Param));
+        const TBackgroundRec& background = p.backgrounds[backgroundIndex++];
+        out.key("mode", num(background.mode));
+        out.key("param", num(background.param));
       }
     }
     if (!levelsEmbedded) {
-      if (P.FPictureLevels.empty()) Out.Root("picture_levels", "[]");
-      for (const TPictureLevelRec& level : P.FPictureLevels) {
-        Out.ArraySection("picture_levels");
-        Out.Key("picture", Num(level.PictureID));
-        Out.Key("min", Num(level.NumPiecesMin));
-        Out.Key("max", Num(level.NumPiecesMax));
-        Out.Key("store_cut", FlagValue(level.StoreCut));
+      if (p.pictureLevels.empty()) out.root("picture_levels", "[]");
+      for (const TPictureLevelRec& level : p.pictureLevels) {
+        out.arraySection("picture_levels");
+        out.key("picture", num(level.pictureId));
+        out.key("min", num(level.numPiecesMin));
+        out.key("max", num(level.numPiecesMax));
+        out.key("store_cut", flagValue(level.storeCut));
       }
     }
     if (!backgroundsEmbedded) {
-      if (P.FBackgrounds.empty()) Out.Root("background_settings", "[]");
-      for (const TBackgroundRec& background : P.FBackgrounds) {
-        Out.ArraySection("background_settings");
-        Out.Key("picture", Num(background.PictureID));
-        Out.Key("mode", Num(background.Mode));
-        Out.Key("param", Num(background.Param));
+      if (p.backgrounds.empty()) out.root("background_settings", "[]");
+      for (const TBackgroundRec& background : p.backgrounds) {
+        out.arraySection("background_settings");
+        out.key("picture", num(background.pictureId));
+        out.key("mode", num(background.mode));
+        out.key("param", num(background.param));
       }
     }
   }
 
-  void Sounds() {
+  void sounds() {
     // The format table rides on the sounds when its entries follow them in order, one at most
     // per sound.
-    std::vector<int32_t> formatOf(P.FSounds.size(), -1);
+    std::vector<int32_t> formatOf(p.sounds.size(), -1);
     bool embedded = true;
     size_t next = 0;
-    for (int32_t i = 0; embedded && i < P.FSoundFormats.Count(); ++i) {
-      const TSoundIDFormatRec* e = P.FSoundFormats.Items(i);
-      while (next < P.FSounds.size() && P.FSounds[next]->ID != e->SoundID) ++next;
-      if (next == P.FSounds.size())
+    for (int32_t i = 0; embedded && i < p.soundFormats.count(); ++i) {
+      const TSoundIDFormatRec* e = p.soundFormats.items(i);
+      while (next < p.sounds.size() && p.sounds[next]->id != e->soundId) ++next;
+      if (next == p.sounds.size())
         embedded = false;
       else
-        formatOf[next++] = e->FormatCode;
+        formatOf[next++] = e->formatCode;
     }
     auto formatValue = [](uint8_t code) {
-      const char* name = SoundFormatName(code);
-      return name ? Quote(name) : Num(code);
+      const char* name = soundFormatName(code);
+      return name ? quote(name) : num(code);
     };
-    for (size_t i = 0; i < P.FSounds.size(); ++i) {
-      const TWaveData& sound = *P.FSounds[i];
-      Out.ArraySection("sounds");
-      Out.Key("id", Num(sound.ID));
-      Out.Key("name", TextValue(sound.Name));
-      Out.Key("file", Quote(Assets.Write("sounds", StemOf(sound.Name, "sound-" + Num(sound.ID)),
-                                         SoundExt(sound.Data.Bytes()), sound.Data.Bytes())));
-      if (embedded && formatOf[i] >= 0) Out.Key("format", formatValue(uint8_t(formatOf[i])));
+    for (size_t i = 0; i < p.sounds.size(); ++i) {
+      const TWaveData& sound = *p.sounds[i];
+      out.arraySection("sounds");
+      out.key("id", num(sound.id));
+      out.key("name", textValue(sound.name));
+      out.key("file", quote(assets.write("sounds", stemOf(sound.name, "sound-" + num(sound.id)),
+                                         soundExt(sound.data.bytes()), sound.data.bytes())));
+      if (embedded && formatOf[i] >= 0) out.key("format", formatValue(uint8_t(formatOf[i])));
     }
     if (!embedded)
-      for (int32_t i = 0; i < P.FSoundFormats.Count(); ++i) {
-        Out.ArraySection("sound_formats");
-        Out.Key("sound", Num(P.FSoundFormats.Items(i)->SoundID));
-        Out.Key("format", formatValue(P.FSoundFormats.Items(i)->FormatCode));
+      for (int32_t i = 0; i < p.soundFormats.count(); ++i) {
+        out.arraySection("sound_formats");
+        out.key("sound", num(p.soundFormats.items(i)->soundId));
+        out.key("format", formatValue(p.soundFormats.items(i)->formatCode));
       }
 
-    bool canonical = P.FEventSounds.size() == size_t(kEventSoundSlots);
-    for (size_t i = 0; canonical && i < P.FEventSounds.size(); ++i) canonical = P.FEventSounds[i].Slot == i;
+    bool canonical = p.eventSounds.size() == size_t(kEventSoundSlots);
+    for (size_t i = 0; canonical && i < p.eventSounds.size(); ++i) canonical = p.eventSounds[i].slot == i;
     if (canonical) {
-      Out.Section("event_sounds");
-      for (size_t i = 0; i < P.FEventSounds.size(); ++i)
-        if (!P.FEventSounds[i].SoundIDs.empty())
-          Out.Key(kEventSlotNames[i], IntList(P.FEventSounds[i].SoundIDs));
+      out.section("event_sounds");
+      for (size_t i = 0; i < p.eventSounds.size(); ++i)
+        if (!p.eventSounds[i].soundIDs.empty())
+          out.key(kEventSlotNames[i], intList(p.eventSounds[i].soundIDs));
     } else {
-      if (P.FEventSounds.empty()) Out.Root("event_sound_slots", "[]");
-      for (const TEventSoundRec& slot : P.FEventSounds) {
-        Out.ArraySection("event_sound_slots");
-        Out.Key("slot", Num(slot.Slot));
-        Out.Key("sounds", IntList(slot.SoundIDs));
+      if (p.eventSounds.empty()) out.root("event_sound_slots", "[]");
+      for (const TEventSoundRec& slot : p.eventSounds) {
+        out.arraySection("event_sound_slots");
+        out.key("slot", num(slot.slot));
+        out.key("sounds", intList(slot.soundIDs));
       }
     }
   }
 
   // The keys of one menu item, those that differ from what the reader would assume.
-  static std::vector<std::pair<std::string, std::string>> MenuKeys(const TMenuExRec& item,
+  static std::vector<std::pair<std::string, std::string>> menuKeys(const TMenuExRec& item,
                                                                    uint8_t parentPopup, uint32_t parentID) {
     std::vector<std::pair<std::string, std::string>> keys;
-    keys.emplace_back("id", Num(item.ID));
-    if (!item.Caption.empty()) keys.emplace_back("caption", TextValue(item.Caption));
-    if (item.Name != item.Caption) keys.emplace_back("name", TextValue(item.Name));
-    if (item.InPopup != parentPopup) keys.emplace_back("popup", FlagValue(item.InPopup));
-    if (item.Visible != 1) keys.emplace_back("visible", FlagValue(item.Visible));
-    if (item.Action && (item.Action->ID() != -1 || item.Action->Parameter().Count() > 0))
-      keys.emplace_back("action", ScriptValue(*item.Action));
-    if (item.ParentID != parentID) keys.emplace_back("parent", Num(item.ParentID));
-    if (item.Extra != 0) keys.emplace_back("extra", Num(item.Extra));
+    keys.emplace_back("id", num(item.id));
+    if (!item.caption.empty()) keys.emplace_back("caption", textValue(item.caption));
+    if (item.name != item.caption) keys.emplace_back("name", textValue(item.name));
+    if (item.inPopup != parentPopup) keys.emplace_back("popup", flagValue(item.inPopup));
+    if (item.visible != 1) keys.emplace_back("visible", flagValue(item.visible));
+    if (item.action && (item.action->id() != -1 || item.action->parameter().count() > 0))
+      keys.emplace_back("action", scriptValue(*item.action));
+    if (item.parentId != parentID) keys.emplace_back("parent", num(item.parentId));
+    if (item.extra != 0) keys.emplace_back("extra", num(item.extra));
     return keys;
   }
 
-  static std::string InlineItem(const TMenuExRec& item, uint8_t parentPopup, uint32_t parentID) {
+  static std::string inlineItem(const TMenuExRec& item, uint8_t parentPopup, uint32_t parentID) {
     std::string out = "{ ";
     bool first = true;
-    for (const auto& [k, v] : MenuKeys(item, parentPopup, parentID)) {
+    for (const auto& [k, v] : menuKeys(item, parentPopup, parentID)) {
       out += (first ? "" : ", ") + k + " = " + v;
       first = false;
     }
-    if (!item.Children.empty()) {
+    if (!item.children.empty()) {
       out += ", items = [";
-      for (size_t i = 0; i < item.Children.size(); ++i)
-        out += (i ? ", " : "") + InlineItem(*item.Children[i], item.InPopup, item.ID);
+      for (size_t i = 0; i < item.children.size(); ++i)
+        out += (i ? ", " : "") + inlineItem(*item.children[i], item.inPopup, item.id);
       out += "]";
     }
     return out + " }";
   }
 
-  void Menu() {
-    if (P.FMenuTree.empty()) Out.Root("menu", "[]");
-    for (const auto& item : P.FMenuTree) {
-      Out.ArraySection("menu");
-      for (const auto& [k, v] : MenuKeys(*item, 0, 0)) Out.Key(k, v);
-      if (item->Children.empty()) continue;
-      Out.Raw("items = [\n");
-      for (const auto& child : item->Children)
-        Out.Raw("  " + InlineItem(*child, item->InPopup, item->ID) + ",\n");
-      Out.Raw("]\n");
+  void menu() {
+    if (p.menuTree.empty()) out.root("menu", "[]");
+    for (const auto& item : p.menuTree) {
+      out.arraySection("menu");
+      for (const auto& [k, v] : menuKeys(*item, 0, 0)) out.key(k, v);
+      if (item->children.empty()) continue;
+      out.raw("items = [\n");
+      for (const auto& child : item->children)
+        out.raw("  " + inlineItem(*child, item->inPopup, item->id) + ",\n");
+      out.raw("]\n");
     }
   }
 
-  void Skins() {
-    for (const auto& skin : P.FSkins) {
-      Out.ArraySection("skins");
-      Out.Key("id", Num(skin->ID));
-      Out.Key("style", Num(skin->WindowStyle));
-      if (!skin->Bitmap.Bytes().empty())
-        Out.Key("bitmap",
-                Quote(Assets.Write("skins", "skin-" + Num(skin->ID), ".bmp", skin->Bitmap.Bytes())));
-      if (skin->Extra) Out.Key("extra", Num(skin->Extra));
-      if (!skin->ButtonIDs.empty()) Out.Key("buttons", IntList(skin->ButtonIDs));
-      Out.Key("area", "{ left = " + Num(skin->Left) + ", top = " + Num(skin->Top) +
-                          ", width = " + Num(skin->Width) + ", height = " + Num(skin->Height) +
-                          ", extra = " + Num(skin->AreaExtra) + " }");
-      if (skin->Tail) Out.Key("tail", Num(skin->Tail));
+  void skins() {
+    for (const auto& skin : p.skins) {
+      out.arraySection("skins");
+      out.key("id", num(skin->id));
+      out.key("style", num(skin->windowStyle));
+      if (!skin->bitmap.bytes().empty())
+        out.key("bitmap",
+                quote(assets.write("skins", "skin-" + num(skin->id), ".bmp", skin->bitmap.bytes())));
+      if (skin->extra) out.key("extra", num(skin->extra));
+      if (!skin->buttonIDs.empty()) out.key("buttons", intList(skin->buttonIDs));
+      out.key("area", "{ left = " + num(skin->left) + ", top = " + num(skin->top) +
+                          ", width = " + num(skin->width) + ", height = " + num(skin->height) +
+                          ", extra = " + num(skin->areaExtra) + " }");
+      if (skin->tail) out.key("tail", num(skin->tail));
     }
-    for (const auto& b : P.FSkinButtons) {
-      Out.ArraySection("skin_buttons");
-      Out.Key("id", Num(b->ID));
-      Out.Key("left", Num(b->Left));
-      Out.Key("top", Num(b->Top));
-      Out.Key("width", Num(b->Width));
-      Out.Key("height", Num(b->Height));
-      Out.Key("kind", Num(b->Kind));
-      if (b->Tail) Out.Key("tail", Num(b->Tail));
+    for (const auto& b : p.skinButtons) {
+      out.arraySection("skin_buttons");
+      out.key("id", num(b->id));
+      out.key("left", num(b->left));
+      out.key("top", num(b->top));
+      out.key("width", num(b->width));
+      out.key("height", num(b->height));
+      out.key("kind", num(b->kind));
+      if (b->tail) out.key("tail", num(b->tail));
       const std::pair<const char*, const std::vector<uint8_t>*> arrays[4] = {
-          {"normal", &b->Normal}, {"up", &b->Up}, {"down", &b->Down}, {"other", &b->Other}};
+          {"normal", &b->normal}, {"up", &b->up}, {"down", &b->down}, {"other", &b->other}};
       for (const auto& [key, bytes] : arrays) {
         if (bytes->empty()) continue;
-        const std::string stem = "button-" + Num(b->ID) + "-" + key;
+        const std::string stem = "button-" + num(b->id) + "-" + key;
         // A pixel array of the button's size is a picture; anything else is kept as raw bytes.
-        if (std::optional<TBitmap32> bmp = PixelBitmap(*bytes, b->Width, b->Height))
-          Out.Key(key, Quote(Assets.Write("buttons", stem, ".png", EncodePng(*bmp))));
+        if (std::optional<TBitmap32> bmp = pixelBitmap(*bytes, b->width, b->height))
+          out.key(key, quote(assets.write("buttons", stem, ".png", encodePng(*bmp))));
         else
-          Out.Key(key, Quote(Assets.Write("buttons", stem, ".bin", *bytes)));
+          out.key(key, quote(assets.write("buttons", stem, ".bin", *bytes)));
       }
     }
-    for (const auto& a : P.FButtonActions) {
-      Out.ArraySection("button_actions");
-      Out.Key("id", Num(a->ID));
-      Out.Key("button", Num(a->ButtonID));
-      if (a->Script) Out.Key("script", ScriptValue(*a->Script));
-      if (a->Extra) Out.Key("extra", Num(a->Extra));
+    for (const auto& a : p.buttonActions) {
+      out.arraySection("button_actions");
+      out.key("id", num(a->id));
+      out.key("button", num(a->buttonId));
+      if (a->script) out.key("script", scriptValue(*a->script));
+      if (a->extra) out.key("extra", num(a->extra));
     }
-    for (const auto& c : P.FClockDisplays) {
-      Out.ArraySection("clock_displays");
-      Out.Key("id", Num(c->ID));
-      Out.Key("skin", Num(c->SkinID));
-      Out.Key("left", Num(c->Left));
-      Out.Key("top", Num(c->Top));
-      Out.Key("width", Num(c->Width));
-      Out.Key("height", Num(c->Height));
-      Out.Key("transparent", FlagValue(c->Transparent));
-      Out.Key("flag", Num(c->Flag));
-      Out.Key("color", Num(c->Color));
+    for (const auto& c : p.clockDisplays) {
+      out.arraySection("clock_displays");
+      out.key("id", num(c->id));
+      out.key("skin", num(c->skinId));
+      out.key("left", num(c->left));
+      out.key("top", num(c->top));
+      out.key("width", num(c->width));
+      out.key("height", num(c->height));
+      out.key("transparent", flagValue(c->transparent));
+      out.key("flag", num(c->flag));
+      out.key("color", num(c->color));
       std::string style = "[";
       uint8_t known = 0;
       for (const TStyleBit& s : kFontStyles)
-        if (c->Font.Style & s.Bit) {
-          style += (known ? ", " : "") + Quote(s.Name);
-          known |= s.Bit;
+        if (c->font.style & s.bit) {
+          style += (known ? ", " : "") + quote(s.name);
+          known |= s.bit;
         }
-      style = known == c->Font.Style ? style + "]" : Num(c->Font.Style);
-      Out.Key("font", "{ name = " + TextValue(c->Font.Name) + ", height = " + Num(c->Font.Height) +
-                          ", size = " + Num(c->Font.Size) + ", style = " + style +
-                          ", color = " + Num(c->Font.Color) + " }");
-      if (!c->Data.Bytes().empty())
-        Out.Key("data", Quote(Assets.Write("clocks", "clock-" + Num(c->ID), ".bin", c->Data.Bytes())));
+      style = known == c->font.style ? style + "]" : num(c->font.style);
+      out.key("font", "{ name = " + textValue(c->font.name) + ", height = " + num(c->font.height) +
+                          ", size = " + num(c->font.size) + ", style = " + style +
+                          ", color = " + num(c->font.color) + " }");
+      if (!c->data.bytes().empty())
+        out.key("data", quote(assets.write("clocks", "clock-" + num(c->id), ".bin", c->data.bytes())));
     }
   }
 
-  void Banners() {
-    for (int32_t i = 0; i < P.FBanners.Count(); ++i) {
-      const TBanner& b = *P.FBanners.Items(i);
-      Out.ArraySection("banners");
-      Out.Key("id", Num(b.ID()));
-      Out.Key("name", TextValue(b.Name()));
-      Out.Key("url", TextValue(b.URL()));
-      Out.Key("left", Num(b.Left()));
-      Out.Key("top", Num(b.Top()));
-      Out.Key("event", Num(b.EventID()));
-      Out.Key("interval", Num(b.Interval()));
-      const char* type = BannerTypeName(b.TypeData());
-      Out.Key("type", type ? Quote(type) : Num(b.TypeData()));
-      Out.Key("file", Quote(Assets.Write("banners", StemOf(b.Name(), "banner-" + Num(b.ID())),
-                                         PictureExt(b.Data().Bytes()), b.Data().Bytes())));
+  void banners() {
+    for (int32_t i = 0; i < p.banners.count(); ++i) {
+      const TBanner& b = *p.banners.items(i);
+      out.arraySection("banners");
+      out.key("id", num(b.id()));
+      out.key("name", textValue(b.name()));
+      out.key("url", textValue(b.url()));
+      out.key("left", num(b.left()));
+      out.key("top", num(b.top()));
+      out.key("event", num(b.eventId()));
+      out.key("interval", num(b.interval()));
+      const char* type = bannerTypeName(b.typeData());
+      out.key("type", type ? quote(type) : num(b.typeData()));
+      out.key("file", quote(assets.write("banners", stemOf(b.name(), "banner-" + num(b.id())),
+                                         pictureExt(b.data().bytes()), b.data().bytes())));
     }
-    for (int32_t i = 0; i < P.FBannerContainers.Count(); ++i) {
-      const TBannerContainer& c = *P.FBannerContainers.Items(i);
-      Out.ArraySection("banner_containers");
-      Out.Key("id", Num(c.ID()));
-      Out.Key("name", TextValue(c.Name()));
-      Out.Key("skin", Num(c.SkinID()));
+    for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
+      const TBannerContainer& c = *p.bannerContainers.items(i);
+      out.arraySection("banner_containers");
+      out.key("id", num(c.id()));
+      out.key("name", textValue(c.name()));
+      out.key("skin", num(c.skinId()));
       std::vector<uint32_t> ids;
-      for (int32_t k = 0; k < c.Count(); ++k) ids.push_back(c.Items(k)->ID());
-      Out.Key("banners", IntList(ids));
-      Out.Key("left", Num(c.Left()));
-      Out.Key("top", Num(c.Top()));
+      for (int32_t k = 0; k < c.count(); ++k) ids.push_back(c.items(k)->id());
+      out.key("banners", intList(ids));
+      out.key("left", num(c.left()));
+      out.key("top", num(c.top()));
     }
   }
 
-  void Actions() {
-    for (const auto& group : P.FActionGroups) {
-      Out.ArraySection("action_groups");
-      Out.Key("caption", TextValue(group->Caption()));
-      Out.Raw("actions = [\n");
-      for (int32_t i = 0; i < group->ActionCount(); ++i) {
-        const TActionItem& a = group->Actions(i);
-        Out.Raw("  { id = " + Num(a.ID()) + ", caption = " + TextValue(a.Caption()) +
-                ", scripts = " + ScriptList(a) + " },\n");
+  void actions() {
+    for (const auto& group : p.actionGroups) {
+      out.arraySection("action_groups");
+      out.key("caption", textValue(group->caption()));
+      out.raw("actions = [\n");
+      for (int32_t i = 0; i < group->actionCount(); ++i) {
+        const TActionItem& a = group->actions(i);
+        out.raw("  { id = " + num(a.id()) + ", caption = " + textValue(a.caption()) +
+                ", scripts = " + scriptList(a) + " },\n");
       }
-      Out.Raw("]\n");
+      out.raw("]\n");
     }
-    const std::pair<const char*, const TActionItem*> lists[] = {{"start_actions", &P.FStartActions},
-                                                                {"close_actions", &P.FCloseActions},
-                                                                {"win_actions", &P.FWinActions}};
+    const std::pair<const char*, const TActionItem*> lists[] = {{"start_actions", &p.startActions},
+                                                                {"close_actions", &p.closeActions},
+                                                                {"win_actions", &p.winActions}};
     for (const auto& [key, action] : lists) {
-      if (TJigsawProject2::ActionIsEmpty(*action)) continue;
-      Out.Section(key);
-      Out.Key("id", Num(action->ID()));
-      Out.Key("caption", TextValue(action->Caption()));
-      Out.Key("scripts", ScriptList(*action));
+      if (TJigsawProject2::actionIsEmpty(*action)) continue;
+      out.section(key);
+      out.key("id", num(action->id()));
+      out.key("caption", textValue(action->caption()));
+      out.key("scripts", scriptList(*action));
     }
   }
 
-  void Rest() {
-    const TCustomHighscoreEntryDlg& h = P.FHighscoreEntry;
-    Out.Section("high_score_entry");
-    Out.Key("enabled", FlagValue(h.Enabled));
-    Out.Key("show_list_after", FlagValue(h.ShowListAfter));
-    Out.Key("html", TextValue(h.Html));
-    Out.Key("width", Num(h.Width));
-    Out.Key("height", Num(h.Height));
+  void rest() {
+    const TCustomHighscoreEntryDlg& h = p.highscoreEntry;
+    out.section("high_score_entry");
+    out.key("enabled", flagValue(h.enabled));
+    out.key("show_list_after", flagValue(h.showListAfter));
+    out.key("html", textValue(h.html));
+    out.key("width", num(h.width));
+    out.key("height", num(h.height));
 
     // A cut computed while writing is computed again by the build.
-    if (!P.FStoreCut && P.FSavedCols >= 1 && P.FSavedRows >= 1) {
-      Out.Section("stored_cut");
-      Out.Key("cols", Num(P.FSavedCols));
-      Out.Key("rows", Num(P.FSavedRows));
-      Out.Key("pieces", Quote(Assets.Write("cuts", "stored", ".bin", P.FSavedPieces.Bytes())));
+    if (!p.storeCut && p.savedCols >= 1 && p.savedRows >= 1) {
+      out.section("stored_cut");
+      out.key("cols", num(p.savedCols));
+      out.key("rows", num(p.savedRows));
+      out.key("pieces", quote(assets.write("cuts", "stored", ".bin", p.savedPieces.bytes())));
     }
-    for (const auto& cut : P.FPictureCuts) {
-      Out.ArraySection("picture_cuts");
-      Out.Key("picture", Num(cut->PictureID));
-      Out.Key("cols", Num(cut->Cols));
-      Out.Key("rows", Num(cut->Rows));
-      Out.Key("pieces",
-              Quote(Assets.Write("cuts", "picture-" + Num(cut->PictureID), ".bin", cut->Pieces.Bytes())));
+    for (const auto& cut : p.pictureCuts) {
+      out.arraySection("picture_cuts");
+      out.key("picture", num(cut->pictureId));
+      out.key("cols", num(cut->cols));
+      out.key("rows", num(cut->rows));
+      out.key("pieces",
+              quote(assets.write("cuts", "picture-" + num(cut->pictureId), ".bin", cut->pieces.bytes())));
     }
-    for (const TPictureShapesRec& shapes : P.FPictureShapes) {
-      Out.ArraySection("picture_shapes");
-      Out.Key("picture", Num(shapes.PictureID));
+    for (const TPictureShapesRec& shapes : p.pictureShapes) {
+      out.arraySection("picture_shapes");
+      out.key("picture", num(shapes.pictureId));
       std::string codes = "[";
-      for (size_t i = 0; i < shapes.Codes.size(); ++i)
-        codes += std::string(i ? "," : "") + (i % 8 == 0 ? "\n  " : " ") + Hex(shapes.Codes[i]);
-      Out.Key("codes", codes + (shapes.Codes.empty() ? "]" : ",\n]"));
+      for (size_t i = 0; i < shapes.codes.size(); ++i)
+        codes += std::string(i ? "," : "") + (i % 8 == 0 ? "\n  " : " ") + hex(shapes.codes[i]);
+      out.key("codes", codes + (shapes.codes.empty() ? "]" : ",\n]"));
     }
     // The writer makes the preview from the first puzzle picture; only without one is it kept.
-    if (P.PuzzlePictureCount() == 0 && (!P.FPreview.Empty() || P.FPreviewCols || P.FPreviewRows)) {
-      Out.Section("preview");
-      Out.Key("cols", Num(P.FPreviewCols));
-      Out.Key("rows", Num(P.FPreviewRows));
-      if (!P.FPreview.Empty())
-        Out.Key("bitmap", Quote(Assets.Write("art", "preview", ".bmp", EncodeBmp(P.FPreview, 24))));
+    if (p.puzzlePictureCount() == 0 && (!p.preview.empty() || p.previewCols || p.previewRows)) {
+      out.section("preview");
+      out.key("cols", num(p.previewCols));
+      out.key("rows", num(p.previewRows));
+      if (!p.preview.empty())
+        out.key("bitmap", quote(assets.write("art", "preview", ".bmp", encodeBmp(p.preview, 24))));
     }
   }
 };
 
 }  // namespace
 
-std::vector<std::string> WriteManifest(const TJigsawProject2& project, const TUnpackOptions& options) {
-  std::filesystem::create_directories(options.Dir);
-  TWriter w{project, options, {}, TAssets(options.Dir)};
-  w.TopLevel();
-  w.Pictures();
-  w.Sounds();
-  w.Menu();
-  w.Skins();
-  w.Banners();
-  w.Actions();
-  w.Rest();
-  const std::string text = w.Out.Text();
-  AtomicWriteFile(options.Dir + "/manifest.toml", text.data(), text.size());
+std::vector<std::string> writeManifest(const TJigsawProject2& project, const TUnpackOptions& options) {
+  std::filesystem::create_directories(options.dir);
+  TWriter w{project, options, {}, TAssets(options.dir)};
+  w.topLevel();
+  w.pictures();
+  w.sounds();
+  w.menu();
+  w.skins();
+  w.banners();
+  w.actions();
+  w.rest();
+  const std::string text = w.out.text();
+  atomicWriteFile(options.dir + "/manifest.toml", text.data(), text.size());
   std::vector<std::string> files = {"manifest.toml"};
-  files.insert(files.end(), w.Assets.Files.begin(), w.Assets.Files.end());
+  files.insert(files.end(), w.assets.files.begin(), w.assets.files.end());
   return files;
 }

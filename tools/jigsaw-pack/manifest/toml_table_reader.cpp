@@ -7,159 +7,159 @@
 
 namespace manifest {
 
-void TContext::Fail(const std::string& path, const std::string& message) const {
-  throw Exception(ManifestName + ": " + (path.empty() ? message : path + ": " + message));
+void TContext::fail(const std::string& path, const std::string& message) const {
+  throw Exception(manifestName + ": " + (path.empty() ? message : path + ": " + message));
 }
 
-std::string TContext::Resolve(const std::string& relative) const {
+std::string TContext::resolve(const std::string& relative) const {
   if (!relative.empty() && relative.front() == '/') return relative;
-  return BaseDir + relative;
+  return baseDir + relative;
 }
 
-std::string Child(const std::string& path, std::string_view key) {
+std::string child(const std::string& path, std::string_view key) {
   return path.empty() ? std::string(key) : path + "." + std::string(key);
 }
 
-std::string Index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
+std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-int64_t NodeInt(const TContext& ctx, const std::string& path, const toml::node& node, int64_t lo,
+int64_t nodeInt(const TContext& ctx, const std::string& path, const toml::node& node, int64_t lo,
                 int64_t hi) {
   const auto* v = node.as_integer();
-  if (!v) ctx.Fail(path, "expected an integer");
+  if (!v) ctx.fail(path, "expected an integer");
   const int64_t n = v->get();
   if (n < lo || n > hi)
-    ctx.Fail(path, std::to_string(n) + " is out of range (" + std::to_string(lo) + " to " +
+    ctx.fail(path, std::to_string(n) + " is out of range (" + std::to_string(lo) + " to " +
                        std::to_string(hi) + ")");
   return n;
 }
 
-std::string NodeText(const TContext& ctx, const std::string& path, const toml::node& node) {
+std::string nodeText(const TContext& ctx, const std::string& path, const toml::node& node) {
   if (const auto* s = node.as_string()) return s->get();
   if (const auto* t = node.as_table()) {
     const auto* cp = t->get("cp1252");
     if (t->size() == 1 && cp && cp->is_string()) {
-      std::optional<std::string> bytes = EncodeCp1252(cp->as_string()->get());
-      if (!bytes) ctx.Fail(Child(path, "cp1252"), "a character has no Windows-1252 code");
+      std::optional<std::string> bytes = encodeCp1252(cp->as_string()->get());
+      if (!bytes) ctx.fail(child(path, "cp1252"), "a character has no Windows-1252 code");
       return *bytes;
     }
   }
-  ctx.Fail(path, "expected a string (or { cp1252 = \"...\" })");
+  ctx.fail(path, "expected a string (or { cp1252 = \"...\" })");
 }
 
-std::vector<int64_t> NodeIntArray(const TContext& ctx, const std::string& path, const toml::node& node,
+std::vector<int64_t> nodeIntArray(const TContext& ctx, const std::string& path, const toml::node& node,
                                   int64_t lo, int64_t hi) {
   const auto* a = node.as_array();
-  if (!a) ctx.Fail(path, "expected an array of integers");
+  if (!a) ctx.fail(path, "expected an array of integers");
   std::vector<int64_t> out;
-  for (size_t i = 0; i < a->size(); ++i) out.push_back(NodeInt(ctx, Index(path, i), *a->get(i), lo, hi));
+  for (size_t i = 0; i < a->size(); ++i) out.push_back(nodeInt(ctx, index(path, i), *a->get(i), lo, hi));
   return out;
 }
 
-const toml::node* TTableReader::Take(std::string_view key) {
-  const toml::node* node = FTable->get(key);
-  if (node) FUsed.emplace(key);
+const toml::node* TTableReader::take(std::string_view key) {
+  const toml::node* node = m_table->get(key);
+  if (node) m_used.emplace(key);
   return node;
 }
 
-std::optional<int64_t> TTableReader::OptInt(std::string_view key, int64_t lo, int64_t hi) {
-  const toml::node* node = Take(key);
+std::optional<int64_t> TTableReader::optInt(std::string_view key, int64_t lo, int64_t hi) {
+  const toml::node* node = take(key);
   if (!node) return std::nullopt;
-  return NodeInt(*FCtx, KeyPath(key), *node, lo, hi);
+  return nodeInt(*m_ctx, keyPath(key), *node, lo, hi);
 }
 
-int64_t TTableReader::RequiredInt(std::string_view key, int64_t lo, int64_t hi) {
-  const std::optional<int64_t> v = OptInt(key, lo, hi);
-  if (!v) FCtx->Fail(FPath, "missing key \"" + std::string(key) + "\"");
+int64_t TTableReader::requiredInt(std::string_view key, int64_t lo, int64_t hi) {
+  const std::optional<int64_t> v = optInt(key, lo, hi);
+  if (!v) m_ctx->fail(m_path, "missing key \"" + std::string(key) + "\"");
   return *v;
 }
 
 bool TTableReader::Bool(std::string_view key, bool def) {
-  const toml::node* node = Take(key);
+  const toml::node* node = take(key);
   if (!node) return def;
   const auto* b = node->as_boolean();
-  if (!b) Fail(key, "expected true or false");
+  if (!b) fail(key, "expected true or false");
   return b->get();
 }
 
-uint8_t TTableReader::Flag(std::string_view key, uint8_t def) {
-  const toml::node* node = Take(key);
+uint8_t TTableReader::flag(std::string_view key, uint8_t def) {
+  const toml::node* node = take(key);
   if (!node) return def;
   if (const auto* b = node->as_boolean()) return b->get() ? 1 : 0;
-  if (!node->is_integer()) Fail(key, "expected true, false or an integer 0 to 255");
-  return static_cast<uint8_t>(NodeInt(*FCtx, KeyPath(key), *node, 0, 255));
+  if (!node->is_integer()) fail(key, "expected true, false or an integer 0 to 255");
+  return static_cast<uint8_t>(nodeInt(*m_ctx, keyPath(key), *node, 0, 255));
 }
 
-std::optional<std::string> TTableReader::OptText(std::string_view key) {
-  const toml::node* node = Take(key);
+std::optional<std::string> TTableReader::optText(std::string_view key) {
+  const toml::node* node = take(key);
   if (!node) return std::nullopt;
-  return NodeText(*FCtx, KeyPath(key), *node);
+  return nodeText(*m_ctx, keyPath(key), *node);
 }
 
-std::optional<std::string> TTableReader::OptString(std::string_view key) {
-  const toml::node* node = Take(key);
+std::optional<std::string> TTableReader::optString(std::string_view key) {
+  const toml::node* node = take(key);
   if (!node) return std::nullopt;
   const auto* s = node->as_string();
-  if (!s) Fail(key, "expected a string");
+  if (!s) fail(key, "expected a string");
   return s->get();
 }
 
-std::optional<TAsset> TTableReader::OptFile(std::string_view key) {
-  const std::optional<std::string> path = OptString(key);
+std::optional<TAsset> TTableReader::optFile(std::string_view key) {
+  const std::optional<std::string> path = optString(key);
   if (!path) return std::nullopt;
-  if (path->empty()) Fail(key, "empty file name");
+  if (path->empty()) fail(key, "empty file name");
   TAsset asset;
-  asset.Path = *path;
+  asset.path = *path;
   try {
-    asset.Bytes = ReadWholeFile(FCtx->Resolve(*path), kMaxAssetSize);
+    asset.bytes = readWholeFile(m_ctx->resolve(*path), kMaxAssetSize);
   } catch (const Exception& e) {
-    Fail(key, e.Message());
+    fail(key, e.message());
   }
   return asset;
 }
 
-TAsset TTableReader::File(std::string_view key) {
-  std::optional<TAsset> asset = OptFile(key);
-  if (!asset) FCtx->Fail(FPath, "missing key \"" + std::string(key) + "\"");
+TAsset TTableReader::file(std::string_view key) {
+  std::optional<TAsset> asset = optFile(key);
+  if (!asset) m_ctx->fail(m_path, "missing key \"" + std::string(key) + "\"");
   return std::move(*asset);
 }
 
-std::optional<TTableReader> TTableReader::OptTable(std::string_view key) {
-  const toml::node* node = Take(key);
+std::optional<TTableReader> TTableReader::optTable(std::string_view key) {
+  const toml::node* node = take(key);
   if (!node) return std::nullopt;
   const auto* t = node->as_table();
-  if (!t) Fail(key, "expected a table");
-  return TTableReader(*FCtx, *t, KeyPath(key));
+  if (!t) fail(key, "expected a table");
+  return TTableReader(*m_ctx, *t, keyPath(key));
 }
 
-const toml::array* TTableReader::OptArray(std::string_view key) {
-  const toml::node* node = Take(key);
+const toml::array* TTableReader::optArray(std::string_view key) {
+  const toml::node* node = take(key);
   if (!node) return nullptr;
   const auto* a = node->as_array();
-  if (!a) Fail(key, "expected an array");
+  if (!a) fail(key, "expected an array");
   return a;
 }
 
-std::vector<TTableReader> TTableReader::Tables(std::string_view key) {
+std::vector<TTableReader> TTableReader::tables(std::string_view key) {
   std::vector<TTableReader> out;
-  const toml::array* a = OptArray(key);
+  const toml::array* a = optArray(key);
   if (!a) return out;
   for (size_t i = 0; i < a->size(); ++i) {
     const auto* t = a->get(i)->as_table();
-    if (!t) FCtx->Fail(Index(KeyPath(key), i), "expected a table");
-    out.emplace_back(*FCtx, *t, Index(KeyPath(key), i));
+    if (!t) m_ctx->fail(index(keyPath(key), i), "expected a table");
+    out.emplace_back(*m_ctx, *t, index(keyPath(key), i));
   }
   return out;
 }
 
-std::vector<int64_t> TTableReader::IntArray(std::string_view key, int64_t lo, int64_t hi) {
-  const toml::node* node = Take(key);
+std::vector<int64_t> TTableReader::intArray(std::string_view key, int64_t lo, int64_t hi) {
+  const toml::node* node = take(key);
   if (!node) return {};
-  return NodeIntArray(*FCtx, KeyPath(key), *node, lo, hi);
+  return nodeIntArray(*m_ctx, keyPath(key), *node, lo, hi);
 }
 
-void TTableReader::Done() const {
-  for (const auto& [key, node] : *FTable)
-    if (!FUsed.count(key.str())) FCtx->Fail(KeyPath(key.str()), "unknown key");
+void TTableReader::done() const {
+  for (const auto& [key, node] : *m_table)
+    if (!m_used.count(key.str())) m_ctx->fail(keyPath(key.str()), "unknown key");
 }
 
 }  // namespace manifest
