@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every mask, at offsets that put parts of it off the target.
     TBitmap32 target(48, 40, 0xFF808080);
     for (int32_t i = 0; i < std::min(lib.templateCount(), 64); ++i)
-      for (int side = 0; side < 4; ++side) lib.Template(i).drawMask(side * 9 - 12, side * 7 - 9, target, side);
+      for (int side = 0; side < 4; ++side) lib.templateAt(i).drawMask(side * 9 - 12, side * 7 - 9, target, side);
 
     setRandSeed(1);
     lib.setPicture(TBitmap32(64, 48, 0xFF336699));

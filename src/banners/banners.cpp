@@ -128,7 +128,7 @@ TBanner* TBanners::items(int32_t index) const {
   return m_items[static_cast<size_t>(index)].get();
 }
 
-void TBanners::Delete(int32_t index) {
+void TBanners::removeAt(int32_t index) {
   if (index < 0 || index >= count()) return;
   m_items.erase(m_items.begin() + index);
 }
@@ -246,7 +246,7 @@ TBannerContainer* TBannerContainerManager::items(int32_t index) const {
   return m_items[static_cast<size_t>(index)].get();
 }
 
-void TBannerContainerManager::Delete(int32_t index) {
+void TBannerContainerManager::removeAt(int32_t index) {
   if (index < 0 || index >= count()) return;
   m_items.erase(m_items.begin() + index);
 }
@@ -267,7 +267,7 @@ void readBannerRecord(TBanners& banners, TStream& body) {
   try {
     banner.loadFromStream(body);
   } catch (...) {
-    banners.Delete(banners.count() - 1);
+    banners.removeAt(banners.count() - 1);
     throw;
   }
 }
@@ -278,7 +278,7 @@ void readBannerContainerRecord(TBannerContainerManager& containers, TStream& bod
   try {
     container.loadFromStream(body);
   } catch (...) {
-    containers.Delete(containers.count() - 1);
+    containers.removeAt(containers.count() - 1);
     throw;
   }
 }

@@ -106,7 +106,7 @@ class TBanners : public TObject {
   uint32_t newBannerId() const;
   TBanner* findById(uint32_t id) const;
   TBanner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
-  void Delete(int32_t index);           // an index outside the list is ignored
+  void removeAt(int32_t index);           // an index outside the list is ignored
   void clear();
   void assign(const TBanners& source);
 
@@ -179,7 +179,7 @@ class TBannerContainerManager : public TObject {
   uint32_t newContainerId() const;
   TBannerContainer* findById(uint32_t id) const;
   TBannerContainer* items(int32_t index) const;  // nullptr outside 0 .. Count-1
-  void Delete(int32_t index);                    // an index outside the list is ignored
+  void removeAt(int32_t index);                    // an index outside the list is ignored
   void clear();
   void assign(const TBannerContainerManager& source);
 

@@ -57,33 +57,33 @@ void THeadlessImage::mouseUp(int32_t x, int32_t y, TMouseButton button, TShiftSt
 
 class THeadlessApplication::TTimer : public ITimer {
  public:
-  explicit TTimer(THeadlessApplication& app) : m_app(&app) { app.m_timers.push_back(this); }
+  explicit TTimer(THeadlessApplication& app) : owner(&app) { app.m_timers.push_back(this); }
   ~TTimer() override {
-    if (m_app) std::erase(m_app->m_timers, this);
+    if (owner) std::erase(owner->m_timers, this);
   }
   void setInterval(int ms) override {
-    m_interval = std::max(0, ms);
-    if (m_enabled) m_due = m_app->m_now + m_interval;
+    intervalMs = std::max(0, ms);
+    if (isEnabled) due = owner->m_now + intervalMs;
   }
-  int interval() const override { return m_interval; }
+  int interval() const override { return intervalMs; }
   void setEnabled(bool enabled) override {
-    m_enabled = enabled;
-    if (enabled) m_due = m_app->m_now + m_interval;
+    isEnabled = enabled;
+    if (enabled) due = owner->m_now + intervalMs;
   }
-  bool enabled() const override { return m_enabled; }
-  bool running() const { return m_enabled && m_interval > 0 && onTimer; }
+  bool enabled() const override { return isEnabled; }
+  bool running() const { return isEnabled && intervalMs > 0 && onTimer; }
 
-  THeadlessApplication* m_app;
-  int m_interval = 1000;
-  bool m_enabled = false;
-  int64_t m_due = 0;
+  THeadlessApplication* owner;
+  int intervalMs = 1000;
+  bool isEnabled = false;
+  int64_t due = 0;
 };
 
 THeadlessApplication::THeadlessApplication() = default;
 
 THeadlessApplication::~THeadlessApplication() {
   // Timers may outlive the application in a careless test; they stop referring to it.
-  for (TTimer* t : m_timers) t->m_app = nullptr;
+  for (TTimer* t : m_timers) t->owner = nullptr;
 }
 
 std::unique_ptr<ITimer> THeadlessApplication::createTimer() { return std::make_unique<TTimer>(*this); }
@@ -117,13 +117,13 @@ int32_t THeadlessApplication::runningTimers() const {
 THeadlessApplication::TTimer* THeadlessApplication::nextDue() const {
   TTimer* best = nullptr;
   for (TTimer* t : m_timers)
-    if (t->running() && (!best || t->m_due < best->m_due)) best = t;
+    if (t->running() && (!best || t->due < best->due)) best = t;
   return best;
 }
 
 void THeadlessApplication::fire(TTimer* t) {
-  m_now = std::max(m_now, t->m_due);
-  t->m_due = m_now + t->m_interval;
+  m_now = std::max(m_now, t->due);
+  t->due = m_now + t->intervalMs;
   ++m_firings;
   const std::function<void()> handler = t->onTimer;  // the timer may be freed by its own tick
   handler();
@@ -133,7 +133,7 @@ void THeadlessApplication::advanceTime(int64_t ms) {
   const int64_t end = m_now + std::max<int64_t>(0, ms);
   for (;;) {
     TTimer* t = nextDue();
-    if (!t || t->m_due > end) break;
+    if (!t || t->due > end) break;
     fire(t);
   }
   m_now = end;

@@ -305,27 +305,27 @@ void TSpriteDraw::floodGroup(int32_t row, int32_t col, TSelectedPieces& list, st
   }
 }
 
-void TSpriteDraw::computeShadowFlags(TSelectedPieces& list, const std::vector<uint8_t>& Member) const {
-  const int32_t PX = m_piecesX, PY = m_piecesY;
+void TSpriteDraw::computeShadowFlags(TSelectedPieces& list, const std::vector<uint8_t>& member) const {
+  const int32_t px = m_piecesX, py = m_piecesY;
   for (TSelectedPiece& e : list) {
     const int32_t rot = m_pieces[size_t(e.row)][size_t(e.col)].rotation & 3;
     // The cell in the grid as the turn shows it, and that grid's size.
-    int32_t tr = e.row, tc = e.col, rows = PY, cols = PX;
+    int32_t tr = e.row, tc = e.col, rows = py, cols = px;
     switch (rot) {
-      case 1: tr = e.col, tc = PY - 1 - e.row, rows = PX, cols = PY; break;
-      case 2: tr = PY - 1 - e.row, tc = PX - 1 - e.col; break;
-      case 3: tr = PX - 1 - e.col, tc = e.row, rows = PX, cols = PY; break;
+      case 1: tr = e.col, tc = py - 1 - e.row, rows = px, cols = py; break;
+      case 2: tr = py - 1 - e.row, tc = px - 1 - e.col; break;
+      case 3: tr = px - 1 - e.col, tc = e.row, rows = px, cols = py; break;
       default: break;
     }
     auto inGroup = [&](int32_t r2, int32_t c2) {
       int32_t r = r2, c = c2;  // back to the unturned grid
       switch (rot) {
-        case 1: r = PY - 1 - c2, c = r2; break;
-        case 2: r = PY - 1 - r2, c = PX - 1 - c2; break;
-        case 3: r = c2, c = PX - 1 - r2; break;
+        case 1: r = py - 1 - c2, c = r2; break;
+        case 2: r = py - 1 - r2, c = px - 1 - c2; break;
+        case 3: r = c2, c = px - 1 - r2; break;
         default: break;
       }
-      return Member[size_t(index(r, c))] != 0;
+      return member[size_t(index(r, c))] != 0;
     };
     bool covered = tr < rows - 1 && tc < cols - 1;
     if (covered && tr > 0) covered = inGroup(tr - 1, tc);
@@ -351,7 +351,7 @@ void TSpriteDraw::collectGroup(int32_t col, int32_t row, bool noShadowFlags, boo
   if (!noShadowFlags) computeShadowFlags(list, member);
 }
 
-void TSpriteDraw::collectSelection(int32_t RefX, int32_t RefY, TSelectedPieces& list) {
+void TSpriteDraw::collectSelection(int32_t refX, int32_t refY, TSelectedPieces& list) {
   // Gathering a group for every selected joined piece repeats the same entries many times over;
   // each piece is listed once here, which moves every piece to the same place.
   list.clear();
@@ -362,7 +362,7 @@ void TSpriteDraw::collectSelection(int32_t RefX, int32_t RefY, TSelectedPieces& 
     if (inList[size_t(k)]) return;
     inList[size_t(k)] = 1;
     const TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
-    list.push_back(TSelectedPiece{r, c, RefX - p.x, RefY - p.y, 0});
+    list.push_back(TSelectedPiece{r, c, refX - p.x, refY - p.y, 0});
   };
   for (int32_t r = 0; r < m_piecesY; ++r)
     for (int32_t c = 0; c < m_piecesX; ++c) {

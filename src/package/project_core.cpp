@@ -197,7 +197,7 @@ void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
       chosen.push_back(index);
       pairs.push_back(pair);
       for (int32_t t = 0; t < library.templateCount(); ++t)
-        if (library.Template(t).sizeIndex == index) ++templateCount;
+        if (library.templateAt(t).sizeIndex == index) ++templateCount;
     }
   }
 
@@ -211,7 +211,7 @@ void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
   writeU16Checked(plain, templateCount);
   for (size_t p = 0; p < chosen.size(); ++p) {
     for (int32_t t = 0; t < library.templateCount(); ++t) {
-      const TQVPieceTemplate& tmpl = library.Template(t);
+      const TQVPieceTemplate& tmpl = library.templateAt(t);
       if (tmpl.sizeIndex != chosen[p]) continue;
       writeByte(plain, static_cast<uint8_t>(tmpl.width));
       writeByte(plain, static_cast<uint8_t>(tmpl.height));
@@ -246,7 +246,7 @@ uint64_t templateKey(const TMemoryStream& data) {
 // A fresh collection given the library's templates, as its own LoadFromStream leaves it.
 void copyTemplates(const TQVJigsawPieceCollection& from, TQVJigsawPieceCollection& to) {
   to.setSizes(from.sizes());
-  for (int32_t i = 0; i < from.templateCount(); ++i) to.addTemplate(from.Template(i));
+  for (int32_t i = 0; i < from.templateCount(); ++i) to.addTemplate(from.templateAt(i));
 }
 
 }  // namespace
@@ -455,7 +455,7 @@ void TJigsawProject2::readPreview(TStream& stream) {
 void TJigsawProject2::readBody() {
   selectionStored = false;
   backgroundCount = 0;
-  m_puzzlePictureCount = 0;
+  puzzleCount = 0;
   bool unknown = false;
 
   TMemoryStream& body = *m_body;
@@ -477,7 +477,7 @@ void TJigsawProject2::readBody() {
 
   for (const auto& picture : pictures) {
     if (isBackgroundPictureId(picture->id)) ++backgroundCount;
-    if (isPuzzlePictureId(picture->id)) ++m_puzzlePictureCount;
+    if (isPuzzlePictureId(picture->id)) ++puzzleCount;
   }
   applyDefaultStartSelection();
   hasUnknownRecords = unknown;

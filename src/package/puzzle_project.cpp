@@ -79,7 +79,7 @@ TBMPData& TJigsawProject2::addPicture(int kind, uint32_t id) {
   const uint32_t pictureID = picture->id;
   pictures.push_back(std::move(picture));
   if (kind == kPictureKindPuzzle) {
-    ++m_puzzlePictureCount;
+    ++puzzleCount;
     pictureLevels.push_back({pictureID, 0, 50, 0, 0});
   } else if (kind == kPictureKindBackground) {
     ++backgroundCount;

@@ -170,7 +170,7 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   uint8_t preamble[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
   int32_t backgroundCount = 0;
-  int32_t m_puzzlePictureCount = 0;
+  int32_t puzzleCount = 0;  // counted as pictures are added and read, beside puzzlePictureCount()
   int32_t numPiecesMin = 0;  // -1 in either: FDefaultScale applies
   int32_t numPiecesMax = 0;
   uint8_t storeCut = 0;

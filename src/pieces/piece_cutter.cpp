@@ -311,7 +311,7 @@ void TJigsawSpriteCreator::checkSavedGrid() const {
 }
 
 void TJigsawSpriteCreator::setDepths(TPieceRec& rec) const {
-  auto tpl = [&](uint8_t code) { return code ? &m_templates.Template(code - 1) : nullptr; };
+  auto tpl = [&](uint8_t code) { return code ? &m_templates.templateAt(code - 1) : nullptr; };
   const TQVPieceTemplate *top = tpl(rec.topCode), *right = tpl(rec.rightCode), *bottom = tpl(rec.bottomCode),
                          *left = tpl(rec.leftCode);
   rec.topDepth = top ? uint8_t(top->height) : 0;
@@ -440,7 +440,7 @@ void TJigsawSpriteCreator::planEdges() {
   const int32_t count = m_templates.templateCount();
   auto any = [&](bool vertical) {
     for (int32_t i = 0; i < count; ++i)
-      if (m_templates.Template(i).vertical == vertical) return true;
+      if (m_templates.templateAt(i).vertical == vertical) return true;
     return false;
   };
   if (rows > 1 && !any(false)) throw EPieceTemplateError("The piece library has no horizontal templates.");
@@ -448,14 +448,14 @@ void TJigsawSpriteCreator::planEdges() {
   auto draw = [&](bool vertical) {
     for (;;) {
       const int32_t t = random(count);
-      if (m_templates.Template(t).vertical == vertical) return t;
+      if (m_templates.templateAt(t).vertical == vertical) return t;
     }
   };
 
   m_pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
   auto half = [&](uint8_t code, bool width) {
     if (!code) return 0;
-    const TQVPieceTemplate& t = m_templates.Template(code - 1);
+    const TQVPieceTemplate& t = m_templates.templateAt(code - 1);
     return (width ? t.width : t.height) / 2;
   };
   for (int32_t r = 0; r < rows; ++r) {

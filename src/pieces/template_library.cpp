@@ -259,11 +259,11 @@ void TQVJigsawPieceCollection::dealShapes() {
         item.rightTemplate = drawTemplate(true);
         m_pieces[i + 1].leftTemplate = item.rightTemplate;
       }
-      const int32_t y = ch * r - (item.topTemplate != -1 ? Template(item.topTemplate).height / 2 : 0);
+      const int32_t y = ch * r - (item.topTemplate != -1 ? templateAt(item.topTemplate).height / 2 : 0);
       item.x = x;
       item.y = y;
-      x += cw + (item.leftTemplate != -1 ? Template(item.leftTemplate).width / 2 : 0) -
-           (item.rightTemplate != -1 ? Template(item.rightTemplate).width / 2 : 0);
+      x += cw + (item.leftTemplate != -1 ? templateAt(item.leftTemplate).width / 2 : 0) -
+           (item.rightTemplate != -1 ? templateAt(item.rightTemplate).width / 2 : 0);
     }
   }
 }

@@ -115,7 +115,7 @@ class TQVJigsawPieceCollection : public TObject {
   // The size BuildPieceBitmap gives a piece with these edges (indexes must be valid or -1).
   TPoint pieceSize(int32_t top, int32_t right, int32_t bottom, int32_t left) const;
 
-  const TQVPieceTemplate& Template(int32_t i) const { return m_templates.at(size_t(i)); }
+  const TQVPieceTemplate& templateAt(int32_t i) const { return m_templates.at(size_t(i)); }
   int32_t templateCount() const { return int32_t(m_templates.size()); }
   // True when some template has this orientation and size index.
   bool hasTemplates(bool vertical, int32_t sizeIndex) const;

@@ -74,7 +74,7 @@ TScriptParamItem& TScriptParameter::add(int32_t kind, std::vector<uint8_t> data)
   return *m_items.back();
 }
 
-void TScriptParameter::Delete(int32_t index) {
+void TScriptParameter::removeAt(int32_t index) {
   checkIndex(m_items, index);
   m_items.erase(m_items.begin() + index);
 }

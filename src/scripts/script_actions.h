@@ -65,7 +65,7 @@ class TScriptParameter : public TObject {
   TScriptParamItem& add(int32_t kind, int32_t size, const void* data);
   // Appends an item that takes over data (at most 2^31 - 1 bytes).
   TScriptParamItem& add(int32_t kind, std::vector<uint8_t> data);
-  void Delete(int32_t index);
+  void removeAt(int32_t index);
   void clear();  // deletes from the last item down to the first
   // Index from 0; an index outside 0 .. Count-1 is a caller's bug and throws std::out_of_range.
   TScriptParamItem& items(int32_t index);

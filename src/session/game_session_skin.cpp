@@ -127,14 +127,14 @@ void TfrmMain::connectSkinEvents() {
     bannerPictureSizeProc = bannerSize;
     m_installedBannerSize = true;
   }
-  m_view.onBackMouseDown = [this](TObject*, TMouseButton button, TShiftState, int32_t X, int32_t Y) {
-    guarded([&] { imageBackMouseDown(button, X, Y); });
+  m_view.onBackMouseDown = [this](TObject*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+    guarded([&] { imageBackMouseDown(button, x, y); });
   };
   m_view.onBackMouseMove = [this](TObject*, TShiftState shift, int32_t, int32_t) {
     guarded([&] { imageBackMouseMove(shift); });
   };
-  m_view.onSkinButtonMouseDown = [this](TObject*, int32_t Handle, TMouseButton Button) {
-    guarded([&] { skinButtonMouseDown(Handle, Button); });
+  m_view.onSkinButtonMouseDown = [this](TObject*, int32_t handle, TMouseButton button) {
+    guarded([&] { skinButtonMouseDown(handle, button); });
   };
   m_view.onSkinButtonClick = [this](TObject*, int32_t handle) { guarded([&] { skinButtonClick(handle); }); };
   m_view.onBannerClick = [this](TObject*, int32_t handle) { guarded([&] { bannerClick(handle); }); };

@@ -56,12 +56,12 @@ TfrmMain::TfrmMain(IWindowSystem& windowSystem, std::unique_ptr<ISessionSoundPla
   scriptExecuteProc = [](TObject* sender, int32_t id, TScriptParameter& parameter) {
     if (gMainWindow) gMainWindow->executeScript(sender, id, parameter);
   };
-  m_view.onKeyDown = [this](TObject*, uint16_t& Key, TShiftState shift) { guarded([&] { formKeyDown(Key, shift); }); };
-  m_view.onPlayAreaMouseDown = [this](TObject*, TMouseButton button, TShiftState Shift, int32_t X, int32_t Y) {
-    guarded([&] { image321MouseDown(button, Shift, X, Y); });
+  m_view.onKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { guarded([&] { formKeyDown(key, shift); }); };
+  m_view.onPlayAreaMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    guarded([&] { image321MouseDown(button, shift, x, y); });
   };
-  m_view.onCloseQuery = [this](TObject* Sender, bool& canClose) {
-    guarded([&] { formCloseQuery(Sender, canClose); });
+  m_view.onCloseQuery = [this](TObject* sender, bool& canClose) {
+    guarded([&] { formCloseQuery(sender, canClose); });
     if (canClose) {
       m_closed = true;
       m_fws.terminate();

@@ -40,7 +40,7 @@ class TQVMediaPlayer : public TObject {
   const std::string& filename() const { return m_filename; }
   // Loads the file when it exists; otherwise only keeps the name.
   void setFilename(const std::string& fileName);
-  bool Continue() const { return m_continue; }
+  bool continues() const { return m_continue; }
   void setContinue(bool value);
   ISoundDevice* dxSound() const { return m_fdxSound; }
   void setDxSound(ISoundDevice* device) { m_fdxSound = device; }
@@ -51,7 +51,7 @@ class TQVMediaPlayer : public TObject {
   // Why the last OpenIfNeeded left the control closed; empty when it opened.
   const std::string& openError() const { return m_openError; }
 
-  // Playback ended: every end of an MP3 or WMA clip (also when Continue goes on playing), and the
+  // Playback ended: every end of an MP3 or WMA clip (also when continues() goes on playing), and the
   // end of a WAV or MIDI play that does not loop.
   std::function<void(TObject* sender)> onFinished;
 

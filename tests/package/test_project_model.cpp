@@ -331,7 +331,7 @@ std::string collectionText(const TQVJigsawPieceCollection& c) {
   std::string text;
   for (const TQVCellSize& size : c.sizes()) text += std::to_string(size.cellWidth) + "x" + std::to_string(size.cellHeight) + " ";
   for (int32_t i = 0; i < c.templateCount(); ++i) {
-    const TQVPieceTemplate& t = c.Template(i);
+    const TQVPieceTemplate& t = c.templateAt(i);
     text += "|" + std::to_string(t.width) + "," + std::to_string(t.height) + "," + std::to_string(t.vertical) + "," +
             std::to_string(t.sizeIndex) + ":" + hex(t.masks[0]) + "/" + hex(t.masks[1]);
   }

@@ -18,7 +18,7 @@ TQVJigsawPieceCollection oneOrientationLibrary(const std::vector<TQVCellSize>& s
   TQVJigsawPieceCollection lib;
   lib.setSizes(all.sizes());
   for (int32_t i = 0; i < all.templateCount(); ++i)
-    if (all.Template(i).vertical == vertical) lib.addTemplate(all.Template(i));
+    if (all.templateAt(i).vertical == vertical) lib.addTemplate(all.templateAt(i));
   return lib;
 }
 

@@ -91,8 +91,8 @@ TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
     TBitmap32 p;
     g.lib.buildPieceBitmap(g.lib.workPicture(), p, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                            item.leftTemplate, item.x, item.y);
-    const int32_t leftHalf = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
-    const int32_t topHalf = item.topTemplate >= 0 ? g.lib.Template(item.topTemplate).height / 2 : 0;
+    const int32_t leftHalf = item.leftTemplate >= 0 ? g.lib.templateAt(item.leftTemplate).width / 2 : 0;
+    const int32_t topHalf = item.topTemplate >= 0 ? g.lib.templateAt(item.topTemplate).height / 2 : 0;
     const int32_t cr = 40 + leftHalf, cb = 40 + topHalf;
     auto clear = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
       bool all = true;
@@ -128,8 +128,8 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
         if (r + 1 < rows) {
           EXPECT_EQ(item.bottomTemplate, g.lib.piece((r + 1) * cols + k).topTemplate);
         }
-        const int32_t l = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
-        const int32_t t = item.topTemplate >= 0 ? g.lib.Template(item.topTemplate).height / 2 : 0;
+        const int32_t l = item.leftTemplate >= 0 ? g.lib.templateAt(item.leftTemplate).width / 2 : 0;
+        const int32_t t = item.topTemplate >= 0 ? g.lib.templateAt(item.topTemplate).height / 2 : 0;
         EXPECT_EQ(item.x, k * size.cellWidth - l);
         EXPECT_EQ(item.y, r * size.cellHeight - t);
         for (int32_t y = 0; y < item.bitmap.height(); ++y)
@@ -183,7 +183,7 @@ TEST(PieceCompose, OneRowAndOneColumnGrids) {
       if (c.rows == 1) {
         EXPECT_EQ(item.topTemplate, -1);
         EXPECT_EQ(item.bottomTemplate, -1);
-        const int32_t l = item.leftTemplate >= 0 ? g.lib.Template(item.leftTemplate).width / 2 : 0;
+        const int32_t l = item.leftTemplate >= 0 ? g.lib.templateAt(item.leftTemplate).width / 2 : 0;
         EXPECT_EQ(item.bitmap.pixel(l + 20, 1), shade(clWhite32, 86));  // light top bevel
         EXPECT_EQ(item.bitmap.pixel(l + 20, 38), shade(clBlack32, 86)); // dark bottom bevel
       } else {
@@ -221,7 +221,7 @@ TEST(PieceCompose, MissingOrientationFailsBeforeDrawing) {
   TQVJigsawPieceCollection other;
   other.setSizes(lib.sizes());
   for (int32_t i = 0; i < lib.templateCount(); ++i)
-    if (lib.Template(i).sizeIndex == 1 || !lib.Template(i).vertical) other.addTemplate(lib.Template(i));
+    if (lib.templateAt(i).sizeIndex == 1 || !lib.templateAt(i).vertical) other.addTemplate(lib.templateAt(i));
   Grid g(std::move(other), 3, 3);
   ASSERT_EQ(g.lib.chosenSize(), 0);
   EXPECT_THROW(g.lib.assignShapes(), EPieceTemplateError);

@@ -220,10 +220,10 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       EXPECT_EQ(rec.rightCode, item.rightTemplate + 1);
       EXPECT_EQ(rec.bottomCode, item.bottomTemplate + 1);
       EXPECT_EQ(rec.leftCode, item.leftTemplate + 1);
-      EXPECT_EQ(rec.topDepth, item.topTemplate >= 0 ? lib.Template(item.topTemplate).height : 0);
-      EXPECT_EQ(rec.rightDepth, item.rightTemplate >= 0 ? lib.Template(item.rightTemplate).width : 0);
-      EXPECT_EQ(rec.bottomDepth, item.bottomTemplate >= 0 ? lib.Template(item.bottomTemplate).height : 0);
-      EXPECT_EQ(rec.leftDepth, item.leftTemplate >= 0 ? lib.Template(item.leftTemplate).width : 0);
+      EXPECT_EQ(rec.topDepth, item.topTemplate >= 0 ? lib.templateAt(item.topTemplate).height : 0);
+      EXPECT_EQ(rec.rightDepth, item.rightTemplate >= 0 ? lib.templateAt(item.rightTemplate).width : 0);
+      EXPECT_EQ(rec.bottomDepth, item.bottomTemplate >= 0 ? lib.templateAt(item.bottomTemplate).height : 0);
+      EXPECT_EQ(rec.leftDepth, item.leftTemplate >= 0 ? lib.templateAt(item.leftTemplate).width : 0);
       EXPECT_EQ(rec.homeX, item.x);
       EXPECT_EQ(rec.homeY, item.y);
       EXPECT_EQ(rec.startX, rec.x);
@@ -564,10 +564,10 @@ TEST(PlanEdges, SharedCodesOnTheSolutionGrid) {
         EXPECT_EQ(rec.bottomCode, c.pieces()[size_t(r + 1)][size_t(k)].topCode);
       }
       if (rec.rightCode) {
-        EXPECT_TRUE(c.templates().Template(rec.rightCode - 1).vertical);
+        EXPECT_TRUE(c.templates().templateAt(rec.rightCode - 1).vertical);
       }
       if (rec.bottomCode) {
-        EXPECT_FALSE(c.templates().Template(rec.bottomCode - 1).vertical);
+        EXPECT_FALSE(c.templates().templateAt(rec.bottomCode - 1).vertical);
       }
       EXPECT_EQ(rec.homeX, x);
       EXPECT_EQ(rec.homeY, 40 * r - rec.topDepth / 2);

@@ -133,7 +133,7 @@ TEST(PieceLibrary, SaveAndLoadRoundTrip) {
   ASSERT_EQ(back.templateCount(), 12);
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
     SCOPED_TRACE(i);
-    const TQVPieceTemplate &a = lib.Template(i), &b = back.Template(i);
+    const TQVPieceTemplate &a = lib.templateAt(i), &b = back.templateAt(i);
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     EXPECT_EQ(a.masks, b.masks);
@@ -156,7 +156,7 @@ TEST(PieceLibrary, LayoutOfOneTemplate) {
   lib.loadFromStream(s);
   ASSERT_EQ(lib.templateCount(), 1);
   EXPECT_EQ(lib.sizes()[0], (TQVCellSize{50, 40}));
-  const TQVPieceTemplate& t = lib.Template(0);
+  const TQVPieceTemplate& t = lib.templateAt(0);
   EXPECT_EQ(t.width, 30);
   EXPECT_EQ(t.height, 40);
   EXPECT_EQ(t.masks[0], (Bytes{1, 0}));

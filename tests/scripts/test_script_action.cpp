@@ -223,12 +223,12 @@ TEST(ScriptModel, DeleteClearAndIndexChecks) {
   addInt(p, 1);
   addInt(p, 2);
   addInt(p, 3);
-  p.Delete(1);
+  p.removeAt(1);
   ASSERT_EQ(p.count(), 2);
   EXPECT_EQ(intOf(p.items(1)), 3);
   EXPECT_THROW(p.items(2), std::out_of_range);
   EXPECT_THROW(p.items(-1), std::out_of_range);
-  EXPECT_THROW(p.Delete(5), std::out_of_range);
+  EXPECT_THROW(p.removeAt(5), std::out_of_range);
   p.clear();
   EXPECT_EQ(p.count(), 0);
 

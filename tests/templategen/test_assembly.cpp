@@ -18,7 +18,7 @@ class TemplateAssembly : public ::testing::TestWithParam<int> {
     m_cell = all.sizes()[size_t(GetParam())];
     m_lib.setSizes({m_cell});
     for (int32_t i = 0; i < all.templateCount(); ++i) {
-      TQVPieceTemplate t = all.Template(i);
+      TQVPieceTemplate t = all.templateAt(i);
       if (t.sizeIndex != GetParam()) continue;
       t.sizeIndex = 0;
       (t.vertical ? m_vertical : m_horizontal).push_back(m_lib.templateCount());
@@ -49,7 +49,7 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
   for (int32_t h : m_horizontal) {
     for (int32_t v : m_vertical) {
       SCOPED_TRACE("horizontal " + std::to_string(h) + ", vertical " + std::to_string(v));
-      const int32_t l = m_lib.Template(v).width / 2, t = m_lib.Template(h).height / 2;
+      const int32_t l = m_lib.templateAt(v).width / 2, t = m_lib.templateAt(h).height / 2;
       struct Piece {
         int32_t top, right, bottom, left, x, y;
       };

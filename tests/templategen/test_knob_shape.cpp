@@ -24,7 +24,7 @@ class KnobShape : public ::testing::TestWithParam<int> {
   template <typename F>
   void forEachTemplate(F f) {
     for (int32_t i = 0; i < m_lib.templateCount(); ++i) {
-      const TQVPieceTemplate& t = m_lib.Template(i);
+      const TQVPieceTemplate& t = m_lib.templateAt(i);
       if (t.sizeIndex != GetParam()) continue;
       SCOPED_TRACE("template " + std::to_string(i) + (t.vertical ? " vertical" : " horizontal"));
       f(i, t);

@@ -67,7 +67,7 @@ TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightS
   ASSERT_EQ(lib.templateCount(), 176);
   std::map<int, int> horizontal, vertical;
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
-    const TQVPieceTemplate& t = lib.Template(i);
+    const TQVPieceTemplate& t = lib.templateAt(i);
     SCOPED_TRACE("template " + std::to_string(i));
     ASSERT_LT(t.sizeIndex, lib.sizes().size());
     const TQVCellSize cell = lib.sizes()[t.sizeIndex];
@@ -92,7 +92,7 @@ TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightS
 TEST(TemplateLibrary, TheLargestCellHasStripsOf136By180) {
   const TQVJigsawPieceCollection& lib = defaultLibrary();
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
-    const TQVPieceTemplate& t = lib.Template(i);
+    const TQVPieceTemplate& t = lib.templateAt(i);
     if (t.sizeIndex != 0) continue;
     EXPECT_EQ(t.vertical ? t.width : t.height, 136);
     EXPECT_EQ(t.vertical ? t.height : t.width, 180);
@@ -121,7 +121,7 @@ TEST(TemplateLibrary, OtherSeedsGiveValidLibrariesToo) {
     const TQVJigsawPieceCollection lib = loadGenerated(seed);
     ASSERT_EQ(lib.templateCount(), 176);
     for (int32_t i = 0; i < lib.templateCount(); ++i) {
-      const TQVPieceTemplate& t = lib.Template(i);
+      const TQVPieceTemplate& t = lib.templateAt(i);
       for (int m = 0; m < 2; ++m) ASSERT_EQ(lintMask(t.masks[size_t(m)], t.width, t.height), "") << i;
     }
   }

@@ -16,8 +16,8 @@ class TemplateMasks : public ::testing::Test {
   template <typename F>
   void forEachTemplate(F f) {
     for (int32_t i = 0; i < m_lib.templateCount(); ++i) {
-      SCOPED_TRACE("template " + std::to_string(i) + (m_lib.Template(i).vertical ? " vertical" : " horizontal"));
-      f(i, m_lib.Template(i));
+      SCOPED_TRACE("template " + std::to_string(i) + (m_lib.templateAt(i).vertical ? " vertical" : " horizontal"));
+      f(i, m_lib.templateAt(i));
     }
   }
   // Whether a strip pixel lies on mask 0's side of a straight edge through the middle.

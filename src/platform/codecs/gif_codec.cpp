@@ -17,14 +17,14 @@ struct TGifSource {
   const uint8_t* data;
   size_t size;
   size_t pos = 0;
-  bool Short = false;  // a read asked for more than was left
+  bool truncated = false;  // a read asked for more than was left
 };
 
 int readGif(GifFileType* gif, GifByteType* buf, int len) {
   auto* s = static_cast<TGifSource*>(gif->UserData);
   if (len <= 0) return 0;
   const size_t n = std::min(size_t(len), s->size - s->pos);
-  if (n < size_t(len)) s->Short = true;
+  if (n < size_t(len)) s->truncated = true;
   if (n) std::memcpy(buf, s->data + s->pos, n);
   s->pos += n;
   return int(n);
@@ -39,7 +39,7 @@ struct TGifCloser {
 using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
 
 [[noreturn]] void gifFail(const TGifSource& src, int code) {
-  if (src.Short) throw EInvalidGraphic("GIF data truncated");
+  if (src.truncated) throw EInvalidGraphic("GIF data truncated");
   if (code == D_GIF_ERR_NOT_GIF_FILE) throw EInvalidGraphic("GIF signature missing");
   const char* text = GifErrorString(code);
   throw EInvalidGraphic(std::string("Invalid GIF: ") + (text ? text : "unknown error"));

@@ -160,7 +160,7 @@ void readTopLevel(TTableReader& root, TJigsawProject2& p, TManifestSettings& s) 
     checkPicture(root, "splash", *splash, pfJpeg, "JPEG");
     p.splash.setJpegData(splash->bytes);
   }
-  p.noHighScores = root.Bool("no_high_scores", false) ? 1 : 0;
+  p.noHighScores = root.boolean("no_high_scores", false) ? 1 : 0;
   if (const toml::node* order = root.take("picture_order")) {
     if (const auto* name = order->as_string()) {
       const std::optional<uint8_t> code = pictureOrderCode(name->get());
@@ -180,14 +180,14 @@ void readTopLevel(TTableReader& root, TJigsawProject2& p, TManifestSettings& s) 
 void readWindow(TTableReader& root, TJigsawProject2& p) {
   std::optional<TTableReader> w = root.optTable("window");
   if (!w) return;
-  p.windowStyle = static_cast<int16_t>(w->Int("style", p.windowStyle, kI16Min, kI16Max));
-  p.position = static_cast<uint8_t>(w->Int("position", p.position, 0, kU8));
+  p.windowStyle = static_cast<int16_t>(w->integer("style", p.windowStyle, kI16Min, kI16Max));
+  p.position = static_cast<uint8_t>(w->integer("position", p.position, 0, kU8));
   p.soundOn = w->flag("sound_on", p.soundOn);
   if (std::optional<TTableReader> area = w->optTable("puzzle_area")) {
-    p.puzzleArea.left = static_cast<int32_t>(area->Int("left", 0, kI32Min, kI32Max));
-    p.puzzleArea.top = static_cast<int32_t>(area->Int("top", 0, kI32Min, kI32Max));
-    p.puzzleArea.width = static_cast<int32_t>(area->Int("width", 0, kI32Min, kI32Max));
-    p.puzzleArea.height = static_cast<int32_t>(area->Int("height", 0, kI32Min, kI32Max));
+    p.puzzleArea.left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
+    p.puzzleArea.top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
+    p.puzzleArea.width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
+    p.puzzleArea.height = static_cast<int32_t>(area->integer("height", 0, kI32Min, kI32Max));
     area->done();
   }
   if (std::optional<TAsset> old = w->optFile("old_skin_bitmap")) {
@@ -199,28 +199,28 @@ void readWindow(TTableReader& root, TJigsawProject2& p) {
 
 void readPieces(TTableReader& root, TJigsawProject2& p) {
   if (std::optional<TTableReader> t = root.optTable("pieces")) {
-    p.defaultScale = static_cast<uint8_t>(t->Int("default_scale", p.defaultScale, 0, kU8));
-    p.jigsawMagnet = static_cast<uint8_t>(t->Int("magnet", p.jigsawMagnet, 0, kU8));
-    p.cutterColor = static_cast<int32_t>(t->Int("cutter_color", p.cutterColor, kI32Min, kI32Max));
-    p.cutterFlag = static_cast<uint8_t>(t->Int("cutter_flag", p.cutterFlag, 0, kU8));
+    p.defaultScale = static_cast<uint8_t>(t->integer("default_scale", p.defaultScale, 0, kU8));
+    p.jigsawMagnet = static_cast<uint8_t>(t->integer("magnet", p.jigsawMagnet, 0, kU8));
+    p.cutterColor = static_cast<int32_t>(t->integer("cutter_color", p.cutterColor, kI32Min, kI32Max));
+    p.cutterFlag = static_cast<uint8_t>(t->integer("cutter_flag", p.cutterFlag, 0, kU8));
     p.noPieceRotation = t->flag("no_rotation", p.noPieceRotation);
     p.noPieceShadow = t->flag("no_shadow", p.noPieceShadow);
     p.flatPiece = t->flag("flat", p.flatPiece);
     p.useStoredShapes = t->flag("use_stored_shapes", p.useStoredShapes);
-    p.numPiecesMin = static_cast<int32_t>(t->Int("min", p.numPiecesMin, kI32Min, kI32Max));
-    p.numPiecesMax = static_cast<int32_t>(t->Int("max", p.numPiecesMax, kI32Min, kI32Max));
+    p.numPiecesMin = static_cast<int32_t>(t->integer("min", p.numPiecesMin, kI32Min, kI32Max));
+    p.numPiecesMax = static_cast<int32_t>(t->integer("max", p.numPiecesMax, kI32Min, kI32Max));
     p.storeCut = t->flag("store_cut", p.storeCut);
     t->done();
   }
   if (std::optional<TTableReader> t = root.optTable("time_trial")) {
     p.timeTrial = t->flag("enabled", p.timeTrial);
-    p.timeTrialTicks = static_cast<int32_t>(t->Int("seconds", p.timeTrialTicks, kI32Min, kI32Max));
+    p.timeTrialTicks = static_cast<int32_t>(t->integer("seconds", p.timeTrialTicks, kI32Min, kI32Max));
     t->done();
   }
   if (std::optional<TTableReader> t = root.optTable("background_defaults")) {
-    p.backgroundMode = static_cast<int32_t>(t->Int("mode", p.backgroundMode, kI32Min, kI32Max));
+    p.backgroundMode = static_cast<int32_t>(t->integer("mode", p.backgroundMode, kI32Min, kI32Max));
     // The writer follows the record with this many bytes, so it is kept small.
-    p.backgroundParam = static_cast<int32_t>(t->Int("param", p.backgroundParam, kI32Min, 1 << 20));
+    p.backgroundParam = static_cast<int32_t>(t->integer("param", p.backgroundParam, kI32Min, 1 << 20));
     t->done();
   }
 }
@@ -281,8 +281,8 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
       if (e.has("store_cut")) e.fail("store_cut", why);
     }
     if (role == TPictureRole::Background && !explicitBackgrounds) {
-      item.background.mode = static_cast<int32_t>(e.Int("mode", p.backgroundMode, kI32Min, kI32Max));
-      item.background.param = static_cast<int32_t>(e.Int("param", p.backgroundParam, kI32Min, kI32Max));
+      item.background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
+      item.background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
     } else {
       const char* why = explicitBackgrounds ? "the background entries are given by background_settings"
                                             : "only background pictures have a drawing mode";
@@ -300,7 +300,7 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
           p.newPictureId(item.role == TPictureRole::Puzzle ? kPictureKindPuzzle : kPictureKindBackground);
   for (TPending& item : pending) {
     if (item.role == TPictureRole::Puzzle) {
-      ++p.m_puzzlePictureCount;
+      ++p.puzzleCount;
       if (!explicitLevels) {
         item.level.pictureId = item.picture->id;
         p.pictureLevels.push_back(item.level);
@@ -326,8 +326,8 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
   for (TTableReader& e : root.tables("background_settings")) {
     TBackgroundRec background;
     background.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
-    background.mode = static_cast<int32_t>(e.Int("mode", p.backgroundMode, kI32Min, kI32Max));
-    background.param = static_cast<int32_t>(e.Int("param", p.backgroundParam, kI32Min, kI32Max));
+    background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
+    background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
     e.done();
     p.backgrounds.push_back(background);
   }
@@ -422,7 +422,7 @@ void readMenuList(const TContext& ctx, const std::string& path, const toml::arra
       readScript(ctx, r.keyPath("action"), *action, *item->action);
     const std::optional<int64_t> parentID = r.optInt("parent", 0, kU32);
     item->parentId = static_cast<uint32_t>(parentID.value_or(0));
-    item->extra = static_cast<uint32_t>(r.Int("extra", 0, 0, kU32));
+    item->extra = static_cast<uint32_t>(r.integer("extra", 0, 0, kU32));
     pending.push_back({item.get(), parent, id.given, parentID.has_value()});
     if (const toml::array* children = r.optArray("items"))
       readMenuList(ctx, r.keyPath("items"), *children, item->inPopup, item.get(), item->children, pending,
@@ -498,22 +498,22 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   for (TTableReader& e : root.tables("skins")) {
     auto skin = std::make_unique<TSkinRec>();
     ids.push_back(readId(e, skin->id));
-    skin->windowStyle = static_cast<uint16_t>(e.Int("style", kNewSkinWindowStyle, 0, kU16));
+    skin->windowStyle = static_cast<uint16_t>(e.integer("style", kNewSkinWindowStyle, 0, kU16));
     if (std::optional<TAsset> bitmap = e.optFile("bitmap")) {
       checkPicture(e, "bitmap", *bitmap, pfBmp, "BMP");
       skin->bitmap = TMemoryStream(bitmap->bytes.data(), int64_t(bitmap->bytes.size()));
     }
-    skin->extra = static_cast<uint32_t>(e.Int("extra", 0, 0, kU32));
+    skin->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
     for (int64_t id : e.intArray("buttons", 0, kU32)) skin->buttonIDs.push_back(uint32_t(id));
     if (std::optional<TTableReader> area = e.optTable("area")) {
-      skin->left = static_cast<int32_t>(area->Int("left", 0, kI32Min, kI32Max));
-      skin->top = static_cast<int32_t>(area->Int("top", 0, kI32Min, kI32Max));
-      skin->width = static_cast<int32_t>(area->Int("width", 0, kI32Min, kI32Max));
-      skin->height = static_cast<int32_t>(area->Int("height", 0, kI32Min, kI32Max));
-      skin->areaExtra = static_cast<int32_t>(area->Int("extra", 0, kI32Min, kI32Max));
+      skin->left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
+      skin->top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
+      skin->width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
+      skin->height = static_cast<int32_t>(area->integer("height", 0, kI32Min, kI32Max));
+      skin->areaExtra = static_cast<int32_t>(area->integer("extra", 0, kI32Min, kI32Max));
       area->done();
     }
-    skin->tail = static_cast<uint32_t>(e.Int("tail", 0, 0, kU32));
+    skin->tail = static_cast<uint32_t>(e.integer("tail", 0, 0, kU32));
     e.done();
     p.skins.push_back(std::move(skin));
   }
@@ -523,10 +523,10 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   for (TTableReader& e : root.tables("skin_buttons")) {
     auto b = std::make_unique<TSkinButtonRec>();
     ids.push_back(readId(e, b->id));
-    b->left = static_cast<int32_t>(e.Int("left", 0, kI32Min, kI32Max));
-    b->top = static_cast<int32_t>(e.Int("top", 0, kI32Min, kI32Max));
-    b->kind = static_cast<int32_t>(e.Int("kind", 0, kI32Min, kI32Max));
-    b->tail = static_cast<uint32_t>(e.Int("tail", 0, 0, kU32));
+    b->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
+    b->top = static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max));
+    b->kind = static_cast<int32_t>(e.integer("kind", 0, kI32Min, kI32Max));
+    b->tail = static_cast<uint32_t>(e.integer("tail", 0, 0, kU32));
     const char* const keys[4] = {"normal", "up", "down", "other"};
     std::vector<uint8_t>* const arrays[4] = {&b->normal, &b->up, &b->down, &b->other};
     TPixels pixels[4];
@@ -558,11 +558,11 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   for (TTableReader& e : root.tables("button_actions")) {
     auto a = std::make_unique<TButtonActionRec>();
     ids.push_back(readId(e, a->id));
-    a->buttonId = static_cast<uint32_t>(e.Int("button", 0, 0, kU32));
+    a->buttonId = static_cast<uint32_t>(e.integer("button", 0, 0, kU32));
     a->script = std::make_unique<TScriptItem>(&p);
     if (const toml::node* script = e.take("script"))
       readScript(e.ctx(), e.keyPath("script"), *script, *a->script);
-    a->extra = static_cast<uint32_t>(e.Int("extra", 0, 0, kU32));
+    a->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
     e.done();
     p.buttonActions.push_back(std::move(a));
   }
@@ -572,19 +572,19 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   for (TTableReader& e : root.tables("clock_displays")) {
     auto c = std::make_unique<TClockDisplayRec>();
     ids.push_back(readId(e, c->id));
-    c->skinId = static_cast<uint32_t>(e.Int("skin", 0, 0, kU32));
-    c->left = static_cast<int32_t>(e.Int("left", 0, kI32Min, kI32Max));
-    c->top = static_cast<int32_t>(e.Int("top", 0, kI32Min, kI32Max));
-    c->width = static_cast<int32_t>(e.Int("width", 0, kI32Min, kI32Max));
-    c->height = static_cast<int32_t>(e.Int("height", 0, kI32Min, kI32Max));
+    c->skinId = static_cast<uint32_t>(e.integer("skin", 0, 0, kU32));
+    c->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
+    c->top = static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max));
+    c->width = static_cast<int32_t>(e.integer("width", 0, kI32Min, kI32Max));
+    c->height = static_cast<int32_t>(e.integer("height", 0, kI32Min, kI32Max));
     c->transparent = e.flag("transparent", 0);
-    c->flag = static_cast<uint8_t>(e.Int("flag", 0, 0, kU8));
-    c->color = static_cast<int32_t>(e.Int("color", 0, kI32Min, kI32Max));
+    c->flag = static_cast<uint8_t>(e.integer("flag", 0, 0, kU8));
+    c->color = static_cast<int32_t>(e.integer("color", 0, kI32Min, kI32Max));
     if (std::optional<TTableReader> font = e.optTable("font")) {
       c->font.name = font->text("name", "");
-      c->font.height = static_cast<int32_t>(font->Int("height", 0, kI32Min, kI32Max));
-      c->font.size = static_cast<int32_t>(font->Int("size", 0, kI32Min, kI32Max));
-      c->font.color = static_cast<int32_t>(font->Int("color", 0, kI32Min, kI32Max));
+      c->font.height = static_cast<int32_t>(font->integer("height", 0, kI32Min, kI32Max));
+      c->font.size = static_cast<int32_t>(font->integer("size", 0, kI32Min, kI32Max));
+      c->font.color = static_cast<int32_t>(font->integer("color", 0, kI32Min, kI32Max));
       if (const toml::node* style = font->take("style")) {
         const std::string at = font->keyPath("style");
         if (style->is_integer()) {
@@ -625,10 +625,10 @@ void readBanners(TTableReader& root, TJigsawProject2& p) {
     TBanner& banner = p.banners.add();
     banner.setName(e.text("name", ""));
     banner.setUrl(e.text("url", ""));  // before the event, whose script takes it as its parameter
-    banner.setLeft(static_cast<int32_t>(e.Int("left", 0, kI32Min, kI32Max)));
-    banner.setTop(static_cast<int32_t>(e.Int("top", 0, kI32Min, kI32Max)));
-    banner.setEventId(static_cast<int32_t>(e.Int("event", 0, kI32Min, kI32Max)));
-    banner.setInterval(static_cast<int32_t>(e.Int("interval", 0, kI32Min, kI32Max)));
+    banner.setLeft(static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max)));
+    banner.setTop(static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max)));
+    banner.setEventId(static_cast<int32_t>(e.integer("event", 0, kI32Min, kI32Max)));
+    banner.setInterval(static_cast<int32_t>(e.integer("interval", 0, kI32Min, kI32Max)));
     const TAsset file = e.file("file");
     if (const toml::node* type = e.take("type")) {
       if (const auto* name = type->as_string()) {
@@ -668,7 +668,7 @@ void readBanners(TTableReader& root, TJigsawProject2& p) {
     ids.push_back(readId(e, containerIDs[i]));
     TBannerContainer& c = p.bannerContainers.add();
     c.setName(e.text("name", ""));
-    c.setSkinId(static_cast<uint32_t>(e.Int("skin", 0, 0, kU32)));
+    c.setSkinId(static_cast<uint32_t>(e.integer("skin", 0, 0, kU32)));
     const std::vector<int64_t> members = e.intArray("banners", 0, kU32);
     for (size_t k = 0; k < members.size(); ++k) {
       TBanner* banner = p.banners.findById(uint32_t(members[k]));
@@ -676,8 +676,8 @@ void readBanners(TTableReader& root, TJigsawProject2& p) {
         e.ctx().fail(index(e.keyPath("banners"), k), "no banner has the ID " + std::to_string(members[k]));
       c.addBanner(banner);
     }
-    c.setLeft(static_cast<int32_t>(e.Int("left", 0, kI32Min, kI32Max)));
-    c.setTop(static_cast<int32_t>(e.Int("top", 0, kI32Min, kI32Max)));
+    c.setLeft(static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max)));
+    c.setTop(static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max)));
     e.done();
   }
   drawMissingIDs(ids);
@@ -714,8 +714,8 @@ void readRest(TTableReader& root, TJigsawProject2& p) {
     p.highscoreEntry.enabled = t->flag("enabled", 0);
     p.highscoreEntry.showListAfter = t->flag("show_list_after", 0);
     p.highscoreEntry.html = t->text("html", "");
-    p.highscoreEntry.width = static_cast<int32_t>(t->Int("width", 0, kI32Min, kI32Max));
-    p.highscoreEntry.height = static_cast<int32_t>(t->Int("height", 0, kI32Min, kI32Max));
+    p.highscoreEntry.width = static_cast<int32_t>(t->integer("width", 0, kI32Min, kI32Max));
+    p.highscoreEntry.height = static_cast<int32_t>(t->integer("height", 0, kI32Min, kI32Max));
     t->done();
   }
   if (std::optional<TTableReader> t = root.optTable("stored_cut")) {
@@ -744,8 +744,8 @@ void readRest(TTableReader& root, TJigsawProject2& p) {
     p.pictureShapes.push_back(std::move(shapes));
   }
   if (std::optional<TTableReader> t = root.optTable("preview")) {
-    p.previewCols = static_cast<int32_t>(t->Int("cols", 0, kI32Min, kI32Max));
-    p.previewRows = static_cast<int32_t>(t->Int("rows", 0, kI32Min, kI32Max));
+    p.previewCols = static_cast<int32_t>(t->integer("cols", 0, kI32Min, kI32Max));
+    p.previewRows = static_cast<int32_t>(t->integer("rows", 0, kI32Min, kI32Max));
     if (std::optional<TAsset> bitmap = t->optFile("bitmap"))
       p.preview = checkPicture(*t, "bitmap", *bitmap, pfBmp, "BMP");
     t->done();
@@ -763,8 +763,8 @@ void readStart(TTableReader& root, TJigsawProject2& p) {
   p.backgroundIndex = background;
   p.skinIndex = 0;
   if (std::optional<TTableReader> t = root.optTable("start")) {
-    p.backgroundIndex = static_cast<int32_t>(t->Int("background", background, kI32Min, kI32Max));
-    p.skinIndex = static_cast<int32_t>(t->Int("skin", 0, kI32Min, kI32Max));
+    p.backgroundIndex = static_cast<int32_t>(t->integer("background", background, kI32Min, kI32Max));
+    p.skinIndex = static_cast<int32_t>(t->integer("skin", 0, kI32Min, kI32Max));
     t->done();
   }
 }
@@ -783,7 +783,7 @@ void readManifest(const std::string& manifestFile, TJigsawProject2& project, TMa
   }
   const TContext ctx{manifestFile, extractFilePath(manifestFile)};
   TTableReader root(ctx, table, "");
-  settings.seed = static_cast<uint32_t>(root.Int("seed", kDefaultManifestSeed, 0, kU32));
+  settings.seed = static_cast<uint32_t>(root.integer("seed", kDefaultManifestSeed, 0, kU32));
   // The project's constructor seeded the generator from the clock; from here on every draw
   // follows the manifest.
   setRandSeed(settings.seed);

@@ -73,7 +73,7 @@ int64_t TTableReader::requiredInt(std::string_view key, int64_t lo, int64_t hi) 
   return *v;
 }
 
-bool TTableReader::Bool(std::string_view key, bool def) {
+bool TTableReader::boolean(std::string_view key, bool def) {
   const toml::node* node = take(key);
   if (!node) return def;
   const auto* b = node->as_boolean();

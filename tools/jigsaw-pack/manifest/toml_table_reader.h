@@ -59,11 +59,11 @@ class TTableReader {
   const toml::node* take(std::string_view key);
 
   std::optional<int64_t> optInt(std::string_view key, int64_t lo, int64_t hi);
-  int64_t Int(std::string_view key, int64_t def, int64_t lo, int64_t hi) {
+  int64_t integer(std::string_view key, int64_t def, int64_t lo, int64_t hi) {
     return optInt(key, lo, hi).value_or(def);
   }
   int64_t requiredInt(std::string_view key, int64_t lo, int64_t hi);
-  bool Bool(std::string_view key, bool def);
+  bool boolean(std::string_view key, bool def);
   // A stored byte that is a yes/no: true or false, or an integer 0 to 255 for other values.
   uint8_t flag(std::string_view key, uint8_t def);
   std::optional<std::string> optText(std::string_view key);
