@@ -24,8 +24,8 @@ namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;
 
 // A piece image: a rounded blob with a soft edge, transparent corners and a tab on the right.
-TBitmap32 pieceImage(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 b(w, h);
+Bitmap32 pieceImage(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap32 b(w, h);
   const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rx = w * 0.42, ry = h * 0.42;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -41,12 +41,12 @@ TBitmap32 pieceImage(int32_t w, int32_t h, uint32_t seed) {
 }
 
 struct Board {
-  TPieces pieces;
+  PieceRows pieces;
   int32_t cols = 0, rows = 0, cellW = 0, cellH = 0;
-  TBitmap32 solution;
-  std::unique_ptr<THeadlessImage> image;
-  std::unique_ptr<THeadlessApplication> app;
-  std::unique_ptr<TSpriteDraw> engine;
+  Bitmap32 solution;
+  std::unique_ptr<HeadlessPlayArea> image;
+  std::unique_ptr<HeadlessHostServices> app;
+  std::unique_ptr<PuzzleBoard> engine;
 };
 
 // Cols x Rows pieces scattered at random over the board; a block of GroupSide x GroupSide pieces
@@ -64,11 +64,11 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
   b->cellH = cellH;
   setRandSeed(12345);
   const int32_t tab = cellW / 4;
-  b->pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
+  b->pieces.assign(size_t(rows), std::vector<Piece>(size_t(cols)));
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = b->pieces[size_t(r)][size_t(c)];
-      const TBitmap32 img = pieceImage(cellW + tab, cellH, uint32_t(r * cols + c));
+      Piece& p = b->pieces[size_t(r)][size_t(c)];
+      const Bitmap32 img = pieceImage(cellW + tab, cellH, uint32_t(r * cols + c));
       p.width = img.width();
       p.height = img.height();
       p.pixelCount = p.width * p.height;
@@ -86,63 +86,63 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
         const bool shadow = j == p.rotation || (p.state == 1 && !lazyShadows);
         if (!code) p.lazyTurns = uint8_t(p.lazyTurns | 1u << j);
         if (!code && !shadow) continue;
-        TBitmap32 t = img;
+        Bitmap32 t = img;
         if (j == 1) t.rotate90();
         if (j == 2) t.rotate180();
         if (j == 3) t.rotate270();
         if (code) {
-          p.sprites[size_t(j)] = TRLE::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+          p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
           p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
         }
         if (shadow) p.shadows[size_t(j)] = makeShadow(t);
       }
     }
   b->solution.setSize(std::min(cols * cellW, kBoardW), std::min(rows * cellH, kBoardH));
-  TSpriteDrawSource src;
+  BoardInput src;
   src.pieces = &b->pieces;
   src.cols = cols;
   src.rows = rows;
   src.width = cols * cellW;
   src.height = rows * cellH;
   src.solution = &b->solution;
-  b->image = std::make_unique<THeadlessImage>(kBoardW, kBoardH);
-  b->app = std::make_unique<THeadlessApplication>();
-  b->engine = std::make_unique<TSpriteDraw>(b->image.get(), TSpriteDrawParam{}, src, *b->app);
+  b->image = std::make_unique<HeadlessPlayArea>(kBoardW, kBoardH);
+  b->app = std::make_unique<HeadlessHostServices>();
+  b->engine = std::make_unique<PuzzleBoard>(b->image.get(), BoardBackground{}, src, *b->app);
   b->engine->redraw(true);
   b->engine->redraw(false);
   return b;
 }
 
 // A pixel where the hit test finds the piece.
-TPoint pointOn(TSpriteDraw& e, int32_t col, int32_t row) {
-  const TPieceRec& p = e.pieces()[size_t(row)][size_t(col)];
+Point pointOn(PuzzleBoard& e, int32_t col, int32_t row) {
+  const Piece& p = e.pieces()[size_t(row)][size_t(col)];
   const bool odd = p.rotation & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
-      if (e.hitTest(p.x + x, p.y + y) == TPoint{col, row}) return TPoint{p.x + x, p.y + y};
-  return TPoint{-1, -1};
+      if (e.hitTest(p.x + x, p.y + y) == Point{col, row}) return Point{p.x + x, p.y + y};
+  return Point{-1, -1};
 }
 
 // ---- frames ----
 
 void BM_FrameMemcpy(benchmark::State& state) {
-  std::vector<TColor32> a(size_t(kBoardW) * kBoardH, 0xFF123456), b(a.size());
+  std::vector<Argb32> a(size_t(kBoardW) * kBoardH, 0xFF123456), b(a.size());
   for (auto _ : state) {
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(Argb32));
     benchmark::DoNotOptimize(b.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size() * sizeof(TColor32)));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(a.size() * sizeof(Argb32)));
 }
 BENCHMARK(BM_FrameMemcpy);
 
 // One mouse move and the idle frame it gives, while a single loose piece is dragged over 1000.
 void BM_DragFrameOnePiece(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43);
-  TSpriteDraw& e = *b->engine;
-  const TZPosEntry z = e.zOrder()[500];
-  const TPoint at = pointOn(e, z.col, z.row);
+  PuzzleBoard& e = *b->engine;
+  const StackEntry z = e.zOrder()[500];
+  const Point at = pointOn(e, z.col, z.row);
   int32_t c = 0, r = 0;
   e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
   b->app->runIdle();
@@ -161,18 +161,18 @@ BENCHMARK(BM_DragFrameOnePiece);
 // into scratch bitmaps and drawn.
 void BM_DragFrameOnePiecePlain(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43);
-  TSpriteDraw& e = *b->engine;
-  const TPieceRec& p = e.pieces()[12][20];
+  PuzzleBoard& e = *b->engine;
+  const Piece& p = e.pieces()[12][20];
   const bool odd = p.rotation & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
-  TBitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
+  Bitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
   sprite.setDrawMode(dmBlend);
   shadow.setDrawMode(dmBlend);
   shadow.setMasterAlpha(220);
   int32_t i = 0;
   for (auto _ : state) {
     std::memcpy(frame.bits(), e.layer().bits(), size_t(kBoardW) * kBoardH * 4);
-    TRLE::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.bits(), size_t(w) * h * 4);
+    SpriteRunLength::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.bits(), size_t(w) * h * 4);
     std::memcpy(shadow.bits(), p.shadows[p.rotation].data(), size_t(w) * h * 4);
     const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
     frame.draw(x + 4, y + 4, shadow);
@@ -186,8 +186,8 @@ BENCHMARK(BM_DragFrameOnePiecePlain);
 // One mouse move and its frame while a group of 10 x 10 joined pieces is dragged.
 void BM_DragFrameGroup100(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43, 10, 200, 100);
-  TSpriteDraw& e = *b->engine;
-  const TPoint at = pointOn(e, 5, 5);
+  PuzzleBoard& e = *b->engine;
+  const Point at = pointOn(e, 5, 5);
   int32_t c = 0, r = 0;
   e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
   if (!e.draggingGroup() || e.group().size() != 100) state.SkipWithError("no group of 100");
@@ -214,8 +214,8 @@ void BM_GroupTurn1000(benchmark::State& state) {
   auto board = [&] { return makeBoard(40, 25, 36, 34, 40, 100, 60, true, made == 0); };
   auto b = board();
   auto turn = [&] {
-    TSpriteDraw& e = *b->engine;
-    const TPoint at = pointOn(e, 20, 12);
+    PuzzleBoard& e = *b->engine;
+    const Point at = pointOn(e, 20, 12);
     int32_t c = 0, r = 0;
     e.mouseDown(b->image.get(), ssRight, at.x, at.y, mbRight, c, r);
     e.mouseUp(b->image.get(), mbRight, 0, at.x, at.y);
@@ -233,7 +233,7 @@ void BM_GroupTurn1000(benchmark::State& state) {
   }
   int64_t shown = 0;
   for (const auto& row : b->engine->pieces())
-    for (const TPieceRec& p : row) shown += !p.sprites[size_t(p.rotation & 3)].empty();
+    for (const Piece& p : row) shown += !p.sprites[size_t(p.rotation & 3)].empty();
   state.counters["pieces_showing_a_coded_turn"] = double(shown);
 }
 BENCHMARK(BM_GroupTurn1000)->ArgName("made")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -246,13 +246,13 @@ std::unique_ptr<Board> boardOf(int64_t pieces) {
 
 void BM_HitTest(benchmark::State& state) {
   auto b = boardOf(state.range(0));
-  TSpriteDraw& e = *b->engine;
+  PuzzleBoard& e = *b->engine;
   setRandSeed(9);
-  std::vector<TPoint> points(4096);
-  for (TPoint& p : points) p = TPoint{random(kBoardW), random(kBoardH)};
+  std::vector<Point> points(4096);
+  for (Point& p : points) p = Point{random(kBoardW), random(kBoardH)};
   size_t i = 0;
   for (auto _ : state) {
-    const TPoint& p = points[i++ & 4095];
+    const Point& p = points[i++ & 4095];
     benchmark::DoNotOptimize(e.hitTest(p.x, p.y));
   }
 }
@@ -260,10 +260,10 @@ BENCHMARK(BM_HitTest)->Arg(1000)->Arg(10000);
 
 void BM_SnapSearch(benchmark::State& state) {
   auto b = boardOf(state.range(0));
-  TSpriteDraw& e = *b->engine;
+  PuzzleBoard& e = *b->engine;
   int32_t k = 0;
   for (auto _ : state) {
-    TPoint target, n;
+    Point target, n;
     benchmark::DoNotOptimize(e.findSnapTarget(k % e.piecesX(), (k / e.piecesX()) % e.piecesY(), target, n));
     k = (k + 7919) % e.piecesTotal();
   }
@@ -273,9 +273,9 @@ BENCHMARK(BM_SnapSearch)->Arg(1000)->Arg(10000);
 // A whole pick, short drag and drop of a loose piece: hit test, z-order, layer and frame updates.
 void BM_PickAndDrop(benchmark::State& state) {
   auto b = boardOf(state.range(0));
-  TSpriteDraw& e = *b->engine;
-  const TZPosEntry z = e.zOrder()[e.zOrder().size() / 2];
-  TPoint at = pointOn(e, z.col, z.row);
+  PuzzleBoard& e = *b->engine;
+  const StackEntry z = e.zOrder()[e.zOrder().size() / 2];
+  Point at = pointOn(e, z.col, z.row);
   int32_t i = 0;
   for (auto _ : state) {
     int32_t c = 0, r = 0;
@@ -300,8 +300,8 @@ struct TempFolder {
   std::string path;
 };
 
-TJigsawFile gameOf1000(const Board& b) {
-  TJigsawFile f;
+SavedGame gameOf1000(const Board& b) {
+  SavedGame f;
   f.piecesX = b.cols;
   f.piecesY = b.rows;
   f.scale = 3;
@@ -316,7 +316,7 @@ TJigsawFile gameOf1000(const Board& b) {
 void BM_SavedGameWrite(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43);
   TempFolder dir;
-  TJigsawFile f = gameOf1000(*b);
+  SavedGame f = gameOf1000(*b);
   const std::string file = dir.path + "/game.jsw";
   for (auto _ : state) f.saveToFile(file);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.saveToBytes().size()));
@@ -339,7 +339,7 @@ void BM_SavedGameRead(benchmark::State& state) {
   const std::string file = dir.path + "/game.jsw";
   gameOf1000(*b).saveToFile(file);
   for (auto _ : state) {
-    TJigsawFile f;
+    SavedGame f;
     f.loadFromFile(file);
     benchmark::DoNotOptimize(f.pieceData.data());
   }

@@ -28,13 +28,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct TMemWriter {
+struct MemoryWriter {
   Bytes data;
   size_t pos = 0;
 };
 
 int writeMem(void* opaque, uint8_t* buf, int n) {
-  auto* w = static_cast<TMemWriter*>(opaque);
+  auto* w = static_cast<MemoryWriter*>(opaque);
   if (w->pos + n > w->data.size()) w->data.resize(w->pos + n);
   std::memcpy(w->data.data() + w->pos, buf, n);
   w->pos += n;
@@ -42,7 +42,7 @@ int writeMem(void* opaque, uint8_t* buf, int n) {
 }
 
 int64_t seekMem(void* opaque, int64_t offset, int whence) {
-  auto* w = static_cast<TMemWriter*>(opaque);
+  auto* w = static_cast<MemoryWriter*>(opaque);
   if (whence & AVSEEK_SIZE) return static_cast<int64_t>(w->data.size());
   const int64_t base = (whence & ~AVSEEK_FORCE) == SEEK_CUR   ? static_cast<int64_t>(w->pos)
                        : (whence & ~AVSEEK_FORCE) == SEEK_END ? static_cast<int64_t>(w->data.size())
@@ -83,7 +83,7 @@ Bytes encode(const char* encoder, const char* muxer, double seconds, int rate, i
   check(avcodec_parameters_from_context(stream->codecpar, ctx), "parameters");
   stream->time_base = ctx->time_base;
 
-  TMemWriter writer;
+  MemoryWriter writer;
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(4096));
   out->pb = avio_alloc_context(ioBuffer, 4096, 1, &writer, nullptr, writeMem, seekMem);
   check(avformat_write_header(out, nullptr), "header");
@@ -188,16 +188,16 @@ Bytes midiTune() {
   return b;
 }
 
-struct TMedia {
-  TGuiTaskQueue queue;
-  std::unique_ptr<TSdlSoundDevice> device;
+struct MediaFixture {
+  GuiTaskQueue queue;
+  std::unique_ptr<SdlSoundDevice> device;
   Bytes mp3, wma;                                       // three minutes each
-  std::vector<std::pair<TSoundFormat, Bytes>> package;  // a package's sounds
+  std::vector<std::pair<SoundFormat, Bytes>> package;  // a package's sounds
 
-  TMedia() {
+  MediaFixture() {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
-    device = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk"});
+    device = std::make_unique<SdlSoundDevice>(SdlSoundOptions{queue.poster(), "disk"});
     device->initialize();
     mp3 = encode("libmp3lame", "mp3", 180, 44100, 2, 128000);
     wma = encode("wmav2", "asf", 180, 44100, 2, 128000);
@@ -208,13 +208,13 @@ struct TMedia {
   }
 };
 
-TMedia& media() {
-  static TMedia media;
+MediaFixture& media() {
+  static MediaFixture media;
   return media;
 }
 
-void decodeThreeMinutes(benchmark::State& state, const Bytes& bytes, TClipFormat format) {
-  TSdlSoundDevice& device = *media().device;
+void decodeThreeMinutes(benchmark::State& state, const Bytes& bytes, ClipFormat format) {
+  SdlSoundDevice& device = *media().device;
   int64_t ms = 0;
   for (auto _ : state) {
     auto clip = device.openClip(bytes.data(), bytes.size(), format);
@@ -231,18 +231,18 @@ void BM_DecodeWmaThreeMinutes(benchmark::State& state) { decodeThreeMinutes(stat
 // What the main window does for a package: clear the players, add one per sound and load it; with
 // the argument 1 also open each as its first play would (MP3 and WMA decode only then).
 void BM_LoadPackageSounds(benchmark::State& state) {
-  TMedia& m = media();
-  TObject window;
-  TQVMediaPlayerCollection players([&m] {
-    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{m.queue.poster(), "disk"});
+  MediaFixture& m = media();
+  EventSender window;
+  SoundPlayerList players([&m] {
+    return std::make_unique<SdlSoundDevice>(SdlSoundOptions{m.queue.poster(), "disk"});
   });
   players.setParent(&window);
   for (auto _ : state) {
     players.clear();
     for (const auto& [format, bytes] : m.package) {
-      TQVMediaPlayer* p = players.add();
+      SoundPlayer* p = players.add();
       p->setSoundFormat(format);
-      TMemoryStream stream(bytes);
+      MemoryStream stream(bytes);
       p->loadFromStream(stream);
       if (state.range(0)) p->openIfNeeded();
     }

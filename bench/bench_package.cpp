@@ -32,8 +32,8 @@ void BM_LoadPackage(benchmark::State& state, const char* name) {
   const std::string file = binFile(name);
   if (!present(state, file)) return;
   for (auto _ : state) {
-    TFileStream s(file, fmOpenRead);
-    TJigsawProject2 project;
+    FileStream s(file, fmOpenRead);
+    PuzzleProject project;
     project.loadFromStream(s);
     benchmark::DoNotOptimize(project.pictures.size());
   }
@@ -47,8 +47,8 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
   // The pictures' bytes, taken out once beforehand.
   std::vector<std::vector<uint8_t>> pictures;
   {
-    TFileStream s(file, fmOpenRead);
-    TJigsawProject2 project;
+    FileStream s(file, fmOpenRead);
+    PuzzleProject project;
     project.loadFromStream(s);
     for (const auto& p : project.pictures) pictures.push_back(p->data.bytes());
   }
@@ -56,7 +56,7 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
     const std::vector<uint8_t> bytes = readWholeFile(file);
     benchmark::DoNotOptimize(bytes.data());
     for (const auto& p : pictures) {
-      const TBitmap32 b = decodePicture(p.data(), p.size());
+      const Bitmap32 b = decodePicture(p.data(), p.size());
       benchmark::DoNotOptimize(b.bits());
     }
   }
@@ -69,11 +69,11 @@ void BM_Floor_InflateBody(benchmark::State& state, const char* name) {
   const std::string file = binFile(name);
   if (!present(state, file)) return;
   const std::vector<uint8_t> bytes = readWholeFile(file);
-  TMemoryStream head(bytes.data(), 8);
+  MemoryStream head(bytes.data(), 8);
   readDWord(head);
   const size_t bodyStart = 8 + readDWord(head);
   for (auto _ : state) {
-    TMemoryStream body;
+    MemoryStream body;
     decompressBytes(bytes.data() + bodyStart, bytes.size() - bodyStart, body, inflateCap());
     benchmark::DoNotOptimize(body.memory());
   }
@@ -86,14 +86,14 @@ void BM_LoadFromDemoExecutable(benchmark::State& state) {
   const std::string exe = binFile("jigsaw-demo");
   if (!present(state, exe)) return;
   for (auto _ : state) {
-    TMemoryStream package;
-    TMemoryStream extra;
+    MemoryStream package;
+    MemoryStream extra;
     if (!readAppendedData(exe, package, extra)) {
       state.SkipWithError("no package appended");
       return;
     }
     package.setPosition(0);
-    TJigsawProject2 project;
+    PuzzleProject project;
     project.loadFromStream(package);
     benchmark::DoNotOptimize(project.pictures.size());
   }

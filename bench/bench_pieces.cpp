@@ -31,8 +31,8 @@ const std::vector<uint8_t>& libraryBytes() {
 }
 
 // Gradients with noise, like a photograph as far as the coder and the resampler can tell.
-TBitmap32 makePhoto() {
-  TBitmap32 b(1024, 768);
+Bitmap32 makePhoto() {
+  Bitmap32 b(1024, 768);
   uint32_t s = 1;
   for (int32_t y = 0; y < 768; ++y)
     for (int32_t x = 0; x < 1024; ++x) {
@@ -43,20 +43,20 @@ TBitmap32 makePhoto() {
   return b;
 }
 
-const TBitmap32& photo() {
-  static const TBitmap32 kPhoto = makePhoto();
+const Bitmap32& photo() {
+  static const Bitmap32 kPhoto = makePhoto();
   return kPhoto;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> cut(int level, int threads, TBitmap32 picture = photo()) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(std::move(picture));
-  TMemoryStream lib(libraryBytes());
+std::unique_ptr<PieceCutter> cut(int level, int threads, Bitmap32 picture = photo()) {
+  auto c = std::make_unique<PieceCutter>(std::move(picture));
+  MemoryStream lib(libraryBytes());
   c->templates().loadFromStream(lib);
-  const TCountRange range = countRangeForLevel(uint8_t(level));
+  const PieceCountRange range = countRangeForLevel(uint8_t(level));
   c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
   c->setBoardWidth(1024);
   c->setBoardHeight(768);
-  c->setBoardRect(TRect{0, 0, 1024, 768});
+  c->setBoardRect(Rect{0, 0, 1024, 768});
   c->setLevel(uint16_t(level));
   c->setThreadCount(threads);
   setRandSeed(42);
@@ -64,20 +64,20 @@ std::unique_ptr<TJigsawSpriteCreator> cut(int level, int threads, TBitmap32 pict
   return c;
 }
 
-int64_t spriteBytes(const TJigsawSpriteCreator& c) {
+int64_t spriteBytes(const PieceCutter& c) {
   int64_t n = 0;
   for (const auto& row : c.pieces())
-    for (const TPieceRec& rec : row)
+    for (const Piece& rec : row)
       for (int32_t s : rec.spriteSizes) n += s;
   return n;
 }
 
 // What the pieces hold: their coded sprites and the shadows made so far.
-int64_t shadowBytes(const TJigsawSpriteCreator& c) {
+int64_t shadowBytes(const PieceCutter& c) {
   int64_t n = 0;
   for (const auto& row : c.pieces())
-    for (const TPieceRec& rec : row)
-      for (const auto& s : rec.shadows) n += int64_t(s.size() * sizeof(TColor32));
+    for (const Piece& rec : row)
+      for (const auto& s : rec.shadows) n += int64_t(s.size() * sizeof(Argb32));
   return n;
 }
 
@@ -110,7 +110,7 @@ void BM_CutPeakMemory(benchmark::State& state) {
       int64_t out[4] = {-1, -1, 0, 0};
       std::ofstream("/proc/self/clear_refs") << "5";
       const int64_t base = peakResident();
-      TBitmap32 picture = makePhoto();
+      Bitmap32 picture = makePhoto();
       out[0] = peakResident() - base;
       const auto c = cut(level, threads, std::move(picture));
       out[1] = peakResident() - base;
@@ -174,14 +174,14 @@ void BM_MemcpyCutSpriteBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpyCutSpriteBytes)->ArgName("level")->Arg(2)->Arg(5)->Unit(benchmark::kMicrosecond);
 
 // The pixels of every piece of a level-2 cut, back to back: about a third transparent.
-const std::vector<TColor32>& piecePixels() {
-  static const std::vector<TColor32> kPx = [] {
+const std::vector<Argb32>& piecePixels() {
+  static const std::vector<Argb32> kPx = [] {
     const auto c = cut(2, 0);
-    std::vector<TColor32> all;
+    std::vector<Argb32> all;
     // The unturned pieces: their images (their bitmaps are freed once coded).
-    std::vector<TColor32> px;
+    std::vector<Argb32> px;
     for (const auto& row : c->pieces())
-      for (const TPieceRec& p : row) {
+      for (const Piece& p : row) {
         turnPixelsOf(p, 0, px);
         all.insert(all.end(), px.begin(), px.end());
       }
@@ -192,17 +192,17 @@ const std::vector<TColor32>& piecePixels() {
 
 void BM_RLEEncode(benchmark::State& state) {
   const auto& px = piecePixels();
-  for (auto _ : state) benchmark::DoNotOptimize(TRLE::encodeBytes(px.data(), px.size() * 4));
+  for (auto _ : state) benchmark::DoNotOptimize(SpriteRunLength::encodeBytes(px.data(), px.size() * 4));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size() * 4));
 }
 BENCHMARK(BM_RLEEncode)->Unit(benchmark::kMicrosecond);
 
 void BM_RLEDecode(benchmark::State& state) {
   const auto& px = piecePixels();
-  const std::vector<uint8_t> coded = TRLE::encodeBytes(px.data(), px.size() * 4);
-  std::vector<TColor32> out(px.size());
+  const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(px.data(), px.size() * 4);
+  std::vector<Argb32> out(px.size());
   for (auto _ : state) {
-    TRLE::decode(coded.data(), coded.size(), out.data(), out.size() * 4);
+    SpriteRunLength::decode(coded.data(), coded.size(), out.data(), out.size() * 4);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(px.size() * 4));
@@ -212,7 +212,7 @@ BENCHMARK(BM_RLEDecode)->Unit(benchmark::kMicrosecond);
 
 void BM_MemcpyPiecePixels(benchmark::State& state) {
   const auto& px = piecePixels();
-  std::vector<TColor32> out(px.size());
+  std::vector<Argb32> out(px.size());
   for (auto _ : state) {
     std::memcpy(out.data(), px.data(), px.size() * 4);
     benchmark::ClobberMemory();
@@ -224,7 +224,7 @@ BENCHMARK(BM_MemcpyPiecePixels)->Unit(benchmark::kMicrosecond);
 // One megapixel of piece-like alpha.
 void BM_MakeShadowPerMegapixel(benchmark::State& state) {
   const int32_t w = 1024, h = 1024;
-  std::vector<TColor32> img(size_t(w) * size_t(h));
+  std::vector<Argb32> img(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) img[size_t(y) * w + size_t(x)] = ((x / 37 + y / 41) % 3) ? 0xFF808080 : 0;
   for (auto _ : state) benchmark::DoNotOptimize(makeShadow(img.data(), w, h));

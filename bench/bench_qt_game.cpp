@@ -37,11 +37,11 @@ namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;
 constexpr int32_t kGroupSide = 10;  // a 10 x 10 block of joined pieces
 
-TQtWindowSystem* gWS = nullptr;  // the application's timers and idle hook, made in main
+QtWindowSystem* gWS = nullptr;  // the application's timers and idle hook, made in main
 
 // Gradients with noise: photo-like as far as the cutter and the sprite coder can tell.
-TBitmap32 picture(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 b(w, h);
+Bitmap32 picture(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap32 b(w, h);
   uint32_t s = seed;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -54,13 +54,13 @@ TBitmap32 picture(int32_t w, int32_t h, uint32_t seed) {
 
 // One real cut of 20 x 13 pieces in cells of 40 x 40 (a library of that one size), scattered
 // over the whole board.
-std::unique_ptr<TJigsawSpriteCreator> cut260(uint32_t seed) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(picture(800, 530, seed));
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+std::unique_ptr<PieceCutter> cut260(uint32_t seed) {
+  auto c = std::make_unique<PieceCutter>(picture(800, 530, seed));
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   c->templates().loadFromStream(lib);
   c->setBoardWidth(kBoardW);
   c->setBoardHeight(kBoardH);
-  c->setBoardRect(TRect{0, 0, kBoardW, kBoardH});
+  c->setBoardRect(Rect{0, 0, kBoardW, kBoardH});
   c->setLevel(5);
   c->setThreadCount(0);
   setRandSeed(seed);
@@ -71,34 +71,34 @@ std::unique_ptr<TJigsawSpriteCreator> cut260(uint32_t seed) {
 // About 1000 pieces as one board: four real cuts side by side, 2 x 2, in one grid. The cutter
 // works on pictures of at most 1024 x 768, so one cut of 1000 pieces would have cells of about
 // 25 pixels; four give the 40-pixel cells a full-HD board of 1000 pieces has.
-struct TBoard1000 {
-  TPieces pieces;
-  TBitmap32 solution;
-  TSpriteDrawSource source;
+struct Board1000 {
+  PieceRows pieces;
+  Bitmap32 solution;
+  BoardInput source;
 };
 
-std::unique_ptr<TBoard1000> board1000() {
-  auto b = std::make_unique<TBoard1000>();
+std::unique_ptr<Board1000> board1000() {
+  auto b = std::make_unique<Board1000>();
   int32_t cols = 0, rows = 0, w = 0, h = 0;
   uint8_t level = 0;
   for (int k = 0; k < 4; ++k) {
     const auto cut = cut260(uint32_t(101 + k));
-    const TQVJigsawPieceCollection& t = cut->templates();
+    const TemplateLibrary& t = cut->templates();
     if (k == 0) {
       cols = t.cols(), rows = t.rows(), w = t.width(), h = t.height(), level = uint8_t(t.level());
-      b->pieces.assign(size_t(2 * rows), std::vector<TPieceRec>(size_t(2 * cols)));
+      b->pieces.assign(size_t(2 * rows), std::vector<Piece>(size_t(2 * cols)));
     }
     if (t.cols() != cols || t.rows() != rows || t.width() != w || t.height() != h) return nullptr;
     const int32_t kc = k % 2, kr = k / 2;
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t c = 0; c < cols; ++c) {
-        TPieceRec p = cut->pieces()[size_t(r)][size_t(c)];
+        Piece p = cut->pieces()[size_t(r)][size_t(c)];
         p.homeX += kc * w;
         p.homeY += kr * h;
         b->pieces[size_t(kr * rows + r)][size_t(kc * cols + c)] = std::move(p);
       }
   }
-  b->solution = TBitmap32(2 * w, 2 * h, color32(90, 120, 150));
+  b->solution = Bitmap32(2 * w, 2 * h, color32(90, 120, 150));
   b->source.pieces = &b->pieces;
   b->source.cols = 2 * cols;
   b->source.rows = 2 * rows;
@@ -129,14 +129,14 @@ void sendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseBut
 }
 
 // A pixel where the hit test finds the piece, or (-1, -1).
-TPoint pointOn(TSpriteDraw& e, int32_t col, int32_t row) {
-  const TPieceRec& p = e.pieces()[size_t(row)][size_t(col)];
+Point pointOn(PuzzleBoard& e, int32_t col, int32_t row) {
+  const Piece& p = e.pieces()[size_t(row)][size_t(col)];
   const bool odd = p.rotation & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
-      if (e.hitTest(p.x + x, p.y + y) == TPoint{col, row}) return TPoint{p.x + x, p.y + y};
-  return TPoint{-1, -1};
+      if (e.hitTest(p.x + x, p.y + y) == Point{col, row}) return Point{p.x + x, p.y + y};
+  return Point{-1, -1};
 }
 
 // 0, 1, ..., n, n - 1, ..., 1, 0, 1, ...: the mouse goes to and fro a few pixels at a time.
@@ -151,31 +151,31 @@ void BM_QtDragGroup100(benchmark::State& state) {
     state.SkipWithError("the cuts did not make one board");
     return;
   }
-  TPieces& pieces = board->pieces;
+  PieceRows& pieces = board->pieces;
   // The grid's top-left block joined at home, moved as one to (200, 100) and unturned.
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
-      TPieceRec& p = pieces[size_t(r)][size_t(c)];
+      Piece& p = pieces[size_t(r)][size_t(c)];
       p.rotation = 0;
       p.state = 1;
       p.x = 200 + p.homeX;
       p.y = 100 + p.homeY;
     }
 
-  TQtHostImage image;
+  QtPlayAreaWidget image;
   if (!showAndExpose(image)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }
-  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->source, *gWS);
-  image.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  PuzzleBoard engine(&image, BoardBackground{}, board->source, *gWS);
+  image.onMouseDown = [&](MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     int32_t c = -1, r = -1;
     engine.mouseDown(&image, s, x, y, b, c, r);
   };
   engine.redraw(true);
   QCoreApplication::processEvents();
 
-  const TPoint at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  const Point at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
   sendMouse(image, QEvent::MouseMove, at.x, at.y, Qt::NoButton, Qt::NoButton);
   sendMouse(image, QEvent::MouseButtonPress, at.x, at.y, Qt::LeftButton, Qt::LeftButton);
   if (!engine.draggingGroup() || engine.group().size() != size_t(kGroupSide * kGroupSide)) {
@@ -226,25 +226,25 @@ void BM_QtHeldDragCpuShare(benchmark::State& state) {
   }
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
-      TPieceRec& p = board->pieces[size_t(r)][size_t(c)];
+      Piece& p = board->pieces[size_t(r)][size_t(c)];
       p.rotation = 0;
       p.state = 1;
       p.x = 200 + p.homeX;
       p.y = 100 + p.homeY;
     }
-  TQtHostImage image;
+  QtPlayAreaWidget image;
   if (!showAndExpose(image)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
   }
-  TSpriteDraw engine(&image, TSpriteDrawParam{}, board->source, *gWS);
-  image.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  PuzzleBoard engine(&image, BoardBackground{}, board->source, *gWS);
+  image.onMouseDown = [&](MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     int32_t c = -1, r = -1;
     engine.mouseDown(&image, s, x, y, b, c, r);
   };
   engine.redraw(true);
   QCoreApplication::processEvents();
-  const TPoint at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
+  const Point at = pointOn(engine, kGroupSide / 2, kGroupSide / 2);
   if (drag) {
     sendMouse(image, QEvent::MouseMove, at.x, at.y, Qt::NoButton, Qt::NoButton);
     sendMouse(image, QEvent::MouseButtonPress, at.x, at.y, Qt::LeftButton, Qt::LeftButton);
@@ -301,9 +301,9 @@ void BM_Baseline_MemcpyPlainRepaint(benchmark::State& state) {
 BENCHMARK(BM_Baseline_MemcpyPlainRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The copied frame painted whole, the way the host image paints a bitmap.
-class TFrameWidget : public QWidget {
+class FrameWidget : public QWidget {
  public:
-  explicit TFrameWidget(const std::vector<uint32_t>& frame) : m_frame(frame) {
+  explicit FrameWidget(const std::vector<uint32_t>& frame) : m_frame(frame) {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
@@ -321,7 +321,7 @@ class TFrameWidget : public QWidget {
 
 void BM_Baseline_MemcpyImageRepaint(benchmark::State& state) {
   std::vector<uint32_t> a(size_t(kBoardW) * kBoardH, 0xFF123456u), b(a.size());
-  TFrameWidget w(b);
+  FrameWidget w(b);
   if (!showAndExpose(w)) {
     state.SkipWithError("the widget was not shown at 1920 x 1080");
     return;
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   int rc = 0;
   {
-    TQtWindowSystem ws;
+    QtWindowSystem ws;
     gWS = &ws;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {

@@ -22,7 +22,7 @@
 #include "scripts/html_screen.h"
 
 namespace {
-TQtWindowSystem* gWS = nullptr;
+QtWindowSystem* gWS = nullptr;
 const std::string kPage = JIG_DEMO_HTML "/start.html";
 
 bool waitFor(const std::function<bool()>& pred, int ms = 20000) {
@@ -36,19 +36,19 @@ bool waitFor(const std::function<bool()>& pred, int ms = 20000) {
 }
 
 // Shown, prepared (placeholders, size, caption) and its hooks in the live page.
-bool showAndWait(TfrmHTML& screen, int& completed) {
+bool showAndWait(HtmlScreen& screen, int& completed) {
   const int before = completed;
   screen.navigate(kPage);
   screen.show();
   if (!waitFor([&] { return completed > before; })) return false;
-  static_cast<TQtHTMLView*>(screen.webBrowser1())->evaluate(QStringLiteral("1"));
+  static_cast<QtHtmlView*>(screen.webBrowser1())->evaluate(QStringLiteral("1"));
   return true;
 }
 
 void BM_HTMLScreen(benchmark::State& state) {
-  TfrmHTML screen(*gWS);
+  HtmlScreen screen(*gWS);
   int completed = 0;
-  screen.onComplete = [&](TObject*) { ++completed; };
+  screen.onComplete = [&](EventSender*) { ++completed; };
   if (!showAndWait(screen, completed)) state.SkipWithError("the page never completed");
   for (auto _ : state)
     if (!showAndWait(screen, completed)) state.SkipWithError("the page never completed");
@@ -78,20 +78,20 @@ BENCHMARK(BM_BareWebEngineView)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   prepareQtWebEngine();
-  setQtHtmlViewFactory([] { return std::make_unique<TQtHTMLView>(); });
+  setQtHtmlViewFactory([] { return std::make_unique<QtHtmlView>(); });
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
   int rc = 0;
   {
-    TQtWindowSystem ws;
+    QtWindowSystem ws;
     gWS = &ws;
     {
       // The first page of the run, with the engine's own start.
       QElapsedTimer t;
       t.start();
-      TfrmHTML screen(ws);
+      HtmlScreen screen(ws);
       int completed = 0;
-      screen.onComplete = [&](TObject*) { ++completed; };
+      screen.onComplete = [&](EventSender*) { ++completed; };
       const bool ok = showAndWait(screen, completed);
       std::printf("first HTML screen, engine start included: %s %.1f ms\n", ok ? "" : "(failed)",
                   double(t.nsecsElapsed()) / 1e6);

@@ -8,8 +8,8 @@
 
 namespace {
 
-TBitmap32 roundedSkin(int32_t w, int32_t h, int32_t radius) {
-  TBitmap32 b(w, h, 0xFF8A5A30);
+Bitmap32 roundedSkin(int32_t w, int32_t h, int32_t radius) {
+  Bitmap32 b(w, h, 0xFF8A5A30);
   for (int32_t y = 0; y < radius; ++y)
     for (int32_t x = 0; x < radius; ++x) {
       const int32_t dx = radius - x, dy = radius - y;
@@ -21,10 +21,10 @@ TBitmap32 roundedSkin(int32_t w, int32_t h, int32_t radius) {
 }
 
 void BM_RegionOfARoundedSkin(benchmark::State& state) {
-  const TBitmap32 skin = roundedSkin(820, 640, 28);
+  const Bitmap32 skin = roundedSkin(820, 640, 28);
   size_t rects = 0;
   for (auto _ : state) {
-    const std::vector<TRect> region = makeWindowRegion(skin, clBlack32);
+    const std::vector<Rect> region = makeWindowRegion(skin, clBlack32);
     rects = region.size();
     benchmark::DoNotOptimize(region.data());
   }
@@ -33,12 +33,12 @@ void BM_RegionOfARoundedSkin(benchmark::State& state) {
 BENCHMARK(BM_RegionOfARoundedSkin)->Unit(benchmark::kMicrosecond);
 
 void BM_RegionOfAStripedPicture(benchmark::State& state) {
-  TBitmap32 b(1024, 768, 0xFF808080);
+  Bitmap32 b(1024, 768, 0xFF808080);
   for (int32_t y = 0; y < b.height(); ++y)
     for (int32_t x = y & 1; x < b.width(); x += 2) b.setPixel(x, y, clBlack32);
   size_t rects = 0;
   for (auto _ : state) {
-    const std::vector<TRect> region = makeWindowRegion(b, clBlack32);
+    const std::vector<Rect> region = makeWindowRegion(b, clBlack32);
     rects = region.size();
     benchmark::DoNotOptimize(region.data());
   }

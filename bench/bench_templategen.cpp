@@ -44,11 +44,11 @@ BENCHMARK(BM_GenerateLibrary)
     ->UseRealTime();
 
 // A demo photo stretched to 1024 x 768, the largest picture a round cuts unshrunk.
-const TBitmap32& photo() {
-  static const TBitmap32 kPhoto = [] {
+const Bitmap32& photo() {
+  static const Bitmap32 kPhoto = [] {
     const std::vector<uint8_t> jpeg = readWholeFile(std::string(JIG_DEMO_PICTURES) + "/dune.jpg");
-    const TBitmap32 decoded = decodePicture(jpeg.data(), jpeg.size());
-    TBitmap32 b;
+    const Bitmap32 decoded = decodePicture(jpeg.data(), jpeg.size());
+    Bitmap32 b;
     b.stretchFrom(decoded, 1024, 768);
     return b;
   }();
@@ -68,8 +68,8 @@ const std::vector<uint8_t>& library(bool old) {
 void BM_LoadLibrary(benchmark::State& state) {
   const bool old = state.range(0) == 0;
   for (auto _ : state) {
-    TQVJigsawPieceCollection c;
-    TMemoryStream lib(library(old));
+    TemplateLibrary c;
+    MemoryStream lib(library(old));
     c.loadFromStream(lib);
     benchmark::DoNotOptimize(c.templateCount());
   }
@@ -82,14 +82,14 @@ void BM_Cut(benchmark::State& state) {
   const int level = int(state.range(1));
   int64_t pieces = 0;
   for (auto _ : state) {
-    auto c = std::make_unique<TJigsawSpriteCreator>(photo());
-    TMemoryStream lib(library(old));
+    auto c = std::make_unique<PieceCutter>(photo());
+    MemoryStream lib(library(old));
     c->templates().loadFromStream(lib);
-    const TCountRange range = countRangeForLevel(uint8_t(level));
+    const PieceCountRange range = countRangeForLevel(uint8_t(level));
     c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
     c->setBoardWidth(1024);
     c->setBoardHeight(768);
-    c->setBoardRect(TRect{0, 0, 1024, 768});
+    c->setBoardRect(Rect{0, 0, 1024, 768});
     c->setLevel(uint16_t(level));
     c->setThreadCount(1);
     setRandSeed(42);

@@ -13,7 +13,7 @@
 #include <cstdlib>
 
 namespace {
-class TQuitAfterPaint : public QObject {
+class QuitAfterPaint : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !m_done) {
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   QMainWindow window;
   QWidget central;
   window.setCentralWidget(&central);
-  TQuitAfterPaint quit;
+  QuitAfterPaint quit;
   central.installEventFilter(&quit);
   window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   window.show();

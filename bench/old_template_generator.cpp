@@ -18,7 +18,7 @@ namespace old_templategen {
 // One edge of the cut: a straight line across a strip with a classic knob (neck and bulb) in
 // its middle. Lengths are pixels; u runs along the edge, v across it, v > 0 towards the side the
 // knob bulges into.
-struct TKnobShape {
+struct KnobShape {
   double centre = 0;         // u of the middle of the neck
   double shoulderLeft = 0;   // u where the straight part ends before the neck
   double shoulderRight = 0;  // u where it resumes after the neck
@@ -35,7 +35,7 @@ struct TKnobShape {
   int direction = 1;          // +1: bulges into side B (a tab of side A); -1: into side A
 };
 
-struct TPointF {
+struct PointF {
   double x = 0;
   double y = 0;
 };
@@ -44,10 +44,10 @@ struct TPointF {
 // other. A horizontal strip (length x depth) runs left to right along y = depth / 2, side A
 // below; a vertical one (depth x length) runs top to bottom along x = depth / 2, side A left.
 // Side A therefore always lies right of the direction of travel (y pointing down).
-std::vector<TPointF> edgeOutline(const TKnobShape& k, double length, int32_t depth, bool vertical);
+std::vector<PointF> edgeOutline(const KnobShape& k, double length, int32_t depth, bool vertical);
 
 // One coverage field from which both masks are derived, so the two sides are exact complements.
-struct TEdgeField {
+struct EdgeField {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint8_t> sideA;   // 1 when the pixel centre lies on side A
@@ -61,11 +61,11 @@ struct TEdgeField {
 constexpr float kFarDistance = 1e6f;
 
 // Distances and normals are exact within band pixels of the outline and kFarDistance beyond.
-TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band);
 
 // What one mask does to one pixel of the piece bitmap.
-enum class TMaskOp : uint8_t {
+enum class MaskOp : uint8_t {
   Clear,  // not the piece's: fully transparent
   Rim,    // not the piece's: black with Alpha replaces the pixel (antialiased outer rim)
   Shade,  // the piece's: black blended over the picture by Alpha
@@ -73,41 +73,41 @@ enum class TMaskOp : uint8_t {
   Keep,   // the piece's: picture unchanged
 };
 
-struct TMaskPixel {
-  TMaskOp op = TMaskOp::Keep;
+struct MaskPixel {
+  MaskOp op = MaskOp::Keep;
   uint8_t alpha = 0;
 };
 
 // The bevel of a cell size, matching the flat border bevel: Lines rows of light or shade whose
 // alphas fall from Lines * 28 + BaseAlpha by 28 per row; Outline is the darkness of the seam.
-struct TBevelStyle {
+struct BevelStyle {
   int lines = 4;
   int baseAlpha = 0;
   int outline = 170;
 };
-TBevelStyle bevelForCell(int cellWidth);
+BevelStyle bevelForCell(int cellWidth);
 
 // Appends the codes of one row of width pixels. The codes cover exactly width pixels and never
 // write past them: a transparent run sets one pixel more than it advances, so a run is followed
 // by a rim code that overwrites that pixel, or is cut one short and closed by a rim of alpha 0.
-void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width);
+void appendMaskRow(std::vector<uint8_t>& out, const MaskPixel* row, int32_t width);
 
 // What the mask of side A (or of side B) does to the pixel at (x, y) of the field.
-TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel);
+MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const BevelStyle& bevel);
 
 // The whole coded mask of one side.
-std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel);
+std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel);
 
 // The seed of the library the build ships. Any seed gives an equally valid library; this one
 // is kept so that every build writes the same bytes.
 constexpr uint32_t kDefaultTemplateSeed = 0x6A1C5E37u;
 
-struct TGenCellSize {
+struct GeneratedCellSize {
   uint8_t cellWidth = 0;
   uint8_t cellHeight = 0;
 };
 
-struct TGenTemplate {
+struct GeneratedTemplate {
   uint8_t width = 0;   // strip size in pixels
   uint8_t height = 0;
   std::vector<uint8_t> mask0;  // below a horizontal edge, left of a vertical one
@@ -116,64 +116,64 @@ struct TGenTemplate {
   uint8_t sizeIndex = 0;
 };
 
-struct TGenLibrary {
-  std::vector<TGenCellSize> sizes;
-  std::vector<TGenTemplate> templates;
+struct GeneratedLibrary {
+  std::vector<GeneratedCellSize> sizes;
+  std::vector<GeneratedTemplate> templates;
 };
 
 // Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all.
-TGenLibrary generateTemplates(uint32_t seed);
+GeneratedLibrary generateTemplates(uint32_t seed);
 
 // The library stream: u32 length N, then N bytes of zlib data at the default level.
-std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library);
+std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library);
 
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed);
 
 namespace {
 
-struct TCubic {
-  TPointF p0, p1, p2, p3;
+struct CubicBezier {
+  PointF p0, p1, p2, p3;
 };
 
-TPointF at(const TCubic& c, double t) {
+PointF at(const CubicBezier& c, double t) {
   const double s = 1 - t;
   const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
   return {a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y};
 }
 
-double dist(TPointF a, TPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // A cubic through two points with the given end tangents (handles scaled by h0, h1).
-TCubic join(TPointF a, TPointF ta, double h0, TPointF b, TPointF tb, double h1) {
+CubicBezier join(PointF a, PointF ta, double h0, PointF b, PointF tb, double h1) {
   return {a, {a.x + ta.x * h0, a.y + ta.y * h0}, {b.x - tb.x * h1, b.y - tb.y * h1}, b};
 }
 
 // The knob as cubic pieces in (u, v), each meeting the next with a common tangent: a fillet from
 // the straight shoulder up into the neck, a concave sweep out to the bulb, the bulb as arcs of an
 // ellipse (exact cubic arcs of an affinely scaled circle), and the mirror pieces back down.
-std::vector<TCubic> knobCurves(const TKnobShape& k) {
+std::vector<CubicBezier> knobCurves(const KnobShape& k) {
   const double cu = k.centre + k.bulbSkew, cv = k.height - k.bulbRadiusV;
   const double ru = k.bulbRadiusU, rv = k.bulbRadiusV;
   // Bulb point at parameter t: t = -JoinLeft at the left join, 0 at the left equator, pi / 2 at
   // the top, pi at the right equator, pi + JoinRight at the right join.
-  auto at = [&](double t) { return TPointF{cu - ru * std::cos(t), cv + rv * std::sin(t)}; };
-  auto dir = [&](double t) { return TPointF{ru * std::sin(t), rv * std::cos(t)}; };
-  auto unit = [](TPointF d) {
+  auto at = [&](double t) { return PointF{cu - ru * std::cos(t), cv + rv * std::sin(t)}; };
+  auto dir = [&](double t) { return PointF{ru * std::sin(t), rv * std::cos(t)}; };
+  auto unit = [](PointF d) {
     const double l = std::hypot(d.x, d.y);
-    return TPointF{d.x / l, d.y / l};
+    return PointF{d.x / l, d.y / l};
   };
   auto arc = [&](double t0, double t1) {
     const double h = 4.0 / 3.0 * std::tan((t1 - t0) / 4);
-    const TPointF a = at(t0), b = at(t1), da = dir(t0), db = dir(t1);
-    return TCubic{a, {a.x + da.x * h, a.y + da.y * h}, {b.x - db.x * h, b.y - db.y * h}, b};
+    const PointF a = at(t0), b = at(t1), da = dir(t0), db = dir(t1);
+    return CubicBezier{a, {a.x + da.x * h, a.y + da.y * h}, {b.x - db.x * h, b.y - db.y * h}, b};
   };
   const double pi = 3.14159265358979323846;
-  const TPointF nl{k.centre - k.neckLeft, k.neckHeightLeft}, nr{k.centre + k.neckRight, k.neckHeightRight};
-  const TPointF up{0, 1}, down{0, -1}, right{1, 0};
+  const PointF nl{k.centre - k.neckLeft, k.neckHeightLeft}, nr{k.centre + k.neckRight, k.neckHeightRight};
+  const PointF up{0, 1}, down{0, -1}, right{1, 0};
   const double tl = -k.joinLeft, tr = pi + k.joinRight;
-  const TPointF jl = at(tl), jr = at(tr);
+  const PointF jl = at(tl), jr = at(tr);
 
-  std::vector<TCubic> c;
+  std::vector<CubicBezier> c;
   c.push_back(join({k.shoulderLeft, 0}, right, 0.62 * (nl.x - k.shoulderLeft), nl, up, 0.65 * nl.y));
   const double sweepL = 0.55 * std::hypot(jl.x - nl.x, jl.y - nl.y);
   c.push_back(join(nl, up, sweepL, jl, unit(dir(tl)), sweepL));
@@ -197,11 +197,11 @@ inline float pointSegment2(float px, float py, float ax, float ay, float dx, flo
 
 }  // namespace
 
-std::vector<TPointF> edgeOutline(const TKnobShape& k, double length, int32_t depth, bool vertical) {
+std::vector<PointF> edgeOutline(const KnobShape& k, double length, int32_t depth, bool vertical) {
   // Flattened in (u, v) first. Pieces of under a pixel stay within a few hundredths of a pixel of
   // the curve even on the tightest bend of a small knob.
-  std::vector<TPointF> uv{{0, 0}};
-  for (const TCubic& c : knobCurves(k)) {
+  std::vector<PointF> uv{{0, 0}};
+  for (const CubicBezier& c : knobCurves(k)) {
     const double est = dist(c.p0, c.p1) + dist(c.p1, c.p2) + dist(c.p2, c.p3);
     const int n = std::max(4, int(std::ceil(est / 0.8)));
     if (dist(uv.back(), c.p0) > 1e-9) uv.push_back(c.p0);
@@ -210,19 +210,19 @@ std::vector<TPointF> edgeOutline(const TKnobShape& k, double length, int32_t dep
   uv.push_back({length, 0});
 
   const double mid = depth / 2.0;
-  std::vector<TPointF> out;
+  std::vector<PointF> out;
   out.reserve(uv.size());
-  for (const TPointF& p : uv) {
+  for (const PointF& p : uv) {
     const double v = p.y * k.direction;
     // Side B is above a horizontal edge and right of a vertical one.
-    out.push_back(vertical ? TPointF{mid + v, p.x} : TPointF{p.x, mid - v});
+    out.push_back(vertical ? PointF{mid + v, p.x} : PointF{p.x, mid - v});
   }
   return out;
 }
 
-TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band) {
-  TEdgeField f;
+  EdgeField f;
   f.width = width;
   f.height = height;
   const size_t n = size_t(width) * size_t(height);
@@ -233,7 +233,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
 
   // Side A as a closed polygon: the outline, then round the far side of the strip. The closing
   // path runs outside every pixel centre, so only outline crossings decide between neighbours.
-  std::vector<TPointF> poly = outline;
+  std::vector<PointF> poly = outline;
   if (vertical) {
     poly.push_back({-1, double(height)});
     poly.push_back({-1, 0});
@@ -246,7 +246,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
     const double yc = y + 0.5;
     xs.clear();
     for (size_t i = 0; i < poly.size(); ++i) {
-      const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+      const PointF a = poly[i], b = poly[(i + 1) % poly.size()];
       if ((a.y > yc) != (b.y > yc)) xs.push_back(a.x + (yc - a.y) * (b.x - a.x) / (b.y - a.y));
     }
     std::sort(xs.begin(), xs.end());
@@ -261,7 +261,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   // Distances only near the outline: each segment visits the pixels of its widened box.
   const float band2 = band * band;
   for (size_t i = 0; i + 1 < outline.size(); ++i) {
-    const TPointF a = outline[i], b = outline[i + 1];
+    const PointF a = outline[i], b = outline[i + 1];
     const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len <= 0) continue;
     const float nx = float(dy / len), ny = float(-dx / len);
@@ -303,12 +303,12 @@ void putClear(std::vector<uint8_t>& out, int advance) {
   }
 }
 
-void putAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskOp op) {
+void putAlphas(std::vector<uint8_t>& out, const MaskPixel* p, int count, MaskOp op) {
   while (count > 0) {
     const int n = std::min(count, kMaxRun);
     switch (op) {
-      case TMaskOp::Shade: out.push_back(uint8_t(128 + n)); break;
-      case TMaskOp::Light: out.push_back(uint8_t(64 + n)); break;
+      case MaskOp::Shade: out.push_back(uint8_t(128 + n)); break;
+      case MaskOp::Light: out.push_back(uint8_t(64 + n)); break;
       default: out.push_back(uint8_t(n)); out.push_back(kSubRim); break;
     }
     for (int i = 0; i < n; ++i) out.push_back(p[i].alpha);
@@ -317,41 +317,41 @@ void putAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskO
   }
 }
 
-bool isClear(const TMaskPixel& p) {
-  return p.op == TMaskOp::Clear || (p.op == TMaskOp::Rim && p.alpha == 0);
+bool isClear(const MaskPixel& p) {
+  return p.op == MaskOp::Clear || (p.op == MaskOp::Rim && p.alpha == 0);
 }
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 }  // namespace
 
-TBevelStyle bevelForCell(int cellWidth) {
+BevelStyle bevelForCell(int cellWidth) {
   if (cellWidth > 100) return {4, 0, 170};
   if (cellWidth >= 50) return {3, 50, 170};
   return {2, 30, 170};
 }
 
-void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width) {
+void appendMaskRow(std::vector<uint8_t>& out, const MaskPixel* row, int32_t width) {
   int32_t x = 0;
   while (x < width) {
     int32_t e = x + 1;
     if (isClear(row[x])) {
       while (e < width && isClear(row[e])) ++e;
       const int m = e - x;
-      if (e < width && row[e].op == TMaskOp::Rim) {
+      if (e < width && row[e].op == MaskOp::Rim) {
         // The extra pixel the last run sets lands on the rim pixel, which the rim code rewrites.
         putClear(out, m);
       } else {
         // Nothing after the run may be cleared: the picture there is kept, or the row ends and
         // the next pixel belongs to a neighbouring strip.
         putClear(out, m - 1);
-        const TMaskPixel zero{TMaskOp::Rim, 0};
-        putAlphas(out, &zero, 1, TMaskOp::Rim);
+        const MaskPixel zero{MaskOp::Rim, 0};
+        putAlphas(out, &zero, 1, MaskOp::Rim);
       }
     } else {
-      const TMaskOp op = row[x].op;
+      const MaskOp op = row[x].op;
       while (e < width && row[e].op == op && !isClear(row[e])) ++e;
-      if (op == TMaskOp::Keep) {
+      if (op == MaskOp::Keep) {
         for (int left = e - x; left > 0; left -= kMaxRun) {
           out.push_back(uint8_t(std::min(left, kMaxRun)));
           out.push_back(kSubKeep);
@@ -364,7 +364,7 @@ void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t wid
   }
 }
 
-TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
+MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const BevelStyle& bevel) {
   const size_t i = f.index(x, y);
   const double d = f.distance[i];
   const bool own = (f.sideA[i] != 0) == sideA;
@@ -373,9 +373,9 @@ TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
     // the outline's own colour at that coverage, so a lone piece gets a smooth dark silhouette.
     const double cov = clamp01(0.5 - d);
     const int a = int(std::lround(bevel.outline * 2 * cov));
-    return {TMaskOp::Rim, uint8_t(std::min(a, 250))};
+    return {MaskOp::Rim, uint8_t(std::min(a, 250))};
   }
-  if (d >= kFarDistance) return {TMaskOp::Keep, 0};
+  if (d >= kFarDistance) return {MaskOp::Keep, 0};
 
   // Outward normal of this piece: towards side B for side A and the other way round.
   const double sign = sideA ? 1.0 : -1.0;
@@ -398,17 +398,17 @@ TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
     const double shade = std::max(0.0, -bev);
     const double a = outline + shade * (255 - outline) / 255;
     const int ai = int(std::lround(a));
-    if (ai <= 0) return {TMaskOp::Keep, 0};
-    return {TMaskOp::Shade, uint8_t(std::min(ai, 255))};
+    if (ai <= 0) return {MaskOp::Keep, 0};
+    return {MaskOp::Shade, uint8_t(std::min(ai, 255))};
   }
   const int ai = int(std::lround(bev));
-  if (ai <= 0) return {TMaskOp::Keep, 0};
-  return {TMaskOp::Light, uint8_t(std::min(ai, 255))};
+  if (ai <= 0) return {MaskOp::Keep, 0};
+  return {MaskOp::Light, uint8_t(std::min(ai, 255))};
 }
 
-std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
+std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel) {
   std::vector<uint8_t> out;
-  std::vector<TMaskPixel> row(size_t(f.width));
+  std::vector<MaskPixel> row(size_t(f.width));
   for (int32_t y = 0; y < f.height; ++y) {
     for (int32_t x = 0; x < f.width; ++x) row[size_t(x)] = maskPixel(f, x, y, sideA, bevel);
     appendMaskRow(out, row.data(), f.width);
@@ -418,7 +418,7 @@ std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelSty
 
 namespace {
 
-struct TPlanEntry {
+struct PlanEntry {
   uint8_t cellWidth;
   uint8_t cellHeight;
   int perOrientation;  // horizontal templates, and as many vertical ones
@@ -426,7 +426,7 @@ struct TPlanEntry {
 
 // The sizes in the order the size choice expects them. Small cells make many pieces, so they
 // get the most templates; the large ones the fewest.
-constexpr TPlanEntry kPlan[] = {
+constexpr PlanEntry kPlan[] = {
     {180, 180, 4}, {146, 154, 4}, {90, 90, 6},   {80, 76, 6},  {68, 70, 6},
     {38, 38, 8},   {114, 120, 6}, {86, 86, 6},   {72, 70, 6},  {128, 120, 4},
     {116, 116, 6}, {160, 150, 4}, {62, 60, 8},   {50, 48, 8},  {114, 110, 6},
@@ -434,9 +434,9 @@ constexpr TPlanEntry kPlan[] = {
 
 // SplitMix64: small, fast and the same on every platform, unlike the game's own generator,
 // whose sequence the game's tests rely on.
-class TGenRandom {
+class GeneratorRandom {
  public:
-  explicit TGenRandom(uint64_t seed) : m_state(seed) {}
+  explicit GeneratorRandom(uint64_t seed) : m_state(seed) {}
   uint64_t next() {
     uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -461,9 +461,9 @@ int32_t halfDepth(int cell) { return (3 * cell + 4) / 8; }
 
 // One knob. The t values in [0, 1) come from strata shared out among the templates of a size,
 // so neighbouring edges differ in position, size and neck, not only by chance.
-TKnobShape randomKnob(TGenRandom& r, double length, double unit, double centreT, double sizeT,
+KnobShape randomKnob(GeneratorRandom& r, double length, double unit, double centreT, double sizeT,
                       double neckT, int direction) {
-  TKnobShape k;
+  KnobShape k;
   k.direction = direction;
   k.centre = length * (0.40 + 0.20 * centreT);
   k.bulbRadiusU = unit * (0.115 + 0.030 * (0.8 * sizeT + 0.2 * r.unit()));
@@ -489,7 +489,7 @@ TKnobShape randomKnob(TGenRandom& r, double length, double unit, double centreT,
 }
 
 // One value in [0, 1) per template, one from each of count equal strata, in random order.
-std::vector<double> strata(TGenRandom& r, int count) {
+std::vector<double> strata(GeneratorRandom& r, int count) {
   std::vector<double> t;
   for (int i = 0; i < count; ++i) t.push_back((i + r.uniform(0.15, 0.85)) / count);
   r.shuffle(t);
@@ -497,7 +497,7 @@ std::vector<double> strata(TGenRandom& r, int count) {
 }
 
 // Scales a knob about the middle of its neck, keeping where it sits on the edge.
-void scaleKnob(TKnobShape& k, double f) {
+void scaleKnob(KnobShape& k, double f) {
   for (double* v : {&k.neckLeft, &k.neckRight, &k.neckHeightLeft, &k.neckHeightRight, &k.bulbSkew,
                     &k.bulbRadiusU, &k.bulbRadiusV, &k.height})
     *v *= f;
@@ -505,8 +505,8 @@ void scaleKnob(TKnobShape& k, double f) {
   k.shoulderRight = k.centre + (k.shoulderRight - k.centre) * f;
 }
 
-TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertical, const TKnobShape& knob) {
-  TGenTemplate t;
+GeneratedTemplate makeTemplate(const PlanEntry& size, uint8_t sizeIndex, bool vertical, const KnobShape& knob) {
+  GeneratedTemplate t;
   t.vertical = vertical;
   t.sizeIndex = sizeIndex;
   const int32_t length = vertical ? size.cellHeight : size.cellWidth;
@@ -514,9 +514,9 @@ TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertic
   t.width = uint8_t(vertical ? depth : length);
   t.height = uint8_t(vertical ? length : depth);
 
-  const TBevelStyle bevel = bevelForCell(size.cellWidth);
+  const BevelStyle bevel = bevelForCell(size.cellWidth);
   const float band = float(bevel.lines) + 3.0f;
-  const TEdgeField field =
+  const EdgeField field =
       buildEdgeField(edgeOutline(knob, length, depth, vertical), t.width, t.height, vertical, band);
   t.mask0 = encodeMask(field, true, bevel);
   t.mask1 = encodeMask(field, false, bevel);
@@ -525,11 +525,11 @@ TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertic
 
 }  // namespace
 
-TGenLibrary generateTemplates(uint32_t seed) {
-  TGenLibrary lib;
-  TGenRandom r(seed);
+GeneratedLibrary generateTemplates(uint32_t seed) {
+  GeneratedLibrary lib;
+  GeneratorRandom r(seed);
   uint8_t sizeIndex = 0;
-  for (const TPlanEntry& size : kPlan) {
+  for (const PlanEntry& size : kPlan) {
     lib.sizes.push_back({size.cellWidth, size.cellHeight});
     const double unit = std::min(size.cellWidth, size.cellHeight);
     for (bool vertical : {false, true}) {
@@ -548,7 +548,7 @@ TGenLibrary generateTemplates(uint32_t seed) {
         const double centre = (i + r.uniform(0.15, 0.85)) / count;
         const int direction = (i + firstSide) % 2 ? 1 : -1;
         const double sizeT = (direction > 0 ? sizesA : sizesB)[size_t(i / 2)];
-        TKnobShape knob = randomKnob(r, length, unit, centre, sizeT, necks[size_t(i)], direction);
+        KnobShape knob = randomKnob(r, length, unit, centre, sizeT, necks[size_t(i)], direction);
         if (knob.height > room) scaleKnob(knob, room / knob.height);
         lib.templates.push_back(makeTemplate(size, sizeIndex, vertical, knob));
       }
@@ -558,19 +558,19 @@ TGenLibrary generateTemplates(uint32_t seed) {
   return lib;
 }
 
-std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library) {
+std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library) {
   if (library.sizes.size() > 255 || library.templates.size() > 65535)
-    throw Exception("Template library too large");
-  TMemoryStream raw;
+    throw Error("Template library too large");
+  MemoryStream raw;
   writeByte(raw, uint8_t(library.sizes.size()));
-  for (const TGenCellSize& s : library.sizes) {
+  for (const GeneratedCellSize& s : library.sizes) {
     writeByte(raw, s.cellWidth);
     writeByte(raw, s.cellHeight);
   }
   writeUWord(raw, uint16_t(library.templates.size()));
-  for (const TGenTemplate& t : library.templates) {
+  for (const GeneratedTemplate& t : library.templates) {
     if (t.mask0.size() > 65535 || t.mask1.size() > 65535 || t.sizeIndex > 127)
-      throw Exception("Template mask too large");
+      throw Error("Template mask too large");
     writeByte(raw, t.width);
     writeByte(raw, t.height);
     writeUWord(raw, uint16_t(t.mask0.size()));
@@ -579,9 +579,9 @@ std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library) {
     raw.writeBuffer(t.mask1.data(), int64_t(t.mask1.size()));
     writeByte(raw, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
-  TMemoryStream packed;
+  MemoryStream packed;
   compressStream(raw, packed);
-  TMemoryStream out;
+  MemoryStream out;
   writeDWord(out, uint32_t(packed.size()));
   out.writeBuffer(packed.memory(), packed.size());
   return out.takeBytes();

@@ -12,7 +12,7 @@
 
 namespace {
 
-void readBody(TBanners& banners, TBannerContainerManager& containers, TStream& body) {
+void readBody(BannerList& banners, BannerSlotList& containers, ByteStream& body) {
   while (body.remaining() >= 2) {
     const uint16_t tag = readUWord(body);
     if (tag == banner_tag::kBanner)
@@ -24,8 +24,8 @@ void readBody(TBanners& banners, TBannerContainerManager& containers, TStream& b
   }
 }
 
-TMemoryStream writeBody(const TBanners& banners, const TBannerContainerManager& containers) {
-  TMemoryStream s;
+MemoryStream writeBody(const BannerList& banners, const BannerSlotList& containers) {
+  MemoryStream s;
   writeBannerRecords(banners, s);
   writeBannerContainerRecords(containers, s);
   s.setPosition(0);
@@ -35,17 +35,17 @@ TMemoryStream writeBody(const TBanners& banners, const TBannerContainerManager& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TBanners banners;
-  TBannerContainerManager containers;
+  BannerList banners;
+  BannerSlotList containers;
   containers.setBanners(&banners);
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     readBody(banners, containers, in);
-  } catch (const Exception&) {
+  } catch (const Error&) {
   }
-  TMemoryStream first = writeBody(banners, containers);
-  TBanners banners2;
-  TBannerContainerManager containers2;
+  MemoryStream first = writeBody(banners, containers);
+  BannerList banners2;
+  BannerSlotList containers2;
   containers2.setBanners(&banners2);
   readBody(banners2, containers2, first);
   if (first.bytes() != writeBody(banners2, containers2).bytes()) std::abort();

@@ -11,10 +11,10 @@ namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
 constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
-void roundTrip(const TBitmap32& b) {
+void roundTrip(const Bitmap32& b) {
   if (int64_t(b.width()) * b.height() > (1 << 16)) return;
-  TBitmap32 want = b;
-  TColor32 alpha = 0;
+  Bitmap32 want = b;
+  Argb32 alpha = 0;
   for (int32_t y = 0; y < b.height(); ++y)
     for (int32_t x = 0; x < b.width(); ++x) alpha |= b.pixel(x, y) & 0xFF000000u;
   if (!alpha)  // a 32-bit file without alpha reads as opaque
@@ -28,12 +28,12 @@ void roundTrip(const TBitmap32& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     roundTrip(decodeBmp(data, size, kFuzzPixels));
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   if (size > 0) {
     try {
       decodeDib(data + 1, size - 1, data[0] & 1, kFuzzPixels);
-    } catch (const EInvalidGraphic&) {
+    } catch (const PictureDecodeError&) {
     }
   }
   return 0;

@@ -9,15 +9,15 @@
 #include "platform/core/streams.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TJigsawProject2 project;
+  PuzzleProject project;
   project.setMaxPicturePixels(1 << 16);
   project.addPicture(0, 1);
   project.addPicture(1, 0x10000);
   project.backgroundIndex = 1;
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     applyExtraPictures(in, project);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // Malformed blocks and pictures must fail with one of the system's errors.
   }
   return 0;

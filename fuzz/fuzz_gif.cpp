@@ -14,7 +14,7 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     decodeGif(data, size, kFuzzPixels);
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   return 0;
 }

@@ -27,29 +27,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool replace = size > 0 && (data[0] & 1) != 0;
   const std::vector<uint8_t> before(data, data + size);
   atomicWriteFile(fileName(), before.data(), before.size());
-  THighScore loaded;
-  bool readable = THighScore::looksLikeHighScoreFile(data, size);
+  HighScoreTable loaded;
+  bool readable = HighScoreTable::looksLikeHighScoreFile(data, size);
   try {
-    TMemoryStream s(before);
+    MemoryStream s(before);
     loaded.loadFromStream(s);
-  } catch (const EHighScoreFileError&) {
+  } catch (const HighScoreFileError&) {
     readable = false;
   }
-  const THighScoreData entry{"fuzz", 42, hlNormal};
-  THighScore merged;
+  const HighScoreEntry entry{"fuzz", 42, hlNormal};
+  HighScoreTable merged;
   try {
-    merged = mergeIntoHighScoreFile(fileName(), {entry}, THighScore(), replace);
-  } catch (const Exception&) {
+    merged = mergeIntoHighScoreFile(fileName(), {entry}, HighScoreTable(), replace);
+  } catch (const Error&) {
     if (readable || replace) __builtin_trap();
     if (readWholeFile(fileName()) != before) __builtin_trap();
     return 0;
   }
   if (!readable && !replace) __builtin_trap();
-  THighScore want = readable ? loaded : THighScore();
+  HighScoreTable want = readable ? loaded : HighScoreTable();
   want.addScore(entry);
   for (int level = 0; level < kHighScoreLevelCount; ++level)
     if (merged.list(level) != want.list(level)) __builtin_trap();
-  TMemoryStream saved;
+  MemoryStream saved;
   merged.saveToStream(saved);
   if (readWholeFile(fileName()) != saved.bytes()) __builtin_trap();
   return 0;

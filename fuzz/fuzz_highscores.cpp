@@ -8,23 +8,23 @@
 #include "scores/high_score_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TMemoryStream in(data, static_cast<int64_t>(size));
-  THighScore table;
+  MemoryStream in(data, static_cast<int64_t>(size));
+  HighScoreTable table;
   try {
     table.loadFromStream(in);
-  } catch (const EHighScoreFileError&) {
+  } catch (const HighScoreFileError&) {
     if (!table.damaged()) __builtin_trap();
     for (int level = 0; level < kHighScoreLevelCount; ++level)
       if (!table.list(level).empty()) __builtin_trap();
     return 0;
   }
-  TMemoryStream saved;
+  MemoryStream saved;
   table.saveToStream(saved);
-  THighScore back;
+  HighScoreTable back;
   back.loadFromStream(saved);
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
     if (back.list(level) != table.list(level)) __builtin_trap();
-    if (highScoreRows(back, level).size() > THighScore::kTopCount) __builtin_trap();
+    if (highScoreRows(back, level).size() > HighScoreTable::kTopCount) __builtin_trap();
     int position = 0;
     back.isHighScore(level, 0, position);
   }

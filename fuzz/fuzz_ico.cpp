@@ -11,15 +11,15 @@ namespace {
 // The decoders allow 1 GiB pictures; so much memory per input would only slow the search.
 constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
-void roundTrip(const TBitmap32& b) {
+void roundTrip(const Bitmap32& b) {
   if (b.width() > 256 || b.height() > 256) return;
-  TColor32 alpha = 0;
+  Argb32 alpha = 0;
   for (int32_t y = 0; y < b.height(); ++y)
     for (int32_t x = 0; x < b.width(); ++x) alpha |= b.pixel(x, y) & 0xFF000000u;
   // A 256 x 256 picture is stored as PNG. A smaller one without any alpha has every mask bit set,
   // so all its pixels read back transparent.
   const bool png = b.width() == 256 && b.height() == 256;
-  const TBitmap32 want = (alpha || png) ? b : TBitmap32(b.width(), b.height());
+  const Bitmap32 want = (alpha || png) ? b : Bitmap32(b.width(), b.height());
   const std::vector<uint8_t> file = encodeIco({b});
   if (!(decodeIco(file.data(), file.size()) == want)) __builtin_trap();
 }
@@ -28,11 +28,11 @@ void roundTrip(const TBitmap32& b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     readIcoEntries(data, size);
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   try {
     roundTrip(decodeIco(data, size, kFuzzPixels));
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   return 0;
 }

@@ -13,13 +13,13 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const TBitmap32 b = decodeJpeg(data, size, kFuzzPixels);
+    const Bitmap32 b = decodeJpeg(data, size, kFuzzPixels);
     if (int64_t(b.width()) * b.height() <= (1 << 14)) {
       const std::vector<uint8_t> file = encodeJpeg(b, 50);
-      const TBitmap32 back = decodeJpeg(file.data(), file.size());
+      const Bitmap32 back = decodeJpeg(file.data(), file.size());
       if (back.width() != b.width() || back.height() != b.height()) __builtin_trap();
     }
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   return 0;
 }

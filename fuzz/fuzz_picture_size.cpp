@@ -15,31 +15,31 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TPictureSize header;
+  PictureSize header;
   try {
     header = readPictureSize(data, size, kFuzzPixels);
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
     return 0;
   }
   if (header.width <= 0 || header.height <= 0) __builtin_trap();
   try {
-    const TBitmap32 b = decodePicture(data, size, kFuzzPixels);
+    const Bitmap32 b = decodePicture(data, size, kFuzzPixels);
     if (b.width() != header.width || b.height() != header.height) __builtin_trap();
     if (detectPictureFormat(data, size) == pfJpeg) {
-      const TPictureSize need{header.width / 3, header.height / 5};
-      const TBitmap32 s = decodeJpegScaled(data, size, need, kFuzzPixels);
+      const PictureSize need{header.width / 3, header.height / 5};
+      const Bitmap32 s = decodeJpegScaled(data, size, need, kFuzzPixels);
       if (s.width() < need.width || s.height() < need.height || s.width() > header.width ||
           s.height() > header.height)
         __builtin_trap();
     }
     if (detectPictureFormat(data, size) == pfGif) {
       // Resampled while decoding, it is the whole decode stretched, pixel for pixel.
-      const TPictureSize target{header.width / 3 + 1, header.height / 5 + 1};
-      TBitmap32 want;
+      const PictureSize target{header.width / 3 + 1, header.height / 5 + 1};
+      Bitmap32 want;
       want.stretchFrom(b, target.width, target.height);
       if (!(decodeGifStretched(data, size, target, kFuzzPixels) == want)) __builtin_trap();
     }
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   return 0;
 }

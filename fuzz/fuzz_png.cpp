@@ -13,12 +13,12 @@ constexpr int64_t kFuzzPixels = int64_t(1) << 22;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const TBitmap32 b = decodePng(data, size, kFuzzPixels);
+    const Bitmap32 b = decodePng(data, size, kFuzzPixels);
     if (int64_t(b.width()) * b.height() <= (1 << 16)) {
       const std::vector<uint8_t> file = encodePng(b);
       if (!(decodePng(file.data(), file.size()) == b)) __builtin_trap();
     }
-  } catch (const EInvalidGraphic&) {
+  } catch (const PictureDecodeError&) {
   }
   return 0;
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-class TFuzzPresentation : public TProjectPresentation {
+class FuzzPresentation : public ProjectPresentation {
  public:
-  uint32_t newPresentationId(TPresentationIDKind) override { return ++m_next; }
+  uint32_t newPresentationId(PresentationIdKind) override { return ++m_next; }
 
  private:
   uint32_t m_next = 0;
@@ -28,15 +28,15 @@ const uint16_t kWritten[] = {
     presentation_tag::kIcon,         presentation_tag::kWindowOptions, presentation_tag::kMenuTree,
     presentation_tag::kClockDisplay, presentation_tag::kButtonAction,  presentation_tag::kHighscoreEntry};
 
-void readBody(TProjectPresentation& p, TStream& body) {
+void readBody(ProjectPresentation& p, ByteStream& body) {
   while (body.remaining() >= 2) {
     const uint16_t tag = readUWord(body);
     if (!p.readPresentationRecord(tag, body)) body.skip(readInt(body));
   }
 }
 
-TMemoryStream writeBody(const TProjectPresentation& p) {
-  TMemoryStream s;
+MemoryStream writeBody(const ProjectPresentation& p) {
+  MemoryStream s;
   for (uint16_t tag : kWritten) p.writePresentationRecord(tag, s);
   s.setPosition(0);
   return s;
@@ -45,15 +45,15 @@ TMemoryStream writeBody(const TProjectPresentation& p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TFuzzPresentation p;
+  FuzzPresentation p;
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     readBody(p, in);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // Damaged input must fail with one of the system's errors.
   }
-  TMemoryStream first = writeBody(p);
-  TFuzzPresentation again;
+  MemoryStream first = writeBody(p);
+  FuzzPresentation again;
   readBody(again, first);
   if (first.bytes() != writeBody(again).bytes()) std::abort();
   return 0;

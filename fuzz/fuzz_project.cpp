@@ -14,25 +14,25 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small caps keep a few bytes from asking for much memory or time in decoders and cuts.
   setInflateCap(16 << 20);
-  TJigsawProject2 project;
+  PuzzleProject project;
   project.setTemplateLibraryPath("");
   project.setMaxPicturePixels(1 << 16);
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     if (size >= 4 && data[0] == 3 && data[1] == 'P' && data[2] == 'Z' && data[3] == 'Z') {
-      TMemoryStream packed;
+      MemoryStream packed;
       compressStream(in, packed);
       project.loadFromStream(packed);
     } else {
       project.loadFromStream(in);
     }
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return 0;  // malformed input must fail with one of the system's errors
   }
   try {
-    TMemoryStream out;
+    MemoryStream out;
     project.saveToStream(out);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // Pictures that do not decode fail the preview or a cut; that is an error, not a crash.
   }
   return 0;

@@ -94,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool iconFromInput = mode & 1;
   const Bytes& exe = iconFromInput ? exe(mode & 2) : input;
   const Bytes& ico = iconFromInput ? input : icon();
-  TMemoryStream m(exe), i(ico);
+  MemoryStream m(exe), i(ico);
   try {
-    const TIconReplacement r = replaceIconImage(m, i, (mode >> 2) & 3, "fuzz.exe");
+    const IconReplacement r = replaceIconImage(m, i, (mode >> 2) & 3, "fuzz.exe");
     check(m.size() == int64_t(exe.size()) && r.size > 0);
     check(r.offset >= 0 && r.offset + int64_t(r.size) <= m.size());
     const size_t at = size_t(r.offset);
     check(std::memcmp(m.memory(), exe.data(), at) == 0);
     check(std::memcmp(m.memory() + at + r.size, exe.data() + at + r.size, exe.size() - at - r.size) == 0);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     check(m.bytes() == exe);
   }
   return 0;

@@ -17,19 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t codedSize = size - 2;
   std::vector<uint8_t> out(capacity);
   try {
-    TRLE::decode(coded, codedSize, out.data(), out.size());
-  } catch (const Exception&) {
+    SpriteRunLength::decode(coded, codedSize, out.data(), out.size());
+  } catch (const Error&) {
   }
   try {
-    TRLE coder;
+    SpriteRunLength coder;
     coder.setEncoded(coded, capacity, codedSize);
     coder.decodeOwn();
-  } catch (const Exception&) {
+  } catch (const Error&) {
   }
   // Whatever the bytes, coding them must give them back.
-  const std::vector<uint8_t> again = TRLE::encodeBytes(coded, codedSize);
+  const std::vector<uint8_t> again = SpriteRunLength::encodeBytes(coded, codedSize);
   std::vector<uint8_t> back(codedSize);
-  if (TRLE::decode(again.data(), again.size(), back.data(), back.size()) != codedSize ||
+  if (SpriteRunLength::decode(again.data(), again.size(), back.data(), back.size()) != codedSize ||
       (codedSize && std::memcmp(back.data(), coded, codedSize) != 0))
     std::abort();
   return 0;

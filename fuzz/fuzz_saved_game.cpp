@@ -8,14 +8,14 @@
 #include "engine/saved_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  TJigsawFile f;
+  SavedGame f;
   try {
     f.loadFromBytes(data, size, int64_t(1) << 22);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return 0;
   }
   const std::vector<uint8_t> bytes = f.saveToBytes();
-  TJigsawFile g;
+  SavedGame g;
   g.loadFromBytes(bytes.data(), bytes.size());
   uint32_t a, b;
   std::memcpy(&a, &f.scale, 4);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     __builtin_trap();
   try {
     (void)f.toSavedCut();
-  } catch (const Exception&) {
+  } catch (const Error&) {
   }
   return 0;
 }

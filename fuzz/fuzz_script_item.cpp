@@ -4,5 +4,5 @@
 #include "round_trip_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  return fuzzRoundTrip<TScriptItem>(data, size);
+  return fuzzRoundTrip<ScriptCall>(data, size);
 }

@@ -14,14 +14,14 @@
 
 namespace {
 
-TSdlSoundDevice& device() {
-  static TGuiTaskQueue queue;
-  static std::unique_ptr<TSdlSoundDevice> device = [] {
+SdlSoundDevice& device() {
+  static GuiTaskQueue queue;
+  static std::unique_ptr<SdlSoundDevice> device = [] {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     // No soundfont: loading one for every MIDI input would take most of the time; the MIDI reader
     // still checks every clip in full.
-    auto d = std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk", "/nonexistent.sf2"});
+    auto d = std::make_unique<SdlSoundDevice>(SdlSoundOptions{queue.poster(), "disk", "/nonexistent.sf2"});
     d->initialize();
     return d;
   }();
@@ -32,11 +32,11 @@ TSdlSoundDevice& device() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const auto format = static_cast<TClipFormat>(cfWAV + data[0] % 4);
+  const auto format = static_cast<ClipFormat>(cfWAV + data[0] % 4);
   try {
     auto clip = device().openClip(data + 1, size - 1, format);
     if (clip->length() < 0 || clip->length() > kMaxClipMilliseconds + 1000) std::abort();
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // A clip the device refuses must fail with one of the system's errors.
   }
   return 0;

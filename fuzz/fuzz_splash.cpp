@@ -12,19 +12,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<uint8_t> kBefore = {0xFF, 0xD8, 0xFF, 0xD9};
-  TSplash splash;
+  SplashPicture splash;
   splash.setJpegData(kBefore);
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     splash.loadFromStream(in);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     if (splash.jpegData() != kBefore) std::abort();
   }
-  TMemoryStream first;
+  MemoryStream first;
   splash.saveToStream(first);
-  TSplash again;
+  SplashPicture again;
   again.loadFromStream(first);
-  TMemoryStream second;
+  MemoryStream second;
   again.saveToStream(second);
   if (first.bytes() != second.bytes()) std::abort();
   return 0;

@@ -17,39 +17,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   setInflateCap(uint64_t(64) << 20);
   try {
-    TMemoryStream s;
+    MemoryStream s;
     if (data[0] == 0) {
       s.writeBuffer(data + 1, int64_t(size - 1));
     } else {
-      TMemoryStream raw(data + 1, int64_t(size - 1)), packed;
+      MemoryStream raw(data + 1, int64_t(size - 1)), packed;
       compressStream(raw, packed);
       writeDWord(s, uint32_t(packed.size()));
       s.writeBuffer(packed.memory(), packed.size());
     }
     s.setPosition(0);
-    TQVJigsawPieceCollection lib;
+    TemplateLibrary lib;
     lib.loadFromStream(s);
     const uint8_t level = s.remaining() > 0 ? readByte(s) : uint8_t(size % 7);
 
     // Every mask, at offsets that put parts of it off the target.
-    TBitmap32 target(48, 40, 0xFF808080);
+    Bitmap32 target(48, 40, 0xFF808080);
     for (int32_t i = 0; i < std::min(lib.templateCount(), 64); ++i)
       for (int side = 0; side < 4; ++side) lib.templateAt(i).drawMask(side * 9 - 12, side * 7 - 9, target, side);
 
     setRandSeed(1);
-    lib.setPicture(TBitmap32(64, 48, 0xFF336699));
+    lib.setPicture(Bitmap32(64, 48, 0xFF336699));
     lib.setLevel(level);
     lib.chooseSizeFor(64, 48);  // the size alone first: large work pictures only cost time
     if (lib.chosenSize() < 0 || int64_t(lib.width()) * lib.height() > (int64_t(1) << 18)) return 0;
     lib.chooseSize();
     lib.dealShapes();
-    TBitmap32 piece;
+    Bitmap32 piece;
     for (int32_t i = 0; i < std::min(lib.pieceCount(), 64); ++i) {
-      const TQVPuzzlePieceItem& item = lib.piece(i);
+      const ComposedPiece& item = lib.piece(i);
       lib.buildPieceBitmap(lib.workPicture(), piece, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                            item.leftTemplate, item.x, item.y);
     }
-  } catch (const Exception&) {
+  } catch (const Error&) {
   }
   return 0;
 }

@@ -15,12 +15,12 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t n = static_cast<int64_t>(size);
-  TMemoryStream file(data, n);
-  TMemoryStream package, extra;
+  MemoryStream file(data, n);
+  MemoryStream package, extra;
   const bool found = readAppendedData(file, package, extra);
-  TAppendedInfo info;
+  AppendedDataInfo info;
   check(inspectAppendedData(file, info) == found);
-  TMemoryStream stub;
+  MemoryStream stub;
   stripAppendedData(file, stub);
   if (!found) {
     check(package.size() == 0 && extra.size() == 0);
@@ -45,11 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (found && info.packageSize > 0) {
     readAppendedData(file, package, extra);
     const int64_t extraBytes = extra.size();
-    extra.seek(0, TSeekOrigin::soEnd);
+    extra.seek(0, SeekOrigin::soEnd);
     writeExtraTrailer(extra, static_cast<uint32_t>(extraBytes));
-    TMemoryStream exe;
+    MemoryStream exe;
     check(writeExecutable(file, exe, package, extra));
-    TMemoryStream package2, extra2, stub2;
+    MemoryStream package2, extra2, stub2;
     check(readAppendedData(exe, package2, extra2));
     check(package2.bytes() == package.bytes());
     check(extra2.size() == extraBytes);

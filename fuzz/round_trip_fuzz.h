@@ -14,17 +14,17 @@ template <typename T>
 int fuzzRoundTrip(const uint8_t* data, size_t size) {
   T object;
   try {
-    TMemoryStream in(data, static_cast<int64_t>(size));
+    MemoryStream in(data, static_cast<int64_t>(size));
     object.loadFromStream(in);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // Malformed input must fail with one of the system's errors; what was appended stays.
   }
-  TMemoryStream first;
+  MemoryStream first;
   object.saveToStream(first);
   T again;
   first.setPosition(0);
   again.loadFromStream(first);
-  TMemoryStream second;
+  MemoryStream second;
   again.saveToStream(second);
   if (first.bytes() != second.bytes()) std::abort();
   return 0;

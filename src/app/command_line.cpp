@@ -40,10 +40,10 @@ void printOut(const QString& text) {
   std::fflush(stdout);
 }
 
-TGameCommandLine fail(const QString& message) {
+CommandLineOptions fail(const QString& message) {
   std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, message.toLocal8Bit().constData(), kProgram);
   std::fflush(stderr);
-  TGameCommandLine r;
+  CommandLineOptions r;
   r.exitStatus = 2;
   return r;
 }
@@ -52,17 +52,17 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 
 bool carriesPackage(const std::string& exePath) {
   try {
-    TFileStream exe(exePath, fmOpenRead);
-    TAppendedInfo info;
+    FileStream exe(exePath, fmOpenRead);
+    AppendedDataInfo info;
     return inspectAppendedData(exe, info) && info.hasPackage;
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return false;  // the start-up reads it again and reports what is wrong
   }
 }
 
 }  // namespace
 
-TGameCommandLine parseGameCommandLine(const QStringList& args, const std::string& exePath) {
+CommandLineOptions parseGameCommandLine(const QStringList& args, const std::string& exePath) {
   QCommandLineParser p;
   // Single-dash words are whole options: "-T" as the game always took it, and Qt's "-platform".
   p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -99,7 +99,7 @@ TGameCommandLine parseGameCommandLine(const QStringList& args, const std::string
   }
   const QStringList positional = p.positionalArguments();
 
-  TGameCommandLine r;
+  CommandLineOptions r;
   r.play = true;
   for (const QString& a : positional) r.sessionArgs.push_back(localPath(a));
   if (p.isSet(temporary)) {
@@ -110,7 +110,7 @@ TGameCommandLine parseGameCommandLine(const QStringList& args, const std::string
   if (r.sessionArgs.empty() && !carriesPackage(exePath)) {
     const std::string demo = findDataFile(kDemoPackage, exePath);
     if (demo.empty()) {
-      TGameCommandLine none =
+      CommandLineOptions none =
           fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
                    .arg(QString::fromLatin1(kDemoPackage)));
       none.exitStatus = 1;

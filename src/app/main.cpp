@@ -67,9 +67,9 @@ void tellFirstFrame() {
 // a start page is closed as soon as it shows, and the game quits once the first frame of the
 // board has been painted. With JIG_FIRST_FRAME_FD=n it also writes one byte to that descriptor
 // at that moment, so a harness can time the frame apart from the teardown.
-class TExitAfterFirstFrame : public QObject {
+class ExitAfterFirstFrame : public QObject {
  public:
-  explicit TExitAfterFirstFrame(TQtWindowSystem& ws) : m_fws(ws) {}
+  explicit ExitAfterFirstFrame(QtWindowSystem& ws) : m_fws(ws) {}
   // Called once the first round exists; its next paint is the first board frame.
   void arm() {
     m_armed = true;
@@ -79,13 +79,13 @@ class TExitAfterFirstFrame : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show)
-      if (auto* d = qobject_cast<TQtDialog*>(watched)) {
-        if (dynamic_cast<TfrmChooseBitmap*>(&d->logic()))
+      if (auto* d = qobject_cast<QtDialog*>(watched)) {
+        if (dynamic_cast<PictureChooserDialog*>(&d->logic()))
           if (QPushButton* play = d->buttonAt(0))
             QMetaObject::invokeMethod(play, &QPushButton::click, Qt::QueuedConnection);
         // A start page is closed as the player would close it (whether its page has loaded or
         // not: an engine that cannot start must not hold the timing up).
-        if (dynamic_cast<TfrmHTML*>(&d->logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        if (dynamic_cast<HtmlScreen*>(&d->logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
       }
     // Quit from the loop, once the paint has reached the screen.
     if (m_armed && event->type() == QEvent::Paint && watched == m_fws.mainWidget().playAreaWidget()) {
@@ -97,7 +97,7 @@ class TExitAfterFirstFrame : public QObject {
   }
 
  private:
-  TQtWindowSystem& m_fws;
+  QtWindowSystem& m_fws;
   bool m_armed = false;
 };
 
@@ -116,7 +116,7 @@ bool exitAfterFirstFrame() {
 int main(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const TGameCommandLine commandLine = parseGameCommandLine(args, executablePath());
+  const CommandLineOptions commandLine = parseGameCommandLine(args, executablePath());
   if (!commandLine.play) return commandLine.exitStatus;
 
   // Only settings: the browser engine itself starts when a package first shows an HTML page.
@@ -131,28 +131,28 @@ int main(int argc, char** argv) {
 
   int rc = 0;
   {
-    TQtWindowSystem ws;
+    QtWindowSystem ws;
     ws.setCommandLineArgs(commandLine.sessionArgs);
     // kill, Ctrl+C and the end of the desktop session end the game as its own exit does, without
     // the quit question: every modal run and the main loop end, and the main window's teardown
     // below saves the high scores and removes a -T package.
-    TQtQuitOnSignals quitOnSignals([&ws](int) { ws.terminate(); });
-    std::unique_ptr<TExitAfterFirstFrame> exitAfterFrame;
+    QtQuitOnSignals quitOnSignals([&ws](int) { ws.terminate(); });
+    std::unique_ptr<ExitAfterFirstFrame> exitAfterFrame;
     if (exitAfterFirstFrame()) {
-      exitAfterFrame = std::make_unique<TExitAfterFirstFrame>(ws);
+      exitAfterFrame = std::make_unique<ExitAfterFirstFrame>(ws);
       app.installEventFilter(exitAfterFrame.get());
     }
-    std::unique_ptr<ISessionSoundPlayers> sounds = makeMediaSoundPlayers(
+    std::unique_ptr<SessionSoundPlayers> sounds = makeMediaSoundPlayers(
         [] {
-          TSdlSoundOptions o;
+          SdlSoundOptions o;
           o.post = qtGuiPost();
           return createSdlSoundDeviceFromModule(std::move(o));
         },
         &ws);
     // Constructing the main window runs the start-up: the package, the splash, the first round
     // and the start actions; the message loop then runs until the session terminates.
-    std::unique_ptr<TfrmMain> form;
-    qtGuarded([&] { form = std::make_unique<TfrmMain>(ws, std::move(sounds)); });
+    std::unique_ptr<GameSession> form;
+    qtGuarded([&] { form = std::make_unique<GameSession>(ws, std::move(sounds)); });
     if (exitAfterFrame && form) {
       if (form->engine())
         exitAfterFrame->arm();

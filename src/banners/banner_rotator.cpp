@@ -3,28 +3,28 @@
 
 #include <stdexcept>
 
-TBannerSwitcher::TBannerSwitcher(TObject* owner, std::unique_ptr<ITimer> timer)
+BannerRotator::BannerRotator(EventSender* owner, std::unique_ptr<Timer> timer)
     : m_owner(owner), m_timer(std::move(timer)) {
-  if (!m_timer) throw std::invalid_argument("TBannerSwitcher needs a timer");
+  if (!m_timer) throw std::invalid_argument("BannerRotator needs a timer");
   m_timer->setEnabled(false);
   m_timer->onTimer = [this] { nextBanner(); };
 }
 
-TBannerSwitcher::~TBannerSwitcher() {
+BannerRotator::~BannerRotator() {
   m_timer->setEnabled(false);
   m_timer->onTimer = nullptr;
 }
 
-TBanner* TBannerSwitcher::currentBanner() const { return m_banners ? m_banners->items(m_bannerIndex) : nullptr; }
+Banner* BannerRotator::currentBanner() const { return m_banners ? m_banners->items(m_bannerIndex) : nullptr; }
 
-void TBannerSwitcher::start() {
+void BannerRotator::start() {
   m_timer->setEnabled(false);
   if (!m_banners || m_banners->count() == 0) return;
   m_bannerIndex = 0;
   show();
 }
 
-void TBannerSwitcher::nextBanner() {
+void BannerRotator::nextBanner() {
   m_timer->setEnabled(false);
   if (!m_banners || m_banners->count() == 0) return;
   ++m_bannerIndex;
@@ -32,11 +32,11 @@ void TBannerSwitcher::nextBanner() {
   show();
 }
 
-void TBannerSwitcher::show() {
+void BannerRotator::show() {
   // One banner never needs another switch. A negative Interval is taken as 0: it stops too.
   int32_t interval = 0;
   if (m_banners->count() > 1) {
-    const TBanner* b = m_banners->items(m_bannerIndex);
+    const Banner* b = m_banners->items(m_bannerIndex);
     interval = b && b->interval() > 0 ? b->interval() : 0;
   }
   m_timer->setInterval(interval);
@@ -44,14 +44,14 @@ void TBannerSwitcher::show() {
   m_timer->setEnabled(true);
 }
 
-TBannerSwitcher* TBannerSwitcherManager::items(int32_t index) const {
+BannerRotator* BannerRotatorList::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
 
-TBannerSwitcher& TBannerSwitcherManager::add() {
-  m_items.push_back(std::make_unique<TBannerSwitcher>(this, m_timers.createTimer()));
+BannerRotator& BannerRotatorList::add() {
+  m_items.push_back(std::make_unique<BannerRotator>(this, m_timers.createTimer()));
   return *m_items.back();
 }
 
-void TBannerSwitcherManager::clear() { m_items.clear(); }
+void BannerRotatorList::clear() { m_items.clear(); }

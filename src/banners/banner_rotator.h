@@ -13,26 +13,26 @@
 // Rotates the banners of one container: each stays for its own Interval, the last wraps to the
 // first, a single banner is shown once and stays, and a banner with Interval 0 stops the rotation
 // on itself. What a switch shows is the OnSwitchBanner handler's business.
-class TBannerSwitcher : public TObject {
+class BannerRotator : public EventSender {
  public:
   // Takes the timer (disabled), whose ticks call NextBanner.
-  TBannerSwitcher(TObject* owner, std::unique_ptr<ITimer> timer);
-  ~TBannerSwitcher() override;
-  TBannerSwitcher(const TBannerSwitcher&) = delete;
-  TBannerSwitcher& operator=(const TBannerSwitcher&) = delete;
+  BannerRotator(EventSender* owner, std::unique_ptr<Timer> timer);
+  ~BannerRotator() override;
+  BannerRotator(const BannerRotator&) = delete;
+  BannerRotator& operator=(const BannerRotator&) = delete;
 
-  TObject* owner() const { return m_owner; }
-  TBannerContainer* banners() const { return m_banners; }
-  void setBanners(TBannerContainer* container) { m_banners = container; }
+  EventSender* owner() const { return m_owner; }
+  BannerSlot* banners() const { return m_banners; }
+  void setBanners(BannerSlot* container) { m_banners = container; }
   int32_t bannerIndex() const { return m_bannerIndex; }
   // The picture control that shows the banners; not owned.
-  TObject* image() const { return m_image; }
-  void setImage(TObject* image) { m_image = image; }
+  EventSender* image() const { return m_image; }
+  void setImage(EventSender* image) { m_image = image; }
   // The banner at BannerIndex, nullptr when there is none.
-  TBanner* currentBanner() const;
+  Banner* currentBanner() const;
 
   // Raised after every switch with the switcher as sender.
-  std::function<void(TObject* sender)> onSwitchBanner;
+  std::function<void(EventSender* sender)> onSwitchBanner;
 
   // Shows the first banner and starts the timer; without banners the timer stays off.
   void start();
@@ -42,29 +42,29 @@ class TBannerSwitcher : public TObject {
  private:
   void show();
 
-  TObject* m_owner = nullptr;
-  TBannerContainer* m_banners = nullptr;
+  EventSender* m_owner = nullptr;
+  BannerSlot* m_banners = nullptr;
   int32_t m_bannerIndex = 0;
-  std::unique_ptr<ITimer> m_timer;
-  TObject* m_image = nullptr;
+  std::unique_ptr<Timer> m_timer;
+  EventSender* m_image = nullptr;
 };
 
 // The switchers of the main window, each with a timer from the factory.
-class TBannerSwitcherManager : public TObject {
+class BannerRotatorList : public EventSender {
  public:
-  explicit TBannerSwitcherManager(ITimerFactory& timers, TObject* owner = nullptr)
+  explicit BannerRotatorList(TimerFactory& timers, EventSender* owner = nullptr)
       : m_owner(owner), m_timers(timers) {}
-  TBannerSwitcherManager(const TBannerSwitcherManager&) = delete;
-  TBannerSwitcherManager& operator=(const TBannerSwitcherManager&) = delete;
+  BannerRotatorList(const BannerRotatorList&) = delete;
+  BannerRotatorList& operator=(const BannerRotatorList&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  TBannerSwitcher* items(int32_t index) const;  // nullptr outside 0 .. Count-1
-  TBannerSwitcher& add();
+  BannerRotator* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  BannerRotator& add();
   void clear();
 
  private:
-  TObject* m_owner = nullptr;
-  ITimerFactory& m_timers;
-  std::vector<std::unique_ptr<TBannerSwitcher>> m_items;
+  EventSender* m_owner = nullptr;
+  TimerFactory& m_timers;
+  std::vector<std::unique_ptr<BannerRotator>> m_items;
 };

@@ -8,40 +8,40 @@
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 
-TBannerPictureSizeProc bannerPictureSizeProc;
+BannerPictureSizer bannerPictureSizeProc;
 
 namespace {
 
 constexpr int32_t kIDRange = 2147483647;  // IDs are drawn from 0 .. 2^31 - 2
 
 uint32_t sizeField(uint64_t size) {
-  if (size > std::numeric_limits<uint32_t>::max()) throw EWriteError();
+  if (size > std::numeric_limits<uint32_t>::max()) throw WriteError();
   return static_cast<uint32_t>(size);
 }
 
 }  // namespace
 
-// --- TBanner ---
+// --- Banner ---
 
-void TBanner::setEventId(int32_t id) {
+void Banner::setEventId(int32_t id) {
   m_eventId = id;
   m_script.setId(id);
   m_script.parameter().clear();
   if (id == kOpenHiddenEventID) m_script.addTextParameter(m_furl);
 }
 
-void TBanner::updateSize() {
+void Banner::updateSize() {
   if (m_typeData != tdJPG && m_typeData != tdBMP && m_typeData != tdGIF) return;
   if (!bannerPictureSizeProc) return;
-  const TPoint size = bannerPictureSizeProc(m_typeData, m_data.memory(), m_data.bytes().size());
+  const Point size = bannerPictureSizeProc(m_typeData, m_data.memory(), m_data.bytes().size());
   m_width = size.x;
   m_height = size.y;
 }
 
-void TBanner::assign(const TBanner& source) {
+void Banner::assign(const Banner& source) {
   if (&source == this) return;
   m_fid = source.m_fid;
-  m_data = TMemoryStream(source.m_data.bytes());
+  m_data = MemoryStream(source.m_data.bytes());
   m_left = source.m_left;
   m_top = source.m_top;
   m_eventId = source.m_eventId;
@@ -55,13 +55,13 @@ void TBanner::assign(const TBanner& source) {
   updateSize();
 }
 
-void TBanner::assignTo(TBanner& dest) const {
+void Banner::assignTo(Banner& dest) const {
   if (&dest == this) return;
   dest.assign(*this);
   dest.setEventId(m_eventId);
 }
 
-void TBanner::saveToStream(TStream& stream) const {
+void Banner::saveToStream(ByteStream& stream) const {
   const uint64_t d = m_data.bytes().size();
   const uint32_t declared = sizeField(33 + uint64_t{m_name.size()} + m_furl.size() + d);
   writeUWord(stream, banner_tag::kBanner);
@@ -78,7 +78,7 @@ void TBanner::saveToStream(TStream& stream) const {
   if (d > 0) stream.writeBuffer(m_data.memory(), static_cast<int64_t>(d));
 }
 
-void TBanner::loadFromStream(TStream& stream) {
+void Banner::loadFromStream(ByteStream& stream) {
   const uint32_t id = readDWord(stream);
   std::string name = readString(stream);
   std::string url = readString(stream);
@@ -86,7 +86,7 @@ void TBanner::loadFromStream(TStream& stream) {
   const int32_t top = readInt(stream);
   const int32_t eventID = readInt(stream);
   const int32_t interval = readInt(stream);
-  const auto typeData = static_cast<TTypeData>(readByte(stream));
+  const auto typeData = static_cast<BannerKind>(readByte(stream));
   std::vector<uint8_t> data = readBytes(stream, readDWord(stream));
 
   m_fid = id;
@@ -97,74 +97,74 @@ void TBanner::loadFromStream(TStream& stream) {
   setEventId(eventID);  // after URL: the script's parameter is taken from it
   m_interval = interval;
   m_typeData = typeData;
-  m_data = TMemoryStream(std::move(data));
+  m_data = MemoryStream(std::move(data));
   updateSize();
 }
 
-// --- TBanners ---
+// --- BannerList ---
 
-TBanner& TBanners::add() {
-  auto banner = std::make_unique<TBanner>(this);
+Banner& BannerList::add() {
+  auto banner = std::make_unique<Banner>(this);
   banner->setId(newBannerId());
   m_items.push_back(std::move(banner));
   return *m_items.back();
 }
 
-uint32_t TBanners::newBannerId() const {
+uint32_t BannerList::newBannerId() const {
   for (;;) {
     const auto id = static_cast<uint32_t>(random(kIDRange));
     if (!findById(id)) return id;
   }
 }
 
-TBanner* TBanners::findById(uint32_t id) const {
+Banner* BannerList::findById(uint32_t id) const {
   for (const auto& b : m_items)
     if (b->id() == id) return b.get();
   return nullptr;
 }
 
-TBanner* TBanners::items(int32_t index) const {
+Banner* BannerList::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
 
-void TBanners::removeAt(int32_t index) {
+void BannerList::removeAt(int32_t index) {
   if (index < 0 || index >= count()) return;
   m_items.erase(m_items.begin() + index);
 }
 
-void TBanners::clear() { m_items.clear(); }
+void BannerList::clear() { m_items.clear(); }
 
-void TBanners::assign(const TBanners& source) {
+void BannerList::assign(const BannerList& source) {
   if (&source == this) return;
   clear();
   for (const auto& b : source.m_items) add().assign(*b);
 }
 
-// --- TBannerContainer ---
+// --- BannerSlot ---
 
-TBanner* TBannerContainer::items(int32_t index) const {
+Banner* BannerSlot::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)];
 }
 
-void TBannerContainer::addBanner(TBanner* banner) { m_items.push_back(banner); }
+void BannerSlot::addBanner(Banner* banner) { m_items.push_back(banner); }
 
-void TBannerContainer::clearBanners() { m_items.clear(); }
+void BannerSlot::clearBanners() { m_items.clear(); }
 
-int32_t TBannerContainer::width() const {
+int32_t BannerSlot::width() const {
   int32_t w = 0;
-  for (const TBanner* b : m_items) w = std::max(w, b->width());
+  for (const Banner* b : m_items) w = std::max(w, b->width());
   return w;
 }
 
-int32_t TBannerContainer::height() const {
+int32_t BannerSlot::height() const {
   int32_t h = 0;
-  for (const TBanner* b : m_items) h = std::max(h, b->height());
+  for (const Banner* b : m_items) h = std::max(h, b->height());
   return h;
 }
 
-void TBannerContainer::saveToStream(TStream& stream) const {
+void BannerSlot::saveToStream(ByteStream& stream) const {
   const uint64_t c = m_items.size();
   const uint32_t declared = sizeField(24 + uint64_t{m_name.size()} + 4 * c);
   writeUWord(stream, banner_tag::kContainer);
@@ -173,21 +173,21 @@ void TBannerContainer::saveToStream(TStream& stream) const {
   writeString(stream, m_name);
   writeDWord(stream, m_skinId);
   writeDWord(stream, static_cast<uint32_t>(c));
-  for (const TBanner* b : m_items) writeDWord(stream, b->id());
+  for (const Banner* b : m_items) writeDWord(stream, b->id());
   writeInt(stream, m_left);
   writeInt(stream, m_top);
 }
 
-void TBannerContainer::loadFromStream(TStream& stream) {
+void BannerSlot::loadFromStream(ByteStream& stream) {
   const uint32_t id = readDWord(stream);
   std::string name = readString(stream);
   const uint32_t skinID = readDWord(stream);
   const uint32_t count = readDWord(stream);
-  if (int64_t{count} * 4 > stream.remaining()) throw EReadError();
-  std::vector<TBanner*> found;
+  if (int64_t{count} * 4 > stream.remaining()) throw ReadError();
+  std::vector<Banner*> found;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t bannerID = readDWord(stream);
-    if (TBanner* b = m_banners ? m_banners->findById(bannerID) : nullptr) found.push_back(b);
+    if (Banner* b = m_banners ? m_banners->findById(bannerID) : nullptr) found.push_back(b);
   }
   const int32_t left = readInt(stream);
   const int32_t top = readInt(stream);
@@ -200,17 +200,17 @@ void TBannerContainer::loadFromStream(TStream& stream) {
   m_top = top;
 }
 
-void TBannerContainer::assign(const TBannerContainer& source) {
+void BannerSlot::assign(const BannerSlot& source) {
   if (&source == this) return;
   m_left = source.m_left;
   m_top = source.m_top;
   m_fid = source.m_fid;
   m_skinId = source.m_skinId;
   m_name = source.m_name;
-  std::vector<std::unique_ptr<TBanner>> copies;
-  std::vector<TBanner*> items;
-  for (const TBanner* b : source.m_items) {
-    copies.push_back(std::make_unique<TBanner>(this));
+  std::vector<std::unique_ptr<Banner>> copies;
+  std::vector<Banner*> items;
+  for (const Banner* b : source.m_items) {
+    copies.push_back(std::make_unique<Banner>(this));
     copies.back()->assign(*b);
     items.push_back(copies.back().get());
   }
@@ -218,42 +218,42 @@ void TBannerContainer::assign(const TBannerContainer& source) {
   m_copies = std::move(copies);
 }
 
-// --- TBannerContainerManager ---
+// --- BannerSlotList ---
 
-TBannerContainer& TBannerContainerManager::add() {
-  auto c = std::make_unique<TBannerContainer>(this);
+BannerSlot& BannerSlotList::add() {
+  auto c = std::make_unique<BannerSlot>(this);
   c->setId(newContainerId());
   c->setBanners(m_banners);
   m_items.push_back(std::move(c));
   return *m_items.back();
 }
 
-uint32_t TBannerContainerManager::newContainerId() const {
+uint32_t BannerSlotList::newContainerId() const {
   for (;;) {
     const auto id = static_cast<uint32_t>(random(kIDRange));
     if (!findById(id)) return id;
   }
 }
 
-TBannerContainer* TBannerContainerManager::findById(uint32_t id) const {
+BannerSlot* BannerSlotList::findById(uint32_t id) const {
   for (const auto& c : m_items)
     if (c->id() == id) return c.get();
   return nullptr;
 }
 
-TBannerContainer* TBannerContainerManager::items(int32_t index) const {
+BannerSlot* BannerSlotList::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
 
-void TBannerContainerManager::removeAt(int32_t index) {
+void BannerSlotList::removeAt(int32_t index) {
   if (index < 0 || index >= count()) return;
   m_items.erase(m_items.begin() + index);
 }
 
-void TBannerContainerManager::clear() { m_items.clear(); }
+void BannerSlotList::clear() { m_items.clear(); }
 
-void TBannerContainerManager::assign(const TBannerContainerManager& source) {
+void BannerSlotList::assign(const BannerSlotList& source) {
   if (&source == this) return;
   clear();
   for (const auto& c : source.m_items) add().assign(*c);
@@ -261,9 +261,9 @@ void TBannerContainerManager::assign(const TBannerContainerManager& source) {
 
 // --- project records ---
 
-void readBannerRecord(TBanners& banners, TStream& body) {
+void readBannerRecord(BannerList& banners, ByteStream& body) {
   readDWord(body);  // DeclaredSize: the content is read by its own layout
-  TBanner& banner = banners.add();
+  Banner& banner = banners.add();
   try {
     banner.loadFromStream(body);
   } catch (...) {
@@ -272,9 +272,9 @@ void readBannerRecord(TBanners& banners, TStream& body) {
   }
 }
 
-void readBannerContainerRecord(TBannerContainerManager& containers, TStream& body) {
+void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body) {
   readDWord(body);
-  TBannerContainer& container = containers.add();
+  BannerSlot& container = containers.add();
   try {
     container.loadFromStream(body);
   } catch (...) {
@@ -283,10 +283,10 @@ void readBannerContainerRecord(TBannerContainerManager& containers, TStream& bod
   }
 }
 
-void writeBannerRecords(const TBanners& banners, TStream& body) {
+void writeBannerRecords(const BannerList& banners, ByteStream& body) {
   for (int32_t i = 0; i < banners.count(); ++i) banners.items(i)->saveToStream(body);
 }
 
-void writeBannerContainerRecords(const TBannerContainerManager& containers, TStream& body) {
+void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body) {
   for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->saveToStream(body);
 }

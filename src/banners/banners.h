@@ -19,28 +19,28 @@ constexpr uint16_t kContainer = 7889;
 }  // namespace BannerTag
 
 // The encoding of a banner picture. A stored byte outside the three is kept as it is.
-enum TTypeData : uint8_t { tdJPG = 0, tdBMP = 1, tdGIF = 2 };
+enum BannerKind : uint8_t { tdJPG = 0, tdBMP = 1, tdGIF = 2 };
 
 // Gives the size of a banner picture (X width, Y height), raising the decoder's error when it
 // cannot be decoded. Installed by whoever links the picture codecs; while it is empty, banners
 // keep the size they had (0 until computed).
-using TBannerPictureSizeProc = std::function<TPoint(TTypeData type, const uint8_t* data, size_t size)>;
-extern TBannerPictureSizeProc bannerPictureSizeProc;
+using BannerPictureSizer = std::function<Point(BannerKind type, const uint8_t* data, size_t size)>;
+extern BannerPictureSizer bannerPictureSizeProc;
 
-class TBanner : public TObject {
+class Banner : public EventSender {
  public:
   // The script ID whose command takes the banner's URL as its one text parameter.
   static constexpr int32_t kOpenHiddenEventID = 11;
 
-  explicit TBanner(TObject* owner = nullptr) : m_owner(owner), m_script(this) {}
-  TBanner(const TBanner&) = delete;
-  TBanner& operator=(const TBanner&) = delete;
+  explicit Banner(EventSender* owner = nullptr) : m_owner(owner), m_script(this) {}
+  Banner(const Banner&) = delete;
+  Banner& operator=(const Banner&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   uint32_t id() const { return m_fid; }
   void setId(uint32_t id) { m_fid = id; }
-  TMemoryStream& data() { return m_data; }
-  const TMemoryStream& data() const { return m_data; }
+  MemoryStream& data() { return m_data; }
+  const MemoryStream& data() const { return m_data; }
   int32_t left() const { return m_left; }
   void setLeft(int32_t v) { m_left = v; }
   int32_t top() const { return m_top; }
@@ -50,82 +50,82 @@ class TBanner : public TObject {
   void setEventId(int32_t id);
   int32_t interval() const { return m_interval; }  // milliseconds on screen
   void setInterval(int32_t ms) { m_interval = ms; }
-  TTypeData typeData() const { return m_typeData; }
-  void setTypeData(TTypeData t) { m_typeData = t; }
+  BannerKind typeData() const { return m_typeData; }
+  void setTypeData(BannerKind t) { m_typeData = t; }
   const std::string& name() const { return m_name; }
   void setName(std::string name) { m_name = std::move(name); }
   const std::string& url() const { return m_furl; }
   void setUrl(std::string url) { m_furl = std::move(url); }
   int32_t width() const { return m_width; }
   int32_t height() const { return m_height; }
-  TScriptItem& script() { return m_script; }
-  const TScriptItem& script() const { return m_script; }
+  ScriptCall& script() { return m_script; }
+  const ScriptCall& script() const { return m_script; }
 
   // Width and Height from the picture in Data, for the three known encodings.
   void updateSize();
   // Copies every field and the script (deep), then UpdateSize.
-  void assign(const TBanner& source);
+  void assign(const Banner& source);
   // As Assign into dest, but dest's script is rebuilt through its EventID setter.
-  void assignTo(TBanner& dest) const;
+  void assignTo(Banner& dest) const;
 
   // The whole record, tag and DeclaredSize included.
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
   // The record's content after DeclaredSize, then UpdateSize. Fields change only when the whole
-  // content was there; a short record raises EReadError.
-  void loadFromStream(TStream& stream);
+  // content was there; a short record raises ReadError.
+  void loadFromStream(ByteStream& stream);
 
  private:
-  TObject* m_owner = nullptr;
+  EventSender* m_owner = nullptr;
   uint32_t m_fid = 0;
-  TMemoryStream m_data;
+  MemoryStream m_data;
   int32_t m_left = 0;
   int32_t m_top = 0;
   int32_t m_eventId = 0;
   int32_t m_interval = 0;
-  TTypeData m_typeData = tdJPG;
+  BannerKind m_typeData = tdJPG;
   std::string m_name;
   std::string m_furl;
   int32_t m_width = 0;
   int32_t m_height = 0;
-  TScriptItem m_script;
+  ScriptCall m_script;
 };
 
 // The project's banners in package order. Clear and Assign free the banners, so references held
 // by containers must be dropped with them.
-class TBanners : public TObject {
+class BannerList : public EventSender {
  public:
-  explicit TBanners(TObject* owner = nullptr) : m_owner(owner) {}
-  TBanners(const TBanners&) = delete;
-  TBanners& operator=(const TBanners&) = delete;
+  explicit BannerList(EventSender* owner = nullptr) : m_owner(owner) {}
+  BannerList(const BannerList&) = delete;
+  BannerList& operator=(const BannerList&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // A new banner owned by the list with a fresh ID, appended.
-  TBanner& add();
+  Banner& add();
   // Draws Random(2147483647) until no banner of the list has it.
   uint32_t newBannerId() const;
-  TBanner* findById(uint32_t id) const;
-  TBanner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  Banner* findById(uint32_t id) const;
+  Banner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
   void removeAt(int32_t index);           // an index outside the list is ignored
   void clear();
-  void assign(const TBanners& source);
+  void assign(const BannerList& source);
 
  private:
-  TObject* m_owner = nullptr;
-  std::vector<std::unique_ptr<TBanner>> m_items;
+  EventSender* m_owner = nullptr;
+  std::vector<std::unique_ptr<Banner>> m_items;
 };
 
 // A rotation slot: banners by reference, in rotation order.
-class TBannerContainer : public TObject {
+class BannerSlot : public EventSender {
  public:
-  explicit TBannerContainer(TObject* owner = nullptr) : m_owner(owner) {}
-  TBannerContainer(const TBannerContainer&) = delete;
-  TBannerContainer& operator=(const TBannerContainer&) = delete;
+  explicit BannerSlot(EventSender* owner = nullptr) : m_owner(owner) {}
+  BannerSlot(const BannerSlot&) = delete;
+  BannerSlot& operator=(const BannerSlot&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  TBanner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
-  void addBanner(TBanner* banner);
+  Banner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  void addBanner(Banner* banner);
   void clearBanners();  // frees nothing
   int32_t left() const { return m_left; }
   void setLeft(int32_t v) { m_left = v; }
@@ -138,61 +138,61 @@ class TBannerContainer : public TObject {
   const std::string& name() const { return m_name; }
   void setName(std::string name) { m_name = std::move(name); }
   // Where banner IDs are looked up when loading.
-  TBanners* banners() const { return m_banners; }
-  void setBanners(TBanners* banners) { m_banners = banners; }
+  BannerList* banners() const { return m_banners; }
+  void setBanners(BannerList* banners) { m_banners = banners; }
   // The largest Width and Height of the slot's banners, 0 without banners.
   int32_t width() const;
   int32_t height() const;
 
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
   // The content after DeclaredSize; IDs that Banners does not hold are left out. Nothing changes
   // unless the whole content was there.
-  void loadFromStream(TStream& stream);
+  void loadFromStream(ByteStream& stream);
   // Copies the fields and gives the slot its own copies of the source's banners (the copies made
   // by an earlier Assign are freed).
-  void assign(const TBannerContainer& source);
+  void assign(const BannerSlot& source);
 
  private:
-  TObject* m_owner = nullptr;
-  std::vector<TBanner*> m_items;
-  std::vector<std::unique_ptr<TBanner>> m_copies;
+  EventSender* m_owner = nullptr;
+  std::vector<Banner*> m_items;
+  std::vector<std::unique_ptr<Banner>> m_copies;
   int32_t m_left = 0;
   int32_t m_top = 0;
   uint32_t m_fid = 0;
   uint32_t m_skinId = 0;
   std::string m_name;
-  TBanners* m_banners = nullptr;
+  BannerList* m_banners = nullptr;
 };
 
-class TBannerContainerManager : public TObject {
+class BannerSlotList : public EventSender {
  public:
-  explicit TBannerContainerManager(TObject* owner = nullptr) : m_owner(owner) {}
-  TBannerContainerManager(const TBannerContainerManager&) = delete;
-  TBannerContainerManager& operator=(const TBannerContainerManager&) = delete;
+  explicit BannerSlotList(EventSender* owner = nullptr) : m_owner(owner) {}
+  BannerSlotList(const BannerSlotList&) = delete;
+  BannerSlotList& operator=(const BannerSlotList&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  TBanners* banners() const { return m_banners; }
-  void setBanners(TBanners* banners) { m_banners = banners; }
+  BannerList* banners() const { return m_banners; }
+  void setBanners(BannerList* banners) { m_banners = banners; }
   // A new container with a fresh ID and the manager's Banners, appended.
-  TBannerContainer& add();
+  BannerSlot& add();
   uint32_t newContainerId() const;
-  TBannerContainer* findById(uint32_t id) const;
-  TBannerContainer* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  BannerSlot* findById(uint32_t id) const;
+  BannerSlot* items(int32_t index) const;  // nullptr outside 0 .. Count-1
   void removeAt(int32_t index);                    // an index outside the list is ignored
   void clear();
-  void assign(const TBannerContainerManager& source);
+  void assign(const BannerSlotList& source);
 
  private:
-  TObject* m_owner = nullptr;
-  std::vector<std::unique_ptr<TBannerContainer>> m_items;
-  TBanners* m_banners = nullptr;
+  EventSender* m_owner = nullptr;
+  std::vector<std::unique_ptr<BannerSlot>> m_items;
+  BannerList* m_banners = nullptr;
 };
 
 // The project records. The readers take the body on the record's size field and append one entry;
 // an entry whose record fails to read is removed again before the error goes on.
-void readBannerRecord(TBanners& banners, TStream& body);
-void readBannerContainerRecord(TBannerContainerManager& containers, TStream& body);
+void readBannerRecord(BannerList& banners, ByteStream& body);
+void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body);
 // One record per entry, in list order.
-void writeBannerRecords(const TBanners& banners, TStream& body);
-void writeBannerContainerRecords(const TBannerContainerManager& containers, TStream& body);
+void writeBannerRecords(const BannerList& banners, ByteStream& body);
+void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body);

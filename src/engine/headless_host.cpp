@@ -6,59 +6,59 @@
 
 // ---- image ----
 
-THeadlessImage::THeadlessImage(int32_t width, int32_t height)
+HeadlessPlayArea::HeadlessPlayArea(int32_t width, int32_t height)
     : m_width(std::max(0, width)), m_height(std::max(0, height)), m_bitmap(m_width, m_height), m_screen(m_width, m_height) {}
 
-void THeadlessImage::setClientSize(int32_t width, int32_t height) {
+void HeadlessPlayArea::setClientSize(int32_t width, int32_t height) {
   m_width = std::max(0, width);
   m_height = std::max(0, height);
   m_screen.setSize(m_width, m_height);
 }
 
-void THeadlessImage::show(const TBitmap32& source, const TRect& rect) {
-  const TRect r{std::max(0, rect.left), std::max(0, rect.top), std::min({rect.right, m_width, source.width()}),
+void HeadlessPlayArea::show(const Bitmap32& source, const Rect& rect) {
+  const Rect r{std::max(0, rect.left), std::max(0, rect.top), std::min({rect.right, m_width, source.width()}),
                 std::min({rect.bottom, m_height, source.height()})};
   if (r.isEmpty()) return;
   m_pixelsShown += int64_t(r.width()) * r.height();
   if (!m_keepScreen) return;
   for (int32_t y = r.top; y < r.bottom; ++y)
-    std::memcpy(m_screen.scanLine(y) + r.left, source.scanLine(y) + r.left, size_t(r.width()) * sizeof(TColor32));
+    std::memcpy(m_screen.scanLine(y) + r.left, source.scanLine(y) + r.left, size_t(r.width()) * sizeof(Argb32));
 }
 
-void THeadlessImage::invalidate() {
+void HeadlessPlayArea::invalidate() {
   ++m_invalidations;
   show(m_bitmap, m_bitmap.boundsRect());
 }
 
-void THeadlessImage::invalidateRect(const TRect& r) {
+void HeadlessPlayArea::invalidateRect(const Rect& r) {
   ++m_invalidations;
   show(m_bitmap, r);
 }
 
-void THeadlessImage::presentFrame(const TBitmap32& frame) {
+void HeadlessPlayArea::presentFrame(const Bitmap32& frame) {
   ++m_framesPresented;
   show(frame, frame.boundsRect());
 }
 
-void THeadlessImage::presentRect(const TBitmap32& frame, const TRect& r) {
+void HeadlessPlayArea::presentRect(const Bitmap32& frame, const Rect& r) {
   ++m_rectsPresented;
   show(frame, r);
 }
 
-void THeadlessImage::mouseMove(int32_t x, int32_t y, TShiftState shift) {
+void HeadlessPlayArea::mouseMove(int32_t x, int32_t y, KeyModifiers shift) {
   if (onMouseMove) onMouseMove(this, shift, x, y);
 }
 
-void THeadlessImage::mouseUp(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
+void HeadlessPlayArea::mouseUp(int32_t x, int32_t y, MouseButton button, KeyModifiers shift) {
   if (onMouseUp) onMouseUp(this, button, shift, x, y);
 }
 
 // ---- timers ----
 
-class THeadlessApplication::TTimer : public ITimer {
+class HeadlessHostServices::HeadlessTimer : public Timer {
  public:
-  explicit TTimer(THeadlessApplication& app) : owner(&app) { app.m_timers.push_back(this); }
-  ~TTimer() override {
+  explicit HeadlessTimer(HeadlessHostServices& app) : owner(&app) { app.m_timers.push_back(this); }
+  ~HeadlessTimer() override {
     if (owner) std::erase(owner->m_timers, this);
   }
   void setInterval(int ms) override {
@@ -73,27 +73,27 @@ class THeadlessApplication::TTimer : public ITimer {
   bool enabled() const override { return isEnabled; }
   bool running() const { return isEnabled && intervalMs > 0 && onTimer; }
 
-  THeadlessApplication* owner;
+  HeadlessHostServices* owner;
   int intervalMs = 1000;
   bool isEnabled = false;
   int64_t due = 0;
 };
 
-THeadlessApplication::THeadlessApplication() = default;
+HeadlessHostServices::HeadlessHostServices() = default;
 
-THeadlessApplication::~THeadlessApplication() {
+HeadlessHostServices::~HeadlessHostServices() {
   // Timers may outlive the application in a careless test; they stop referring to it.
-  for (TTimer* t : m_timers) t->owner = nullptr;
+  for (HeadlessTimer* t : m_timers) t->owner = nullptr;
 }
 
-std::unique_ptr<ITimer> THeadlessApplication::createTimer() { return std::make_unique<TTimer>(*this); }
+std::unique_ptr<Timer> HeadlessHostServices::createTimer() { return std::make_unique<HeadlessTimer>(*this); }
 
-THostAnswer THeadlessApplication::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
+MessageBoxAnswer HeadlessHostServices::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   if (onMessageBox) return onMessageBox(text, type, buttons);
   return buttons == hbOK ? haOK : defaultAnswer;
 }
 
-int32_t THeadlessApplication::runIdle(int32_t maxCalls) {
+int32_t HeadlessHostServices::runIdle(int32_t maxCalls) {
   int32_t calls = 0;
   while (calls < maxCalls && m_onIdle) {
     ++calls;
@@ -102,26 +102,26 @@ int32_t THeadlessApplication::runIdle(int32_t maxCalls) {
   return calls;
 }
 
-bool THeadlessApplication::idleOnce() {
+bool HeadlessHostServices::idleOnce() {
   if (!m_onIdle) return true;
   bool done = true;
-  const TIdleEvent handler = m_onIdle;  // the handler may remove itself
+  const IdleHandler handler = m_onIdle;  // the handler may remove itself
   handler(nullptr, done);
   return done;
 }
 
-int32_t THeadlessApplication::runningTimers() const {
-  return int32_t(std::count_if(m_timers.begin(), m_timers.end(), [](const TTimer* t) { return t->running(); }));
+int32_t HeadlessHostServices::runningTimers() const {
+  return int32_t(std::count_if(m_timers.begin(), m_timers.end(), [](const HeadlessTimer* t) { return t->running(); }));
 }
 
-THeadlessApplication::TTimer* THeadlessApplication::nextDue() const {
-  TTimer* best = nullptr;
-  for (TTimer* t : m_timers)
+HeadlessHostServices::HeadlessTimer* HeadlessHostServices::nextDue() const {
+  HeadlessTimer* best = nullptr;
+  for (HeadlessTimer* t : m_timers)
     if (t->running() && (!best || t->due < best->due)) best = t;
   return best;
 }
 
-void THeadlessApplication::fire(TTimer* t) {
+void HeadlessHostServices::fire(HeadlessTimer* t) {
   m_now = std::max(m_now, t->due);
   t->due = m_now + t->intervalMs;
   ++m_firings;
@@ -129,18 +129,18 @@ void THeadlessApplication::fire(TTimer* t) {
   handler();
 }
 
-void THeadlessApplication::advanceTime(int64_t ms) {
+void HeadlessHostServices::advanceTime(int64_t ms) {
   const int64_t end = m_now + std::max<int64_t>(0, ms);
   for (;;) {
-    TTimer* t = nextDue();
+    HeadlessTimer* t = nextDue();
     if (!t || t->due > end) break;
     fire(t);
   }
   m_now = end;
 }
 
-bool THeadlessApplication::fireNext() {
-  TTimer* t = nextDue();
+bool HeadlessHostServices::fireNext() {
+  HeadlessTimer* t = nextDue();
   if (!t) return false;
   fire(t);
   return true;

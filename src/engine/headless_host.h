@@ -15,24 +15,24 @@
 // show; the application's timers run on a clock of its own that moves only when told, and the
 // idle hook runs only when asked.
 
-class THeadlessImage : public IHostImage {
+class HeadlessPlayArea : public PlayAreaView {
  public:
-  THeadlessImage(int32_t width, int32_t height);
+  HeadlessPlayArea(int32_t width, int32_t height);
 
   int32_t clientWidth() const override { return m_width; }
   int32_t clientHeight() const override { return m_height; }
-  TBitmap32& bitmap() override { return m_bitmap; }
+  Bitmap32& bitmap() override { return m_bitmap; }
   void invalidate() override;
-  void invalidateRect(const TRect& r) override;
-  void presentFrame(const TBitmap32& frame) override;
-  void presentRect(const TBitmap32& frame, const TRect& r) override;
+  void invalidateRect(const Rect& r) override;
+  void presentFrame(const Bitmap32& frame) override;
+  void presentRect(const Bitmap32& frame, const Rect& r) override;
 
   // The client area a toolkit would have after a resize; the bitmap is the engine's to size (the
   // screen follows, so that what is shown never reaches past it).
   void setClientSize(int32_t width, int32_t height);
 
   // What the player would see. Keeping it costs a copy per call; off, only the counts are kept.
-  const TBitmap32& screen() const { return m_screen; }
+  const Bitmap32& screen() const { return m_screen; }
   void setKeepScreen(bool v) { m_keepScreen = v; }
   int32_t framesPresented() const { return m_framesPresented; }
   int32_t rectsPresented() const { return m_rectsPresented; }
@@ -40,16 +40,16 @@ class THeadlessImage : public IHostImage {
   int64_t pixelsShown() const { return m_pixelsShown; }  // pixels the presents and repaints moved
 
   // The notifications a toolkit would raise, with this image as Sender.
-  void mouseMove(int32_t x, int32_t y, TShiftState shift = ssLeft);
-  void mouseUp(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
+  void mouseMove(int32_t x, int32_t y, KeyModifiers shift = ssLeft);
+  void mouseUp(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
 
  private:
-  void show(const TBitmap32& source, const TRect& r);
+  void show(const Bitmap32& source, const Rect& r);
 
   int32_t m_width;
   int32_t m_height;
-  TBitmap32 m_bitmap;
-  TBitmap32 m_screen;
+  Bitmap32 m_bitmap;
+  Bitmap32 m_screen;
   bool m_keepScreen = true;
   int32_t m_framesPresented = 0;
   int32_t m_rectsPresented = 0;
@@ -57,20 +57,20 @@ class THeadlessImage : public IHostImage {
   int64_t m_pixelsShown = 0;
 };
 
-class THeadlessApplication : public IHostApplication {
+class HeadlessHostServices : public HostServices {
  public:
-  THeadlessApplication();
-  ~THeadlessApplication() override;
+  HeadlessHostServices();
+  ~HeadlessHostServices() override;
 
-  std::unique_ptr<ITimer> createTimer() override;
-  void setOnIdle(TIdleEvent handler) override { m_onIdle = std::move(handler); }
+  std::unique_ptr<Timer> createTimer() override;
+  void setOnIdle(IdleHandler handler) override { m_onIdle = std::move(handler); }
   // Answered by OnMessageBox when set, otherwise by DefaultAnswer.
-  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
-  TColor32 workspaceColor() const override { return m_workspaceColor; }
-  void setWorkspaceColor(TColor32 c) { m_workspaceColor = c | 0xFF000000u; }
+  MessageBoxAnswer messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) override;
+  Argb32 workspaceColor() const override { return m_workspaceColor; }
+  void setWorkspaceColor(Argb32 c) { m_workspaceColor = c | 0xFF000000u; }
 
-  std::function<THostAnswer(const std::string& text, THostMessageType type, THostButtons buttons)> onMessageBox;
-  THostAnswer defaultAnswer = haNo;
+  std::function<MessageBoxAnswer(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons)> onMessageBox;
+  MessageBoxAnswer defaultAnswer = haNo;
 
   bool hasIdle() const { return bool(m_onIdle); }
   // Calls the idle handler until it is done or removed, at most MaxCalls times; the number made.
@@ -88,14 +88,14 @@ class THeadlessApplication : public IHostApplication {
   int64_t timerFirings() const { return m_firings; }
 
  private:
-  class TTimer;
-  friend class TTimer;
-  TTimer* nextDue() const;
-  void fire(TTimer* t);
+  class HeadlessTimer;
+  friend class HeadlessTimer;
+  HeadlessTimer* nextDue() const;
+  void fire(HeadlessTimer* t);
 
-  TIdleEvent m_onIdle;
-  TColor32 m_workspaceColor = 0xFFABABAB;
-  std::vector<TTimer*> m_timers;  // alive, in creation order
+  IdleHandler m_onIdle;
+  Argb32 m_workspaceColor = 0xFFABABAB;
+  std::vector<HeadlessTimer*> m_timers;  // alive, in creation order
   int64_t m_now = 0;
   int64_t m_firings = 0;
 };

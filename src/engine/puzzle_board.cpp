@@ -11,8 +11,8 @@
 #include "platform/core/files.h"
 #include "platform/core/rounding.h"
 
-TSpriteDrawSource spriteDrawSource(const TJigsawSpriteCreator& creator) {
-  TSpriteDrawSource s;
+BoardInput spriteDrawSource(const PieceCutter& creator) {
+  BoardInput s;
   s.pieces = &creator.pieces();
   s.cols = creator.templates().cols();
   s.rows = creator.templates().rows();
@@ -25,32 +25,32 @@ TSpriteDrawSource spriteDrawSource(const TJigsawSpriteCreator& creator) {
   return s;
 }
 
-TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TJigsawSpriteCreator& creator,
-                         IHostApplication& application)
-    : TSpriteDraw(host, param, spriteDrawSource(creator), application) {}
+PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const PieceCutter& creator,
+                         HostServices& application)
+    : PuzzleBoard(host, param, spriteDrawSource(creator), application) {}
 
 namespace {
-TSpriteDrawSource takenFrom(TJigsawSpriteCreator& creator) {
-  TSpriteDrawSource s = spriteDrawSource(creator);
+BoardInput takenFrom(PieceCutter& creator) {
+  BoardInput s = spriteDrawSource(creator);
   s.movePieces = &creator.pieces();
   s.moveSolution = &creator.solution();
   return s;
 }
 }  // namespace
 
-TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, TJigsawSpriteCreator&& creator,
-                         IHostApplication& application)
-    : TSpriteDraw(host, param, takenFrom(creator), application) {}
+PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, PieceCutter&& creator,
+                         HostServices& application)
+    : PuzzleBoard(host, param, takenFrom(creator), application) {}
 
-TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TSpriteDrawSource& source,
-                         IHostApplication& application)
-    : TQVCustomApplication(host), m_host(host), m_application(application) {
-  const TPieces* pieces = source.pieces;
+PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const BoardInput& source,
+                         HostServices& application)
+    : m_host(host), m_application(application) {
+  const PieceRows* pieces = source.pieces;
   if (!pieces || source.cols < 1 || source.rows < 1 || source.cols > 65535 || source.rows > 65535 ||
       pieces->size() != size_t(source.rows))
-    throw Exception("The cut does not hold the pieces of its grid.");
+    throw Error("The cut does not hold the pieces of its grid.");
   for (const auto& row : *pieces)
-    if (row.size() != size_t(source.cols)) throw Exception("The cut does not hold the pieces of its grid.");
+    if (row.size() != size_t(source.cols)) throw Error("The cut does not hold the pieces of its grid.");
 
   // Construction order as the host relies on it: state first, then pieces, then surfaces.
   m_noPieceRotation = source.noPieceRotation;
@@ -68,7 +68,7 @@ TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const 
   else
     m_pieces = *pieces;
   for (auto& row : m_pieces)
-    for (TPieceRec& p : row) {
+    for (Piece& p : row) {
       p.selected = 0;
       if (m_noPieceRotation) {
         // Only the unturned sprite is kept, so no piece may show another turn.
@@ -92,7 +92,7 @@ TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const 
 
   m_fzOrder.reserve(size_t(m_piecesTotal));
   for (int32_t c = 0; c < m_piecesX; ++c)
-    for (int32_t r = 0; r < m_piecesY; ++r) m_fzOrder.push_back(TZPosEntry{uint16_t(c), uint16_t(r)});
+    for (int32_t r = 0; r < m_piecesY; ++r) m_fzOrder.push_back(StackEntry{uint16_t(c), uint16_t(r)});
   if (source.moveSolution)
     m_solutionBitmap = std::move(*source.moveSolution);
   else if (source.solution)
@@ -100,18 +100,18 @@ TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const 
 
   m_groupMember.assign(size_t(m_piecesTotal), 0);
   m_layerIn.assign(size_t(m_piecesTotal), 0);
-  m_layerBox.assign(size_t(m_piecesTotal), TRect{});
+  m_layerBox.assign(size_t(m_piecesTotal), Rect{});
   m_layerRot.assign(size_t(m_piecesTotal), 0);
   m_fzDirty.assign(size_t(m_piecesTotal), 0);
   precomputeHomes();
 
   if (m_host) {
     m_savedMouseUp = m_host->onMouseUp;
-    m_host->onMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+    m_host->onMouseUp = [this](EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
       hostMouseUp(sender, button, shift, x, y);
     };
     m_savedMouseMove = m_host->onMouseMove;
-    m_host->onMouseMove = [this](TObject* sender, TShiftState shift, int32_t x, int32_t y) {
+    m_host->onMouseMove = [this](EventSender* sender, KeyModifiers shift, int32_t x, int32_t y) {
       hostMouseMove(sender, shift, x, y);
     };
     setBoardSize(m_host->clientWidth(), m_host->clientHeight());
@@ -128,7 +128,7 @@ TSpriteDraw::TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const 
   }
 }
 
-TSpriteDraw::~TSpriteDraw() {
+PuzzleBoard::~PuzzleBoard() {
   if (m_host) {
     m_host->onMouseMove = m_savedMouseMove;
     m_host->onMouseUp = m_savedMouseUp;
@@ -136,7 +136,7 @@ TSpriteDraw::~TSpriteDraw() {
   m_application.setOnIdle(nullptr);
 }
 
-void TSpriteDraw::setBoardSize(int32_t width, int32_t height) {
+void PuzzleBoard::setBoardSize(int32_t width, int32_t height) {
   m_boardWidth = std::max(0, width);
   m_boardHeight = std::max(0, height);
   m_centerOffX = (m_boardWidth - m_solutionBitmap.width()) / 2;
@@ -150,41 +150,41 @@ void TSpriteDraw::setBoardSize(int32_t width, int32_t height) {
 
 // ---- properties ----
 
-void TSpriteDraw::setIndexX(int32_t v) {
+void PuzzleBoard::setIndexX(int32_t v) {
   if (v >= 0 && v < m_piecesX) m_indexX = v;
 }
 
-void TSpriteDraw::setIndexY(int32_t v) {
+void PuzzleBoard::setIndexY(int32_t v) {
   if (v >= 0 && v < m_piecesY) m_indexY = v;
 }
 
-void TSpriteDraw::setTicks(int32_t v) {
+void PuzzleBoard::setTicks(int32_t v) {
   m_ticks = v;
   m_counter = v;
 }
 
-void TSpriteDraw::setEnabledTimer(bool v) {
+void PuzzleBoard::setEnabledTimer(bool v) {
   m_enabledTimer = v;
   m_clockTimer->setEnabled(v);
 }
 
-void TSpriteDraw::setOnTicks(TOnTicks handler) {
+void PuzzleBoard::setOnTicks(TickHandler handler) {
   m_onTicks = std::move(handler);
   m_won = isSolved();
   m_clockTimer->setEnabled(!m_won);
 }
 
-void TSpriteDraw::setOnPiecesDraw(TPiecesDrawEvent handler) {
+void PuzzleBoard::setOnPiecesDraw(FrameHandler handler) {
   m_onPiecesDraw = std::move(handler);
   installIdle();
 }
 
 // ---- geometry ----
 
-TRect TSpriteDraw::solvedRect(int32_t row, int32_t col) const {
-  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+Rect PuzzleBoard::solvedRect(int32_t row, int32_t col) const {
+  const Piece& p = m_pieces[size_t(row)][size_t(col)];
   const auto cw = int32_t(roundHalfEven(m_cellWidth)), ch = int32_t(roundHalfEven(m_cellHeight));
-  TRect r;
+  Rect r;
   r.left = col * cw - (p.leftCode != 0 ? p.leftDepth / 2 : 0);
   r.top = row * ch - (p.topCode != 0 ? p.topDepth / 2 : 0);
   r.right = r.left + p.width;
@@ -192,56 +192,56 @@ TRect TSpriteDraw::solvedRect(int32_t row, int32_t col) const {
   return r;
 }
 
-TPoint TSpriteDraw::rotatedHome(int32_t row, int32_t col, int32_t rotation) const {
-  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return TPoint{};
+Point PuzzleBoard::rotatedHome(int32_t row, int32_t col, int32_t rotation) const {
+  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return Point{};
   return m_homes[size_t(index(row, col))][size_t(rotation & 3)];
 }
 
-TPoint TSpriteDraw::rotatedHome(int32_t row, int32_t col) const {
-  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return TPoint{};
+Point PuzzleBoard::rotatedHome(int32_t row, int32_t col) const {
+  if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return Point{};
   return rotatedHome(row, col, m_pieces[size_t(row)][size_t(col)].rotation);
 }
 
-void TSpriteDraw::precomputeHomes() {
+void PuzzleBoard::precomputeHomes() {
   // The homes only depend on the grid and the piece sizes, which never change.
   m_homes.assign(size_t(m_piecesTotal), {});
   for (int32_t r = 0; r < m_piecesY; ++r)
     for (int32_t c = 0; c < m_piecesX; ++c) {
-      const TRect s = solvedRect(r, c);
+      const Rect s = solvedRect(r, c);
       const int32_t boardW = solvedRect(r, m_piecesX - 1).right;
       const int32_t boardH = solvedRect(m_piecesY - 1, c).bottom;
       const int32_t left0 = solvedRect(r, 0).left;
       const int32_t top0 = solvedRect(0, c).top;
       auto& h = m_homes[size_t(index(r, c))];
-      h[0] = TPoint{s.left, s.top};
-      h[1] = TPoint{boardH - s.bottom, s.left - left0};
-      h[2] = TPoint{boardW - s.right, boardH - s.bottom};
-      h[3] = TPoint{s.top - top0, boardW - s.right};
+      h[0] = Point{s.left, s.top};
+      h[1] = Point{boardH - s.bottom, s.left - left0};
+      h[2] = Point{boardW - s.right, boardH - s.bottom};
+      h[3] = Point{s.top - top0, boardW - s.right};
     }
 }
 
-bool TSpriteDraw::isAdjacent(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
+bool PuzzleBoard::isAdjacent(int32_t r1, int32_t c1, int32_t r2, int32_t c2) {
   return (r1 == r2 && std::abs(c1 - c2) == 1) || (c1 == c2 && std::abs(r1 - r2) == 1);
 }
 
-TRect TSpriteDraw::spriteBox(const TPieceRec& p, int32_t rotation, int32_t x, int32_t y) {
+Rect PuzzleBoard::spriteBox(const Piece& p, int32_t rotation, int32_t x, int32_t y) {
   const bool odd = (rotation & 1) != 0;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
-  return TRect{x, y, x + w, y + h};
+  return Rect{x, y, x + w, y + h};
 }
 
-int32_t TSpriteDraw::countLoose() const {
+int32_t PuzzleBoard::countLoose() const {
   int32_t n = 0;
   for (const auto& row : m_pieces)
-    for (const TPieceRec& p : row) n += p.state == 0;
+    for (const Piece& p : row) n += p.state == 0;
   return n;
 }
 
-void TSpriteDraw::makeShownTurn(TPieceRec& p) {
+void PuzzleBoard::makeShownTurn(Piece& p) {
   if (p.turnToMake(p.rotation)) makeMissingTurn(p, p.rotation, &m_turnPixels);
 }
 
-void TSpriteDraw::makeMissingShadow(TPieceRec& p, int32_t rotation) {
+void PuzzleBoard::makeMissingShadow(Piece& p, int32_t rotation) {
   const size_t j = size_t(rotation & 3);
   if (!p.shadows[j].empty()) return;
   // A turn made now leaves its pixels behind for the shadow; a coded one is decoded for it.
@@ -252,20 +252,20 @@ void TSpriteDraw::makeMissingShadow(TPieceRec& p, int32_t rotation) {
   if (w <= 0 || h <= 0) return;
   if (!made) {
     m_turnPixels.assign(size_t(w) * size_t(h), 0);
-    TRLE::decode(p.sprites[j].data(), p.sprites[j].size(), m_turnPixels.data(), m_turnPixels.size() * sizeof(TColor32));
+    SpriteRunLength::decode(p.sprites[j].data(), p.sprites[j].size(), m_turnPixels.data(), m_turnPixels.size() * sizeof(Argb32));
   }
   p.shadows[j] = makeShadow(m_turnPixels.data(), w, h);
 }
 
-void TSpriteDraw::setSelected(TPieceRec& p, bool v) {
+void PuzzleBoard::setSelected(Piece& p, bool v) {
   if (bool(p.selected) == v) return;
   p.selected = v ? 1 : 0;
   m_selectedCount += v ? 1 : -1;
 }
 
-void TSpriteDraw::moveEntries(const TSelectedPieces& list, int32_t x, int32_t y) {
-  for (const TSelectedPiece& e : list) {
-    TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+void PuzzleBoard::moveEntries(const Selection& list, int32_t x, int32_t y) {
+  for (const SelectedPiece& e : list) {
+    Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
     p.x = x - e.dx;
     p.y = y - e.dy;
   }
@@ -273,17 +273,17 @@ void TSpriteDraw::moveEntries(const TSelectedPieces& list, int32_t x, int32_t y)
 
 // ---- groups ----
 
-void TSpriteDraw::floodGroup(int32_t row, int32_t col, TSelectedPieces& list, std::vector<uint8_t>& member) {
+void PuzzleBoard::floodGroup(int32_t row, int32_t col, Selection& list, std::vector<uint8_t>& member) {
   // Depth first, neighbours left, right, up, down: an explicit stack keeps the order of the
   // recursive fill without its depth.
-  struct TFrame {
+  struct FrameTiming {
     int32_t row, col, next;
   };
   static constexpr int32_t kDR[4] = {0, 0, -1, 1};
   static constexpr int32_t kDC[4] = {-1, 1, 0, 0};
-  std::vector<TFrame> stack{{row, col, 0}};
+  std::vector<FrameTiming> stack{{row, col, 0}};
   while (!stack.empty()) {
-    TFrame& f = stack.back();
+    FrameTiming& f = stack.back();
     if (f.next == 4) {
       stack.pop_back();
       continue;
@@ -293,21 +293,21 @@ void TSpriteDraw::floodGroup(int32_t row, int32_t col, TSelectedPieces& list, st
     if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
     const int32_t k = index(r, c);
     if (member[size_t(k)]) continue;
-    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    const Piece& n = m_pieces[size_t(r)][size_t(c)];
     if (n.state != 1) continue;
-    const TPieceRec& p = m_pieces[size_t(f.row)][size_t(f.col)];
-    const TPoint hp = rotatedHome(f.row, f.col), hn = rotatedHome(r, c);
+    const Piece& p = m_pieces[size_t(f.row)][size_t(f.col)];
+    const Point hp = rotatedHome(f.row, f.col), hn = rotatedHome(r, c);
     const int32_t dx = (n.x - hn.x) - (p.x - hp.x), dy = (n.y - hn.y) - (p.y - hp.y);
     if (std::abs(dx) > 1 || std::abs(dy) > 1) continue;
     member[size_t(k)] = 1;
-    list.push_back(TSelectedPiece{r, c, 0, 0, 0});
-    stack.push_back(TFrame{r, c, 0});
+    list.push_back(SelectedPiece{r, c, 0, 0, 0});
+    stack.push_back(FrameTiming{r, c, 0});
   }
 }
 
-void TSpriteDraw::computeShadowFlags(TSelectedPieces& list, const std::vector<uint8_t>& member) const {
+void PuzzleBoard::computeShadowFlags(Selection& list, const std::vector<uint8_t>& member) const {
   const int32_t px = m_piecesX, py = m_piecesY;
-  for (TSelectedPiece& e : list) {
+  for (SelectedPiece& e : list) {
     const int32_t rot = m_pieces[size_t(e.row)][size_t(e.col)].rotation & 3;
     // The cell in the grid as the turn shows it, and that grid's size.
     int32_t tr = e.row, tc = e.col, rows = py, cols = px;
@@ -335,45 +335,45 @@ void TSpriteDraw::computeShadowFlags(TSelectedPieces& list, const std::vector<ui
   }
 }
 
-void TSpriteDraw::collectGroup(int32_t col, int32_t row, bool noShadowFlags, bool clear, TSelectedPieces& list,
+void PuzzleBoard::collectGroup(int32_t col, int32_t row, bool noShadowFlags, bool clear, Selection& list,
                                int32_t refX, int32_t refY) {
   if (clear) list.clear();
   std::vector<uint8_t> member(size_t(m_piecesTotal), 0);
-  for (const TSelectedPiece& e : list) member[size_t(index(e.row, e.col))] = 1;
-  list.push_back(TSelectedPiece{row, col, 0, 0, 0});
+  for (const SelectedPiece& e : list) member[size_t(index(e.row, e.col))] = 1;
+  list.push_back(SelectedPiece{row, col, 0, 0, 0});
   member[size_t(index(row, col))] = 1;
   floodGroup(row, col, list, member);
-  for (TSelectedPiece& e : list) {
-    const TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+  for (SelectedPiece& e : list) {
+    const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
     e.dx = refX - p.x;
     e.dy = refY - p.y;
   }
   if (!noShadowFlags) computeShadowFlags(list, member);
 }
 
-void TSpriteDraw::collectSelection(int32_t refX, int32_t refY, TSelectedPieces& list) {
+void PuzzleBoard::collectSelection(int32_t refX, int32_t refY, Selection& list) {
   // Gathering a group for every selected joined piece repeats the same entries many times over;
   // each piece is listed once here, which moves every piece to the same place.
   list.clear();
   std::vector<uint8_t> inList(size_t(m_piecesTotal), 0), inWork(size_t(m_piecesTotal), 0);
-  TSelectedPieces work;
+  Selection work;
   auto add = [&](int32_t r, int32_t c) {
     const int32_t k = index(r, c);
     if (inList[size_t(k)]) return;
     inList[size_t(k)] = 1;
-    const TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
-    list.push_back(TSelectedPiece{r, c, refX - p.x, refY - p.y, 0});
+    const Piece& p = m_pieces[size_t(r)][size_t(c)];
+    list.push_back(SelectedPiece{r, c, refX - p.x, refY - p.y, 0});
   };
   for (int32_t r = 0; r < m_piecesY; ++r)
     for (int32_t c = 0; c < m_piecesX; ++c) {
-      TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
+      Piece& p = m_pieces[size_t(r)][size_t(c)];
       if (!p.selected) continue;
       add(r, c);
       if (p.state != 1) continue;
       const size_t before = work.size();
       if (!inWork[size_t(index(r, c))]) {
         inWork[size_t(index(r, c))] = 1;
-        work.push_back(TSelectedPiece{r, c, 0, 0, 0});
+        work.push_back(SelectedPiece{r, c, 0, 0, 0});
       }
       floodGroup(r, c, work, inWork);
       for (size_t i = before; i < work.size(); ++i) {
@@ -385,18 +385,18 @@ void TSpriteDraw::collectSelection(int32_t refX, int32_t refY, TSelectedPieces& 
 
 // ---- z-order ----
 
-void TSpriteDraw::markZDirty(int32_t k) { m_fzDirty[size_t(k)] = 1; }
+void PuzzleBoard::markZDirty(int32_t k) { m_fzDirty[size_t(k)] = 1; }
 
-void TSpriteDraw::bringToFront(int32_t col, int32_t row) {
-  const TZPosEntry e{uint16_t(col), uint16_t(row)};
+void PuzzleBoard::bringToFront(int32_t col, int32_t row) {
+  const StackEntry e{uint16_t(col), uint16_t(row)};
   const auto it = std::find(m_fzOrder.begin(), m_fzOrder.end(), e);
   if (it == m_fzOrder.end() || it == m_fzOrder.begin()) return;
   std::rotate(m_fzOrder.begin(), it, it + 1);
   markZDirty(index(row, col));
 }
 
-void TSpriteDraw::bringGroupToFront(TSelectedPieces& list) {
-  std::stable_sort(list.begin(), list.end(), [](const TSelectedPiece& a, const TSelectedPiece& b) {
+void PuzzleBoard::bringGroupToFront(Selection& list) {
+  std::stable_sort(list.begin(), list.end(), [](const SelectedPiece& a, const SelectedPiece& b) {
     if (a.row != b.row) return a.row > b.row;
     return a.col > b.col;
   });
@@ -404,27 +404,27 @@ void TSpriteDraw::bringGroupToFront(TSelectedPieces& list) {
   // Bringing each entry to the front in turn leaves them on top in reverse order of their last
   // bringing, the others below in their old order: built here in one pass.
   std::vector<uint8_t> moved(size_t(m_piecesTotal), 0);
-  TZPos top;
+  StackOrder top;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     const int32_t k = index(it->row, it->col);
     if (moved[size_t(k)]) continue;
     moved[size_t(k)] = 1;
-    top.push_back(TZPosEntry{uint16_t(it->col), uint16_t(it->row)});
+    top.push_back(StackEntry{uint16_t(it->col), uint16_t(it->row)});
   }
   if (std::equal(top.begin(), top.end(), m_fzOrder.begin())) return;
-  TZPos order = std::move(top);
+  StackOrder order = std::move(top);
   order.reserve(m_fzOrder.size());
-  for (const TZPosEntry& z : m_fzOrder)
+  for (const StackEntry& z : m_fzOrder)
     if (!moved[size_t(index(z.row, z.col))]) order.push_back(z);
-  for (const TSelectedPiece& e : list) markZDirty(index(e.row, e.col));
+  for (const SelectedPiece& e : list) markZDirty(index(e.row, e.col));
   m_fzOrder = std::move(order);
 }
 
 // ---- hit test ----
 
-TPoint TSpriteDraw::hitTest(int32_t x, int32_t y) {
-  for (const TZPosEntry& z : m_fzOrder) {
-    const TPieceRec& p = m_pieces[z.row][z.col];
+Point PuzzleBoard::hitTest(int32_t x, int32_t y) {
+  for (const StackEntry& z : m_fzOrder) {
+    const Piece& p = m_pieces[z.row][z.col];
     const int32_t rot = p.rotation & 3;
     const bool odd = (rot & 1) != 0;
     const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
@@ -435,7 +435,7 @@ TPoint TSpriteDraw::hitTest(int32_t x, int32_t y) {
     if (codedPixelAt(sprite.data(), sprite.size(), index) == 0) continue;
     m_currentCol = m_hintCol = z.col;
     m_currentRow = m_hintRow = z.row;
-    return TPoint{z.col, z.row};
+    return Point{z.col, z.row};
   }
-  return TPoint{-1, -1};
+  return Point{-1, -1};
 }

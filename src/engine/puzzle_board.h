@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/uQVApplication.h"
+#include "platform/core/event_sender.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
 #include "platform/desktop/play_area_host.h"
@@ -17,56 +17,56 @@
 #include "platform/core/geometry.h"
 
 // Pieces are reported by column (PiecesIndexX) and row (PiecesIndexY).
-using TPiecesEvent = std::function<void(TObject* sender, int32_t piecesIndexX, int32_t piecesIndexY)>;
-using TPiecesDraggedEvent =
-    std::function<void(TObject* sender, int32_t piecesIndexX, int32_t piecesIndexY, int32_t x, int32_t y)>;
-using TOnWin = std::function<void(TObject* sender)>;
-using TOnLose = std::function<void(TObject* sender)>;
+using PieceHandler = std::function<void(EventSender* sender, int32_t piecesIndexX, int32_t piecesIndexY)>;
+using PiecesDragHandler =
+    std::function<void(EventSender* sender, int32_t piecesIndexX, int32_t piecesIndexY, int32_t x, int32_t y)>;
+using WinHandler = std::function<void(EventSender* sender)>;
+using LoseHandler = std::function<void(EventSender* sender)>;
 // The handler may change the counter; the clock goes on from the changed value.
-using TOnTicks = std::function<void(TObject* sender, int32_t& tickCounter)>;
+using TickHandler = std::function<void(EventSender* sender, int32_t& tickCounter)>;
 // The composed frame: board width x board height pixels, row-major.
-using TPiecesDrawEvent = std::function<void(TObject* sender, TColor32* backBuffer)>;
-using TNotifyEvent = std::function<void(TObject* sender)>;
+using FrameHandler = std::function<void(EventSender* sender, Argb32* backBuffer)>;
+using NotifyHandler = std::function<void(EventSender* sender)>;
 
-struct TSpriteDrawParam {
+struct BoardBackground {
   std::string backgroundName;
-  TStream* backgroundStream = nullptr;  // a JPEG picture, read from its start; not owned
+  ByteStream* backgroundStream = nullptr;  // a JPEG picture, read from its start; not owned
   int32_t backgroundStyle = 0;          // 0 top-left, 1 centred, 2 tiled, 3 stretched
 };
 
-struct TZPosEntry {
+struct StackEntry {
   uint16_t col = 0;
   uint16_t row = 0;
-  constexpr bool operator==(const TZPosEntry&) const = default;
+  constexpr bool operator==(const StackEntry&) const = default;
 };
-using TZPos = std::vector<TZPosEntry>;  // index 0 is on top
+using StackOrder = std::vector<StackEntry>;  // index 0 is on top
 
-struct TSelectedPiece {
+struct SelectedPiece {
   int32_t row = 0;
   int32_t col = 0;
   int32_t dx = 0;  // reference X minus piece X
   int32_t dy = 0;
   uint8_t shadowFlag = 0;
 };
-using TSelectedPieces = std::vector<TSelectedPiece>;
+using Selection = std::vector<SelectedPiece>;
 
 // What the engine takes from a cut: the pieces, the grid and picture size of the template
 // collection, its level, the solution picture and the cutter's piece options.
-struct TSpriteDrawSource {
-  const TPieces* pieces = nullptr;
+struct BoardInput {
+  const PieceRows* pieces = nullptr;
   int32_t cols = 0;
   int32_t rows = 0;
   int32_t width = 0;
   int32_t height = 0;
   uint8_t level = 0;
-  const TBitmap32* solution = nullptr;
+  const Bitmap32* solution = nullptr;
   bool noPieceRotation = false;
   bool noPieceShadow = false;
   // Set: the engine moves these (the same pieces and solution) out instead of copying them.
-  TPieces* movePieces = nullptr;
-  TBitmap32* moveSolution = nullptr;
+  PieceRows* movePieces = nullptr;
+  Bitmap32* moveSolution = nullptr;
 };
-TSpriteDrawSource spriteDrawSource(const TJigsawSpriteCreator& creator);
+BoardInput spriteDrawSource(const PieceCutter& creator);
 
 // The play engine of one round: the board with its pieces, the mouse and keys, drawing, the
 // clock and the solving aids. It reports to its host only through events.
@@ -74,18 +74,20 @@ TSpriteDrawSource spriteDrawSource(const TJigsawSpriteCreator& creator);
 // Drawing keeps the composed frame and a layer of the resting pieces, and after every change
 // recomposes only the rectangles that changed; the frame is the same, pixel for pixel, as
 // recomposing everything in the drawing order would give.
-class TSpriteDraw : public TQVCustomApplication {
+class PuzzleBoard : public EventSender {
  public:
   // Host may be null (no drawing surface, board of 0 x 0). Host and Application must outlive the
   // engine; the engine copies everything it needs from the creator, or takes the pieces and the
   // solution from one given as an rvalue (the round's own cutter, which is freed next).
-  TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TJigsawSpriteCreator& creator,
-              IHostApplication& application);
-  TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, TJigsawSpriteCreator&& creator,
-              IHostApplication& application);
-  TSpriteDraw(IHostImage* host, const TSpriteDrawParam& param, const TSpriteDrawSource& source,
-              IHostApplication& application);
-  ~TSpriteDraw() override;
+  PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const PieceCutter& creator,
+              HostServices& application);
+  PuzzleBoard(PlayAreaView* host, const BoardBackground& param, PieceCutter&& creator,
+              HostServices& application);
+  PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const BoardInput& source,
+              HostServices& application);
+  PuzzleBoard(const PuzzleBoard&) = delete;
+  PuzzleBoard& operator=(const PuzzleBoard&) = delete;
+  ~PuzzleBoard() override;
 
   // ---- published properties ----
   int32_t piecesX() const { return m_piecesX; }
@@ -108,7 +110,7 @@ class TSpriteDraw : public TQVCustomApplication {
   void setBackgroundStyle(int32_t v) { m_backgroundStyle = v; }
   // Replace the background by a picture file or a JPEG stream (at the picture's size, on black).
   void setBackgroundName(const std::string& fileName);
-  void setBackgroundStream(TStream* stream);
+  void setBackgroundStream(ByteStream* stream);
   bool piecesVisible() const { return m_piecesVisible; }
   void setPiecesVisible(bool v) { m_piecesVisible = v; }
   bool silentPause() const { return m_silentPause; }
@@ -126,34 +128,34 @@ class TSpriteDraw : public TQVCustomApplication {
   void setMyLevel(uint8_t v) { m_myLevel = v; }
   bool drawContinue() const { return m_drawContinue; }
   void setDrawContinue(bool v) { m_drawContinue = v; }
-  const TBitmap32& solutionBitmap() const { return m_solutionBitmap; }
+  const Bitmap32& solutionBitmap() const { return m_solutionBitmap; }
 
   // ---- events ----
-  TPiecesEvent onPiecesClick;
-  TPiecesEvent onPiecesRotate;
-  TPiecesDraggedEvent onPiecesDrag;
-  TPiecesEvent onPiecesInRightPlace;
-  TOnWin onWin;
-  TOnLose onLose;
-  const TOnTicks& onTicks() const { return m_onTicks; }
-  void setOnTicks(TOnTicks handler);  // starts the clock unless the board is solved
+  PieceHandler onPiecesClick;
+  PieceHandler onPiecesRotate;
+  PiecesDragHandler onPiecesDrag;
+  PieceHandler onPiecesInRightPlace;
+  WinHandler onWin;
+  LoseHandler onLose;
+  const TickHandler& onTicks() const { return m_onTicks; }
+  void setOnTicks(TickHandler handler);  // starts the clock unless the board is solved
   // Stored for the host; the engine never fires them.
-  TNotifyEvent doAbout, doSaveGame, doOpenGame, doHelpGame, doExitGame, doShowPicture;
-  const TPiecesDrawEvent& onPiecesDraw() const { return m_onPiecesDraw; }
-  void setOnPiecesDraw(TPiecesDrawEvent handler);  // also installs the idle drawing
+  NotifyHandler doAbout, doSaveGame, doOpenGame, doHelpGame, doExitGame, doShowPicture;
+  const FrameHandler& onPiecesDraw() const { return m_onPiecesDraw; }
+  void setOnPiecesDraw(FrameHandler handler);  // also installs the idle drawing
 
   // ---- host commands ----
   // Col, Row: the piece hit, or -1, -1.
-  void mouseDown(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button, int32_t& col,
+  void mouseDown(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button, int32_t& col,
                  int32_t& row);
   // What the handlers installed in the host image call; each chains to the host's own handler.
-  void mouseMove(TObject* sender, TShiftState shift, int32_t x, int32_t y);
-  void mouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void mouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y);
+  void mouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
   void keyDown(uint16_t key);
   void selectAll();
   void deselectAll();
-  TPoint hitTest(int32_t x, int32_t y);  // (Col, Row) or (-1, -1)
-  void togglePause(TObject* sender = nullptr);
+  Point hitTest(int32_t x, int32_t y);  // (Col, Row) or (-1, -1)
+  void togglePause(EventSender* sender = nullptr);
   void solveOnePiece();
   void solveAll(uint8_t confirm);  // 1 asks "Solve all pieces?" first, 0 does not
   bool isSolved() const;
@@ -164,7 +166,7 @@ class TSpriteDraw : public TQVCustomApplication {
   // The pause screen: the background alone, in the host image's bitmap.
   void drawPauseScreen();
   // Lays the board out again for a new host size and background.
-  void layoutBoard(const TSpriteDrawParam& param, int32_t width, int32_t height);
+  void layoutBoard(const BoardBackground& param, int32_t width, int32_t height);
   // Brings back onto the board what a smaller board left out of reach: every loose piece, and
   // every group of joined pieces as a whole, whose box reaches past an edge moves just inside it
   // (a group larger than the board keeps its top-left corner on it). Nothing moves while pieces
@@ -172,27 +174,27 @@ class TSpriteDraw : public TQVCustomApplication {
   bool keepPiecesOnBoard();
 
   // ---- geometry and groups ----
-  TRect solvedRect(int32_t row, int32_t col) const;
-  TPoint rotatedHome(int32_t row, int32_t col) const;  // for the piece's own rotation
-  TPoint rotatedHome(int32_t row, int32_t col, int32_t rotation) const;
+  Rect solvedRect(int32_t row, int32_t col) const;
+  Point rotatedHome(int32_t row, int32_t col) const;  // for the piece's own rotation
+  Point rotatedHome(int32_t row, int32_t col, int32_t rotation) const;
   static bool isAdjacent(int32_t r1, int32_t c1, int32_t r2, int32_t c2);
-  void collectGroup(int32_t col, int32_t row, bool noShadowFlags, bool clear, TSelectedPieces& list, int32_t refX,
+  void collectGroup(int32_t col, int32_t row, bool noShadowFlags, bool clear, Selection& list, int32_t refX,
                     int32_t refY);
-  void collectSelection(int32_t refX, int32_t refY, TSelectedPieces& list);
+  void collectSelection(int32_t refX, int32_t refY, Selection& list);
   int32_t countLoose() const;
   void bringToFront(int32_t col, int32_t row);
-  void bringGroupToFront(TSelectedPieces& list);
+  void bringGroupToFront(Selection& list);
   // Where a dropped single piece would snap (the first fitting neighbour), without moving it.
-  bool findSnapTarget(int32_t col, int32_t row, TPoint& target, TPoint& neighbour) const;
+  bool findSnapTarget(int32_t col, int32_t row, Point& target, Point& neighbour) const;
 
   // ---- state for hosts, tools and tests ----
-  const TPieces& pieces() const { return m_pieces; }
+  const PieceRows& pieces() const { return m_pieces; }
   // Position, rotation and state may be changed through this; selection goes through the
   // selection commands, which keep their own count.
-  TPieceRec& piece(int32_t row, int32_t col) { return m_pieces[size_t(row)][size_t(col)]; }
-  const TZPos& zOrder() const { return m_fzOrder; }
-  const TSelectedPieces& selection() const { return m_selection; }
-  const TSelectedPieces& group() const { return m_group; }
+  Piece& piece(int32_t row, int32_t col) { return m_pieces[size_t(row)][size_t(col)]; }
+  const StackOrder& zOrder() const { return m_fzOrder; }
+  const Selection& selection() const { return m_selection; }
+  const Selection& group() const { return m_group; }
   int32_t boardWidth() const { return m_boardWidth; }
   int32_t boardHeight() const { return m_boardHeight; }
   int32_t centerOffX() const { return m_centerOffX; }
@@ -203,13 +205,13 @@ class TSpriteDraw : public TQVCustomApplication {
   int32_t currentRow() const { return m_currentRow; }
   int32_t hintCol() const { return m_hintCol; }
   int32_t hintRow() const { return m_hintRow; }
-  TPoint target() const { return TPoint{m_targetX, m_targetY}; }
-  TPoint targetPiece() const { return TPoint{m_targetCol, m_targetRow}; }
-  TPoint steps() const { return TPoint{m_stepX, m_stepY}; }
-  TPoint grabOffset() const { return TPoint{m_grabDx, m_grabDy}; }
-  TRect bandRect() const { return m_bandRect; }  // start and end points as the mouse made them
+  Point target() const { return Point{m_targetX, m_targetY}; }
+  Point targetPiece() const { return Point{m_targetCol, m_targetRow}; }
+  Point steps() const { return Point{m_stepX, m_stepY}; }
+  Point grabOffset() const { return Point{m_grabDx, m_grabDy}; }
+  Rect bandRect() const { return m_bandRect; }  // start and end points as the mouse made them
   // The band as the area it covers, [left, right) x [top, bottom), whichever way it was dragged.
-  TRect bandBox() const;
+  Rect bandBox() const;
   bool draggingPiece() const { return m_draggingPiece; }
   bool draggingGroup() const { return m_draggingGroup; }
   bool moved() const { return m_moved; }
@@ -223,72 +225,72 @@ class TSpriteDraw : public TQVCustomApplication {
   bool finished() const { return m_finished; }
   bool autoSolving() const { return m_autoSolving; }
   bool onePieceSolving() const { return m_onePieceSolving; }
-  const ITimer& clockTimer() const { return *m_clockTimer; }
-  const ITimer* animTimer() const { return m_animTimer.get(); }
-  const TBitmap32& background() const { return m_background; }
-  const TBitmap32& layer() const { return m_layer; }
-  const TBitmap32& backBuffer() const { return m_backBuffer; }
+  const Timer& clockTimer() const { return *m_clockTimer; }
+  const Timer* animTimer() const { return m_animTimer.get(); }
+  const Bitmap32& background() const { return m_background; }
+  const Bitmap32& layer() const { return m_layer; }
+  const Bitmap32& backBuffer() const { return m_backBuffer; }
 
  private:
   // One thing drawn over the layer into the frame.
-  struct TDrawOp {
-    enum TKind : uint8_t { okSprite, okShadow, okBand };
-    TKind kind = okSprite;
+  struct DrawOp {
+    enum DrawOpKind : uint8_t { okSprite, okShadow, okBand };
+    DrawOpKind kind = okSprite;
     uint8_t rotation = 0;
     uint8_t alpha = 255;
     int32_t piece = 0;  // row * PiecesX + col
-    TRect box;          // where it lands; for a band, the outline's corners as given
-    bool operator==(const TDrawOp&) const = default;
+    Rect box;          // where it lands; for a band, the outline's corners as given
+    bool operator==(const DrawOp&) const = default;
   };
 
   // construction and background
-  void setupBackground(const TSpriteDrawParam& param);
+  void setupBackground(const BoardBackground& param);
   void setBoardSize(int32_t width, int32_t height);
-  void loadBackgroundPicture(const TBitmap32& picture, TColor32 behind);
+  void loadBackgroundPicture(const Bitmap32& picture, Argb32 behind);
   void precomputeHomes();
 
   // pieces
   int32_t index(int32_t row, int32_t col) const { return row * m_piecesX + col; }
-  TPieceRec& at(int32_t k) { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
-  const TPieceRec& at(int32_t k) const { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
-  static TRect spriteBox(const TPieceRec& p, int32_t rotation, int32_t x, int32_t y);
+  Piece& at(int32_t k) { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
+  const Piece& at(int32_t k) const { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
+  static Rect spriteBox(const Piece& p, int32_t rotation, int32_t x, int32_t y);
   // Every read of a piece's sprite goes through this first: a turn is coded when first shown,
   // however its rotation was set.
-  void makeShownTurn(TPieceRec& p);
-  void makeMissingShadow(TPieceRec& p, int32_t rotation);
-  void setSelected(TPieceRec& p, bool v);
-  void moveEntries(const TSelectedPieces& list, int32_t x, int32_t y);
-  void floodGroup(int32_t row, int32_t col, TSelectedPieces& list, std::vector<uint8_t>& member);
-  void computeShadowFlags(TSelectedPieces& list, const std::vector<uint8_t>& member) const;
+  void makeShownTurn(Piece& p);
+  void makeMissingShadow(Piece& p, int32_t rotation);
+  void setSelected(Piece& p, bool v);
+  void moveEntries(const Selection& list, int32_t x, int32_t y);
+  void floodGroup(int32_t row, int32_t col, Selection& list, std::vector<uint8_t>& member);
+  void computeShadowFlags(Selection& list, const std::vector<uint8_t>& member) const;
   void markZDirty(int32_t k);
 
   // interaction
-  void mouseDownOnPiece(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button, int32_t col,
+  void mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button, int32_t col,
                         int32_t row);
   void turnGroup(int32_t col, int32_t row, int32_t x, int32_t y);
   bool snapPiece();
   int32_t firstJoined() const;
   bool snapGroup();
-  void hostMouseMove(TObject* sender, TShiftState shift, int32_t x, int32_t y);
-  void hostMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y);
+  void hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
 
   // drawing
   void startIdle();
   void stopIdle();
   void installIdle();
   void removeIdle();
-  void idleDraw(TObject* sender, bool& done);
+  void idleDraw(EventSender* sender, bool& done);
   void rebuildLayer();
   void updateLayer(bool empty);
-  void repaintLayer(const TRect& r);
+  void repaintLayer(const Rect& r);
   void snapshotLayer();
   void composeFrame();
   void composeBand();
-  void composeOps(std::vector<TDrawOp> ops);
-  void buildFrameOps(std::vector<TDrawOp>& ops);
-  void drawOp(TBitmap32& target, const TDrawOp& op, const TRect& clip) const;
-  void copyBackground(TBitmap32& target, const TRect& r) const;
-  void backBufferChanged(const TRect& r);
+  void composeOps(std::vector<DrawOp> ops);
+  void buildFrameOps(std::vector<DrawOp>& ops);
+  void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const;
+  void copyBackground(Bitmap32& target, const Rect& r) const;
+  void backBufferChanged(const Rect& r);
   void backBufferReplaced();
   void present();
   void copyToHost();
@@ -300,23 +302,23 @@ class TSpriteDraw : public TQVCustomApplication {
   void freeAnimTimer();
   void stepPiece();
   void solveAllStep();
-  void releaseWinCheck(TObject* sender);
+  void releaseWinCheck(EventSender* sender);
 
-  IHostImage* m_host = nullptr;
-  IHostApplication& m_application;
+  PlayAreaView* m_host = nullptr;
+  HostServices& m_application;
 
-  TPieces m_pieces;
+  PieceRows m_pieces;
   int32_t m_piecesX = 0;
   int32_t m_piecesY = 0;
   int32_t m_piecesTotal = 0;
   int32_t m_piecesLeft = 0;
   int32_t m_selectedCount = 0;
-  std::vector<std::array<TPoint, 4>> m_homes;  // RotatedHome per piece and rotation
-  TZPos m_fzOrder;
-  TSelectedPieces m_selection;
-  TSelectedPieces m_group;
+  std::vector<std::array<Point, 4>> m_homes;  // RotatedHome per piece and rotation
+  StackOrder m_fzOrder;
+  Selection m_selection;
+  Selection m_group;
   std::vector<uint8_t> m_groupMember;  // 1 for the pieces of FGroup while it is in use
-  std::vector<TColor32> m_turnPixels;  // scratch for turns and shadows made on first use
+  std::vector<Argb32> m_turnPixels;  // scratch for turns and shadows made on first use
 
   int32_t m_indexX = 0;
   int32_t m_indexY = 0;
@@ -334,10 +336,10 @@ class TSpriteDraw : public TQVCustomApplication {
   bool m_enabledTimer = true;
   uint8_t m_myLevel = 0;
   bool m_drawContinue = false;
-  TBitmap32 m_solutionBitmap;
+  Bitmap32 m_solutionBitmap;
 
-  TOnTicks m_onTicks;
-  TPiecesDrawEvent m_onPiecesDraw;
+  TickHandler m_onTicks;
+  FrameHandler m_onPiecesDraw;
 
   int32_t m_boardWidth = 0;
   int32_t m_boardHeight = 0;
@@ -357,7 +359,7 @@ class TSpriteDraw : public TQVCustomApplication {
   int32_t m_stepY = 15;
   int32_t m_grabDx = 0;
   int32_t m_grabDy = 0;
-  TRect m_bandRect;
+  Rect m_bandRect;
 
   bool m_draggingPiece = false;
   bool m_moved = false;
@@ -373,35 +375,35 @@ class TSpriteDraw : public TQVCustomApplication {
   bool m_needFullRedraw = true;
   bool m_allSelected = false;
 
-  std::unique_ptr<ITimer> m_clockTimer;
-  std::unique_ptr<ITimer> m_animTimer;
+  std::unique_ptr<Timer> m_clockTimer;
+  std::unique_ptr<Timer> m_animTimer;
   // A freed animation timer is kept, disabled, for the next solve: it is freed from inside its
   // own tick, where destroying it would pull the handler out from under the running call.
-  std::unique_ptr<ITimer> m_spareAnimTimer;
+  std::unique_ptr<Timer> m_spareAnimTimer;
 
-  TBitmap32 m_background;  // board size
-  TBitmap32 m_layer;       // board size
-  TBitmap32 m_backBuffer;  // board size: the composed frame
+  Bitmap32 m_background;  // board size
+  Bitmap32 m_layer;       // board size
+  Bitmap32 m_backBuffer;  // board size: the composed frame
 
   // The layer is the background with these pieces drawn in z-order, unless FLayerExact is
   // false (a snapshot, or a fresh background), when the next rebuild starts from scratch.
   bool m_layerExact = false;
   std::vector<uint8_t> m_layerIn;
-  std::vector<TRect> m_layerBox;
+  std::vector<Rect> m_layerBox;
   std::vector<uint8_t> m_layerRot;
   std::vector<uint8_t> m_fzDirty;  // z-order changed since the piece was drawn into the layer
 
   // The frame is the layer with FFrameOps drawn over it, except where FBackDirty says the
   // layer changed underneath, or everywhere when FBackFull is set.
-  std::vector<TDrawOp> m_frameOps;
-  std::vector<TRect> m_backDirty;
+  std::vector<DrawOp> m_frameOps;
+  std::vector<Rect> m_backDirty;
   bool m_backFull = true;
   // Frame regions changed since the last presentation and since the last copy to the host.
-  TRect m_presentDirty;
+  Rect m_presentDirty;
   bool m_presentFull = true;
-  TRect m_hostDirty;
+  Rect m_hostDirty;
   bool m_hostFull = true;
 
-  TMouseMoveEvent m_savedMouseMove;
-  TMouseEvent m_savedMouseUp;
+  MouseMoveHandler m_savedMouseMove;
+  MouseHandler m_savedMouseUp;
 };

@@ -20,7 +20,7 @@ int32_t stepToward(int32_t from, int32_t to, int32_t step) {
 }
 }  // namespace
 
-void TSpriteDraw::clockTick() {
+void PuzzleBoard::clockTick() {
   bool won = false, lost = false;
   if (m_timeTrialMode) {
     if (!m_moved && !m_groupMoved) won = isSolved();
@@ -40,7 +40,7 @@ void TSpriteDraw::clockTick() {
   }
   m_ticks = m_counter;
   if (m_onTicks && !won) {
-    const TOnTicks handler = m_onTicks;  // the handler may replace itself
+    const TickHandler handler = m_onTicks;  // the handler may replace itself
     handler(this, m_counter);
   }
   // Last: a win or loss handler may free the engine.
@@ -51,12 +51,12 @@ void TSpriteDraw::clockTick() {
   }
 }
 
-bool TSpriteDraw::isSolved() const {
+bool PuzzleBoard::isSolved() const {
   if (m_finished) return false;
-  const TPieceRec& ref = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+  const Piece& ref = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
   if (ref.rotation != 0) return false;
   for (const auto& row : m_pieces)
-    for (const TPieceRec& p : row) {
+    for (const Piece& p : row) {
       if (p.state == 0 || p.rotation != 0) return false;
       if (std::llabs(int64_t(p.x) + ref.homeX - p.homeX - ref.x) > m_jigsawMagnet) return false;
       if (std::llabs(int64_t(p.y) + ref.homeY - p.homeY - ref.y) > m_jigsawMagnet) return false;
@@ -64,7 +64,7 @@ bool TSpriteDraw::isSolved() const {
   return true;
 }
 
-void TSpriteDraw::checkWin() {
+void PuzzleBoard::checkWin() {
   m_won = isSolved();
   if (!m_won) return;
   m_currentCol = 0;
@@ -77,7 +77,7 @@ void TSpriteDraw::checkWin() {
   if (onWin) onWin(this);
 }
 
-void TSpriteDraw::releaseWinCheck(TObject* sender) {
+void PuzzleBoard::releaseWinCheck(EventSender* sender) {
   m_won = isSolved();
   if (!m_won || m_counter <= 0) return;
   m_currentCol = 0;
@@ -87,7 +87,7 @@ void TSpriteDraw::releaseWinCheck(TObject* sender) {
   if (onWin) onWin(sender);
 }
 
-void TSpriteDraw::togglePause(TObject*) {
+void PuzzleBoard::togglePause(EventSender*) {
   const bool wasPaused = m_gamePaused;
   m_gamePaused = !m_gamePaused;
   // Resuming always restarts the clock, whatever EnabledTimer says.
@@ -101,7 +101,7 @@ void TSpriteDraw::togglePause(TObject*) {
 
 // ---- animation timer ----
 
-void TSpriteDraw::ensureAnimTimer(int interval) {
+void PuzzleBoard::ensureAnimTimer(int interval) {
   if (m_animTimer) return;
   if (m_spareAnimTimer) {
     m_animTimer = std::move(m_spareAnimTimer);
@@ -113,7 +113,7 @@ void TSpriteDraw::ensureAnimTimer(int interval) {
   m_animTimer->setInterval(interval);
 }
 
-void TSpriteDraw::freeAnimTimer() {
+void PuzzleBoard::freeAnimTimer() {
   // The timer is usually freed from inside its own tick, so it is only disabled and kept for
   // the next solve; it never ticks again until then.
   if (!m_animTimer) return;
@@ -121,7 +121,7 @@ void TSpriteDraw::freeAnimTimer() {
   m_spareAnimTimer = std::move(m_animTimer);
 }
 
-void TSpriteDraw::animTick() {
+void PuzzleBoard::animTick() {
   if (!m_autoSolving && !m_onePieceSolving) return;
   if (m_autoSolving) {
     solveAllStep();
@@ -137,14 +137,14 @@ void TSpriteDraw::animTick() {
 
 // ---- one piece ----
 
-void TSpriteDraw::solveOnePiece() {
+void PuzzleBoard::solveOnePiece() {
   if (m_gamePaused || m_autoSolving || m_onePieceSolving) return;
   stopIdle();
   rebuildLayer();
   ensureAnimTimer(kOnePieceInterval);
   m_stepX = kSolveStep;
   m_stepY = kSolveStep;
-  TPieceRec& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
+  Piece& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
   if (s.state == 1) return;
   m_onePieceSolving = true;
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
@@ -152,9 +152,9 @@ void TSpriteDraw::solveOnePiece() {
   for (int i = 0; i < 4; ++i) {
     const int32_t r = m_hintRow + kDR[i], c = m_hintCol + kDC[i];
     if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
-    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    const Piece& n = m_pieces[size_t(r)][size_t(c)];
     s.rotation = n.rotation;
-    const TPoint hs = rotatedHome(m_hintRow, m_hintCol), hn = rotatedHome(r, c);
+    const Point hs = rotatedHome(m_hintRow, m_hintCol), hn = rotatedHome(r, c);
     m_targetX = hs.x + n.x - hn.x;
     m_targetY = hs.y + n.y - hn.y;
     m_targetCol = c;
@@ -166,12 +166,12 @@ void TSpriteDraw::solveOnePiece() {
   m_onePieceSolving = false;
 }
 
-void TSpriteDraw::stepPiece() {
-  TPieceRec& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
+void PuzzleBoard::stepPiece() {
+  Piece& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
   const int64_t dx = int64_t(m_targetX) - s.x, dy = int64_t(m_targetY) - s.y;
   if (std::llabs(dx) <= m_jigsawMagnet && std::llabs(dy) <= m_jigsawMagnet) {
     freeAnimTimer();
-    TPieceRec& n = m_pieces[size_t(m_targetRow)][size_t(m_targetCol)];
+    Piece& n = m_pieces[size_t(m_targetRow)][size_t(m_targetCol)];
     n.state = 1;
     makeMissingShadow(n, n.rotation);
     s.state = 1;
@@ -212,7 +212,7 @@ void TSpriteDraw::stepPiece() {
 
 // ---- all pieces ----
 
-void TSpriteDraw::solveAll(uint8_t confirm) {
+void PuzzleBoard::solveAll(uint8_t confirm) {
   // A finished round stays finished: its win test answers false, so a solve would never end.
   if (m_gamePaused || m_finished) return;
   if (confirm == 1) {
@@ -228,13 +228,13 @@ void TSpriteDraw::solveAll(uint8_t confirm) {
   m_stepY = kSolveStep;
   m_bandActive = false;
   for (auto& row : m_pieces)
-    for (TPieceRec& p : row) p.state = 0;
+    for (Piece& p : row) p.state = 0;
   // No placed event reports these pieces, so the count follows every change of their states.
   m_piecesLeft = countLoose();
   m_animTimer->setEnabled(true);
 }
 
-void TSpriteDraw::solveAllStep() {
+void PuzzleBoard::solveAllStep() {
   stopIdle();
   m_won = isSolved();
   if (m_won) {
@@ -246,7 +246,7 @@ void TSpriteDraw::solveAllStep() {
     return;
   }
   for (auto& row : m_pieces)
-    for (TPieceRec& p : row) {
+    for (Piece& p : row) {
       p.rotation = 0;
       const int32_t tx = p.homeX + m_centerOffX, ty = p.homeY + m_centerOffY;
       if (std::llabs(int64_t(p.x) - tx) > m_jigsawMagnet || std::llabs(int64_t(p.y) - ty) > m_jigsawMagnet) {

@@ -15,23 +15,23 @@
 // were made of, so a change recomposes only the rectangles it touches.
 
 namespace {
-constexpr TColor32 kBandColor = 0xFF0000FF;  // opaque blue
+constexpr Argb32 kBandColor = 0xFF0000FF;  // opaque blue
 constexpr uint8_t kSelectedAlpha = 127;
 constexpr uint8_t kShadowAlpha = 220;
 constexpr int32_t kShadowOffset = 4;
 
 // Reduces a list of dirty rectangles to a few. True when repainting everything is cheaper.
-bool simplifyRects(std::vector<TRect>& rects, const TRect& board) {
+bool simplifyRects(std::vector<Rect>& rects, const Rect& board) {
   size_t kept = 0;
-  for (const TRect& r : rects) {
-    const TRect c = intersectRect(r, board);
+  for (const Rect& r : rects) {
+    const Rect c = intersectRect(r, board);
     if (!c.isEmpty()) rects[kept++] = c;
   }
   rects.resize(kept);
   if (rects.size() <= 1) return false;
-  TRect all;
+  Rect all;
   int64_t sum = 0;
-  for (const TRect& r : rects) {
+  for (const Rect& r : rects) {
     all = unionRect(all, r);
     sum += rectArea(r);
   }
@@ -43,7 +43,7 @@ bool simplifyRects(std::vector<TRect>& rects, const TRect& board) {
       merged = false;
       for (size_t i = 0; i < rects.size() && !merged; ++i)
         for (size_t j = i + 1; j < rects.size(); ++j) {
-          const TRect u = unionRect(rects[i], rects[j]);
+          const Rect u = unionRect(rects[i], rects[j]);
           if (rectArea(u) <= rectArea(rects[i]) + rectArea(rects[j])) {
             rects[i] = u;
             rects.erase(rects.begin() + std::ptrdiff_t(j));
@@ -56,11 +56,11 @@ bool simplifyRects(std::vector<TRect>& rects, const TRect& board) {
     rects.assign(1, all);
   }
   sum = 0;
-  for (const TRect& r : rects) sum += rectArea(r);
+  for (const Rect& r : rects) sum += rectArea(r);
   return sum * 5 >= rectArea(board) * 3;
 }
 
-TBitmap32 decodeJpegStream(TStream& s) {
+Bitmap32 decodeJpegStream(ByteStream& s) {
   s.setPosition(0);
   const std::vector<uint8_t> bytes = readBytes(s, s.remaining());
   return decodeJpeg(bytes.data(), bytes.size());
@@ -69,11 +69,11 @@ TBitmap32 decodeJpegStream(TStream& s) {
 
 // ---- background ----
 
-void TSpriteDraw::setupBackground(const TSpriteDrawParam& param) {
+void PuzzleBoard::setupBackground(const BoardBackground& param) {
   m_background.setSize(m_boardWidth, m_boardHeight);
   m_background.clear(m_application.workspaceColor());
   if (param.backgroundStream) {
-    TBitmap32 pic = decodeJpegStream(*param.backgroundStream);
+    Bitmap32 pic = decodeJpegStream(*param.backgroundStream);
     pic.setDrawMode(dmOpaque);
     m_backgroundStyle = param.backgroundStyle;
     const int32_t bw = m_boardWidth, bh = m_boardHeight, pw = pic.width(), ph = pic.height();
@@ -99,27 +99,27 @@ void TSpriteDraw::setupBackground(const TSpriteDrawParam& param) {
   m_backFull = true;
 }
 
-void TSpriteDraw::loadBackgroundPicture(const TBitmap32& picture, TColor32 behind) {
+void PuzzleBoard::loadBackgroundPicture(const Bitmap32& picture, Argb32 behind) {
   // The background keeps the board's size; the picture lies at the top-left at its own size.
   m_background.setSize(m_boardWidth, m_boardHeight);
   m_background.clear(behind);
-  TBitmap32 pic = picture;
+  Bitmap32 pic = picture;
   pic.setDrawMode(dmOpaque);
   m_background.draw(0, 0, pic);
   m_layerExact = false;
   m_backFull = true;
 }
 
-void TSpriteDraw::setBackgroundName(const std::string& fileName) {
+void PuzzleBoard::setBackgroundName(const std::string& fileName) {
   const std::vector<uint8_t> bytes = readWholeFile(fileName);
-  const TBitmap32 pic = decodePicture(bytes.data(), bytes.size());
+  const Bitmap32 pic = decodePicture(bytes.data(), bytes.size());
   loadBackgroundPicture(pic, clBlack32);
   m_layer.clear(clBlack32);
   redraw(false);
 }
 
-void TSpriteDraw::setBackgroundStream(TStream* stream) {
-  TBitmap32 pic;
+void PuzzleBoard::setBackgroundStream(ByteStream* stream) {
+  Bitmap32 pic;
   if (stream) pic = decodeJpegStream(*stream);
   loadBackgroundPicture(pic, clBlack32);
   m_layer.clear(clBlack32);
@@ -127,7 +127,7 @@ void TSpriteDraw::setBackgroundStream(TStream* stream) {
   redraw(false);
 }
 
-void TSpriteDraw::layoutBoard(const TSpriteDrawParam& param, int32_t width, int32_t height) {
+void PuzzleBoard::layoutBoard(const BoardBackground& param, int32_t width, int32_t height) {
   setBoardSize(width, height);
   m_layer.clear(m_application.workspaceColor());
   if (!param.backgroundName.empty()) {
@@ -138,10 +138,10 @@ void TSpriteDraw::layoutBoard(const TSpriteDrawParam& param, int32_t width, int3
   }
 }
 
-bool TSpriteDraw::keepPiecesOnBoard() {
+bool PuzzleBoard::keepPiecesOnBoard() {
   if (m_draggingPiece || m_draggingGroup || m_bandActive || m_piecesTotal == 0) return false;
   std::vector<uint8_t> done(size_t(m_piecesTotal), 0);
-  TSelectedPieces group;
+  Selection group;
   bool moved = false;
   // How far to shift [lo, hi) so that it lies inside [0, size), its low edge first.
   auto shift = [](int32_t lo, int32_t hi, int32_t size) {
@@ -156,20 +156,20 @@ bool TSpriteDraw::keepPiecesOnBoard() {
     if (at(k).state == 1)
       collectGroup(col, row, true, true, group, 0, 0);
     else
-      group.assign(1, TSelectedPiece{row, col, 0, 0, 0});
+      group.assign(1, SelectedPiece{row, col, 0, 0, 0});
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
-    TRect box{kMax, kMax, kMin, kMin};
-    for (const TSelectedPiece& e : group) {
+    Rect box{kMax, kMax, kMin, kMin};
+    for (const SelectedPiece& e : group) {
       done[size_t(index(e.row, e.col))] = 1;
-      const TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
-      const TRect b = spriteBox(p, p.rotation & 3, p.x, p.y);
-      box = TRect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+      const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
+      const Rect b = spriteBox(p, p.rotation & 3, p.x, p.y);
+      box = Rect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
                   std::max(box.bottom, b.bottom)};
     }
     const int32_t dx = shift(box.left, box.right, m_boardWidth), dy = shift(box.top, box.bottom, m_boardHeight);
     if (dx == 0 && dy == 0) continue;
-    for (const TSelectedPiece& e : group) {
-      TPieceRec& p = m_pieces[size_t(e.row)][size_t(e.col)];
+    for (const SelectedPiece& e : group) {
+      Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
       p.x += dx;
       p.y += dy;
     }
@@ -181,25 +181,25 @@ bool TSpriteDraw::keepPiecesOnBoard() {
 
 // ---- layer ----
 
-void TSpriteDraw::rebuildLayer() { updateLayer(false); }
+void PuzzleBoard::rebuildLayer() { updateLayer(false); }
 
-void TSpriteDraw::updateLayer(bool empty) {
+void PuzzleBoard::updateLayer(bool empty) {
   const bool excludeGroup = !m_group.empty();
   if (excludeGroup) {
     std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-    for (const TSelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
+    for (const SelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
   }
   const int32_t current = index(m_currentRow, m_currentCol);
-  const TRect board = m_layer.boundsRect();
-  std::vector<TRect> dirty;
+  const Rect board = m_layer.boundsRect();
+  std::vector<Rect> dirty;
   bool full = !m_layerExact;
   for (int32_t k = 0; k < m_piecesTotal; ++k) {
-    TPieceRec& p = at(k);
+    Piece& p = at(k);
     const int32_t rot = p.rotation & 3;
     if (!empty && m_piecesVisible && !p.selected) makeShownTurn(p);
     bool want = !empty && m_piecesVisible && !p.selected && !p.sprites[size_t(rot)].empty();
     if (want) want = excludeGroup ? !m_groupMember[size_t(k)] : k != current;
-    const TRect box = want ? spriteBox(p, rot, p.x, p.y) : TRect{};
+    const Rect box = want ? spriteBox(p, rot, p.x, p.y) : Rect{};
     const bool was = m_layerIn[size_t(k)] != 0;
     if (was != want || (want && (box != m_layerBox[size_t(k)] || rot != m_layerRot[size_t(k)] || m_fzDirty[size_t(k)]))) {
       if (!full) {
@@ -219,23 +219,23 @@ void TSpriteDraw::updateLayer(bool empty) {
     m_backFull = true;
     return;
   }
-  for (const TRect& r : dirty) repaintLayer(r);
+  for (const Rect& r : dirty) repaintLayer(r);
   m_backDirty.insert(m_backDirty.end(), dirty.begin(), dirty.end());
 }
 
-void TSpriteDraw::repaintLayer(const TRect& r) {
+void PuzzleBoard::repaintLayer(const Rect& r) {
   copyRect(m_layer, m_background, r);
   for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
     const int32_t k = index(it->row, it->col);
     if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
-    const TPieceRec& p = at(k);
-    const TRect& b = m_layerBox[size_t(k)];
+    const Piece& p = at(k);
+    const Rect& b = m_layerBox[size_t(k)];
     const std::vector<uint8_t>& sprite = p.sprites[m_layerRot[size_t(k)]];
     blendCodedSprite(m_layer, sprite.data(), sprite.size(), b.width(), b.height(), b.left, b.top, 255, r);
   }
 }
 
-void TSpriteDraw::snapshotLayer() {
+void PuzzleBoard::snapshotLayer() {
   copyRect(m_layer, m_backBuffer, m_layer.boundsRect());
   m_layerExact = false;
   // The frame now is the layer exactly.
@@ -246,30 +246,30 @@ void TSpriteDraw::snapshotLayer() {
 
 // ---- frame ----
 
-void TSpriteDraw::buildFrameOps(std::vector<TDrawOp>& ops) {
+void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
   ops.clear();
   if (!m_piecesVisible) return;
   auto sprite = [&](int32_t k, uint8_t alpha) {
-    TPieceRec& p = at(k);
+    Piece& p = at(k);
     makeShownTurn(p);
     const int32_t rot = p.rotation & 3;
     if (p.sprites[size_t(rot)].empty()) return;
-    ops.push_back(TDrawOp{TDrawOp::okSprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
+    ops.push_back(DrawOp{DrawOp::okSprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
   };
   auto shadow = [&](int32_t k) {
-    const TPieceRec& p = at(k);
+    const Piece& p = at(k);
     const int32_t rot = p.rotation & 3;
-    const TRect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
+    const Rect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
     if (p.shadows[size_t(rot)].size() != size_t(rectArea(box)) || box.isEmpty()) return;
-    ops.push_back(TDrawOp{TDrawOp::okShadow, uint8_t(rot), kShadowAlpha, k, box});
+    ops.push_back(DrawOp{DrawOp::okShadow, uint8_t(rot), kShadowAlpha, k, box});
   };
   if (m_selectedCount > 0)
     for (int32_t k = 0; k < m_piecesTotal; ++k)
       if (at(k).selected) sprite(k, kSelectedAlpha);
   if (m_draggingGroup && !m_noPieceShadow)
-    for (const TSelectedPiece& e : m_group)
+    for (const SelectedPiece& e : m_group)
       if (e.shadowFlag) shadow(index(e.row, e.col));
-  for (const TSelectedPiece& e : m_group) sprite(index(e.row, e.col), 255);
+  for (const SelectedPiece& e : m_group) sprite(index(e.row, e.col), 255);
   if (m_group.empty()) {
     const int32_t k = index(m_currentRow, m_currentCol);
     if (!at(k).selected) {
@@ -279,7 +279,7 @@ void TSpriteDraw::buildFrameOps(std::vector<TDrawOp>& ops) {
   }
 }
 
-void TSpriteDraw::composeFrame() {
+void PuzzleBoard::composeFrame() {
   if (m_allSelected) {
     // The layer becomes the bare background.
     if (!m_layerExact) {
@@ -291,50 +291,50 @@ void TSpriteDraw::composeFrame() {
       updateLayer(true);
     }
   }
-  std::vector<TDrawOp> ops;
+  std::vector<DrawOp> ops;
   buildFrameOps(ops);
   composeOps(std::move(ops));
 }
 
-void TSpriteDraw::composeBand() {
-  composeOps({TDrawOp{TDrawOp::okBand, 0, 255, 0, bandBox()}});
+void PuzzleBoard::composeBand() {
+  composeOps({DrawOp{DrawOp::okBand, 0, 255, 0, bandBox()}});
 }
 
-TRect TSpriteDraw::bandBox() const {
+Rect PuzzleBoard::bandBox() const {
   // A band dragged up or to the left covers the same ground as one dragged the other way.
-  return TRect{std::min(m_bandRect.left, m_bandRect.right), std::min(m_bandRect.top, m_bandRect.bottom),
+  return Rect{std::min(m_bandRect.left, m_bandRect.right), std::min(m_bandRect.top, m_bandRect.bottom),
                std::max(m_bandRect.left, m_bandRect.right), std::max(m_bandRect.top, m_bandRect.bottom)};
 }
 
 namespace {
 // The one-pixel outline of [l, r) x [t, b), as four rectangles; none for an inverted rectangle.
-int bandEdges(const TRect& b, TRect* out) {
+int bandEdges(const Rect& b, Rect* out) {
   if (b.right <= b.left || b.bottom <= b.top) return 0;
-  out[0] = TRect{b.left, b.top, b.right, b.top + 1};
-  out[1] = TRect{b.left, b.bottom - 1, b.right, b.bottom};
-  out[2] = TRect{b.left, b.top, b.left + 1, b.bottom};
-  out[3] = TRect{b.right - 1, b.top, b.right, b.bottom};
+  out[0] = Rect{b.left, b.top, b.right, b.top + 1};
+  out[1] = Rect{b.left, b.bottom - 1, b.right, b.bottom};
+  out[2] = Rect{b.left, b.top, b.left + 1, b.bottom};
+  out[3] = Rect{b.right - 1, b.top, b.right, b.bottom};
   return 4;
 }
 }  // namespace
 
-void TSpriteDraw::drawOp(TBitmap32& target, const TDrawOp& op, const TRect& clip) const {
+void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const {
   switch (op.kind) {
-    case TDrawOp::okSprite: {
+    case DrawOp::okSprite: {
       const std::vector<uint8_t>& s = at(op.piece).sprites[op.rotation];
       blendCodedSprite(target, s.data(), s.size(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha,
                        clip);
       break;
     }
-    case TDrawOp::okShadow: {
-      const std::vector<TColor32>& s = at(op.piece).shadows[op.rotation];
+    case DrawOp::okShadow: {
+      const std::vector<Argb32>& s = at(op.piece).shadows[op.rotation];
       blendPixels(target, s.data(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha, clip);
       break;
     }
-    case TDrawOp::okBand: {
-      TRect edges[4];
+    case DrawOp::okBand: {
+      Rect edges[4];
       for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) {
-        const TRect r = intersectRect(edges[i], clip);
+        const Rect r = intersectRect(edges[i], clip);
         target.fillRect(r.left, r.top, r.right, r.bottom, kBandColor);
       }
       break;
@@ -342,17 +342,17 @@ void TSpriteDraw::drawOp(TBitmap32& target, const TDrawOp& op, const TRect& clip
   }
 }
 
-void TSpriteDraw::composeOps(std::vector<TDrawOp> ops) {
-  const TRect board = m_backBuffer.boundsRect();
-  auto footprint = [](const TDrawOp& op, std::vector<TRect>& out) {
-    if (op.kind != TDrawOp::okBand) {
+void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
+  const Rect board = m_backBuffer.boundsRect();
+  auto footprint = [](const DrawOp& op, std::vector<Rect>& out) {
+    if (op.kind != DrawOp::okBand) {
       out.push_back(op.box);
       return;
     }
-    TRect edges[4];
+    Rect edges[4];
     for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) out.push_back(edges[i]);
   };
-  std::vector<TRect> dirty;
+  std::vector<Rect> dirty;
   bool full = m_backFull;
   if (!full) {
     dirty = std::move(m_backDirty);
@@ -363,16 +363,16 @@ void TSpriteDraw::composeOps(std::vector<TDrawOp> ops) {
           footprint(ops[i], dirty);
         }
     } else {
-      for (const TDrawOp& op : m_frameOps) footprint(op, dirty);
-      for (const TDrawOp& op : ops) footprint(op, dirty);
+      for (const DrawOp& op : m_frameOps) footprint(op, dirty);
+      for (const DrawOp& op : ops) footprint(op, dirty);
     }
     full = simplifyRects(dirty, board);
   }
   if (full) dirty.assign(1, board);
-  for (const TRect& r : dirty) {
+  for (const Rect& r : dirty) {
     copyRect(m_backBuffer, m_layer, r);
-    for (const TDrawOp& op : ops) {
-      if (op.kind == TDrawOp::okBand) {
+    for (const DrawOp& op : ops) {
+      if (op.kind == DrawOp::okBand) {
         drawOp(m_backBuffer, op, r);
       } else if (rectsOverlap(op.box, r)) {
         drawOp(m_backBuffer, op, r);
@@ -385,18 +385,18 @@ void TSpriteDraw::composeOps(std::vector<TDrawOp> ops) {
   m_frameOps = std::move(ops);
 }
 
-void TSpriteDraw::backBufferChanged(const TRect& r) {
+void PuzzleBoard::backBufferChanged(const Rect& r) {
   m_presentDirty = unionRect(m_presentDirty, r);
   m_hostDirty = unionRect(m_hostDirty, r);
 }
 
-void TSpriteDraw::backBufferReplaced() {
+void PuzzleBoard::backBufferReplaced() {
   m_backFull = true;
   m_presentFull = true;
   m_hostFull = true;
 }
 
-void TSpriteDraw::present() {
+void PuzzleBoard::present() {
   if (m_onPiecesDraw) {
     m_onPiecesDraw(this, m_backBuffer.bits());
   } else if (m_host) {
@@ -406,12 +406,12 @@ void TSpriteDraw::present() {
       m_host->presentRect(m_backBuffer, m_presentDirty);
   }
   m_presentFull = false;
-  m_presentDirty = TRect{};
+  m_presentDirty = Rect{};
 }
 
-void TSpriteDraw::copyToHost() {
+void PuzzleBoard::copyToHost() {
   if (!m_host) return;
-  TBitmap32& target = m_host->bitmap();
+  Bitmap32& target = m_host->bitmap();
   if (target.width() != m_backBuffer.width() || target.height() != m_backBuffer.height()) {
     target.setSize(m_backBuffer.width(), m_backBuffer.height());
     m_hostFull = true;
@@ -424,10 +424,10 @@ void TSpriteDraw::copyToHost() {
     m_host->invalidateRect(m_hostDirty);
   }
   m_hostFull = false;
-  m_hostDirty = TRect{};
+  m_hostDirty = Rect{};
 }
 
-void TSpriteDraw::refresh() {
+void PuzzleBoard::refresh() {
   if (!m_bandActive) {
     if (m_needFullRedraw) {
       rebuildLayer();
@@ -438,7 +438,7 @@ void TSpriteDraw::refresh() {
   present();
 }
 
-void TSpriteDraw::redraw(bool full) {
+void PuzzleBoard::redraw(bool full) {
   if (full) {
     rebuildLayer();
     composeFrame();
@@ -449,7 +449,7 @@ void TSpriteDraw::redraw(bool full) {
   copyToHost();
 }
 
-void TSpriteDraw::drawPauseScreen() {
+void PuzzleBoard::drawPauseScreen() {
   copyRect(m_backBuffer, m_background, m_backBuffer.boundsRect());
   m_frameOps.clear();
   m_backDirty.clear();
@@ -459,23 +459,23 @@ void TSpriteDraw::drawPauseScreen() {
 
 // ---- idle drawing ----
 
-void TSpriteDraw::installIdle() {
-  m_application.setOnIdle([this](TObject* sender, bool& done) { idleDraw(sender, done); });
+void PuzzleBoard::installIdle() {
+  m_application.setOnIdle([this](EventSender* sender, bool& done) { idleDraw(sender, done); });
 }
 
-void TSpriteDraw::removeIdle() { m_application.setOnIdle(nullptr); }
+void PuzzleBoard::removeIdle() { m_application.setOnIdle(nullptr); }
 
-void TSpriteDraw::startIdle() {
+void PuzzleBoard::startIdle() {
   m_drawContinue = true;
   installIdle();
 }
 
-void TSpriteDraw::stopIdle() {
+void PuzzleBoard::stopIdle() {
   m_drawContinue = false;
   removeIdle();
 }
 
-void TSpriteDraw::idleDraw(TObject*, bool& done) {
+void PuzzleBoard::idleDraw(EventSender*, bool& done) {
   if (!m_drawContinue && !m_needFullRedraw) return;
   done = false;
   if (m_needFullRedraw) {

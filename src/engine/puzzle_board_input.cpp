@@ -6,12 +6,12 @@
 
 // Mouse and keys: picking, dragging, turning, snapping, joining and selecting.
 
-void TSpriteDraw::mouseDown(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button,
+void PuzzleBoard::mouseDown(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,
                             int32_t& col, int32_t& row) {
   col = -1;
   row = -1;
   if (m_gamePaused || !m_piecesVisible || m_autoSolving || m_onePieceSolving) return;
-  const TPoint hit = hitTest(x, y);
+  const Point hit = hitTest(x, y);
   if (hit.x >= 0) {
     col = hit.x;
     row = hit.y;
@@ -20,14 +20,14 @@ void TSpriteDraw::mouseDown(TObject* sender, TShiftState shift, int32_t x, int32
   }
   m_bandActive = true;
   m_rightClick = false;
-  m_bandRect = TRect{x, y, x, y};
+  m_bandRect = Rect{x, y, x, y};
   snapshotLayer();
   if (button == mbRight) m_rightClick = true;
 }
 
-void TSpriteDraw::mouseDownOnPiece(TObject* sender, TShiftState shift, int32_t x, int32_t y, TMouseButton button,
+void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,
                                    int32_t col, int32_t row) {
-  TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  Piece& p = m_pieces[size_t(row)][size_t(col)];
   const bool ctrl = (shift & ssCtrl) != 0;
   if (!ctrl && button == mbLeft) {
     if (p.selected) {
@@ -72,19 +72,19 @@ void TSpriteDraw::mouseDownOnPiece(TObject* sender, TShiftState shift, int32_t x
   redraw(true);
 }
 
-void TSpriteDraw::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
+void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   collectGroup(col, row, true, true, m_group, x, y);
   bringGroupToFront(m_group);
-  TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
+  Piece& p = m_pieces[size_t(row)][size_t(col)];
   p.rotation = p.rotation > 2 ? 0 : uint8_t(p.rotation + 1);
   makeMissingShadow(p, p.rotation);
   const int32_t cx = p.x, cy = p.y;
-  const TPoint h = rotatedHome(row, col);
-  for (const TSelectedPiece& e : m_group) {
-    TPieceRec& q = m_pieces[size_t(e.row)][size_t(e.col)];
+  const Point h = rotatedHome(row, col);
+  for (const SelectedPiece& e : m_group) {
+    Piece& q = m_pieces[size_t(e.row)][size_t(e.col)];
     q.rotation = p.rotation;
     makeMissingShadow(q, q.rotation);
-    const TPoint hq = rotatedHome(e.row, e.col);
+    const Point hq = rotatedHome(e.row, e.col);
     q.x = cx + hq.x - h.x;
     q.y = cy + hq.y - h.y;
   }
@@ -93,22 +93,22 @@ void TSpriteDraw::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   m_group.clear();
 }
 
-void TSpriteDraw::hostMouseMove(TObject* sender, TShiftState shift, int32_t x, int32_t y) {
+void PuzzleBoard::hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y) {
   mouseMove(sender, shift, x, y);
 }
 
-void TSpriteDraw::hostMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+void PuzzleBoard::hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
   mouseUp(sender, button, shift, x, y);
 }
 
-void TSpriteDraw::mouseMove(TObject* sender, TShiftState shift, int32_t rawX, int32_t rawY) {
+void PuzzleBoard::mouseMove(EventSender* sender, KeyModifiers shift, int32_t rawX, int32_t rawY) {
   if (m_gamePaused) return;
   // The grab point stays 5 pixels inside the board, so a piece can always be picked again.
   const int32_t x = std::clamp(rawX, 5, std::max(5, m_boardWidth - 5));
   const int32_t y = std::clamp(rawY, 5, std::max(5, m_boardHeight - 5));
   if (m_draggingPiece) {
     m_moved = true;
-    TPieceRec& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+    Piece& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
     if (p.selected) {
       moveEntries(m_selection, x, y);
     } else {
@@ -133,32 +133,32 @@ void TSpriteDraw::mouseMove(TObject* sender, TShiftState shift, int32_t rawX, in
   if (m_savedMouseMove) m_savedMouseMove(sender, shift, rawX, rawY);
 }
 
-bool TSpriteDraw::findSnapTarget(int32_t col, int32_t row, TPoint& target, TPoint& neighbour) const {
-  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
-  const TPoint hp = rotatedHome(row, col);
+bool PuzzleBoard::findSnapTarget(int32_t col, int32_t row, Point& target, Point& neighbour) const {
+  const Piece& p = m_pieces[size_t(row)][size_t(col)];
+  const Point hp = rotatedHome(row, col);
   // Only the four cells beside p are adjacent; taken in row-major order.
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
   for (int i = 0; i < 4; ++i) {
     const int32_t r = row + kDR[i], c = col + kDC[i];
     if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
-    const TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
+    const Piece& n = m_pieces[size_t(r)][size_t(c)];
     if (n.rotation != p.rotation) continue;
-    const TPoint hn = rotatedHome(r, c);
-    const TPoint cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
+    const Point hn = rotatedHome(r, c);
+    const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
     if (std::abs(p.x - cand.x) <= m_jigsawMagnet && std::abs(p.y - cand.y) <= m_jigsawMagnet) {
       target = cand;
-      neighbour = TPoint{c, r};
+      neighbour = Point{c, r};
       return true;
     }
   }
   return false;
 }
 
-bool TSpriteDraw::snapPiece() {
-  TPoint target, n;
+bool PuzzleBoard::snapPiece() {
+  Point target, n;
   if (!findSnapTarget(m_currentCol, m_currentRow, target, n)) return false;
-  TPieceRec& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
+  Piece& p = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
   m_pieces[size_t(n.y)][size_t(n.x)].state = 1;
   p.state = 1;
   p.x = target.x;
@@ -166,26 +166,26 @@ bool TSpriteDraw::snapPiece() {
   return true;
 }
 
-bool TSpriteDraw::snapGroup() {
+bool PuzzleBoard::snapGroup() {
   const int32_t row = m_currentRow, col = m_currentCol;
   std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-  for (const TSelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
-  const TPieceRec& p = m_pieces[size_t(row)][size_t(col)];
-  const TPoint hp = rotatedHome(row, col);
+  for (const SelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
+  const Piece& p = m_pieces[size_t(row)][size_t(col)];
+  const Point hp = rotatedHome(row, col);
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
   for (int i = 0; i < 4; ++i) {
     const int32_t r = row + kDR[i], c = col + kDC[i];
     if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX || m_groupMember[size_t(index(r, c))]) continue;
-    TPieceRec& n = m_pieces[size_t(r)][size_t(c)];
-    const TPoint hn = rotatedHome(r, c);
-    const TPoint cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
+    Piece& n = m_pieces[size_t(r)][size_t(c)];
+    const Point hn = rotatedHome(r, c);
+    const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
     if (std::abs(p.x - cand.x) > m_jigsawMagnet || std::abs(p.y - cand.y) > m_jigsawMagnet) continue;
     n.state = 1;
     m_pieces[size_t(row)][size_t(col)].state = 1;
     const int32_t dx = cand.x - p.x, dy = cand.y - p.y;
-    for (const TSelectedPiece& e : m_group) {
-      TPieceRec& q = m_pieces[size_t(e.row)][size_t(e.col)];
+    for (const SelectedPiece& e : m_group) {
+      Piece& q = m_pieces[size_t(e.row)][size_t(e.col)];
       q.x += dx;
       q.y += dy;
     }
@@ -194,7 +194,7 @@ bool TSpriteDraw::snapGroup() {
   return false;
 }
 
-void TSpriteDraw::mouseUp(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+void PuzzleBoard::mouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
   if (m_gamePaused) return;
   bool snapped = false;
   if (m_draggingPiece) {
@@ -209,10 +209,10 @@ void TSpriteDraw::mouseUp(TObject* sender, TMouseButton button, TShiftState shif
     m_moved = false;
     redraw(false);
   } else if (m_bandActive && m_moved) {
-    const TRect band = bandBox();
+    const Rect band = bandBox();
     for (int32_t r = 0; r < m_piecesY; ++r)
       for (int32_t c = 0; c < m_piecesX; ++c) {
-        TPieceRec& p = m_pieces[size_t(r)][size_t(c)];
+        Piece& p = m_pieces[size_t(r)][size_t(c)];
         if (p.state != 0) continue;
         const int32_t px = p.x + p.width / 2, py = p.y + p.height / 2;
         if (px >= band.left && px < band.right && py >= band.top && py < band.bottom) setSelected(p, true);
@@ -251,7 +251,7 @@ void TSpriteDraw::mouseUp(TObject* sender, TMouseButton button, TShiftState shif
     checkWin();
 }
 
-void TSpriteDraw::keyDown(uint16_t key) {
+void PuzzleBoard::keyDown(uint16_t key) {
   if (m_gamePaused || key < 37 || key > 40) return;
   collectSelection(100, 100, m_selection);
   static constexpr int32_t kX[4] = {96, 100, 104, 100};
@@ -272,21 +272,21 @@ void TSpriteDraw::keyDown(uint16_t key) {
   refresh();
 }
 
-int32_t TSpriteDraw::firstJoined() const {
+int32_t PuzzleBoard::firstJoined() const {
   for (int32_t k = 0; k < m_piecesTotal; ++k)
     if (at(k).state == 1) return k;
   return -1;
 }
 
-void TSpriteDraw::selectAll() {
+void PuzzleBoard::selectAll() {
   m_allSelected = true;
   for (auto& row : m_pieces)
-    for (TPieceRec& p : row) setSelected(p, true);
+    for (Piece& p : row) setSelected(p, true);
 }
 
-void TSpriteDraw::deselectAll() {
+void PuzzleBoard::deselectAll() {
   m_allSelected = false;
   for (auto& row : m_pieces)
-    for (TPieceRec& p : row) setSelected(p, false);
+    for (Piece& p : row) setSelected(p, false);
   m_needFullRedraw = true;
 }

@@ -8,55 +8,55 @@
 #include "platform/core/stream_io.h"
 
 namespace {
-float readSingle(TStream& s) {
+float readSingle(ByteStream& s) {
   const uint32_t bits = readDWord(s);
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
 }
 
-void writeSingle(TStream& s, float f) {
+void writeSingle(ByteStream& s, float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
   writeDWord(s, bits);
 }
 
 int64_t recordCount(int32_t cols, int32_t rows) {
-  if (cols < 0 || rows < 0) throw EJigsawFileError();
+  if (cols < 0 || rows < 0) throw SavedGameError();
   return int64_t(cols) * rows;
 }
 }  // namespace
 
-void TJigsawFile::loadFromFile(const std::string& fileName) {
+void SavedGame::loadFromFile(const std::string& fileName) {
   try {
-    if (!fileExists(fileName)) throw EJigsawFileError();
+    if (!fileExists(fileName)) throw SavedGameError();
     // One read of the whole file; the fields are then parsed from memory.
-    TMemoryStream s(readWholeFile(fileName));
+    MemoryStream s(readWholeFile(fileName));
     readBody(s, kMaxPicturePixels);
-  } catch (const Exception&) {
-    throw EJigsawFileError();
+  } catch (const Error&) {
+    throw SavedGameError();
   }
 }
 
-void TJigsawFile::loadFromStream(TStream& stream, int64_t maxPicturePixels) {
+void SavedGame::loadFromStream(ByteStream& stream, int64_t maxPicturePixels) {
   try {
     readBody(stream, maxPicturePixels);
-  } catch (const Exception&) {
-    throw EJigsawFileError();
+  } catch (const Error&) {
+    throw SavedGameError();
   }
 }
 
-void TJigsawFile::loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels) {
-  TMemoryStream s(data, int64_t(size));
+void SavedGame::loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels) {
+  MemoryStream s(data, int64_t(size));
   loadFromStream(s, maxPicturePixels);
 }
 
-void TJigsawFile::readBody(TStream& s, int64_t maxPicturePixels) {
-  if (readDWord(s) != kJigsawFileMagic) throw EJigsawFileError();
+void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
+  if (readDWord(s) != kJigsawFileMagic) throw SavedGameError();
   const uint32_t storedVersion = readDWord(s);
   const int32_t cols = readInt(s), rows = readInt(s);
   const float storedScale = readSingle(s);
-  if (storedVersion < 1 || storedVersion > 6) throw EJigsawFileError();
+  if (storedVersion < 1 || storedVersion > 6) throw SavedGameError();
   piecesX = cols;
   piecesY = rows;
   scale = storedScale;
@@ -71,36 +71,36 @@ void TJigsawFile::readBody(TStream& s, int64_t maxPicturePixels) {
   // The records must all be there before any is allocated; a short file is refused here rather
   // than read into the picture or past the end.
   const int64_t count = recordCount(cols, rows);
-  if (count > s.remaining() / int64_t(kJigsawArrayDataSize)) throw EJigsawFileError();
+  if (count > s.remaining() / int64_t(kJigsawArrayDataSize)) throw SavedGameError();
   const std::vector<uint8_t> records = readBytes(s, count * int64_t(kJigsawArrayDataSize));
   pieceData.resize(size_t(count));
   for (size_t k = 0; k < size_t(count); ++k) pieceData[k] = unpackArrayData(records.data() + k * kJigsawArrayDataSize);
   if (s.remaining() == 0) {
-    picture = TBitmap32();
+    picture = Bitmap32();
     return;
   }
   const std::vector<uint8_t> bmp = readBytes(s, s.remaining());
   picture = decodeBmp(bmp.data(), bmp.size(), maxPicturePixels);
 }
 
-void TJigsawFile::takeSavePieces() {
+void SavedGame::takeSavePieces() {
   if (!savePieces) return;
-  const TPieces& pieces = *savePieces;
+  const PieceRows& pieces = *savePieces;
   const int64_t count = recordCount(piecesX, piecesY);
-  if (pieces.size() < size_t(piecesY)) throw EJigsawFileError();
-  std::vector<TJigsawArrayData> data;
+  if (pieces.size() < size_t(piecesY)) throw SavedGameError();
+  std::vector<StoredPieceRecord> data;
   data.reserve(size_t(count));
   for (int32_t r = 0; r < piecesY; ++r) {
-    if (pieces[size_t(r)].size() < size_t(piecesX)) throw EJigsawFileError();
+    if (pieces[size_t(r)].size() < size_t(piecesX)) throw SavedGameError();
     for (int32_t c = 0; c < piecesX; ++c) data.push_back(pieces[size_t(r)][size_t(c)].arrayData());
   }
   pieceData = std::move(data);
 }
 
-std::vector<uint8_t> TJigsawFile::saveToBytes() {
+std::vector<uint8_t> SavedGame::saveToBytes() {
   takeSavePieces();
-  if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY)) throw EJigsawFileError();
-  TMemoryStream s;
+  if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY)) throw SavedGameError();
+  MemoryStream s;
   writeDWord(s, kJigsawFileMagic);
   writeDWord(s, uint32_t(kJigsawFileVersion));
   writeInt(s, piecesX);
@@ -111,30 +111,30 @@ std::vector<uint8_t> TJigsawFile::saveToBytes() {
   writeDWord(s, pictureId);
   writeByte(s, level);
   writeUWord(s, cheatCount);
-  for (const TJigsawArrayData& d : pieceData) {
-    const TJigsawArrayBytes b = packArrayData(d);
+  for (const StoredPieceRecord& d : pieceData) {
+    const StoredPieceBytes b = packArrayData(d);
     s.writeBuffer(b.data(), int64_t(b.size()));
   }
   return s.takeBytes();
 }
 
-void TJigsawFile::saveToFile(const std::string& fileName) {
+void SavedGame::saveToFile(const std::string& fileName) {
   const std::vector<uint8_t> bytes = saveToBytes();
   atomicWriteFile(fileName, bytes.data(), bytes.size());
 }
 
-void TJigsawFile::checkGrid(int32_t cols, int32_t rows) const {
+void SavedGame::checkGrid(int32_t cols, int32_t rows) const {
   if (piecesX != cols || piecesY != rows || int64_t(pieceData.size()) != recordCount(cols, rows))
-    throw EJigsawFileError();
+    throw SavedGameError();
 }
 
-TSavedCut TJigsawFile::toSavedCut() const {
-  if (piecesX < 1 || piecesY < 1) throw EJigsawFileError();
+SavedCut SavedGame::toSavedCut() const {
+  if (piecesX < 1 || piecesY < 1) throw SavedGameError();
   checkGrid(piecesX, piecesY);
-  if (level > 5) throw EJigsawFileError();
-  for (const TJigsawArrayData& d : pieceData)
-    if (d.rotation > 3 || d.startRotation > 3 || d.state > 1) throw EJigsawFileError();
-  TSavedCut cut;
+  if (level > 5) throw SavedGameError();
+  for (const StoredPieceRecord& d : pieceData)
+    if (d.rotation > 3 || d.startRotation > 3 || d.state > 1) throw SavedGameError();
+  SavedCut cut;
   cut.level = level;
   cut.piecesX = piecesX;
   cut.piecesY = piecesY;

@@ -14,10 +14,10 @@
 #include "platform/core/streams.h"
 
 // Every failure to read a saved game, whatever its cause, carries the message "Error".
-class EJigsawFileError : public Exception {
+class SavedGameError : public Error {
  public:
-  EJigsawFileError() : Exception("Error") {}
-  using Exception::Exception;
+  SavedGameError() : Error("Error") {}
+  using Error::Error;
 };
 
 constexpr uint32_t kJigsawFileMagic = 80303;
@@ -27,40 +27,40 @@ constexpr int32_t kJigsawFileVersion = 6;  // the version written
 //
 // Version 6 stores no picture: PictureID names the round's picture in the package, and the
 // stored piece records with the same picture and level rebuild identical sprites.
-class TJigsawFile : public TObject {
+class SavedGame : public EventSender {
  public:
-  TJigsawFile() = default;
+  SavedGame() = default;
 
-  // Any failure raises EJigsawFileError("Error"). Fields are filled as they are read, so after a
+  // Any failure raises SavedGameError("Error"). Fields are filled as they are read, so after a
   // failure the object holds a part of the file and is to be discarded. Every count is checked
   // against the bytes that remain before anything is allocated.
   void loadFromFile(const std::string& fileName);
-  void loadFromStream(TStream& stream, int64_t maxPicturePixels = kMaxPicturePixels);
+  void loadFromStream(ByteStream& stream, int64_t maxPicturePixels = kMaxPicturePixels);
   void loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels = kMaxPicturePixels);
 
   // The pieces the next write stores; they must outlive it. Without them the write stores
   // PieceData as it stands.
-  void setPieces(const TPieces& pieces) { savePieces = &pieces; }
+  void setPieces(const PieceRows& pieces) { savePieces = &pieces; }
   // Version 6, through a temporary file renamed over FileName, so a failed write leaves an older
   // game intact. Write failures are the platform's stream and file errors; pieces that do not
-  // fill PiecesX x PiecesY raise EJigsawFileError.
+  // fill PiecesX x PiecesY raise SavedGameError.
   void saveToFile(const std::string& fileName);
   std::vector<uint8_t> saveToBytes();
 
-  // The restore's input for the cutter. Raises EJigsawFileError unless the records fill the grid
+  // The restore's input for the cutter. Raises SavedGameError unless the records fill the grid
   // exactly and every record is one a cut can make (rotation 0..3, state 0 or 1)
   // and the level is one of the six.
-  TSavedCut toSavedCut() const;
-  // Raises EJigsawFileError unless the file's grid is Cols x Rows (the grid the template
+  SavedCut toSavedCut() const;
+  // Raises SavedGameError unless the file's grid is Cols x Rows (the grid the template
   // collection chose for the picture and level) and its records fill it.
   void checkGrid(int32_t cols, int32_t rows) const;
 
-  TBitmap32 picture;                    // versions 1 to 5 carry it; the host sets it otherwise
-  const TPieces* savePieces = nullptr;  // not owned
+  Bitmap32 picture;                    // versions 1 to 5 carry it; the host sets it otherwise
+  const PieceRows* savePieces = nullptr;  // not owned
   int32_t piecesX = 0;
   int32_t piecesY = 0;
   float scale = 0;
-  std::vector<TJigsawArrayData> pieceData;  // row-major
+  std::vector<StoredPieceRecord> pieceData;  // row-major
   int32_t ticks = 0;
   std::string exeName;
   int32_t version = 0;
@@ -69,7 +69,7 @@ class TJigsawFile : public TObject {
   uint16_t cheatCount = 0;
 
  private:
-  void readBody(TStream& s, int64_t maxPicturePixels);
+  void readBody(ByteStream& s, int64_t maxPicturePixels);
   void takeSavePieces();
 };
 

@@ -12,7 +12,7 @@ inline uint32_t word(const uint8_t* p) {
 }
 }  // namespace
 
-void blendRow(TColor32* dst, const TWord32Alias* src, int32_t n, uint32_t master) {
+void blendRow(Argb32* dst, const UnalignedWord32* src, int32_t n, uint32_t master) {
   // Most of a sprite is opaque, and an opaque pixel drawn at full strength is a copy: runs of
   // eight are copied when they are all opaque, blended otherwise.
   constexpr int32_t kChunk = 8;
@@ -22,7 +22,7 @@ void blendRow(TColor32* dst, const TWord32Alias* src, int32_t n, uint32_t master
       uint32_t all = 0xFFFFFFFFu;
       for (int32_t j = 0; j < kChunk; ++j) all &= src[i + j];
       if ((all >> 24) == 255) {
-        std::memcpy(dst + i, src + i, kChunk * sizeof(TColor32));
+        std::memcpy(dst + i, src + i, kChunk * sizeof(Argb32));
       } else {
         for (int32_t j = 0; j < kChunk; ++j) dst[i + j] = blendPixel(src[i + j], dst[i + j], master);
       }
@@ -31,25 +31,25 @@ void blendRow(TColor32* dst, const TWord32Alias* src, int32_t n, uint32_t master
   for (; i < n; ++i) dst[i] = blendPixel(src[i], dst[i], master);
 }
 
-TRect intersectRect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  if (r.isEmpty()) return TRect{};
+Rect intersectRect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.isEmpty()) return Rect{};
   return r;
 }
 
-TRect unionRect(const TRect& a, const TRect& b) {
-  if (a.isEmpty()) return b.isEmpty() ? TRect{} : b;
+Rect unionRect(const Rect& a, const Rect& b) {
+  if (a.isEmpty()) return b.isEmpty() ? Rect{} : b;
   if (b.isEmpty()) return a;
-  return TRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                std::max(a.bottom, b.bottom)};
 }
 
-void blendCodedSprite(TBitmap32& dst, const uint8_t* coded, size_t codedSize, int32_t width, int32_t height,
-                      int32_t x, int32_t y, uint32_t master, const TRect& clip) {
+void blendCodedSprite(Bitmap32& dst, const uint8_t* coded, size_t codedSize, int32_t width, int32_t height,
+                      int32_t x, int32_t y, uint32_t master, const Rect& clip) {
   if (width <= 0 || height <= 0 || !coded) return;
-  const TRect box{x, y, int32_t(std::min<int64_t>(int64_t(x) + width, INT32_MAX)),
+  const Rect box{x, y, int32_t(std::min<int64_t>(int64_t(x) + width, INT32_MAX)),
                   int32_t(std::min<int64_t>(int64_t(y) + height, INT32_MAX))};
-  const TRect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
+  const Rect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
   if (area.isEmpty()) return;
   // Sprite-relative window.
   const int64_t w = width;
@@ -82,7 +82,7 @@ void blendCodedSprite(TBitmap32& dst, const uint8_t* coded, size_t codedSize, in
         const int64_t a = std::max(col, x0), b = std::min(col + seg, x1);
         if (a < b)
           blendRow(dst.scanLine(int32_t(y + row)) + (x + a),
-                   reinterpret_cast<const TWord32Alias*>(px + 4 * (k + (a - col))), int32_t(b - a), master);
+                   reinterpret_cast<const UnalignedWord32*>(px + 4 * (k + (a - col))), int32_t(b - a), master);
         k += seg;
       }
     }
@@ -92,19 +92,19 @@ void blendCodedSprite(TBitmap32& dst, const uint8_t* coded, size_t codedSize, in
   }
 }
 
-void blendPixels(TBitmap32& dst, const TColor32* pixels, int32_t width, int32_t height, int32_t originX, int32_t originY,
-                 uint32_t master, const TRect& clip) {
+void blendPixels(Bitmap32& dst, const Argb32* pixels, int32_t width, int32_t height, int32_t originX, int32_t originY,
+                 uint32_t master, const Rect& clip) {
   if (width <= 0 || height <= 0 || !pixels) return;
-  const TRect box{originX, originY, int32_t(std::min<int64_t>(int64_t(originX) + width, INT32_MAX)),
+  const Rect box{originX, originY, int32_t(std::min<int64_t>(int64_t(originX) + width, INT32_MAX)),
                   int32_t(std::min<int64_t>(int64_t(originY) + height, INT32_MAX))};
-  const TRect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
+  const Rect area = intersectRect(intersectRect(box, clip), dst.boundsRect());
   if (area.isEmpty()) return;
   for (int32_t y = area.top; y < area.bottom; ++y)
     blendRow(dst.scanLine(y) + area.left, pixels + size_t(y - originY) * size_t(width) + size_t(area.left - originX),
              area.width(), master);
 }
 
-TColor32 codedPixelAt(const uint8_t* coded, size_t codedSize, size_t index) {
+Argb32 codedPixelAt(const uint8_t* coded, size_t codedSize, size_t index) {
   size_t idx = 0, pos = 0;
   while (coded && pos + 8 <= codedSize) {
     const size_t n = word(coded + pos);
@@ -125,9 +125,9 @@ TColor32 codedPixelAt(const uint8_t* coded, size_t codedSize, size_t index) {
   return 0;
 }
 
-void copyRect(TBitmap32& dst, const TBitmap32& src, const TRect& rect) {
-  const TRect r = intersectRect(intersectRect(rect, dst.boundsRect()), src.boundsRect());
+void copyRect(Bitmap32& dst, const Bitmap32& src, const Rect& rect) {
+  const Rect r = intersectRect(intersectRect(rect, dst.boundsRect()), src.boundsRect());
   if (r.isEmpty()) return;
-  const size_t bytes = size_t(r.width()) * sizeof(TColor32);
+  const size_t bytes = size_t(r.width()) * sizeof(Argb32);
   for (int32_t y = r.top; y < r.bottom; ++y) std::memcpy(dst.scanLine(y) + r.left, src.scanLine(y) + r.left, bytes);
 }

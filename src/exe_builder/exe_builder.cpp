@@ -31,7 +31,7 @@ std::string lowerExtension(const std::string& fileName) {
   return ext;
 }
 
-bool formatOf(const std::string& fileName, TImageFormat& format) {
+bool formatOf(const std::string& fileName, StoredPictureFormat& format) {
   const std::string ext = lowerExtension(fileName);
   if (ext == ".bmp")
     format = ifBMP;
@@ -46,7 +46,7 @@ bool formatOf(const std::string& fileName, TImageFormat& format) {
 
 // The bytes a record carries for the file. Decoding every kind first means a damaged picture
 // stops the build here rather than when the new executable starts.
-std::vector<uint8_t> pictureBytes(const std::string& fileName, TImageFormat format, int64_t maxPixels) {
+std::vector<uint8_t> pictureBytes(const std::string& fileName, StoredPictureFormat format, int64_t maxPixels) {
   std::vector<uint8_t> data = readWholeFile(fileName, kMaxBuildPictureFile);
   try {
     switch (format) {
@@ -60,18 +60,18 @@ std::vector<uint8_t> pictureBytes(const std::string& fileName, TImageFormat form
         (void)decodeGif(data.data(), data.size(), maxPixels);
         return data;
     }
-  } catch (const EInvalidGraphic& e) {
-    throw EInvalidGraphic("Cannot read the picture \"" + fileName + "\": " + e.message());
+  } catch (const PictureDecodeError& e) {
+    throw PictureDecodeError("Cannot read the picture \"" + fileName + "\": " + e.message());
   }
   return data;
 }
 
 // A puzzle picture ID that is free in the project and not yet given to another picture of this
 // block.
-uint32_t drawPictureId(TJigsawProject2& project, const std::vector<uint32_t>& drawn) {
+uint32_t drawPictureId(PuzzleProject& project, const std::vector<uint32_t>& drawn) {
   const auto used = std::count_if(project.pictures.begin(), project.pictures.end(),
                                   [](const auto& p) { return p->id != 0 && isPuzzlePictureId(p->id); });
-  if (uint64_t(used) + drawn.size() >= 0xFFFF) throw EExecDataError("No picture identifier left");
+  if (uint64_t(used) + drawn.size() >= 0xFFFF) throw ProjectError("No picture identifier left");
   for (;;) {
     const uint32_t id = project.newPictureId(kPictureKindPuzzle);
     if (std::find(drawn.begin(), drawn.end(), id) == drawn.end()) return id;
@@ -80,13 +80,13 @@ uint32_t drawPictureId(TJigsawProject2& project, const std::vector<uint32_t>& dr
 
 }  // namespace
 
-TMemoryStream buildExtraBlock(TJigsawProject2& project, const std::vector<std::string>& pictureFiles,
+MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::string>& pictureFiles,
                               int32_t* pictures) {
-  TMemoryStream extra;
+  MemoryStream extra;
   writeUWord(extra, ext_images_tag::kStart);
   std::vector<uint32_t> drawn;
   for (const std::string& file : pictureFiles) {
-    TImageFormat format = ifBMP;
+    StoredPictureFormat format = ifBMP;
     if (!formatOf(file, format)) continue;
     const std::vector<uint8_t> picture = pictureBytes(file, format, project.maxPicturePixels());
     const uint32_t id = drawPictureId(project, drawn);
@@ -100,14 +100,14 @@ TMemoryStream buildExtraBlock(TJigsawProject2& project, const std::vector<std::s
   }
   writeUWord(extra, ext_images_tag::kEnd);
   writeDWord(extra, 0);
-  if (uint64_t(extra.size()) > UINT32_MAX) throw EWriteError("The pictures are too large for one executable");
+  if (uint64_t(extra.size()) > UINT32_MAX) throw WriteError("The pictures are too large for one executable");
   writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
   extra.setPosition(0);
   if (pictures) *pictures = static_cast<int32_t>(drawn.size());
   return extra;
 }
 
-bool isPeImage(TStream& file, int64_t length) {
+bool isPeImage(ByteStream& file, int64_t length) {
   length = std::min(length, file.size());
   if (length < kDosHeaderSize) return false;
   uint8_t dos[kDosHeaderSize];
@@ -123,15 +123,15 @@ bool isPeImage(TStream& file, int64_t length) {
   return std::memcmp(signature, "PE\0\0", 4) == 0;
 }
 
-TBuildResult buildExecutable(TStream& package, TJigsawProject2& project,
+ExeBuildResult buildExecutable(ByteStream& package, PuzzleProject& project,
                              const std::vector<std::string>& pictureFiles, const std::string& targetFileName,
                              const std::string& sourceFileName) {
-  TBuildResult result;
+  ExeBuildResult result;
   result.packageSize = package.size();
   // An empty package would leave an empty target in place of a working one.
-  if (result.packageSize == 0) throw Exception("The puzzle package to write is empty.");
+  if (result.packageSize == 0) throw Error("The puzzle package to write is empty.");
 
-  TMemoryStream extra = buildExtraBlock(project, pictureFiles, &result.pictures);
+  MemoryStream extra = buildExtraBlock(project, pictureFiles, &result.pictures);
   result.extraSize = extra.size() - kExtraTrailerSize;
 
   package.setPosition(0);
@@ -141,14 +141,14 @@ TBuildResult buildExecutable(TStream& package, TJigsawProject2& project,
   {
     // Our own game is not a Windows executable: its icon comes from the package, so there is no
     // resource to patch.
-    TFileStream target(targetFileName, fmOpenRead);
+    FileStream target(targetFileName, fmOpenRead);
     const int64_t stubSize = target.size() - result.packageSize - kPackageTrailerSize - extra.size();
     if (!isPeImage(target, stubSize)) {
-      result.icon = TIconStep::isSkipped;
+      result.icon = IconStepResult::isSkipped;
       return result;
     }
   }
   result.replacement = replaceIcon(targetFileName, project.icon, 1);
-  result.icon = TIconStep::isReplaced;
+  result.icon = IconStepResult::isReplaced;
   return result;
 }

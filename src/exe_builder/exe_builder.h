@@ -8,25 +8,25 @@
 #include "exe_builder/pe_resource_tree.h"
 #include "platform/core/streams.h"
 
-class TJigsawProject2;
+class PuzzleProject;
 
 // A new puzzle executable: the stub of a running executable, a project's package behind it, and
 // an extra pictures block with the player's pictures, which replace the project's puzzle
 // pictures when the new executable starts.
 
 // What the icon step did.
-enum class TIconStep {
+enum class IconStepResult {
   isNone,      // the project has no icon
   isSkipped,   // the stub is not a Windows executable; the icon travels in the package only
   isReplaced,  // the icon resource 1 of the stub now holds the project's icon
 };
 
-struct TBuildResult {
+struct ExeBuildResult {
   int32_t pictures = 0;     // picture records written
   int64_t packageSize = 0;  // bytes of the package
   int64_t extraSize = 0;    // bytes of the extra block, as its trailer counts them
-  TIconStep icon = TIconStep::isNone;
-  TIconReplacement replacement;  // valid when Icon is isReplaced
+  IconStepResult icon = IconStepResult::isNone;
+  IconReplacement replacement;  // valid when Icon is isReplaced
 };
 
 // Largest picture file a build reads.
@@ -39,12 +39,12 @@ constexpr uint64_t kMaxBuildPictureFile = uint64_t(256) << 20;
 // BMP files are decoded and written again as 24-bit bitmaps; JPEG and GIF files are decoded to
 // check them and carried as they were read, so a JPEG is not encoded a second time. A file that
 // cannot be read or decoded raises its error.
-TMemoryStream buildExtraBlock(TJigsawProject2& project, const std::vector<std::string>& pictureFiles,
+MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::string>& pictureFiles,
                               int32_t* pictures = nullptr);
 
 // True when the first length bytes of the file start with "MZ" and hold, where its header
 // points, a PE signature with its file header. Moves the file's position.
-bool isPeImage(TStream& file, int64_t length);
+bool isPeImage(ByteStream& file, int64_t length);
 
 // Writes TargetFileName as the stub of SourceFileName, Package (read from its start) with its
 // trailer, and the extra block of PictureFiles; then, when the project has an icon and the stub
@@ -54,6 +54,6 @@ bool isPeImage(TStream& file, int64_t length);
 // leave any existing target as it was. The target is written atomically with mode 0755. An error
 // of the icon step is raised after the target was written; the target then plays as it should
 // but shows the stub's own icon.
-TBuildResult buildExecutable(TStream& package, TJigsawProject2& project,
+ExeBuildResult buildExecutable(ByteStream& package, PuzzleProject& project,
                              const std::vector<std::string>& pictureFiles, const std::string& targetFileName,
                              const std::string& sourceFileName);

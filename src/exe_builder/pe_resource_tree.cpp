@@ -34,7 +34,7 @@ bool inside(int64_t off, int64_t count, int64_t size) {
 
 // The image of exactly size bytes in the icon file: its offset, or -1. The directory is read as
 // far as the file holds it; the image itself is checked by the copy.
-int64_t findIconImage(const TMemoryStream& icon, uint32_t size) {
+int64_t findIconImage(const MemoryStream& icon, uint32_t size) {
   const uint8_t* p = icon.memory();
   const int64_t n = static_cast<int64_t>(icon.bytes().size());
   if (n < kIconDirSize) return -1;
@@ -54,14 +54,14 @@ std::string withFile(const char* message, const std::string& fileName) { return 
 
 // --- nodes ---------------------------------------------------------------------------------
 
-TRes::TRes(TResTree& owner, int nodeDepth) : tree(owner), depth(nodeDepth) {
+PeResourceNode::PeResourceNode(PeResourceTree& owner, int nodeDepth) : tree(owner), depth(nodeDepth) {
   if (nodeDepth > kMaxResDepth) owner.damaged();
 }
 
-TResDir::TResDir(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
+PeResourceDirectory::PeResourceDirectory(PeResourceTree& owner, int nodeDepth) : PeResourceNode(owner, nodeDepth) {
   owner.enterDir();
   owner.claim(16);
-  TStream& s = owner.stream;
+  ByteStream& s = owner.stream;
   characteristics = readDWord(s);
   timeDateStamp = readDWord(s);
   majorVersion = readUWord(s);
@@ -70,15 +70,15 @@ TResDir::TResDir(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
   numberOfIdEntries = readUWord(s);
   const int count = numberOfNamedEntries + numberOfIdEntries;
   for (int i = 0; i < count; ++i) {
-    auto entry = std::make_unique<TResEnt>(owner, nodeDepth + 1);
+    auto entry = std::make_unique<PeResourceEntry>(owner, nodeDepth + 1);
     if (entry->hasData()) children.push_back(std::move(entry));
   }
   owner.leaveDir();
 }
 
-TResEnt::TResEnt(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
+PeResourceEntry::PeResourceEntry(PeResourceTree& owner, int nodeDepth) : PeResourceNode(owner, nodeDepth) {
   owner.claim(8);
-  TStream& s = owner.stream;
+  ByteStream& s = owner.stream;
   nameOrId = readDWord(s);
   offsetToData = readDWord(s);
   if (nodeDepth == 2 && nameOrId != kRtIcon) return;
@@ -87,17 +87,17 @@ TResEnt::TResEnt(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
   const int64_t back = s.position();
   owner.seekNode(offsetToData & 0x7FFFFFFF);
   if (offsetToData & 0x80000000) {
-    auto dir = std::make_unique<TResDir>(owner, nodeDepth + 1);
+    auto dir = std::make_unique<PeResourceDirectory>(owner, nodeDepth + 1);
     if (dir->hasData()) children.push_back(std::move(dir));
   } else {
-    children.push_back(std::make_unique<TResData>(owner, nodeDepth + 1));
+    children.push_back(std::make_unique<PeResourceData>(owner, nodeDepth + 1));
   }
   s.setPosition(back);
 }
 
-TResData::TResData(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
+PeResourceData::PeResourceData(PeResourceTree& owner, int nodeDepth) : PeResourceNode(owner, nodeDepth) {
   owner.claim(16);
-  TStream& s = owner.stream;
+  ByteStream& s = owner.stream;
   dataRva = readDWord(s);
   size = readDWord(s);
   codePage = readDWord(s);
@@ -109,7 +109,7 @@ TResData::TResData(TResTree& owner, int nodeDepth) : TRes(owner, nodeDepth) {
 
 // --- tree ----------------------------------------------------------------------------------
 
-TResTree::TResTree(TMemoryStream& source, int64_t base, int64_t sectionEnd, std::string fileName)
+PeResourceTree::PeResourceTree(MemoryStream& source, int64_t base, int64_t sectionEnd, std::string fileName)
     : stream(source),
       basePosition(base),
       m_sectionEnd(std::max(base, std::min(sectionEnd, source.size()))),
@@ -117,10 +117,10 @@ TResTree::TResTree(TMemoryStream& source, int64_t base, int64_t sectionEnd, std:
       m_fileName(std::move(fileName)) {
   if (base < 0 || base >= source.size()) damaged();
   source.setPosition(base);
-  root = std::make_unique<TResDir>(*this, 1);
+  root = std::make_unique<PeResourceDirectory>(*this, 1);
 }
 
-void TResTree::claim(int64_t count) {
+void PeResourceTree::claim(int64_t count) {
   const int64_t pos = stream.position();
   // In a sound tree the nodes are disjoint and lie in the section, so together they fit in it;
   // more than that means nodes shared or overlapping, which could otherwise multiply the work.
@@ -128,22 +128,22 @@ void TResTree::claim(int64_t count) {
   m_budget -= count;
 }
 
-void TResTree::seekNode(uint32_t offset) {
+void PeResourceTree::seekNode(uint32_t offset) {
   if (offset >= m_sectionEnd - basePosition) damaged();
   stream.setPosition(basePosition + offset);
 }
 
-void TResTree::enterDir() {
+void PeResourceTree::enterDir() {
   const int64_t pos = stream.position();
   if (std::find(m_path.begin(), m_path.end(), pos) != m_path.end()) damaged();
   m_path.push_back(pos);
 }
 
-void TResTree::damaged() const { throw Exception(withFile("Damaged resource directory in\n", m_fileName)); }
+void PeResourceTree::damaged() const { throw Error(withFile("Damaged resource directory in\n", m_fileName)); }
 
 // --- finding the section -------------------------------------------------------------------
 
-bool findResourceSection(const TMemoryStream& m, TResSection& section) {
+bool findResourceSection(const MemoryStream& m, PeResourceSection& section) {
   const uint8_t* p = m.memory();
   const int64_t n = static_cast<int64_t>(m.bytes().size());
   if (n < kDosHeaderSize || p[0] != 'M' || p[1] != 'Z') return false;
@@ -178,7 +178,7 @@ bool findResourceSection(const TMemoryStream& m, TResSection& section) {
     if (!inside(h, kSectionHeaderSize, n)) return false;
     const uint32_t va = getU32(p, h + 12), rawSize = getU32(p, h + 16);
     if (va <= resAddress && int64_t(resAddress) < int64_t(va) + rawSize) {
-      if (resAddress != va) throw Exception("Resources not at start of Section!");
+      if (resAddress != va) throw Error("Resources not at start of Section!");
       section.virtualAddress = va;
       section.sizeOfRawData = rawSize;
       section.pointerToRawData = getU32(p, h + 20);
@@ -191,26 +191,26 @@ bool findResourceSection(const TMemoryStream& m, TResSection& section) {
 
 // --- replacing -----------------------------------------------------------------------------
 
-TIconReplacement replaceIconImage(TMemoryStream& m, TMemoryStream& i, uint32_t iconId,
+IconReplacement replaceIconImage(MemoryStream& m, MemoryStream& i, uint32_t iconId,
                                   const std::string& fileName) {
-  TResSection section;
+  PeResourceSection section;
   if (!findResourceSection(m, section))
-    throw Exception(withFile("No resource section exists in\n", fileName));
+    throw Error(withFile("No resource section exists in\n", fileName));
   const int64_t base = section.pointerToRawData;
   const int64_t sectionEnd = base + section.sizeOfRawData;
-  TResTree tree(m, base, sectionEnd, fileName);
+  PeResourceTree tree(m, base, sectionEnd, fileName);
 
-  const TResData* found = nullptr;
-  for (const TResData* d : tree.dataList) {
+  const PeResourceData* found = nullptr;
+  for (const PeResourceData* d : tree.dataList) {
     if ((iconId == 0 || d->iconId == iconId) && d->size != 0 && d->dataRva != 0) {
       found = d;
       break;
     }
   }
-  if (!found) throw Exception(withFile("No matching icon exists in\n", fileName));
+  if (!found) throw Error(withFile("No matching icon exists in\n", fileName));
 
   const int64_t source = findIconImage(i, found->size);
-  if (source < 0) throw Exception("No matching icon.");
+  if (source < 0) throw Error("No matching icon.");
 
   // The image must lie in the section's bytes in the file and in the icon file; anything less
   // is a copy that cannot be completed, and nothing has been written yet.
@@ -218,16 +218,16 @@ TIconReplacement replaceIconImage(TMemoryStream& m, TMemoryStream& i, uint32_t i
   const int64_t target = base + inSection;
   if (inSection < 0 || !inside(inSection, found->size, section.sizeOfRawData) ||
       !inside(target, found->size, m.size()) || !inside(source, found->size, i.size()))
-    throw Exception("Error while copying the icon.");
+    throw Error("Error while copying the icon.");
   std::memcpy(m.memory() + target, i.memory() + source, found->size);
   return {found->iconId, found->size, target};
 }
 
-TIconReplacement replaceIcon(const std::string& fileName, TStream& icon, uint32_t iconId) {
-  TMemoryStream m(readWholeFile(fileName));
-  TMemoryStream i;
+IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint32_t iconId) {
+  MemoryStream m(readWholeFile(fileName));
+  MemoryStream i;
   i.loadFromStream(icon);
-  const TIconReplacement r = replaceIconImage(m, i, iconId, fileName);
+  const IconReplacement r = replaceIconImage(m, i, iconId, fileName);
   atomicWriteFile(fileName, m.memory(), static_cast<size_t>(m.size()));  // keeps its mode
   return r;
 }

@@ -17,8 +17,8 @@
 // than MaxResDepth, or a tree whose nodes add up to more bytes than the section holds (which
 // only overlapping or shared nodes can do) is refused with "Damaged resource directory in\n%s".
 
-class TResTree;
-class TResData;
+class PeResourceTree;
+class PeResourceData;
 
 // Depth counts from 1 at the root directory: 2 type entries, 3 name directories, 4 name
 // entries, 5 language directories, 6 language entries, 7 data entries.
@@ -26,26 +26,26 @@ constexpr int kMaxResDepth = 7;
 constexpr uint32_t kRtIcon = 3;
 
 // Base of the nodes. Each node reads itself from the tree's stream at its current position.
-class TRes {
+class PeResourceNode {
  public:
   // Refuses a node deeper than MaxResDepth.
-  TRes(TResTree& tree, int depth);
-  virtual ~TRes() = default;
-  TRes(const TRes&) = delete;
-  TRes& operator=(const TRes&) = delete;
+  PeResourceNode(PeResourceTree& tree, int depth);
+  virtual ~PeResourceNode() = default;
+  PeResourceNode(const PeResourceNode&) = delete;
+  PeResourceNode& operator=(const PeResourceNode&) = delete;
 
   // True when this node is a data entry or has one below it.
   virtual bool hasData() const { return !children.empty(); }
 
-  TResTree& tree;
+  PeResourceTree& tree;
   const int depth;
-  std::vector<std::unique_ptr<TRes>> children;
+  std::vector<std::unique_ptr<PeResourceNode>> children;
 };
 
 // One directory: its 16-byte header, then its entries; keeps the entries that found data.
-class TResDir : public TRes {
+class PeResourceDirectory : public PeResourceNode {
  public:
-  TResDir(TResTree& tree, int depth);
+  PeResourceDirectory(PeResourceTree& tree, int depth);
 
   uint32_t characteristics = 0;
   uint32_t timeDateStamp = 0;
@@ -57,18 +57,18 @@ class TResDir : public TRes {
 
 // One directory entry; follows it to a subdirectory (top bit of OffsetToData set) or a data
 // entry. At depth 2 only the icon-image type is followed.
-class TResEnt : public TRes {
+class PeResourceEntry : public PeResourceNode {
  public:
-  TResEnt(TResTree& tree, int depth);
+  PeResourceEntry(PeResourceTree& tree, int depth);
 
   uint32_t nameOrId = 0;
   uint32_t offsetToData = 0;
 };
 
 // One data entry; IconID and Language are the tree's Current values when it was read.
-class TResData : public TRes {
+class PeResourceData : public PeResourceNode {
  public:
-  TResData(TResTree& tree, int depth);
+  PeResourceData(PeResourceTree& tree, int depth);
   bool hasData() const override { return true; }
 
   uint32_t dataRva = 0;
@@ -79,26 +79,26 @@ class TResData : public TRes {
   uint32_t language = 0;
 };
 
-class TResTree {
+class PeResourceTree {
  public:
   // Reads the tree at BasePosition; no node may reach past SectionEnd (a file offset no larger
   // than the stream). FileName only goes into the messages.
-  TResTree(TMemoryStream& stream, int64_t basePosition, int64_t sectionEnd, std::string fileName);
-  TResTree(const TResTree&) = delete;
-  TResTree& operator=(const TResTree&) = delete;
+  PeResourceTree(MemoryStream& stream, int64_t basePosition, int64_t sectionEnd, std::string fileName);
+  PeResourceTree(const PeResourceTree&) = delete;
+  PeResourceTree& operator=(const PeResourceTree&) = delete;
 
-  TMemoryStream& stream;
+  MemoryStream& stream;
   const int64_t basePosition;
-  std::unique_ptr<TResDir> root;
-  std::vector<TResData*> dataList;  // in the order found; owned by the nodes
+  std::unique_ptr<PeResourceDirectory> root;
+  std::vector<PeResourceData*> dataList;  // in the order found; owned by the nodes
   uint32_t currentId = 0;
   uint32_t currentLanguage = 0;
 
  private:
-  friend class TRes;
-  friend class TResDir;
-  friend class TResEnt;
-  friend class TResData;
+  friend class PeResourceNode;
+  friend class PeResourceDirectory;
+  friend class PeResourceEntry;
+  friend class PeResourceData;
 
   // Checks that count bytes from the stream's position lie in the section and fit the byte
   // budget, then spends them.
@@ -117,7 +117,7 @@ class TResTree {
 };
 
 // The section that holds the resources, as found in the headers.
-struct TResSection {
+struct PeResourceSection {
   uint32_t virtualAddress = 0;
   uint32_t sizeOfRawData = 0;
   uint32_t pointerToRawData = 0;
@@ -127,10 +127,10 @@ struct TResSection {
 // Finds the resource section of a PE32 or PE32+ image. False when any header is missing,
 // truncated or inconsistent, or there are no resources; raises "Resources not at start of
 // Section!" when the resources begin inside a section rather than at its start.
-bool findResourceSection(const TMemoryStream& m, TResSection& section);
+bool findResourceSection(const MemoryStream& m, PeResourceSection& section);
 
 // What was replaced.
-struct TIconReplacement {
+struct IconReplacement {
   uint32_t iconId = 0;  // the resource's ID
   uint32_t size = 0;    // bytes of its image
   int64_t offset = 0;   // file offset of its image
@@ -139,9 +139,9 @@ struct TIconReplacement {
 // Replaces, in M, the image of the icon resource numbered IconID (0: the first icon resource
 // found) with the image of the same byte size from the icon file I. Only those Size bytes of M
 // change; on failure M is unchanged. FileName only goes into the messages.
-TIconReplacement replaceIconImage(TMemoryStream& m, TMemoryStream& i, uint32_t iconId,
+IconReplacement replaceIconImage(MemoryStream& m, MemoryStream& i, uint32_t iconId,
                                   const std::string& fileName);
 
 // The same on the executable FileName with the icon file Icon (read from its start). The file is
 // rewritten atomically with its own permission bits, and only when everything succeeded.
-TIconReplacement replaceIcon(const std::string& fileName, TStream& icon, uint32_t iconId);
+IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint32_t iconId);

@@ -11,14 +11,14 @@
 namespace {
 constexpr int64_t kMaxU32 = std::numeric_limits<uint32_t>::max();
 
-uint32_t readU32At(TStream& f, int64_t pos) {
+uint32_t readU32At(ByteStream& f, int64_t pos) {
   f.setPosition(pos);
   return readDWord(f);
 }
 
 // E of a sound extra trailer at the end of a file of size bytes: the magic is there and the E
 // bytes it announces fit before it.
-bool findExtra(TStream& f, int64_t size, uint32_t& extraSize) {
+bool findExtra(ByteStream& f, int64_t size, uint32_t& extraSize) {
   extraSize = 0;
   if (size < kExtraTrailerSize || readU32At(f, size - 4) != kExtraTrailerMagic) return false;
   const uint32_t e = readU32At(f, size - 8);
@@ -27,14 +27,14 @@ bool findExtra(TStream& f, int64_t size, uint32_t& extraSize) {
   return true;
 }
 
-struct TPackageTrailer {
+struct PackageTrailer {
   uint32_t offset = 0;
   uint32_t size = 0;
 };
 
 // A sound package trailer ending at end: the magic is there, and the package region lies wholly
 // in front of the trailer (so it cannot reach into the trailer, the extra block or past the file).
-bool findPackage(TStream& f, int64_t end, TPackageTrailer& t) {
+bool findPackage(ByteStream& f, int64_t end, PackageTrailer& t) {
   if (end < kPackageTrailerSize || readU32At(f, end - 4) != kPackageTrailerMagic) return false;
   t.offset = readU32At(f, end - 8);
   t.size = readU32At(f, end - 12);
@@ -44,7 +44,7 @@ bool findPackage(TStream& f, int64_t end, TPackageTrailer& t) {
 // The package trailer of the file, which ends before the extra block when there is one, else at
 // the end. The extra block is found by its trailer, so an empty one (E = 0) still leads to the
 // package. Without a package, extraSize is 0 too.
-bool locatePackage(TStream& f, TPackageTrailer& t, uint32_t& extraSize) {
+bool locatePackage(ByteStream& f, PackageTrailer& t, uint32_t& extraSize) {
   const int64_t size = f.size();
   const int64_t end = findExtra(f, size, extraSize) ? size - kExtraTrailerSize - extraSize : size;
   if (findPackage(f, end, t)) return true;
@@ -52,16 +52,16 @@ bool locatePackage(TStream& f, TPackageTrailer& t, uint32_t& extraSize) {
   return false;
 }
 
-void copyRange(TStream& source, int64_t from, int64_t count, TMemoryStream& target) {
+void copyRange(ByteStream& source, int64_t from, int64_t count, MemoryStream& target) {
   target.clear();
   source.setPosition(from);
   target.copyFrom(source, count);
   target.setPosition(0);
 }
 
-bool readPackageAt(TStream& file, int64_t end, TMemoryStream& package) {
+bool readPackageAt(ByteStream& file, int64_t end, MemoryStream& package) {
   package.clear();
-  TPackageTrailer t;
+  PackageTrailer t;
   if (!findPackage(file, end, t)) return false;
   copyRange(file, t.offset, t.size, package);
   return true;
@@ -69,18 +69,18 @@ bool readPackageAt(TStream& file, int64_t end, TMemoryStream& package) {
 
 // A file with a package has the first PackageOffset bytes as stub; any other is its own stub.
 // Nothing here loops: a second extra trailer before the first one is simply not a package trailer.
-int64_t locateStubSize(TStream& f) {
-  TPackageTrailer t;
+int64_t locateStubSize(ByteStream& f) {
+  PackageTrailer t;
   uint32_t extraSize = 0;
   return locatePackage(f, t, extraSize) ? int64_t(t.offset) : f.size();
 }
 }  // namespace
 
-bool readExtraBlock(TStream& file, TMemoryStream& extra, uint32_t& extraSize) {
+bool readExtraBlock(ByteStream& file, MemoryStream& extra, uint32_t& extraSize) {
   extra.clear();
   const int64_t size = file.size();
   if (!findExtra(file, size, extraSize)) {
-    file.seek(0, TSeekOrigin::soEnd);
+    file.seek(0, SeekOrigin::soEnd);
     return false;
   }
   const int64_t first = size - kExtraTrailerSize - extraSize;
@@ -89,13 +89,13 @@ bool readExtraBlock(TStream& file, TMemoryStream& extra, uint32_t& extraSize) {
   return true;
 }
 
-bool readPackage(TStream& file, TMemoryStream& package, uint32_t extraSize) {
+bool readPackage(ByteStream& file, MemoryStream& package, uint32_t extraSize) {
   const int64_t size = file.size();
   const int64_t end = extraSize == 0 ? size : size - kExtraTrailerSize - int64_t(extraSize);
   return readPackageAt(file, end, package);
 }
 
-bool readAppendedData(TStream& file, TMemoryStream& package, TMemoryStream& extra) {
+bool readAppendedData(ByteStream& file, MemoryStream& package, MemoryStream& extra) {
   uint32_t extraSize = 0;
   // Positioned at the first extra byte, or at the end: where the package trailer ends.
   readExtraBlock(file, extra, extraSize);
@@ -104,26 +104,26 @@ bool readAppendedData(TStream& file, TMemoryStream& package, TMemoryStream& extr
   return false;
 }
 
-bool readAppendedData(const std::string& fileName, TMemoryStream& package, TMemoryStream& extra) {
-  TFileStream f(fileName, fmOpenRead);
+bool readAppendedData(const std::string& fileName, MemoryStream& package, MemoryStream& extra) {
+  FileStream f(fileName, fmOpenRead);
   return readAppendedData(f, package, extra);
 }
 
-void stripAppendedData(TStream& source, TMemoryStream& stub) {
+void stripAppendedData(ByteStream& source, MemoryStream& stub) {
   copyRange(source, 0, locateStubSize(source), stub);
 }
 
-void stripAppendedData(const std::string& sourceFileName, TMemoryStream& stub) {
-  TFileStream f(sourceFileName, fmOpenRead);
+void stripAppendedData(const std::string& sourceFileName, MemoryStream& stub) {
+  FileStream f(sourceFileName, fmOpenRead);
   stripAppendedData(f, stub);
 }
 
-bool writeExecutable(TStream& source, TStream& target, TStream& package, TStream& extra) {
+bool writeExecutable(ByteStream& source, ByteStream& target, ByteStream& package, ByteStream& extra) {
   const int64_t packageSize = package.size();
   if (packageSize == 0) return false;
   const int64_t stubSize = locateStubSize(source);
   if (stubSize > kMaxU32 || packageSize > kMaxU32)
-    throw EWriteError("The executable or its package is too large for the package trailer");
+    throw WriteError("The executable or its package is too large for the package trailer");
   source.setPosition(0);
   target.copyFrom(source, stubSize);
   package.setPosition(0);
@@ -136,26 +136,26 @@ bool writeExecutable(TStream& source, TStream& target, TStream& package, TStream
   return true;
 }
 
-bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, TStream& package,
-                     TStream& extra, TSpecialTarget special) {
-  TMemoryStream out;
+bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, ByteStream& package,
+                     ByteStream& extra, NonRegularTargetPolicy special) {
+  MemoryStream out;
   bool written = false;
   if (package.size() != 0) {  // an empty package leaves an empty target without opening the source
-    TFileStream source(sourceFileName, fmOpenRead);
+    FileStream source(sourceFileName, fmOpenRead);
     written = writeExecutable(source, out, package, extra);
   }
   atomicWriteFile(targetFileName, out.memory(), static_cast<size_t>(out.size()), 0755, special);
   return written;
 }
 
-void writeExtraTrailer(TStream& target, uint32_t extraSize) {
+void writeExtraTrailer(ByteStream& target, uint32_t extraSize) {
   writeDWord(target, extraSize);
   writeDWord(target, kExtraTrailerMagic);
 }
 
-bool inspectAppendedData(TStream& file, TAppendedInfo& info) {
-  info = TAppendedInfo{};
-  TPackageTrailer t;
+bool inspectAppendedData(ByteStream& file, AppendedDataInfo& info) {
+  info = AppendedDataInfo{};
+  PackageTrailer t;
   if (!locatePackage(file, t, info.extraSize)) {
     info.stubSize = static_cast<uint32_t>(std::min(file.size(), kMaxU32));
     return false;

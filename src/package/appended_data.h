@@ -26,41 +26,41 @@ constexpr int64_t kExtraTrailerSize = 8;
 // The extra block: fills extra with its bytes (without the trailer) and extraSize with E, and
 // leaves file at the first extra byte. Without a (sound) extra trailer: extraSize 0, extra empty,
 // file at its end, false.
-bool readExtraBlock(TStream& file, TMemoryStream& extra, uint32_t& extraSize);
+bool readExtraBlock(ByteStream& file, MemoryStream& extra, uint32_t& extraSize);
 // The package, looking for its trailer at the end or, when extraSize is not 0, just before the
 // extra block. False, with package empty, when there is no sound package trailer there. (An
 // empty extra block, E = 0, hides the package from this step alone; ReadAppendedData finds it.)
-bool readPackage(TStream& file, TMemoryStream& package, uint32_t extraSize);
+bool readPackage(ByteStream& file, MemoryStream& package, uint32_t extraSize);
 // Both steps. True when a package was found; false leaves both streams empty (an extra block
 // without a package is not produced by any writer and is dropped). Streams end at position 0.
-bool readAppendedData(TStream& file, TMemoryStream& package, TMemoryStream& extra);
-bool readAppendedData(const std::string& fileName, TMemoryStream& package, TMemoryStream& extra);
+bool readAppendedData(ByteStream& file, MemoryStream& package, MemoryStream& extra);
+bool readAppendedData(const std::string& fileName, MemoryStream& package, MemoryStream& extra);
 
 // The stub: the first PackageOffset bytes when a package is found, else the whole file. A file
 // whose extra trailer is preceded by another extra trailer has no package and is its own stub.
-void stripAppendedData(TStream& source, TMemoryStream& stub);
-void stripAppendedData(const std::string& sourceFileName, TMemoryStream& stub);
+void stripAppendedData(ByteStream& source, MemoryStream& stub);
+void stripAppendedData(const std::string& sourceFileName, MemoryStream& stub);
 
 // Writes to target, which starts empty (PackageOffset is the stub's length), the stub of source,
 // all of package with its trailer, then all of extra unchanged (the caller's extra stream already
 // ends with its own trailer). An empty package writes nothing and returns false. Raises
-// EWriteError when the stub or the package is too large for a 32-bit trailer.
-bool writeExecutable(TStream& source, TStream& target, TStream& package, TStream& extra);
+// WriteError when the stub or the package is too large for a 32-bit trailer.
+bool writeExecutable(ByteStream& source, ByteStream& target, ByteStream& package, ByteStream& extra);
 // The same into a file, atomically (AtomicWriteFile: mode 0755 for a new target, a replaced one
 // keeps its own), so a failure midway keeps the old target. An empty package leaves an empty target and returns false.
-bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, TStream& package,
-                     TStream& extra, TSpecialTarget special = stRefuse);
+bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, ByteStream& package,
+                     ByteStream& extra, NonRegularTargetPolicy special = stRefuse);
 
 // Appends the 8-byte extra trailer for an extra block of extraSize bytes.
-void writeExtraTrailer(TStream& target, uint32_t extraSize);
+void writeExtraTrailer(ByteStream& target, uint32_t extraSize);
 
 // What the locator sees, without copying anything. Without a package: StubSize is the whole file
 // and the other fields are 0.
-struct TAppendedInfo {
+struct AppendedDataInfo {
   bool hasPackage = false;
   uint32_t stubSize = 0;  // saturates at 0xFFFFFFFF for a bare file larger than that
   uint32_t packageOffset = 0;
   uint32_t packageSize = 0;
   uint32_t extraSize = 0;
 };
-bool inspectAppendedData(TStream& file, TAppendedInfo& info);
+bool inspectAppendedData(ByteStream& file, AppendedDataInfo& info);

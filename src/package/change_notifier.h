@@ -7,18 +7,18 @@
 
 #include "platform/core/event_sender.h"
 
-using TNotifyEvent = std::function<void(TObject* sender)>;
-using TQVPropertyChanged = std::function<void(TObject* sender, const std::string& propertyName,
+using NotifyHandler = std::function<void(EventSender* sender)>;
+using PropertyChangedHandler = std::function<void(EventSender* sender, const std::string& propertyName,
                                               const std::string& newValue, const std::string& oldValue)>;
 
 // A component with change notification that can be held back while a batch of changes is made.
-class TQVComponent : public TObject {
+class ChangeNotifier : public EventSender {
  public:
-  explicit TQVComponent(TObject* owner = nullptr) : m_owner(owner) {}
-  TQVComponent(const TQVComponent&) = delete;
-  TQVComponent& operator=(const TQVComponent&) = delete;
+  explicit ChangeNotifier(EventSender* owner = nullptr) : m_owner(owner) {}
+  ChangeNotifier(const ChangeNotifier&) = delete;
+  ChangeNotifier& operator=(const ChangeNotifier&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
 
   // Fires OnChanged when no update is open.
   virtual void changed();
@@ -34,13 +34,13 @@ class TQVComponent : public TObject {
   bool changeOnEndUpdate() const { return m_changeOnEndUpdate; }
   void setChangeOnEndUpdate(bool value) { m_changeOnEndUpdate = value; }
 
-  TQVPropertyChanged onPropertyChanged;
-  TNotifyEvent onChanged;
+  PropertyChangedHandler onPropertyChanged;
+  NotifyHandler onChanged;
 
  protected:
   int32_t m_updateCount = 0;
   bool m_changeOnEndUpdate = true;
 
  private:
-  TObject* m_owner = nullptr;
+  EventSender* m_owner = nullptr;
 };

@@ -10,55 +10,55 @@
 
 namespace presentation_io {
 
-int32_t readBlockLength(TStream& s) {
+int32_t readBlockLength(ByteStream& s) {
   const int32_t n = readInt(s);
-  if (n < 0 || n > s.remaining()) throw EReadError();
+  if (n < 0 || n > s.remaining()) throw ReadError();
   return n;
 }
 
-std::vector<uint8_t> readBlock(TStream& s) { return readBytes(s, readBlockLength(s)); }
+std::vector<uint8_t> readBlock(ByteStream& s) { return readBytes(s, readBlockLength(s)); }
 
-std::string readTextBlock(TStream& s) { return readChars(s, readBlockLength(s)); }
+std::string readTextBlock(ByteStream& s) { return readChars(s, readBlockLength(s)); }
 
-void appendBlock(TStream& s, TMemoryStream& target) {
+void appendBlock(ByteStream& s, MemoryStream& target) {
   const int32_t n = readBlockLength(s);
   if (n == 0) return;
-  target.seek(0, TSeekOrigin::soEnd);
+  target.seek(0, SeekOrigin::soEnd);
   target.copyFrom(s, n);
 }
 
-void writeBlock(TStream& s, const void* data, uint64_t size) {
+void writeBlock(ByteStream& s, const void* data, uint64_t size) {
   writeInt(s, sizeField(size));
   if (size > 0) s.writeBuffer(data, static_cast<int64_t>(size));
 }
 
 int32_t sizeField(uint64_t size) {
-  if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw EWriteError();
+  if (size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw WriteError();
   return static_cast<int32_t>(size);
 }
 
-uint32_t readSkippedExtra(TStream& s) {
+uint32_t readSkippedExtra(ByteStream& s) {
   const uint32_t extra = readDWord(s);
   s.skip(extra);
   return extra;
 }
 
-void writeHead(TStream& s, uint16_t tag, uint64_t declaredSize) {
+void writeHead(ByteStream& s, uint16_t tag, uint64_t declaredSize) {
   writeUWord(s, tag);
   writeInt(s, sizeField(declaredSize));
 }
 
-void loadScriptBlock(TStream& s, TScriptItem& script) {
+void loadScriptBlock(ByteStream& s, ScriptCall& script) {
   const int32_t n = readBlockLength(s);
   if (n == 0) return;
-  TMemoryStream block;
+  MemoryStream block;
   block.copyFrom(s, n);
   block.setPosition(0);
   script.loadFromStream(block);
 }
 
-TMemoryStream savedScript(const TScriptItem* script) {
-  TMemoryStream m;
+MemoryStream savedScript(const ScriptCall* script) {
+  MemoryStream m;
   if (script) script->saveToStream(m);
   return m;
 }
@@ -67,9 +67,9 @@ TMemoryStream savedScript(const TScriptItem* script) {
 
 using namespace presentation_io;
 
-TProjectPresentation::~TProjectPresentation() = default;
+ProjectPresentation::~ProjectPresentation() = default;
 
-bool TProjectPresentation::readPresentationRecord(uint16_t tag, TStream& body) {
+bool ProjectPresentation::readPresentationRecord(uint16_t tag, ByteStream& body) {
   switch (tag) {
     case presentation_tag::kOldMenuList:
       readOldMenuList(body);
@@ -118,7 +118,7 @@ bool TProjectPresentation::readPresentationRecord(uint16_t tag, TStream& body) {
   }
 }
 
-void TProjectPresentation::writePresentationRecord(uint16_t tag, TStream& body) const {
+void ProjectPresentation::writePresentationRecord(uint16_t tag, ByteStream& body) const {
   switch (tag) {
     case presentation_tag::kWindowStyle:
       writeWindowStyle(body);
@@ -161,7 +161,7 @@ void TProjectPresentation::writePresentationRecord(uint16_t tag, TStream& body) 
   }
 }
 
-void TProjectPresentation::clearPresentationLists() {
+void ProjectPresentation::clearPresentationLists() {
   menus.clear();
   menuTree.clear();
   skins.clear();
@@ -170,45 +170,45 @@ void TProjectPresentation::clearPresentationLists() {
   clockDisplays.clear();
 }
 
-std::unique_ptr<TSkinRec> TProjectPresentation::newSkin() {
-  auto skin = std::make_unique<TSkinRec>();
-  skin->id = newPresentationId(TPresentationIDKind::pkSkin);
+std::unique_ptr<Skin> ProjectPresentation::newSkin() {
+  auto skin = std::make_unique<Skin>();
+  skin->id = newPresentationId(PresentationIdKind::pkSkin);
   return skin;
 }
 
-std::unique_ptr<TSkinButtonRec> TProjectPresentation::newSkinButton() {
-  auto button = std::make_unique<TSkinButtonRec>();
-  button->id = newPresentationId(TPresentationIDKind::pkSkinButton);
+std::unique_ptr<SkinButton> ProjectPresentation::newSkinButton() {
+  auto button = std::make_unique<SkinButton>();
+  button->id = newPresentationId(PresentationIdKind::pkSkinButton);
   return button;
 }
 
-std::unique_ptr<TButtonActionRec> TProjectPresentation::newButtonAction() {
-  auto action = std::make_unique<TButtonActionRec>();
-  action->id = newPresentationId(TPresentationIDKind::pkButtonAction);
-  action->script = std::make_unique<TScriptItem>(presentationScriptOwner());
+std::unique_ptr<SkinButtonAction> ProjectPresentation::newButtonAction() {
+  auto action = std::make_unique<SkinButtonAction>();
+  action->id = newPresentationId(PresentationIdKind::pkButtonAction);
+  action->script = std::make_unique<ScriptCall>(presentationScriptOwner());
   return action;
 }
 
-bool TProjectPresentation::presentationIdInUse(TPresentationIDKind kind, uint32_t id) const {
+bool ProjectPresentation::presentationIdInUse(PresentationIdKind kind, uint32_t id) const {
   auto inList = [id](const auto& list) {
     for (const auto& e : list)
       if (e->id == id) return true;
     return false;
   };
   switch (kind) {
-    case TPresentationIDKind::pkSkin:
+    case PresentationIdKind::pkSkin:
       return inList(skins);
-    case TPresentationIDKind::pkSkinButton:
+    case PresentationIdKind::pkSkinButton:
       return inList(skinButtons);
-    case TPresentationIDKind::pkButtonAction:
+    case PresentationIdKind::pkButtonAction:
       return inList(buttonActions);
-    case TPresentationIDKind::pkMenuItem:
+    case PresentationIdKind::pkMenuItem:
       break;
   }
   // Iterative walk: the tree may have been built by code deeper than any reader allows.
-  std::vector<const TMenuExList*> pending{&menuTree};
+  std::vector<const MenuEntryList*> pending{&menuTree};
   while (!pending.empty()) {
-    const TMenuExList* list = pending.back();
+    const MenuEntryList* list = pending.back();
     pending.pop_back();
     for (const auto& item : *list) {
       if (item->id == id) return true;
@@ -220,20 +220,20 @@ bool TProjectPresentation::presentationIdInUse(TPresentationIDKind kind, uint32_
 
 // --- Window style (7870): i16 style, old skin bitmap block, skipped Extra ---
 
-void TProjectPresentation::readWindowStyle(TStream& body) {
+void ProjectPresentation::readWindowStyle(ByteStream& body) {
   if (readInt(body) < 1) return;
   const int16_t style = readWord(body);
   const std::vector<uint8_t> bitmap = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   windowStyle = style;
   if (!bitmap.empty()) {
-    skinBitmapOld.seek(0, TSeekOrigin::soEnd);
+    skinBitmapOld.seek(0, SeekOrigin::soEnd);
     skinBitmapOld.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
   }
   skinOldExtra = extra;
 }
 
-void TProjectPresentation::writeWindowStyle(TStream& body) const {
+void ProjectPresentation::writeWindowStyle(ByteStream& body) const {
   writeHead(body, presentation_tag::kWindowStyle, uint64_t{skinBitmapOld.bytes().size()} + 10);
   writeWord(body, windowStyle);
   writeBlock(body, skinBitmapOld);
@@ -242,7 +242,7 @@ void TProjectPresentation::writeWindowStyle(TStream& body) const {
 
 // --- Skin button (7871): DeclaredSize is 16 more than the content ---
 
-void TProjectPresentation::readSkinButton(TStream& body) {
+void ProjectPresentation::readSkinButton(ByteStream& body) {
   readInt(body);
   auto b = newSkinButton();
   b->id = readDWord(body);
@@ -259,7 +259,7 @@ void TProjectPresentation::readSkinButton(TStream& body) {
   skinButtons.push_back(std::move(b));
 }
 
-void TProjectPresentation::writeSkinButtons(TStream& body) const {
+void ProjectPresentation::writeSkinButtons(ByteStream& body) const {
   for (const auto& b : skinButtons) {
     const uint64_t pixels = uint64_t{b->normal.size()} + b->up.size() + b->down.size() + b->other.size();
     writeHead(body, presentation_tag::kSkinButton, pixels + 60);
@@ -279,7 +279,7 @@ void TProjectPresentation::writeSkinButtons(TStream& body) const {
 
 // --- Puzzle area (7873): five i32 copied by DeclaredSize ---
 
-void TProjectPresentation::readPuzzleArea(TStream& body) {
+void ProjectPresentation::readPuzzleArea(ByteStream& body) {
   constexpr int32_t kSize = 20;
   const int32_t declared = readInt(body);
   // The stored bytes overlay the current fields, so a short record changes only what it covers;
@@ -299,10 +299,10 @@ void TProjectPresentation::readPuzzleArea(TStream& body) {
     fields[i] = static_cast<int32_t>(v);
   }
   if (fields[4] != 0) body.skip(static_cast<uint32_t>(fields[4]));
-  puzzleArea = TPuzzleArea{fields[0], fields[1], fields[2], fields[3], fields[4]};
+  puzzleArea = PuzzleArea{fields[0], fields[1], fields[2], fields[3], fields[4]};
 }
 
-void TProjectPresentation::writePuzzleArea(TStream& body) const {
+void ProjectPresentation::writePuzzleArea(ByteStream& body) const {
   if (puzzleArea.width == 0 || puzzleArea.height == 0) return;
   writeHead(body, presentation_tag::kPuzzleArea, 20);
   writeInt(body, puzzleArea.left);
@@ -314,19 +314,19 @@ void TProjectPresentation::writePuzzleArea(TStream& body) const {
 
 // --- About picture (7874) ---
 
-void TProjectPresentation::readAboutPicture(TStream& body) {
+void ProjectPresentation::readAboutPicture(ByteStream& body) {
   readInt(body);
   const std::vector<uint8_t> picture = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   if (!picture.empty()) {
-    aboutPicture.seek(0, TSeekOrigin::soEnd);
+    aboutPicture.seek(0, SeekOrigin::soEnd);
     aboutPicture.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
     aboutPicture.setPosition(0);
   }
   aboutPictureExtra = extra;
 }
 
-void TProjectPresentation::writeAboutPicture(TStream& body) const {
+void ProjectPresentation::writeAboutPicture(ByteStream& body) const {
   writeHead(body, presentation_tag::kAboutPicture, uint64_t{aboutPicture.bytes().size()} + 8);
   writeBlock(body, aboutPicture);
   writeDWord(body, 0);
@@ -334,7 +334,7 @@ void TProjectPresentation::writeAboutPicture(TStream& body) const {
 
 // --- Skin (7876) ---
 
-void TProjectPresentation::readSkin(TStream& body) {
+void ProjectPresentation::readSkin(ByteStream& body) {
   readInt(body);
   auto skin = newSkin();
   skin->id = readDWord(body);
@@ -343,7 +343,7 @@ void TProjectPresentation::readSkin(TStream& body) {
   skin->bitmap.setPosition(0);
   skin->extra = readDWord(body);
   const int32_t n = readInt(body);
-  if (n < 0 || int64_t{n} * 4 > body.remaining()) throw EReadError();
+  if (n < 0 || int64_t{n} * 4 > body.remaining()) throw ReadError();
   skin->buttonIDs.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) skin->buttonIDs.push_back(readDWord(body));
   skin->left = readInt(body);
@@ -355,7 +355,7 @@ void TProjectPresentation::readSkin(TStream& body) {
   skins.push_back(std::move(skin));
 }
 
-void TProjectPresentation::writeSkins(TStream& body) const {
+void ProjectPresentation::writeSkins(ByteStream& body) const {
   for (const auto& skin : skins) {
     const uint64_t n = skin->buttonIDs.size();
     writeHead(body, presentation_tag::kSkin, uint64_t{skin->bitmap.bytes().size()} + 4 * n + 42);
@@ -376,7 +376,7 @@ void TProjectPresentation::writeSkins(TStream& body) const {
 
 // --- Title (7877) and icon (7878): a block of length 0 keeps what was there ---
 
-void TProjectPresentation::readTitle(TStream& body) {
+void ProjectPresentation::readTitle(ByteStream& body) {
   readInt(body);
   std::string text = readTextBlock(body);
   const uint32_t extra = readSkippedExtra(body);
@@ -384,21 +384,21 @@ void TProjectPresentation::readTitle(TStream& body) {
   title.extra = extra;
 }
 
-void TProjectPresentation::writeTitle(TStream& body) const {
+void ProjectPresentation::writeTitle(ByteStream& body) const {
   writeHead(body, presentation_tag::kTitle, uint64_t{title.title.size()} + 8);
   writeBlock(body, title.title);
   writeDWord(body, 0);
 }
 
-void TProjectPresentation::readIcon(TStream& body) {
+void ProjectPresentation::readIcon(ByteStream& body) {
   readInt(body);
   std::vector<uint8_t> bytes = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
-  if (!bytes.empty()) icon = TMemoryStream(std::move(bytes));
+  if (!bytes.empty()) icon = MemoryStream(std::move(bytes));
   iconExtra = extra;
 }
 
-void TProjectPresentation::writeIcon(TStream& body) const {
+void ProjectPresentation::writeIcon(ByteStream& body) const {
   writeHead(body, presentation_tag::kIcon, uint64_t{icon.bytes().size()} + 8);
   writeBlock(body, icon);
   writeDWord(body, 0);
@@ -406,7 +406,7 @@ void TProjectPresentation::writeIcon(TStream& body) const {
 
 // --- Window options (7879) ---
 
-void TProjectPresentation::readWindowOptions(TStream& body) {
+void ProjectPresentation::readWindowOptions(ByteStream& body) {
   readInt(body);
   const uint8_t storedSoundOn = readByte(body);
   const uint8_t storedPosition = readByte(body);
@@ -415,7 +415,7 @@ void TProjectPresentation::readWindowOptions(TStream& body) {
   position = storedPosition;
 }
 
-void TProjectPresentation::writeWindowOptions(TStream& body) const {
+void ProjectPresentation::writeWindowOptions(ByteStream& body) const {
   writeHead(body, presentation_tag::kWindowOptions, 6);
   writeByte(body, soundOn);
   writeByte(body, position);
@@ -424,9 +424,9 @@ void TProjectPresentation::writeWindowOptions(TStream& body) const {
 
 // --- Clock display (7883) ---
 
-void TProjectPresentation::readClockDisplay(TStream& body) {
+void ProjectPresentation::readClockDisplay(ByteStream& body) {
   readInt(body);
-  auto c = std::make_unique<TClockDisplayRec>();
+  auto c = std::make_unique<ClockDisplay>();
   c->id = readDWord(body);
   c->skinId = readDWord(body);
   c->left = readInt(body);
@@ -446,7 +446,7 @@ void TProjectPresentation::readClockDisplay(TStream& body) {
   clockDisplays.push_back(std::move(c));
 }
 
-void TProjectPresentation::writeClockDisplays(TStream& body) const {
+void ProjectPresentation::writeClockDisplays(ByteStream& body) const {
   for (const auto& c : clockDisplays) {
     writeHead(body, presentation_tag::kClockDisplay,
               uint64_t{c->data.bytes().size()} + c->font.name.size() + 51);
@@ -470,7 +470,7 @@ void TProjectPresentation::writeClockDisplays(TStream& body) const {
 
 // --- Button action (7893) ---
 
-void TProjectPresentation::readButtonAction(TStream& body) {
+void ProjectPresentation::readButtonAction(ByteStream& body) {
   readInt(body);
   auto a = newButtonAction();
   a->id = readDWord(body);
@@ -480,9 +480,9 @@ void TProjectPresentation::readButtonAction(TStream& body) {
   buttonActions.push_back(std::move(a));
 }
 
-void TProjectPresentation::writeButtonActions(TStream& body) const {
+void ProjectPresentation::writeButtonActions(ByteStream& body) const {
   for (const auto& a : buttonActions) {
-    const TMemoryStream script = savedScript(a->script.get());
+    const MemoryStream script = savedScript(a->script.get());
     writeHead(body, presentation_tag::kButtonAction, uint64_t{script.bytes().size()} + 16);
     writeDWord(body, a->id);
     writeDWord(body, a->buttonId);
@@ -493,9 +493,9 @@ void TProjectPresentation::writeButtonActions(TStream& body) const {
 
 // --- High-score entry dialog (7897) ---
 
-void TProjectPresentation::readHighscoreEntry(TStream& body) {
+void ProjectPresentation::readHighscoreEntry(ByteStream& body) {
   readInt(body);
-  TCustomHighscoreEntryDlg d = highscoreEntry;
+  HighScoreEntryLayout d = highscoreEntry;
   d.enabled = readByte(body);
   d.showListAfter = readByte(body);
   std::string html = readTextBlock(body);
@@ -505,7 +505,7 @@ void TProjectPresentation::readHighscoreEntry(TStream& body) {
   highscoreEntry = std::move(d);
 }
 
-void TProjectPresentation::writeHighscoreEntry(TStream& body) const {
+void ProjectPresentation::writeHighscoreEntry(ByteStream& body) const {
   writeHead(body, presentation_tag::kHighscoreEntry, uint64_t{highscoreEntry.html.size()} + 14);
   writeByte(body, highscoreEntry.enabled);
   writeByte(body, highscoreEntry.showListAfter);

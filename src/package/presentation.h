@@ -34,10 +34,10 @@ constexpr int kMaxMenuDepth = 64;
 
 constexpr int16_t kNewSkinWindowStyle = 15;
 
-struct TSkinRec {
+struct Skin {
   uint32_t id = 0;
   uint16_t windowStyle = kNewSkinWindowStyle;
-  TMemoryStream bitmap;  // a BMP file: the window picture
+  MemoryStream bitmap;  // a BMP file: the window picture
   uint32_t extra = 0;
   std::vector<uint32_t> buttonIDs;  // IDs of the FSkinButtons entries shown on this skin
   // The puzzle area inside the picture.
@@ -51,7 +51,7 @@ struct TSkinRec {
 
 // Each pixel array is meant to hold Width x Height 32-bit pixels, top row first; the lengths are
 // kept as stored and checked by whoever draws them.
-struct TSkinButtonRec {
+struct SkinButton {
   uint32_t id = 0;
   int32_t left = 0;
   int32_t top = 0;
@@ -70,7 +70,7 @@ constexpr uint8_t fsItalic = 2;
 constexpr uint8_t fsUnderline = 4;
 constexpr uint8_t fsStrikeOut = 8;
 
-struct TClockFont {
+struct ClockFont {
   std::string name;
   int32_t height = 0;
   int32_t size = 0;
@@ -79,11 +79,11 @@ struct TClockFont {
   int32_t color = 0;
 };
 
-struct TClockDisplayRec {
+struct ClockDisplay {
   uint32_t id = 0;
   uint32_t skinId = 0;
-  TMemoryStream data;  // carried along, not used by the player
-  TClockFont font;
+  MemoryStream data;  // carried along, not used by the player
+  ClockFont font;
   uint8_t transparent = 0;
   int32_t width = 0;
   int32_t height = 0;
@@ -93,42 +93,42 @@ struct TClockDisplayRec {
   uint8_t flag = 0;  // carried along
 };
 
-struct TButtonActionRec {
+struct SkinButtonAction {
   uint32_t id = 0;
   uint32_t buttonId = 0;
-  std::unique_ptr<TScriptItem> script;
+  std::unique_ptr<ScriptCall> script;
   uint32_t extra = 0;
 };
 
 // Entry of the old flat menu list; read, never written.
-struct TMenuRec {
+struct LegacyMenuEntry {
   std::string name;
   std::string caption;
   uint8_t flag = 0;
   uint32_t extra = 0;
 };
 
-struct TMenuExRec;
-using TMenuExList = std::vector<std::unique_ptr<TMenuExRec>>;
+struct MenuEntry;
+using MenuEntryList = std::vector<std::unique_ptr<MenuEntry>>;
 
-struct TMenuExRec {
+struct MenuEntry {
   uint32_t id = 0;
   uint32_t parentId = 0;  // 0 at the top level
   uint8_t inPopup = 0;    // 0 menu bar or toolbar, 1 popup menu
   std::string name;       // the caption when Caption is empty
   std::string caption;    // "-" makes a separator
   uint8_t visible = 1;
-  std::unique_ptr<TScriptItem> action;  // its ID is the action code, -1 meaning none
-  TMenuExList children;
+  std::unique_ptr<ScriptCall> action;  // its ID is the action code, -1 meaning none
+  MenuEntryList children;
   uint32_t extra = 0;
 };
 
-struct TApplicationTitle {
+struct WindowTitle {
   std::string title;
   uint32_t extra = 0;
 };
 
-struct TCustomHighscoreEntryDlg {
+struct HighScoreEntryLayout {
   uint8_t enabled = 0;
   uint8_t showListAfter = 0;
   std::string html;  // the page shown for entering a name
@@ -136,7 +136,7 @@ struct TCustomHighscoreEntryDlg {
   int32_t height = 0;
 };
 
-struct TPuzzleArea {
+struct PuzzleArea {
   int32_t left = 0;
   int32_t top = 0;
   int32_t width = 0;
@@ -144,7 +144,7 @@ struct TPuzzleArea {
   int32_t extra = 0;
 };
 
-enum class TPresentationIDKind { pkSkin, pkSkinButton, pkButtonAction, pkMenuItem };
+enum class PresentationIdKind { pkSkin, pkSkinButton, pkButtonAction, pkMenuItem };
 
 // The presentation part of the project: the fields of the appearance records, their readers and
 // writers, and the operations that create entries. The project derives from it and supplies the
@@ -154,27 +154,27 @@ enum class TPresentationIDKind { pkSkin, pkSkinButton, pkButtonAction, pkMenuIte
 // not kept, and writing a nonzero count with nothing behind it would make the next reader skip
 // into the following record. Extras that are only stored (skin, skin button Tail, button action,
 // menu items) are written back as they are.
-class TProjectPresentation {
+class ProjectPresentation {
  public:
-  TProjectPresentation() = default;
-  virtual ~TProjectPresentation();
-  TProjectPresentation(const TProjectPresentation&) = delete;
-  TProjectPresentation& operator=(const TProjectPresentation&) = delete;
+  ProjectPresentation() = default;
+  virtual ~ProjectPresentation();
+  ProjectPresentation(const ProjectPresentation&) = delete;
+  ProjectPresentation& operator=(const ProjectPresentation&) = delete;
 
   // A new identifier of that kind, unique as its rule demands.
-  virtual uint32_t newPresentationId(TPresentationIDKind kind) = 0;
+  virtual uint32_t newPresentationId(PresentationIdKind kind) = 0;
   // The component owner given to the scripts of new button actions and menu items.
-  virtual TObject* presentationScriptOwner() { return nullptr; }
+  virtual EventSender* presentationScriptOwner() { return nullptr; }
   // Whether id is taken by an entry of the list that kind draws from (the whole tree for menus).
-  bool presentationIdInUse(TPresentationIDKind kind, uint32_t id) const;
+  bool presentationIdInUse(PresentationIdKind kind, uint32_t id) const;
 
   // True when tag is one of the appearance records; body is then read from the record's size
-  // field through its content. A record cut short raises EReadError and leaves the fields and
+  // field through its content. A record cut short raises ReadError and leaves the fields and
   // lists as they were. Other tags return false and read nothing.
-  bool readPresentationRecord(uint16_t tag, TStream& body);
+  bool readPresentationRecord(uint16_t tag, ByteStream& body);
   // Writes every record of that tag (one per entry for lists), or nothing when it is omitted or
   // never written (the old menu records, a puzzle area without width or height, unknown tags).
-  void writePresentationRecord(uint16_t tag, TStream& body) const;
+  void writePresentationRecord(uint16_t tag, ByteStream& body) const;
 
   // Empties the menus, the menu tree, the skins, the skin buttons, the button actions and the
   // clock displays.
@@ -184,59 +184,59 @@ class TProjectPresentation {
   void setPresentationDefaults();
 
   // Not added to any list.
-  std::unique_ptr<TSkinRec> newSkin();
-  std::unique_ptr<TSkinButtonRec> newSkinButton();
-  std::unique_ptr<TButtonActionRec> newButtonAction();
+  std::unique_ptr<Skin> newSkin();
+  std::unique_ptr<SkinButton> newSkinButton();
+  std::unique_ptr<SkinButtonAction> newButtonAction();
   // Appended to target, which is FMenuTree or the Children of an item in it.
-  TMenuExRec& newMenuItem(const std::string& name, const std::string& caption, TMenuExList& target,
+  MenuEntry& newMenuItem(const std::string& name, const std::string& caption, MenuEntryList& target,
                           uint8_t inPopup, int32_t actionCode, uint32_t parentID, uint8_t visible);
 
   int16_t windowStyle = 0;
-  TMemoryStream skinBitmapOld;
+  MemoryStream skinBitmapOld;
   uint32_t skinOldExtra = 0;
-  std::vector<std::unique_ptr<TSkinButtonRec>> skinButtons;
-  std::vector<std::unique_ptr<TSkinRec>> skins;
-  TPuzzleArea puzzleArea;
-  TMemoryStream aboutPicture;  // a JPEG file
+  std::vector<std::unique_ptr<SkinButton>> skinButtons;
+  std::vector<std::unique_ptr<Skin>> skins;
+  PuzzleArea puzzleArea;
+  MemoryStream aboutPicture;  // a JPEG file
   uint32_t aboutPictureExtra = 0;
-  TApplicationTitle title;
+  WindowTitle title;
   // The icon file's bytes as stored; the picture layer decodes them where the icon is shown.
-  TMemoryStream icon;
+  MemoryStream icon;
   uint32_t iconExtra = 0;
   uint8_t soundOn = 1;
   uint8_t position = 4;  // 4: centred on the screen
   uint32_t windowExtra = 0;
-  std::vector<std::unique_ptr<TClockDisplayRec>> clockDisplays;
-  std::vector<std::unique_ptr<TButtonActionRec>> buttonActions;
-  std::vector<std::unique_ptr<TMenuRec>> menus;
-  TMenuExList menuTree;
-  TCustomHighscoreEntryDlg highscoreEntry;
+  std::vector<std::unique_ptr<ClockDisplay>> clockDisplays;
+  std::vector<std::unique_ptr<SkinButtonAction>> buttonActions;
+  std::vector<std::unique_ptr<LegacyMenuEntry>> menus;
+  MenuEntryList menuTree;
+  HighScoreEntryLayout highscoreEntry;
 
  private:
-  void readWindowStyle(TStream& body);
-  void readSkinButton(TStream& body);
-  void readPuzzleArea(TStream& body);
-  void readAboutPicture(TStream& body);
-  void readSkin(TStream& body);
-  void readTitle(TStream& body);
-  void readIcon(TStream& body);
-  void readWindowOptions(TStream& body);
-  void readClockDisplay(TStream& body);
-  void readButtonAction(TStream& body);
-  void readHighscoreEntry(TStream& body);
-  void readOldMenuList(TStream& body);
-  void readMenuTree(TStream& body, bool withActions);
+  void readWindowStyle(ByteStream& body);
+  void readSkinButton(ByteStream& body);
+  void readPuzzleArea(ByteStream& body);
+  void readAboutPicture(ByteStream& body);
+  void readSkin(ByteStream& body);
+  void readTitle(ByteStream& body);
+  void readIcon(ByteStream& body);
+  void readWindowOptions(ByteStream& body);
+  void readClockDisplay(ByteStream& body);
+  void readButtonAction(ByteStream& body);
+  void readHighscoreEntry(ByteStream& body);
+  void readOldMenuList(ByteStream& body);
+  void readMenuTree(ByteStream& body, bool withActions);
 
-  void writeWindowStyle(TStream& body) const;
-  void writeSkinButtons(TStream& body) const;
-  void writePuzzleArea(TStream& body) const;
-  void writeAboutPicture(TStream& body) const;
-  void writeSkins(TStream& body) const;
-  void writeTitle(TStream& body) const;
-  void writeIcon(TStream& body) const;
-  void writeWindowOptions(TStream& body) const;
-  void writeClockDisplays(TStream& body) const;
-  void writeButtonActions(TStream& body) const;
-  void writeHighscoreEntry(TStream& body) const;
-  void writeMenuTree(TStream& body) const;
+  void writeWindowStyle(ByteStream& body) const;
+  void writeSkinButtons(ByteStream& body) const;
+  void writePuzzleArea(ByteStream& body) const;
+  void writeAboutPicture(ByteStream& body) const;
+  void writeSkins(ByteStream& body) const;
+  void writeTitle(ByteStream& body) const;
+  void writeIcon(ByteStream& body) const;
+  void writeWindowOptions(ByteStream& body) const;
+  void writeClockDisplays(ByteStream& body) const;
+  void writeButtonActions(ByteStream& body) const;
+  void writeHighscoreEntry(ByteStream& body) const;
+  void writeMenuTree(ByteStream& body) const;
 };

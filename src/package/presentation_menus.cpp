@@ -22,20 +22,20 @@ constexpr int64_t kMinItemBytesWithAction = 34;
 
 // The stored tree is nested, so it cannot hold loops or items without a parent; ParentID is data
 // kept as read. Only the depth needs a bound.
-void readMenuList(TStream& s, TMenuExList& out, bool withActions, int depth) {
+void readMenuList(ByteStream& s, MenuEntryList& out, bool withActions, int depth) {
   const int32_t count = readInt(s);
   const int64_t minItem = withActions ? kMinItemBytesWithAction : kMinItemBytes;
-  if (count < 0 || count > s.remaining() / minItem) throw EReadError();
-  if (count > 0 && depth > kMaxMenuDepth) throw EReadError("Menu tree nested too deeply");
+  if (count < 0 || count > s.remaining() / minItem) throw ReadError();
+  if (count > 0 && depth > kMaxMenuDepth) throw ReadError("Menu tree nested too deeply");
   for (int32_t i = 0; i < count; ++i) {
-    auto item = std::make_unique<TMenuExRec>();
+    auto item = std::make_unique<MenuEntry>();
     item->id = readDWord(s);
     item->parentId = readDWord(s);
     item->inPopup = readByte(s);
     item->name = readTextBlock(s);
     item->caption = readTextBlock(s);
     item->visible = readByte(s);
-    item->action = std::make_unique<TScriptItem>();
+    item->action = std::make_unique<ScriptCall>();
     item->action->setId(readInt(s));
     if (withActions) loadScriptBlock(s, *item->action);
     item->extra = readDWord(s);
@@ -44,7 +44,7 @@ void readMenuList(TStream& s, TMenuExList& out, bool withActions, int depth) {
   }
 }
 
-void writeMenuList(TStream& s, const TMenuExList& list) {
+void writeMenuList(ByteStream& s, const MenuEntryList& list) {
   writeInt(s, sizeField(list.size()));
   for (const auto& item : list) {
     writeDWord(s, item->id);
@@ -62,16 +62,16 @@ void writeMenuList(TStream& s, const TMenuExList& list) {
 
 }  // namespace
 
-void TProjectPresentation::readOldMenuList(TStream& body) {
+void ProjectPresentation::readOldMenuList(ByteStream& body) {
   const int32_t declared = readInt(body);
-  std::vector<std::unique_ptr<TMenuRec>> oldMenus;
+  std::vector<std::unique_ptr<LegacyMenuEntry>> oldMenus;
   if (declared > 0) {
     // The entries run until the declared bytes are used up; one cut short inside them fails.
-    TMemoryStream entries;
+    MemoryStream entries;
     entries.copyFrom(body, declared);
     entries.setPosition(0);
     while (entries.remaining() > 0) {
-      auto m = std::make_unique<TMenuRec>();
+      auto m = std::make_unique<LegacyMenuEntry>();
       m->name = readTextBlock(entries);
       m->caption = readTextBlock(entries);
       m->flag = readByte(entries);
@@ -82,41 +82,41 @@ void TProjectPresentation::readOldMenuList(TStream& body) {
   menus = std::move(oldMenus);
 }
 
-void TProjectPresentation::readMenuTree(TStream& body, bool withActions) {
-  TMenuExList tree;
+void ProjectPresentation::readMenuTree(ByteStream& body, bool withActions) {
+  MenuEntryList tree;
   if (readInt(body) >= 1) readMenuList(body, tree, withActions, 1);
   menuTree = std::move(tree);
 }
 
-void TProjectPresentation::writeMenuTree(TStream& body) const {
-  TMemoryStream tree;
+void ProjectPresentation::writeMenuTree(ByteStream& body) const {
+  MemoryStream tree;
   writeMenuList(tree, menuTree);
   writeHead(body, presentation_tag::kMenuTree, tree.bytes().size());
   body.writeBuffer(tree.memory(), tree.size());
 }
 
-TMenuExRec& TProjectPresentation::newMenuItem(const std::string& name, const std::string& caption,
-                                              TMenuExList& target, uint8_t inPopup, int32_t actionCode,
+MenuEntry& ProjectPresentation::newMenuItem(const std::string& name, const std::string& caption,
+                                              MenuEntryList& target, uint8_t inPopup, int32_t actionCode,
                                               uint32_t parentID, uint8_t visible) {
-  auto item = std::make_unique<TMenuExRec>();
-  item->id = newPresentationId(TPresentationIDKind::pkMenuItem);
+  auto item = std::make_unique<MenuEntry>();
+  item->id = newPresentationId(PresentationIdKind::pkMenuItem);
   item->parentId = parentID;
   item->inPopup = inPopup;
   item->name = name;
   item->caption = caption;
   item->visible = visible;
-  item->action = std::make_unique<TScriptItem>(presentationScriptOwner());
+  item->action = std::make_unique<ScriptCall>(presentationScriptOwner());
   item->action->setId(actionCode);
   target.push_back(std::move(item));
   return *target.back();
 }
 
-void TProjectPresentation::setPresentationDefaults() {
+void ProjectPresentation::setPresentationDefaults() {
   menuTree.clear();
-  TMenuExRec& file = newMenuItem("&File", "&File", menuTree, kMenuBar, 0, 0, kVisible);
+  MenuEntry& file = newMenuItem("&File", "&File", menuTree, kMenuBar, 0, 0, kVisible);
   newMenuItem("E&xit", "E&xit", file.children, kMenuBar, kExitAction, file.id, kVisible);
   newMenuItem("&Help", "&Help", menuTree, kMenuBar, 0, 0, kVisible);
-  title = TApplicationTitle{"Tovimar Jigsaw", 0};
+  title = WindowTitle{"Tovimar Jigsaw", 0};
   icon.clear();
   soundOn = 1;
   position = 4;

@@ -19,55 +19,55 @@
 
 namespace record_io {
 
-uint16_t peekTag(TStream& body, int32_t& declaredSize) {
+uint16_t peekTag(ByteStream& body, int32_t& declaredSize) {
   const uint16_t tag = readUWord(body);
   declaredSize = readInt(body);
-  body.seek(-4, TSeekOrigin::soCurrent);
+  body.seek(-4, SeekOrigin::soCurrent);
   return tag;
 }
 
-int32_t readDeclaredSize(TStream& body) {
+int32_t readDeclaredSize(ByteStream& body) {
   const int32_t size = readInt(body);
-  if (size < 0) throw EReadError();
+  if (size < 0) throw ReadError();
   return size;
 }
 
 int32_t sizeField(uint64_t n) {
-  if (n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw EWriteError();
+  if (n > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) throw WriteError();
   return static_cast<int32_t>(n);
 }
 
-void writeHead(TStream& body, uint16_t tag, uint64_t declaredSize) {
+void writeHead(ByteStream& body, uint16_t tag, uint64_t declaredSize) {
   writeUWord(body, tag);
   writeInt(body, sizeField(declaredSize));
 }
 
-TMemoryStream readFixed(TStream& body, int64_t size) {
+MemoryStream readFixed(ByteStream& body, int64_t size) {
   const int32_t declared = readDeclaredSize(body);
   std::vector<uint8_t> layout(static_cast<size_t>(size), 0);
   const int64_t taken = std::min<int64_t>(declared, size);
   body.readBuffer(layout.data(), taken);
   body.skip(declared - taken);
-  return TMemoryStream(std::move(layout));
+  return MemoryStream(std::move(layout));
 }
 
-uint32_t readSkippedExtra(TStream& s) {
+uint32_t readSkippedExtra(ByteStream& s) {
   const uint32_t extra = readDWord(s);
   s.skip(extra);
   return extra;
 }
 
-void writeSkippedExtra(TStream& s) { writeDWord(s, 0); }
+void writeSkippedExtra(ByteStream& s) { writeDWord(s, 0); }
 
-TMemoryStream readBlock(TStream& s) {
+MemoryStream readBlock(ByteStream& s) {
   const int32_t n = readInt(s);
-  TMemoryStream block;
+  MemoryStream block;
   block.copyFrom(s, n);  // refuses a negative length or one past the end before allocating
   block.setPosition(0);
   return block;
 }
 
-void writeBlock(TStream& s, const TMemoryStream& block) {
+void writeBlock(ByteStream& s, const MemoryStream& block) {
   writeInt(s, sizeField(block.bytes().size()));
   block.saveToStream(s);
 }
@@ -76,7 +76,7 @@ void writeBlock(TStream& s, const TMemoryStream& block) {
 
 using namespace record_io;
 
-void readMediaRecord(TStream& body, uint32_t& id, std::string& name, TMemoryStream& data, uint32_t& extra) {
+void readMediaRecord(ByteStream& body, uint32_t& id, std::string& name, MemoryStream& data, uint32_t& extra) {
   const int32_t dataLength = readDeclaredSize(body);
   id = readDWord(body);
   name = readString(body);
@@ -86,7 +86,7 @@ void readMediaRecord(TStream& body, uint32_t& id, std::string& name, TMemoryStre
   extra = readSkippedExtra(body);
 }
 
-void writeMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::string& name, const TMemoryStream& data) {
+void writeMediaRecord(ByteStream& body, uint16_t tag, uint32_t id, const std::string& name, const MemoryStream& data) {
   writeHead(body, tag, data.bytes().size());
   writeDWord(body, id);
   writeString(body, name);
@@ -94,53 +94,53 @@ void writeMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::strin
   writeSkippedExtra(body);
 }
 
-// --- TQVCustomJigsawProject ---
+// --- ProjectCore ---
 
-TQVCustomJigsawProject::TQVCustomJigsawProject(TObject* owner)
-    : TQVComponent(owner), m_templateLibraryPath(findDataFile("all.qvjc", executablePath())) {
+ProjectCore::ProjectCore(EventSender* owner)
+    : ChangeNotifier(owner), m_templateLibraryPath(findDataFile("all.qvjc", executablePath())) {
   // Without a library anywhere, the path still names one, for the error that reports it missing.
   if (m_templateLibraryPath.empty()) m_templateLibraryPath = extractFilePath(executablePath()) + "all.qvjc";
 }
 
-TQVCustomJigsawProject::~TQVCustomJigsawProject() = default;
+ProjectCore::~ProjectCore() = default;
 
-TBitmap32 TQVCustomJigsawProject::decodePictureData(const TBMPData& picture) const {
+Bitmap32 ProjectCore::decodePictureData(const ProjectPicture& picture) const {
   return decodeJpeg(picture.data.memory(), picture.data.bytes().size(), m_maxPicturePixels);
 }
 
-TBitmap32 TQVCustomJigsawProject::decodePictureData(const TBMPData& picture, TPictureSize need) const {
-  const TPictureSize size = pictureSizeOf(picture);
+Bitmap32 ProjectCore::decodePictureData(const ProjectPicture& picture, PictureSize need) const {
+  const PictureSize size = pictureSizeOf(picture);
   if (int64_t(size.width) * size.height <= kWholeDecodePixels) return decodePictureData(picture);
   return decodeJpegScaled(picture.data.memory(), picture.data.bytes().size(), need, m_maxPicturePixels);
 }
 
-TPictureSize TQVCustomJigsawProject::pictureSizeOf(const TBMPData& picture) const {
+PictureSize ProjectCore::pictureSizeOf(const ProjectPicture& picture) const {
   return readJpegSize(picture.data.memory(), picture.data.bytes().size(), m_maxPicturePixels);
 }
 
-void TQVCustomJigsawProject::readPicture(TStream& body) {
-  auto picture = std::make_unique<TBMPData>();
+void ProjectCore::readPicture(ByteStream& body) {
+  auto picture = std::make_unique<ProjectPicture>();
   readMediaRecord(body, picture->id, picture->name, picture->data, picture->extra);
   pictures.push_back(std::move(picture));
 }
 
-void TQVCustomJigsawProject::writePicture(TStream& body, const TBMPData& picture) const {
+void ProjectCore::writePicture(ByteStream& body, const ProjectPicture& picture) const {
   writeMediaRecord(body, project_tag::kPicture, picture.id, picture.name, picture.data);
 }
 
-void TQVCustomJigsawProject::readProjectFlags(TStream& body) {
+void ProjectCore::readProjectFlags(ByteStream& body) {
   if (readDeclaredSize(body) > 0) noHighScores = readDWord(body) & 1;
 }
 
-void TQVCustomJigsawProject::writeProjectFlags(TStream& body) const {
+void ProjectCore::writeProjectFlags(ByteStream& body) const {
   writeHead(body, project_tag::kProjectFlags, 4);
   writeDWord(body, noHighScores & 1);
 }
 
-void TQVCustomJigsawProject::readPieceTemplates(TStream& body) {
+void ProjectCore::readPieceTemplates(ByteStream& body) {
   const int32_t n = readDeclaredSize(body);
   if (n == 0) return;
-  TMemoryStream data;
+  MemoryStream data;
   writeDWord(data, static_cast<uint32_t>(n));
   data.copyFrom(body, n);
   data.setPosition(0);
@@ -149,50 +149,50 @@ void TQVCustomJigsawProject::readPieceTemplates(TStream& body) {
 
 namespace {
 
-void writeU16Checked(TStream& s, uint64_t v) {
-  if (v > 0xFFFF) throw EWriteError();
+void writeU16Checked(ByteStream& s, uint64_t v) {
+  if (v > 0xFFFF) throw WriteError();
   writeUWord(s, static_cast<uint16_t>(v));
 }
 
 // The library stream form without its u32 length: the zlib bytes alone.
-TMemoryStream compressedPart(const TMemoryStream& stream) {
+MemoryStream compressedPart(const MemoryStream& stream) {
   const std::vector<uint8_t>& bytes = stream.bytes();
   if (bytes.size() < 4) return {};
-  TMemoryStream view(bytes.data(), static_cast<int64_t>(bytes.size()));
+  MemoryStream view(bytes.data(), static_cast<int64_t>(bytes.size()));
   const uint32_t n = readDWord(view);
-  TMemoryStream part;
+  MemoryStream part;
   part.copyFrom(view, std::min<int64_t>(n, view.remaining()));
   return part;
 }
 
 }  // namespace
 
-void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
+void ProjectCore::writePieceTemplates(ByteStream& body) const {
   if (m_templateLibraryPath.empty()) {
-    const TMemoryStream part = compressedPart(pieceTemplateData);
+    const MemoryStream part = compressedPart(pieceTemplateData);
     writeHead(body, project_tag::kPieceTemplates, part.bytes().size());
     part.saveToStream(body);
     return;
   }
 
-  TQVJigsawPieceCollection library;
+  TemplateLibrary library;
   library.loadFromFile(m_templateLibraryPath);
 
   // Sizes are kept by their cell size, in order of first use; two library entries of the same
   // size give one kept size with the templates of the first.
-  std::vector<TQVCellSize> pairs;
+  std::vector<CellSize> pairs;
   std::vector<int32_t> chosen;
   uint64_t templateCount = 0;
   for (const auto& picture : pictures) {
     if ((picture->id & 0xFFFF) == 0) continue;
     // Only the size decides the grid, so the pixels are never decoded here.
-    const TPictureSize size = pictureSizeOf(*picture);
+    const PictureSize size = pictureSizeOf(*picture);
     for (uint8_t level = 0; level <= 5; ++level) {
       library.setLevel(level);
       library.chooseSizeFor(size.width, size.height);
       const int32_t index = library.chosenSize();
       if (index < 0) continue;
-      const TQVCellSize pair = library.sizes()[static_cast<size_t>(index)];
+      const CellSize pair = library.sizes()[static_cast<size_t>(index)];
       if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end()) continue;
       chosen.push_back(index);
       pairs.push_back(pair);
@@ -201,17 +201,17 @@ void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
     }
   }
 
-  TMemoryStream plain;
-  if (pairs.size() > 128) throw EWriteError();  // a size index has 7 bits
+  MemoryStream plain;
+  if (pairs.size() > 128) throw WriteError();  // a size index has 7 bits
   writeByte(plain, static_cast<uint8_t>(pairs.size()));
-  for (const TQVCellSize& pair : pairs) {
+  for (const CellSize& pair : pairs) {
     writeByte(plain, pair.cellWidth);
     writeByte(plain, pair.cellHeight);
   }
   writeU16Checked(plain, templateCount);
   for (size_t p = 0; p < chosen.size(); ++p) {
     for (int32_t t = 0; t < library.templateCount(); ++t) {
-      const TQVPieceTemplate& tmpl = library.templateAt(t);
+      const EdgeTemplate& tmpl = library.templateAt(t);
       if (tmpl.sizeIndex != chosen[p]) continue;
       writeByte(plain, static_cast<uint8_t>(tmpl.width));
       writeByte(plain, static_cast<uint8_t>(tmpl.height));
@@ -223,13 +223,13 @@ void TQVCustomJigsawProject::writePieceTemplates(TStream& body) const {
     }
   }
 
-  TMemoryStream compressed;
+  MemoryStream compressed;
   compressStream(plain, compressed);
   writeHead(body, project_tag::kPieceTemplates, compressed.bytes().size());
   compressed.saveToStream(body);
 }
 
-bool TQVCustomJigsawProject::hasCuttingTemplates() const {
+bool ProjectCore::hasCuttingTemplates() const {
   return !pieceTemplateData.bytes().empty() || (!m_templateLibraryPath.empty() && fileExists(m_templateLibraryPath));
 }
 
@@ -237,23 +237,23 @@ namespace {
 
 // Names the template bytes a parse came from; with the length alongside, a change of them in
 // between is told apart.
-uint64_t templateKey(const TMemoryStream& data) {
+uint64_t templateKey(const MemoryStream& data) {
   const std::vector<uint8_t>& b = data.bytes();
   const auto h = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
   return (uint64_t(h) << 1) ^ uint64_t(b.size());
 }
 
 // A fresh collection given the library's templates, as its own LoadFromStream leaves it.
-void copyTemplates(const TQVJigsawPieceCollection& from, TQVJigsawPieceCollection& to) {
+void copyTemplates(const TemplateLibrary& from, TemplateLibrary& to) {
   to.setSizes(from.sizes());
   for (int32_t i = 0; i < from.templateCount(); ++i) to.addTemplate(from.templateAt(i));
 }
 
 }  // namespace
 
-void TQVCustomJigsawProject::loadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates) {
+void ProjectCore::loadCuttingTemplates(TemplateLibrary& target, MemoryStream& templates) {
   if (!m_parsedTemplates) {
-    auto parsed = std::make_unique<TQVJigsawPieceCollection>();
+    auto parsed = std::make_unique<TemplateLibrary>();
     templates.setPosition(0);
     parsed->loadFromStream(templates);
     m_parsedOwnTemplates = !pieceTemplateData.bytes().empty();
@@ -263,13 +263,13 @@ void TQVCustomJigsawProject::loadCuttingTemplates(TQVJigsawPieceCollection& targ
   copyTemplates(*m_parsedTemplates, target);
 }
 
-void TQVCustomJigsawProject::dropParsedTemplates() {
+void ProjectCore::dropParsedTemplates() {
   m_parsedTemplates.reset();
   m_parsedOwnTemplates = false;
   m_parsedKey = 0;
 }
 
-void TQVCustomJigsawProject::loadPieceTemplates(TQVJigsawPieceCollection& target) {
+void ProjectCore::loadPieceTemplates(TemplateLibrary& target) {
   if (m_parsedTemplates && m_parsedOwnTemplates && !pieceTemplateData.bytes().empty() &&
       m_parsedKey == templateKey(pieceTemplateData)) {
     copyTemplates(*m_parsedTemplates, target);
@@ -281,8 +281,8 @@ void TQVCustomJigsawProject::loadPieceTemplates(TQVJigsawPieceCollection& target
   target.loadFromStream(pieceTemplateData);
 }
 
-TMemoryStream TQVCustomJigsawProject::cuttingTemplates() const {
-  TMemoryStream templates;
+MemoryStream ProjectCore::cuttingTemplates() const {
+  MemoryStream templates;
   if (!pieceTemplateData.bytes().empty()) {
     templates.writeBuffer(pieceTemplateData.memory(), int64_t(pieceTemplateData.bytes().size()));
   } else if (!m_templateLibraryPath.empty()) {
@@ -292,7 +292,7 @@ TMemoryStream TQVCustomJigsawProject::cuttingTemplates() const {
   return templates;
 }
 
-// --- TJigsawProject2: the project stream ---
+// --- PuzzleProject: the project stream ---
 
 
 namespace {
@@ -366,12 +366,12 @@ bool isPresentationTag(uint16_t tag) {
 }
 
 // Frees the body however the operation ends.
-struct TBodyScope {
-  std::unique_ptr<TMemoryStream>& body;
-  explicit TBodyScope(std::unique_ptr<TMemoryStream>& b) : body(b) { body = std::make_unique<TMemoryStream>(); }
-  ~TBodyScope() { body.reset(); }
-  TBodyScope(const TBodyScope&) = delete;
-  TBodyScope& operator=(const TBodyScope&) = delete;
+struct RecordBodyScope {
+  std::unique_ptr<MemoryStream>& body;
+  explicit RecordBodyScope(std::unique_ptr<MemoryStream>& b) : body(b) { body = std::make_unique<MemoryStream>(); }
+  ~RecordBodyScope() { body.reset(); }
+  RecordBodyScope(const RecordBodyScope&) = delete;
+  RecordBodyScope& operator=(const RecordBodyScope&) = delete;
 };
 
 }  // namespace
@@ -385,20 +385,20 @@ float fitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH) {
   return s;
 }
 
-void TJigsawProject2::loadFromStream(TStream* source) {
+void PuzzleProject::loadFromStream(ByteStream* source) {
   if (!source) return;
-  TBodyScope scope(m_body);
+  RecordBodyScope scope(m_body);
   dropParsedTemplates();
 
   const int64_t start = source->position();
   uint8_t preambleBytes[kPreambleSize] = {};
   const int64_t got = source->read(preambleBytes, kPreambleSize);
   std::memcpy(preamble, preambleBytes, sizeof preamble);
-  TMemoryStream head(preambleBytes, kPreambleSize);
+  MemoryStream head(preambleBytes, kPreambleSize);
   if (got == kPreambleSize && readUWord(head) == kProjectMagic) {
     readUWord(head);  // unused
     const uint32_t previewBytes = readDWord(head);
-    TMemoryStream previewStream;
+    MemoryStream previewStream;
     previewStream.copyFrom(*source, previewBytes);
     readPreview(previewStream);
   } else {
@@ -408,13 +408,13 @@ void TJigsawProject2::loadFromStream(TStream* source) {
   }
   // The body is inflated from where it lies when the source is in memory already (a package
   // read from the executable); the source ends up at its end either way.
-  if (auto* memory = dynamic_cast<TMemoryStream*>(source)) {
+  if (auto* memory = dynamic_cast<MemoryStream*>(source)) {
     const int64_t at = memory->position();
     const int64_t rest = memory->remaining();
     decompressBytes(rest > 0 ? memory->memory() + at : nullptr, static_cast<size_t>(rest), *m_body, inflateCap());
-    memory->seek(0, TSeekOrigin::soEnd);
+    memory->seek(0, SeekOrigin::soEnd);
   } else {
-    TMemoryStream packed;
+    MemoryStream packed;
     packed.copyRest(*source);
     decompressStream(packed, *m_body);
   }
@@ -424,12 +424,12 @@ void TJigsawProject2::loadFromStream(TStream* source) {
   normalize();
 }
 
-void TJigsawProject2::loadFromFile(const std::string& fileName) {
-  TFileStream file(fileName, fmOpenRead);
+void PuzzleProject::loadFromFile(const std::string& fileName) {
+  FileStream file(fileName, fmOpenRead);
   loadFromStream(file);
 }
 
-void TJigsawProject2::readPreview(TStream& stream) {
+void PuzzleProject::readPreview(ByteStream& stream) {
   stream.setPosition(0);
   for (;;) {
     int32_t declared = 0;
@@ -440,10 +440,10 @@ void TJigsawProject2::readPreview(TStream& stream) {
       previewCols = readInt(stream);
       previewRows = readInt(stream);
       const int32_t length = readInt(stream);
-      TMemoryStream bitmap;
+      MemoryStream bitmap;
       bitmap.copyFrom(stream, length);
       previewSize = length;
-      preview = length > 0 ? decodeBmp(bitmap.memory(), bitmap.bytes().size(), kMaxPreviewPixels) : TBitmap32();
+      preview = length > 0 ? decodeBmp(bitmap.memory(), bitmap.bytes().size(), kMaxPreviewPixels) : Bitmap32();
       previewExtra = readSkippedExtra(stream);
     } else {
       stream.skip(4);
@@ -452,17 +452,17 @@ void TJigsawProject2::readPreview(TStream& stream) {
   }
 }
 
-void TJigsawProject2::readBody() {
+void PuzzleProject::readBody() {
   selectionStored = false;
   backgroundCount = 0;
   puzzleCount = 0;
   bool unknown = false;
 
-  TMemoryStream& body = *m_body;
+  MemoryStream& body = *m_body;
   body.setPosition(0);
   body.readBuffer(signature, 4);
   if (std::memcmp(signature, kBodySignature, 4) != 0)
-    throw Exception("Stream data contains invalid project format.");
+    throw Error("Stream data contains invalid project format.");
 
   for (;;) {
     int32_t declared = 0;
@@ -483,16 +483,16 @@ void TJigsawProject2::readBody() {
   hasUnknownRecords = unknown;
 }
 
-bool TJigsawProject2::dispatchRecord(uint16_t tag, TStream& body) {
+bool PuzzleProject::dispatchRecord(uint16_t tag, ByteStream& body) {
   if (readContentRecord(tag, body)) return true;
   if (isPresentationTag(tag)) return readPresentationRecord(tag, body);
   return readBannerRecord(tag, body);
 }
 
-void TJigsawProject2::saveToStream(TStream& target) {
-  TBodyScope scope(m_body);
+void PuzzleProject::saveToStream(ByteStream& target) {
+  RecordBodyScope scope(m_body);
   makePreview();
-  TMemoryStream head;
+  MemoryStream head;
   writePreviewBlock(head);
   writeBody();
   // Both parts are complete before the target sees a byte.
@@ -500,14 +500,14 @@ void TJigsawProject2::saveToStream(TStream& target) {
   m_body->saveToStream(target);
 }
 
-void TJigsawProject2::saveToFile(const std::string& fileName) {
-  TMemoryStream stream;
+void PuzzleProject::saveToFile(const std::string& fileName) {
+  MemoryStream stream;
   saveToStream(stream);
   stream.saveToFile(fileName);
 }
 
-void TJigsawProject2::writePreviewBlock(TStream& target) {
-  TMemoryStream records;
+void PuzzleProject::writePreviewBlock(ByteStream& target) {
+  MemoryStream records;
   const std::vector<uint8_t> bitmap = preview.empty() ? std::vector<uint8_t>() : encodeBmp(preview, 24);
   previewSize = sizeField(bitmap.size());
   writeHead(records, project_tag::kPreview, uint64_t(bitmap.size()) + 16);
@@ -524,13 +524,13 @@ void TJigsawProject2::writePreviewBlock(TStream& target) {
   records.saveToStream(target);
 }
 
-void TJigsawProject2::writeBody() {
-  TMemoryStream& body = *m_body;
+void PuzzleProject::writeBody() {
+  MemoryStream& body = *m_body;
   body.clear();
   try {
     body.writeBuffer(kBodySignature, 4);
-  } catch (const Exception&) {
-    throw Exception("Error writing header.");
+  } catch (const Error&) {
+    throw Error("Error writing header.");
   }
 
   if (storeCut) computeStoredCut();
@@ -546,12 +546,12 @@ void TJigsawProject2::writeBody() {
   }
   writeHead(body, project_tag::kEnd, 0);
 
-  TMemoryStream compressed;
+  MemoryStream compressed;
   compressStream(body, compressed);
   body = std::move(compressed);
 }
 
-void TJigsawProject2::boardSize(int32_t& width, int32_t& height) const {
+void PuzzleProject::boardSize(int32_t& width, int32_t& height) const {
   width = 0;
   height = 0;
   switch (windowStyle) {
@@ -563,8 +563,8 @@ void TJigsawProject2::boardSize(int32_t& width, int32_t& height) const {
       break;
     case 19: {
       if (activeSkin < 0 || static_cast<size_t>(activeSkin) >= skins.size())
-        throw EListError("List index out of bounds (" + std::to_string(activeSkin) + ")");
-      const TSkinRec& skin = *skins[static_cast<size_t>(activeSkin)];
+        throw ListIndexError("List index out of bounds (" + std::to_string(activeSkin) + ")");
+      const Skin& skin = *skins[static_cast<size_t>(activeSkin)];
       width = skin.width;
       height = skin.height;
       break;
@@ -573,8 +573,8 @@ void TJigsawProject2::boardSize(int32_t& width, int32_t& height) const {
   }
 }
 
-void TJigsawProject2::makePreview() {
-  const TBMPData* first = nullptr;
+void PuzzleProject::makePreview() {
+  const ProjectPicture* first = nullptr;
   for (const auto& picture : pictures)
     if (isPuzzlePictureId(picture->id)) {
       first = picture.get();
@@ -582,25 +582,25 @@ void TJigsawProject2::makePreview() {
     }
   if (!first) return;
 
-  const TBitmap32 bmp = decodePictureData(*first);
+  const Bitmap32 bmp = decodePictureData(*first);
   const int32_t w = bmp.width();
   const int32_t h = bmp.height();
   const float s = fitScale(w, h, kPreviewSide, kPreviewSide);
   // A very thin picture keeps at least one pixel across, so the thumbnail is never empty.
   const int32_t pw = std::max<int32_t>(1, static_cast<int32_t>(roundHalfEven(float(w) * s)));
   const int32_t ph = std::max<int32_t>(1, static_cast<int32_t>(roundHalfEven(float(h) * s)));
-  TBitmap32 thumbnail;
+  Bitmap32 thumbnail;
   thumbnail.stretchFrom(bmp, pw, ph);
   const int32_t size = sizeField(encodeBmp(thumbnail, 24).size());
 
   // A picture without a level entry has no piece-count range to plan a grid for: 0 x 0.
   int32_t cols = 0;
   int32_t rows = 0;
-  if (const TPictureLevelRec* level = findLevel(first->id)) {
+  if (const PicturePieceRange* level = findLevel(first->id)) {
     int32_t boardW = 0;
     int32_t boardH = 0;
     boardSize(boardW, boardH);
-    const TPieceGrid grid = scaleForPieceCount(level->numPiecesMin, level->numPiecesMax, w, h, boardW, boardH);
+    const PieceGrid grid = scaleForPieceCount(level->numPiecesMin, level->numPiecesMax, w, h, boardW, boardH);
     cols = grid.cols;
     rows = grid.rows;
   }
@@ -610,33 +610,33 @@ void TJigsawProject2::makePreview() {
   previewRows = rows;
 }
 
-void TJigsawProject2::assign(TJigsawProject2& source) {
+void PuzzleProject::assign(PuzzleProject& source) {
   if (&source == this) return;
-  TMemoryStream stream;
+  MemoryStream stream;
   source.saveToStream(stream);
   stream.setPosition(0);
   loadFromStream(stream);
 }
 
-void TJigsawProject2::assign(IClipboard& clipboard) {
+void PuzzleProject::assign(Clipboard& clipboard) {
   if (!clipboard.hasFormat(kProjectClipboardFormat)) return;
-  TMemoryStream stream(clipboard.getData(kProjectClipboardFormat));
+  MemoryStream stream(clipboard.getData(kProjectClipboardFormat));
   loadFromStream(stream);
 }
 
-void TJigsawProject2::assignTo(IClipboard& clipboard) {
-  TMemoryStream stream;
+void PuzzleProject::assignTo(Clipboard& clipboard) {
+  MemoryStream stream;
   saveToStream(stream);
   try {
     clipboard.setData(kProjectClipboardFormat, stream.bytes());
   } catch (...) {
-    throw EExecDataError("Unable to copy data to clipboard");
+    throw ProjectError("Unable to copy data to clipboard");
   }
 }
 
 // --- Records whose readers and writers belong to the banner classes ---
 
-bool TJigsawProject2::readBannerRecord(uint16_t tag, TStream& body) {
+bool PuzzleProject::readBannerRecord(uint16_t tag, ByteStream& body) {
   if (tag == project_tag::kBanner) {
     ::readBannerRecord(banners, body);
     return true;
@@ -648,7 +648,7 @@ bool TJigsawProject2::readBannerRecord(uint16_t tag, TStream& body) {
   return false;
 }
 
-void TJigsawProject2::writeBannerRecords(uint16_t tag, TStream& body) const {
+void PuzzleProject::writeBannerRecords(uint16_t tag, ByteStream& body) const {
   if (tag == project_tag::kBanner)
     ::writeBannerRecords(banners, body);
   else

@@ -11,7 +11,7 @@
 #include "platform/core/bitmap32.h"
 #include "platform/core/streams.h"
 
-class TQVJigsawPieceCollection;
+class TemplateLibrary;
 
 // The clipboard format under which whole projects travel.
 inline constexpr const char* kProjectClipboardFormat = "TovimarPRJX";
@@ -58,36 +58,36 @@ constexpr uint16_t kPieceTemplates = 8081;
 namespace record_io {
 
 // Reads the tag and the size and steps back onto the size field, where every reader starts.
-uint16_t peekTag(TStream& body, int32_t& declaredSize);
-// A negative size belongs to no record and raises EReadError.
-int32_t readDeclaredSize(TStream& body);
-void writeHead(TStream& body, uint16_t tag, uint64_t declaredSize);  // EWriteError past i32
+uint16_t peekTag(ByteStream& body, int32_t& declaredSize);
+// A negative size belongs to no record and raises ReadError.
+int32_t readDeclaredSize(ByteStream& body);
+void writeHead(ByteStream& body, uint16_t tag, uint64_t declaredSize);  // WriteError past i32
 
 // A record of a fixed layout of `size` bytes read as DeclaredSize bytes: a larger record has its
 // excess skipped, a smaller one leaves the rest of the layout zero. Returns the layout's bytes at
 // position 0. Reads the size field too.
-TMemoryStream readFixed(TStream& body, int64_t size);
+MemoryStream readFixed(ByteStream& body, int64_t size);
 
 // Extras: a u32 count read and then that many bytes skipped (refused past the end). Writers
 // write 0, because the skipped bytes are gone and a count with nothing behind it would make the
 // next reader skip into the following record; files we write therefore read back identically.
-uint32_t readSkippedExtra(TStream& s);
-void writeSkippedExtra(TStream& s);
+uint32_t readSkippedExtra(ByteStream& s);
+void writeSkippedExtra(ByteStream& s);
 
-// An i32 length and that many bytes; a negative length or one past the end is EReadError.
-TMemoryStream readBlock(TStream& s);
-void writeBlock(TStream& s, const TMemoryStream& block);
-// The i32 length field of a block of n bytes; EWriteError when it does not fit.
+// An i32 length and that many bytes; a negative length or one past the end is ReadError.
+MemoryStream readBlock(ByteStream& s);
+void writeBlock(ByteStream& s, const MemoryStream& block);
+// The i32 length field of a block of n bytes; WriteError when it does not fit.
 int32_t sizeField(uint64_t n);
 
 }  // namespace record_io
 
 // One picture of the project: a JPEG file with its identifier. An ID that fits in 16 bits is a
 // puzzle picture; one whose low 16 bits are zero is a background picture.
-struct TBMPData {
+struct ProjectPicture {
   uint32_t id = 0;
   std::string name;
-  TMemoryStream data;
+  MemoryStream data;
   uint32_t extra = 0;
 };
 
@@ -96,10 +96,10 @@ constexpr bool isBackgroundPictureId(uint32_t id) { return (id & 0xFFFF) == 0; }
 
 // The parts of a project that its own records carry: the pictures, the project flags and the
 // piece templates.
-class TQVCustomJigsawProject : public TQVComponent {
+class ProjectCore : public ChangeNotifier {
  public:
-  explicit TQVCustomJigsawProject(TObject* owner = nullptr);
-  ~TQVCustomJigsawProject() override;
+  explicit ProjectCore(EventSender* owner = nullptr);
+  ~ProjectCore() override;
 
   // Where the writer of the piece-template record takes the full library from; by default the
   // installed "all.qvjc" (FindDataFile: beside the running executable first). An empty path makes the writer
@@ -113,56 +113,56 @@ class TQVCustomJigsawProject : public TQVComponent {
   void setMaxPicturePixels(int64_t pixels) { m_maxPicturePixels = pixels; }
 
   // The picture's data decoded as JPEG, within MaxPicturePixels.
-  TBitmap32 decodePictureData(const TBMPData& picture) const;
+  Bitmap32 decodePictureData(const ProjectPicture& picture) const;
   // For a cut that stretches it to at most Need: whole up to kWholeDecodePixels, above that at the
   // smallest JPEG scale that still has Need's width and height (DecodeJpegScaled).
-  TBitmap32 decodePictureData(const TBMPData& picture, TPictureSize need) const;
+  Bitmap32 decodePictureData(const ProjectPicture& picture, PictureSize need) const;
   // The size DecodePictureData gives, from the JPEG header alone.
-  TPictureSize pictureSizeOf(const TBMPData& picture) const;
+  PictureSize pictureSizeOf(const ProjectPicture& picture) const;
 
   // Fills a collection with the project's own templates (FPieceTemplateData, read from its
-  // position 0) as TQVJigsawPieceCollection::LoadFromStream does, with its errors. The templates
+  // position 0) as TemplateLibrary::LoadFromStream does, with its errors. The templates
   // inflated for the load's edge codes are handed to the first such call after it instead of
   // being inflated again, when FPieceTemplateData has not changed meanwhile.
-  void loadPieceTemplates(TQVJigsawPieceCollection& target);
+  void loadPieceTemplates(TemplateLibrary& target);
 
   uint8_t signature[4] = {0, 0, 0, 0};
   uint8_t noHighScores = 0;  // bit 0 used
   // The template collection in its stream form: u32 length, then that many bytes of zlib data.
-  TMemoryStream pieceTemplateData;
-  std::vector<std::unique_ptr<TBMPData>> pictures;
+  MemoryStream pieceTemplateData;
+  std::vector<std::unique_ptr<ProjectPicture>> pictures;
 
  protected:
-  void readPicture(TStream& body);
-  void writePicture(TStream& body, const TBMPData& picture) const;
-  void readProjectFlags(TStream& body);
-  void writeProjectFlags(TStream& body) const;
-  void readPieceTemplates(TStream& body);
+  void readPicture(ByteStream& body);
+  void writePicture(ByteStream& body, const ProjectPicture& picture) const;
+  void readProjectFlags(ByteStream& body);
+  void writeProjectFlags(ByteStream& body) const;
+  void readPieceTemplates(ByteStream& body);
   // The templates the puzzle pictures can use, chosen from the library at TemplateLibraryPath.
-  void writePieceTemplates(TStream& body) const;
+  void writePieceTemplates(ByteStream& body) const;
   // The library the project cuts with: its own templates when it carries some, otherwise the
   // full library.
-  TMemoryStream cuttingTemplates() const;
+  MemoryStream cuttingTemplates() const;
   bool hasCuttingTemplates() const;
   // Gives a fresh collection the templates of Templates (what CuttingTemplates returned), as
   // its LoadFromStream would; they are parsed at the first call of a load only. Parsed from the
   // project's own templates, they are kept for LoadPieceTemplates.
-  void loadCuttingTemplates(TQVJigsawPieceCollection& target, TMemoryStream& templates);
+  void loadCuttingTemplates(TemplateLibrary& target, MemoryStream& templates);
   // Forgets the templates LoadCuttingTemplates kept (every load starts with this).
   void dropParsedTemplates();
 
  private:
   std::string m_templateLibraryPath;
   int64_t m_maxPicturePixels = kMaxPicturePixels;
-  std::unique_ptr<TQVJigsawPieceCollection> m_parsedTemplates;
+  std::unique_ptr<TemplateLibrary> m_parsedTemplates;
   bool m_parsedOwnTemplates = false;  // parsed from FPieceTemplateData, whose bytes FParsedKey names
   uint64_t m_parsedKey = 0;
 };
 
 // Picture and sound records share one layout: ID, name, data, Extra; DeclaredSize is the data
 // length. A data length of 0 still carries ID, name and Extra, as every writer writes them.
-void readMediaRecord(TStream& body, uint32_t& id, std::string& name, TMemoryStream& data, uint32_t& extra);
-void writeMediaRecord(TStream& body, uint16_t tag, uint32_t id, const std::string& name, const TMemoryStream& data);
+void readMediaRecord(ByteStream& body, uint32_t& id, std::string& name, MemoryStream& data, uint32_t& extra);
+void writeMediaRecord(ByteStream& body, uint16_t tag, uint32_t id, const std::string& name, const MemoryStream& data);
 
 // The scale that fits a W x H picture within maxW x maxH: 1 when it fits already, else 0.95^k
 // for the smallest k >= 1 that brings both rounded sides strictly below the bounds.

@@ -16,11 +16,11 @@ constexpr int32_t kIDRange = 2147483647;
 constexpr size_t kPuzzleIDSpace = 65535;
 constexpr size_t kBackgroundIDSpace = 32767;
 
-std::vector<uint8_t> packPieces(const TPieces& pieces) {
+std::vector<uint8_t> packPieces(const PieceRows& pieces) {
   std::vector<uint8_t> bytes;
   for (const auto& row : pieces)
-    for (const TPieceRec& piece : row) {
-      const TJigsawArrayBytes packed = packArrayData(piece.arrayData());
+    for (const Piece& piece : row) {
+      const StoredPieceBytes packed = packArrayData(piece.arrayData());
       bytes.insert(bytes.end(), packed.begin(), packed.end());
     }
   return bytes;
@@ -28,8 +28,8 @@ std::vector<uint8_t> packPieces(const TPieces& pieces) {
 
 }  // namespace
 
-TJigsawProject2::TJigsawProject2(TObject* owner)
-    : TQVCustomJigsawProject(owner),
+PuzzleProject::PuzzleProject(EventSender* owner)
+    : ProjectCore(owner),
       banners(this),
       bannerContainers(this),
       startActions(this),
@@ -40,21 +40,21 @@ TJigsawProject2::TJigsawProject2(TObject* owner)
     for (int32_t slot = 0; slot < kEventSoundSlots; ++slot) eventSounds.push_back({uint32_t(slot), {}, 0});
     setPresentationDefaults();
   } catch (...) {
-    throw EExecDataError("Error initializing object.");
+    throw ProjectError("Error initializing object.");
   }
 }
 
-TJigsawProject2::~TJigsawProject2() = default;
+PuzzleProject::~PuzzleProject() = default;
 
 // --- identifiers ---
 
-uint32_t TJigsawProject2::newPictureId(int kind) {
+uint32_t PuzzleProject::newPictureId(int kind) {
   if (kind != kPictureKindPuzzle && kind != kPictureKindBackground) return 0;
   const bool puzzle = kind == kPictureKindPuzzle;
   auto fits = [puzzle](uint32_t id) { return puzzle ? isPuzzlePictureId(id) : isBackgroundPictureId(id); };
   const size_t used = static_cast<size_t>(
       std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p->id != 0 && fits(p->id); }));
-  if (used >= (puzzle ? kPuzzleIDSpace : kBackgroundIDSpace)) throw EExecDataError("No picture identifier left");
+  if (used >= (puzzle ? kPuzzleIDSpace : kBackgroundIDSpace)) throw ProjectError("No picture identifier left");
   for (;;) {
     const auto id = static_cast<uint32_t>(random(kIDRange));
     if (id == 0 || !fits(id)) continue;
@@ -62,9 +62,9 @@ uint32_t TJigsawProject2::newPictureId(int kind) {
   }
 }
 
-uint32_t TJigsawProject2::newPresentationId(TPresentationIDKind kind) {
+uint32_t PuzzleProject::newPresentationId(PresentationIdKind kind) {
   // Menu IDs are drawn from a fresh seed each time, as the stored packages expect of their makers.
-  if (kind == TPresentationIDKind::pkMenuItem) randomize();
+  if (kind == PresentationIdKind::pkMenuItem) randomize();
   for (;;) {
     const auto id = static_cast<uint32_t>(random(kIDRange));
     if (id != 0 && !presentationIdInUse(kind, id)) return id;
@@ -73,8 +73,8 @@ uint32_t TJigsawProject2::newPresentationId(TPresentationIDKind kind) {
 
 // --- pictures and their companions ---
 
-TBMPData& TJigsawProject2::addPicture(int kind, uint32_t id) {
-  auto picture = std::make_unique<TBMPData>();
+ProjectPicture& PuzzleProject::addPicture(int kind, uint32_t id) {
+  auto picture = std::make_unique<ProjectPicture>();
   picture->id = id != 0 ? id : newPictureId(kind);
   const uint32_t pictureID = picture->id;
   pictures.push_back(std::move(picture));
@@ -88,28 +88,28 @@ TBMPData& TJigsawProject2::addPicture(int kind, uint32_t id) {
   return *pictures.back();
 }
 
-TPictureLevelRec* TJigsawProject2::findLevel(uint32_t pictureID) {
-  for (TPictureLevelRec& level : pictureLevels)
+PicturePieceRange* PuzzleProject::findLevel(uint32_t pictureID) {
+  for (PicturePieceRange& level : pictureLevels)
     if (level.pictureId == pictureID) return &level;
   return nullptr;
 }
 
-const TPictureLevelRec* TJigsawProject2::findLevel(uint32_t pictureID) const {
-  return const_cast<TJigsawProject2*>(this)->findLevel(pictureID);
+const PicturePieceRange* PuzzleProject::findLevel(uint32_t pictureID) const {
+  return const_cast<PuzzleProject*>(this)->findLevel(pictureID);
 }
 
-TPictureShapesRec* TJigsawProject2::findShapes(uint32_t pictureID) {
-  for (TPictureShapesRec& shapes : pictureShapes)
+PictureEdgeCodes* PuzzleProject::findShapes(uint32_t pictureID) {
+  for (PictureEdgeCodes& shapes : pictureShapes)
     if (shapes.pictureId == pictureID) return &shapes;
   return nullptr;
 }
 
-int32_t TJigsawProject2::puzzlePictureCount() const {
+int32_t PuzzleProject::puzzlePictureCount() const {
   return static_cast<int32_t>(
       std::count_if(pictures.begin(), pictures.end(), [](const auto& p) { return isPuzzlePictureId(p->id); }));
 }
 
-float TJigsawProject2::pieceScaleFor(const TPictureLevelRec* level, int32_t w, int32_t h, float fallbackScale) const {
+float PuzzleProject::pieceScaleFor(const PicturePieceRange* level, int32_t w, int32_t h, float fallbackScale) const {
   // A picture without a level entry is cut at the default scale.
   if (!level) return fallbackScale;
   const int32_t lo = level->numPiecesMin;
@@ -125,13 +125,13 @@ float TJigsawProject2::pieceScaleFor(const TPictureLevelRec* level, int32_t w, i
   return base;
 }
 
-bool TJigsawProject2::actionIsEmpty(const TActionItem& action) {
+bool PuzzleProject::actionIsEmpty(const ScriptAction& action) {
   return action.scriptCount() == 0 && action.caption().empty() && action.id() == 0;
 }
 
 // --- loading ---
 
-void TJigsawProject2::clearCollections() {
+void PuzzleProject::clearCollections() {
   eventSounds.clear();
   sounds.clear();
   eventSounds.clear();
@@ -144,13 +144,13 @@ void TJigsawProject2::clearCollections() {
   clearBannerLists();
 }
 
-void TJigsawProject2::clearBannerLists() {
+void PuzzleProject::clearBannerLists() {
   // Containers hold references into the banner list, so they go first.
   bannerContainers.clear();
   banners.clear();
 }
 
-void TJigsawProject2::applyDefaultStartSelection() {
+void PuzzleProject::applyDefaultStartSelection() {
   if (selectionStored) return;
   if (backgroundCount == 0 && skins.empty()) return;
   if (backgroundCount > 0) {
@@ -163,7 +163,7 @@ void TJigsawProject2::applyDefaultStartSelection() {
   skinIndex = 0;
 }
 
-void TJigsawProject2::normalize() {
+void PuzzleProject::normalize() {
   normalizeOldSkin();
   normalizeBackgrounds();
   normalizeShapes();
@@ -172,9 +172,9 @@ void TJigsawProject2::normalize() {
   normalizeSoundFormats();
 }
 
-void TJigsawProject2::normalizeOldSkin() {
+void PuzzleProject::normalizeOldSkin() {
   if (skinBitmapOld.size() == 0 || !skins.empty()) return;
-  std::unique_ptr<TSkinRec> skin = newSkin();
+  std::unique_ptr<Skin> skin = newSkin();
   skin->bitmap.writeBuffer(skinBitmapOld.memory(), skinBitmapOld.size());
   skin->bitmap.setPosition(0);
   skin->windowStyle = static_cast<uint16_t>(windowStyle);
@@ -188,7 +188,7 @@ void TJigsawProject2::normalizeOldSkin() {
   skins.insert(skins.begin(), std::move(skin));
 }
 
-void TJigsawProject2::normalizeBackgrounds() {
+void PuzzleProject::normalizeBackgrounds() {
   const auto backgroundPictures = static_cast<size_t>(
       std::count_if(pictures.begin(), pictures.end(), [](const auto& p) { return isBackgroundPictureId(p->id); }));
   if (backgroundPictures == backgrounds.size()) return;
@@ -198,56 +198,56 @@ void TJigsawProject2::normalizeBackgrounds() {
       backgrounds.push_back({picture->id, backgroundMode, backgroundParam, 0});
 }
 
-void TJigsawProject2::normalizeShapes() {
+void PuzzleProject::normalizeShapes() {
   const int32_t n = puzzlePictureCount();
   if (n == 0 || static_cast<size_t>(n) == pictureShapes.size()) return;
   // Without any templates there is nothing to plan with; the codes are only carried, so the
   // project keeps what it read rather than failing to load.
   if (!hasCuttingTemplates()) return;
   pictureShapes.clear();
-  TMemoryStream templates = cuttingTemplates();
+  MemoryStream templates = cuttingTemplates();
   for (const auto& picture : pictures) {
     if (!isPuzzlePictureId(picture->id)) continue;
     // The plan needs the picture's size alone: read from its header, no pixels decoded.
-    const TPictureSize size = pictureSizeOf(*picture);
-    TJigsawSpriteCreator cutter(size);
+    const PictureSize size = pictureSizeOf(*picture);
+    PieceCutter cutter(size);
     // Inflated once for all pictures (and the first round), not once per picture.
     loadCuttingTemplates(cutter.templates(), templates);
     cutter.setScale(pieceScaleFor(findLevel(picture->id), size.width, size.height, defaultScale));
     cutter.planEdges();
-    TPictureShapesRec shapes;
+    PictureEdgeCodes shapes;
     shapes.pictureId = picture->id;
     for (const auto& row : cutter.pieces())
-      for (const TPieceRec& piece : row)
+      for (const Piece& piece : row)
         shapes.codes.push_back(uint32_t(piece.leftCode) | (uint32_t(piece.topCode) << 8) |
                                (uint32_t(piece.rightCode) << 16) | (uint32_t(piece.bottomCode) << 24));
     pictureShapes.push_back(std::move(shapes));
   }
 }
 
-void TJigsawProject2::normalizeButtonActions() {
+void PuzzleProject::normalizeButtonActions() {
   if (skinButtons.empty() || !buttonActions.empty()) return;
   for (const auto& button : skinButtons) {
-    std::unique_ptr<TButtonActionRec> action = newButtonAction();
+    std::unique_ptr<SkinButtonAction> action = newButtonAction();
     action->buttonId = button->id;
     action->script->setId(button->kind);
     buttonActions.push_back(std::move(action));
   }
 }
 
-void TJigsawProject2::normalizeMenuIDs(TMenuExList& list, uint32_t parentID, int depth) {
+void PuzzleProject::normalizeMenuIDs(MenuEntryList& list, uint32_t parentID, int depth) {
   // The readers refuse deeper trees; the bound keeps a tree built in memory off the stack's end.
   if (depth > kMaxMenuDepth) return;
   for (const auto& item : list) {
     if (item->id == 0) {
-      item->id = newPresentationId(TPresentationIDKind::pkMenuItem);
+      item->id = newPresentationId(PresentationIdKind::pkMenuItem);
       item->parentId = parentID;
     }
     normalizeMenuIDs(item->children, item->id, depth + 1);
   }
 }
 
-void TJigsawProject2::normalizeSoundFormats() {
+void PuzzleProject::normalizeSoundFormats() {
   if (soundFormats.count() != 0) return;
   std::vector<uint32_t> ids;
   for (const auto& sound : sounds) ids.push_back(sound->id);
@@ -258,21 +258,21 @@ void TJigsawProject2::normalizeSoundFormats() {
 
 namespace {
 
-struct TCutResult {
+struct CutResult {
   int32_t cols = 0;
   int32_t rows = 0;
   std::vector<uint8_t> pieces;
 };
 
-TCutResult cut(const TBitmap32& bmp, TMemoryStream& templates, int32_t boardW, int32_t boardH, float scale) {
-  if (templates.size() == 0) throw EPieceTemplateError("The project has no piece templates to cut with.");
-  TJigsawSpriteCreator cutter(bmp);
+CutResult cut(const Bitmap32& bmp, MemoryStream& templates, int32_t boardW, int32_t boardH, float scale) {
+  if (templates.size() == 0) throw PieceTemplateError("The project has no piece templates to cut with.");
+  PieceCutter cutter(bmp);
   templates.setPosition(0);
   cutter.templates().loadFromStream(templates);
   cutter.setBoardWidth(boardW);
   cutter.setBoardHeight(boardH);
   // The scatter is measured on the board; without a rectangle every piece would start at 0, 0.
-  cutter.setBoardRect(TRect{0, 0, boardW, boardH});
+  cutter.setBoardRect(Rect{0, 0, boardW, boardH});
   cutter.setScale(scale);
   cutter.build();
   return {cutter.cols(), cutter.rows(), packPieces(cutter.pieces())};
@@ -280,9 +280,9 @@ TCutResult cut(const TBitmap32& bmp, TMemoryStream& templates, int32_t boardW, i
 
 }  // namespace
 
-void TJigsawProject2::computeStoredCut() {
+void PuzzleProject::computeStoredCut() {
   if (pictures.empty()) return;
-  const TBMPData* chosen = pictures.front().get();
+  const ProjectPicture* chosen = pictures.front().get();
   if (pictures.size() >= 2) {
     chosen = pictures.back().get();
     for (const auto& picture : pictures)
@@ -291,25 +291,25 @@ void TJigsawProject2::computeStoredCut() {
         break;
       }
   }
-  const TBitmap32 bmp = decodePictureData(*chosen);
+  const Bitmap32 bmp = decodePictureData(*chosen);
   int32_t boardW = 0;
   int32_t boardH = 0;
   boardSize(boardW, boardH);
   float scale = defaultScale;
   if (numPiecesMin != -1 && numPiecesMax != -1)
     scale = scaleForPieceCount(numPiecesMin, numPiecesMax, bmp.width(), bmp.height(), boardW, boardH).scale;
-  TMemoryStream templates = cuttingTemplates();
-  TCutResult made = cut(bmp, templates, boardW, boardH, scale);
+  MemoryStream templates = cuttingTemplates();
+  CutResult made = cut(bmp, templates, boardW, boardH, scale);
   savedCols = made.cols;
   savedRows = made.rows;
-  savedPieces = TMemoryStream(std::move(made.pieces));
+  savedPieces = MemoryStream(std::move(made.pieces));
   savedExtra = 0;
 }
 
-void TJigsawProject2::computePictureCuts() {
-  TMemoryStream templates;
+void PuzzleProject::computePictureCuts() {
+  MemoryStream templates;
   bool templatesLoaded = false;
-  for (const TPictureLevelRec& level : pictureLevels) {
+  for (const PicturePieceRange& level : pictureLevels) {
     if (!level.storeCut) continue;
     auto match = std::find_if(pictures.begin(), pictures.end(),
                               [&](const auto& p) { return p->id == level.pictureId; });
@@ -318,7 +318,7 @@ void TJigsawProject2::computePictureCuts() {
       templates = cuttingTemplates();
       templatesLoaded = true;
     }
-    const TBitmap32 bmp = decodePictureData(**match);
+    const Bitmap32 bmp = decodePictureData(**match);
     int32_t boardW = 0;
     int32_t boardH = 0;
     boardSize(boardW, boardH);
@@ -327,12 +327,12 @@ void TJigsawProject2::computePictureCuts() {
     float scale = defaultScale;
     if (level.numPiecesMin != -1 && level.numPiecesMax != -1)
       scale = scaleForPieceCount(numPiecesMin, numPiecesMax, bmp.width(), bmp.height(), boardW, boardH).scale;
-    TCutResult made = cut(bmp, templates, boardW, boardH, scale);
-    auto rec = std::make_unique<TPictureCutRec>();
+    CutResult made = cut(bmp, templates, boardW, boardH, scale);
+    auto rec = std::make_unique<StoredCut>();
     rec->pictureId = level.pictureId;
     rec->cols = static_cast<uint32_t>(made.cols);
     rec->rows = static_cast<uint32_t>(made.rows);
-    rec->pieces = TMemoryStream(std::move(made.pieces));
+    rec->pieces = MemoryStream(std::move(made.pieces));
     pictureCuts.push_back(std::move(rec));
   }
 }

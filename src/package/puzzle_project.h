@@ -16,36 +16,36 @@
 #include "platform/core/streams.h"
 #include "scripts/script_actions.h"
 
-class IClipboard;
-class TExtJigsawImages;
+class Clipboard;
+class ReplacementPictures;
 
-class EExecDataError : public Exception {
+class ProjectError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // A position outside a list, e.g. FActiveSkin outside FSkins.
-class EListError : public Exception {
+class ListIndexError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // One sound clip: the sound file's bytes with the name of the file it was taken from.
-struct TWaveData {
+struct SoundClipData {
   uint32_t id = 0;
   std::string name;
-  TMemoryStream data;
+  MemoryStream data;
   uint32_t extra = 0;
 };
 
 // The sounds of one sound event.
-struct TEventSoundRec {
+struct EventSounds {
   uint32_t slot = 0;
   std::vector<uint32_t> soundIDs;
   uint32_t extra = 0;
 };
 
-struct TPictureLevelRec {
+struct PicturePieceRange {
   uint32_t pictureId = 0;
   int32_t numPiecesMin = 0;
   int32_t numPiecesMax = 0;
@@ -54,15 +54,15 @@ struct TPictureLevelRec {
 };
 
 // A stored cut of one picture: Cols x Rows stored piece records of 40 bytes, row by row.
-struct TPictureCutRec {
+struct StoredCut {
   uint32_t pictureId = 0;
   uint32_t cols = 0;
   uint32_t rows = 0;
-  TMemoryStream pieces;
+  MemoryStream pieces;
   uint32_t extra = 0;
 };
 
-struct TBackgroundRec {
+struct BackgroundSettings {
   uint32_t pictureId = 0;
   int32_t mode = 0;  // the background drawing style handed to the engine
   int32_t param = 0;
@@ -71,7 +71,7 @@ struct TBackgroundRec {
 
 // Per puzzle picture, one code per piece row by row: the bytes LeftCode, TopCode, RightCode and
 // BottomCode, first byte lowest.
-struct TPictureShapesRec {
+struct PictureEdgeCodes {
   uint32_t pictureId = 0;
   std::vector<uint32_t> codes;
 };
@@ -82,39 +82,39 @@ constexpr int32_t kEventSoundSlots = 10;
 constexpr int32_t kPreviewSide = 64;
 
 // The decoded puzzle project: every picture, sound, setting, skin, menu, banner and action a
-// puzzle package carries. The appearance records live in TProjectPresentation.
+// puzzle package carries. The appearance records live in ProjectPresentation.
 //
 // Lists own their elements. Pointers returned by FindLevel and FindShapes stay valid until the
 // list they point into changes.
-class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentation {
+class PuzzleProject : public ProjectCore, public ProjectPresentation {
  public:
-  explicit TJigsawProject2(TObject* owner = nullptr);
-  ~TJigsawProject2() override;
+  explicit PuzzleProject(EventSender* owner = nullptr);
+  ~PuzzleProject() override;
 
   // --- the project stream ---
 
   // Reads a project stream from the source's position (with or without the preamble and
-  // preview); nothing happens for a null source. Damaged data raises EReadError, or an
-  // Exception with "Stream data contains invalid project format." for a wrong body signature,
+  // preview); nothing happens for a null source. Damaged data raises ReadError, or an
+  // Error with "Stream data contains invalid project format." for a wrong body signature,
   // or the error of the nested format that failed.
-  void loadFromStream(TStream* source);
-  void loadFromStream(TStream& source) { loadFromStream(&source); }
+  void loadFromStream(ByteStream* source);
+  void loadFromStream(ByteStream& source) { loadFromStream(&source); }
   void loadFromFile(const std::string& fileName);
   // Appends a complete project stream at the target's position. The library file must be
   // readable (unless TemplateLibraryPath is empty); nothing reaches the target when writing fails.
-  void saveToStream(TStream& target);
+  void saveToStream(ByteStream& target);
   void saveToFile(const std::string& fileName);  // atomic: a failure keeps the old file
 
   // Copies through the stream form; like every load it adds the pictures to those present, so
   // the target is normally a fresh project.
-  void assign(TJigsawProject2& source);
-  void assignTo(TJigsawProject2& target) { target.assign(*this); }
-  // Replaces the puzzle pictures by the collection's (see TExtJigsawImages::AssignTo).
-  void assign(const TExtJigsawImages& source);
+  void assign(PuzzleProject& source);
+  void assignTo(PuzzleProject& target) { target.assign(*this); }
+  // Replaces the puzzle pictures by the collection's (see ReplacementPictures::AssignTo).
+  void assign(const ReplacementPictures& source);
   // From the clipboard: loads the project when it holds the project format, else does nothing.
-  void assign(IClipboard& clipboard);
-  // To the clipboard; a failure of the clipboard raises EExecDataError.
-  void assignTo(IClipboard& clipboard);
+  void assign(Clipboard& clipboard);
+  // To the clipboard; a failure of the clipboard raises ProjectError.
+  void assignTo(Clipboard& clipboard);
 
   // The preview of the first puzzle picture: a thumbnail within 64 x 64 and its piece grid.
   void makePreview();
@@ -126,19 +126,19 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   uint32_t newPictureId(int kind);
   // Appends an empty picture, its level or background entry, and returns it for the caller to
   // fill. ID 0 draws a new one.
-  TBMPData& addPicture(int kind, uint32_t id = 0);
-  TPictureLevelRec* findLevel(uint32_t pictureID);
-  const TPictureLevelRec* findLevel(uint32_t pictureID) const;
-  TPictureShapesRec* findShapes(uint32_t pictureID);
+  ProjectPicture& addPicture(int kind, uint32_t id = 0);
+  PicturePieceRange* findLevel(uint32_t pictureID);
+  const PicturePieceRange* findLevel(uint32_t pictureID) const;
+  PictureEdgeCodes* findShapes(uint32_t pictureID);
   int32_t puzzlePictureCount() const;
   // The piece scale for a picture of W x H under a level entry (nullptr: none).
-  float pieceScaleFor(const TPictureLevelRec* level, int32_t w, int32_t h, float defaultScale) const;
+  float pieceScaleFor(const PicturePieceRange* level, int32_t w, int32_t h, float defaultScale) const;
   // True when the action holds nothing a fresh one lacks (no script, caption or ID); such an
   // action's record is not written.
-  static bool actionIsEmpty(const TActionItem& action);
+  static bool actionIsEmpty(const ScriptAction& action);
 
-  uint32_t newPresentationId(TPresentationIDKind kind) override;
-  TObject* presentationScriptOwner() override { return this; }
+  uint32_t newPresentationId(PresentationIdKind kind) override;
+  EventSender* presentationScriptOwner() override { return this; }
 
   // Piece settings
   uint8_t defaultScale = 4;
@@ -146,17 +146,17 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   int32_t cutterColor = 0;  // carried and written back
   uint8_t cutterFlag = 0;   // carried and written back
 
-  std::vector<std::unique_ptr<TWaveData>> sounds;
-  std::vector<TEventSoundRec> eventSounds;
+  std::vector<std::unique_ptr<SoundClipData>> sounds;
+  std::vector<EventSounds> eventSounds;
 
   // Stored cut
   int32_t savedCols = 0;
   int32_t savedRows = 0;
-  TMemoryStream savedPieces;
+  MemoryStream savedPieces;
   uint32_t savedExtra = 0;
 
-  std::vector<TPictureLevelRec> pictureLevels;
-  std::vector<std::unique_ptr<TPictureCutRec>> pictureCuts;
+  std::vector<PicturePieceRange> pictureLevels;
+  std::vector<std::unique_ptr<StoredCut>> pictureCuts;
   uint8_t pictureOrder = 0;  // 0 the player chooses, 1 in list order, 2 at random
   uint8_t timeTrial = 0;
   int32_t timeTrialTicks = 0;
@@ -165,7 +165,7 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   int32_t previewCols = 0;
   int32_t previewRows = 0;
   int32_t previewSize = 0;  // byte length of FPreview as a BMP file
-  TBitmap32 preview;
+  Bitmap32 preview;
   uint32_t previewExtra = 0;
   uint8_t preamble[8] = {0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -176,36 +176,36 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   uint8_t storeCut = 0;
   int32_t backgroundMode = 0;  // given to new background entries
   int32_t backgroundParam = 0;
-  std::vector<TBackgroundRec> backgrounds;
-  std::vector<std::unique_ptr<TActionGroup>> actionGroups;
-  std::vector<TPictureShapesRec> pictureShapes;
+  std::vector<BackgroundSettings> backgrounds;
+  std::vector<std::unique_ptr<ScriptActionList>> actionGroups;
+  std::vector<PictureEdgeCodes> pictureShapes;
   uint8_t useStoredShapes = 1;  // carried and written back
   uint8_t noPieceRotation = 0;
   uint8_t noPieceShadow = 0;
   uint8_t flatPiece = 0;
-  TBanners banners;
-  TBannerContainerManager bannerContainers;  // its banner list is FBanners
-  TSoundIDFormatAssoc soundFormats;
-  TSplash splash;
+  BannerList banners;
+  BannerSlotList bannerContainers;  // its banner list is FBanners
+  SoundFormatTable soundFormats;
+  SplashPicture splash;
   int32_t backgroundIndex = 0;  // position in FPictures of the background picture in use
   int32_t skinIndex = 0;        // skin chosen at start
   bool selectionStored = false;
   bool hasUnknownRecords = false;
   int32_t activeSkin = 0;  // skin in use while running
-  TActionItem startActions;
-  TActionItem closeActions;
-  TActionItem winActions;
+  ScriptAction startActions;
+  ScriptAction closeActions;
+  ScriptAction winActions;
 
  private:
   // Stream framing (project_core.cpp).
-  void readPreview(TStream& preview);
+  void readPreview(ByteStream& preview);
   void readBody();
   // False when no reader knows the tag.
-  bool dispatchRecord(uint16_t tag, TStream& body);
-  bool readBannerRecord(uint16_t tag, TStream& body);
-  void writeBannerRecords(uint16_t tag, TStream& body) const;
+  bool dispatchRecord(uint16_t tag, ByteStream& body);
+  bool readBannerRecord(uint16_t tag, ByteStream& body);
+  void writeBannerRecords(uint16_t tag, ByteStream& body) const;
   void writeBody();
-  void writePreviewBlock(TStream& target);
+  void writePreviewBlock(ByteStream& target);
   // The board the first cut of a picture is planned for, by the window style.
   void boardSize(int32_t& width, int32_t& height) const;
 
@@ -217,34 +217,34 @@ class TJigsawProject2 : public TQVCustomJigsawProject, public TProjectPresentati
   void normalizeBackgrounds();
   void normalizeShapes();
   void normalizeButtonActions();
-  void normalizeMenuIDs(TMenuExList& list, uint32_t parentID, int depth);
+  void normalizeMenuIDs(MenuEntryList& list, uint32_t parentID, int depth);
   void clearBannerLists();
   void normalizeSoundFormats();
   void computeStoredCut();
   void computePictureCuts();
 
   // Records of the project's own content (puzzle_project_records.cpp).
-  bool readContentRecord(uint16_t tag, TStream& body);
-  void writeContentRecord(uint16_t tag, TStream& body) const;
-  void readSound(TStream& body);
-  void readEventSoundSlot(TStream& body);
-  void readStoredCut(TStream& body);
-  void readPieceSettings(TStream& body);
-  void readPictureOrder(TStream& body);
-  void readTimeTrial(TStream& body);
-  void readPieceCountRange(TStream& body);
-  void readPictureLevel(TStream& body);
-  void readPictureCut(TStream& body);
-  void readBackgroundDefaults(TStream& body);
-  void readBackground(TStream& body);
-  void readActionGroup(TStream& body);
-  void readStartSelection(TStream& body);
-  void readPictureShapes(TStream& body);
-  void readStoredShapesSwitch(TStream& body);
-  void readPieceLook(TStream& body);
-  void readSoundFormats(TStream& body);
-  void readSplash(TStream& body);
-  void readActions(TStream& body, TActionItem& action);
+  bool readContentRecord(uint16_t tag, ByteStream& body);
+  void writeContentRecord(uint16_t tag, ByteStream& body) const;
+  void readSound(ByteStream& body);
+  void readEventSoundSlot(ByteStream& body);
+  void readStoredCut(ByteStream& body);
+  void readPieceSettings(ByteStream& body);
+  void readPictureOrder(ByteStream& body);
+  void readTimeTrial(ByteStream& body);
+  void readPieceCountRange(ByteStream& body);
+  void readPictureLevel(ByteStream& body);
+  void readPictureCut(ByteStream& body);
+  void readBackgroundDefaults(ByteStream& body);
+  void readBackground(ByteStream& body);
+  void readActionGroup(ByteStream& body);
+  void readStartSelection(ByteStream& body);
+  void readPictureShapes(ByteStream& body);
+  void readStoredShapesSwitch(ByteStream& body);
+  void readPieceLook(ByteStream& body);
+  void readSoundFormats(ByteStream& body);
+  void readSplash(ByteStream& body);
+  void readActions(ByteStream& body, ScriptAction& action);
 
-  std::unique_ptr<TMemoryStream> m_body;  // only while a stream is read or written
+  std::unique_ptr<MemoryStream> m_body;  // only while a stream is read or written
 };

@@ -22,9 +22,9 @@ constexpr int64_t kBackgroundDefaultsSize = 8;
 constexpr int64_t kBackgroundSize = 16;
 constexpr int64_t kStartSelectionSize = 8;
 
-void skipPadding(TStream& s, int n) { s.skip(n); }
+void skipPadding(ByteStream& s, int n) { s.skip(n); }
 
-void writeZeros(TStream& s, int64_t n) {
+void writeZeros(ByteStream& s, int64_t n) {
   static const uint8_t kZeros[4096] = {};
   while (n > 0) {
     const int64_t chunk = std::min<int64_t>(n, sizeof kZeros);
@@ -35,22 +35,22 @@ void writeZeros(TStream& s, int64_t n) {
 
 // Copies DeclaredSize bytes of a nested stream into a stream of its own, so that the nested
 // reader can never run past the record.
-TMemoryStream readSizedPayload(TStream& body) {
+MemoryStream readSizedPayload(ByteStream& body) {
   const int32_t n = readDeclaredSize(body);
-  TMemoryStream payload;
+  MemoryStream payload;
   payload.copyFrom(body, n);
   payload.setPosition(0);
   return payload;
 }
 
-void writeSizedPayload(TStream& body, uint16_t tag, const TMemoryStream& payload) {
+void writeSizedPayload(ByteStream& body, uint16_t tag, const MemoryStream& payload) {
   writeHead(body, tag, payload.bytes().size());
   payload.saveToStream(body);
 }
 
 }  // namespace
 
-bool TJigsawProject2::readContentRecord(uint16_t tag, TStream& body) {
+bool PuzzleProject::readContentRecord(uint16_t tag, ByteStream& body) {
   switch (tag) {
     case project_tag::kPicture: readPicture(body); return true;
     case project_tag::kSound: readSound(body); return true;
@@ -82,30 +82,30 @@ bool TJigsawProject2::readContentRecord(uint16_t tag, TStream& body) {
 
 // --- readers ---
 
-void TJigsawProject2::readSound(TStream& body) {
-  auto sound = std::make_unique<TWaveData>();
+void PuzzleProject::readSound(ByteStream& body) {
+  auto sound = std::make_unique<SoundClipData>();
   readMediaRecord(body, sound->id, sound->name, sound->data, sound->extra);
   sounds.push_back(std::move(sound));
 }
 
-void TJigsawProject2::readEventSoundSlot(TStream& body) {
+void PuzzleProject::readEventSoundSlot(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
-  TEventSoundRec slot;
+  EventSounds slot;
   slot.slot = readDWord(body);
   const int64_t n = declared / 4;
-  if (n * 4 > body.remaining()) throw EReadError();
+  if (n * 4 > body.remaining()) throw ReadError();
   slot.soundIDs.reserve(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) slot.soundIDs.push_back(readDWord(body));
   slot.extra = readSkippedExtra(body);
   eventSounds.push_back(std::move(slot));
 }
 
-void TJigsawProject2::readStoredCut(TStream& body) {
+void PuzzleProject::readStoredCut(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
-  if (declared < 12) throw EReadError();  // Cols, Rows and Extra at least
+  if (declared < 12) throw ReadError();  // Cols, Rows and Extra at least
   const int32_t cols = readInt(body);
   const int32_t rows = readInt(body);
-  savedPieces.seek(0, TSeekOrigin::soEnd);
+  savedPieces.seek(0, SeekOrigin::soEnd);
   savedPieces.copyFrom(body, declared - 12);
   savedPieces.setPosition(0);
   savedCols = cols;
@@ -113,8 +113,8 @@ void TJigsawProject2::readStoredCut(TStream& body) {
   savedExtra = readSkippedExtra(body);
 }
 
-void TJigsawProject2::readPieceSettings(TStream& body) {
-  TMemoryStream rec = readFixed(body, kPieceSettingsSize);
+void PuzzleProject::readPieceSettings(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kPieceSettingsSize);
   defaultScale = readByte(rec);
   jigsawMagnet = readByte(rec);
   cutterFlag = readByte(rec);
@@ -123,23 +123,23 @@ void TJigsawProject2::readPieceSettings(TStream& body) {
   body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::readPictureOrder(TStream& body) {
-  TMemoryStream rec = readFixed(body, kPictureOrderSize);
+void PuzzleProject::readPictureOrder(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kPictureOrderSize);
   pictureOrder = readByte(rec);
   skipPadding(rec, 3);
   body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::readTimeTrial(TStream& body) {
-  TMemoryStream rec = readFixed(body, kTimeTrialSize);
+void PuzzleProject::readTimeTrial(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kTimeTrialSize);
   timeTrial = readByte(rec);
   skipPadding(rec, 3);
   timeTrialTicks = readInt(rec);
   body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::readPieceCountRange(TStream& body) {
-  TMemoryStream rec = readFixed(body, kPieceCountRangeSize);
+void PuzzleProject::readPieceCountRange(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kPieceCountRangeSize);
   numPiecesMin = readInt(rec);
   numPiecesMax = readInt(rec);
   storeCut = readByte(rec);
@@ -147,10 +147,10 @@ void TJigsawProject2::readPieceCountRange(TStream& body) {
   body.skip(readDWord(rec));
 }
 
-void TJigsawProject2::readPictureLevel(TStream& body) {
+void PuzzleProject::readPictureLevel(ByteStream& body) {
   // A record without content carries no entry.
   if (readDeclaredSize(body) == 0) return;
-  TPictureLevelRec level;
+  PicturePieceRange level;
   level.pictureId = readDWord(body);
   level.numPiecesMin = readInt(body);
   level.numPiecesMax = readInt(body);
@@ -161,10 +161,10 @@ void TJigsawProject2::readPictureLevel(TStream& body) {
 
 // Picture cuts are read back as picture cuts (not into the stored cut, whose layout lacks the
 // picture ID), so a project written and read keeps them and writes them again unchanged.
-void TJigsawProject2::readPictureCut(TStream& body) {
+void PuzzleProject::readPictureCut(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
-  if (declared < 16) throw EReadError();  // ID, Cols, Rows and Extra at least
-  auto cut = std::make_unique<TPictureCutRec>();
+  if (declared < 16) throw ReadError();  // ID, Cols, Rows and Extra at least
+  auto cut = std::make_unique<StoredCut>();
   cut->pictureId = readDWord(body);
   cut->cols = readDWord(body);
   cut->rows = readDWord(body);
@@ -174,8 +174,8 @@ void TJigsawProject2::readPictureCut(TStream& body) {
   pictureCuts.push_back(std::move(cut));
 }
 
-void TJigsawProject2::readBackgroundDefaults(TStream& body) {
-  TMemoryStream rec = readFixed(body, kBackgroundDefaultsSize);
+void PuzzleProject::readBackgroundDefaults(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kBackgroundDefaultsSize);
   backgroundMode = readInt(rec);
   backgroundParam = readInt(rec);
   // The parameter doubles as the record's Extra. A negative one skips nothing: it can only come
@@ -183,9 +183,9 @@ void TJigsawProject2::readBackgroundDefaults(TStream& body) {
   if (backgroundParam > 0) body.skip(backgroundParam);
 }
 
-void TJigsawProject2::readBackground(TStream& body) {
-  TMemoryStream rec = readFixed(body, kBackgroundSize);
-  TBackgroundRec background;
+void PuzzleProject::readBackground(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kBackgroundSize);
+  BackgroundSettings background;
   background.pictureId = readDWord(rec);
   background.mode = readInt(rec);
   background.param = readInt(rec);
@@ -194,63 +194,63 @@ void TJigsawProject2::readBackground(TStream& body) {
   backgrounds.push_back(background);
 }
 
-void TJigsawProject2::readActionGroup(TStream& body) {
+void PuzzleProject::readActionGroup(ByteStream& body) {
   readDeclaredSize(body);
-  TMemoryStream stream = readBlock(body);
-  auto group = std::make_unique<TActionGroup>(this);
+  MemoryStream stream = readBlock(body);
+  auto group = std::make_unique<ScriptActionList>(this);
   group->loadFromStream(stream);
   actionGroups.push_back(std::move(group));
 }
 
-void TJigsawProject2::readStartSelection(TStream& body) {
-  TMemoryStream rec = readFixed(body, kStartSelectionSize);
+void PuzzleProject::readStartSelection(ByteStream& body) {
+  MemoryStream rec = readFixed(body, kStartSelectionSize);
   backgroundIndex = readInt(rec);
   skinIndex = readInt(rec);
   selectionStored = true;
 }
 
-void TJigsawProject2::readPictureShapes(TStream& body) {
+void PuzzleProject::readPictureShapes(ByteStream& body) {
   readDeclaredSize(body);
-  TPictureShapesRec shapes;
+  PictureEdgeCodes shapes;
   shapes.pictureId = readDWord(body);
   const int32_t n = readInt(body);
-  if (n < 0 || int64_t(n) * 4 > body.remaining()) throw EReadError();
+  if (n < 0 || int64_t(n) * 4 > body.remaining()) throw ReadError();
   shapes.codes.reserve(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readDWord(body));
   pictureShapes.push_back(std::move(shapes));
 }
 
-void TJigsawProject2::readStoredShapesSwitch(TStream& body) {
+void PuzzleProject::readStoredShapesSwitch(ByteStream& body) {
   readDeclaredSize(body);
   useStoredShapes = readByte(body);
 }
 
-void TJigsawProject2::readPieceLook(TStream& body) {
+void PuzzleProject::readPieceLook(ByteStream& body) {
   readDeclaredSize(body);
   noPieceRotation = readByte(body);
   noPieceShadow = readByte(body);
   flatPiece = readByte(body);
 }
 
-void TJigsawProject2::readSoundFormats(TStream& body) {
-  TMemoryStream payload = readSizedPayload(body);
+void PuzzleProject::readSoundFormats(ByteStream& body) {
+  MemoryStream payload = readSizedPayload(body);
   soundFormats.loadFromStream(payload);
 }
 
-void TJigsawProject2::readSplash(TStream& body) {
-  TMemoryStream payload = readSizedPayload(body);
+void PuzzleProject::readSplash(ByteStream& body) {
+  MemoryStream payload = readSizedPayload(body);
   splash.loadFromStream(payload);
 }
 
-void TJigsawProject2::readActions(TStream& body, TActionItem& action) {
-  TMemoryStream payload = readSizedPayload(body);
+void PuzzleProject::readActions(ByteStream& body, ScriptAction& action) {
+  MemoryStream payload = readSizedPayload(body);
   if (payload.size() == 0) return;
   action.loadFromStream(payload);
 }
 
 // --- writers ---
 
-void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
+void PuzzleProject::writeContentRecord(uint16_t tag, ByteStream& body) const {
   switch (tag) {
     case project_tag::kPicture:
       for (const auto& picture : pictures) writePicture(body, *picture);
@@ -259,7 +259,7 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       for (const auto& sound : sounds) writeMediaRecord(body, tag, sound->id, sound->name, sound->data);
       break;
     case project_tag::kEventSoundSlot:
-      for (const TEventSoundRec& slot : eventSounds) {
+      for (const EventSounds& slot : eventSounds) {
         writeHead(body, tag, uint64_t(slot.soundIDs.size()) * 4);
         writeDWord(body, slot.slot);
         for (const uint32_t id : slot.soundIDs) writeDWord(body, id);
@@ -302,7 +302,7 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       writeSkippedExtra(body);
       break;
     case project_tag::kPictureLevel:
-      for (const TPictureLevelRec& level : pictureLevels) {
+      for (const PicturePieceRange& level : pictureLevels) {
         writeHead(body, tag, 17);
         writeDWord(body, level.pictureId);
         writeInt(body, level.numPiecesMin);
@@ -333,7 +333,7 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       writeZeros(body, std::max(backgroundParam, 0));
       break;
     case project_tag::kBackground:
-      for (const TBackgroundRec& background : backgrounds) {
+      for (const BackgroundSettings& background : backgrounds) {
         writeHead(body, tag, kBackgroundSize);
         writeDWord(body, background.pictureId);
         writeInt(body, background.mode);
@@ -343,7 +343,7 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       break;
     case project_tag::kActionGroup:
       for (const auto& group : actionGroups) {
-        TMemoryStream stream;
+        MemoryStream stream;
         group->saveToStream(stream);
         writeHead(body, tag, uint64_t(stream.size()) + 4);
         writeBlock(body, stream);
@@ -355,7 +355,7 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       writeInt(body, skinIndex);
       break;
     case project_tag::kPictureShapes:
-      for (const TPictureShapesRec& shapes : pictureShapes) {
+      for (const PictureEdgeCodes& shapes : pictureShapes) {
         writeHead(body, tag, uint64_t(shapes.codes.size()) * 4 + 8);
         writeDWord(body, shapes.pictureId);
         writeInt(body, sizeField(shapes.codes.size()));
@@ -373,13 +373,13 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
       writeByte(body, flatPiece);
       break;
     case project_tag::kSoundFormats: {
-      TMemoryStream stream;
+      MemoryStream stream;
       soundFormats.saveToStream(stream);
       writeSizedPayload(body, tag, stream);
       break;
     }
     case project_tag::kSplash: {
-      TMemoryStream stream;
+      MemoryStream stream;
       splash.saveToStream(stream);
       writeSizedPayload(body, tag, stream);
       break;
@@ -387,11 +387,11 @@ void TJigsawProject2::writeContentRecord(uint16_t tag, TStream& body) const {
     case project_tag::kStartActions:
     case project_tag::kCloseActions:
     case project_tag::kWinActions: {
-      const TActionItem& action = tag == project_tag::kStartActions   ? startActions
+      const ScriptAction& action = tag == project_tag::kStartActions   ? startActions
                                   : tag == project_tag::kCloseActions ? closeActions
                                                                     : winActions;
       if (actionIsEmpty(action)) break;
-      TMemoryStream stream;
+      MemoryStream stream;
       action.saveToStream(stream);
       writeSizedPayload(body, tag, stream);
       break;

@@ -10,31 +10,31 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
 
-TExtJigsawImage& TExtJigsawImages::add() {
-  m_items.push_back(std::make_unique<TExtJigsawImage>());
+ReplacementPicture& ReplacementPictures::add() {
+  m_items.push_back(std::make_unique<ReplacementPicture>());
   return *m_items.back();
 }
 
-TExtJigsawImage& TExtJigsawImages::items(int32_t index) {
+ReplacementPicture& ReplacementPictures::items(int32_t index) {
   if (index < 0 || index >= count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   return *m_items[static_cast<size_t>(index)];
 }
 
-const TExtJigsawImage& TExtJigsawImages::items(int32_t index) const {
-  return const_cast<TExtJigsawImages*>(this)->items(index);
+const ReplacementPicture& ReplacementPictures::items(int32_t index) const {
+  return const_cast<ReplacementPictures*>(this)->items(index);
 }
 
-void TExtJigsawImages::loadFromStream(TStream& stream) {
+void ReplacementPictures::loadFromStream(ByteStream& stream) {
   stream.setPosition(0);
   if (readUWord(stream) != ext_images_tag::kStart) return;
   for (;;) {
     const uint16_t tag = readUWord(stream);
     const uint32_t size = readDWord(stream);
     if (tag == ext_images_tag::kPicture) {
-      auto item = std::make_unique<TExtJigsawImage>();
+      auto item = std::make_unique<ReplacementPicture>();
       item->setImageId(readDWord(stream));
-      item->setImgType(static_cast<TExtJigsawImageType>(readByte(stream)));
-      item->setImgFormat(static_cast<TImageFormat>(readByte(stream)));
+      item->setImgType(static_cast<ReplacementPictureRole>(readByte(stream)));
+      item->setImgFormat(static_cast<StoredPictureFormat>(readByte(stream)));
       item->stream().copyFrom(stream, size);
       item->stream().setPosition(0);
       m_items.push_back(std::move(item));
@@ -45,11 +45,11 @@ void TExtJigsawImages::loadFromStream(TStream& stream) {
   }
 }
 
-void TExtJigsawImages::saveToStream(TStream& stream) const {
+void ReplacementPictures::saveToStream(ByteStream& stream) const {
   writeUWord(stream, ext_images_tag::kStart);
   for (const auto& item : m_items) {
     const int64_t size = item->stream().size();
-    if (size > int64_t(UINT32_MAX)) throw EWriteError();
+    if (size > int64_t(UINT32_MAX)) throw WriteError();
     writeUWord(stream, ext_images_tag::kPicture);
     writeDWord(stream, static_cast<uint32_t>(size));
     writeDWord(stream, item->imageId());
@@ -63,7 +63,7 @@ void TExtJigsawImages::saveToStream(TStream& stream) const {
 
 namespace {
 
-std::vector<uint8_t> toJpeg(const TExtJigsawImage& item, int64_t maxPixels) {
+std::vector<uint8_t> toJpeg(const ReplacementPicture& item, int64_t maxPixels) {
   const uint8_t* data = item.stream().memory();
   const size_t size = item.stream().bytes().size();
   switch (item.imgFormat()) {
@@ -76,11 +76,11 @@ std::vector<uint8_t> toJpeg(const TExtJigsawImage& item, int64_t maxPixels) {
 
 }  // namespace
 
-void TExtJigsawImages::assignTo(TJigsawProject2& project) const {
+void ReplacementPictures::assignTo(PuzzleProject& project) const {
   if (m_items.empty()) return;
   auto& pictures = project.pictures;
 
-  const TBMPData* background = nullptr;
+  const ProjectPicture* background = nullptr;
   if (project.backgroundIndex >= 0 && static_cast<size_t>(project.backgroundIndex) < pictures.size())
     background = pictures[static_cast<size_t>(project.backgroundIndex)].get();
 
@@ -91,12 +91,12 @@ void TExtJigsawImages::assignTo(TJigsawProject2& project) const {
     if (pictures[i].get() == background) project.backgroundIndex = static_cast<int32_t>(i);
 
   for (size_t k = 0; k < m_items.size(); ++k) {
-    const TExtJigsawImage& item = *m_items[k];
+    const ReplacementPicture& item = *m_items[k];
     const int kind = item.imgType() == itWallpaper ? kPictureKindBackground : kPictureKindPuzzle;
     const std::vector<uint8_t> jpeg = toJpeg(item, project.maxPicturePixels());
-    TBMPData& picture = project.addPicture(kind, item.imageId());
+    ProjectPicture& picture = project.addPicture(kind, item.imageId());
     picture.name = "Image#" + std::to_string(k);
-    if (TPictureLevelRec* level = project.findLevel(picture.id)) {
+    if (PicturePieceRange* level = project.findLevel(picture.id)) {
       level->numPiecesMin = 0;
       level->numPiecesMax = 24;
     }
@@ -105,11 +105,11 @@ void TExtJigsawImages::assignTo(TJigsawProject2& project) const {
   }
 }
 
-void applyExtraPictures(TStream& extra, TJigsawProject2& project) {
+void applyExtraPictures(ByteStream& extra, PuzzleProject& project) {
   if (extra.size() == 0) return;
-  TExtJigsawImages images;
+  ReplacementPictures images;
   images.loadFromStream(extra);
   images.assignTo(project);
 }
 
-void TJigsawProject2::assign(const TExtJigsawImages& source) { source.assignTo(*this); }
+void PuzzleProject::assign(const ReplacementPictures& source) { source.assignTo(*this); }

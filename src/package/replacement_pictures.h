@@ -8,7 +8,7 @@
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
 
-class TJigsawProject2;
+class PuzzleProject;
 
 // Record tags of the extra pictures block.
 namespace ext_images_tag {
@@ -18,58 +18,58 @@ constexpr uint16_t kPicture = 3242;  // u32 PictureLength, u32 ImageID, u8 ImgTy
 }  // namespace ExtImagesTag
 
 // File format of a carried picture. A stored byte outside the three is kept as it is.
-enum TImageFormat : uint8_t { ifBMP = 0, ifJPEG = 1, ifGIF = 2 };
-enum TExtJigsawImageType : uint8_t { itPicture = 0, itWallpaper = 1 };
+enum StoredPictureFormat : uint8_t { ifBMP = 0, ifJPEG = 1, ifGIF = 2 };
+enum ReplacementPictureRole : uint8_t { itPicture = 0, itWallpaper = 1 };
 
-class TExtJigsawImage : public TObject {
+class ReplacementPicture : public EventSender {
  public:
   uint32_t imageId() const { return m_imageId; }
   void setImageId(uint32_t id) { m_imageId = id; }
-  TImageFormat imgFormat() const { return m_imgFormat; }
-  void setImgFormat(TImageFormat f) { m_imgFormat = f; }
-  TExtJigsawImageType imgType() const { return m_imgType; }
-  void setImgType(TExtJigsawImageType t) { m_imgType = t; }
-  TMemoryStream& stream() { return m_stream; }  // the picture file's bytes
-  const TMemoryStream& stream() const { return m_stream; }
+  StoredPictureFormat imgFormat() const { return m_imgFormat; }
+  void setImgFormat(StoredPictureFormat f) { m_imgFormat = f; }
+  ReplacementPictureRole imgType() const { return m_imgType; }
+  void setImgType(ReplacementPictureRole t) { m_imgType = t; }
+  MemoryStream& stream() { return m_stream; }  // the picture file's bytes
+  const MemoryStream& stream() const { return m_stream; }
 
  private:
   uint32_t m_imageId = 0;
-  TImageFormat m_imgFormat = ifBMP;
-  TExtJigsawImageType m_imgType = itPicture;
-  TMemoryStream m_stream;
+  StoredPictureFormat m_imgFormat = ifBMP;
+  ReplacementPictureRole m_imgType = itPicture;
+  MemoryStream m_stream;
 };
 
 // The pictures a user picked when building a new executable; they replace the project's puzzle
 // pictures when that executable starts.
-class TExtJigsawImages : public TObject {
+class ReplacementPictures : public EventSender {
  public:
-  TExtJigsawImages() = default;
-  TExtJigsawImages(const TExtJigsawImages&) = delete;
-  TExtJigsawImages& operator=(const TExtJigsawImages&) = delete;
+  ReplacementPictures() = default;
+  ReplacementPictures(const ReplacementPictures&) = delete;
+  ReplacementPictures& operator=(const ReplacementPictures&) = delete;
 
-  TExtJigsawImage& add();
+  ReplacementPicture& add();
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  TExtJigsawImage& items(int32_t index);  // std::out_of_range outside 0 .. Count-1
-  const TExtJigsawImage& items(int32_t index) const;
+  ReplacementPicture& items(int32_t index);  // std::out_of_range outside 0 .. Count-1
+  const ReplacementPicture& items(int32_t index) const;
   void clear() { m_items.clear(); }
 
   // Appends one item per picture record of the block at the stream's start. A stream that does
   // not start with the start marker adds nothing. A block that ends before its end record raises
-  // EReadError; the items read before stay. A picture record of length 0 still carries its ID,
+  // ReadError; the items read before stay. A picture record of length 0 still carries its ID,
   // type and format, which are read (no writer makes one, and reading them keeps the records
   // that follow in step).
-  void loadFromStream(TStream& stream);
+  void loadFromStream(ByteStream& stream);
   // The block: start marker, one record per item, end record.
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
 
   // Replaces the project's puzzle pictures by the items, converted to JPEG (nothing happens
   // without items). A picture that does not decode raises its codec's error; the items assigned
   // before it stay in the project.
-  void assignTo(TJigsawProject2& project) const;
+  void assignTo(PuzzleProject& project) const;
 
  private:
-  std::vector<std::unique_ptr<TExtJigsawImage>> m_items;
+  std::vector<std::unique_ptr<ReplacementPicture>> m_items;
 };
 
 // The extra stream of an executable, when not empty, applied to the project.
-void applyExtraPictures(TStream& extra, TJigsawProject2& project);
+void applyExtraPictures(ByteStream& extra, PuzzleProject& project);

@@ -6,8 +6,8 @@
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
 
-void TSplash::saveToStream(TStream& stream) const {
-  if (m_data.size() > std::numeric_limits<uint32_t>::max()) throw EWriteError();
+void SplashPicture::saveToStream(ByteStream& stream) const {
+  if (m_data.size() > std::numeric_limits<uint32_t>::max()) throw WriteError();
   writeDWord(stream, kSplashPictureChunk);
   writeDWord(stream, static_cast<uint32_t>(m_data.size()));
   if (!m_data.empty()) stream.writeBuffer(m_data.data(), static_cast<int64_t>(m_data.size()));
@@ -15,7 +15,7 @@ void TSplash::saveToStream(TStream& stream) const {
   writeDWord(stream, 0);
 }
 
-void TSplash::loadFromStream(TStream& stream) {
+void SplashPicture::loadFromStream(ByteStream& stream) {
   stream.setPosition(0);
   std::vector<uint8_t> data;
   bool hasPicture = false;

@@ -4,7 +4,7 @@
 #include "pieces/template_library.h"
 
 namespace {
-constexpr TColor32 kOutline = 0xE0000000;  // black at alpha 224, merged
+constexpr Argb32 kOutline = 0xE0000000;  // black at alpha 224, merged
 
 // A run's line of pixels X+c .. X+c+n inclusive, clipped here already so that the bitmap's own
 // clipping never sees coordinates outside 32 bits.
@@ -18,7 +18,7 @@ bool clipSpan(int64_t x1, int64_t x2, int32_t width, int32_t& a, int32_t& b) {
 }
 }  // namespace
 
-void TQVPieceTemplate::drawMask(int32_t originX, int32_t originY, TBitmap32& target, int side) const {
+void EdgeTemplate::drawMask(int32_t originX, int32_t originY, Bitmap32& target, int side) const {
   const std::vector<uint8_t>& mask = masks[side < 2 ? 0 : 1];
   if (mask.empty()) return;
   const uint8_t* m = mask.data();
@@ -31,8 +31,8 @@ void TQVPieceTemplate::drawMask(int32_t originX, int32_t originY, TBitmap32& tar
     const int64_t ty = int64_t(originY) + row;
     if (ty >= th) return;  // this row and every later one lie below the target
     // Rows above the target still consume their codes.
-    TColor32* line = ty >= 0 ? target.scanLine(int32_t(ty)) : nullptr;
-    auto pixel = [&](int64_t x) -> TColor32* {
+    Argb32* line = ty >= 0 ? target.scanLine(int32_t(ty)) : nullptr;
+    auto pixel = [&](int64_t x) -> Argb32* {
       return line && x >= 0 && x < tw ? line + x : nullptr;
     };
     int64_t c = 0;
@@ -48,11 +48,11 @@ void TQVPieceTemplate::drawMask(int32_t originX, int32_t originY, TBitmap32& tar
       } else if (b >= 65) {  // shading: black (129..192) or white (65..128) at per-pixel alphas
         const bool black = b >= 129;
         const int32_t n = black ? b - 128 : b - 64;
-        const TColor32 rgb = black ? 0x000000 : 0xFFFFFF;
+        const Argb32 rgb = black ? 0x000000 : 0xFFFFFF;
         for (int32_t k = 0; k < n; ++k) {
           if (p >= len) return;
           const uint8_t alpha = m[p++];
-          if (TColor32* q = pixel(x0 + k)) *q = blendReg((TColor32(alpha) << 24) | rgb, *q) | 0xFF000000u;
+          if (Argb32* q = pixel(x0 + k)) *q = blendReg((Argb32(alpha) << 24) | rgb, *q) | 0xFF000000u;
         }
         c += n;
       } else {  // 0..64: a sub-code follows
@@ -76,7 +76,7 @@ void TQVPieceTemplate::drawMask(int32_t originX, int32_t originY, TBitmap32& tar
           for (int32_t k = 0; k < n; ++k) {
             if (p >= len) return;
             const uint8_t alpha = m[p++];
-            if (TColor32* q = pixel(x0 + k)) *q = TColor32(alpha) << 24;
+            if (Argb32* q = pixel(x0 + k)) *q = Argb32(alpha) << 24;
           }
           c += n;
         }

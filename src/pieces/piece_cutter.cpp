@@ -23,8 +23,8 @@ int32_t get32(const uint8_t* p) {
 }
 }  // namespace
 
-TJigsawArrayBytes packArrayData(const TJigsawArrayData& d) {
-  TJigsawArrayBytes b{};
+StoredPieceBytes packArrayData(const StoredPieceRecord& d) {
+  StoredPieceBytes b{};
   b[0] = d.leftCode;
   b[1] = d.topCode;
   b[2] = d.rightCode;
@@ -38,8 +38,8 @@ TJigsawArrayBytes packArrayData(const TJigsawArrayData& d) {
   return b;
 }
 
-TJigsawArrayData unpackArrayData(const uint8_t* b) {
-  TJigsawArrayData d;
+StoredPieceRecord unpackArrayData(const uint8_t* b) {
+  StoredPieceRecord d;
   d.leftCode = b[0];
   d.topCode = b[1];
   d.rightCode = b[2];
@@ -54,14 +54,14 @@ TJigsawArrayData unpackArrayData(const uint8_t* b) {
 
 // ---- shadow ----
 
-std::vector<TColor32> makeShadow(const TColor32* image, int32_t width, int32_t height) {
+std::vector<Argb32> makeShadow(const Argb32* image, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return {};
   // Only the alphas count, so the image is not recoloured. The 5 x 5 box sum is taken as a
   // 5-wide sum per row, then a 5-high sum of those: the same integers as the plain sum.
   const size_t w = size_t(width), h = size_t(height);
   std::vector<uint16_t> rowSums(w * h);
   for (size_t y = 0; y < h; ++y) {
-    const TColor32* s = image + y * w;
+    const Argb32* s = image + y * w;
     uint16_t* d = rowSums.data() + y * w;
     uint32_t sum = 0;
     for (size_t x = 0; x < std::min<size_t>(3, w); ++x) sum += alphaOf(s[x]);
@@ -74,10 +74,10 @@ std::vector<TColor32> makeShadow(const TColor32* image, int32_t width, int32_t h
   std::vector<uint32_t> box(w, 0);
   for (size_t y = 0; y < std::min<size_t>(3, h); ++y)
     for (size_t x = 0; x < w; ++x) box[x] += rowSums[y * w + x];
-  std::vector<TColor32> out(w * h);
+  std::vector<Argb32> out(w * h);
   for (size_t y = 0; y < h; ++y) {
-    TColor32* o = out.data() + y * w;
-    for (size_t x = 0; x < w; ++x) o[x] = (TColor32(box[x] / 25) << 24) | 0x1E1E1E;
+    Argb32* o = out.data() + y * w;
+    for (size_t x = 0; x < w; ++x) o[x] = (Argb32(box[x] / 25) << 24) | 0x1E1E1E;
     if (y + 3 < h)
       for (size_t x = 0; x < w; ++x) box[x] += rowSums[(y + 3) * w + x];
     if (y >= 2)
@@ -88,12 +88,12 @@ std::vector<TColor32> makeShadow(const TColor32* image, int32_t width, int32_t h
 
 // ---- turns ----
 
-void turnPixels(const TColor32* pixels, int32_t width, int32_t height, int32_t turns, std::vector<TColor32>& out) {
+void turnPixels(const Argb32* pixels, int32_t width, int32_t height, int32_t turns, std::vector<Argb32>& out) {
   const int32_t w = std::max(width, 0), h = std::max(height, 0);
   const size_t n = size_t(w) * size_t(h);
   out.resize(n);
-  const TColor32* s = pixels;
-  TColor32* d = out.data();
+  const Argb32* s = pixels;
+  Argb32* d = out.data();
   switch (turns & 3) {
     case 0: std::copy(s, s + n, d); return;
     case 2:
@@ -101,13 +101,13 @@ void turnPixels(const TColor32* pixels, int32_t width, int32_t height, int32_t t
       return;
     case 1:
       for (int32_t y = 0; y < h; ++y) {
-        const TColor32* row = s + size_t(y) * size_t(w);
+        const Argb32* row = s + size_t(y) * size_t(w);
         for (int32_t x = 0; x < w; ++x) d[size_t(x) * size_t(h) + size_t(h - 1 - y)] = row[x];
       }
       return;
     default:
       for (int32_t y = 0; y < h; ++y) {
-        const TColor32* row = s + size_t(y) * size_t(w);
+        const Argb32* row = s + size_t(y) * size_t(w);
         for (int32_t x = 0; x < w; ++x) d[size_t(w - 1 - x) * size_t(h) + size_t(y)] = row[x];
       }
       return;
@@ -116,22 +116,22 @@ void turnPixels(const TColor32* pixels, int32_t width, int32_t height, int32_t t
 
 namespace {
 // Width and height of a piece's sprite of that turn.
-void turnSize(const TPieceRec& rec, int32_t rotation, int32_t& w, int32_t& h) {
+void turnSize(const Piece& rec, int32_t rotation, int32_t& w, int32_t& h) {
   const bool odd = (rotation & 1) != 0;
   w = std::max(odd ? rec.height : rec.width, 0);
   h = std::max(odd ? rec.width : rec.height, 0);
 }
 
-void decodeTurn(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>& out) {
+void decodeTurn(const Piece& rec, int32_t rotation, std::vector<Argb32>& out) {
   int32_t w, h;
   turnSize(rec, rotation, w, h);
   out.assign(size_t(w) * size_t(h), 0);
   const std::vector<uint8_t>& coded = rec.sprites[size_t(rotation & 3)];
-  TRLE::decode(coded.data(), coded.size(), out.data(), out.size() * sizeof(TColor32));
+  SpriteRunLength::decode(coded.data(), coded.size(), out.data(), out.size() * sizeof(Argb32));
 }
 }  // namespace
 
-bool turnPixelsOf(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>& out) {
+bool turnPixelsOf(const Piece& rec, int32_t rotation, std::vector<Argb32>& out) {
   const int32_t j = rotation & 3;
   if (!rec.sprites[size_t(j)].empty()) {
     decodeTurn(rec, j, out);
@@ -141,7 +141,7 @@ bool turnPixelsOf(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>&
     if (rec.sprites[size_t(m)].empty()) continue;
     // Turns compose exactly, so turning the pixels of turn m on to turn j gives the pixels of
     // the unturned image turned j times.
-    std::vector<TColor32> from;
+    std::vector<Argb32> from;
     decodeTurn(rec, m, from);
     int32_t w, h;
     turnSize(rec, m, w, h);
@@ -152,13 +152,13 @@ bool turnPixelsOf(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>&
   return false;
 }
 
-bool makeMissingTurn(TPieceRec& rec, int32_t rotation, std::vector<TColor32>* pixels) {
+bool makeMissingTurn(Piece& rec, int32_t rotation, std::vector<Argb32>* pixels) {
   const int32_t j = rotation & 3;
   if (!rec.turnToMake(j)) return false;
-  std::vector<TColor32> own;
-  std::vector<TColor32>& px = pixels ? *pixels : own;
+  std::vector<Argb32> own;
+  std::vector<Argb32>& px = pixels ? *pixels : own;
   if (!turnPixelsOf(rec, j, px)) return false;  // nothing coded to make it from: left to make
-  rec.sprites[size_t(j)] = TRLE::encodeBytes(px.data(), px.size() * sizeof(TColor32));
+  rec.sprites[size_t(j)] = SpriteRunLength::encodeBytes(px.data(), px.size() * sizeof(Argb32));
   rec.spriteSizes[size_t(j)] = int32_t(rec.sprites[size_t(j)].size());
   rec.lazyTurns = uint8_t(rec.lazyTurns & ~(1u << j));
   return true;
@@ -185,15 +185,15 @@ int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, IN
 const char* const kEmptyPicture = "The picture is empty.";
 
 uint8_t codeOf(int32_t templateIndex) {
-  if (templateIndex + 1 > 255) throw EPieceTemplateError("A piece template index does not fit the piece record.");
+  if (templateIndex + 1 > 255) throw PieceTemplateError("A piece template index does not fit the piece record.");
   return uint8_t(templateIndex + 1);
 }
 }  // namespace
 
-TPieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t picHeight,
+PieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t picHeight,
                               int32_t boardWidth, int32_t boardHeight) {
   (void)minCount;  // the count may end below it; callers see that in the result
-  TPieceGrid g;
+  PieceGrid g;
   float scale = 0;
   for (;;) {
     scale = scale + 0.25f;
@@ -214,7 +214,7 @@ TPieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWid
 int32_t scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t boardHeight,
                            int32_t boardWidth, int32_t picHeight, float& scale, int32_t& rows, int32_t& cols,
                            int32_t& margin, int32_t& cell) {
-  const TPieceGrid g = scaleForPieceCount(minCount, maxCount, picWidth, picHeight, boardWidth, boardHeight);
+  const PieceGrid g = scaleForPieceCount(minCount, maxCount, picWidth, picHeight, boardWidth, boardHeight);
   scale = g.scale;
   rows = g.rows;
   cols = g.cols;
@@ -223,54 +223,54 @@ int32_t scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth,
   return g.count;
 }
 
-TPictureSize cutNeed(int32_t boardWidth, int32_t boardHeight) {
+PictureSize cutNeed(int32_t boardWidth, int32_t boardHeight) {
   constexpr int32_t kCell = 256;  // larger than any template cell (a byte)
   return {std::max(boardWidth + kCell, 1024 + kCell), std::max(boardHeight + kCell, 768 + kCell)};
 }
 
 // ---- creator ----
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(const TBitmap32& picture)
-    : TJigsawSpriteCreator(TBitmap32(picture), TPictureSize{picture.width(), picture.height()}) {}
+PieceCutter::PieceCutter(const Bitmap32& picture)
+    : PieceCutter(Bitmap32(picture), PictureSize{picture.width(), picture.height()}) {}
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(TBitmap32&& picture)
-    : TJigsawSpriteCreator(std::move(picture), TPictureSize{picture.width(), picture.height()}) {}
+PieceCutter::PieceCutter(Bitmap32&& picture)
+    : PieceCutter(std::move(picture), PictureSize{picture.width(), picture.height()}) {}
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(TBitmap32&& picture, TPictureSize size)
+PieceCutter::PieceCutter(Bitmap32&& picture, PictureSize size)
     : m_sourcePicture(std::move(picture)), m_pictureSize(size) {
   m_sourcePicture.setDrawMode(dmOpaque);
   m_ready = true;
 }
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(TPictureSize size) : m_pictureSize(size), m_sizeOnly(true) {
+PieceCutter::PieceCutter(PictureSize size) : m_pictureSize(size), m_sizeOnly(true) {
   m_ready = true;
 }
 
-TJigsawSpriteCreator::TJigsawSpriteCreator(const TSavedCut& savedGame)
+PieceCutter::PieceCutter(const SavedCut& savedGame)
     : m_fromSavedGame(true), m_savedGame(&savedGame), m_level(savedGame.level) {
   m_ready = true;
 }
 
-void TJigsawSpriteCreator::setScale(float v) {
+void PieceCutter::setScale(float v) {
   // Beyond 1024 a single cell is wider than any picture; such values only come from damaged files.
   if (v > 0 && std::isfinite(v) && v <= 1024.0f) m_scale = v;
 }
 
-void TJigsawSpriteCreator::build() {
+void PieceCutter::build() {
   if (m_fromSavedGame) {
-    const TBitmap32& p = m_savedGame->picture;
-    m_pictureSize = m_savedGame->pictureSize.width > 0 ? m_savedGame->pictureSize : TPictureSize{p.width(), p.height()};
+    const Bitmap32& p = m_savedGame->picture;
+    m_pictureSize = m_savedGame->pictureSize.width > 0 ? m_savedGame->pictureSize : PictureSize{p.width(), p.height()};
   }
   prepareSolution();
   cutPieces();
 }
 
-const TBitmap32& TJigsawSpriteCreator::source() const {
+const Bitmap32& PieceCutter::source() const {
   // A restore reads the saved game's picture where it is; the stretches copy only what they need.
   return m_fromSavedGame ? m_savedGame->picture : m_sourcePicture;
 }
 
-void TJigsawSpriteCreator::prepareSolution() {
+void PieceCutter::prepareSolution() {
   if (!m_ready) return;
   m_gridCell = int32_t(roundHalfEven(double(m_scale) * 15));
   m_gridMargin = int32_t(roundHalfEven(double(m_scale) * 4));
@@ -278,41 +278,41 @@ void TJigsawSpriteCreator::prepareSolution() {
   if (m_fromSavedGame) {
     cols = m_savedGame->piecesX;
     rows = m_savedGame->piecesY;
-    if (cols < 0 || rows < 0) throw EPieceTemplateError("The saved game's piece grid is not valid.");
+    if (cols < 0 || rows < 0) throw PieceTemplateError("The saved game's piece grid is not valid.");
   } else {
     gridFor(m_gridCell, m_gridMargin, m_pictureSize.width, m_pictureSize.height, m_boardWidth, m_boardHeight, cols, rows);
   }
   const int64_t sw = std::max<int64_t>(0, cols * m_gridCell - 2 * int64_t(m_gridMargin));
   const int64_t sh = std::max<int64_t>(0, rows * m_gridCell - 2 * int64_t(m_gridMargin));
   if (sw > kMaxBitmapSide || sh > kMaxBitmapSide || cols * rows > INT32_MAX)
-    throw EPieceTemplateError("The solution picture would be too large.");
+    throw PieceTemplateError("The solution picture would be too large.");
   m_gridCols = int32_t(cols);
   m_gridRows = int32_t(rows);
   m_gridTotal = int32_t(cols * rows);
-  m_solutionRect = TRect{0, 0, int32_t(sw), int32_t(sh)};
+  m_solutionRect = Rect{0, 0, int32_t(sw), int32_t(sh)};
   m_built = m_toBuild = 0;
 
   if (m_sizeOnly) return;  // planning needs the grid alone
   m_solution.stretchFrom(source(), int32_t(sw), int32_t(sh));
   // Near-black is lifted to a dark grey; the solution is an opaque picture.
-  TColor32* p = m_solution.bits();
+  Argb32* p = m_solution.bits();
   for (size_t i = 0, n = size_t(sw) * size_t(sh); i < n; ++i) {
-    const TColor32 c = p[i];
+    const Argb32 c = p[i];
     p[i] = (redOf(c) < 30 && greenOf(c) < 30 && blueOf(c) < 30) ? 0xFF101010u : (c | 0xFF000000u);
   }
 }
 
-void TJigsawSpriteCreator::checkSavedGrid() const {
+void PieceCutter::checkSavedGrid() const {
   // The stored records are indexed by the grid chosen here, so they must describe exactly it.
   const int32_t columnCount = cols(), rowCount = rows();
-  const TSavedCut& s = *m_savedGame;
+  const SavedCut& s = *m_savedGame;
   if (s.piecesX != columnCount || s.piecesY != rowCount || int64_t(s.pieces.size()) < int64_t(columnCount) * rowCount)
-    throw EPieceTemplateError("The saved game does not match the picture's piece grid.");
+    throw PieceTemplateError("The saved game does not match the picture's piece grid.");
 }
 
-void TJigsawSpriteCreator::setDepths(TPieceRec& rec) const {
+void PieceCutter::setDepths(Piece& rec) const {
   auto tpl = [&](uint8_t code) { return code ? &m_templates.templateAt(code - 1) : nullptr; };
-  const TQVPieceTemplate *top = tpl(rec.topCode), *right = tpl(rec.rightCode), *bottom = tpl(rec.bottomCode),
+  const EdgeTemplate *top = tpl(rec.topCode), *right = tpl(rec.rightCode), *bottom = tpl(rec.bottomCode),
                          *left = tpl(rec.leftCode);
   rec.topDepth = top ? uint8_t(top->height) : 0;
   rec.rightDepth = right ? uint8_t(right->width) : 0;
@@ -320,7 +320,7 @@ void TJigsawSpriteCreator::setDepths(TPieceRec& rec) const {
   rec.leftDepth = left ? uint8_t(left->width) : 0;
 }
 
-void TJigsawSpriteCreator::makeSprites(TPieceRec& rec, const TBitmap32& image) const {
+void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
   const int turns = m_noPieceRotation ? 1 : 4;
   for (int j = 0; j < 4; ++j) {
     rec.sprites[size_t(j)].clear();
@@ -334,14 +334,14 @@ void TJigsawSpriteCreator::makeSprites(TPieceRec& rec, const TBitmap32& image) c
   // shown. Without rotation every piece shows the unturned sprite, whatever its record says.
   const int shown = m_noPieceRotation ? 0 : rec.rotation & 3;
   // One scratch buffer per thread for the turned pixels, reused from piece to piece.
-  thread_local std::vector<TColor32> turned;
+  thread_local std::vector<Argb32> turned;
   for (int j = 0; j < turns; ++j) {
     const bool code = j == shown;
     // Joined pieces get the shadows of every turn at once, as they always have.
     const bool shadow = rec.state == 1 || j == rec.rotation;
     if (!code) rec.lazyTurns = uint8_t(rec.lazyTurns | 1u << j);
     if (!code && !shadow) continue;
-    const TColor32* px = image.bits();
+    const Argb32* px = image.bits();
     int32_t w = image.width(), h = image.height();
     if (j > 0) {
       turnPixels(image.bits(), w, h, j, turned);
@@ -351,7 +351,7 @@ void TJigsawSpriteCreator::makeSprites(TPieceRec& rec, const TBitmap32& image) c
     const size_t pixels = size_t(w) * size_t(h);
     if (code) {
       std::vector<uint8_t>& sprite = rec.sprites[size_t(j)];
-      sprite = TRLE::encodeBytes(px, pixels * sizeof(TColor32));
+      sprite = SpriteRunLength::encodeBytes(px, pixels * sizeof(Argb32));
       rec.spriteSizes[size_t(j)] = int32_t(sprite.size());
     }
     if (shadow) {
@@ -361,11 +361,11 @@ void TJigsawSpriteCreator::makeSprites(TPieceRec& rec, const TBitmap32& image) c
   }
 }
 
-void TJigsawSpriteCreator::cutPieces() {
-  if (m_sizeOnly) throw EPieceTemplateError(kEmptyPicture);
+void PieceCutter::cutPieces() {
+  if (m_sizeOnly) throw PieceTemplateError(kEmptyPicture);
   m_templates.setLevel(uint8_t(m_level));
   m_templates.chooseSizeFrom(source(), m_pictureSize.width, m_pictureSize.height);
-  if (m_templates.chosenSize() < 0) throw EPieceTemplateError(kEmptyPicture);
+  if (m_templates.chosenSize() < 0) throw PieceTemplateError(kEmptyPicture);
   if (m_fromSavedGame)
     checkSavedGrid();
   else
@@ -374,22 +374,22 @@ void TJigsawSpriteCreator::cutPieces() {
   const int32_t columnCount = cols(), rowCount = rows();
   m_toBuild = rowCount * columnCount;
   m_built = 0;
-  m_pieces.assign(size_t(rowCount), std::vector<TPieceRec>(size_t(columnCount)));
+  m_pieces.assign(size_t(rowCount), std::vector<Piece>(size_t(columnCount)));
 
   // Every random draw, in order, before any pixel work.
   for (int32_t k = 0; k < m_toBuild; ++k) {
-    TPieceRec& rec = m_pieces[size_t(k / columnCount)][size_t(k % columnCount)];
+    Piece& rec = m_pieces[size_t(k / columnCount)][size_t(k % columnCount)];
     if (m_fromSavedGame) {
-      static_cast<TJigsawArrayData&>(rec) = m_savedGame->pieces[size_t(k)];
+      static_cast<StoredPieceRecord&>(rec) = m_savedGame->pieces[size_t(k)];
       if (rec.rotation > 3 || rec.startRotation > 3 || rec.state > 1)
-        throw EPieceTemplateError("The saved game holds a piece that is not valid.");
+        throw PieceTemplateError("The saved game holds a piece that is not valid.");
       continue;
     }
-    const TQVPuzzlePieceItem& item = m_templates.piece(k);
+    const ComposedPiece& item = m_templates.piece(k);
     rec.rotation = m_noPieceRotation ? 0 : uint8_t(random(4));
     rec.startRotation = rec.rotation;
     rec.state = 0;
-    const TPoint size = m_templates.pieceSize(item.topTemplate, item.rightTemplate, item.bottomTemplate, item.leftTemplate);
+    const Point size = m_templates.pieceSize(item.topTemplate, item.rightTemplate, item.bottomTemplate, item.leftTemplate);
     rec.x = random(m_boardRect.width() - size.x / 2);  // 0 when the board is narrower than half a piece
     rec.y = random(m_boardRect.height() - size.y / 2);
     rec.homeX = item.x;
@@ -402,22 +402,22 @@ void TJigsawSpriteCreator::cutPieces() {
     rec.bottomCode = codeOf(item.bottomTemplate);
   }
 
-  const TBitmap32& work = m_templates.workPicture();
+  const Bitmap32& work = m_templates.workPicture();
   parallelFor(
       m_toBuild, m_threadCount,
       [&](int32_t k) {
-        TPieceRec& rec = m_pieces[size_t(k / columnCount)][size_t(k % columnCount)];
+        Piece& rec = m_pieces[size_t(k / columnCount)][size_t(k % columnCount)];
         if (m_fromSavedGame) {
-          TBitmap32 image;
+          Bitmap32 image;
           m_templates.buildPieceBitmap(work, image, rec.topCode - 1, rec.rightCode - 1, rec.bottomCode - 1,
                                       rec.leftCode - 1, rec.homeX, rec.homeY);
           makeSprites(rec, image);
         } else {
-          TQVPuzzlePieceItem& item = m_templates.piece(k);
+          ComposedPiece& item = m_templates.piece(k);
           m_templates.buildPieceBitmap(work, item.bitmap, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                                       item.leftTemplate, item.x, item.y);
           makeSprites(rec, item.bitmap);
-          item.bitmap = TBitmap32();  // its sprites hold it now
+          item.bitmap = Bitmap32();  // its sprites hold it now
         }
         setDepths(rec);
       },
@@ -427,12 +427,12 @@ void TJigsawSpriteCreator::cutPieces() {
       });
 }
 
-void TJigsawSpriteCreator::planEdges() {
+void PieceCutter::planEdges() {
   prepareSolution();
   // The home positions need a cell size, so the collection chooses one for the picture first.
   m_templates.setLevel(uint8_t(m_level));
   m_templates.chooseSizeFor(m_pictureSize.width, m_pictureSize.height);
-  if (m_templates.chosenSize() < 0) throw EPieceTemplateError(kEmptyPicture);
+  if (m_templates.chosenSize() < 0) throw PieceTemplateError(kEmptyPicture);
   const int32_t cw = m_templates.width() / m_templates.cols(), ch = m_templates.height() / m_templates.rows();
 
   // The plan covers the solution grid; its last row and column have flat outer edges.
@@ -443,8 +443,8 @@ void TJigsawSpriteCreator::planEdges() {
       if (m_templates.templateAt(i).vertical == vertical) return true;
     return false;
   };
-  if (rows > 1 && !any(false)) throw EPieceTemplateError("The piece library has no horizontal templates.");
-  if (cols > 1 && !any(true)) throw EPieceTemplateError("The piece library has no vertical templates.");
+  if (rows > 1 && !any(false)) throw PieceTemplateError("The piece library has no horizontal templates.");
+  if (cols > 1 && !any(true)) throw PieceTemplateError("The piece library has no vertical templates.");
   auto draw = [&](bool vertical) {
     for (;;) {
       const int32_t t = random(count);
@@ -452,16 +452,16 @@ void TJigsawSpriteCreator::planEdges() {
     }
   };
 
-  m_pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
+  m_pieces.assign(size_t(rows), std::vector<Piece>(size_t(cols)));
   auto half = [&](uint8_t code, bool width) {
     if (!code) return 0;
-    const TQVPieceTemplate& t = m_templates.templateAt(code - 1);
+    const EdgeTemplate& t = m_templates.templateAt(code - 1);
     return (width ? t.width : t.height) / 2;
   };
   for (int32_t r = 0; r < rows; ++r) {
     int32_t x = 0;
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& rec = m_pieces[size_t(r)][size_t(c)];
+      Piece& rec = m_pieces[size_t(r)][size_t(c)];
       rec.rotation = m_noPieceRotation ? 0 : uint8_t(random(4));
       rec.startRotation = rec.rotation;
       rec.state = 0;

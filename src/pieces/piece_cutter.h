@@ -14,7 +14,7 @@
 #include "platform/core/geometry.h"
 
 // The stored piece record of saved games and of a project's stored cut: 40 bytes, little-endian.
-struct TJigsawArrayData {
+struct StoredPieceRecord {
   uint8_t leftCode = 0;  // template index + 1; 0 = flat
   uint8_t topCode = 0;
   uint8_t rightCode = 0;
@@ -30,22 +30,22 @@ struct TJigsawArrayData {
   uint8_t rotation = 0;  // quarter turns clockwise
   uint8_t startRotation = 0;
   uint8_t state = 0;  // 1: joined to a neighbour
-  constexpr bool operator==(const TJigsawArrayData&) const = default;
+  constexpr bool operator==(const StoredPieceRecord&) const = default;
 };
 
 constexpr size_t kJigsawArrayDataSize = 40;
-using TJigsawArrayBytes = std::array<uint8_t, kJigsawArrayDataSize>;
-TJigsawArrayBytes packArrayData(const TJigsawArrayData& d);  // byte 39 is 0
-TJigsawArrayData unpackArrayData(const uint8_t* bytes);      // reads 40 bytes; byte 39 is ignored
+using StoredPieceBytes = std::array<uint8_t, kJigsawArrayDataSize>;
+StoredPieceBytes packArrayData(const StoredPieceRecord& d);  // byte 39 is 0
+StoredPieceRecord unpackArrayData(const uint8_t* bytes);      // reads 40 bytes; byte 39 is ignored
 
 // One piece of a cut: the stored record plus its coded sprites and shadows per quarter turn.
 // A cut codes only the turn a piece shows; the others are made from it on first use
 // (MakeMissingTurn), as the shadows are.
-struct TPieceRec : TJigsawArrayData {
+struct Piece : StoredPieceRecord {
   std::array<std::vector<uint8_t>, 4> sprites;  // empty: still to make (LazyTurns), or absent
   std::array<int32_t, 4> spriteSizes{};
   uint8_t selected = 0;
-  std::array<std::vector<TColor32>, 4> shadows;  // empty: not made yet
+  std::array<std::vector<Argb32>, 4> shadows;  // empty: not made yet
   int32_t pixelCount = 0;
   uint8_t topDepth = 0;  // full depth of the template on that edge; 0 when flat
   uint8_t rightDepth = 0;
@@ -55,43 +55,43 @@ struct TPieceRec : TJigsawArrayData {
   // sprite nor its bit is absent: the piece never shows it (rotation is off).
   uint8_t lazyTurns = 0;
 
-  TJigsawArrayData arrayData() const { return *this; }
+  StoredPieceRecord arrayData() const { return *this; }
   bool turnToMake(int32_t turn) const { return (lazyTurns >> (turn & 3) & 1) != 0; }
   // Whether the piece can show that turn, made already or on first use.
   bool hasTurn(int32_t turn) const { return !sprites[size_t(turn & 3)].empty() || turnToMake(turn); }
 };
-using TPieces = std::vector<std::vector<TPieceRec>>;  // [row][column]
+using PieceRows = std::vector<std::vector<Piece>>;  // [row][column]
 
 // The pixels of a Width x Height image turned Turns (0..3) quarter turns clockwise into Out:
 // each turn takes (x, y) of a w x h image to (h - 1 - y, x).
-void turnPixels(const TColor32* pixels, int32_t width, int32_t height, int32_t turns, std::vector<TColor32>& out);
+void turnPixels(const Argb32* pixels, int32_t width, int32_t height, int32_t turns, std::vector<Argb32>& out);
 // The pixels of turn Rotation of a piece, decoded from its sprite or turned from a coded turn;
 // false (and Out empty) when it has none coded.
-bool turnPixelsOf(const TPieceRec& rec, int32_t rotation, std::vector<TColor32>& out);
+bool turnPixelsOf(const Piece& rec, int32_t rotation, std::vector<Argb32>& out);
 // Codes turn Rotation of a piece from a coded turn when it is still to be made: the same bytes as
 // coding that turn at the cut. True when it made the turn; Pixels, when given, then holds the
 // turn's pixels. Not for pieces other threads use at the same time.
-bool makeMissingTurn(TPieceRec& rec, int32_t rotation, std::vector<TColor32>* pixels = nullptr);
+bool makeMissingTurn(Piece& rec, int32_t rotation, std::vector<Argb32>* pixels = nullptr);
 
 // What a restored game hands the cutter: its level, grid, picture and stored records.
-struct TSavedCut {
+struct SavedCut {
   uint8_t level = 3;
   int32_t piecesX = 0;
   int32_t piecesY = 0;
-  TBitmap32 picture;
+  Bitmap32 picture;
   // The size Picture stands for when it was decoded smaller; 0 x 0: its own.
-  TPictureSize pictureSize;
-  std::vector<TJigsawArrayData> pieces;
+  PictureSize pictureSize;
+  std::vector<StoredPieceRecord> pieces;
 };
 
 // Soft shadow of an image: each pixel's alpha is the 5 x 5 box sum of alphas around it (outside
 // counts 0) div 25, in colour RGB(30, 30, 30).
-std::vector<TColor32> makeShadow(const TColor32* image, int32_t width, int32_t height);
-inline std::vector<TColor32> makeShadow(const TBitmap32& image) {
+std::vector<Argb32> makeShadow(const Argb32* image, int32_t width, int32_t height);
+inline std::vector<Argb32> makeShadow(const Bitmap32& image) {
   return makeShadow(image.bits(), image.width(), image.height());
 }
 
-struct TPieceGrid {
+struct PieceGrid {
   int32_t count = 0;
   float scale = 0;
   int32_t rows = 0;
@@ -105,27 +105,27 @@ struct TPieceGrid {
 int32_t scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t boardHeight,
                            int32_t boardWidth, int32_t picHeight, float& scale, int32_t& rows, int32_t& cols,
                            int32_t& margin, int32_t& cell);
-TPieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t picHeight,
+PieceGrid scaleForPieceCount(int32_t minCount, int32_t maxCount, int32_t picWidth, int32_t picHeight,
                               int32_t boardWidth, int32_t boardHeight);
 
 // The most of a picture a cut on a board of that size uses: the solution is at most about the
 // board, the work picture the pieces come from at most 1024 x 768 plus a cell. A picture decoded
 // at least this large (or whole) cuts into the same pieces as the whole picture, up to resampling.
-TPictureSize cutNeed(int32_t boardWidth, int32_t boardHeight);
+PictureSize cutNeed(int32_t boardWidth, int32_t boardHeight);
 
 // Cuts one picture into piece records with coded sprites and shadows, either freshly at random
 // or from a saved game's records.
-class TJigsawSpriteCreator : public TObject {
+class PieceCutter : public EventSender {
  public:
-  explicit TJigsawSpriteCreator(const TBitmap32& picture);
-  explicit TJigsawSpriteCreator(TBitmap32&& picture);
+  explicit PieceCutter(const Bitmap32& picture);
+  explicit PieceCutter(Bitmap32&& picture);
   // A picture decoded smaller than the one it stands for: the grid, the pieces and their
   // positions are those of a picture of Size, the pixels are stretched from Picture.
-  TJigsawSpriteCreator(TBitmap32&& picture, TPictureSize size);
+  PieceCutter(Bitmap32&& picture, PictureSize size);
   // Only a size, for PlanEdges: no pixels, so Build is not for it.
-  explicit TJigsawSpriteCreator(TPictureSize size);
+  explicit PieceCutter(PictureSize size);
   // Keeps a reference: SavedGame must outlive Build.
-  explicit TJigsawSpriteCreator(const TSavedCut& savedGame);
+  explicit PieceCutter(const SavedCut& savedGame);
 
   // PrepareSolution, then CutPieces (taking the saved game's picture first when restoring).
   void build();
@@ -141,8 +141,8 @@ class TJigsawSpriteCreator : public TObject {
   void setBoardWidth(int32_t v) { m_boardWidth = v; }
   int32_t boardHeight() const { return m_boardHeight; }
   void setBoardHeight(int32_t v) { m_boardHeight = v; }
-  const TRect& boardRect() const { return m_boardRect; }
-  void setBoardRect(const TRect& r) { m_boardRect = r; }
+  const Rect& boardRect() const { return m_boardRect; }
+  void setBoardRect(const Rect& r) { m_boardRect = r; }
   float scale() const { return m_scale; }
   void setScale(float v);  // ignores values <= 0 (and non-finite or absurd ones)
   uint16_t level() const { return m_level; }
@@ -157,18 +157,18 @@ class TJigsawSpriteCreator : public TObject {
   void setThreadCount(int32_t v) { m_threadCount = v; }  // 0: one per core; 1: all on the caller
 
   // Called on the calling thread after each piece, Current counting 1..Total.
-  std::function<void(TObject* sender, int32_t current, int32_t total)> onProgress;
+  std::function<void(EventSender* sender, int32_t current, int32_t total)> onProgress;
 
   bool fromSavedGame() const { return m_fromSavedGame; }
-  TBitmap32& sourcePicture() { return m_sourcePicture; }
+  Bitmap32& sourcePicture() { return m_sourcePicture; }
   // The size the cut is made for: the source picture's, or the one it stands for.
-  TPictureSize pictureSize() const { return m_pictureSize; }
-  const TBitmap32& solution() const { return m_solution; }
-  TBitmap32& solution() { return m_solution; }
-  TPieces& pieces() { return m_pieces; }
-  const TPieces& pieces() const { return m_pieces; }
-  TQVJigsawPieceCollection& templates() { return m_templates; }
-  const TQVJigsawPieceCollection& templates() const { return m_templates; }
+  PictureSize pictureSize() const { return m_pictureSize; }
+  const Bitmap32& solution() const { return m_solution; }
+  Bitmap32& solution() { return m_solution; }
+  PieceRows& pieces() { return m_pieces; }
+  const PieceRows& pieces() const { return m_pieces; }
+  TemplateLibrary& templates() { return m_templates; }
+  const TemplateLibrary& templates() const { return m_templates; }
   int32_t cols() const { return m_templates.cols(); }
   int32_t rows() const { return m_templates.rows(); }
   int32_t gridCols() const { return m_gridCols; }
@@ -176,23 +176,23 @@ class TJigsawSpriteCreator : public TObject {
   int32_t gridTotal() const { return m_gridTotal; }
   int32_t gridCell() const { return m_gridCell; }
   int32_t gridMargin() const { return m_gridMargin; }
-  const TRect& solutionRect() const { return m_solutionRect; }
+  const Rect& solutionRect() const { return m_solutionRect; }
   int32_t built() const { return m_built; }
   int32_t toBuild() const { return m_toBuild; }
 
  private:
-  const TBitmap32& source() const;
+  const Bitmap32& source() const;
   void checkSavedGrid() const;
-  void makeSprites(TPieceRec& rec, const TBitmap32& image) const;
-  void setDepths(TPieceRec& rec) const;
+  void makeSprites(Piece& rec, const Bitmap32& image) const;
+  void setDepths(Piece& rec) const;
 
   bool m_ready = false;
   bool m_fromSavedGame = false;
-  const TSavedCut* m_savedGame = nullptr;
-  TBitmap32 m_sourcePicture;
-  TPictureSize m_pictureSize;
+  const SavedCut* m_savedGame = nullptr;
+  Bitmap32 m_sourcePicture;
+  PictureSize m_pictureSize;
   bool m_sizeOnly = false;
-  TBitmap32 m_solution;
+  Bitmap32 m_solution;
   int32_t m_gridCols = 0;
   int32_t m_gridRows = 0;
   int32_t m_gridTotal = 0;
@@ -200,10 +200,10 @@ class TJigsawSpriteCreator : public TObject {
   int32_t m_gridMargin = 0;
   int32_t m_built = 0;
   int32_t m_toBuild = 0;
-  TRect m_solutionRect;
-  TRect m_boardRect;
-  TPieces m_pieces;
-  TQVJigsawPieceCollection m_templates;
+  Rect m_solutionRect;
+  Rect m_boardRect;
+  PieceRows m_pieces;
+  TemplateLibrary m_templates;
   float m_scale = 1.0f;
   int32_t m_boardHeight = 0;
   int32_t m_boardWidth = 0;

@@ -17,7 +17,7 @@ inline uint32_t load32(const uint8_t* p) {
 inline void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
 }  // namespace
 
-void TRLE::setInput(const void* data, size_t size) {
+void SpriteRunLength::setInput(const void* data, size_t size) {
   const auto* p = static_cast<const uint8_t*>(data);
   if (size)
     m_input.assign(p, p + size);
@@ -26,7 +26,7 @@ void TRLE::setInput(const void* data, size_t size) {
   m_encoded.clear();
 }
 
-void TRLE::encode() { m_encoded = encodeBytes(m_input.data(), m_input.size()); }
+void SpriteRunLength::encode() { m_encoded = encodeBytes(m_input.data(), m_input.size()); }
 
 namespace {
 inline uint64_t load64(const uint8_t* p) {
@@ -56,10 +56,10 @@ size_t literalRunEnd(const uint8_t* in, size_t i, size_t pixels) {
 }
 }  // namespace
 
-std::vector<uint8_t> TRLE::encodeBytes(const void* data, size_t size) {
+std::vector<uint8_t> SpriteRunLength::encodeBytes(const void* data, size_t size) {
   const auto* in = static_cast<const uint8_t*>(data);
   const size_t pixels = size / 4, tail = size % 4;
-  if (pixels > std::numeric_limits<uint32_t>::max()) throw Exception("Sprite too large to code");
+  if (pixels > std::numeric_limits<uint32_t>::max()) throw Error("Sprite too large to code");
   // The runs are found first so that the output is sized exactly: a worst-case buffer (8 bytes
   // a pixel) costs more in fresh pages than the list of runs does.
   std::vector<uint32_t> ends;  // end of every run; runs alternate, the first one is zero iff pixel 0 is
@@ -92,42 +92,42 @@ std::vector<uint8_t> TRLE::encodeBytes(const void* data, size_t size) {
   return out;
 }
 
-size_t TRLE::decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity) {
+size_t SpriteRunLength::decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity) {
   auto* out = static_cast<uint8_t*>(dest);
   size_t p = 0, written = 0;
   while (codedSize - p >= 4) {
-    if (codedSize - p < 8) throw ERLEError("The sprite data ends inside a run.");
+    if (codedSize - p < 8) throw SpriteCodingError("The sprite data ends inside a run.");
     const uint32_t n = load32(coded + p);
     const uint32_t first = load32(coded + p + 4);
-    if (n == 0) throw ERLEError("The sprite data has an empty run.");
+    if (n == 0) throw SpriteCodingError("The sprite data has an empty run.");
     const uint64_t bytes = uint64_t(n) * 4;
-    if (bytes > destCapacity - written) throw ERLEError("The sprite data runs past its picture.");
+    if (bytes > destCapacity - written) throw SpriteCodingError("The sprite data runs past its picture.");
     if (first == 0) {
       std::memset(out + written, 0, size_t(bytes));
       p += 8;
     } else {
-      if (bytes > codedSize - p - 4) throw ERLEError("The sprite data ends inside a run.");
+      if (bytes > codedSize - p - 4) throw SpriteCodingError("The sprite data ends inside a run.");
       std::memcpy(out + written, coded + p + 4, size_t(bytes));
       p += 4 + size_t(bytes);
     }
     written += size_t(bytes);
   }
   const size_t tail = codedSize - p;  // 0..3 raw bytes
-  if (tail > destCapacity - written) throw ERLEError("The sprite data runs past its picture.");
+  if (tail > destCapacity - written) throw SpriteCodingError("The sprite data runs past its picture.");
   if (tail) std::memcpy(out + written, coded + p, tail);
   return written + tail;
 }
 
-void TRLE::setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize) {
+void SpriteRunLength::setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize) {
   m_coded = coded;
   m_codedSize = codedSize;
   m_decodedSize = decodedSize;
   m_encoded.clear();
 }
 
-const uint8_t* TRLE::decodeOwn() {
+const uint8_t* SpriteRunLength::decodeOwn() {
   m_own.resize(m_decodedSize);
   const size_t n = decode(m_coded, m_codedSize, m_own.data(), m_own.size());
-  if (n != m_decodedSize) throw ERLEError("The sprite data is shorter than its picture.");
+  if (n != m_decodedSize) throw SpriteCodingError("The sprite data is shorter than its picture.");
   return m_own.data();
 }

@@ -8,15 +8,15 @@
 #include "platform/core/errors.h"
 
 // Coded sprite data that does not decode: a run past the picture, a run cut short, an empty run.
-class ERLEError : public Exception {
+class SpriteCodingError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // Run-length coder of sprite pixels (32-bit words, little-endian). A run is a count n >= 1 and
 // then either one zero word (n transparent pixels) or the n non-zero pixels themselves. An input
 // whose length is not a multiple of 4 ends with its last 1 to 3 bytes raw.
-class TRLE {
+class SpriteRunLength {
  public:
   // Copies Size bytes to code; Encode codes them. The coded bytes stay readable until the next
   // SetInput or SetEncoded.
@@ -29,12 +29,12 @@ class TRLE {
   // Stateless forms, safe on any thread.
   static std::vector<uint8_t> encodeBytes(const void* data, size_t size);
   // Decodes into Dest, which holds DestCapacity bytes, and returns the bytes written. Coded data
-  // is not trusted: ERLEError when it would write past DestCapacity, when a run is cut short, or
+  // is not trusted: SpriteCodingError when it would write past DestCapacity, when a run is cut short, or
   // when a run is empty.
   static size_t decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity);
 
   // Coded must stay valid until DecodeOwn. DecodeOwn decodes into a buffer of DecodedSize bytes
-  // the coder owns until the next call; coded data that does not fill it exactly is an ERLEError.
+  // the coder owns until the next call; coded data that does not fill it exactly is an SpriteCodingError.
   void setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize);
   const uint8_t* decodeOwn();
   size_t decodedSize() const { return m_decodedSize; }

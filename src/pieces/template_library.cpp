@@ -18,18 +18,18 @@ const char* const kNoSize = "The piece library has no size for this difficulty l
 const char* const kNoHorizontal = "The piece library has no horizontal templates for the chosen size.";
 const char* const kNoVertical = "The piece library has no vertical templates for the chosen size.";
 
-constexpr TColor32 kEdgeLine = 0xFF010101;
+constexpr Argb32 kEdgeLine = 0xFF010101;
 
 uint16_t round16(double v) { return uint16_t(roundHalfEven(v)); }
 }  // namespace
 
-TPieceBevel bevelForCellWidth(int32_t cellWidth) {
+FlatEdgeBevel bevelForCellWidth(int32_t cellWidth) {
   if (cellWidth > 100) return {4, 0};
   if (cellWidth >= 50) return {3, 50};
   return {2, 30};
 }
 
-TCountRange countRangeForLevel(uint8_t level) {
+PieceCountRange countRangeForLevel(uint8_t level) {
   switch (level) {
     case 0: return {5, 25};
     case 1: return {25, 50};
@@ -43,24 +43,24 @@ TCountRange countRangeForLevel(uint8_t level) {
 
 // ---- library stream ----
 
-void TQVJigsawPieceCollection::loadFromStream(TStream& stream) {
+void TemplateLibrary::loadFromStream(ByteStream& stream) {
   const uint32_t packedSize = readDWord(stream);
-  TMemoryStream packed;
+  MemoryStream packed;
   packed.copyFrom(stream, packedSize);  // refused before allocating when the stream is shorter
-  TMemoryStream data;
+  MemoryStream data;
   decompressStream(packed, data);
   // A library always holds at least its size count, so nothing inflated means a damaged stream.
-  if (data.size() == 0) throw EReadError("The piece library's compressed data is damaged.");
+  if (data.size() == 0) throw ReadError("The piece library's compressed data is damaged.");
 
-  std::vector<TQVCellSize> sizes(readByte(data));
+  std::vector<CellSize> sizes(readByte(data));
   const std::vector<uint8_t> sizeBytes = readBytes(data, int64_t(sizes.size()) * 2);
   for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = {sizeBytes[2 * i], sizeBytes[2 * i + 1]};
 
   const uint16_t count = readUWord(data);
   // Every template takes at least 7 bytes, so the count is checked before reserving.
-  if (int64_t(count) * 7 > data.remaining()) throw EReadError();
-  std::vector<TQVPieceTemplate> templates(count);
-  for (TQVPieceTemplate& t : templates) {
+  if (int64_t(count) * 7 > data.remaining()) throw ReadError();
+  std::vector<EdgeTemplate> templates(count);
+  for (EdgeTemplate& t : templates) {
     t.width = readByte(data);
     t.height = readByte(data);
     for (auto& mask : t.masks) {
@@ -70,9 +70,9 @@ void TQVJigsawPieceCollection::loadFromStream(TStream& stream) {
     const uint8_t attr = readByte(data);
     t.vertical = (attr & 0x80) != 0;
     t.sizeIndex = attr & 0x7F;
-    if (t.width == 0 || t.height == 0) throw EPieceTemplateError("The piece library has a template of no size.");
+    if (t.width == 0 || t.height == 0) throw PieceTemplateError("The piece library has a template of no size.");
     if (t.sizeIndex >= sizes.size())
-      throw EPieceTemplateError("The piece library has a template for a size it does not list.");
+      throw PieceTemplateError("The piece library has a template for a size it does not list.");
   }
 
   m_sizes = std::move(sizes);
@@ -80,34 +80,34 @@ void TQVJigsawPieceCollection::loadFromStream(TStream& stream) {
                     std::make_move_iterator(templates.end()));
 }
 
-void TQVJigsawPieceCollection::loadFromFile(const std::string& fileName) {
-  TFileStream f(fileName, fmOpenRead);
+void TemplateLibrary::loadFromFile(const std::string& fileName) {
+  FileStream f(fileName, fmOpenRead);
   loadFromStream(f);
 }
 
-void TQVJigsawPieceCollection::saveToStream(TStream& stream) const {
-  if (m_sizes.size() > 255) throw EWriteError("A piece library holds at most 255 sizes.");
-  if (m_templates.size() > 65535) throw EWriteError("A piece library holds at most 65535 templates.");
-  TMemoryStream data;
+void TemplateLibrary::saveToStream(ByteStream& stream) const {
+  if (m_sizes.size() > 255) throw WriteError("A piece library holds at most 255 sizes.");
+  if (m_templates.size() > 65535) throw WriteError("A piece library holds at most 65535 templates.");
+  MemoryStream data;
   writeByte(data, uint8_t(m_sizes.size()));
-  for (const TQVCellSize& s : m_sizes) {
+  for (const CellSize& s : m_sizes) {
     writeByte(data, s.cellWidth);
     writeByte(data, s.cellHeight);
   }
   writeUWord(data, uint16_t(m_templates.size()));
-  for (const TQVPieceTemplate& t : m_templates) {
+  for (const EdgeTemplate& t : m_templates) {
     if (t.width == 0 || t.width > 255 || t.height == 0 || t.height > 255 || t.sizeIndex > 127)
-      throw EWriteError("A piece template does not fit the library format.");
+      throw WriteError("A piece template does not fit the library format.");
     writeByte(data, uint8_t(t.width));
     writeByte(data, uint8_t(t.height));
     for (const auto& mask : t.masks) {
-      if (mask.size() > 65535) throw EWriteError("A piece template's mask is too long for the library format.");
+      if (mask.size() > 65535) throw WriteError("A piece template's mask is too long for the library format.");
       writeUWord(data, uint16_t(mask.size()));
       data.writeBuffer(mask.data(), int64_t(mask.size()));
     }
     writeByte(data, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
-  TMemoryStream packed;
+  MemoryStream packed;
   compressStream(data, packed);
   writeDWord(stream, uint32_t(packed.size()));
   stream.writeBuffer(packed.memory(), packed.size());
@@ -115,27 +115,27 @@ void TQVJigsawPieceCollection::saveToStream(TStream& stream) const {
 
 // ---- grid ----
 
-uint16_t TQVJigsawPieceCollection::width() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridWidth); }
-uint16_t TQVJigsawPieceCollection::height() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridHeight); }
+uint16_t TemplateLibrary::width() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridWidth); }
+uint16_t TemplateLibrary::height() const { return m_chosenSize < 0 ? 0 : uint16_t(m_gridHeight); }
 
-uint16_t TQVJigsawPieceCollection::cols() const {
+uint16_t TemplateLibrary::cols() const {
   if (m_chosenSize < 0) return 0;
   return round16(double(width()) / m_sizes[size_t(m_chosenSize)].cellWidth);
 }
 
-uint16_t TQVJigsawPieceCollection::rows() const {
+uint16_t TemplateLibrary::rows() const {
   if (m_chosenSize < 0) return 0;
   return round16(double(height()) / m_sizes[size_t(m_chosenSize)].cellHeight);
 }
 
-bool TQVJigsawPieceCollection::hasTemplates(bool vertical, int32_t sizeIndex) const {
+bool TemplateLibrary::hasTemplates(bool vertical, int32_t sizeIndex) const {
   return std::any_of(m_templates.begin(), m_templates.end(),
-                     [&](const TQVPieceTemplate& t) { return t.vertical == vertical && t.sizeIndex == sizeIndex; });
+                     [&](const EdgeTemplate& t) { return t.vertical == vertical && t.sizeIndex == sizeIndex; });
 }
 
-void TQVJigsawPieceCollection::chooseSize() { chooseSizeFrom(m_picture, m_picture.width(), m_picture.height()); }
+void TemplateLibrary::chooseSize() { chooseSizeFrom(m_picture, m_picture.width(), m_picture.height()); }
 
-void TQVJigsawPieceCollection::chooseSizeFrom(const TBitmap32& source, int32_t width, int32_t height) {
+void TemplateLibrary::chooseSizeFrom(const Bitmap32& source, int32_t width, int32_t height) {
   choose(width, height);
   if (m_chosenSize < 0) {
     m_workPicture.setSize(0, 0);
@@ -146,12 +146,12 @@ void TQVJigsawPieceCollection::chooseSizeFrom(const TBitmap32& source, int32_t w
   }
 }
 
-void TQVJigsawPieceCollection::chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight) {
+void TemplateLibrary::chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight) {
   choose(pictureWidth, pictureHeight);
   m_workPicture.setSize(0, 0);
 }
 
-void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeight) {
+void TemplateLibrary::choose(int32_t pictureWidth, int32_t pictureHeight) {
   m_chosenSize = -1;
   m_chosenExact = false;
   m_gridWidth = m_gridHeight = 0;
@@ -161,7 +161,7 @@ void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeigh
     w = round16(w * 0.975);
     h = round16(h * 0.975);
   }
-  const TCountRange range = countRangeForLevel(m_level);
+  const PieceCountRange range = countRangeForLevel(m_level);
   if (w + h == 0) return;
 
   int32_t chosen = -1, bestW = 0, bestH = 0;
@@ -176,7 +176,7 @@ void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeigh
     while (scale < 2.0f && best > 0) {
       const uint16_t tw = round16(double(w) * scale), th = round16(double(h) * scale);
       for (size_t i = 0; i < m_sizes.size(); ++i) {
-        const TQVCellSize s = m_sizes[i];
+        const CellSize s = m_sizes[i];
         if (s.cellWidth == 0 || s.cellHeight == 0) continue;
         const uint16_t c = round16(double(tw) / s.cellWidth), r = round16(double(th) / s.cellHeight);
         const auto n = uint16_t(uint32_t(c) * r);
@@ -203,11 +203,11 @@ void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeigh
       w = 640;
       h = 480;
     } else {
-      if (int32_t(w) * 2 > 4 * m_maxWidth || int32_t(h) * 2 > 4 * m_maxHeight) throw EPieceTemplateError(kNoSize);
+      if (int32_t(w) * 2 > 4 * m_maxWidth || int32_t(h) * 2 > 4 * m_maxHeight) throw PieceTemplateError(kNoSize);
       w = uint16_t(w * 2);
       h = uint16_t(h * 2);
     }
-    if (tried.count({w, h})) throw EPieceTemplateError(kNoSize);
+    if (tried.count({w, h})) throw PieceTemplateError(kNoSize);
   }
 
   m_chosenSize = chosen;
@@ -218,26 +218,26 @@ void TQVJigsawPieceCollection::choose(int32_t pictureWidth, int32_t pictureHeigh
 
 // ---- dealing ----
 
-const TQVPieceTemplate* TQVJigsawPieceCollection::edgeTemplate(int32_t index) const {
+const EdgeTemplate* TemplateLibrary::edgeTemplate(int32_t index) const {
   if (index == -1) return nullptr;
-  if (index < 0 || index >= templateCount()) throw EPieceTemplateError("The piece template index is out of range.");
+  if (index < 0 || index >= templateCount()) throw PieceTemplateError("The piece template index is out of range.");
   return &m_templates[size_t(index)];
 }
 
-int32_t TQVJigsawPieceCollection::drawTemplate(bool vertical) {
+int32_t TemplateLibrary::drawTemplate(bool vertical) {
   // Uniform among the matching templates; the caller has made sure there is one.
   for (;;) {
     const int32_t t = random(templateCount());
-    const TQVPieceTemplate& tpl = m_templates[size_t(t)];
+    const EdgeTemplate& tpl = m_templates[size_t(t)];
     if (tpl.vertical == vertical && tpl.sizeIndex == m_chosenSize) return t;
   }
 }
 
-void TQVJigsawPieceCollection::dealShapes() {
-  if (m_chosenSize < 0) throw EPieceTemplateError("No piece size has been chosen for the picture.");
+void TemplateLibrary::dealShapes() {
+  if (m_chosenSize < 0) throw PieceTemplateError("No piece size has been chosen for the picture.");
   const int32_t columnCount = cols(), rowCount = rows();
-  if (rowCount > 1 && !hasTemplates(false, m_chosenSize)) throw EPieceTemplateError(kNoHorizontal);
-  if (columnCount > 1 && !hasTemplates(true, m_chosenSize)) throw EPieceTemplateError(kNoVertical);
+  if (rowCount > 1 && !hasTemplates(false, m_chosenSize)) throw PieceTemplateError(kNoHorizontal);
+  if (columnCount > 1 && !hasTemplates(true, m_chosenSize)) throw PieceTemplateError(kNoVertical);
 
   m_pieces.clear();
   m_pieces.resize(size_t(rowCount) * size_t(columnCount));
@@ -246,7 +246,7 @@ void TQVJigsawPieceCollection::dealShapes() {
     int32_t x = 0;
     for (int32_t k = 0; k < columnCount; ++k) {
       const size_t i = size_t(r) * size_t(columnCount) + size_t(k);
-      TQVPuzzlePieceItem& item = m_pieces[i];
+      ComposedPiece& item = m_pieces[i];
       if (r == rowCount - 1) {
         item.bottomTemplate = -1;
       } else {
@@ -268,10 +268,10 @@ void TQVJigsawPieceCollection::dealShapes() {
   }
 }
 
-void TQVJigsawPieceCollection::assignShapes(int32_t threads) {
+void TemplateLibrary::assignShapes(int32_t threads) {
   dealShapes();
   parallelFor(pieceCount(), threads, [this](int32_t i) {
-    TQVPuzzlePieceItem& item = m_pieces[size_t(i)];
+    ComposedPiece& item = m_pieces[size_t(i)];
     buildPieceBitmap(m_workPicture, item.bitmap, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                      item.leftTemplate, item.x, item.y);
   });
@@ -279,9 +279,9 @@ void TQVJigsawPieceCollection::assignShapes(int32_t threads) {
 
 // ---- composing ----
 
-TPoint TQVJigsawPieceCollection::pieceSize(int32_t topIndex, int32_t rightIndex, int32_t bottomIndex, int32_t leftIndex) const {
+Point TemplateLibrary::pieceSize(int32_t topIndex, int32_t rightIndex, int32_t bottomIndex, int32_t leftIndex) const {
   if (m_chosenSize < 0 || cols() == 0 || rows() == 0) return {0, 0};
-  const TQVPieceTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
+  const EdgeTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
                          *left = edgeTemplate(leftIndex);
   const int32_t cw = width() / cols(), ch = height() / rows();
   return {cw + (left ? left->width / 2 : 0) + (right ? right->width / 2 : 0),
@@ -290,27 +290,27 @@ TPoint TQVJigsawPieceCollection::pieceSize(int32_t topIndex, int32_t rightIndex,
 
 namespace {
 // Copies src's rectangle at (x, y) of dest's size into dest at (0, 0); parts outside src stay.
-void copyFrom(TBitmap32& dest, const TBitmap32& src, int32_t x, int32_t y) {
+void copyFrom(Bitmap32& dest, const Bitmap32& src, int32_t x, int32_t y) {
   const int64_t sl = std::max<int64_t>(x, 0), st = std::max<int64_t>(y, 0);
   const int64_t sr = std::min<int64_t>(int64_t(x) + dest.width(), src.width());
   const int64_t sb = std::min<int64_t>(int64_t(y) + dest.height(), src.height());
   if (sl >= sr || st >= sb) return;
   for (int64_t sy = st; sy < sb; ++sy)
     std::memcpy(dest.scanLine(int32_t(sy - y)) + (sl - x), src.scanLine(int32_t(sy)) + sl,
-                size_t(sr - sl) * sizeof(TColor32));
+                size_t(sr - sl) * sizeof(Argb32));
 }
 }  // namespace
 
-void TQVJigsawPieceCollection::buildPieceBitmap(const TBitmap32& source, TBitmap32& dest, int32_t topIndex,
+void TemplateLibrary::buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, int32_t topIndex,
                                                 int32_t rightIndex, int32_t bottomIndex, int32_t leftIndex, int32_t x,
                                                 int32_t y) const {
   try {
     if (m_chosenSize < 0 || cols() == 0 || rows() == 0)
-      throw EPieceTemplateError("No piece size has been chosen for the picture.");
-    const TQVPieceTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
+      throw PieceTemplateError("No piece size has been chosen for the picture.");
+    const EdgeTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
                            *left = edgeTemplate(leftIndex);
     const int32_t cw = width() / cols(), ch = height() / rows();
-    const TPieceBevel bevel = bevelForCellWidth(m_sizes[size_t(m_chosenSize)].cellWidth);
+    const FlatEdgeBevel bevel = bevelForCellWidth(m_sizes[size_t(m_chosenSize)].cellWidth);
     const int32_t n = bevel.lines;
 
     const int32_t l = left ? left->width / 2 : 0, t = top ? top->height / 2 : 0;
@@ -323,7 +323,7 @@ void TQVJigsawPieceCollection::buildPieceBitmap(const TBitmap32& source, TBitmap
     dest.setCombineMode(cmBlend);
     copyFrom(dest, source, x, y);
 
-    auto shade = [&](TColor32 rgb, int32_t i) { return (TColor32(bevel.alpha(i)) << 24) | (rgb & 0xFFFFFF); };
+    auto shade = [&](Argb32 rgb, int32_t i) { return (Argb32(bevel.alpha(i)) << 24) | (rgb & 0xFFFFFF); };
     // topIndex, right, bottom, left; a flat side gets an edge line and its bevel, merged.
     if (top) {
       top->drawMask(l, 0, dest, 0);
@@ -365,9 +365,9 @@ void TQVJigsawPieceCollection::buildPieceBitmap(const TBitmap32& source, TBitmap
     if (top && right) dest.fillRect(cr, 0, pw, t, clTransparent32);
     if (bottom && left) dest.fillRect(0, cb, l, ph, clTransparent32);
     if (bottom && right) dest.fillRect(cr, cb, pw, ph, clTransparent32);
-  } catch (const Exception&) {
+  } catch (const Error&) {
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d %d", int(topIndex), int(rightIndex), int(bottomIndex), int(leftIndex));
-    throw EPieceTemplateError(text);
+    throw PieceTemplateError(text);
   }
 }

@@ -14,21 +14,21 @@
 
 // A piece library that cannot serve a cut: no size fits the level, a size lacks templates of one
 // orientation, a template is malformed, or a piece could not be composed.
-class EPieceTemplateError : public Exception {
+class PieceTemplateError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // Pixels of one grid cell in the work picture.
-struct TQVCellSize {
+struct CellSize {
   uint8_t cellWidth = 0;
   uint8_t cellHeight = 0;
-  constexpr bool operator==(const TQVCellSize&) const = default;
+  constexpr bool operator==(const CellSize&) const = default;
 };
 
 // One pre-drawn edge strip. Mask 0 shapes the edge for the piece below (horizontal) or left
 // (vertical) of the edge, mask 1 for the piece on the other side.
-class TQVPieceTemplate {
+class EdgeTemplate {
  public:
   uint16_t width = 0;
   uint16_t height = 0;
@@ -39,13 +39,13 @@ class TQVPieceTemplate {
   // Decodes mask 0 (sides 0, 1) or mask 1 (sides 2, 3) with its top-left at (X, Y). Whatever the
   // mask bytes, nothing is read past the mask and nothing is written outside Target: a code that
   // runs past the end of the mask ends the drawing, and pixels off the target are skipped.
-  void drawMask(int32_t x, int32_t y, TBitmap32& target, int side) const;
+  void drawMask(int32_t x, int32_t y, Bitmap32& target, int side) const;
 };
 
-struct TQVPuzzlePieceItem {
+struct ComposedPiece {
   int32_t x = 0;  // home position of the piece's bitmap in the work picture
   int32_t y = 0;
-  TBitmap32 bitmap;
+  Bitmap32 bitmap;
   int32_t topTemplate = -1;  // -1: flat edge
   int32_t bottomTemplate = -1;
   int32_t rightTemplate = -1;
@@ -53,47 +53,47 @@ struct TQVPuzzlePieceItem {
 };
 
 // The bevel drawn on a flat edge: n lines whose alphas run down from n * 28 + base by 28.
-struct TPieceBevel {
+struct FlatEdgeBevel {
   int32_t lines = 0;
   int32_t baseAlpha = 0;
   uint8_t alpha(int32_t i) const { return uint8_t(lines * 28 + baseAlpha - 28 * (i - 1)); }  // i = 1..Lines
 };
-TPieceBevel bevelForCellWidth(int32_t cellWidth);
+FlatEdgeBevel bevelForCellWidth(int32_t cellWidth);
 
 // Piece-count range [MinCount, MaxCount] of a difficulty level.
-struct TCountRange {
+struct PieceCountRange {
   uint16_t minCount = 0;
   uint16_t maxCount = 0;
 };
-TCountRange countRangeForLevel(uint8_t level);
+PieceCountRange countRangeForLevel(uint8_t level);
 
 // The template library, the grid chosen for one picture, and the composition of its pieces.
-class TQVJigsawPieceCollection : public TObject {
+class TemplateLibrary : public EventSender {
  public:
-  TQVJigsawPieceCollection() = default;
+  TemplateLibrary() = default;
 
   // Library stream: u32 compressed length, then a zlib stream. Reading replaces the sizes and
   // appends the templates; on any error the collection is left as it was. A template of width or
   // height 0, or one whose size index is not a listed size, makes the whole library refused.
-  void loadFromStream(TStream& stream);
+  void loadFromStream(ByteStream& stream);
   void loadFromFile(const std::string& fileName);
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
 
   // Building a library in memory (generator, project writer, tests).
-  void setSizes(std::vector<TQVCellSize> sizes) { m_sizes = std::move(sizes); }
-  void addTemplate(TQVPieceTemplate t) { m_templates.push_back(std::move(t)); }
+  void setSizes(std::vector<CellSize> sizes) { m_sizes = std::move(sizes); }
+  void addTemplate(EdgeTemplate t) { m_templates.push_back(std::move(t)); }
   void clearTemplates() { m_templates.clear(); }
 
   uint8_t level() const { return m_level; }
   void setLevel(uint8_t level) { m_level = level; }
 
-  // Chooses ChosenSize for Picture and fills WorkPicture. Throws EPieceTemplateError when no
+  // Chooses ChosenSize for Picture and fills WorkPicture. Throws PieceTemplateError when no
   // size meets the level. An empty picture chooses nothing (ChosenSize stays -1).
   void chooseSize();
   // The same for a picture that stands for one of Width x Height (it may have been decoded
   // smaller): the choice is made for that size and WorkPicture is stretched from Source, which
   // is not copied beforehand. Picture is left alone.
-  void chooseSizeFrom(const TBitmap32& source, int32_t width, int32_t height);
+  void chooseSizeFrom(const Bitmap32& source, int32_t width, int32_t height);
   // The same choice for a picture of that size, without touching either picture: Width and
   // Height are set, WorkPicture is left empty.
   void chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight);
@@ -107,23 +107,23 @@ class TQVJigsawPieceCollection : public TObject {
   // bitmaps left empty. All draws happen here, in row-major order.
   void dealShapes();
 
-  // Composes one piece from Source (the work picture). Any failure raises EPieceTemplateError
+  // Composes one piece from Source (the work picture). Any failure raises PieceTemplateError
   // whose message is the four indexes "top right bottom left". Safe to call from several
   // threads at once for different Dest bitmaps.
-  void buildPieceBitmap(const TBitmap32& source, TBitmap32& dest, int32_t top, int32_t right, int32_t bottom,
+  void buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, int32_t top, int32_t right, int32_t bottom,
                         int32_t left, int32_t x, int32_t y) const;
   // The size BuildPieceBitmap gives a piece with these edges (indexes must be valid or -1).
-  TPoint pieceSize(int32_t top, int32_t right, int32_t bottom, int32_t left) const;
+  Point pieceSize(int32_t top, int32_t right, int32_t bottom, int32_t left) const;
 
-  const TQVPieceTemplate& templateAt(int32_t i) const { return m_templates.at(size_t(i)); }
+  const EdgeTemplate& templateAt(int32_t i) const { return m_templates.at(size_t(i)); }
   int32_t templateCount() const { return int32_t(m_templates.size()); }
   // True when some template has this orientation and size index.
   bool hasTemplates(bool vertical, int32_t sizeIndex) const;
-  TQVPuzzlePieceItem& piece(int32_t i) { return m_pieces.at(size_t(i)); }
-  const TQVPuzzlePieceItem& piece(int32_t i) const { return m_pieces.at(size_t(i)); }
+  ComposedPiece& piece(int32_t i) { return m_pieces.at(size_t(i)); }
+  const ComposedPiece& piece(int32_t i) const { return m_pieces.at(size_t(i)); }
   int32_t pieceCount() const { return int32_t(m_pieces.size()); }
 
-  const std::vector<TQVCellSize>& sizes() const { return m_sizes; }
+  const std::vector<CellSize>& sizes() const { return m_sizes; }
   int32_t chosenSize() const { return m_chosenSize; }
   uint16_t maxWidth() const { return m_maxWidth; }
   uint16_t maxHeight() const { return m_maxHeight; }
@@ -134,27 +134,27 @@ class TQVJigsawPieceCollection : public TObject {
   uint16_t cols() const;
   uint16_t rows() const;
 
-  TBitmap32& picture() { return m_picture; }
-  const TBitmap32& picture() const { return m_picture; }
-  void setPicture(const TBitmap32& p) { m_picture = p; }
-  TBitmap32& workPicture() { return m_workPicture; }
-  const TBitmap32& workPicture() const { return m_workPicture; }
+  Bitmap32& picture() { return m_picture; }
+  const Bitmap32& picture() const { return m_picture; }
+  void setPicture(const Bitmap32& p) { m_picture = p; }
+  Bitmap32& workPicture() { return m_workPicture; }
+  const Bitmap32& workPicture() const { return m_workPicture; }
 
  private:
-  const TQVPieceTemplate* edgeTemplate(int32_t index) const;  // nullptr for -1; throws when out of range
+  const EdgeTemplate* edgeTemplate(int32_t index) const;  // nullptr for -1; throws when out of range
   int32_t drawTemplate(bool vertical);
   void choose(int32_t pictureWidth, int32_t pictureHeight);
 
-  TBitmap32 m_picture;
-  TBitmap32 m_workPicture;
+  Bitmap32 m_picture;
+  Bitmap32 m_workPicture;
   uint8_t m_level = 0;
-  std::vector<TQVCellSize> m_sizes;
-  std::vector<TQVPieceTemplate> m_templates;
+  std::vector<CellSize> m_sizes;
+  std::vector<EdgeTemplate> m_templates;
   int32_t m_chosenSize = -1;
   bool m_chosenExact = false;
   int32_t m_gridWidth = 0;  // the work picture's size, also when it is not filled
   int32_t m_gridHeight = 0;
   uint16_t m_maxWidth = 1024;
   uint16_t m_maxHeight = 768;
-  std::vector<TQVPuzzlePieceItem> m_pieces;
+  std::vector<ComposedPiece> m_pieces;
 };

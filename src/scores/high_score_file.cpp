@@ -10,24 +10,24 @@ namespace {
 constexpr uint64_t kMaxScoreFile = uint64_t(64) << 20;
 }  // namespace
 
-THighScore mergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
-                                  const THighScore& start, bool replaceUnreadable) {
-  TFileLock lock(fileName);
-  THighScore table = start;
+HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::vector<HighScoreEntry>& added,
+                                  const HighScoreTable& start, bool replaceUnreadable) {
+  FileLock lock(fileName);
+  HighScoreTable table = start;
   std::vector<uint8_t> before;
   const bool exists = pathExists(fileName);
   if (exists) {
     before = readWholeFile(fileName, kMaxScoreFile);
     table.clear();
-    bool readable = THighScore::looksLikeHighScoreFile(before.data(), before.size());
+    bool readable = HighScoreTable::looksLikeHighScoreFile(before.data(), before.size());
     try {
       if (readable) {
-        TMemoryStream s(before);
+        MemoryStream s(before);
         table.loadFromStream(s);
       } else if (!added.empty() && !replaceUnreadable) {
-        throw Exception("\"" + fileName + "\" is not a high score file.");
+        throw Error("\"" + fileName + "\" is not a high score file.");
       }
-    } catch (const EHighScoreFileError&) {
+    } catch (const HighScoreFileError&) {
       if (!added.empty() && !replaceUnreadable) throw;
       readable = false;
     }
@@ -36,8 +36,8 @@ THighScore mergeIntoHighScoreFile(const std::string& fileName, const std::vector
       if (added.empty()) return table;
     }
   }
-  for (const THighScoreData& e : added) table.addScore(e);
-  TMemoryStream out;
+  for (const HighScoreEntry& e : added) table.addScore(e);
+  MemoryStream out;
   table.saveToStream(out);
   if (!exists || out.bytes() != before) atomicWriteFile(fileName, out.memory(), static_cast<size_t>(out.size()));
   return table;

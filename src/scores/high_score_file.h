@@ -7,14 +7,14 @@
 #include "scores/high_score_table.h"
 
 // Adds entries to a high-score file so that writers never lose each other's: under an advisory
-// lock beside the file (TFileLock), the file is read as it is now, the entries are added to it by
+// lock beside the file (FileLock), the file is read as it is now, the entries are added to it by
 // the table's own ranking (AddScore), and the result is written atomically. The game, other games
 // of the same install and jigsaw-pack all save this way.
 //
 // Start is the table to begin from while the file does not exist yet (an install's shipped file).
 // A file that exists but is not a high-score file, or is damaged, is left as it is when there is
 // nothing to add; with entries to add it is replaced when replaceUnreadable, and otherwise raises
-// (EHighScoreFileError, or Exception for a file of another kind). Nothing is written when the
+// (HighScoreFileError, or Error for a file of another kind). Nothing is written when the
 // bytes would not change. Returns the table as written (or as found).
-THighScore mergeIntoHighScoreFile(const std::string& fileName, const std::vector<THighScoreData>& added,
-                                  const THighScore& start, bool replaceUnreadable);
+HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::vector<HighScoreEntry>& added,
+                                  const HighScoreTable& start, bool replaceUnreadable);

@@ -3,10 +3,10 @@
 
 #include "platform/core/clock_text.h"
 
-std::vector<THighScoreRow> highScoreRows(const THighScore& scores, int level) {
-  std::vector<THighScoreRow> rows;
-  for (int i = 0; i < THighScore::kTopCount; ++i) {
-    const THighScoreData e = scores.getScore(level, i);
+std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level) {
+  std::vector<HighScoreRow> rows;
+  for (int i = 0; i < HighScoreTable::kTopCount; ++i) {
+    const HighScoreEntry e = scores.getScore(level, i);
     if (e.empty()) continue;
     rows.push_back({std::to_string(i + 1), e.name, formatClockText(e.time)});
   }

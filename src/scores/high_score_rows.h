@@ -7,13 +7,13 @@
 #include "scores/high_score_table.h"
 
 // One row of the high-score list: "No", "Name" and "Time" as the list shows them.
-struct THighScoreRow {
+struct HighScoreRow {
   std::string no;
   std::string name;  // the stored bytes; the display layer decides how to show them
   std::string time;  // clock text, "hh:mm:ss"
-  bool operator==(const THighScoreRow&) const = default;
+  bool operator==(const HighScoreRow&) const = default;
 };
 
 // The rows of the list for a level: the non-empty entries among the first ten, numbered by their
 // rank (1..10). A level out of range gives no rows.
-std::vector<THighScoreRow> highScoreRows(const THighScore& scores, int level);
+std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level);

@@ -11,22 +11,22 @@
 #include "platform/core/streams.h"
 
 // The four tables; the numbers are stored in the file and used by the round flow and HTML screens.
-enum THighScoreLevel : uint8_t { hlEasy = 0, hlNormal = 1, hlHard = 2, hlVeryEasy = 3 };
+enum DifficultyLevel : uint8_t { hlEasy = 0, hlNormal = 1, hlHard = 2, hlVeryEasy = 3 };
 constexpr int kHighScoreLevelCount = 4;
 
-struct THighScoreData {
+struct HighScoreEntry {
   std::string name;
   int32_t time = -1;  // seconds on the clock at the win; -1 marks an empty entry
   uint8_t level = 0;
   bool empty() const { return time == -1; }
-  bool operator==(const THighScoreData&) const = default;
+  bool operator==(const HighScoreEntry&) const = default;
 };
 
 // Raised by LoadFromStream for a file that starts like a high-score file but cannot be read to
 // its end tag.
-class EHighScoreFileError : public Exception {
+class HighScoreFileError : public Error {
  public:
-  EHighScoreFileError() : Exception("The high score file is damaged.") {}
+  HighScoreFileError() : Error("The high score file is damaged.") {}
 };
 
 // One ranked list per level, best (smallest time) first. Lists are never cut: every added entry
@@ -35,36 +35,36 @@ class EHighScoreFileError : public Exception {
 // File "highscorefile.dat": "HGSC", then per non-empty list in level order Easy, Normal, Hard,
 // Very Easy a block {u16 tag 4321..4324, u32 size, u32 count, count x {string name, i32 time,
 // u8 level}}, then the u16 end tag 4320.
-class THighScore {
+class HighScoreTable {
  public:
   static constexpr int kTopCount = 10;
 
-  // Adds to the list named by Entry.Level before the first entry with a greater time or an empty
+  // Adds to the list named by entry.level before the first entry with a greater time or an empty
   // one, so equal times keep the older entry first. Any other level adds nothing.
-  void addScore(const THighScoreData& entry);
+  void addScore(const HighScoreEntry& entry);
   // Whether time enters the level's top ten, and where (0..9, or -1). A time equal to the tenth
   // entry's does not; with fewer than ten entries every time does. An unknown level never does.
   bool isHighScore(int level, int32_t time, int& position) const;
   // A copy of the entry, or an empty entry for an index or level out of range.
-  THighScoreData getScore(int level, int index) const;
+  HighScoreEntry getScore(int level, int index) const;
   // The whole list of a level (empty for a level out of range).
-  const std::vector<THighScoreData>& list(int level) const;
+  const std::vector<HighScoreEntry>& list(int level) const;
   void clear();
   // The entries of this table that older does not hold, level by level in list order; an entry
   // held n times here and m times there counts n - m times.
-  std::vector<THighScoreData> entriesNotIn(const THighScore& older) const;
+  std::vector<HighScoreEntry> entriesNotIn(const HighScoreTable& older) const;
 
-  void saveToStream(TStream& target) const;
+  void saveToStream(ByteStream& target) const;
   // Atomic: a crash or a full disk midway leaves the previous file as it was.
   void saveToFile(const std::string& fileName) const;
 
   // Reads the whole of source from its start. A source that does not begin with "HGSC" is not a
   // high-score file and is ignored: nothing changes. A damaged one (ends before its end tag, holds
   // an unknown tag, a count or name that runs past the end) empties every list, sets Damaged() and
-  // raises EHighScoreFileError. The error is an exception because that is how this code base
+  // raises HighScoreFileError. The error is an exception because that is how this code base
   // reports a broken rule; the game catches it, keeps running with an empty table, and checks
   // Damaged() before saving so that the damaged file is not replaced without need.
-  void loadFromStream(TStream& source);
+  void loadFromStream(ByteStream& source);
   void loadFromFile(const std::string& fileName);
   // True after a load that found the file damaged; reset by the next load.
   bool damaged() const { return m_damaged; }
@@ -73,6 +73,6 @@ class THighScore {
   static bool looksLikeHighScoreFile(const uint8_t* data, size_t size);
 
  private:
-  std::array<std::vector<THighScoreData>, kHighScoreLevelCount> m_lists;
+  std::array<std::vector<HighScoreEntry>, kHighScoreLevelCount> m_lists;
   bool m_damaged = false;
 };

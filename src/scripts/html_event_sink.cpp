@@ -45,7 +45,7 @@ size_t findNoCase(const std::string& text, const std::string& find, size_t from)
   return std::string::npos;
 }
 
-bool isInside(const IHTMLView& browser, int32_t element, int32_t ancestor) {
+bool isInside(const HtmlView& browser, int32_t element, int32_t ancestor) {
   // Parent chains come from the engine; a bound keeps a damaged one from looping.
   for (int32_t steps = 0; element >= 0 && steps <= browser.elementCount(); ++steps) {
     if (element == ancestor) return true;
@@ -78,15 +78,15 @@ std::string escapeHtml(const std::string& s) {
 
 // ---- the sink ----
 
-THTMLEventSink::THTMLEventSink() : m_script(std::make_unique<TScriptItem>()) {}
+HtmlEventSink::HtmlEventSink() : m_script(std::make_unique<ScriptCall>()) {}
 
 std::string commandOfLink(const std::string& text) {
   const size_t slash = text.rfind('/');
   return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
-void THTMLEventSink::parseCommand(const std::string& text, int32_t element) {
-  TScriptItem& s = *m_script;
+void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
+  ScriptCall& s = *m_script;
   const std::string command = commandOfLink(text);
   static const struct {
     const char* command;
@@ -125,12 +125,12 @@ void THTMLEventSink::parseCommand(const std::string& text, int32_t element) {
   s.addTextParameter(text);
 }
 
-void THTMLEventSink::anchorClick(int32_t anchor) { parseCommand(m_browser->anchorHref(anchor), anchor); }
+void HtmlEventSink::anchorClick(int32_t anchor) { parseCommand(m_browser->anchorHref(anchor), anchor); }
 
-void THTMLEventSink::click(int32_t source, bool& returnValue) {
+void HtmlEventSink::click(int32_t source, bool& returnValue) {
   if (!m_script || !m_browser || !m_browser->hasDocument()) return;
   returnValue = false;
-  const IHTMLView& b = *m_browser;
+  const HtmlView& b = *m_browser;
   // What the click was on: the source itself when it is a link, a button or a push button, else
   // the link or button it lies in, so that a picture or styled text inside a link is that link.
   int32_t element = source;
@@ -156,30 +156,30 @@ void THTMLEventSink::click(int32_t source, bool& returnValue) {
   }
   // A click that rewrote nothing runs nothing: the script still holds the previous command.
   if (rewritten && m_onExecute) {
-    const TExecuteEvent handler = m_onExecute;
+    const ScriptExecuteHandler handler = m_onExecute;
     handler(this, *m_script);
   }
 }
 
 // ---- document operations ----
 
-bool isPushButtonInput(const IHTMLView& browser, int32_t element) {
+bool isPushButtonInput(const HtmlView& browser, int32_t element) {
   if (browser.tagName(element) != "INPUT") return false;
   const std::string type = browser.inputType(element);
   return type == "button" || type == "submit" || type == "reset";
 }
 
-bool isImageInput(const IHTMLView& browser, int32_t element) {
+bool isImageInput(const HtmlView& browser, int32_t element) {
   return browser.tagName(element) == "INPUT" && browser.inputType(element) == "image";
 }
 
-int32_t findEntryForm(const IHTMLView& browser) {
+int32_t findEntryForm(const HtmlView& browser) {
   for (int32_t i = 0; i < browser.elementCount(); ++i)
     if (browser.tagName(i) == "FORM" && browser.attribute(i, "action") == "ACT_NEW_HIGHSCORE_ENTRY") return i;
   return -1;
 }
 
-std::string getEntryName(const IHTMLView& browser) {
+std::string getEntryName(const HtmlView& browser) {
   for (int32_t i = 0; i < browser.elementCount(); ++i)
     if (browser.tagName(i) == "INPUT" && browser.inputType(i) == "text" &&
         browser.attribute(i, "name") == "HIGHSCORE_ENTRY_NAME")
@@ -187,7 +187,7 @@ std::string getEntryName(const IHTMLView& browser) {
   return {};
 }
 
-void replaceBodyText(IHTMLView& browser, int32_t body, const std::string& find, const std::string& replacement) {
+void replaceBodyText(HtmlView& browser, int32_t body, const std::string& find, const std::string& replacement) {
   if (find.empty()) return;
   for (int32_t n = 0; n < browser.textNodeCount(); ++n) {
     if (!isInside(browser, browser.textNodeParent(n), body)) continue;
@@ -202,7 +202,7 @@ void replaceBodyText(IHTMLView& browser, int32_t body, const std::string& find, 
   }
 }
 
-void loadHtmlFromString(IHTMLView& browser, const std::string& text) { browser.loadHtmlFromString(text); }
+void loadHtmlFromString(HtmlView& browser, const std::string& text) { browser.loadHtmlFromString(text); }
 
 std::string errorPageHtml(const std::string& url) {
   // The name is written as text: a name holding markup must not become part of the page.

@@ -12,20 +12,20 @@
 #include "platform/desktop/html_view.h"
 #include "scripts/script_actions.h"
 
-using TExecuteEvent = std::function<void(TObject* sender, TScriptItem& aScript)>;
+using ScriptExecuteHandler = std::function<void(EventSender* sender, ScriptCall& aScript)>;
 
 // Turns every click on a subscribed element into its one script and hands it on.
-class THTMLEventSink : public TObject {
+class HtmlEventSink : public EventSender {
  public:
-  THTMLEventSink();
-  THTMLEventSink(const THTMLEventSink&) = delete;
-  THTMLEventSink& operator=(const THTMLEventSink&) = delete;
+  HtmlEventSink();
+  HtmlEventSink(const HtmlEventSink&) = delete;
+  HtmlEventSink& operator=(const HtmlEventSink&) = delete;
 
-  IHTMLView* browser() const { return m_browser; }
-  void setBrowser(IHTMLView* browser) { m_browser = browser; }
-  const TExecuteEvent& onExecute() const { return m_onExecute; }
-  void setOnExecute(TExecuteEvent event) { m_onExecute = std::move(event); }
-  TScriptItem& script() { return *m_script; }
+  HtmlView* browser() const { return m_browser; }
+  void setBrowser(HtmlView* browser) { m_browser = browser; }
+  const ScriptExecuteHandler& onExecute() const { return m_onExecute; }
+  void setOnExecute(ScriptExecuteHandler event) { m_onExecute = std::move(event); }
+  ScriptCall& script() { return *m_script; }
 
   // A click on a subscribed element, Source being the element clicked (-1: none known).
   void click(int32_t source, bool& returnValue);
@@ -35,26 +35,26 @@ class THTMLEventSink : public TObject {
  private:
   void anchorClick(int32_t anchor);
 
-  std::unique_ptr<TScriptItem> m_script;
-  IHTMLView* m_browser = nullptr;
-  TExecuteEvent m_onExecute;
+  std::unique_ptr<ScriptCall> m_script;
+  HtmlView* m_browser = nullptr;
+  ScriptExecuteHandler m_onExecute;
 };
 
 // The part of a link target after its last '/' (all of it when there is none).
 std::string commandOfLink(const std::string& text);
 
 // INPUT kinds by their type.
-bool isPushButtonInput(const IHTMLView& browser, int32_t element);
-bool isImageInput(const IHTMLView& browser, int32_t element);
+bool isPushButtonInput(const HtmlView& browser, int32_t element);
+bool isImageInput(const HtmlView& browser, int32_t element);
 
 // The first FORM whose action is exactly "ACT_NEW_HIGHSCORE_ENTRY", or -1.
-int32_t findEntryForm(const IHTMLView& browser);
+int32_t findEntryForm(const HtmlView& browser);
 // The value of the first text INPUT named exactly "HIGHSCORE_ENTRY_NAME"; empty when none.
-std::string getEntryName(const IHTMLView& browser);
+std::string getEntryName(const HtmlView& browser);
 // Replaces every occurrence of Find (case-insensitive, also inside words) in the text under Body;
 // the search goes on after each replacement, so replaced text is never searched again.
-void replaceBodyText(IHTMLView& browser, int32_t body, const std::string& find, const std::string& replacement);
-void loadHtmlFromString(IHTMLView& browser, const std::string& text);
+void replaceBodyText(HtmlView& browser, int32_t body, const std::string& find, const std::string& replacement);
+void loadHtmlFromString(HtmlView& browser, const std::string& text);
 
 // The page shown in place of a file that cannot be found.
 std::string errorPageHtml(const std::string& url);

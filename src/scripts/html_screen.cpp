@@ -8,8 +8,8 @@
 #include "scores/high_score_table.h"
 #include "scripts/script_ids.h"
 
-TfrmHTML::TfrmHTML(IWindowSystem& windowSystem)
-    : m_fws(windowSystem), m_sink(std::make_unique<THTMLEventSink>()), m_alive(std::make_shared<bool>(true)) {
+HtmlScreen::HtmlScreen(WindowSystem& windowSystem)
+    : m_fws(windowSystem), m_sink(std::make_unique<HtmlEventSink>()), m_alive(std::make_shared<bool>(true)) {
   setCaption("HTML");
   clientWidth = 600;
   clientHeight = 400;
@@ -19,15 +19,15 @@ TfrmHTML::TfrmHTML(IWindowSystem& windowSystem)
   setCustomExecuteEvent(nullptr);
   m_sink->setBrowser(m_webBrowser1.get());
   if (!m_webBrowser1) return;
-  m_webBrowser1->onBeforeNavigate = [this](TObject*, const std::string& url, bool& cancel) {
+  m_webBrowser1->onBeforeNavigate = [this](EventSender*, const std::string& url, bool& cancel) {
     webBrowser1BeforeNavigate2(url, cancel);
   };
-  m_webBrowser1->onNavigateComplete = [this](TObject*, THTMLFrame frame) { webBrowser1NavigateComplete2(frame); };
-  m_webBrowser1->onDocumentComplete = [this](TObject*, THTMLFrame frame) { webBrowser1DocumentComplete(frame); };
-  m_webBrowser1->onClick = [this](TObject*, int32_t source, bool& returnValue) { m_sink->click(source, returnValue); };
+  m_webBrowser1->onNavigateComplete = [this](EventSender*, HtmlFrame frame) { webBrowser1NavigateComplete2(frame); };
+  m_webBrowser1->onDocumentComplete = [this](EventSender*, HtmlFrame frame) { webBrowser1DocumentComplete(frame); };
+  m_webBrowser1->onClick = [this](EventSender*, int32_t source, bool& returnValue) { m_sink->click(source, returnValue); };
 }
 
-TfrmHTML::~TfrmHTML() {
+HtmlScreen::~HtmlScreen() {
   *m_alive = false;
   m_fws.releaseWindow(*this);
   if (m_webBrowser1) {
@@ -38,18 +38,18 @@ TfrmHTML::~TfrmHTML() {
   }
 }
 
-void TfrmHTML::setCustomExecuteEvent(TExecuteEvent event) {
+void HtmlScreen::setCustomExecuteEvent(ScriptExecuteHandler event) {
   m_customExecuteEvent = std::move(event);
   // The command runs after the click has returned: it may close or free this screen, the view
   // that reported the click among it.
-  m_sink->setOnExecute([this, alive = std::weak_ptr<bool>(m_alive)](TObject*, TScriptItem& aScript) {
-    auto copy = std::make_shared<TScriptItem>();
+  m_sink->setOnExecute([this, alive = std::weak_ptr<bool>(m_alive)](EventSender*, ScriptCall& aScript) {
+    auto copy = std::make_shared<ScriptCall>();
     copy->assign(aScript);
     m_fws.postCall([this, alive, copy] {
       const std::shared_ptr<bool> live = alive.lock();
       if (!live || !*live) return;
       if (m_customExecuteEvent) {
-        const TExecuteEvent handler = m_customExecuteEvent;
+        const ScriptExecuteHandler handler = m_customExecuteEvent;
         handler(m_sink.get(), *copy);
       } else {
         ownExecute(m_sink.get(), *copy);
@@ -58,78 +58,78 @@ void TfrmHTML::setCustomExecuteEvent(TExecuteEvent event) {
   });
 }
 
-void TfrmHTML::ownExecute(TObject*, TScriptItem& aScript) {
+void HtmlScreen::ownExecute(EventSender*, ScriptCall& aScript) {
   if (aScript.id() == sidClose)
     close();
   else
     aScript.execute();
 }
 
-void TfrmHTML::setWidth(int32_t w) {
-  const TRect s = m_fws.screenRect();
+void HtmlScreen::setWidth(int32_t w) {
+  const Rect s = m_fws.screenRect();
   if (w > 0) clientWidth = std::min(w, s.width());
 }
 
-void TfrmHTML::setHeight(int32_t h) {
-  const TRect s = m_fws.screenRect();
+void HtmlScreen::setHeight(int32_t h) {
+  const Rect s = m_fws.screenRect();
   if (h > 0) clientHeight = std::min(h, s.height());
 }
 
-void TfrmHTML::navigate(const std::string& url) {
+void HtmlScreen::navigate(const std::string& url) {
   if (!m_webBrowser1) return;
   m_firstDispatch = -1;
   m_webBrowser1->setViewSize(clientWidth, clientHeight);
   m_webBrowser1->navigate(url);
 }
 
-int32_t TfrmHTML::showModal() {
+int32_t HtmlScreen::showModal() {
   m_modalRun = true;
   const int32_t result = m_fws.showModal(*this);
   m_modalRun = false;
   return result;
 }
 
-void TfrmHTML::show() { m_fws.showWindow(*this); }
+void HtmlScreen::show() { m_fws.showWindow(*this); }
 
-void TfrmHTML::hide() {
+void HtmlScreen::hide() {
   if (m_modalRun)
     endModal(mrCancel);
   else
     m_fws.hideWindow(*this);
 }
 
-bool TfrmHTML::visible() const { return m_modalRun || m_fws.windowVisible(*this); }
+bool HtmlScreen::visible() const { return m_modalRun || m_fws.windowVisible(*this); }
 
-void TfrmHTML::close() { hide(); }
+void HtmlScreen::close() { hide(); }
 
-void TfrmHTML::endModal(int32_t result) {
+void HtmlScreen::endModal(int32_t result) {
   if (!m_modalRun) return;
   setModalResult(result);
   changed();
 }
 
-void TfrmHTML::doHide() { m_modalRun = false; }
+void HtmlScreen::doHide() { m_modalRun = false; }
 
 // ---- page load ----
 
-void TfrmHTML::webBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
+void HtmlScreen::webBrowser1BeforeNavigate2(const std::string& url, bool& cancel) {
   if (url == "about:blank" || localFileExists(url)) return;
   cancel = true;
   m_webBrowser1->navigate("about:blank");
   loadHtmlFromString(*m_webBrowser1, errorPageHtml(url));
 }
 
-void TfrmHTML::webBrowser1NavigateComplete2(THTMLFrame frame) {
+void HtmlScreen::webBrowser1NavigateComplete2(HtmlFrame frame) {
   if (m_firstDispatch == -1) m_firstDispatch = frame;
 }
 
-void TfrmHTML::webBrowser1DocumentComplete(THTMLFrame frame) {
+void HtmlScreen::webBrowser1DocumentComplete(HtmlFrame frame) {
   if (frame != m_firstDispatch) return;
   documentLoaded();
   m_firstDispatch = -1;
 }
 
-void TfrmHTML::documentLoaded() {
+void HtmlScreen::documentLoaded() {
   fitToDocument();
   setCaption(m_webBrowser1->title());
   if (m_highScore) fillHighScores();
@@ -138,10 +138,10 @@ void TfrmHTML::documentLoaded() {
   if (onComplete) onComplete(this);
 }
 
-void TfrmHTML::fitToDocument() {
-  IHTMLView& b = *m_webBrowser1;
+void HtmlScreen::fitToDocument() {
+  HtmlView& b = *m_webBrowser1;
   const int32_t w = b.bodyScrollWidth(), h = b.bodyScrollHeight();
-  const TRect screen = m_fws.screenRect();
+  const Rect screen = m_fws.screenRect();
   const int32_t screenW = screen.right - screen.left, screenH = screen.bottom - screen.top;
   if (w >= screenW)
     clientWidth = screenW;
@@ -156,12 +156,12 @@ void TfrmHTML::fitToDocument() {
   b.hideBodyOverflow(w < clientWidth, h < clientHeight);
 }
 
-void TfrmHTML::fillHighScores() {
-  IHTMLView& b = *m_webBrowser1;
+void HtmlScreen::fillHighScores() {
+  HtmlView& b = *m_webBrowser1;
   for (int32_t body = 0; body < b.elementCount(); ++body) {
     if (b.tagName(body) != "BODY") continue;
     for (int n = 0; n <= 9; ++n) {
-      const THighScoreData entry = m_highScore->getScore(m_level, n);
+      const HighScoreEntry entry = m_highScore->getScore(m_level, n);
       std::string name = " ", time = " ";
       if (entry.time != -1) {
         if (!entry.name.empty()) name = entry.name;
@@ -173,8 +173,8 @@ void TfrmHTML::fillHighScores() {
   }
 }
 
-void TfrmHTML::hookElements() {
-  IHTMLView& b = *m_webBrowser1;
+void HtmlScreen::hookElements() {
+  HtmlView& b = *m_webBrowser1;
   for (int32_t i = 0; i < b.elementCount(); ++i) {
     const std::string tag = b.tagName(i);
     if (tag == "A" || tag == "BUTTON" || isPushButtonInput(b, i)) b.subscribeClick(i);

@@ -12,27 +12,27 @@
 #include "platform/desktop/window_system.h"
 #include "scripts/html_event_sink.h"
 
-class THighScore;
+class HighScoreTable;
 
-class TfrmHTML : public THTMLScreen {
+class HtmlScreen : public HtmlScreenModel {
  public:
-  explicit TfrmHTML(IWindowSystem& windowSystem);
-  ~TfrmHTML() override;
-  TfrmHTML(const TfrmHTML&) = delete;
-  TfrmHTML& operator=(const TfrmHTML&) = delete;
+  explicit HtmlScreen(WindowSystem& windowSystem);
+  ~HtmlScreen() override;
+  HtmlScreen(const HtmlScreen&) = delete;
+  HtmlScreen& operator=(const HtmlScreen&) = delete;
 
-  IHTMLView* view() const override { return m_webBrowser1.get(); }
-  IHTMLView* webBrowser1() const { return m_webBrowser1.get(); }
-  THTMLEventSink& sink() { return *m_sink; }
+  HtmlView* view() const override { return m_webBrowser1.get(); }
+  HtmlView* webBrowser1() const { return m_webBrowser1.get(); }
+  HtmlEventSink& sink() { return *m_sink; }
 
-  THighScore* highScore() const { return m_highScore; }
-  void setHighScore(THighScore* highScore) { m_highScore = highScore; }
+  HighScoreTable* highScore() const { return m_highScore; }
+  void setHighScore(HighScoreTable* highScore) { m_highScore = highScore; }
   uint8_t level() const { return m_level; }
   void setLevel(uint8_t level) { m_level = level; }
-  std::function<void(TObject* sender)> onComplete;
+  std::function<void(EventSender* sender)> onComplete;
   // When set, clicks go to it instead of to OwnExecute; it stays for the form's life.
-  const TExecuteEvent& customExecuteEvent() const { return m_customExecuteEvent; }
-  void setCustomExecuteEvent(TExecuteEvent event);
+  const ScriptExecuteHandler& customExecuteEvent() const { return m_customExecuteEvent; }
+  void setCustomExecuteEvent(ScriptExecuteHandler event);
 
   // The window's size is its client area, which the view fills (the frame belongs to the desktop).
   int32_t width() const { return clientWidth; }
@@ -51,12 +51,12 @@ class TfrmHTML : public THTMLScreen {
   // Ends a modal run with this result (the dispatcher's closing step uses mrOK).
   void endModal(int32_t result);
 
-  void ownExecute(TObject* sender, TScriptItem& aScript);
+  void ownExecute(EventSender* sender, ScriptCall& aScript);
 
   // The view's events.
   void webBrowser1BeforeNavigate2(const std::string& url, bool& cancel);
-  void webBrowser1NavigateComplete2(THTMLFrame frame);
-  void webBrowser1DocumentComplete(THTMLFrame frame);
+  void webBrowser1NavigateComplete2(HtmlFrame frame);
+  void webBrowser1DocumentComplete(HtmlFrame frame);
   void documentLoaded();
   void fitToDocument();
   void fillHighScores();
@@ -65,13 +65,13 @@ class TfrmHTML : public THTMLScreen {
   void doHide() override;
 
  private:
-  IWindowSystem& m_fws;
-  std::unique_ptr<IHTMLView> m_webBrowser1;
-  std::unique_ptr<THTMLEventSink> m_sink;
-  THTMLFrame m_firstDispatch = -1;  // -1: none since the last page load
-  THighScore* m_highScore = nullptr;
+  WindowSystem& m_fws;
+  std::unique_ptr<HtmlView> m_webBrowser1;
+  std::unique_ptr<HtmlEventSink> m_sink;
+  HtmlFrame m_firstDispatch = -1;  // -1: none since the last page load
+  HighScoreTable* m_highScore = nullptr;
   uint8_t m_level = 0;
-  TExecuteEvent m_customExecuteEvent;
+  ScriptExecuteHandler m_customExecuteEvent;
   bool m_modalRun = false;
   std::shared_ptr<bool> m_alive;
 };

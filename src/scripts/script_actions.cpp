@@ -8,38 +8,38 @@
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 
-TScriptExecuteProc scriptExecuteProc;
+ScriptExecutor scriptExecuteProc;
 
 namespace {
 
 // A block size or length that does not fit the format's u32 field cannot be written.
 uint32_t fieldSize(uint64_t n) {
-  if (n > std::numeric_limits<uint32_t>::max()) throw EWriteError();
+  if (n > std::numeric_limits<uint32_t>::max()) throw WriteError();
   return static_cast<uint32_t>(n);
 }
 
-void writeBlockHead(TStream& s, uint32_t tag, uint64_t size) {
+void writeBlockHead(ByteStream& s, uint32_t tag, uint64_t size) {
   writeDWord(s, tag);
   writeDWord(s, fieldSize(size));
 }
 
-void writeEndBlock(TStream& s, uint32_t tag) {
+void writeEndBlock(ByteStream& s, uint32_t tag) {
   writeDWord(s, tag);
   writeDWord(s, 0);
 }
 
 // A nested stream, a u32 length and that many bytes, copied into a stream of its own and rewound,
 // so that the nested reader cannot run past its length. CopyFrom refuses a length past the end of
-// the enclosing stream with EReadError before allocating anything.
-TMemoryStream readNested(TStream& s) {
+// the enclosing stream with ReadError before allocating anything.
+MemoryStream readNested(ByteStream& s) {
   const uint32_t length = readDWord(s);
-  TMemoryStream nested;
+  MemoryStream nested;
   nested.copyFrom(s, length);
   nested.setPosition(0);
   return nested;
 }
 
-void writeNested(TStream& s, const TMemoryStream& nested) {
+void writeNested(ByteStream& s, const MemoryStream& nested) {
   writeDWord(s, fieldSize(nested.bytes().size()));
   nested.saveToStream(s);
 }
@@ -52,11 +52,11 @@ void checkIndex(const List& list, int32_t index) {
 
 }  // namespace
 
-// --- TScriptParameter ---
+// --- ScriptArguments ---
 
-TScriptParamItem& TScriptParameter::add(int32_t kind, int32_t size, const void* data) {
+ScriptArgument& ScriptArguments::add(int32_t kind, int32_t size, const void* data) {
   if (size < 0) throw std::invalid_argument("negative script parameter size");
-  auto item = std::make_unique<TScriptParamItem>();
+  auto item = std::make_unique<ScriptArgument>();
   item->kind = kind;
   item->data.resize(static_cast<size_t>(size));
   if (size > 0) std::memcpy(item->data.data(), data, static_cast<size_t>(size));
@@ -64,43 +64,43 @@ TScriptParamItem& TScriptParameter::add(int32_t kind, int32_t size, const void* 
   return *m_items.back();
 }
 
-TScriptParamItem& TScriptParameter::add(int32_t kind, std::vector<uint8_t> data) {
+ScriptArgument& ScriptArguments::add(int32_t kind, std::vector<uint8_t> data) {
   if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("script parameter item too long");
-  auto item = std::make_unique<TScriptParamItem>();
+  auto item = std::make_unique<ScriptArgument>();
   item->kind = kind;
   item->data = std::move(data);
   m_items.push_back(std::move(item));
   return *m_items.back();
 }
 
-void TScriptParameter::removeAt(int32_t index) {
+void ScriptArguments::removeAt(int32_t index) {
   checkIndex(m_items, index);
   m_items.erase(m_items.begin() + index);
 }
 
-void TScriptParameter::clear() {
+void ScriptArguments::clear() {
   while (!m_items.empty()) m_items.pop_back();
 }
 
-TScriptParamItem& TScriptParameter::items(int32_t index) {
+ScriptArgument& ScriptArguments::items(int32_t index) {
   checkIndex(m_items, index);
   return *m_items[static_cast<size_t>(index)];
 }
 
-const TScriptParamItem& TScriptParameter::items(int32_t index) const {
+const ScriptArgument& ScriptArguments::items(int32_t index) const {
   checkIndex(m_items, index);
   return *m_items[static_cast<size_t>(index)];
 }
 
-void TScriptParameter::assign(const TScriptParameter& source) {
+void ScriptArguments::assign(const ScriptArguments& source) {
   // Clearing first would empty a list assigned to itself.
   if (&source == this) return;
   clear();
   for (const auto& item : source.m_items) add(item->kind, item->size(), item->data.data());
 }
 
-void TScriptParameter::saveToStream(TStream& stream) const {
+void ScriptArguments::saveToStream(ByteStream& stream) const {
   writeDWord(stream, kScriptParamHeader);
   for (const auto& item : m_items) {
     writeBlockHead(stream, kScriptParamItemTag, uint64_t{item->data.size()} + 8);
@@ -111,8 +111,8 @@ void TScriptParameter::saveToStream(TStream& stream) const {
   writeEndBlock(stream, kScriptParamEndTag);
 }
 
-void TScriptParameter::loadFromStream(TStream& stream) {
-  if (readDWord(stream) != kScriptParamHeader) throw EScriptParamErr("Invalid script parameter stream.");
+void ScriptArguments::loadFromStream(ByteStream& stream) {
+  if (readDWord(stream) != kScriptParamHeader) throw ScriptArgumentError("Invalid script parameter stream.");
   for (;;) {
     const uint32_t tag = readDWord(stream);
     const uint32_t blockSize = readDWord(stream);
@@ -122,36 +122,36 @@ void TScriptParameter::loadFromStream(TStream& stream) {
       const int32_t kind = readInt(stream);
       const uint32_t size = readDWord(stream);
       // An item larger than Size's i32 range cannot be held; no real stream has one.
-      if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw EReadError();
+      if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw ReadError();
       add(kind, readBytes(stream, size));  // the size is checked against what remains first
     } else {
-      stream.skip(blockSize);  // a size past the end raises EReadError
+      stream.skip(blockSize);  // a size past the end raises ReadError
     }
   }
 }
 
-// --- TScriptItem ---
+// --- ScriptCall ---
 
-void TScriptItem::execute(TObject* /*sender*/) {
+void ScriptCall::execute(EventSender* /*sender*/) {
   if (!scriptExecuteProc) return;
   // A copy, so that a hook which replaces or clears ScriptExecuteProc does not destroy itself mid-call.
-  const TScriptExecuteProc proc = scriptExecuteProc;
+  const ScriptExecutor proc = scriptExecuteProc;
   proc(m_actualSender, m_fid, m_parameter);
 }
 
-void TScriptItem::addTextParameter(const std::string& s) {
+void ScriptCall::addTextParameter(const std::string& s) {
   if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("script text parameter too long");
   m_parameter.add(spkText, static_cast<int32_t>(s.size()), s.data());
 }
 
-void TScriptItem::assign(const TScriptItem& source) {
+void ScriptCall::assign(const ScriptCall& source) {
   m_fid = source.m_fid;
   m_parameter.assign(source.m_parameter);
 }
 
-void TScriptItem::saveToStream(TStream& stream) const {
-  TMemoryStream parameter;
+void ScriptCall::saveToStream(ByteStream& stream) const {
+  MemoryStream parameter;
   m_parameter.saveToStream(parameter);
   writeDWord(stream, kScriptItemHeader);
   writeBlockHead(stream, kScriptItemBodyTag, uint64_t{parameter.bytes().size()} + 8);
@@ -160,15 +160,15 @@ void TScriptItem::saveToStream(TStream& stream) const {
   writeEndBlock(stream, kScriptItemEndTag);
 }
 
-void TScriptItem::loadFromStream(TStream& stream) {
-  if (readDWord(stream) != kScriptItemHeader) throw EScriptItemErr("Invalid script item stream.");
+void ScriptCall::loadFromStream(ByteStream& stream) {
+  if (readDWord(stream) != kScriptItemHeader) throw ScriptCallError("Invalid script item stream.");
   for (;;) {
     const uint32_t tag = readDWord(stream);
     const uint32_t blockSize = readDWord(stream);
     if (tag == kScriptItemEndTag) return;
     if (tag == kScriptItemBodyTag) {
       m_fid = readInt(stream);
-      TMemoryStream parameter = readNested(stream);
+      MemoryStream parameter = readNested(stream);
       m_parameter.loadFromStream(parameter);
     } else {
       stream.skip(blockSize);
@@ -176,40 +176,40 @@ void TScriptItem::loadFromStream(TStream& stream) {
   }
 }
 
-// --- TActionItem ---
+// --- ScriptAction ---
 
-TScriptItem& TActionItem::addScript() {
-  auto script = std::make_unique<TScriptItem>(this);
+ScriptCall& ScriptAction::addScript() {
+  auto script = std::make_unique<ScriptCall>(this);
   script->setActionOwner(this);
   m_scripts.push_back(std::move(script));
   return *m_scripts.back();
 }
 
-void TActionItem::deleteScript(int32_t index) {
+void ScriptAction::deleteScript(int32_t index) {
   checkIndex(m_scripts, index);
   m_scripts.erase(m_scripts.begin() + index);
 }
 
-void TActionItem::clearScripts() {
+void ScriptAction::clearScripts() {
   while (!m_scripts.empty()) m_scripts.pop_back();
 }
 
-TScriptItem& TActionItem::scripts(int32_t index) {
+ScriptCall& ScriptAction::scripts(int32_t index) {
   checkIndex(m_scripts, index);
   return *m_scripts[static_cast<size_t>(index)];
 }
 
-const TScriptItem& TActionItem::scripts(int32_t index) const {
+const ScriptCall& ScriptAction::scripts(int32_t index) const {
   checkIndex(m_scripts, index);
   return *m_scripts[static_cast<size_t>(index)];
 }
 
-void TActionItem::setActionGroup(TActionGroup* group) {
+void ScriptAction::setActionGroup(ScriptActionList* group) {
   if (m_actionGroup == nullptr && group != nullptr) m_fid = group->newActionId();
   m_actionGroup = group;
 }
 
-void TActionItem::assign(const TActionItem& source) {
+void ScriptAction::assign(const ScriptAction& source) {
   // Clearing first would empty an action assigned to itself.
   if (&source == this) return;
   clearScripts();
@@ -217,13 +217,13 @@ void TActionItem::assign(const TActionItem& source) {
   m_caption = source.m_caption;
 }
 
-void TActionItem::saveToStream(TStream& stream) const {
+void ScriptAction::saveToStream(ByteStream& stream) const {
   writeDWord(stream, kActionItemHeader);
   writeBlockHead(stream, kActionItemCaptionTag, uint64_t{m_caption.size()} + 8);
   writeInt(stream, m_fid);
   writeString(stream, m_caption);
   for (const auto& script : m_scripts) {
-    TMemoryStream nested;
+    MemoryStream nested;
     script->saveToStream(nested);
     writeBlockHead(stream, kActionItemScriptTag, uint64_t{nested.bytes().size()} + 4);
     writeNested(stream, nested);
@@ -231,8 +231,8 @@ void TActionItem::saveToStream(TStream& stream) const {
   writeEndBlock(stream, kActionItemEndTag);
 }
 
-void TActionItem::loadFromStream(TStream& stream) {
-  if (readDWord(stream) != kActionItemHeader) throw EActionItemErr("Invalid action item stream.");
+void ScriptAction::loadFromStream(ByteStream& stream) {
+  if (readDWord(stream) != kActionItemHeader) throw ScriptActionError("Invalid action item stream.");
   for (;;) {
     const uint32_t tag = readDWord(stream);
     const uint32_t blockSize = readDWord(stream);
@@ -241,7 +241,7 @@ void TActionItem::loadFromStream(TStream& stream) {
       m_fid = readInt(stream);
       m_caption = readString(stream);
     } else if (tag == kActionItemScriptTag) {
-      TMemoryStream nested = readNested(stream);
+      MemoryStream nested = readNested(stream);
       addScript().loadFromStream(nested);  // appended first: a failing script stays, half read
     } else {
       stream.skip(blockSize);
@@ -249,35 +249,35 @@ void TActionItem::loadFromStream(TStream& stream) {
   }
 }
 
-// --- TActionGroup ---
+// --- ScriptActionList ---
 
-TActionItem& TActionGroup::addAction() {
-  auto action = std::make_unique<TActionItem>(this);
+ScriptAction& ScriptActionList::addAction() {
+  auto action = std::make_unique<ScriptAction>(this);
   action->setActionGroup(this);  // the ID is drawn while the action is not yet in the list
   m_actions.push_back(std::move(action));
   return *m_actions.back();
 }
 
-void TActionGroup::deleteAction(int32_t index) {
+void ScriptActionList::deleteAction(int32_t index) {
   checkIndex(m_actions, index);
   m_actions.erase(m_actions.begin() + index);
 }
 
-void TActionGroup::clearActions() {
+void ScriptActionList::clearActions() {
   while (!m_actions.empty()) m_actions.pop_back();
 }
 
-TActionItem& TActionGroup::actions(int32_t index) {
+ScriptAction& ScriptActionList::actions(int32_t index) {
   checkIndex(m_actions, index);
   return *m_actions[static_cast<size_t>(index)];
 }
 
-const TActionItem& TActionGroup::actions(int32_t index) const {
+const ScriptAction& ScriptActionList::actions(int32_t index) const {
   checkIndex(m_actions, index);
   return *m_actions[static_cast<size_t>(index)];
 }
 
-int32_t TActionGroup::newActionId() const {
+int32_t ScriptActionList::newActionId() const {
   for (;;) {
     const int32_t id = random(2147483647);  // 0 .. 2^31 - 2
     bool used = false;
@@ -291,10 +291,10 @@ int32_t TActionGroup::newActionId() const {
   }
 }
 
-void TActionGroup::saveToStream(TStream& stream) const {
+void ScriptActionList::saveToStream(ByteStream& stream) const {
   writeDWord(stream, kActionGroupHeader);
   for (const auto& action : m_actions) {
-    TMemoryStream nested;
+    MemoryStream nested;
     action->saveToStream(nested);
     writeBlockHead(stream, kActionGroupActionTag, uint64_t{nested.bytes().size()} + 4);
     writeNested(stream, nested);
@@ -304,14 +304,14 @@ void TActionGroup::saveToStream(TStream& stream) const {
   writeEndBlock(stream, kActionGroupEndTag);
 }
 
-void TActionGroup::loadFromStream(TStream& stream) {
+void ScriptActionList::loadFromStream(ByteStream& stream) {
   if (readDWord(stream) != kActionGroupHeader) return;  // no error: the group stays as it was
   for (;;) {
     const uint32_t tag = readDWord(stream);
     const uint32_t blockSize = readDWord(stream);
     if (tag == kActionGroupEndTag) return;
     if (tag == kActionGroupActionTag) {
-      TMemoryStream nested = readNested(stream);
+      MemoryStream nested = readNested(stream);
       // AddAction draws a fresh ID; the stored one then replaces it.
       addAction().loadFromStream(nested);
     } else if (tag == kActionGroupCaptionTag) {

@@ -33,175 +33,175 @@ constexpr uint32_t kActionGroupActionTag = 0x00CEECEF;
 constexpr uint32_t kActionGroupCaptionTag = 0x00CEECED;
 constexpr uint32_t kActionGroupEndTag = 0x00CEECE0;
 
-class EScriptParamErr : public Exception {
+class ScriptArgumentError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
-class EScriptItemErr : public Exception {
+class ScriptCallError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
-class EActionItemErr : public Exception {
+class ScriptActionError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // One parameter item. The stored Size field is Data's length; keeping it as a method means the two
 // can never disagree.
-struct TScriptParamItem {
+struct ScriptArgument {
   int32_t kind = 0;
   std::vector<uint8_t> data;
   int32_t size() const { return static_cast<int32_t>(data.size()); }
 };
 
 // The ordered list of owned parameter items of one script.
-class TScriptParameter : public TObject {
+class ScriptArguments : public EventSender {
  public:
-  TScriptParameter() = default;
-  TScriptParameter(const TScriptParameter&) = delete;
-  TScriptParameter& operator=(const TScriptParameter&) = delete;
+  ScriptArguments() = default;
+  ScriptArguments(const ScriptArguments&) = delete;
+  ScriptArguments& operator=(const ScriptArguments&) = delete;
 
   // Appends an item holding a copy of size bytes from data (size >= 0; data may be null when size is 0).
-  TScriptParamItem& add(int32_t kind, int32_t size, const void* data);
+  ScriptArgument& add(int32_t kind, int32_t size, const void* data);
   // Appends an item that takes over data (at most 2^31 - 1 bytes).
-  TScriptParamItem& add(int32_t kind, std::vector<uint8_t> data);
+  ScriptArgument& add(int32_t kind, std::vector<uint8_t> data);
   void removeAt(int32_t index);
   void clear();  // deletes from the last item down to the first
   // Index from 0; an index outside 0 .. Count-1 is a caller's bug and throws std::out_of_range.
-  TScriptParamItem& items(int32_t index);
-  const TScriptParamItem& items(int32_t index) const;
+  ScriptArgument& items(int32_t index);
+  const ScriptArgument& items(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // Clear, then copies of all source items in order. Assigning a list to itself keeps it.
-  void assign(const TScriptParameter& source);
+  void assign(const ScriptArguments& source);
 
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
   // Appends the items of a script parameter stream read from the stream's position. A wrong header
-  // raises EScriptParamErr; a stream that ends early raises EReadError, keeping the items read so far.
-  void loadFromStream(TStream& stream);
+  // raises ScriptArgumentError; a stream that ends early raises ReadError, keeping the items read so far.
+  void loadFromStream(ByteStream& stream);
 
  private:
-  std::vector<std::unique_ptr<TScriptParamItem>> m_items;
+  std::vector<std::unique_ptr<ScriptArgument>> m_items;
 };
 
-class TActionItem;
-class TActionGroup;
+class ScriptAction;
+class ScriptActionList;
 
-// Called by TScriptItem::Execute with the script's ActualSender, ID and its own Parameter object.
+// Called by ScriptCall::Execute with the script's ActualSender, ID and its own Parameter object.
 // Empty at start and at shutdown; the main window installs its ExecuteScript at run time. Install
 // it from running code (a constructor or main), not from another file's static initializer, whose
 // order against this variable's initialization is unspecified.
-using TScriptExecuteProc = std::function<void(TObject* sender, int32_t id, TScriptParameter& parameter)>;
-extern TScriptExecuteProc scriptExecuteProc;
+using ScriptExecutor = std::function<void(EventSender* sender, int32_t id, ScriptArguments& parameter)>;
+extern ScriptExecutor scriptExecuteProc;
 
-class TScriptItem : public TObject {
+class ScriptCall : public EventSender {
  public:
-  explicit TScriptItem(TObject* owner = nullptr) : m_owner(owner) {}
-  TScriptItem(const TScriptItem&) = delete;
-  TScriptItem& operator=(const TScriptItem&) = delete;
+  explicit ScriptCall(EventSender* owner = nullptr) : m_owner(owner) {}
+  ScriptCall(const ScriptCall&) = delete;
+  ScriptCall& operator=(const ScriptCall&) = delete;
 
-  TObject* owner() const { return m_owner; }  // the component owner; a plain back reference
+  EventSender* owner() const { return m_owner; }  // the component owner; a plain back reference
   int32_t id() const { return m_fid; }
   void setId(int32_t id) { m_fid = id; }
-  TScriptParameter& parameter() { return m_parameter; }
-  const TScriptParameter& parameter() const { return m_parameter; }
-  void setParameter(const TScriptParameter& parameter) { m_parameter.assign(parameter); }
-  TActionItem* actionOwner() const { return m_actionOwner; }
-  void setActionOwner(TActionItem* action) { m_actionOwner = action; }
-  TObject* actualSender() const { return m_actualSender; }
-  void setActualSender(TObject* sender) { m_actualSender = sender; }
+  ScriptArguments& parameter() { return m_parameter; }
+  const ScriptArguments& parameter() const { return m_parameter; }
+  void setParameter(const ScriptArguments& parameter) { m_parameter.assign(parameter); }
+  ScriptAction* actionOwner() const { return m_actionOwner; }
+  void setActionOwner(ScriptAction* action) { m_actionOwner = action; }
+  EventSender* actualSender() const { return m_actualSender; }
+  void setActualSender(EventSender* sender) { m_actualSender = sender; }
 
   // Shaped as a click handler: the sender is ignored, the hook gets ActualSender. Does nothing
   // without a hook. The hook may free this script (e.g. by loading another package); it must not
   // use Parameter after doing so.
-  void execute(TObject* sender = nullptr);
+  void execute(EventSender* sender = nullptr);
   void addTextParameter(const std::string& s);
   // Copies ID and a deep copy of Parameter; ActionOwner and ActualSender stay as they are.
-  void assign(const TScriptItem& source);
+  void assign(const ScriptCall& source);
 
-  void saveToStream(TStream& stream) const;
-  // Reads a script item stream from the stream's position: wrong header raises EScriptItemErr;
+  void saveToStream(ByteStream& stream) const;
+  // Reads a script item stream from the stream's position: wrong header raises ScriptCallError;
   // every body block overwrites ID and appends its parameter items.
-  void loadFromStream(TStream& stream);
+  void loadFromStream(ByteStream& stream);
 
  private:
-  TObject* m_owner = nullptr;
+  EventSender* m_owner = nullptr;
   int32_t m_fid = 0;
-  TScriptParameter m_parameter;
-  TActionItem* m_actionOwner = nullptr;
-  TObject* m_actualSender = nullptr;
+  ScriptArguments m_parameter;
+  ScriptAction* m_actionOwner = nullptr;
+  EventSender* m_actualSender = nullptr;
 };
 
-class TActionItem : public TObject {
+class ScriptAction : public EventSender {
  public:
-  explicit TActionItem(TObject* owner = nullptr) : m_owner(owner) {}
-  TActionItem(const TActionItem&) = delete;
-  TActionItem& operator=(const TActionItem&) = delete;
+  explicit ScriptAction(EventSender* owner = nullptr) : m_owner(owner) {}
+  ScriptAction(const ScriptAction&) = delete;
+  ScriptAction& operator=(const ScriptAction&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   int32_t id() const { return m_fid; }
   const std::string& caption() const { return m_caption; }
   void setCaption(std::string caption) { m_caption = std::move(caption); }
 
   // A new script owned by the action, with ActionOwner = this, appended and returned.
-  TScriptItem& addScript();
+  ScriptCall& addScript();
   void deleteScript(int32_t index);
   void clearScripts();  // from the last down to the first
   // Index from 0; outside 0 .. ScriptCount-1 throws std::out_of_range.
-  TScriptItem& scripts(int32_t index);
-  const TScriptItem& scripts(int32_t index) const;
+  ScriptCall& scripts(int32_t index);
+  const ScriptCall& scripts(int32_t index) const;
   int32_t scriptCount() const { return static_cast<int32_t>(m_scripts.size()); }
 
-  TActionGroup* actionGroup() const { return m_actionGroup; }
+  ScriptActionList* actionGroup() const { return m_actionGroup; }
   // The first group an action joins gives it ID := group->NewActionID(); moving it on keeps the ID.
   // Only the back reference changes: no group's list is touched.
-  void setActionGroup(TActionGroup* group);
+  void setActionGroup(ScriptActionList* group);
 
   // Replaces the scripts by copies of the source's and copies Caption; ID and ActionGroup stay.
-  void assign(const TActionItem& source);
+  void assign(const ScriptAction& source);
 
-  void saveToStream(TStream& stream) const;
-  // Reads an action item stream from the stream's position: wrong header raises EActionItemErr;
+  void saveToStream(ByteStream& stream) const;
+  // Reads an action item stream from the stream's position: wrong header raises ScriptActionError;
   // caption blocks overwrite ID and Caption, script blocks append scripts.
-  void loadFromStream(TStream& stream);
+  void loadFromStream(ByteStream& stream);
 
  private:
-  TObject* m_owner = nullptr;
+  EventSender* m_owner = nullptr;
   int32_t m_fid = 0;
   std::string m_caption;
-  std::vector<std::unique_ptr<TScriptItem>> m_scripts;
-  TActionGroup* m_actionGroup = nullptr;
+  std::vector<std::unique_ptr<ScriptCall>> m_scripts;
+  ScriptActionList* m_actionGroup = nullptr;
 };
 
-class TActionGroup : public TObject {
+class ScriptActionList : public EventSender {
  public:
-  explicit TActionGroup(TObject* owner = nullptr) : m_owner(owner) {}
-  TActionGroup(const TActionGroup&) = delete;
-  TActionGroup& operator=(const TActionGroup&) = delete;
+  explicit ScriptActionList(EventSender* owner = nullptr) : m_owner(owner) {}
+  ScriptActionList(const ScriptActionList&) = delete;
+  ScriptActionList& operator=(const ScriptActionList&) = delete;
 
-  TObject* owner() const { return m_owner; }
+  EventSender* owner() const { return m_owner; }
   const std::string& caption() const { return m_caption; }
   void setCaption(std::string caption) { m_caption = std::move(caption); }
 
   // A new action owned by the group, given a fresh ID unique within the group, appended and returned.
-  TActionItem& addAction();
+  ScriptAction& addAction();
   void deleteAction(int32_t index);
   void clearActions();  // from the last down to the first
   // Index from 0; outside 0 .. ActionCount-1 throws std::out_of_range.
-  TActionItem& actions(int32_t index);
-  const TActionItem& actions(int32_t index) const;
+  ScriptAction& actions(int32_t index);
+  const ScriptAction& actions(int32_t index) const;
   int32_t actionCount() const { return static_cast<int32_t>(m_actions.size()); }
 
   // Draws Random(2147483647) until no action now in the group has that ID. Linear in the group's
   // size per draw, so a load of n actions costs O(n^2) comparisons; groups are small.
   int32_t newActionId() const;
 
-  void saveToStream(TStream& stream) const;
+  void saveToStream(ByteStream& stream) const;
   // Reads an action group stream from the stream's position. A wrong header returns at once and
-  // leaves the group as it was; a stream too short to hold the header raises EReadError.
-  void loadFromStream(TStream& stream);
+  // leaves the group as it was; a stream too short to hold the header raises ReadError.
+  void loadFromStream(ByteStream& stream);
 
  private:
-  TObject* m_owner = nullptr;
+  EventSender* m_owner = nullptr;
   std::string m_caption;
-  std::vector<std::unique_ptr<TActionItem>> m_actions;
+  std::vector<std::unique_ptr<ScriptAction>> m_actions;
 };

@@ -18,63 +18,63 @@
 #include "scripts/script_ids.h"
 #include "session/session_sounds.h"
 
-class TJigsawProject2;
-class TJigsawFile;
-class TJigsawSpriteCreator;
-class TScriptParameter;
-class TActionItem;
-struct TMenuExRec;
-struct TSkinRec;
-class TfrmSolution;
-class TfrmAbout;
-class TfrmProgressInfo;
-class TfrmHTML;
+class PuzzleProject;
+class SavedGame;
+class PieceCutter;
+class ScriptArguments;
+class ScriptAction;
+struct MenuEntry;
+struct Skin;
+class SolutionWindow;
+class AboutDialog;
+class CutProgressWindow;
+class HtmlScreen;
 
 // The command a key runs on the main window, after the engine has seen the key.
-enum class TKeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
-TKeyCommand keyCommandFor(uint16_t key, TShiftState shift);
+enum class KeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
+KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
-TMenuShortcut shortcutFor(int32_t scriptId);
+MenuShortcut shortcutFor(int32_t scriptId);
 
 // One row of the dispatcher's table: what a script ID does in this build.
-struct TScriptCommand {
+struct ScriptCommandEntry {
   int32_t id;
   const char* name;     // the constant's name
   const char* command;  // the handler it reaches, or "" when the ID does nothing
   bool implemented;     // false: the command belongs to a subsystem this build does not have yet
 };
-const std::vector<TScriptCommand>& scriptCommandTable();
+const std::vector<ScriptCommandEntry>& scriptCommandTable();
 
 // A comma text split as the form library's string lists split it: blanks and commas separate,
 // double quotes group.
 std::vector<std::string> splitCommaText(const std::string& text);
-// A whole decimal number; anything else raises an Exception naming the text.
+// A whole decimal number; anything else raises an Error naming the text.
 int32_t strToInt(const std::string& text);
 
 // A toolbar or popup item of the main window as a sender: top-level items are their action's
 // ActualSender, so toggle commands can set their check mark.
-class TMenuItemRef : public TObject {
+class MenuItemSender : public EventSender {
  public:
   int32_t handle = 0;
   bool checked = false;
-  const TMenuExRec* entry = nullptr;  // the project's entry; the project outlives the window
+  const MenuEntry* entry = nullptr;  // the project's entry; the project outlives the window
 };
 
 // The main window's logic: start-up, the package, the rounds, the commands and the dispatcher
-// of script IDs, written against IWindowSystem. Constructing it runs the start-up sequence;
+// of script IDs, written against WindowSystem. Constructing it runs the start-up sequence;
 // destroying it runs the teardown (close actions, high-score save, "-T" deletion).
 //
 // Only one main window exists at a time; it installs itself as the script hook.
-class TfrmMain : public TObject {
+class GameSession : public EventSender {
  public:
-  explicit TfrmMain(IWindowSystem& windowSystem, std::unique_ptr<ISessionSoundPlayers> sounds = nullptr);
-  ~TfrmMain() override;
-  TfrmMain(const TfrmMain&) = delete;
-  TfrmMain& operator=(const TfrmMain&) = delete;
+  explicit GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoundPlayers> sounds = nullptr);
+  ~GameSession() override;
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
 
   // ---- start-up and session ----
   void loadPackage();
-  void openProject(TStream& package, TStream* extraImages);
+  void openProject(ByteStream& package, ByteStream* extraImages);
   void buildPlayableList();
   void showStartSplash();
   // False for a package without pictures (the application is ending).
@@ -82,10 +82,10 @@ class TfrmMain : public TObject {
   void runStartActions();
   void runCloseActions();
   void runWinActions();
-  void formCloseQuery(TObject* sender, bool& canClose);
+  void formCloseQuery(EventSender* sender, bool& canClose);
   void exitApplication(bool confirm);
-  void tbxExitClick(TObject* sender);
-  void exitApplicationNoConfirm(TObject* sender);
+  void tbxExitClick(EventSender* sender);
+  void exitApplicationNoConfirm(EventSender* sender);
   // Closing the main window: the quit question, then the end of the application.
   void close();
 
@@ -95,7 +95,7 @@ class TfrmMain : public TObject {
   void restartRound();
   void stopRound();
   // True when a round was built.
-  bool startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex);
+  bool startRound(bool fromFile, SavedGame* file, int32_t pictureIndex);
   void afterBuild();
   // Lays the board out again when the playing area's size is not the board's (a resized window,
   // the toolbar shown or hidden): the engine's re-layout for the round's background, pieces left
@@ -106,69 +106,69 @@ class TfrmMain : public TObject {
   void changeDifficulty();
   void autoSolve(bool confirm);
   void onePieceSolve();
-  void tbxAutoSolveClick(TObject*) { autoSolve(true); }
-  void tbxAutoSolveNoConfirmClick(TObject*) { autoSolve(false); }
-  void tbxOnePieceSolveClick(TObject*) { onePieceSolve(); }
+  void tbxAutoSolveClick(EventSender*) { autoSolve(true); }
+  void tbxAutoSolveNoConfirmClick(EventSender*) { autoSolve(false); }
+  void tbxOnePieceSolveClick(EventSender*) { onePieceSolve(); }
   void clearPlayingArea();
 
   // ---- menus, toolbar and keys (ordinary window) ----
   // The items built from the menu tree for the toolbar (0) or the popup (1).
-  std::vector<TViewMenuItem> buildMenuItems(uint8_t inPopup);
+  std::vector<MenuItemView> buildMenuItems(uint8_t inPopup);
   void buildPopupMenu();
   void applyThemeAndToolbar();
   void applyWindowStyle(int32_t skinIndex);
-  void formKeyDown(uint16_t& key, TShiftState shift);
-  void image321MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void formKeyDown(uint16_t& key, KeyModifiers shift);
+  void image321MouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
   void menuItemClick(int32_t handle);
 
   // ---- skins, full screen and banners ----
   // False when the skin could not be applied (no skin of style 19, or its picture is damaged).
   bool applySkin(int32_t skinIndex);
   void enterFullScreen();
-  void createSkinButtons(const TSkinRec& skin);
-  void createClockDisplays(const TSkinRec& skin);
+  void createSkinButtons(const Skin& skin);
+  void createClockDisplays(const Skin& skin);
   void placeBanners(uint32_t skinId);
-  void bannerSwitched(TObject* sender);
+  void bannerSwitched(EventSender* sender);
   void selectSkin();
-  void imageBackMouseDown(TMouseButton button, int32_t x, int32_t y);
-  void imageBackMouseMove(TShiftState shift);
-  void skinButtonMouseDown(int32_t handle, TMouseButton button);
+  void imageBackMouseDown(MouseButton button, int32_t x, int32_t y);
+  void imageBackMouseMove(KeyModifiers shift);
+  void skinButtonMouseDown(int32_t handle, MouseButton button);
   void skinButtonClick(int32_t handle);
   void bannerClick(int32_t handle);
   // Draws Text into every clock display of the skin.
   void drawClockDisplays(const std::string& text, const std::string& measure);
-  const std::vector<std::unique_ptr<TSkinButtonItem>>& skinButtonItems() const { return m_skinButtonItems; }
-  const std::vector<std::unique_ptr<TClockDisplayItem>>& clockDisplayItems() const {
+  const std::vector<std::unique_ptr<SkinButtonItem>>& skinButtonItems() const { return m_skinButtonItems; }
+  const std::vector<std::unique_ptr<ClockDisplayItem>>& clockDisplayItems() const {
     return m_clockDisplayItems;
   }
-  const std::vector<std::unique_ptr<TBannerImage>>& bannerImages() const { return m_bannerImages; }
-  TBannerSwitcherManager& bannerSwitchers();
+  const std::vector<std::unique_ptr<BannerImageItem>>& bannerImages() const { return m_bannerImages; }
+  BannerRotatorList& bannerSwitchers();
   // The toolbar's clock item in full-screen style, 0 without one.
   int32_t clockItem() const { return m_clockItem; }
 
   // ---- commands ----
-  void tbxSaveClick(TObject* sender);
-  void tbxOpenFromProjectClick(TObject* sender);
+  void tbxSaveClick(EventSender* sender);
+  void tbxOpenFromProjectClick(EventSender* sender);
   bool openSavedGame(const std::string& fileName);
   void savePicture();
   // "Create New EXE": a copy of the running executable carrying the project and one picture the
   // player picks.
   void makeExecutable();
-  void tbxShowClick(TObject* sender);
-  void tbxHelpContentClick(TObject* sender);
-  void tbxAboutClick(TObject* sender);
-  void togglePause(TObject* sender);
-  void toggleTimer(TObject* sender);
+  void tbxShowClick(EventSender* sender);
+  void tbxHelpContentClick(EventSender* sender);
+  void tbxAboutClick(EventSender* sender);
+  void togglePause(EventSender* sender);
+  void toggleTimer(EventSender* sender);
   void selectAllPieces();
   void deselectAllPieces();
 
   // ---- dispatcher and sounds ----
-  void executeScript(TObject* sender, int32_t id, TScriptParameter& parameter);
-  void playPictureNumber(TScriptParameter& parameter);
-  void openDocument(TScriptParameter& parameter, bool hidden);
-  void showHtmlScreen(TScriptParameter& parameter);
+  void executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter);
+  void playPictureNumber(ScriptArguments& parameter);
+  void openDocument(ScriptArguments& parameter, bool hidden);
+  void showHtmlScreen(ScriptArguments& parameter);
   void showHighScores();
-  void tbxSoundClick(TObject* sender);
+  void tbxSoundClick(EventSender* sender);
   void loadSounds();
   void playEventSound(int32_t event);
   void resumeMusic();
@@ -177,14 +177,14 @@ class TfrmMain : public TObject {
   // A page name of the package as a path: beside the package unless it is absolute.
   std::string htmlPagePath(const std::string& page) const;
   // The shared HTML screen, once a script has shown one.
-  TfrmHTML* htmlScreen() const;
+  HtmlScreen* htmlScreen() const;
 
   // ---- state, for the program and for tests ----
-  TJigsawProject2* project() const { return m_project.get(); }
-  TSpriteDraw* engine() const { return m_engine.get(); }
+  PuzzleProject* project() const { return m_project.get(); }
+  PuzzleBoard* engine() const { return m_engine.get(); }
   // Counts the engines created: each round built adds one.
   uint32_t roundNumber() const { return m_engineGeneration; }
-  THighScore& highScore() { return m_highScore; }
+  HighScoreTable& highScore() { return m_highScore; }
   const std::string& appDir() const { return m_appDir; }
   // Where the high scores are written to (and read from, once it exists).
   const std::string& highScoreFileName() const { return m_highScoreFile; }
@@ -194,7 +194,7 @@ class TfrmMain : public TObject {
   int32_t sequenceIndex() const { return m_sequenceIndex; }
   void setSequenceIndex(int32_t v) { m_sequenceIndex = v; }
   uint32_t roundPictureId() const { return m_roundPictureId; }
-  const TBitmap32& roundPicture() const { return m_roundPicture; }
+  const Bitmap32& roundPicture() const { return m_roundPicture; }
   float pieceScale() const { return m_pieceScale; }
   uint8_t level() const { return m_level; }
   int32_t cheatCount() const { return m_cheatCount; }
@@ -205,7 +205,7 @@ class TfrmMain : public TObject {
   bool starting() const { return m_starting; }
   bool popupHasItems() const { return m_popupHasItems; }
   int32_t currentSkin() const { return m_currentSkin; }
-  TfrmSolution& solutionWindow() { return *m_solution; }
+  SolutionWindow& solutionWindow() { return *m_solution; }
   // The creator level and scale the last round was cut with.
   uint16_t lastCreatorLevel() const { return m_lastCreatorLevel; }
   float lastCreatorScale() const { return m_lastCreatorScale; }
@@ -219,20 +219,20 @@ class TfrmMain : public TObject {
   // Adds this session's new entries to the file as it is now; false when that failed, which is
   // shown in a message box during play and reported as the exit's failure at the end.
   bool saveHighScores(bool atExit);
-  void runActions(TActionItem& action);
+  void runActions(ScriptAction& action);
   void deleteTemporaryPackage();
 
   // rounds
-  void applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t savedLevel, bool fromFile,
-                       TJigsawSpriteCreator& creator);
-  void searchScale(int32_t min, int32_t max, TPictureSize picture, TJigsawSpriteCreator& creator);
-  void buildPieces(TJigsawSpriteCreator& creator);
+  void applyDifficulty(uint32_t pictureId, PictureSize picture, int32_t savedLevel, bool fromFile,
+                       PieceCutter& creator);
+  void searchScale(int32_t min, int32_t max, PictureSize picture, PieceCutter& creator);
+  void buildPieces(PieceCutter& creator);
   // Hands the creator's pieces and solution over to the new engine.
-  void createEngine(TJigsawSpriteCreator&& creator, TJigsawFile* file);
+  void createEngine(PieceCutter&& creator, SavedGame* file);
   void showPiecesCount();
   void clockTick(int32_t seconds);
-  void engineWin(TObject* sender);
-  void engineLose(TObject* sender);
+  void engineWin(EventSender* sender);
+  void engineLose(EventSender* sender);
   void winSequence();
   void showWinDialog(uint8_t level);
   void checkHighScore();
@@ -243,21 +243,21 @@ class TfrmMain : public TObject {
   void failRound(const std::string& message);
   int32_t pictureFromPlayable(int32_t position) const;
   // The range that applies to the current picture: its own entry when it has one.
-  struct TLevelRange {
+  struct LevelRange {
     int32_t min = 0;
     int32_t max = 0;
     uint32_t pictureId = 0;
     bool perPicture = false;
   };
-  TLevelRange currentRange() const;
+  LevelRange currentRange() const;
 
   // silent pause around a dialog
-  struct TSilentPause {
+  struct SilentPause {
     bool wasPaused = true;
     uint32_t generation = 0;
   };
-  TSilentPause enterSilentPause();
-  void leaveSilentPause(const TSilentPause& pause);
+  SilentPause enterSilentPause();
+  void leaveSilentPause(const SilentPause& pause);
   // Runs Body from the message loop, unless the round it was posted for has been replaced.
   void postForRound(std::function<void()> body);
 
@@ -268,13 +268,13 @@ class TfrmMain : public TObject {
   void checkProjectSkins() const;
   void clearSkin();
   void applyNormalWindow();
-  TBannerImage* bannerImageOf(int32_t handle) const;
+  BannerImageItem* bannerImageOf(int32_t handle) const;
 
   // menus
-  void buildItems(const std::vector<std::unique_ptr<TMenuExRec>>& list, uint8_t inPopup, bool topLevel,
-                  std::vector<TViewMenuItem>& out);
-  TMenuItemRef& refFor(const TMenuExRec& entry);
-  void setChecked(TObject* sender, bool checked);
+  void buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list, uint8_t inPopup, bool topLevel,
+                  std::vector<MenuItemView>& out);
+  MenuItemSender& refFor(const MenuEntry& entry);
+  void setChecked(EventSender* sender, bool checked);
 
   // sounds
   int32_t playerOfEvent(int32_t event) const;
@@ -292,31 +292,31 @@ class TfrmMain : public TObject {
   void guarded(const std::function<void()>& body);
   void reportError(const std::string& message);
 
-  IWindowSystem& m_fws;
-  IMainWindowView& m_view;
-  std::unique_ptr<ISessionSoundPlayers> m_players;
+  WindowSystem& m_fws;
+  MainWindowView& m_view;
+  std::unique_ptr<SessionSoundPlayers> m_players;
   std::shared_ptr<bool> m_alive;  // posted calls run only while the window lives
 
-  std::unique_ptr<TJigsawProject2> m_project;
-  std::unique_ptr<TSpriteDraw> m_engine;
+  std::unique_ptr<PuzzleProject> m_project;
+  std::unique_ptr<PuzzleBoard> m_engine;
   uint32_t m_engineGeneration = 0;
-  THighScore m_highScore;
+  HighScoreTable m_highScore;
   // What the file held when it was last read or written: entries of FHighScore beyond it are the
   // ones this session still has to add to the file.
-  THighScore m_highScoreSynced;
+  HighScoreTable m_highScoreSynced;
   std::string m_appDir;
   std::string m_highScoreFile;
   std::string m_highScoreSource;  // the file read at start (beside the executable, or per user)
-  TFileIdentity m_packageFile;    // the package file read from the command line, if any
+  FileIdentity m_packageFile;    // the package file read from the command line, if any
   bool m_packageFileRead = false;
   bool m_packageInExe = false;
   std::vector<int32_t> m_playablePictures;  // indexes of FPictures, in package order
   int32_t m_pictureIndex = 0;
   int32_t m_sequenceIndex = 0;
-  TBitmap32 m_roundPicture;
+  Bitmap32 m_roundPicture;
   uint32_t m_roundPictureId = 0;
   int32_t m_roundBackground = 0;
-  TSpriteDrawParam m_drawParam;
+  BoardBackground m_drawParam;
   float m_pieceScale = 3.0f;
   uint8_t m_magnet = 0;
   uint8_t m_level = 0;
@@ -342,24 +342,24 @@ class TfrmMain : public TObject {
   uint16_t m_lastCreatorLevel = 0;
   float m_lastCreatorScale = 0;
 
-  std::unique_ptr<TfrmSolution> m_solution;
-  std::unique_ptr<TfrmAbout> m_splash;
-  std::unique_ptr<TfrmHTML> m_fhtmlScreen;  // the shared screen, made on first use
-  TfrmProgressInfo* m_progress = nullptr;  // only while pieces are cut
+  std::unique_ptr<SolutionWindow> m_solution;
+  std::unique_ptr<AboutDialog> m_splash;
+  std::unique_ptr<HtmlScreen> m_fhtmlScreen;  // the shared screen, made on first use
+  CutProgressWindow* m_progress = nullptr;  // only while pieces are cut
 
-  std::vector<std::unique_ptr<TSkinButtonItem>> m_skinButtonItems;
-  std::vector<std::unique_ptr<TClockDisplayItem>> m_clockDisplayItems;
-  std::unique_ptr<TBannerSwitcherManager> m_bannerSwitchers;
-  std::vector<std::unique_ptr<TBannerImage>> m_bannerImages;
-  std::unique_ptr<TBannerContainer> m_bannerContainer;
-  std::vector<TViewMenuItem> m_toolbarItems;  // what the toolbar holds, as last set
+  std::vector<std::unique_ptr<SkinButtonItem>> m_skinButtonItems;
+  std::vector<std::unique_ptr<ClockDisplayItem>> m_clockDisplayItems;
+  std::unique_ptr<BannerRotatorList> m_bannerSwitchers;
+  std::vector<std::unique_ptr<BannerImageItem>> m_bannerImages;
+  std::unique_ptr<BannerSlot> m_bannerContainer;
+  std::vector<MenuItemView> m_toolbarItems;  // what the toolbar holds, as last set
   int32_t m_clockItem = 0;
   bool m_installedBannerSize = false;
   int32_t m_nextSkinHandle = 1;
-  TPoint m_dragOrigin{0, 0};
-  TPoint m_skinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)
+  Point m_dragOrigin{0, 0};
+  Point m_skinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)
 
-  std::map<const TMenuExRec*, std::unique_ptr<TMenuItemRef>> m_menuRefs;
-  std::map<int32_t, TMenuItemRef*> m_menuByHandle;
+  std::map<const MenuEntry*, std::unique_ptr<MenuItemSender>> m_menuRefs;
+  std::map<int32_t, MenuItemSender*> m_menuByHandle;
   int32_t m_nextMenuHandle = 1;
 };

@@ -10,8 +10,8 @@
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"
 
-const std::vector<TScriptCommand>& scriptCommandTable() {
-  static const std::vector<TScriptCommand> kTable = {
+const std::vector<ScriptCommandEntry>& scriptCommandTable() {
+  static const std::vector<ScriptCommandEntry> kTable = {
       {sidClose, "sidClose", "", true},
       {sidNone, "sidNone", "", true},
       {sidOpenGame, "sidOpenGame", "tbxOpenFromProjectClick", true},
@@ -44,7 +44,7 @@ const std::vector<TScriptCommand>& scriptCommandTable() {
   return kTable;
 }
 
-void TfrmMain::executeScript(TObject* sender, int32_t id, TScriptParameter& parameter) {
+void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter) {
   switch (id) {
     case sidOpenGame: tbxOpenFromProjectClick(sender); break;
     case sidSaveGame: tbxSaveClick(sender); break;
@@ -77,9 +77,9 @@ void TfrmMain::executeScript(TObject* sender, int32_t id, TScriptParameter& para
   closeHtmlAfterAction();
 }
 
-void TfrmMain::playPictureNumber(TScriptParameter& parameter) {
+void GameSession::playPictureNumber(ScriptArguments& parameter) {
   if (parameter.count() == 0) return;
-  const TScriptParamItem& item = parameter.items(0);
+  const ScriptArgument& item = parameter.items(0);
   if (item.kind != spkInteger || item.data.size() < 4) return;
   int32_t position = 0;
   std::memcpy(&position, item.data.data(), 4);
@@ -95,7 +95,7 @@ void TfrmMain::playPictureNumber(TScriptParameter& parameter) {
   m_winHandled = false;
   try {
     if (startRound(false, nullptr, index)) afterBuild();
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     reportError(e.message());
   }
   hideHtmlScreenAfterRound();
@@ -103,22 +103,22 @@ void TfrmMain::playPictureNumber(TScriptParameter& parameter) {
   if (!m_fws.terminated()) m_view.show();
 }
 
-void TfrmMain::openDocument(TScriptParameter& parameter, bool hidden) {
+void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
   if (parameter.count() != 1) return;
-  const TScriptParamItem& item = parameter.items(0);
+  const ScriptArgument& item = parameter.items(0);
   if (item.kind != spkText) return;
   m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
 }
 
-void TfrmMain::showHighScores() {
-  const TSilentPause pause = enterSilentPause();
-  TfmHighScore list;
+void GameSession::showHighScores() {
+  const SilentPause pause = enterSilentPause();
+  HighScoreListDialog list;
   list.fill(m_highScore, m_level);
   m_fws.showModal(list);
   leaveSilentPause(pause);
 }
 
-void TfrmMain::tbxSoundClick(TObject* sender) {
+void GameSession::tbxSoundClick(EventSender* sender) {
   const bool wasEnabled = m_soundEnabled;
   m_soundEnabled = !m_soundEnabled;
   setChecked(sender, wasEnabled);
@@ -130,7 +130,7 @@ void TfrmMain::tbxSoundClick(TObject* sender) {
   }
 }
 
-void TfrmMain::startDeferredSounds() {
+void GameSession::startDeferredSounds() {
   if (!m_soundsAfterFirstFrame) return;
   m_soundsAfterFirstFrame = false;
   if (m_soundsPending) {
@@ -143,7 +143,7 @@ void TfrmMain::startDeferredSounds() {
   }
 }
 
-void TfrmMain::loadSounds() {
+void GameSession::loadSounds() {
   if (m_soundsAfterFirstFrame) {
     m_soundsPending = true;
     return;
@@ -151,13 +151,13 @@ void TfrmMain::loadSounds() {
   m_players->clear();
   if (!m_project) return;
   for (const auto& sound : m_project->sounds) {
-    const TSoundFormat format = soundFormatFromCode(m_project->soundFormats.formatOf(sound->id));
+    const SoundFormat format = soundFormatFromCode(m_project->soundFormats.formatOf(sound->id));
     sound->data.setPosition(0);
     m_players->add(format, sound->data);
   }
 }
 
-int32_t TfrmMain::playerOfEvent(int32_t event) const {
+int32_t GameSession::playerOfEvent(int32_t event) const {
   if (!m_project || event < 0 || size_t(event) >= m_project->eventSounds.size()) return -1;
   const std::vector<uint32_t>& ids = m_project->eventSounds[size_t(event)].soundIDs;
   if (ids.empty()) return -1;
@@ -166,7 +166,7 @@ int32_t TfrmMain::playerOfEvent(int32_t event) const {
   return -1;
 }
 
-void TfrmMain::playEventSound(int32_t event) {
+void GameSession::playEventSound(int32_t event) {
   if (!m_hasSounds) return;
   startDeferredSounds();
   const int32_t player = playerOfEvent(event);
@@ -175,7 +175,7 @@ void TfrmMain::playEventSound(int32_t event) {
   m_players->play(player);
 }
 
-void TfrmMain::resumeMusic() {
+void GameSession::resumeMusic() {
   if (!m_hasSounds) return;
   if (m_soundsAfterFirstFrame) {
     m_musicPending = true;
@@ -188,7 +188,7 @@ void TfrmMain::resumeMusic() {
   if (m_soundEnabled) m_players->play(player);
 }
 
-void TfrmMain::stopMusic() {
+void GameSession::stopMusic() {
   m_musicPending = false;
   if (m_hasSounds) {
     const int32_t player = playerOfEvent(0);
@@ -197,7 +197,7 @@ void TfrmMain::stopMusic() {
   m_players->unloadMidi();
 }
 
-std::string TfrmMain::htmlBaseDir(bool packageInExe) const {
+std::string GameSession::htmlBaseDir(bool packageInExe) const {
   if (packageInExe) return m_appDir;
   const std::vector<std::string> args = m_fws.commandLineArgs();
   if (args.size() == 3) return extractFilePath(args[2]);

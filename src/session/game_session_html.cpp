@@ -63,46 +63,46 @@ int32_t strToInt(const std::string& text) {
   }
   if (negative) v = -v;
   if (!digits || i != text.size() || v > INT32_MAX || v < INT32_MIN)
-    throw Exception("'" + text + "' is not a valid integer value");
+    throw Error("'" + text + "' is not a valid integer value");
   return int32_t(v);
 }
 
-std::string TfrmMain::htmlPagePath(const std::string& page) const {
+std::string GameSession::htmlPagePath(const std::string& page) const {
   // A name with a drive, or an absolute path of this system, is used as it is.
   if (page.find(":\\") != std::string::npos || (!page.empty() && page[0] == '/')) return page;
   return htmlBaseDir(m_packageInExe) + page;
 }
 
-TfrmHTML* TfrmMain::htmlScreen() const { return m_fhtmlScreen.get(); }
+HtmlScreen* GameSession::htmlScreen() const { return m_fhtmlScreen.get(); }
 
-bool TfrmMain::htmlScreenVisible() const { return m_fhtmlScreen && m_fhtmlScreen->visible(); }
+bool GameSession::htmlScreenVisible() const { return m_fhtmlScreen && m_fhtmlScreen->visible(); }
 
-void TfrmMain::hideHtmlScreenAfterRound() {
+void GameSession::hideHtmlScreenAfterRound() {
   if (htmlScreenVisible() && !m_inStartActions) m_fhtmlScreen->hide();
 }
 
-void TfrmMain::closeHtmlAfterAction() {
+void GameSession::closeHtmlAfterAction() {
   if (htmlScreenVisible() && m_closeHtmlAfterAction) m_fhtmlScreen->endModal(mrOK);
 }
 
-void TfrmMain::showHtmlScreen(TScriptParameter& parameter) {
+void GameSession::showHtmlScreen(ScriptArguments& parameter) {
   if (m_fhtmlScreen) m_fhtmlScreen->hide();
-  TSilentPause pause;
+  SilentPause pause;
   if (parameter.count() == 1) {
     pause = enterSilentPause();
     m_closeHtmlAfterAction = true;
   }
   int32_t result = mrNone;
   if (parameter.count() >= 1 && parameter.items(0).kind == spkText) {
-    if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<TfrmHTML>(m_fws);
-    TfrmHTML& screen = *m_fhtmlScreen;
+    if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws);
+    HtmlScreen& screen = *m_fhtmlScreen;
     // Without a browser engine (said once on the error output) there is no page to show: an
     // empty window would only stand in the player's way.
     if (!screen.webBrowser1()) {
       leaveSilentPause(pause);
       return;
     }
-    const TScriptParamItem& item = parameter.items(0);
+    const ScriptArgument& item = parameter.items(0);
     const std::vector<std::string> values = splitCommaText(std::string(item.data.begin(), item.data.end()));
     std::string page;
     if (!values.empty()) page = values[0];
@@ -119,7 +119,7 @@ void TfrmMain::showHtmlScreen(TScriptParameter& parameter) {
       screen.centerOnScreen = true;
       result = screen.showModal();
     } else {
-      const TRect s = m_fws.screenRect();
+      const Rect s = m_fws.screenRect();
       screen.centerOnScreen = false;
       screen.left = (s.width() - screen.width()) / 2;
       screen.top = (s.height() - screen.height()) / 2;
@@ -129,12 +129,12 @@ void TfrmMain::showHtmlScreen(TScriptParameter& parameter) {
   if (result != mrOK) leaveSilentPause(pause);
 }
 
-bool TfrmMain::enterHighScoreHtml(std::string& name) {
-  const TCustomHighscoreEntryDlg& dlg = m_project->highscoreEntry;
-  TfrmHTML entry(m_fws);
+bool GameSession::enterHighScoreHtml(std::string& name) {
+  const HighScoreEntryLayout& dlg = m_project->highscoreEntry;
+  HtmlScreen entry(m_fws);
   if (!entry.webBrowser1()) {
     // Without a browser engine the built-in entry asks for the name.
-    TfmBestTopTen builtIn;
+    HighScoreNameDialog builtIn;
     m_fws.showModal(builtIn);
     name = builtIn.edName();
     return true;
@@ -143,7 +143,7 @@ bool TfrmMain::enterHighScoreHtml(std::string& name) {
   entry.setHeight(dlg.height);
   // This screen runs no scripts: only the entry form's button (or an "ACT_EXECUTE_APP" link)
   // ends it.
-  entry.setCustomExecuteEvent([&entry](TObject*, TScriptItem& aScript) {
+  entry.setCustomExecuteEvent([&entry](EventSender*, ScriptCall& aScript) {
     if (aScript.id() == sidOpenDocument) entry.endModal(mrOK);
   });
   entry.navigate(htmlPagePath(dlg.html));

@@ -5,43 +5,43 @@
 #include "scripts/script_actions.h"
 #include "session/game_session.h"
 
-TKeyCommand keyCommandFor(uint16_t key, TShiftState shift) {
+KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift) {
   const bool ctrl = (shift & ssCtrl) != 0;
-  if (key == vkEscape) return TKeyCommand::kcClose;
-  if (ctrl && (key == 'A' || key == vkNumpad1)) return TKeyCommand::kcSelectAll;
-  if (ctrl && (key == 'D' || key == vkNumpad4)) return TKeyCommand::kcDeselectAll;
-  if (key == vkF11) return TKeyCommand::kcToggleToolbar;
-  return TKeyCommand::kcNone;
+  if (key == vkEscape) return KeyCommand::kcClose;
+  if (ctrl && (key == 'A' || key == vkNumpad1)) return KeyCommand::kcSelectAll;
+  if (ctrl && (key == 'D' || key == vkNumpad4)) return KeyCommand::kcDeselectAll;
+  if (key == vkF11) return KeyCommand::kcToggleToolbar;
+  return KeyCommand::kcNone;
 }
 
-TMenuShortcut shortcutFor(int32_t scriptId) {
+MenuShortcut shortcutFor(int32_t scriptId) {
   switch (scriptId) {
     case sidNewGame:
-      return TMenuShortcut::msNew;
+      return MenuShortcut::msNew;
     case sidOpenGame:
-      return TMenuShortcut::msOpen;
+      return MenuShortcut::msOpen;
     case sidSaveGame:
-      return TMenuShortcut::msSave;
+      return MenuShortcut::msSave;
     case sidExit:
     case sidExitNoConfirm:
-      return TMenuShortcut::msQuit;
+      return MenuShortcut::msQuit;
     case sidHelp:
-      return TMenuShortcut::msHelp;
+      return MenuShortcut::msHelp;
     default:
-      return TMenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
+      return MenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
   }
 }
 
 namespace {
 // A key runs one command: only the first shown item of a kind keeps it (an ambiguous key would
 // run neither), and an item in a hidden submenu is not shown.
-void keepFirstShortcuts(std::vector<TViewMenuItem>& items, std::vector<TMenuShortcut>& takenSoFar, bool shown) {
-  for (TViewMenuItem& item : items) {
-    if (item.shortcut != TMenuShortcut::msNone) {
+void keepFirstShortcuts(std::vector<MenuItemView>& items, std::vector<MenuShortcut>& takenSoFar, bool shown) {
+  for (MenuItemView& item : items) {
+    if (item.shortcut != MenuShortcut::msNone) {
       bool taken = !shown || !item.visible;
-      for (TMenuShortcut t : takenSoFar) taken = taken || t == item.shortcut;
+      for (MenuShortcut t : takenSoFar) taken = taken || t == item.shortcut;
       if (taken)
-        item.shortcut = TMenuShortcut::msNone;
+        item.shortcut = MenuShortcut::msNone;
       else
         takenSoFar.push_back(item.shortcut);
     }
@@ -50,12 +50,12 @@ void keepFirstShortcuts(std::vector<TViewMenuItem>& items, std::vector<TMenuShor
 }
 }  // namespace
 
-TMenuItemRef& TfrmMain::refFor(const TMenuExRec& entry) {
-  std::unique_ptr<TMenuItemRef>& ref = m_menuRefs[&entry];
+MenuItemSender& GameSession::refFor(const MenuEntry& entry) {
+  std::unique_ptr<MenuItemSender>& ref = m_menuRefs[&entry];
   if (!ref) {
     // Refs live as long as the window: an item's script may still be running when the menus
     // are rebuilt under it (a new round rebuilds them).
-    ref = std::make_unique<TMenuItemRef>();
+    ref = std::make_unique<MenuItemSender>();
     ref->handle = m_nextMenuHandle++;
     ref->entry = &entry;
     m_menuByHandle[ref->handle] = ref.get();
@@ -63,25 +63,25 @@ TMenuItemRef& TfrmMain::refFor(const TMenuExRec& entry) {
   return *ref;
 }
 
-void TfrmMain::buildItems(const std::vector<std::unique_ptr<TMenuExRec>>& list, uint8_t inPopup, bool topLevel,
-                          std::vector<TViewMenuItem>& out) {
+void GameSession::buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list, uint8_t inPopup, bool topLevel,
+                          std::vector<MenuItemView>& out) {
   for (const auto& entry : list) {
     if (entry->inPopup != inPopup) continue;
-    TMenuItemRef& ref = refFor(*entry);
-    TViewMenuItem item;
+    MenuItemSender& ref = refFor(*entry);
+    MenuItemView item;
     item.handle = ref.handle;
     item.caption = entry->caption.empty() ? entry->name : entry->caption;
     item.checked = ref.checked;
     if (!entry->children.empty()) {
-      item.kind = TViewMenuItemKind::mkSubmenu;
+      item.kind = MenuItemKind::mkSubmenu;
       if (!topLevel) item.visible = entry->visible != 0;
       buildItems(entry->children, inPopup, false, item.children);
     } else if (entry->caption == "-") {
-      item.kind = TViewMenuItemKind::mkSeparator;
+      item.kind = MenuItemKind::mkSeparator;
       item.handle = 0;
       item.caption.clear();
     } else {
-      item.kind = TViewMenuItemKind::mkItem;
+      item.kind = MenuItemKind::mkItem;
       item.visible = entry->visible != 0;
       if (topLevel && entry->action) entry->action->setActualSender(&ref);
       if (inPopup == 0 && entry->action) item.shortcut = shortcutFor(entry->action->id());
@@ -90,53 +90,53 @@ void TfrmMain::buildItems(const std::vector<std::unique_ptr<TMenuExRec>>& list, 
   }
 }
 
-std::vector<TViewMenuItem> TfrmMain::buildMenuItems(uint8_t inPopup) {
-  std::vector<TViewMenuItem> items;
+std::vector<MenuItemView> GameSession::buildMenuItems(uint8_t inPopup) {
+  std::vector<MenuItemView> items;
   if (m_project) buildItems(m_project->menuTree, inPopup, true, items);
-  std::vector<TMenuShortcut> taken;
+  std::vector<MenuShortcut> taken;
   keepFirstShortcuts(items, taken, true);
   return items;
 }
 
-void TfrmMain::menuItemClick(int32_t handle) {
+void GameSession::menuItemClick(int32_t handle) {
   const auto found = m_menuByHandle.find(handle);
   if (found == m_menuByHandle.end()) return;
-  const TMenuExRec* entry = found->second->entry;
+  const MenuEntry* entry = found->second->entry;
   if (!entry || !entry->action || entry->action->id() == sidClose) return;
   entry->action->execute(found->second);
 }
 
-void TfrmMain::setChecked(TObject* sender, bool checked) {
-  TMenuItemRef* ref = dynamic_cast<TMenuItemRef*>(sender);
+void GameSession::setChecked(EventSender* sender, bool checked) {
+  MenuItemSender* ref = dynamic_cast<MenuItemSender*>(sender);
   if (!ref) return;
   ref->checked = checked;
   m_view.setMenuItemChecked(ref->handle, checked);
 }
 
-void TfrmMain::buildPopupMenu() {
-  const std::vector<TViewMenuItem> items = buildMenuItems(1);
+void GameSession::buildPopupMenu() {
+  const std::vector<MenuItemView> items = buildMenuItems(1);
   m_view.setPopupItems(items);
   m_popupHasItems = !items.empty();
 }
 
-void TfrmMain::formKeyDown(uint16_t& key, TShiftState shift) {
+void GameSession::formKeyDown(uint16_t& key, KeyModifiers shift) {
   if (m_engine) m_engine->keyDown(key);
   switch (keyCommandFor(key, shift)) {
-    case TKeyCommand::kcClose: close(); break;
-    case TKeyCommand::kcSelectAll: selectAllPieces(); break;
-    case TKeyCommand::kcDeselectAll: deselectAllPieces(); break;
-    case TKeyCommand::kcToggleToolbar:
+    case KeyCommand::kcClose: close(); break;
+    case KeyCommand::kcSelectAll: selectAllPieces(); break;
+    case KeyCommand::kcDeselectAll: deselectAllPieces(); break;
+    case KeyCommand::kcToggleToolbar:
       m_view.setToolbarVisible(!m_view.toolbarVisible());
       fitBoardToPlayArea();
       break;
-    case TKeyCommand::kcNone: break;
+    case KeyCommand::kcNone: break;
   }
 }
 
-void TfrmMain::image321MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+void GameSession::image321MouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
   if (!m_engine) return;
   int32_t col = -1;
   int32_t row = -1;
   m_engine->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
-  if (button == mbRight && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(TPoint{x, y});
+  if (button == mbRight && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
 }

@@ -28,12 +28,12 @@ constexpr const char* kInvalidData = "Project doesn't contain valid data.";
 
 // Undoes a step when the scope is left, however it is left.
 template <typename F>
-class TScopeExit {
+class ScopeExit {
  public:
-  explicit TScopeExit(F f) : m_ff(std::move(f)) {}
-  ~TScopeExit() { m_ff(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
+  explicit ScopeExit(F f) : m_ff(std::move(f)) {}
+  ~ScopeExit() { m_ff(); }
+  ScopeExit(const ScopeExit&) = delete;
+  ScopeExit& operator=(const ScopeExit&) = delete;
 
  private:
   F m_ff;
@@ -41,13 +41,13 @@ class TScopeExit {
 
 }  // namespace
 
-void TfrmMain::newGame() {
+void GameSession::newGame() {
   stopRound();
   m_pictureIndex = choosePicture();
   restartRound();
 }
 
-int32_t TfrmMain::pictureFromPlayable(int32_t position) const {
+int32_t GameSession::pictureFromPlayable(int32_t position) const {
   if (!m_project || position < 0 || size_t(position) >= m_playablePictures.size()) return -1;
   const uint32_t id = m_project->pictures[size_t(m_playablePictures[size_t(position)])]->id;
   for (size_t i = 0; i < m_project->pictures.size(); ++i)
@@ -55,7 +55,7 @@ int32_t TfrmMain::pictureFromPlayable(int32_t position) const {
   return -1;
 }
 
-int32_t TfrmMain::choosePicture() {
+int32_t GameSession::choosePicture() {
   if (!m_project) return -1;
   // Without any picture the round start reports the package as unplayable.
   if (m_project->pictures.empty()) return 0;
@@ -63,7 +63,7 @@ int32_t TfrmMain::choosePicture() {
   switch (m_project->pictureOrder) {
     case 0: {
       if (count == 1) return pictureFromPlayable(0);
-      TfrmChooseBitmap chooser;
+      PictureChooserDialog chooser;
       chooser.setproject(m_project.get());
       m_fws.showModal(chooser);
       return chooser.bitmapIndex();
@@ -78,13 +78,13 @@ int32_t TfrmMain::choosePicture() {
   }
 }
 
-void TfrmMain::restartRound() {
+void GameSession::restartRound() {
   m_view.hide();
   m_winHandled = false;
   if (m_pictureIndex != -1) {
     try {
       if (startRound(false, nullptr, m_pictureIndex)) afterBuild();
-    } catch (const Exception& e) {
+    } catch (const Error& e) {
       reportError(e.message());
     }
   }
@@ -94,15 +94,15 @@ void TfrmMain::restartRound() {
   m_view.bringToFront();
 }
 
-void TfrmMain::stopRound() {
+void GameSession::stopRound() {
   if (m_solution && m_fws.windowVisible(*m_solution)) m_fws.hideWindow(*m_solution);
   m_fws.setOnIdle(nullptr);
   stopMusic();
   if (m_engine && !m_engine->gamePaused()) m_engine->togglePause();
 }
 
-void TfrmMain::failRound(const std::string& message) {
-  IHostImage& area = m_view.playArea();
+void GameSession::failRound(const std::string& message) {
+  PlayAreaView& area = m_view.playArea();
   area.bitmap().setSize(area.clientWidth(), area.clientHeight());
   area.bitmap().clear(m_fws.workspaceColor());
   area.invalidate();
@@ -111,16 +111,16 @@ void TfrmMain::failRound(const std::string& message) {
   m_fws.terminate();
 }
 
-bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex) {
+bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureIndex) {
   if (!m_project) return false;
   clearRoundMarks();
   if (!applyProjectSettings()) return false;
-  TJigsawProject2& p = *m_project;
+  PuzzleProject& p = *m_project;
   try {
     // Picture and background.
     m_roundBackground = p.backgroundIndex;
-    m_drawParam = TSpriteDrawParam();
-    TBMPData* picture = nullptr;
+    m_drawParam = BoardBackground();
+    ProjectPicture* picture = nullptr;
     if (p.pictures.size() == 1) {
       picture = p.pictures[0].get();
       m_drawParam.backgroundStyle = p.backgroundMode;
@@ -129,9 +129,9 @@ bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex
       picture = p.pictures[size_t(pictureIndex)].get();
       if (m_roundBackground >= 0 && size_t(m_roundBackground) < p.pictures.size() &&
           isBackgroundPictureId(p.pictures[size_t(m_roundBackground)]->id)) {
-        TBMPData& background = *p.pictures[size_t(m_roundBackground)];
+        ProjectPicture& background = *p.pictures[size_t(m_roundBackground)];
         m_drawParam.backgroundStream = &background.data;
-        for (const TBackgroundRec& settings : p.backgrounds)
+        for (const BackgroundSettings& settings : p.backgrounds)
           if (settings.pictureId == background.id) {
             m_drawParam.backgroundStyle = settings.mode;
             break;
@@ -139,56 +139,56 @@ bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex
       }
     }
 
-    IHostImage& area = m_view.playArea();
-    TPictureSize pictureSize;
+    PlayAreaView& area = m_view.playArea();
+    PictureSize pictureSize;
     try {
       pictureSize = p.pictureSizeOf(*picture);
       m_roundPicture = p.decodePictureData(*picture, cutNeed(area.clientWidth(), area.clientHeight()));
-    } catch (const EInvalidGraphic& e) {
-      throw Exception("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
+    } catch (const PictureDecodeError& e) {
+      throw Error("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
     }
     m_roundPictureId = picture->id;
 
     // The cutter: a fresh cut, the saved game's, or the package's stored cut. It takes the one
     // copy of the picture and gives it back once the pieces are cut.
-    TSavedCut savedCut;
-    std::unique_ptr<TJigsawSpriteCreator> creator;
-    auto fromSaved = [&](const TJigsawFile& saved) {
+    SavedCut savedCut;
+    std::unique_ptr<PieceCutter> creator;
+    auto fromSaved = [&](const SavedGame& saved) {
       savedCut = saved.toSavedCut();
       savedCut.picture = std::move(m_roundPicture);
       savedCut.pictureSize = pictureSize;
-      creator = std::make_unique<TJigsawSpriteCreator>(savedCut);
+      creator = std::make_unique<PieceCutter>(savedCut);
     };
-    auto fresh = [&] { creator = std::make_unique<TJigsawSpriteCreator>(std::move(m_roundPicture), pictureSize); };
+    auto fresh = [&] { creator = std::make_unique<PieceCutter>(std::move(m_roundPicture), pictureSize); };
     if (fromFile) {
-      file->picture = TBitmap32();  // the package's picture is the one played
+      file->picture = Bitmap32();  // the package's picture is the one played
       fromSaved(*file);
     } else if (p.savedCols == 0 && p.savedRows == 0) {
       fresh();
     } else if (m_fws.messageBox("Project contains saved game data. Play saved game?", hmInformation, hbYesNo) == haYes) {
-      TJigsawFile stored;
+      SavedGame stored;
       stored.piecesX = p.savedCols;
       stored.piecesY = p.savedRows;
       stored.scale = float(p.defaultScale);
       const int64_t count = int64_t(p.savedCols) * int64_t(p.savedRows);
       p.savedPieces.setPosition(0);
       if (p.savedCols < 0 || p.savedRows < 0 || count * int64_t(kJigsawArrayDataSize) > p.savedPieces.remaining())
-        throw EReadError();
+        throw ReadError();
       stored.pieceData.reserve(size_t(count));
       for (int64_t i = 0; i < count; ++i) {
-        TJigsawArrayBytes record;
+        StoredPieceBytes record;
         p.savedPieces.readBuffer(record.data(), int64_t(record.size()));
         stored.pieceData.push_back(unpackArrayData(record.data()));
       }
       try {
         fromSaved(stored);
-      } catch (const EJigsawFileError&) {
-        throw EReadError();  // the package's stored cut is damaged
+      } catch (const SavedGameError&) {
+        throw ReadError();  // the package's stored cut is damaged
       }
     } else {
       fresh();
     }
-    TScopeExit giveBack([&] {
+    ScopeExit giveBack([&] {
       m_roundPicture = creator->fromSavedGame() ? std::move(savedCut.picture) : std::move(creator->sourcePicture());
     });
 
@@ -196,7 +196,7 @@ bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex
 
     creator->setBoardWidth(area.clientWidth());
     creator->setBoardHeight(area.clientHeight());
-    creator->setBoardRect(TRect{0, 0, area.clientWidth(), area.clientHeight()});
+    creator->setBoardRect(Rect{0, 0, area.clientWidth(), area.clientHeight()});
 
     applyDifficulty(m_roundPictureId, pictureSize, fromFile ? file->level : 0, fromFile, *creator);
     if (fromFile) creator->setScale(file->scale);
@@ -211,22 +211,22 @@ bool TfrmMain::startRound(bool fromFile, TJigsawFile* file, int32_t pictureIndex
     m_lastCreatorScale = creator->scale();
     createEngine(std::move(*creator), fromFile ? file : nullptr);
     return true;
-  } catch (const EStreamError&) {
+  } catch (const StreamError&) {
     failRound(kInvalidData);
     return false;
   }
 }
 
-void TfrmMain::buildPieces(TJigsawSpriteCreator& creator) {
-  creator.onProgress = [this](TObject*, int32_t current, int32_t total) {
+void GameSession::buildPieces(PieceCutter& creator) {
+  creator.onProgress = [this](EventSender*, int32_t current, int32_t total) {
     if (m_progress) m_progress->progress(current, total);
     m_fws.processMessages();
   };
-  TScopeExit clearHandler([&creator] { creator.onProgress = nullptr; });
+  ScopeExit clearHandler([&creator] { creator.onProgress = nullptr; });
   if (m_project->splash.empty() || !m_starting || !m_splash) {
-    TfrmProgressInfo progress;
+    CutProgressWindow progress;
     m_progress = &progress;
-    TScopeExit release([this, &progress] {
+    ScopeExit release([this, &progress] {
       m_progress = nullptr;
       m_fws.hideWindow(progress);
       m_fws.releaseWindow(progress);
@@ -234,7 +234,7 @@ void TfrmMain::buildPieces(TJigsawSpriteCreator& creator) {
     m_fws.showWindow(progress);
     creator.build();
   } else {
-    TScopeExit release([this] {
+    ScopeExit release([this] {
       m_fws.hideWindow(*m_splash);
       m_fws.releaseWindow(*m_splash);
       m_splash.reset();
@@ -243,9 +243,9 @@ void TfrmMain::buildPieces(TJigsawSpriteCreator& creator) {
   }
 }
 
-void TfrmMain::searchScale(int32_t min, int32_t max, TPictureSize picture, TJigsawSpriteCreator& creator) {
+void GameSession::searchScale(int32_t min, int32_t max, PictureSize picture, PieceCutter& creator) {
   if (min >= 0 && max > 1) {
-    const TPieceGrid grid =
+    const PieceGrid grid =
         scaleForPieceCount(min, max, picture.width, picture.height, creator.boardWidth(), creator.boardHeight());
     creator.setScale(grid.scale);
   } else {
@@ -253,16 +253,16 @@ void TfrmMain::searchScale(int32_t min, int32_t max, TPictureSize picture, TJigs
   }
 }
 
-void TfrmMain::applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t savedLevel, bool fromFile,
-                               TJigsawSpriteCreator& creator) {
-  TJigsawProject2& p = *m_project;
+void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32_t savedLevel, bool fromFile,
+                               PieceCutter& creator) {
+  PuzzleProject& p = *m_project;
   if (fromFile) {
     static constexpr int32_t kSavedRanges[4][2] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}};
     m_level = uint8_t(savedLevel);
     if (savedLevel >= 0 && savedLevel <= 3) {
       p.numPiecesMin = kSavedRanges[savedLevel][0];
       p.numPiecesMax = kSavedRanges[savedLevel][1];
-      if (TPictureLevelRec* level = p.findLevel(pictureId)) {
+      if (PicturePieceRange* level = p.findLevel(pictureId)) {
         level->numPiecesMin = p.numPiecesMin;
         level->numPiecesMax = p.numPiecesMax;
       }
@@ -296,7 +296,7 @@ void TfrmMain::applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t
     return;
   }
 
-  const TPictureLevelRec* level = p.findLevel(pictureId);
+  const PicturePieceRange* level = p.findLevel(pictureId);
   if (!level) return;
   const int32_t min = level->numPiecesMin;
   const int32_t max = level->numPiecesMax;
@@ -318,34 +318,34 @@ void TfrmMain::applyDifficulty(uint32_t pictureId, TPictureSize picture, int32_t
   m_pieceScale = creator.scale();
 }
 
-void TfrmMain::createEngine(TJigsawSpriteCreator&& creator, TJigsawFile* file) {
+void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   m_engine.reset();
   ++m_engineGeneration;
-  m_engine = std::make_unique<TSpriteDraw>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
-  TSpriteDraw& e = *m_engine;
-  const TJigsawProject2& p = *m_project;
+  m_engine = std::make_unique<PuzzleBoard>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
+  PuzzleBoard& e = *m_engine;
+  const PuzzleProject& p = *m_project;
   e.setPiecesVisible(true);
-  e.doAbout = [this](TObject* s) { tbxAboutClick(s); };
-  e.doSaveGame = [this](TObject* s) { tbxSaveClick(s); };
-  e.doOpenGame = [this](TObject* s) { tbxOpenFromProjectClick(s); };
-  e.doHelpGame = [this](TObject* s) { tbxHelpContentClick(s); };
-  e.doExitGame = [this](TObject* s) { tbxExitClick(s); };
-  e.doShowPicture = [this](TObject* s) { tbxShowClick(s); };
+  e.doAbout = [this](EventSender* s) { tbxAboutClick(s); };
+  e.doSaveGame = [this](EventSender* s) { tbxSaveClick(s); };
+  e.doOpenGame = [this](EventSender* s) { tbxOpenFromProjectClick(s); };
+  e.doHelpGame = [this](EventSender* s) { tbxHelpContentClick(s); };
+  e.doExitGame = [this](EventSender* s) { tbxExitClick(s); };
+  e.doShowPicture = [this](EventSender* s) { tbxShowClick(s); };
   e.setDrawContinue(false);
   e.setJigsawMagnet(m_magnet);
   e.setNoPieceRotation(p.noPieceRotation != 0);
   e.setNoPieceShadow(p.noPieceShadow != 0);
   e.setFlatPiece(p.flatPiece != 0);
 
-  e.onPiecesInRightPlace = [this](TObject*, int32_t, int32_t) {
+  e.onPiecesInRightPlace = [this](EventSender*, int32_t, int32_t) {
     playEventSound(7);
     showPiecesCount();
   };
-  e.onPiecesRotate = [this](TObject*, int32_t, int32_t) { playEventSound(8); };
-  e.onPiecesClick = [this](TObject*, int32_t, int32_t) { playEventSound(9); };
-  e.onWin = [this](TObject* s) { engineWin(s); };
-  e.onLose = [this](TObject* s) { engineLose(s); };
-  e.setOnTicks([this](TObject*, int32_t& tickCounter) { clockTick(tickCounter); });
+  e.onPiecesRotate = [this](EventSender*, int32_t, int32_t) { playEventSound(8); };
+  e.onPiecesClick = [this](EventSender*, int32_t, int32_t) { playEventSound(9); };
+  e.onWin = [this](EventSender* s) { engineWin(s); };
+  e.onLose = [this](EventSender* s) { engineLose(s); };
+  e.setOnTicks([this](EventSender*, int32_t& tickCounter) { clockTick(tickCounter); });
 
   e.setTimeTrialMode(p.timeTrial != 0);
   if (file)
@@ -361,16 +361,16 @@ void TfrmMain::createEngine(TJigsawSpriteCreator&& creator, TJigsawFile* file) {
   showPiecesCount();
 }
 
-void TfrmMain::afterBuild() {
+void GameSession::afterBuild() {
   if (m_project && m_project->windowStyle == 19 && m_engine && m_engine->enabledTimer())
     drawClockDisplays("00:00:00", "00:00:00");
   if (m_engine) m_engine->redraw(true);
 }
 
-void TfrmMain::clearRoundMarks() {
+void GameSession::clearRoundMarks() {
   // A new round runs with its clock on: the pause and clock marks of the last one would lie.
   for (auto& [handle, ref] : m_menuByHandle) {
-    const TMenuExRec* entry = ref->entry;
+    const MenuEntry* entry = ref->entry;
     if (!ref->checked || !entry || !entry->action) continue;
     if (entry->action->id() != sidPause && entry->action->id() != sidTimer) continue;
     ref->checked = false;
@@ -378,9 +378,9 @@ void TfrmMain::clearRoundMarks() {
   }
 }
 
-void TfrmMain::fitBoardToPlayArea() {
+void GameSession::fitBoardToPlayArea() {
   if (!m_engine) return;
-  IHostImage& area = m_view.playArea();
+  PlayAreaView& area = m_view.playArea();
   const int32_t w = area.clientWidth(), h = area.clientHeight();
   // A window on its way out or not yet shown may report nothing; the board waits for a real size.
   if (w <= 0 || h <= 0) return;
@@ -393,13 +393,13 @@ void TfrmMain::fitBoardToPlayArea() {
     m_engine->redraw(true);
 }
 
-void TfrmMain::showPiecesCount() {
+void GameSession::showPiecesCount() {
   if (!m_engine) return;
   m_view.setStatusPanelText(0, std::to_string(m_engine->piecesLeft()));
   m_view.setStatusPanelText(1, std::to_string(m_engine->piecesTotal()));
 }
 
-void TfrmMain::clockTick(int32_t seconds) {
+void GameSession::clockTick(int32_t seconds) {
   if (m_engine && !m_engine->enabledTimer()) return;
   const std::string text = formatClockText(seconds);
   drawClockDisplays(text, "88:88:88");
@@ -409,7 +409,7 @@ void TfrmMain::clockTick(int32_t seconds) {
 
 // The engine reports the end of a round from inside its own mouse, key and timer handling;
 // what follows may free the engine, so it runs once that handling has returned.
-void TfrmMain::engineWin(TObject*) {
+void GameSession::engineWin(EventSender*) {
   if (m_winHandled) return;
   m_winHandled = true;
   // An auto solve places its pieces without a placed event; its win is the only news of them.
@@ -417,19 +417,19 @@ void TfrmMain::engineWin(TObject*) {
   postForRound([this] { winSequence(); });
 }
 
-void TfrmMain::engineLose(TObject*) {
+void GameSession::engineLose(EventSender*) {
   postForRound([this] { loseSequence(); });
 }
 
-void TfrmMain::winSequence() {
-  TJigsawProject2& p = *m_project;
+void GameSession::winSequence() {
+  PuzzleProject& p = *m_project;
   m_players->stopWaveSounds();
   stopMusic();
   playEventSound(6);
   m_view.setStatusPanelText(2, "");
   if (m_cheatCount == 0) checkHighScore();
 
-  const TActionItem& actions = p.winActions;
+  const ScriptAction& actions = p.winActions;
   const int32_t firstID = actions.scriptCount() > 0 ? actions.scripts(0).id() : sidNone;
   bool byActions = false;
   if (actions.scriptCount() > 0 && firstID != sidNone && firstID != sidPlayAgainPrompt) {
@@ -443,7 +443,7 @@ void TfrmMain::winSequence() {
 
   if (p.pictureOrder == 1) {
     if (m_sequenceIndex + 1 < int32_t(m_playablePictures.size())) {
-      TfrmNextBitmap next;
+      NextPictureDialog next;
       const int32_t result = m_fws.showModal(next);
       if (result == mrOK) {
         ++m_sequenceIndex;
@@ -462,9 +462,9 @@ void TfrmMain::winSequence() {
   }
 }
 
-void TfrmMain::showWinDialog(uint8_t level) {
-  TfrmWin win;
-  TfmHighScore list;
+void GameSession::showWinDialog(uint8_t level) {
+  RoundEndDialog win;
+  HighScoreListDialog list;
   const bool clockOn = m_engine && m_engine->enabledTimer();
   const std::string clock = clockOn ? formatClockText(m_engine->ticks()) : std::string();
   if (m_cheatCount == 0) {
@@ -487,12 +487,12 @@ void TfrmMain::showWinDialog(uint8_t level) {
   if ((m_project->noHighScores & 1) == 0) m_fws.showModal(list);
 }
 
-void TfrmMain::checkHighScore() {
-  TJigsawProject2& p = *m_project;
+void GameSession::checkHighScore() {
+  PuzzleProject& p = *m_project;
   int32_t min = p.numPiecesMin;
   int32_t max = p.numPiecesMin;  // the lower bound stands for both
   if (min == -1 && m_pictureIndex >= 0 && size_t(m_pictureIndex) < p.pictures.size())
-    if (const TPictureLevelRec* level = p.findLevel(p.pictures[size_t(m_pictureIndex)]->id)) {
+    if (const PicturePieceRange* level = p.findLevel(p.pictures[size_t(m_pictureIndex)]->id)) {
       min = level->numPiecesMin;
       max = level->numPiecesMax;
     }
@@ -517,18 +517,18 @@ void TfrmMain::checkHighScore() {
   if (!qualifies || (p.noHighScores & 1) != 0) return;
   enterHighScore(level, time);
   if (p.highscoreEntry.showListAfter) {
-    TfmHighScore list;
+    HighScoreListDialog list;
     list.fill(m_highScore, m_level);
     m_fws.showModal(list);
   }
 }
 
-void TfrmMain::enterHighScore(uint8_t level, int32_t time) {
+void GameSession::enterHighScore(uint8_t level, int32_t time) {
   std::string name;
   if (m_project->highscoreEntry.enabled) {
     if (!enterHighScoreHtml(name)) return;
   } else {
-    TfmBestTopTen entry;
+    HighScoreNameDialog entry;
     m_fws.showModal(entry);
     name = entry.edName();
   }
@@ -536,11 +536,11 @@ void TfrmMain::enterHighScore(uint8_t level, int32_t time) {
   saveHighScores(false);
 }
 
-void TfrmMain::loseSequence() {
+void GameSession::loseSequence() {
   stopMusic();
   playEventSound(5);
-  TfrmWin win;
-  TfrmPlayAgain again;
+  RoundEndDialog win;
+  PlayAgainDialog again;
   win.setCaption("Lose");
   win.headline = "You Lose!";
   win.timeLabel = "Your estimated time to solve:";
@@ -554,7 +554,7 @@ void TfrmMain::loseSequence() {
     stopAndClose();
 }
 
-void TfrmMain::askPlayAgain(const std::string& question) {
+void GameSession::askPlayAgain(const std::string& question) {
   const bool again = m_fws.messageBox(question, hmConfirmation, hbYesNo) == haYes;
   m_sequenceIndex = 0;
   if (again)
@@ -563,14 +563,14 @@ void TfrmMain::askPlayAgain(const std::string& question) {
     stopAndClose();
 }
 
-void TfrmMain::stopAndClose() {
+void GameSession::stopAndClose() {
   clearPlayingArea();
   m_closeWithoutAsking = true;
   close();
 }
 
-void TfrmMain::clearPlayingArea() {
-  IHostImage& area = m_view.playArea();
+void GameSession::clearPlayingArea() {
+  PlayAreaView& area = m_view.playArea();
   area.bitmap().clear(m_fws.buttonFaceColor());
   area.invalidate();
   m_view.setStatusPanelText(0, "");
@@ -578,25 +578,25 @@ void TfrmMain::clearPlayingArea() {
   stopMusic();
 }
 
-void TfrmMain::autoSolve(bool confirm) {
+void GameSession::autoSolve(bool confirm) {
   if (!m_engine) return;
   m_engine->solveAll(confirm ? 1 : 0);
   m_cheatCount = m_engine->piecesTotal();
 }
 
-void TfrmMain::onePieceSolve() {
+void GameSession::onePieceSolve() {
   if (!m_engine) return;
   m_engine->solveOnePiece();
   ++m_cheatCount;
 }
 
-TfrmMain::TLevelRange TfrmMain::currentRange() const {
-  TLevelRange range;
+GameSession::LevelRange GameSession::currentRange() const {
+  LevelRange range;
   range.min = m_project->numPiecesMin;
   range.max = m_project->numPiecesMax;
   if (m_pictureIndex >= 0 && size_t(m_pictureIndex) < m_project->pictures.size()) {
     range.pictureId = m_project->pictures[size_t(m_pictureIndex)]->id;
-    if (const TPictureLevelRec* level = m_project->findLevel(range.pictureId)) {
+    if (const PicturePieceRange* level = m_project->findLevel(range.pictureId)) {
       range.min = level->numPiecesMin;
       range.max = level->numPiecesMax;
       range.perPicture = true;
@@ -605,7 +605,7 @@ TfrmMain::TLevelRange TfrmMain::currentRange() const {
   return range;
 }
 
-void TfrmMain::changeDifficulty() {
+void GameSession::changeDifficulty() {
   if (!m_project) return;
   bool wasPaused = true;
   const uint32_t generation = m_engineGeneration;
@@ -613,15 +613,15 @@ void TfrmMain::changeDifficulty() {
     wasPaused = m_engine->gamePaused();
     if (!wasPaused) m_engine->togglePause();
   }
-  const TLevelRange range = currentRange();
-  TfrmDifficulty dialog;
+  const LevelRange range = currentRange();
+  DifficultyDialog dialog;
   dialog.setNumPiecesMin(range.min);
   dialog.setNumPiecesMax(range.max);
   if (m_fws.showModal(dialog) == mrOK) {
     m_project->numPiecesMin = dialog.numPiecesMin();
     m_project->numPiecesMax = dialog.numPiecesMax();
     if (range.perPicture)
-      if (TPictureLevelRec* level = m_project->findLevel(range.pictureId)) {
+      if (PicturePieceRange* level = m_project->findLevel(range.pictureId)) {
         level->numPiecesMin = dialog.numPiecesMin();
         level->numPiecesMax = dialog.numPiecesMax();
       }

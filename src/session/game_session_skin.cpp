@@ -36,7 +36,7 @@ bool actsOnPress(int32_t kind) {
          kind == sidDifficulty;
 }
 
-TBitmap32 decodeBanner(TTypeData type, const uint8_t* data, size_t size) {
+Bitmap32 decodeBanner(BannerKind type, const uint8_t* data, size_t size) {
   switch (type) {
     case tdJPG:
       return decodeJpeg(data, size, kMaxBannerPixels);
@@ -45,25 +45,25 @@ TBitmap32 decodeBanner(TTypeData type, const uint8_t* data, size_t size) {
     case tdGIF:
       return decodeGif(data, size, kMaxBannerPixels);
   }
-  throw EInvalidGraphic("Unknown banner picture type " + std::to_string(int(type)));
+  throw PictureDecodeError("Unknown banner picture type " + std::to_string(int(type)));
 }
 
 // The size a banner's stored picture decodes to, for the project loader.
-TPoint bannerSize(TTypeData type, const uint8_t* data, size_t size) {
-  if (type != tdJPG && type != tdBMP && type != tdGIF) return TPoint{0, 0};
-  const TBitmap32 b = decodeBanner(type, data, size);
-  return TPoint{b.width(), b.height()};
+Point bannerSize(BannerKind type, const uint8_t* data, size_t size) {
+  if (type != tdJPG && type != tdBMP && type != tdGIF) return Point{0, 0};
+  const Bitmap32 b = decodeBanner(type, data, size);
+  return Point{b.width(), b.height()};
 }
 
 }  // namespace
 
 // ---- pure helpers ----
 
-std::vector<TRect> makeWindowRegion(const TBitmap32& picture, TColor32 keyColour) {
-  std::vector<TRect> out;
-  const TColor32 key = keyColour & 0x00FFFFFF;
+std::vector<Rect> makeWindowRegion(const Bitmap32& picture, Argb32 keyColour) {
+  std::vector<Rect> out;
+  const Argb32 key = keyColour & 0x00FFFFFF;
   for (int32_t y = 0; y < picture.height(); ++y) {
-    const TColor32* row = picture.scanLine(y);
+    const Argb32* row = picture.scanLine(y);
     int32_t x = 0;
     const int32_t w = picture.width();
     while (x < w) {
@@ -71,13 +71,13 @@ std::vector<TRect> makeWindowRegion(const TBitmap32& picture, TColor32 keyColour
       if (x >= w) break;
       const int32_t x0 = x;
       while (x < w && (row[x] & 0x00FFFFFF) != key) ++x;
-      out.push_back(TRect{x0, y, x, y + 1});
+      out.push_back(Rect{x0, y, x, y + 1});
     }
   }
   return out;
 }
 
-TColor32 packageColor(int32_t color, TColor32 buttonFace) {
+Argb32 packageColor(int32_t color, Argb32 buttonFace) {
   if (color < 0) {
     // System colours: the few a skin is likely to name; any other shows as black.
     switch (color & 0xFF) {
@@ -93,12 +93,12 @@ TColor32 packageColor(int32_t color, TColor32 buttonFace) {
   return color32(uint8_t(c), uint8_t(c >> 8), uint8_t(c >> 16));
 }
 
-void checkSkinButtonPictures(const TSkinButtonRec& button) {
+void checkSkinButtonPictures(const SkinButton& button) {
   const std::string name = "The skin button " + std::to_string(button.id);
   const bool anyPicture = !button.normal.empty() || !button.up.empty() || !button.down.empty();
   if (button.width < 0 || button.height < 0 || button.width > kMaxBitmapSide ||
       button.height > kMaxBitmapSide)
-    throw Exception(name + " has an impossible size of " + std::to_string(button.width) + " x " +
+    throw Error(name + " has an impossible size of " + std::to_string(button.width) + " x " +
                     std::to_string(button.height) + " pixels.");
   if (!anyPicture) return;
   const size_t need = size_t(button.width) * size_t(button.height) * 4;
@@ -106,14 +106,14 @@ void checkSkinButtonPictures(const TSkinButtonRec& button) {
       {"normal", &button.normal}, {"hover", &button.up}, {"pressed", &button.down}};
   for (const auto& [what, bytes] : pictures)
     if (!bytes->empty() && bytes->size() != need)
-      throw Exception(name + " has a " + what + " picture of " + std::to_string(bytes->size()) +
+      throw Error(name + " has a " + what + " picture of " + std::to_string(bytes->size()) +
                       " bytes; a " + std::to_string(button.width) + " x " + std::to_string(button.height) +
                       " button needs " + std::to_string(need) + ".");
 }
 
-TBitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
-  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * 4) return TBitmap32();
-  TBitmap32 b(width, height);
+Bitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * 4) return Bitmap32();
+  Bitmap32 b(width, height);
   std::memcpy(b.bits(), pixels.data(), pixels.size());
   // The arrays come from screen bitmaps whose fourth byte is not kept as alpha; they are opaque.
   for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) b.bits()[i] |= 0xFF000000;
@@ -122,25 +122,25 @@ TBitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, i
 
 // ---- wiring ----
 
-void TfrmMain::connectSkinEvents() {
+void GameSession::connectSkinEvents() {
   if (!bannerPictureSizeProc) {
     bannerPictureSizeProc = bannerSize;
     m_installedBannerSize = true;
   }
-  m_view.onBackMouseDown = [this](TObject*, TMouseButton button, TShiftState, int32_t x, int32_t y) {
+  m_view.onBackMouseDown = [this](EventSender*, MouseButton button, KeyModifiers, int32_t x, int32_t y) {
     guarded([&] { imageBackMouseDown(button, x, y); });
   };
-  m_view.onBackMouseMove = [this](TObject*, TShiftState shift, int32_t, int32_t) {
+  m_view.onBackMouseMove = [this](EventSender*, KeyModifiers shift, int32_t, int32_t) {
     guarded([&] { imageBackMouseMove(shift); });
   };
-  m_view.onSkinButtonMouseDown = [this](TObject*, int32_t handle, TMouseButton button) {
+  m_view.onSkinButtonMouseDown = [this](EventSender*, int32_t handle, MouseButton button) {
     guarded([&] { skinButtonMouseDown(handle, button); });
   };
-  m_view.onSkinButtonClick = [this](TObject*, int32_t handle) { guarded([&] { skinButtonClick(handle); }); };
-  m_view.onBannerClick = [this](TObject*, int32_t handle) { guarded([&] { bannerClick(handle); }); };
+  m_view.onSkinButtonClick = [this](EventSender*, int32_t handle) { guarded([&] { skinButtonClick(handle); }); };
+  m_view.onBannerClick = [this](EventSender*, int32_t handle) { guarded([&] { bannerClick(handle); }); };
 }
 
-void TfrmMain::disconnectSkinEvents() {
+void GameSession::disconnectSkinEvents() {
   if (m_bannerSwitchers) m_bannerSwitchers->clear();
   m_view.onBackMouseDown = nullptr;
   m_view.onBackMouseMove = nullptr;
@@ -151,13 +151,13 @@ void TfrmMain::disconnectSkinEvents() {
   m_installedBannerSize = false;
 }
 
-void TfrmMain::checkProjectSkins() const {
+void GameSession::checkProjectSkins() const {
   for (const auto& b : m_project->skinButtons) checkSkinButtonPictures(*b);
 }
 
 // ---- the style table ----
 
-void TfrmMain::applyThemeAndToolbar() {
+void GameSession::applyThemeAndToolbar() {
   switch (m_project->windowStyle) {
     case 15:
     case 20:
@@ -183,7 +183,7 @@ void TfrmMain::applyThemeAndToolbar() {
   }
 }
 
-void TfrmMain::applyWindowStyle(int32_t skinIndex) {
+void GameSession::applyWindowStyle(int32_t skinIndex) {
   switch (m_project->windowStyle) {
     case kSkinStyle:
       if (applySkin(skinIndex)) return;
@@ -201,16 +201,16 @@ void TfrmMain::applyWindowStyle(int32_t skinIndex) {
   }
 }
 
-void TfrmMain::clearSkin() {
+void GameSession::clearSkin() {
   m_skinButtonItems.clear();
   m_view.setSkinButtons({});
   m_clockDisplayItems.clear();
 }
 
-void TfrmMain::applyNormalWindow() {
+void GameSession::applyNormalWindow() {
   // A skin chosen earlier (script 9 works in any style) leaves no frameless, shaped window behind.
   clearSkin();
-  m_skinClientSize = TPoint{0, 0};
+  m_skinClientSize = Point{0, 0};
   m_view.setBorderless(false);
   m_view.setWindowRegion({});
   m_view.setBounds(m_fws.workArea());
@@ -218,26 +218,26 @@ void TfrmMain::applyNormalWindow() {
   m_view.fillPlayArea();
 }
 
-void TfrmMain::enterFullScreen() {
+void GameSession::enterFullScreen() {
   m_view.setStatusBarVisible(false);
   m_view.setBorderless(true);
   m_view.setWindowRegion({});
   clearSkin();
-  m_skinClientSize = TPoint{0, 0};
+  m_skinClientSize = Point{0, 0};
   m_view.setBounds(m_fws.screenRect());
   m_view.fillPlayArea();
-  if (IHostImage* back = m_view.backImage()) {
+  if (PlayAreaView* back = m_view.backImage()) {
     back->bitmap().setSize(back->clientWidth(), back->clientHeight());
     back->bitmap().clear(m_fws.workspaceColor());
     back->invalidate();
   }
-  IHostImage& area = m_view.playArea();
+  PlayAreaView& area = m_view.playArea();
   area.bitmap().setSize(area.clientWidth(), area.clientHeight());
   placeBanners(0);
   // One clock item, however many rounds start: the earlier one is taken off the toolbar first.
   if (m_clockItem == 0) m_clockItem = m_nextMenuHandle++;
-  std::erase_if(m_toolbarItems, [this](const TViewMenuItem& i) { return i.handle == m_clockItem; });
-  TViewMenuItem clock;
+  std::erase_if(m_toolbarItems, [this](const MenuItemView& i) { return i.handle == m_clockItem; });
+  MenuItemView clock;
   clock.handle = m_clockItem;
   m_toolbarItems.push_back(clock);
   m_view.setToolbarItems(m_toolbarItems);
@@ -245,18 +245,18 @@ void TfrmMain::enterFullScreen() {
 
 // ---- skins ----
 
-bool TfrmMain::applySkin(int32_t skinIndex) {
-  TJigsawProject2& p = *m_project;
+bool GameSession::applySkin(int32_t skinIndex) {
+  PuzzleProject& p = *m_project;
   if (p.skins.empty()) return false;
   if (skinIndex < 0 || size_t(skinIndex) >= p.skins.size()) skinIndex = 0;
-  const TSkinRec& skin = *p.skins[size_t(skinIndex)];
+  const Skin& skin = *p.skins[size_t(skinIndex)];
   if (skin.windowStyle != kSkinStyle) return false;
 
-  TBitmap32 picture;
+  Bitmap32 picture;
   if (!skin.bitmap.bytes().empty()) {
     try {
       picture = decodePicture(skin.bitmap.memory(), skin.bitmap.bytes().size(), kMaxSkinPixels);
-    } catch (const EInvalidGraphic& e) {
+    } catch (const PictureDecodeError& e) {
       reportError("The skin picture cannot be shown: " + e.message());
       return false;
     }
@@ -268,13 +268,13 @@ bool TfrmMain::applySkin(int32_t skinIndex) {
   m_view.setBorderless(true);
   m_view.setToolbarVisible(false);
 
-  const TPoint pictureSize{picture.width(), picture.height()};
+  const Point pictureSize{picture.width(), picture.height()};
   const bool hasPicture = !picture.empty();
   if (hasPicture) {
     // A picture without a single visible pixel gives no region, and so an unshaped window rather
     // than one nobody can see or close.
     m_view.setWindowRegion(makeWindowRegion(picture, clBlack32));
-    if (IHostImage* back = m_view.backImage()) {
+    if (PlayAreaView* back = m_view.backImage()) {
       back->bitmap() = std::move(picture);  // the one copy of the skin is the window's
       back->invalidate();
     }
@@ -285,13 +285,13 @@ bool TfrmMain::applySkin(int32_t skinIndex) {
 
   // The playing area is kept inside the picture (or to a sane size without one): the board's
   // bitmap is allocated at its size.
-  TRect area;
+  Rect area;
   if (skin.width > 0 && skin.height > 0) {
     const int32_t left = skinCoord(skin.left), top = skinCoord(skin.top);
     area =
-        TRect{left, top, left + std::min(skin.width, kMaxSkinSide), top + std::min(skin.height, kMaxSkinSide)};
+        Rect{left, top, left + std::min(skin.width, kMaxSkinSide), top + std::min(skin.height, kMaxSkinSide)};
     if (hasPicture)
-      area = TRect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, pictureSize.x),
+      area = Rect{std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, pictureSize.x),
                   std::min(area.bottom, pictureSize.y)};
   }
   if (!area.isEmpty()) {
@@ -306,13 +306,13 @@ bool TfrmMain::applySkin(int32_t skinIndex) {
   return true;
 }
 
-void TfrmMain::createSkinButtons(const TSkinRec& skin) {
+void GameSession::createSkinButtons(const Skin& skin) {
   m_skinButtonItems.clear();
-  std::vector<TSkinButtonView> views;
+  std::vector<SkinButtonView> views;
   for (const auto& rec : m_project->skinButtons)
     for (const uint32_t id : skin.buttonIDs) {
       if (id != rec->id) continue;
-      auto item = std::make_unique<TSkinButtonItem>();
+      auto item = std::make_unique<SkinButtonItem>();
       item->id = rec->id;
       item->kind = rec->kind;
       item->handle = m_nextSkinHandle++;
@@ -322,11 +322,11 @@ void TfrmMain::createSkinButtons(const TSkinRec& skin) {
           item->script = action->script.get();
           break;
         }
-      TSkinButtonView view;
+      SkinButtonView view;
       view.handle = item->handle;
       // CheckSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
       const int32_t left = skinCoord(rec->left), top = skinCoord(rec->top);
-      view.bounds = TRect{left, top, left + std::max(0, rec->width), top + std::max(0, rec->height)};
+      view.bounds = Rect{left, top, left + std::max(0, rec->width), top + std::max(0, rec->height)};
       view.normal = skinButtonPicture(rec->normal, rec->width, rec->height);
       view.up = skinButtonPicture(rec->up, rec->width, rec->height);
       view.down = skinButtonPicture(rec->down, rec->width, rec->height);
@@ -336,13 +336,13 @@ void TfrmMain::createSkinButtons(const TSkinRec& skin) {
   m_view.setSkinButtons(views);
 }
 
-void TfrmMain::createClockDisplays(const TSkinRec& skin) {
+void GameSession::createClockDisplays(const Skin& skin) {
   m_clockDisplayItems.clear();
-  IHostImage* back = m_view.backImage();
-  const TColor32 face = m_fws.buttonFaceColor();
+  PlayAreaView* back = m_view.backImage();
+  const Argb32 face = m_fws.buttonFaceColor();
   for (const auto& rec : m_project->clockDisplays) {
     if (rec->skinId != skin.id) continue;
-    auto item = std::make_unique<TClockDisplayItem>();
+    auto item = std::make_unique<ClockDisplayItem>();
     item->id = rec->id;
     item->left = skinCoord(rec->left);
     item->top = skinCoord(rec->top);
@@ -357,32 +357,32 @@ void TfrmMain::createClockDisplays(const TSkinRec& skin) {
     if (rec->transparent && back) {
       // The part of the skin picture behind the display; where the display reaches past the
       // picture, its colour.
-      item->background = TBitmap32(w, h, item->color);
-      item->background.draw(0, 0, TRect{item->left, item->top, item->left + w, item->top + h}, back->bitmap());
+      item->background = Bitmap32(w, h, item->color);
+      item->background.draw(0, 0, Rect{item->left, item->top, item->left + w, item->top + h}, back->bitmap());
     } else {
-      item->background = TBitmap32(w, h, item->color);
+      item->background = Bitmap32(w, h, item->color);
     }
     m_clockDisplayItems.push_back(std::move(item));
   }
 }
 
-void TfrmMain::drawClockDisplays(const std::string& text, const std::string& measure) {
-  IHostImage* back = m_view.backImage();
+void GameSession::drawClockDisplays(const std::string& text, const std::string& measure) {
+  PlayAreaView* back = m_view.backImage();
   if (!back || m_clockDisplayItems.empty()) return;
-  TBitmap32& canvas = back->bitmap();
+  Bitmap32& canvas = back->bitmap();
   for (const auto& item : m_clockDisplayItems) {
     const int32_t w = item->background.width();
     const int32_t h = item->background.height();
     canvas.draw(item->left, item->top, item->background);
-    const TPoint extent = m_view.textExtent(item->font, measure);
+    const Point extent = m_view.textExtent(item->font, measure);
     m_view.drawText(canvas, item->left + (w - extent.x) / 2, item->top + (h - extent.y) / 2, text, item->font);
-    back->invalidateRect(TRect{item->left, item->top, item->left + w, item->top + h});
+    back->invalidateRect(Rect{item->left, item->top, item->left + w, item->top + h});
   }
 }
 
 // The toolkit reports presses and clicks once they have returned (the command may rebuild the
 // buttons); the item is looked up by handle, so a press on a button already replaced does nothing.
-void TfrmMain::skinButtonMouseDown(int32_t handle, TMouseButton button) {
+void GameSession::skinButtonMouseDown(int32_t handle, MouseButton button) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
@@ -395,7 +395,7 @@ void TfrmMain::skinButtonMouseDown(int32_t handle, TMouseButton button) {
       break;
     case sidPlayPicture: {
       // A copy: the round it starts rebuilds the buttons and their items.
-      TScriptParameter parameter;
+      ScriptArguments parameter;
       parameter.assign((*found)->script->parameter());
       playPictureNumber(parameter);
       break;
@@ -411,7 +411,7 @@ void TfrmMain::skinButtonMouseDown(int32_t handle, TMouseButton button) {
   }
 }
 
-void TfrmMain::skinButtonClick(int32_t handle) {
+void GameSession::skinButtonClick(int32_t handle) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || actsOnPress((*found)->kind)) return;
@@ -420,24 +420,24 @@ void TfrmMain::skinButtonClick(int32_t handle) {
 
 // ---- dragging the frameless window ----
 
-void TfrmMain::imageBackMouseDown(TMouseButton, int32_t x, int32_t y) { m_dragOrigin = TPoint{x, y}; }
+void GameSession::imageBackMouseDown(MouseButton, int32_t x, int32_t y) { m_dragOrigin = Point{x, y}; }
 
-void TfrmMain::imageBackMouseMove(TShiftState shift) {
+void GameSession::imageBackMouseMove(KeyModifiers shift) {
   if ((shift & ssLeft) == 0) return;
-  const TPoint cursor = m_fws.cursorPos();
-  const TRect b = m_view.bounds();
+  const Point cursor = m_fws.cursorPos();
+  const Rect b = m_view.bounds();
   const int32_t left = cursor.x - m_dragOrigin.x;
   const int32_t top = cursor.y - m_dragOrigin.y;
   if (left == b.left && top == b.top) return;
-  m_view.setBounds(TRect{left, top, left + b.width(), top + b.height()});
+  m_view.setBounds(Rect{left, top, left + b.width(), top + b.height()});
 }
 
 // ---- the skin chooser ----
 
-void TfrmMain::selectSkin() {
+void GameSession::selectSkin() {
   if (!m_project) return;
   const uint32_t generation = m_engineGeneration;
-  TfrmSelectSkin chooser;
+  SkinChooserDialog chooser;
   chooser.project = m_project.get();
   chooser.skinIndex = m_project->skinIndex;
   if (m_fws.showModal(chooser) != mrOK) return;
@@ -449,16 +449,16 @@ void TfrmMain::selectSkin() {
   if (!applySkin(m_currentSkin)) return;
   if (!m_engine || generation != m_engineGeneration) return;
 
-  TJigsawProject2& p = *m_project;
+  PuzzleProject& p = *m_project;
   m_roundBackground = p.backgroundIndex;
-  TSpriteDrawParam param;
+  BoardBackground param;
   if (p.pictures.size() == 1) {
     param.backgroundStyle = p.backgroundMode;
   } else if (m_roundBackground >= 0 && size_t(m_roundBackground) < p.pictures.size() &&
              isBackgroundPictureId(p.pictures[size_t(m_roundBackground)]->id)) {
-    TBMPData& background = *p.pictures[size_t(m_roundBackground)];
+    ProjectPicture& background = *p.pictures[size_t(m_roundBackground)];
     param.backgroundStream = &background.data;
-    for (const TBackgroundRec& settings : p.backgrounds)
+    for (const BackgroundSettings& settings : p.backgrounds)
       if (settings.pictureId == background.id) {
         param.backgroundStyle = settings.mode;
         break;
@@ -472,25 +472,25 @@ void TfrmMain::selectSkin() {
 
 // ---- banners ----
 
-TBannerSwitcherManager& TfrmMain::bannerSwitchers() {
-  if (!m_bannerSwitchers) m_bannerSwitchers = std::make_unique<TBannerSwitcherManager>(m_fws, this);
+BannerRotatorList& GameSession::bannerSwitchers() {
+  if (!m_bannerSwitchers) m_bannerSwitchers = std::make_unique<BannerRotatorList>(m_fws, this);
   return *m_bannerSwitchers;
 }
 
-void TfrmMain::placeBanners(uint32_t skinId) {
-  TJigsawProject2& p = *m_project;
+void GameSession::placeBanners(uint32_t skinId) {
+  PuzzleProject& p = *m_project;
   // Switchers point at the images and the container: they go first.
   bannerSwitchers().clear();
   m_bannerImages.clear();
   m_view.clearBannerImages();
-  const auto addSwitcher = [this](TBannerContainer* container, bool onPanel) {
-    auto image = std::make_unique<TBannerImage>();
+  const auto addSwitcher = [this](BannerSlot* container, bool onPanel) {
+    auto image = std::make_unique<BannerImageItem>();
     image->view.handle = m_nextSkinHandle++;
     image->view.onPanel = onPanel;
-    TBannerSwitcher& switcher = bannerSwitchers().add();
+    BannerRotator& switcher = bannerSwitchers().add();
     switcher.setBanners(container);
     switcher.setImage(image.get());
-    switcher.onSwitchBanner = [this](TObject* sender) { bannerSwitched(sender); };
+    switcher.onSwitchBanner = [this](EventSender* sender) { bannerSwitched(sender); };
     m_bannerImages.push_back(std::move(image));
     switcher.start();
   };
@@ -498,12 +498,12 @@ void TfrmMain::placeBanners(uint32_t skinId) {
     m_bannerContainer.reset();
     m_view.setBannerPanelVisible(false);
     for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
-      TBannerContainer* container = p.bannerContainers.items(i);
+      BannerSlot* container = p.bannerContainers.items(i);
       if (container->skinId() == skinId) addSwitcher(container, false);
     }
   } else if (p.banners.count() > 0) {
     m_view.setBannerPanelVisible(true);
-    m_bannerContainer = std::make_unique<TBannerContainer>(this);
+    m_bannerContainer = std::make_unique<BannerSlot>(this);
     for (int32_t i = 0; i < p.banners.count(); ++i) m_bannerContainer->addBanner(p.banners.items(i));
     addSwitcher(m_bannerContainer.get(), true);
   } else {
@@ -512,29 +512,29 @@ void TfrmMain::placeBanners(uint32_t skinId) {
   }
 }
 
-void TfrmMain::bannerSwitched(TObject* sender) {
-  auto* switcher = dynamic_cast<TBannerSwitcher*>(sender);
+void GameSession::bannerSwitched(EventSender* sender) {
+  auto* switcher = dynamic_cast<BannerRotator*>(sender);
   if (!switcher) return;
-  TBanner* banner = switcher->currentBanner();
-  auto* image = dynamic_cast<TBannerImage*>(switcher->image());
+  Banner* banner = switcher->currentBanner();
+  auto* image = dynamic_cast<BannerImageItem*>(switcher->image());
   if (!banner || !image) return;
   banner->data().setPosition(0);
   try {
     image->view.picture =
         decodeBanner(banner->typeData(), banner->data().memory(), banner->data().bytes().size());
     image->hasPicture = true;
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // The picture keeps what it showed; a banner that does not decode only costs its turn.
   }
   banner->data().setPosition(0);
-  const TBitmap32& pic = image->view.picture;
-  const TBannerContainer& container = *switcher->banners();
+  const Bitmap32& pic = image->view.picture;
+  const BannerSlot& container = *switcher->banners();
   if (m_project->windowStyle == kSkinStyle) {
-    image->view.topLeft = TPoint{container.left(), container.top()};
+    image->view.topLeft = Point{container.left(), container.top()};
   } else {
     m_view.setBannerPanelClientHeight(container.height() + 4);
     image->view.topLeft =
-        TPoint{(m_view.bannerPanelWidth() - pic.width()) / 2, (m_view.bannerPanelHeight() - pic.height()) / 2};
+        Point{(m_view.bannerPanelWidth() - pic.width()) / 2, (m_view.bannerPanelHeight() - pic.height()) / 2};
   }
   banner->script().setActualSender(image);
   image->view.hint = banner->url().empty() ? std::string() : "Visit " + banner->url();
@@ -542,19 +542,19 @@ void TfrmMain::bannerSwitched(TObject* sender) {
   if (image->hasPicture) m_view.showBannerImage(image->view);
 }
 
-TBannerImage* TfrmMain::bannerImageOf(int32_t handle) const {
+BannerImageItem* GameSession::bannerImageOf(int32_t handle) const {
   for (const auto& i : m_bannerImages)
     if (i->view.handle == handle) return i.get();
   return nullptr;
 }
 
-void TfrmMain::bannerClick(int32_t handle) {
-  TBannerImage* image = bannerImageOf(handle);
+void GameSession::bannerClick(int32_t handle) {
+  BannerImageItem* image = bannerImageOf(handle);
   if (!image) return;
   for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {
-    TBannerSwitcher* s = bannerSwitchers().items(i);
+    BannerRotator* s = bannerSwitchers().items(i);
     if (s->image() != image) continue;
-    if (TBanner* banner = s->currentBanner()) banner->script().execute(image);
+    if (Banner* banner = s->currentBanner()) banner->script().execute(image);
     return;
   }
 }

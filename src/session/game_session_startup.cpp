@@ -26,7 +26,7 @@ constexpr const char* kDefaultTitle = "Tovimar Jigsaw";
 constexpr const char* kHighScoreFileName = "highscorefile.dat";
 
 // The one main window, for the script hook.
-TfrmMain* gMainWindow = nullptr;
+GameSession* gMainWindow = nullptr;
 
 bool folderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
 
@@ -46,34 +46,34 @@ std::string userHighScoreFileName(const std::string& exePath) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(IWindowSystem& windowSystem, std::unique_ptr<ISessionSoundPlayers> sounds)
+GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoundPlayers> sounds)
     : m_fws(windowSystem),
       m_view(windowSystem.mainWindow()),
       m_players(sounds ? std::move(sounds) : makeSilentSoundPlayers()),
       m_alive(std::make_shared<bool>(true)) {
   gMainWindow = this;
   m_players->setParent(&m_view);
-  scriptExecuteProc = [](TObject* sender, int32_t id, TScriptParameter& parameter) {
+  scriptExecuteProc = [](EventSender* sender, int32_t id, ScriptArguments& parameter) {
     if (gMainWindow) gMainWindow->executeScript(sender, id, parameter);
   };
-  m_view.onKeyDown = [this](TObject*, uint16_t& key, TShiftState shift) { guarded([&] { formKeyDown(key, shift); }); };
-  m_view.onPlayAreaMouseDown = [this](TObject*, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) { guarded([&] { formKeyDown(key, shift); }); };
+  m_view.onPlayAreaMouseDown = [this](EventSender*, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
     guarded([&] { image321MouseDown(button, shift, x, y); });
   };
-  m_view.onCloseQuery = [this](TObject* sender, bool& canClose) {
+  m_view.onCloseQuery = [this](EventSender* sender, bool& canClose) {
     guarded([&] { formCloseQuery(sender, canClose); });
     if (canClose) {
       m_closed = true;
       m_fws.terminate();
     }
   };
-  m_view.onMenuItemClick = [this](TObject*, int32_t handle) { guarded([&] { menuItemClick(handle); }); };
+  m_view.onMenuItemClick = [this](EventSender*, int32_t handle) { guarded([&] { menuItemClick(handle); }); };
   connectSkinEvents();
-  m_view.onPlayAreaResized = [this](TObject*) { guarded([&] { fitBoardToPlayArea(); }); };
+  m_view.onPlayAreaResized = [this](EventSender*) { guarded([&] { fitBoardToPlayArea(); }); };
   formCreate();
 }
 
-TfrmMain::~TfrmMain() {
+GameSession::~GameSession() {
   formDestroy();
   *m_alive = false;
   m_view.onKeyDown = nullptr;
@@ -86,7 +86,7 @@ TfrmMain::~TfrmMain() {
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
-void TfrmMain::formCreate() {
+void GameSession::formCreate() {
   // What the program entry and the window's design give: title, caption, theme.
   m_fws.setApplicationTitle(kDefaultTitle);
   m_view.setCaption(kDefaultTitle);
@@ -98,7 +98,7 @@ void TfrmMain::formCreate() {
   m_starting = true;
   randomize();
   m_soundsAfterFirstFrame = m_view.reportsPlayAreaPaints();
-  m_view.onPlayAreaPainted = [this, alive = std::weak_ptr<bool>(m_alive)](TObject*) {
+  m_view.onPlayAreaPainted = [this, alive = std::weak_ptr<bool>(m_alive)](EventSender*) {
     if (!m_soundsAfterFirstFrame || !m_engine) return;
     // After the paint has returned: the device may take a while to open.
     m_fws.postCall([this, alive] {
@@ -116,12 +116,12 @@ void TfrmMain::formCreate() {
   m_closeWithoutAsking = false;
   m_exitRequested = false;
 
-  IHostImage& area = m_view.playArea();
+  PlayAreaView& area = m_view.playArea();
   area.bitmap().setSize(area.clientWidth(), area.clientHeight());
   area.bitmap().clear(m_fws.workspaceColor());
   area.invalidate();
 
-  m_solution = std::make_unique<TfrmSolution>();
+  m_solution = std::make_unique<SolutionWindow>();
   m_pieceScale = 3.0f;
   m_timeLimit = 0;
   m_soundEnabled = true;
@@ -131,7 +131,7 @@ void TfrmMain::formCreate() {
   try {
     loadPackage();
     loaded = true;
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     m_project.reset();
     m_playablePictures.clear();
     m_fws.packageUnreadable(e.message());
@@ -160,9 +160,9 @@ void TfrmMain::formCreate() {
   if (!m_fws.terminated()) m_view.show();
 }
 
-void TfrmMain::loadPackage() {
-  TMemoryStream package;
-  TMemoryStream extra;
+void GameSession::loadPackage() {
+  MemoryStream package;
+  MemoryStream extra;
   const std::string exe = m_fws.executablePath();
   if (fileExists(exe) && readAppendedData(exe, package, extra)) {
     package.setPosition(0);
@@ -175,17 +175,17 @@ void TfrmMain::loadPackage() {
     m_fws.terminate();
     return;
   }
-  TFileStream file(args[0], fmOpenRead);
+  FileStream file(args[0], fmOpenRead);
   openProject(file, nullptr);
   m_packageInExe = false;
   m_packageFile = file.identity();
   m_packageFileRead = true;
 }
 
-void TfrmMain::openProject(TStream& package, TStream* extraImages) {
+void GameSession::openProject(ByteStream& package, ByteStream* extraImages) {
   stopRound();
   if (m_project) return;
-  m_project = std::make_unique<TJigsawProject2>(this);
+  m_project = std::make_unique<PuzzleProject>(this);
   package.setPosition(0);
   m_project->loadFromStream(package);
   checkProjectSkins();
@@ -196,31 +196,31 @@ void TfrmMain::openProject(TStream& package, TStream* extraImages) {
   buildPlayableList();
 }
 
-void TfrmMain::buildPlayableList() {
+void GameSession::buildPlayableList() {
   m_playablePictures.clear();
   if (!m_project) return;
   for (size_t i = 0; i < m_project->pictures.size(); ++i)
     if (isPuzzlePictureId(m_project->pictures[i]->id)) m_playablePictures.push_back(int32_t(i));
 }
 
-void TfrmMain::showStartSplash() {
+void GameSession::showStartSplash() {
   if (!m_project || m_project->splash.empty()) return;
   const std::vector<uint8_t>& jpeg = m_project->splash.jpegData();
-  TBitmap32 picture;
+  Bitmap32 picture;
   try {
     picture = decodeJpeg(jpeg.data(), jpeg.size());
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return;  // a splash that does not decode is left out; the game itself does not need it
   }
-  m_splash = std::make_unique<TfrmAbout>();
+  m_splash = std::make_unique<AboutDialog>();
   m_splash->setupSplash(picture);
   m_splash->centerOnScreen = true;
   m_fws.showWindow(*m_splash);
   m_fws.processMessages();
 }
 
-bool TfrmMain::applyProjectSettings() {
-  TJigsawProject2& p = *m_project;
+bool GameSession::applyProjectSettings() {
+  PuzzleProject& p = *m_project;
   buildPopupMenu();
   const std::string title = p.title.title.empty() ? std::string(kDefaultTitle) : p.title.title;
   m_fws.setApplicationTitle(title);
@@ -243,11 +243,11 @@ bool TfrmMain::applyProjectSettings() {
   return true;
 }
 
-void TfrmMain::runActions(TActionItem& action) {
+void GameSession::runActions(ScriptAction& action) {
   for (int32_t i = 0; i < action.scriptCount(); ++i) action.scripts(i).execute();
 }
 
-void TfrmMain::runStartActions() {
+void GameSession::runStartActions() {
   m_inStartActions = true;
   if (m_project) runActions(m_project->startActions);
   if (m_exitRequested && !m_closed) {
@@ -258,15 +258,15 @@ void TfrmMain::runStartActions() {
   m_inStartActions = false;
 }
 
-void TfrmMain::runCloseActions() {
+void GameSession::runCloseActions() {
   if (m_project) runActions(m_project->closeActions);
 }
 
-void TfrmMain::runWinActions() {
+void GameSession::runWinActions() {
   if (m_project) runActions(m_project->winActions);
 }
 
-void TfrmMain::formCloseQuery(TObject*, bool& canClose) {
+void GameSession::formCloseQuery(EventSender*, bool& canClose) {
   bool wasPaused = true;
   if (m_engine) {
     stopMusic();
@@ -290,7 +290,7 @@ void TfrmMain::formCloseQuery(TObject*, bool& canClose) {
   if (m_engine && !wasPaused && m_engine->gamePaused()) m_engine->togglePause();
 }
 
-void TfrmMain::close() {
+void GameSession::close() {
   if (m_closed) return;
   bool canClose = true;
   formCloseQuery(this, canClose);
@@ -303,20 +303,20 @@ void TfrmMain::close() {
   m_view.close();
 }
 
-void TfrmMain::exitApplication(bool confirm) {
+void GameSession::exitApplication(bool confirm) {
   m_closeWithoutAsking = !confirm;
   m_exitRequested = true;
   close();
 }
 
-void TfrmMain::tbxExitClick(TObject*) { exitApplication(true); }
+void GameSession::tbxExitClick(EventSender*) { exitApplication(true); }
 
-void TfrmMain::exitApplicationNoConfirm(TObject*) { exitApplication(false); }
+void GameSession::exitApplicationNoConfirm(EventSender*) { exitApplication(false); }
 
-void TfrmMain::formDestroy() {
+void GameSession::formDestroy() {
   guarded([this] { runCloseActions(); });
 
-  m_roundPicture = TBitmap32();
+  m_roundPicture = Bitmap32();
   m_fhtmlScreen.reset();
   if (m_solution) {
     m_fws.releaseWindow(*m_solution);
@@ -338,7 +338,7 @@ void TfrmMain::formDestroy() {
 
 // ---- high scores ----
 
-void TfrmMain::chooseHighScoreFile() {
+void GameSession::chooseHighScoreFile() {
   const std::string beside = m_appDir + kHighScoreFileName;
   m_highScoreFile = beside;
   m_highScoreSource = beside;
@@ -350,7 +350,7 @@ void TfrmMain::chooseHighScoreFile() {
   std::string userDir;
   try {
     userDir = m_fws.userDataDir();
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return;
   }
   if (userDir.empty()) return;
@@ -359,11 +359,11 @@ void TfrmMain::chooseHighScoreFile() {
   if (pathExists(m_highScoreFile)) m_highScoreSource = m_highScoreFile;
 }
 
-void TfrmMain::loadHighScores() {
+void GameSession::loadHighScores() {
   if (!pathExists(m_highScoreSource)) return;
   try {
     m_highScore.loadFromFile(m_highScoreSource);
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     m_highScore.clear();
     m_fws.messageBox(e.message() + " The high scores start empty; the file " + m_highScoreSource +
                        " is kept until a new score is entered.",
@@ -372,14 +372,14 @@ void TfrmMain::loadHighScores() {
   m_highScoreSynced = m_highScore;
 }
 
-bool TfrmMain::saveHighScores(bool atExit) {
+bool GameSession::saveHighScores(bool atExit) {
   try {
     // Entries made meanwhile by other games or tools stay: the file is merged, not overwritten.
     m_highScore = mergeIntoHighScoreFile(m_highScoreFile, m_highScore.entriesNotIn(m_highScoreSynced), m_highScoreSynced,
                                         true);
     m_highScoreSynced = m_highScore;
     return true;
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     const std::string message = "Unable to save the high scores into file " + m_highScoreFile + ". " + e.message();
     if (atExit)
       m_fws.reportExitFailure(message);  // message boxes are gone by now
@@ -389,14 +389,14 @@ bool TfrmMain::saveHighScores(bool atExit) {
   }
 }
 
-void TfrmMain::deleteTemporaryPackage() {
+void GameSession::deleteTemporaryPackage() {
   const std::vector<std::string> args = m_fws.commandLineArgs();
   if (args.size() != 2 || args[1] != "-T") return;
   // Only the package this session read goes, and only while the name still stands for that
   // file; never the executable itself, however it is spelt. unlink removes exactly the name
   // given: never a folder, never what a link points to.
   if (m_packageInExe || !m_packageFileRead) return;
-  TFileIdentity named, exe;
+  FileIdentity named, exe;
   if (!fileIdentityOf(args[0], named) || !(named == m_packageFile)) return;
   if (fileIdentityOf(m_fws.executablePath(), exe) && named == exe) return;
   ::unlink(args[0].c_str());
@@ -404,19 +404,19 @@ void TfrmMain::deleteTemporaryPackage() {
 
 // ---- errors ----
 
-void TfrmMain::reportError(const std::string& message) { m_fws.messageBox(message, hmError, hbOK); }
+void GameSession::reportError(const std::string& message) { m_fws.messageBox(message, hmError, hbOK); }
 
-void TfrmMain::guarded(const std::function<void()>& body) {
+void GameSession::guarded(const std::function<void()>& body) {
   try {
     body();
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     reportError(e.message());
   } catch (const std::exception& e) {
     reportError(e.what());
   }
 }
 
-void TfrmMain::postForRound(std::function<void()> body) {
+void GameSession::postForRound(std::function<void()> body) {
   std::weak_ptr<bool> alive = m_alive;
   const uint32_t generation = m_engineGeneration;
   m_fws.postCall([this, alive, generation, body = std::move(body)] {

@@ -5,10 +5,10 @@
 
 namespace {
 
-class TSilentSoundPlayers : public ISessionSoundPlayers {
+class SilentSoundPlayers : public SessionSoundPlayers {
  public:
   void clear() override { m_count = 0; }
-  void add(TSoundFormat, TStream&) override { ++m_count; }
+  void add(SoundFormat, ByteStream&) override { ++m_count; }
   int32_t count() const override { return m_count; }
   void setContinue(int32_t, bool) override {}
   void openIfNeeded(int32_t) override {}
@@ -23,39 +23,39 @@ class TSilentSoundPlayers : public ISessionSoundPlayers {
 
 }  // namespace
 
-std::unique_ptr<ISessionSoundPlayers> makeSilentSoundPlayers() { return std::make_unique<TSilentSoundPlayers>(); }
+std::unique_ptr<SessionSoundPlayers> makeSilentSoundPlayers() { return std::make_unique<SilentSoundPlayers>(); }
 
 // ---- the media layer's players ----
 
 namespace {
 
-class TMediaSoundPlayers : public ISessionSoundPlayers {
+class DeviceSoundPlayers : public SessionSoundPlayers {
  public:
-  TMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers)
+  DeviceSoundPlayers(SoundDeviceFactory deviceFactory, TimerFactory* timers)
       : m_players(std::move(deviceFactory), timers) {}
 
   void clear() override { m_players.clear(); }
-  void add(TSoundFormat format, TStream& data) override {
-    TQVMediaPlayer* player = m_players.add();
+  void add(SoundFormat format, ByteStream& data) override {
+    SoundPlayer* player = m_players.add();
     if (format != sfUnknown) player->setSoundFormat(format);
     quietly([&] { player->loadFromStream(data); });
   }
   int32_t count() const override { return m_players.count(); }
   void setContinue(int32_t index, bool loop) override {
-    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->setContinue(loop); });
+    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->setContinue(loop); });
   }
   void openIfNeeded(int32_t index) override {
-    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->openIfNeeded(); });
+    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->openIfNeeded(); });
   }
   void play(int32_t index) override {
-    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->play(); });
+    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->play(); });
   }
   void stop(int32_t index) override {
-    if (TQVMediaPlayer* p = m_players.items(index)) quietly([&] { p->stop(); });
+    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->stop(); });
   }
   void unloadMidi() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
-      TQVMediaPlayer* p = m_players.items(i);
+      SoundPlayer* p = m_players.items(i);
       if (p->soundFormat() == sfMIDI) quietly([&] { p->unload(); });
     }
   }
@@ -64,27 +64,27 @@ class TMediaSoundPlayers : public ISessionSoundPlayers {
   // a silent clip does nothing.
   void stopWaveSounds() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
-      TQVMediaPlayer* p = m_players.items(i);
+      SoundPlayer* p = m_players.items(i);
       if (p->soundFormat() == sfWAV) quietly([&] { p->stop(); });
     }
   }
-  void setParent(TObject* parent) override { m_players.setParent(parent); }
+  void setParent(EventSender* parent) override { m_players.setParent(parent); }
 
  private:
   template <typename F>
   static void quietly(F&& f) {
     try {
       f();
-    } catch (const Exception&) {
+    } catch (const Error&) {
       // A sound that cannot play stays silent.
     }
   }
 
-  TQVMediaPlayerCollection m_players;
+  SoundPlayerList m_players;
 };
 
 }  // namespace
 
-std::unique_ptr<ISessionSoundPlayers> makeMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers) {
-  return std::make_unique<TMediaSoundPlayers>(std::move(deviceFactory), timers);
+std::unique_ptr<SessionSoundPlayers> makeMediaSoundPlayers(SoundDeviceFactory deviceFactory, TimerFactory* timers) {
+  return std::make_unique<DeviceSoundPlayers>(std::move(deviceFactory), timers);
 }

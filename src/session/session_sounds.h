@@ -13,12 +13,12 @@
 // The players of the package's sounds as the main window drives them: one player per sound,
 // in the package's order, so a sound's position is its player's index. The media layer supplies
 // the real players; a silent set serves when there is no sound device, and tests record calls.
-class ISessionSoundPlayers {
+class SessionSoundPlayers {
  public:
-  virtual ~ISessionSoundPlayers() = default;
+  virtual ~SessionSoundPlayers() = default;
   virtual void clear() = 0;
   // A new player for one clip; sfUnknown keeps the player's default format.
-  virtual void add(TSoundFormat format, TStream& data) = 0;
+  virtual void add(SoundFormat format, ByteStream& data) = 0;
   virtual int32_t count() const = 0;
   virtual void setContinue(int32_t index, bool loop) = 0;
   // Opens the player when its format needs opening before it can play.
@@ -30,14 +30,14 @@ class ISessionSoundPlayers {
   // Stops any wave sound the system is playing.
   virtual void stopWaveSounds() = 0;
   // The window that hosts the players: MP3 and WMA players open only once they have one.
-  virtual void setParent(TObject* /*Parent*/) {}
+  virtual void setParent(EventSender* /*Parent*/) {}
 };
 
 // Plays nothing.
-std::unique_ptr<ISessionSoundPlayers> makeSilentSoundPlayers();
+std::unique_ptr<SessionSoundPlayers> makeSilentSoundPlayers();
 
 // The package's players on a sound device made by DeviceFactory when the first clip is added.
 // A clip the device refuses, or a device that cannot start, leaves that sound silent: sounds
 // are never worth interrupting the game for.
-std::unique_ptr<ISessionSoundPlayers> makeMediaSoundPlayers(TSoundDeviceFactory deviceFactory, ITimerFactory* timers);
+std::unique_ptr<SessionSoundPlayers> makeMediaSoundPlayers(SoundDeviceFactory deviceFactory, TimerFactory* timers);
 

@@ -13,8 +13,8 @@
 #include "platform/desktop/skin_surface.h"
 #include "platform/core/geometry.h"
 
-class TScriptItem;
-struct TSkinButtonRec;
+class ScriptCall;
+struct SkinButton;
 
 // A skin picture is a window; anything beyond this is a damaged or hostile package, refused
 // before its pixels are allocated.
@@ -23,39 +23,39 @@ constexpr int64_t kMaxSkinPixels = 4096 * 4096;
 // The shape of a skinned window: for every row, the runs of pixels whose colour is not KeyColour,
 // each as a rectangle one pixel high, rows top to bottom and runs left to right. Colours are
 // compared without their alpha. An empty picture, or one of the key colour only, gives none.
-std::vector<TRect> makeWindowRegion(const TBitmap32& picture, TColor32 keyColour);
+std::vector<Rect> makeWindowRegion(const Bitmap32& picture, Argb32 keyColour);
 
 // A colour as the package stores it (blue * 65536 + green * 256 + red, or a system colour with
 // the top bit set) as an opaque colour; ButtonFace stands for the button-face system colour.
-TColor32 packageColor(int32_t color, TColor32 buttonFace);
+Argb32 packageColor(int32_t color, Argb32 buttonFace);
 
 // The pixel arrays of a skin button must hold Width x Height pixels of 4 bytes each (or nothing);
 // raises an error naming the button otherwise.
-void checkSkinButtonPictures(const TSkinButtonRec& button);
+void checkSkinButtonPictures(const SkinButton& button);
 // One pixel array as a bitmap of the button's size, opaque; empty when the array is.
-TBitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height);
+Bitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height);
 
-class TSkinButtonItem : public TObject {
+class SkinButtonItem : public EventSender {
  public:
   uint32_t id = 0;
   int32_t kind = 0;
   int32_t handle = 0;             // the image-button control on ImageBack
-  TScriptItem* script = nullptr;  // the button action's script; the project owns it
+  ScriptCall* script = nullptr;  // the button action's script; the project owns it
 };
 
-class TClockDisplayItem : public TObject {
+class ClockDisplayItem : public EventSender {
  public:
   uint32_t id = 0;
   int32_t left = 0;
   int32_t top = 0;
-  TBitmap32 background;  // Width x Height: what lies under the clock text
-  TViewFont font;
-  TColor32 color = clBlack32;
+  Bitmap32 background;  // Width x Height: what lies under the clock text
+  ClockFontView font;
+  Argb32 color = clBlack32;
 };
 
 // A picture control that shows the banners of one switcher; the banner scripts' ActualSender.
-class TBannerImage : public TObject {
+class BannerImageItem : public EventSender {
  public:
-  TBannerImageView view;
+  BannerImageView view;
   bool hasPicture = false;  // a banner has been decoded into View.Picture
 };

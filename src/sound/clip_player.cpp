@@ -1,30 +1,30 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sound/clip_player.h"
 
-TSimpleMediaPlayer::TSimpleMediaPlayer(ISoundDevice* device) : m_device(device) {}
+ClipPlayer::ClipPlayer(SoundDevice* device) : m_device(device) {}
 
-TSimpleMediaPlayer::~TSimpleMediaPlayer() = default;
+ClipPlayer::~ClipPlayer() = default;
 
-void TSimpleMediaPlayer::setMedia(std::vector<uint8_t> bytes, TClipFormat format) {
+void ClipPlayer::setMedia(std::vector<uint8_t> bytes, ClipFormat format) {
   m_media = std::move(bytes);
   m_format = format;
 }
 
-void TSimpleMediaPlayer::open() {
+void ClipPlayer::open() {
   close();
-  if (m_media.empty()) throw ESoundError("No sound to open");
-  if (!m_device) throw ESoundError("There is no sound device");
+  if (m_media.empty()) throw SoundError("No sound to open");
+  if (!m_device) throw SoundError("There is no sound device");
   m_clip = m_device->openClip(m_media.data(), m_media.size(), m_format);
   m_clip->onFinished = [this] { clipFinished(); };
   m_mode = mpStopped;
 }
 
-void TSimpleMediaPlayer::close() {
+void ClipPlayer::close() {
   m_clip.reset();
   m_mode = mpNotReady;
 }
 
-void TSimpleMediaPlayer::play() {
+void ClipPlayer::play() {
   if (!m_clip) return;
   if (m_clip->paused())
     m_clip->resume();
@@ -33,23 +33,23 @@ void TSimpleMediaPlayer::play() {
   m_mode = mpPlaying;
 }
 
-void TSimpleMediaPlayer::stop() {
+void ClipPlayer::stop() {
   if (!m_clip) return;
   m_clip->pause();
   m_mode = mpStopped;
 }
 
-void TSimpleMediaPlayer::rewind() { setPosition(0); }
+void ClipPlayer::rewind() { setPosition(0); }
 
-int64_t TSimpleMediaPlayer::position() const { return m_clip ? m_clip->position() : 0; }
+int64_t ClipPlayer::position() const { return m_clip ? m_clip->position() : 0; }
 
-void TSimpleMediaPlayer::setPosition(int64_t ms) {
+void ClipPlayer::setPosition(int64_t ms) {
   if (m_clip) m_clip->setPosition(ms);
 }
 
-int64_t TSimpleMediaPlayer::length() const { return m_clip ? m_clip->length() : 0; }
+int64_t ClipPlayer::length() const { return m_clip ? m_clip->length() : 0; }
 
-void TSimpleMediaPlayer::clipFinished() {
+void ClipPlayer::clipFinished() {
   m_mode = mpStopped;
   if (m_notify && onNotify) {
     auto notify = onNotify;  // the handler may free this control

@@ -14,22 +14,22 @@
 #include "platform/core/event_sender.h"
 #include "platform/desktop/sound_device.h"
 
-enum TMPModes : uint8_t { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+enum ClipPlayerMode : uint8_t { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
 
-class TSimpleMediaPlayer : public TObject {
+class ClipPlayer : public EventSender {
  public:
   // device may be null: then nothing opens.
-  explicit TSimpleMediaPlayer(ISoundDevice* device);
-  ~TSimpleMediaPlayer() override;
-  TSimpleMediaPlayer(const TSimpleMediaPlayer&) = delete;
-  TSimpleMediaPlayer& operator=(const TSimpleMediaPlayer&) = delete;
+  explicit ClipPlayer(SoundDevice* device);
+  ~ClipPlayer() override;
+  ClipPlayer(const ClipPlayer&) = delete;
+  ClipPlayer& operator=(const ClipPlayer&) = delete;
 
   // What Open opens: the clip's bytes, kept in memory (a control that reads files gets a file
   // name here instead).
-  void setMedia(std::vector<uint8_t> bytes, TClipFormat format);
+  void setMedia(std::vector<uint8_t> bytes, ClipFormat format);
 
-  TObject* parent() const { return m_parent; }
-  void setParent(TObject* parent) { m_parent = parent; }
+  EventSender* parent() const { return m_parent; }
+  void setParent(EventSender* parent) { m_parent = parent; }
   // Every command here finishes at once; the setting is kept for callers that save and restore it.
   bool wait() const { return m_wait; }
   void setWait(bool wait) { m_wait = wait; }
@@ -37,7 +37,7 @@ class TSimpleMediaPlayer : public TObject {
   bool notify() const { return m_notify; }
   void setNotify(bool notify) { m_notify = notify; }
 
-  // Decodes the media; throws ESoundError when there is none, no device, or it cannot be played.
+  // Decodes the media; throws SoundError when there is none, no device, or it cannot be played.
   void open();
   void close();
   // From the current position; from the start when the last play reached the end.
@@ -46,24 +46,24 @@ class TSimpleMediaPlayer : public TObject {
   void stop();
   void rewind();
 
-  TMPModes mode() const { return m_mode; }
+  ClipPlayerMode mode() const { return m_mode; }
   // Milliseconds; 0 while closed.
   int64_t position() const;
   void setPosition(int64_t ms);
   int64_t length() const;
 
   // A play reached the end of the media; Mode() is then mpStopped.
-  std::function<void(TObject* sender)> onNotify;
+  std::function<void(EventSender* sender)> onNotify;
 
  private:
   void clipFinished();
 
-  ISoundDevice* m_device;
-  TObject* m_parent = nullptr;
+  SoundDevice* m_device;
+  EventSender* m_parent = nullptr;
   std::vector<uint8_t> m_media;
-  TClipFormat m_format = cfMP3;
-  std::unique_ptr<ISoundClip> m_clip;
-  TMPModes m_mode = mpNotReady;
+  ClipFormat m_format = cfMP3;
+  std::unique_ptr<SoundClip> m_clip;
+  ClipPlayerMode m_mode = mpNotReady;
   bool m_wait = true;
   bool m_notify = true;
 };

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The format a player is told before it is given a clip's bytes.
-enum TSoundFormat : uint8_t {
+enum SoundFormat : uint8_t {
   sfUnknown = 0,
   sfWAV = 1,
   sfMIDI = 2,

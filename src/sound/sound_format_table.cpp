@@ -4,7 +4,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
 
-TSoundFormat soundFormatFromCode(uint8_t code) {
+SoundFormat soundFormatFromCode(uint8_t code) {
   switch (code) {
     case kFormatCodeWAV:
       return sfWAV;
@@ -25,31 +25,31 @@ uint8_t defaultFormatCode(uint32_t soundID) {
   return kFormatCodeNone;
 }
 
-void TSoundIDFormatAssoc::add(uint32_t soundID, uint8_t formatCode) {
+void SoundFormatTable::add(uint32_t soundID, uint8_t formatCode) {
   m_items.push_back({soundID, formatCode});
 }
 
-void TSoundIDFormatAssoc::clear() { m_items.clear(); }
+void SoundFormatTable::clear() { m_items.clear(); }
 
-const TSoundIDFormatRec* TSoundIDFormatAssoc::items(int32_t index) const {
+const SoundFormatEntry* SoundFormatTable::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return &m_items[static_cast<size_t>(index)];
 }
 
-uint8_t TSoundIDFormatAssoc::formatOf(uint32_t soundID) const {
+uint8_t SoundFormatTable::formatOf(uint32_t soundID) const {
   for (const auto& e : m_items)
     if (e.soundId == soundID) return e.formatCode;
   return kFormatCodeNone;
 }
 
-void TSoundIDFormatAssoc::fillDefault(const std::vector<uint32_t>& soundIDs) {
+void SoundFormatTable::fillDefault(const std::vector<uint32_t>& soundIDs) {
   for (uint32_t id : soundIDs) {
     const uint8_t code = defaultFormatCode(id);
     if (code != kFormatCodeNone) add(id, code);
   }
 }
 
-void TSoundIDFormatAssoc::saveToStream(TStream& stream) const {
+void SoundFormatTable::saveToStream(ByteStream& stream) const {
   for (const auto& e : m_items) {
     writeDWord(stream, kSoundFormatEntryTag);
     writeDWord(stream, 8);
@@ -62,7 +62,7 @@ void TSoundIDFormatAssoc::saveToStream(TStream& stream) const {
   writeDWord(stream, 0);
 }
 
-void TSoundIDFormatAssoc::loadFromStream(TStream& stream) {
+void SoundFormatTable::loadFromStream(ByteStream& stream) {
   clear();
   stream.setPosition(0);
   for (;;) {
@@ -72,7 +72,7 @@ void TSoundIDFormatAssoc::loadFromStream(TStream& stream) {
     if (tag == kSoundFormatEntryTag) {
       // The size is honoured here, unlike the script streams: an entry is taken only from a block
       // that holds one, and the reader never leaves the block (the format leaves this open).
-      if (blockSize < 8 || blockSize > stream.remaining()) throw EReadError();
+      if (blockSize < 8 || blockSize > stream.remaining()) throw ReadError();
       const uint32_t soundID = readDWord(stream);
       const uint8_t code = readByte(stream);
       stream.skip(int64_t{blockSize} - 5);  // the padding and anything past the 8 bytes

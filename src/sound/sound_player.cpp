@@ -7,9 +7,9 @@ namespace {
 
 constexpr int kLoopInterval = 10;
 
-std::vector<uint8_t> readClip(TStream& stream) {
+std::vector<uint8_t> readClip(ByteStream& stream) {
   const int64_t size = stream.size();
-  if (size > kMaxSoundClipBytes) throw ESoundError("The sound is too large");
+  if (size > kMaxSoundClipBytes) throw SoundError("The sound is too large");
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
   stream.readBuffer(bytes.data(), size);
   return bytes;
@@ -17,7 +17,7 @@ std::vector<uint8_t> readClip(TStream& stream) {
 
 }  // namespace
 
-TClipFormat clipFormatOf(TSoundFormat format) {
+ClipFormat clipFormatOf(SoundFormat format) {
   switch (format) {
     case sfWAV:
       return cfWAV;
@@ -30,12 +30,12 @@ TClipFormat clipFormatOf(TSoundFormat format) {
     case sfUnknown:
       break;
   }
-  throw ESoundError("The sound's format is unknown");
+  throw SoundError("The sound's format is unknown");
 }
 
-// ---- TQVMediaPlayer ----------------------------------------------------------------------------
+// ---- SoundPlayer ----------------------------------------------------------------------------
 
-TQVMediaPlayer::TQVMediaPlayer(ITimerFactory* timers) {
+SoundPlayer::SoundPlayer(TimerFactory* timers) {
   if (timers) {
     m_loopTimer = timers->createTimer();
     m_loopTimer->setInterval(kLoopInterval);
@@ -43,46 +43,46 @@ TQVMediaPlayer::TQVMediaPlayer(ITimerFactory* timers) {
     m_loopTimer->onTimer = [this] {
       try {
         loopTick();
-      } catch (const Exception&) {
+      } catch (const Error&) {
         // A tick that fails is skipped; the next one tries again.
       }
     };
   }
 }
 
-TQVMediaPlayer::~TQVMediaPlayer() {
+SoundPlayer::~SoundPlayer() {
   m_loopTimer.reset();
   m_waveItem.reset();
   m_midiItem.reset();
   m_mciPlayer.reset();
 }
 
-void TQVMediaPlayer::setParent(TObject* parent) {
+void SoundPlayer::setParent(EventSender* parent) {
   m_parent = parent;
   if (m_mciPlayer) m_mciPlayer->setParent(parent);
 }
 
-void TQVMediaPlayer::setFilename(const std::string& fileName) {
+void SoundPlayer::setFilename(const std::string& fileName) {
   m_filename = fileName;
   if (fileExists(fileName)) loadFromFile(fileName);
 }
 
-void TQVMediaPlayer::setContinue(bool value) {
+void SoundPlayer::setContinue(bool value) {
   m_continue = value;
   if (m_loopTimer) m_loopTimer->setEnabled(value);
 }
 
-int64_t TQVMediaPlayer::position() const { return m_mciPlayer ? m_mciPlayer->position() : 0; }
+int64_t SoundPlayer::position() const { return m_mciPlayer ? m_mciPlayer->position() : 0; }
 
-int64_t TQVMediaPlayer::length() const { return m_mciPlayer ? m_mciPlayer->length() : 0; }
+int64_t SoundPlayer::length() const { return m_mciPlayer ? m_mciPlayer->length() : 0; }
 
-void TQVMediaPlayer::finished() {
+void SoundPlayer::finished() {
   if (!onFinished) return;
   auto handler = onFinished;  // the handler may free this player
   handler(this);
 }
 
-void TQVMediaPlayer::loadFromStream(TStream& stream) {
+void SoundPlayer::loadFromStream(ByteStream& stream) {
   stop();
   m_waveItem.reset();
   // A MIDI clip of an earlier load must not sound on under a player that now holds another format.
@@ -110,11 +110,11 @@ void TQVMediaPlayer::loadFromStream(TStream& stream) {
       break;
     case sfMP3:
     case sfWMA: {
-      auto control = std::make_unique<TSimpleMediaPlayer>(m_fdxSound);
+      auto control = std::make_unique<ClipPlayer>(m_fdxSound);
       control->setParent(m_parent);
       control->setWait(false);
       control->setNotify(true);
-      control->onNotify = [this](TObject*) { mciNotify(m_mciPlayer->mode()); };
+      control->onNotify = [this](EventSender*) { mciNotify(m_mciPlayer->mode()); };
       control->close();
       control->setMedia(readClip(stream), clipFormatOf(m_soundFormat));
       m_mciPlayer = std::move(control);
@@ -125,24 +125,24 @@ void TQVMediaPlayer::loadFromStream(TStream& stream) {
   }
 }
 
-void TQVMediaPlayer::loadFromFile(const std::string& fileName) {
-  TFileStream stream(fileName, fmOpenRead);
+void SoundPlayer::loadFromFile(const std::string& fileName) {
+  FileStream stream(fileName, fmOpenRead);
   loadFromStream(stream);
 }
 
-void TQVMediaPlayer::openIfNeeded() {
+void SoundPlayer::openIfNeeded() {
   if (!m_mciPlayer || m_isOpen || !m_parent) return;
   try {
     m_mciPlayer->open();
     m_isOpen = true;
     m_openError.clear();
-  } catch (const ESoundError& e) {
+  } catch (const SoundError& e) {
     // A clip the control cannot play leaves it closed; playing it then does nothing.
     m_openError = e.message();
   }
 }
 
-void TQVMediaPlayer::play() {
+void SoundPlayer::play() {
   switch (m_soundFormat) {
     case sfWAV:
       if (m_waveItem) {
@@ -167,7 +167,7 @@ void TQVMediaPlayer::play() {
   m_playRequested = true;
 }
 
-void TQVMediaPlayer::stop() {
+void SoundPlayer::stop() {
   m_playRequested = false;
   switch (m_soundFormat) {
     case sfWAV:
@@ -188,7 +188,7 @@ void TQVMediaPlayer::stop() {
   m_isPlaying = false;
 }
 
-void TQVMediaPlayer::unload() {
+void SoundPlayer::unload() {
   stop();
   if (m_soundFormat == sfWAV) {
     m_waveItem.reset();
@@ -201,7 +201,7 @@ void TQVMediaPlayer::unload() {
   }
 }
 
-void TQVMediaPlayer::mciNotify(TMPModes mode) {
+void SoundPlayer::mciNotify(ClipPlayerMode mode) {
   bool ended = false;
   switch (mode) {
     case mpNotReady:
@@ -245,29 +245,29 @@ void TQVMediaPlayer::mciNotify(TMPModes mode) {
   if (ended) finished();  // last: the handler may free this player
 }
 
-void TQVMediaPlayer::loopTick() {
+void SoundPlayer::loopTick() {
   if (m_mciPlayer && m_isOpen && m_soundFormat != sfWAV && m_mciPlayer->position() == m_mciPlayer->length())
     m_mciPlayer->setPosition(0);
 }
 
-// ---- TQVMediaPlayerCollection ------------------------------------------------------------------
+// ---- SoundPlayerList ------------------------------------------------------------------
 
-TQVMediaPlayerCollection::TQVMediaPlayerCollection(TSoundDeviceFactory deviceFactory, ITimerFactory* timers)
+SoundPlayerList::SoundPlayerList(SoundDeviceFactory deviceFactory, TimerFactory* timers)
     : m_deviceFactory(std::move(deviceFactory)), m_timers(timers) {}
 
-TQVMediaPlayerCollection::~TQVMediaPlayerCollection() {
+SoundPlayerList::~SoundPlayerList() {
   clear();
   m_fdxSound.reset();
 }
 
-void TQVMediaPlayerCollection::ensureSoundDevice() {
+void SoundPlayerList::ensureSoundDevice() {
   if (m_fdxSound || m_soundInitFailed || !m_deviceFactory) return;
-  std::unique_ptr<ISoundDevice> device;
+  std::unique_ptr<SoundDevice> device;
   try {
     device = m_deviceFactory();
     if (!device) return;
     device->initialize();
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // The game plays on without sound and never asks the device again.
     m_soundInitFailed = true;
     return;
@@ -276,8 +276,8 @@ void TQVMediaPlayerCollection::ensureSoundDevice() {
   if (device->initialized()) m_fdxSound = std::move(device);
 }
 
-TQVMediaPlayer* TQVMediaPlayerCollection::add() {
-  auto player = std::make_unique<TQVMediaPlayer>(m_timers);
+SoundPlayer* SoundPlayerList::add() {
+  auto player = std::make_unique<SoundPlayer>(m_timers);
   player->setParent(m_parent);
   ensureSoundDevice();
   player->setDxSound(m_fdxSound.get());
@@ -285,14 +285,14 @@ TQVMediaPlayer* TQVMediaPlayerCollection::add() {
   return m_players.back().get();
 }
 
-TQVMediaPlayer* TQVMediaPlayerCollection::items(int32_t index) const {
+SoundPlayer* SoundPlayerList::items(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_players[static_cast<size_t>(index)].get();
 }
 
-void TQVMediaPlayerCollection::clear() { m_players.clear(); }
+void SoundPlayerList::clear() { m_players.clear(); }
 
-void TQVMediaPlayerCollection::setParent(TObject* parent) {
+void SoundPlayerList::setParent(EventSender* parent) {
   m_parent = parent;
   for (auto& player : m_players) player->setParent(parent);
 }

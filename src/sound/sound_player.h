@@ -21,29 +21,29 @@
 // The largest clip a player reads from its stream.
 constexpr int64_t kMaxSoundClipBytes = int64_t(256) << 20;
 
-TClipFormat clipFormatOf(TSoundFormat format);  // sfUnknown has none: raises ESoundError
+ClipFormat clipFormatOf(SoundFormat format);  // sfUnknown has none: raises SoundError
 
-class TQVMediaPlayer : public TObject {
+class SoundPlayer : public EventSender {
  public:
   // The loop timer comes from timers; without a factory the player has none (LoopTick never runs).
-  explicit TQVMediaPlayer(ITimerFactory* timers = nullptr);
-  ~TQVMediaPlayer() override;
-  TQVMediaPlayer(const TQVMediaPlayer&) = delete;
-  TQVMediaPlayer& operator=(const TQVMediaPlayer&) = delete;
+  explicit SoundPlayer(TimerFactory* timers = nullptr);
+  ~SoundPlayer() override;
+  SoundPlayer(const SoundPlayer&) = delete;
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
 
   bool isOpen() const { return m_isOpen; }
   bool isPlaying() const { return m_isPlaying; }
-  TSoundFormat soundFormat() const { return m_soundFormat; }
-  void setSoundFormat(TSoundFormat format) { m_soundFormat = format; }
-  TObject* parent() const { return m_parent; }
-  void setParent(TObject* parent);
+  SoundFormat soundFormat() const { return m_soundFormat; }
+  void setSoundFormat(SoundFormat format) { m_soundFormat = format; }
+  EventSender* parent() const { return m_parent; }
+  void setParent(EventSender* parent);
   const std::string& filename() const { return m_filename; }
   // Loads the file when it exists; otherwise only keeps the name.
   void setFilename(const std::string& fileName);
   bool continues() const { return m_continue; }
   void setContinue(bool value);
-  ISoundDevice* dxSound() const { return m_fdxSound; }
-  void setDxSound(ISoundDevice* device) { m_fdxSound = device; }
+  SoundDevice* dxSound() const { return m_fdxSound; }
+  void setDxSound(SoundDevice* device) { m_fdxSound = device; }
   // The control's position and length in milliseconds for players that have one (MP3, WMA); 0
   // for the others.
   int64_t position() const;
@@ -53,11 +53,11 @@ class TQVMediaPlayer : public TObject {
 
   // Playback ended: every end of an MP3 or WMA clip (also when continues() goes on playing), and the
   // end of a WAV or MIDI play that does not loop.
-  std::function<void(TObject* sender)> onFinished;
+  std::function<void(EventSender* sender)> onFinished;
 
   // Reads the whole stream from its start as a clip of SoundFormat. WAV and MIDI are decoded now,
-  // and a clip the device refuses raises ESoundError; MP3 and WMA are decoded when opened.
-  void loadFromStream(TStream& stream);
+  // and a clip the device refuses raises SoundError; MP3 and WMA are decoded when opened.
+  void loadFromStream(ByteStream& stream);
   void loadFromFile(const std::string& fileName);
   void openIfNeeded();
   void play();
@@ -65,57 +65,57 @@ class TQVMediaPlayer : public TObject {
   void unload();
 
   // The control's completion handler, by the mode the control is in.
-  void mciNotify(TMPModes mode);
+  void mciNotify(ClipPlayerMode mode);
   // The loop timer's tick: an MP3 or WMA clip at its end is put back to the start.
   void loopTick();
 
  private:
   void finished();
 
-  ISoundDevice* m_fdxSound = nullptr;
-  std::unique_ptr<TSimpleMediaPlayer> m_mciPlayer;  // MP3 and WMA only, after loading
-  std::unique_ptr<ISoundClip> m_waveItem;
-  std::unique_ptr<ISoundClip> m_midiItem;
-  TSoundFormat m_soundFormat = sfUnknown;
-  TObject* m_parent = nullptr;
+  SoundDevice* m_fdxSound = nullptr;
+  std::unique_ptr<ClipPlayer> m_mciPlayer;  // MP3 and WMA only, after loading
+  std::unique_ptr<SoundClip> m_waveItem;
+  std::unique_ptr<SoundClip> m_midiItem;
+  SoundFormat m_soundFormat = sfUnknown;
+  EventSender* m_parent = nullptr;
   std::string m_filename;
   std::string m_openError;
   bool m_isOpen = false;
   bool m_continue = false;
   bool m_isPlaying = false;
   bool m_playRequested = false;
-  std::unique_ptr<ITimer> m_loopTimer;  // last, so it is freed first and never ticks into a half-freed player
+  std::unique_ptr<Timer> m_loopTimer;  // last, so it is freed first and never ticks into a half-freed player
 };
 
-class TQVMediaPlayerCollection : public TObject {
+class SoundPlayerList : public EventSender {
  public:
   // deviceFactory makes the sound device on the first Add; timers gives the players their loop
   // timers. Either may be empty: then there is no device, or no loop timer.
-  explicit TQVMediaPlayerCollection(TSoundDeviceFactory deviceFactory, ITimerFactory* timers = nullptr);
-  ~TQVMediaPlayerCollection() override;
-  TQVMediaPlayerCollection(const TQVMediaPlayerCollection&) = delete;
-  TQVMediaPlayerCollection& operator=(const TQVMediaPlayerCollection&) = delete;
+  explicit SoundPlayerList(SoundDeviceFactory deviceFactory, TimerFactory* timers = nullptr);
+  ~SoundPlayerList() override;
+  SoundPlayerList(const SoundPlayerList&) = delete;
+  SoundPlayerList& operator=(const SoundPlayerList&) = delete;
 
-  TQVMediaPlayer* add();
+  SoundPlayer* add();
   // nullptr outside 0 .. Count-1.
-  TQVMediaPlayer* items(int32_t index) const;
+  SoundPlayer* items(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_players.size()); }
   void clear();
 
   // One device plays both the waves and the music.
-  ISoundDevice* dxSound() const { return m_fdxSound.get(); }
+  SoundDevice* dxSound() const { return m_fdxSound.get(); }
   // The device raised an error while starting; it is not tried again.
   bool soundInitFailed() const { return m_soundInitFailed; }
-  TObject* parent() const { return m_parent; }
-  void setParent(TObject* parent);
+  EventSender* parent() const { return m_parent; }
+  void setParent(EventSender* parent);
 
  private:
   void ensureSoundDevice();
 
-  TSoundDeviceFactory m_deviceFactory;
-  ITimerFactory* m_timers;
-  std::unique_ptr<ISoundDevice> m_fdxSound;  // before FPlayers: the players' clips go first
-  std::vector<std::unique_ptr<TQVMediaPlayer>> m_players;
+  SoundDeviceFactory m_deviceFactory;
+  TimerFactory* m_timers;
+  std::unique_ptr<SoundDevice> m_fdxSound;  // before FPlayers: the players' clips go first
+  std::vector<std::unique_ptr<SoundPlayer>> m_players;
   bool m_soundInitFailed = false;
-  TObject* m_parent = nullptr;
+  EventSender* m_parent = nullptr;
 };

@@ -80,7 +80,7 @@ TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
     SCOPED_TRACE(c.name);
     QStringList args{QStringLiteral("jigsaw")};
     for (const std::string& a : c.args) args << QString::fromStdString(a);
-    const TGameCommandLine r = parseGameCommandLine(args, exe);
+    const CommandLineOptions r = parseGameCommandLine(args, exe);
     EXPECT_TRUE(r.play);
     EXPECT_EQ(r.sessionArgs, c.session);
   }
@@ -100,10 +100,10 @@ TEST(GameCommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
             std::vector<std::string>{dir.file("bin/../share/jigsaw/demo.pkg")});
 
   // A puzzle executable plays its own package and looks for no demo.
-  TMemoryStream stub(Bytes(16, 0x7F)), package(Bytes(8, 1)), extra, target;
+  MemoryStream stub(Bytes(16, 0x7F)), package(Bytes(8, 1)), extra, target;
   ASSERT_TRUE(writeExecutable(stub, target, package, extra));
   writeFileBytes(exe, target.bytes());
-  const TGameCommandLine own = parseGameCommandLine(bare, exe);
+  const CommandLineOptions own = parseGameCommandLine(bare, exe);
   EXPECT_TRUE(own.play);
   EXPECT_TRUE(own.sessionArgs.empty());
 }

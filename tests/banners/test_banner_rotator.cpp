@@ -11,13 +11,13 @@
 
 namespace {
 
-struct TSwitch {
+struct Switch {
   int64_t at;
   int32_t index;
-  bool operator==(const TSwitch&) const = default;
+  bool operator==(const Switch&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const TSwitch& s) {
+std::ostream& operator<<(std::ostream& os, const Switch& s) {
   return os << "{" << s.at << " ms, #" << s.index << "}";
 }
 
@@ -26,26 +26,26 @@ class BannerSwitcher : public testing::Test {
   // A container whose banners have these intervals.
   void slot(std::initializer_list<int32_t> intervals) {
     for (int32_t ms : intervals) {
-      TBanner& b = m_banners.add();
+      Banner& b = m_banners.add();
       b.setInterval(ms);
       m_container.addBanner(&b);
     }
   }
 
-  std::unique_ptr<TBannerSwitcher> switcher(TBannerContainer* container) {
-    auto s = std::make_unique<TBannerSwitcher>(nullptr, m_clock.createTimer());
+  std::unique_ptr<BannerRotator> switcher(BannerSlot* container) {
+    auto s = std::make_unique<BannerRotator>(nullptr, m_clock.createTimer());
     s->setBanners(container);
-    s->onSwitchBanner = [this, raw = s.get()](TObject* sender) {
+    s->onSwitchBanner = [this, raw = s.get()](EventSender* sender) {
       EXPECT_EQ(sender, raw);
       m_switches.push_back({m_clock.now(), raw->bannerIndex()});
     };
     return s;
   }
 
-  TFakeClock m_clock;
-  TBanners m_banners;
-  TBannerContainer m_container;
-  std::vector<TSwitch> m_switches;
+  FakeClock m_clock;
+  BannerList m_banners;
+  BannerSlot m_container;
+  std::vector<Switch> m_switches;
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ TEST_F(BannerSwitcher, EachBannerStaysForItsOwnIntervalAndTheRotationWraps) {
   auto s = switcher(&m_container);
   s->start();
   m_clock.advance(16000);
-  const std::vector<TSwitch> expected = {{0, 0}, {3000, 1}, {8000, 0}, {11000, 1}, {16000, 0}};
+  const std::vector<Switch> expected = {{0, 0}, {3000, 1}, {8000, 0}, {11000, 1}, {16000, 0}};
   EXPECT_EQ(m_switches, expected);
 }
 
@@ -64,7 +64,7 @@ TEST_F(BannerSwitcher, ThreeBannersRotateInContainerOrder) {
   auto s = switcher(&m_container);
   s->start();
   m_clock.advance(700);
-  const std::vector<TSwitch> expected = {{0, 0}, {100, 1}, {300, 2}, {600, 0}, {700, 1}};
+  const std::vector<Switch> expected = {{0, 0}, {100, 1}, {300, 2}, {600, 0}, {700, 1}};
   EXPECT_EQ(m_switches, expected);
   EXPECT_EQ(s->currentBanner(), m_container.items(1));
 }
@@ -74,7 +74,7 @@ TEST_F(BannerSwitcher, OneBannerIsShownOnceAndStays) {
   auto s = switcher(&m_container);
   s->start();
   m_clock.advance(1000000);
-  EXPECT_EQ(m_switches, (std::vector<TSwitch>{{0, 0}}));
+  EXPECT_EQ(m_switches, (std::vector<Switch>{{0, 0}}));
   EXPECT_EQ(m_clock.timer(0)->interval(), 0);
 }
 
@@ -85,10 +85,10 @@ TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
   };
   for (const Case c : {Case{"zero", 0}, Case{"negative", -5}}) {
     SCOPED_TRACE(c.name);
-    TBannerContainer container;
-    TBanners banners;
+    BannerSlot container;
+    BannerList banners;
     for (int32_t ms : {1000, c.second, 1000}) {
-      TBanner& b = banners.add();
+      Banner& b = banners.add();
       b.setInterval(ms);
       container.addBanner(&b);
     }
@@ -96,12 +96,12 @@ TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
     auto s = switcher(&container);
     s->start();
     m_clock.advance(60000);
-    EXPECT_EQ(m_switches, (std::vector<TSwitch>{{m_clock.now() - 60000, 0}, {m_clock.now() - 59000, 1}}));
+    EXPECT_EQ(m_switches, (std::vector<Switch>{{m_clock.now() - 60000, 0}, {m_clock.now() - 59000, 1}}));
   }
 }
 
 TEST_F(BannerSwitcher, NothingIsShownWithoutBanners) {
-  for (TBannerContainer* container : {static_cast<TBannerContainer*>(nullptr), &m_container}) {
+  for (BannerSlot* container : {static_cast<BannerSlot*>(nullptr), &m_container}) {
     auto s = switcher(container);
     s->start();
     s->nextBanner();
@@ -118,7 +118,7 @@ TEST_F(BannerSwitcher, StartAgainBeginsWithTheFirstBanner) {
   m_clock.advance(150);
   s->start();
   m_clock.advance(100);
-  const std::vector<TSwitch> expected = {{0, 0}, {100, 1}, {150, 0}, {250, 1}};
+  const std::vector<Switch> expected = {{0, 0}, {100, 1}, {150, 0}, {250, 1}};
   EXPECT_EQ(m_switches, expected);
 }
 
@@ -131,7 +131,7 @@ TEST_F(BannerSwitcher, AContainerThatShrankWrapsToTheFirstBanner) {
   m_container.addBanner(m_banners.items(0));
   m_container.addBanner(m_banners.items(1));
   m_clock.advance(100);
-  EXPECT_EQ(m_switches.back(), (TSwitch{300, 0}));
+  EXPECT_EQ(m_switches.back(), (Switch{300, 0}));
 }
 
 TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
@@ -146,9 +146,9 @@ TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
 }
 
 TEST_F(BannerSwitcher, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
-  TBannerSwitcherManager manager(m_clock);
+  BannerRotatorList manager(m_clock);
   slot({100, 100});
-  TBannerSwitcher& a = manager.add();
+  BannerRotator& a = manager.add();
   manager.add();
   EXPECT_EQ(manager.count(), 2);
   EXPECT_EQ(manager.items(0), &a);
@@ -157,7 +157,7 @@ TEST_F(BannerSwitcher, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
   EXPECT_EQ(m_clock.liveTimers(), 2u);
   int switches = 0;
   a.setBanners(&m_container);
-  a.onSwitchBanner = [&](TObject*) { ++switches; };
+  a.onSwitchBanner = [&](EventSender*) { ++switches; };
   a.start();
   m_clock.advance(250);
   EXPECT_EQ(switches, 3);

@@ -18,18 +18,18 @@ class Banners : public testing::Test {
   void SetUp() override {
     // Stands in for the picture codecs: the size is read from the first two bytes; 0xBA first is
     // a picture that does not decode.
-    bannerPictureSizeProc = [this](TTypeData type, const uint8_t* data, size_t size) {
+    bannerPictureSizeProc = [this](BannerKind type, const uint8_t* data, size_t size) {
       ++m_sized;
       m_lastType = type;
-      if (size > 0 && data[0] == 0xBA) throw Exception("Bad picture");
-      return size < 2 ? TPoint{} : TPoint{data[0], data[1]};
+      if (size > 0 && data[0] == 0xBA) throw Error("Bad picture");
+      return size < 2 ? Point{} : Point{data[0], data[1]};
     };
   }
   void TearDown() override { bannerPictureSizeProc = nullptr; }
 
-  static TBanner& make(TBanners& list, const std::string& name, const std::string& url, int32_t eventID,
+  static Banner& make(BannerList& list, const std::string& name, const std::string& url, int32_t eventID,
                        const Bytes& data) {
-    TBanner& b = list.add();
+    Banner& b = list.add();
     b.setName(name);
     b.setUrl(url);
     b.setEventId(eventID);
@@ -41,20 +41,20 @@ class Banners : public testing::Test {
     return b;
   }
 
-  static Bytes saved(const TBanner& b) {
-    TMemoryStream s;
+  static Bytes saved(const Banner& b) {
+    MemoryStream s;
     b.saveToStream(s);
     return s.bytes();
   }
-  static Bytes saved(const TBannerContainer& c) {
-    TMemoryStream s;
+  static Bytes saved(const BannerSlot& c) {
+    MemoryStream s;
     c.saveToStream(s);
     return s.bytes();
   }
 
   // Reads whole records (tag first) as the project would.
-  static void readAll(TBanners& banners, TBannerContainerManager& containers, const Bytes& b) {
-    TMemoryStream s(b);
+  static void readAll(BannerList& banners, BannerSlotList& containers, const Bytes& b) {
+    MemoryStream s(b);
     while (s.remaining() > 0) {
       const uint16_t tag = readUWord(s);
       if (tag == banner_tag::kBanner)
@@ -67,7 +67,7 @@ class Banners : public testing::Test {
   }
 
   int m_sized = 0;
-  TTypeData m_lastType = tdJPG;
+  BannerKind m_lastType = tdJPG;
 };
 
 uint32_t u32At(const Bytes& b, size_t at) {
@@ -79,15 +79,15 @@ uint32_t u32At(const Bytes& b, size_t at) {
 // --- records ---
 
 TEST_F(Banners, EmptyNameAndURLWithATenBytePicture) {
-  TBanners list;
+  BannerList list;
   const Bytes b = saved(make(list, "", "", 0, Bytes(10, 7)));
   EXPECT_EQ(u32At(b, 2), 43u);
   EXPECT_EQ(b.size(), 49u);
 }
 
 TEST_F(Banners, BannerRecordLayout) {
-  TBanners list;
-  TBanner& banner = make(list, "ab", "http://x", 11, Bytes{5, 6, 7});
+  BannerList list;
+  Banner& banner = make(list, "ab", "http://x", 11, Bytes{5, 6, 7});
   banner.setId(0x01020304);
   Bytes expected;
   putU16(expected, 7888);
@@ -106,8 +106,8 @@ TEST_F(Banners, BannerRecordLayout) {
 }
 
 TEST_F(Banners, ContainerWithAThreeCharacterNameAndTwoBanners) {
-  TBanners list;
-  TBannerContainer c;
+  BannerList list;
+  BannerSlot c;
   c.addBanner(&make(list, "a", "", 0, {}));
   c.addBanner(&make(list, "b", "", 0, {}));
   c.setName("abc");
@@ -130,26 +130,26 @@ TEST_F(Banners, ContainerWithAThreeCharacterNameAndTwoBanners) {
 }
 
 TEST_F(Banners, RecordsRoundTripWithEveryField) {
-  TBanners banners;
-  TBannerContainerManager containers;
+  BannerList banners;
+  BannerSlotList containers;
   containers.setBanners(&banners);
   make(banners, "first", "http://a", 11, Bytes{30, 40, 1});
   make(banners, "second", "", 4, Bytes{50, 60});
-  TBannerContainer& c = containers.add();
+  BannerSlot& c = containers.add();
   c.setName("slot");
   c.setSkinId(77);
   c.addBanner(banners.items(1));
   c.addBanner(banners.items(0));
-  TMemoryStream first;
+  MemoryStream first;
   writeBannerRecords(banners, first);
   writeBannerContainerRecords(containers, first);
 
-  TBanners banners2;
-  TBannerContainerManager containers2;
+  BannerList banners2;
+  BannerSlotList containers2;
   containers2.setBanners(&banners2);
   readAll(banners2, containers2, first.bytes());
   ASSERT_EQ(banners2.count(), 2);
-  const TBanner& b = *banners2.items(0);
+  const Banner& b = *banners2.items(0);
   EXPECT_EQ(b.id(), banners.items(0)->id());
   EXPECT_EQ(b.name(), "first");
   EXPECT_EQ(b.url(), "http://a");
@@ -161,7 +161,7 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   EXPECT_EQ(b.width(), 30);  // sized on reading
   EXPECT_EQ(b.height(), 40);
   ASSERT_EQ(containers2.count(), 1);
-  const TBannerContainer& c2 = *containers2.items(0);
+  const BannerSlot& c2 = *containers2.items(0);
   EXPECT_EQ(c2.id(), c.id());
   EXPECT_EQ(c2.skinId(), 77u);
   ASSERT_EQ(c2.count(), 2);
@@ -170,23 +170,23 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   EXPECT_EQ(c2.width(), 50);
   EXPECT_EQ(c2.height(), 60);
 
-  TMemoryStream second;
+  MemoryStream second;
   writeBannerRecords(banners2, second);
   writeBannerContainerRecords(containers2, second);
   EXPECT_EQ(hex(second.bytes()), hex(first.bytes()));
 }
 
 TEST_F(Banners, ContainerReadBeforeItsBannersIsEmptyAndUnknownIDsAreLeftOut) {
-  TBanners source;
-  TBannerContainer c;
+  BannerList source;
+  BannerSlot c;
   c.addBanner(&make(source, "a", "", 0, {}));
   c.addBanner(&make(source, "b", "", 0, {}));
   Bytes records = saved(c);
   putBytes(records, saved(*source.items(0)));
   putBytes(records, saved(c));
 
-  TBanners banners;
-  TBannerContainerManager containers;
+  BannerList banners;
+  BannerSlotList containers;
   containers.setBanners(&banners);
   readAll(banners, containers, records);
   ASSERT_EQ(containers.count(), 2);
@@ -196,13 +196,13 @@ TEST_F(Banners, ContainerReadBeforeItsBannersIsEmptyAndUnknownIDsAreLeftOut) {
 }
 
 TEST_F(Banners, StoredIDsAreKeptEvenWhenTwoAreEqual) {
-  TBanners source;
+  BannerList source;
   make(source, "a", "", 0, {}).setId(42);
   make(source, "b", "", 0, {}).setId(42);
-  TMemoryStream s;
+  MemoryStream s;
   writeBannerRecords(source, s);
-  TBanners banners;
-  TBannerContainerManager containers;
+  BannerList banners;
+  BannerSlotList containers;
   readAll(banners, containers, s.bytes());
   EXPECT_EQ(banners.items(0)->id(), 42u);
   EXPECT_EQ(banners.items(1)->id(), 42u);
@@ -212,12 +212,12 @@ TEST_F(Banners, StoredIDsAreKeptEvenWhenTwoAreEqual) {
 // --- scripts ---
 
 TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
-  TBanners list;
-  TBanner& b = make(list, "n", "http://example.org/", 11, {});
+  BannerList list;
+  Banner& b = make(list, "n", "http://example.org/", 11, {});
   int32_t ranID = 0;
   std::string ranText;
   int ranCount = -1;
-  scriptExecuteProc = [&](TObject*, int32_t id, TScriptParameter& p) {
+  scriptExecuteProc = [&](EventSender*, int32_t id, ScriptArguments& p) {
     ranID = id;
     ranCount = p.count();
     if (p.count() == 1 && p.items(0).kind == spkText)
@@ -236,8 +236,8 @@ TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
 }
 
 TEST_F(Banners, TheScriptTakesTheURLAsItWasWhenEventIDWasSet) {
-  TBanners list;
-  TBanner& b = list.add();
+  BannerList list;
+  Banner& b = list.add();
   b.setEventId(11);
   b.setUrl("late");
   ASSERT_EQ(b.script().parameter().count(), 1);
@@ -246,12 +246,12 @@ TEST_F(Banners, TheScriptTakesTheURLAsItWasWhenEventIDWasSet) {
 }
 
 TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
-  TBanners source;
+  BannerList source;
   make(source, "n", "u.html", 11, {});
-  TBanners banners;
-  TBannerContainerManager containers;
+  BannerList banners;
+  BannerSlotList containers;
   readAll(banners, containers, saved(*source.items(0)));
-  const TScriptParameter& p = banners.items(0)->script().parameter();
+  const ScriptArguments& p = banners.items(0)->script().parameter();
   ASSERT_EQ(p.count(), 1);
   EXPECT_EQ(std::string(p.items(0).data.begin(), p.items(0).data.end()), "u.html");
 }
@@ -259,9 +259,9 @@ TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
 // --- sizes ---
 
 TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
-  TBanners list;
-  TBanner& b = make(list, "n", "", 0, Bytes{12, 34});
-  for (TTypeData t : {tdJPG, tdBMP, tdGIF}) {
+  BannerList list;
+  Banner& b = make(list, "n", "", 0, Bytes{12, 34});
+  for (BannerKind t : {tdJPG, tdBMP, tdGIF}) {
     b.setTypeData(t);
     b.updateSize();
     EXPECT_EQ(m_lastType, t);
@@ -269,7 +269,7 @@ TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
   EXPECT_EQ(b.width(), 12);
   EXPECT_EQ(b.height(), 34);
   const int before = m_sized;
-  b.setTypeData(static_cast<TTypeData>(7));
+  b.setTypeData(static_cast<BannerKind>(7));
   b.data().clear();
   b.updateSize();
   EXPECT_EQ(m_sized, before);
@@ -277,25 +277,25 @@ TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
 }
 
 TEST_F(Banners, UndecodablePictureFailsTheRecordAndTheBannerIsNotKept) {
-  TBanners source;
+  BannerList source;
   make(source, "bad", "", 0, Bytes{0xBA, 0xD0});
-  TBanners banners;
+  BannerList banners;
   make(banners, "kept", "", 0, Bytes{1, 1});
-  TBannerContainerManager containers;
-  TMemoryStream s(saved(*source.items(0)));
+  BannerSlotList containers;
+  MemoryStream s(saved(*source.items(0)));
   readUWord(s);
-  EXPECT_THROW(readBannerRecord(banners, s), Exception);
+  EXPECT_THROW(readBannerRecord(banners, s), Error);
   ASSERT_EQ(banners.count(), 1);
   EXPECT_EQ(banners.items(0)->name(), "kept");
 }
 
 TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
-  TBanners list;
-  TBannerContainer c;
+  BannerList list;
+  BannerSlot c;
   EXPECT_EQ(c.width(), 0);
   EXPECT_EQ(c.height(), 0);
   for (const Bytes& d : {Bytes{10, 90}, Bytes{80, 20}}) {
-    TBanner& b = make(list, "", "", 0, d);
+    Banner& b = make(list, "", "", 0, d);
     b.updateSize();
     c.addBanner(&b);
   }
@@ -308,8 +308,8 @@ TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
 TEST_F(Banners, NewIDsAvoidThoseInTheList) {
   setRandSeed(1234);
   const auto firstDraw = static_cast<uint32_t>(random(2147483647));
-  TBanners list;
-  TBannerContainerManager containers;
+  BannerList list;
+  BannerSlotList containers;
   list.add().setId(firstDraw);
   containers.add().setId(firstDraw);
   setRandSeed(1234);
@@ -322,9 +322,9 @@ TEST_F(Banners, NewIDsAvoidThoseInTheList) {
 }
 
 TEST_F(Banners, ItemsOutsideTheListAreNull) {
-  TBanners list;
-  TBannerContainerManager containers;
-  TBannerContainer c;
+  BannerList list;
+  BannerSlotList containers;
+  BannerSlot c;
   list.add();
   for (int32_t i : {-1, 1, 1000}) {
     EXPECT_EQ(list.items(i), nullptr);
@@ -335,10 +335,10 @@ TEST_F(Banners, ItemsOutsideTheListAreNull) {
 }
 
 TEST_F(Banners, AddedContainersLookUpInTheManagersBanners) {
-  TBanners list;
-  TBannerContainerManager containers;
+  BannerList list;
+  BannerSlotList containers;
   containers.setBanners(&list);
-  TBannerContainer& c = containers.add();
+  BannerSlot& c = containers.add();
   EXPECT_EQ(c.banners(), &list);
   EXPECT_EQ(c.owner(), &containers);
   EXPECT_EQ(containers.findById(c.id()), &c);
@@ -346,10 +346,10 @@ TEST_F(Banners, AddedContainersLookUpInTheManagersBanners) {
 }
 
 TEST_F(Banners, AssignCopiesDeeply) {
-  TBanners source;
+  BannerList source;
   make(source, "one", "http://1", 11, Bytes{3, 4});
   make(source, "two", "", 2, Bytes{5, 6});
-  TBanners copy;
+  BannerList copy;
   copy.add();
   copy.assign(source);
   ASSERT_EQ(copy.count(), 2);
@@ -360,15 +360,15 @@ TEST_F(Banners, AssignCopiesDeeply) {
   source.items(1)->data().clear();
   EXPECT_EQ(copy.items(1)->data().size(), 2);
 
-  TBannerContainerManager containers;
+  BannerSlotList containers;
   containers.setBanners(&source);
-  TBannerContainer& c = containers.add();
+  BannerSlot& c = containers.add();
   c.setName("slot");
   c.addBanner(source.items(0));
-  TBannerContainerManager other;
+  BannerSlotList other;
   other.assign(containers);
   ASSERT_EQ(other.count(), 1);
-  const TBannerContainer& c2 = *other.items(0);
+  const BannerSlot& c2 = *other.items(0);
   EXPECT_EQ(c2.id(), c.id());
   EXPECT_EQ(c2.name(), "slot");
   ASSERT_EQ(c2.count(), 1);
@@ -378,10 +378,10 @@ TEST_F(Banners, AssignCopiesDeeply) {
 }
 
 TEST_F(Banners, AssignToRebuildsTheScriptFromTheURL) {
-  TBanners list;
-  TBanner& source = make(list, "s", "http://s", 11, {});
+  BannerList list;
+  Banner& source = make(list, "s", "http://s", 11, {});
   source.script().parameter().clear();  // a script that no longer matches its URL
-  TBanner viaAssign, viaAssignTo;
+  Banner viaAssign, viaAssignTo;
   viaAssign.assign(source);
   source.assignTo(viaAssignTo);
   EXPECT_EQ(viaAssign.script().parameter().count(), 0);
@@ -391,23 +391,23 @@ TEST_F(Banners, AssignToRebuildsTheScriptFromTheURL) {
 // --- damaged records ---
 
 TEST_F(Banners, CutShortRecordsFailAndAddNothing) {
-  TBanners source;
-  TBannerContainer c;
+  BannerList source;
+  BannerSlot c;
   c.setName("nm");
   c.addBanner(&make(source, "name", "url", 11, Bytes{1, 2, 3}));
   for (const Bytes& whole : {saved(*source.items(0)), saved(c)}) {
     const bool isBanner = whole[0] == (banner_tag::kBanner & 0xFF);
     for (size_t cut = 2; cut < whole.size(); ++cut) {
       SCOPED_TRACE(testing::Message() << (isBanner ? "banner" : "container") << " cut at " << cut);
-      TBanners banners;
+      BannerList banners;
       make(banners, "kept", "", 0, {1, 1});
-      TBannerContainerManager containers;
+      BannerSlotList containers;
       containers.setBanners(&source);
-      TMemoryStream s(Bytes(whole.begin() + 2, whole.begin() + static_cast<ptrdiff_t>(cut)));
+      MemoryStream s(Bytes(whole.begin() + 2, whole.begin() + static_cast<ptrdiff_t>(cut)));
       if (isBanner)
-        EXPECT_THROW(readBannerRecord(banners, s), EReadError);
+        EXPECT_THROW(readBannerRecord(banners, s), ReadError);
       else
-        EXPECT_THROW(readBannerContainerRecord(containers, s), EReadError);
+        EXPECT_THROW(readBannerContainerRecord(containers, s), ReadError);
       EXPECT_EQ(banners.count(), 1);
       EXPECT_EQ(containers.count(), 0);
     }
@@ -437,14 +437,14 @@ TEST_F(Banners, HostileLengthsFailBeforeAllocating) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TBanners banners;
-    TBannerContainerManager containers;
+    BannerList banners;
+    BannerSlotList containers;
     containers.setBanners(&banners);
-    TMemoryStream s(c.afterTag);
+    MemoryStream s(c.afterTag);
     if (c.tag == banner_tag::kBanner)
-      EXPECT_THROW(readBannerRecord(banners, s), EReadError);
+      EXPECT_THROW(readBannerRecord(banners, s), ReadError);
     else
-      EXPECT_THROW(readBannerContainerRecord(containers, s), EReadError);
+      EXPECT_THROW(readBannerContainerRecord(containers, s), ReadError);
     EXPECT_EQ(banners.count(), 0);
     EXPECT_EQ(containers.count(), 0);
   }

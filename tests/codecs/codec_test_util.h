@@ -13,20 +13,20 @@
 #include "support/test_files.h"
 
 // Pixels top row first, for comparing with a literal table.
-inline std::vector<TColor32> pixelsOf(const TBitmap32& b) {
-  return std::vector<TColor32>(b.bits(), b.bits() + size_t(b.width()) * size_t(b.height()));
+inline std::vector<Argb32> pixelsOf(const Bitmap32& b) {
+  return std::vector<Argb32>(b.bits(), b.bits() + size_t(b.width()) * size_t(b.height()));
 }
 
-inline TBitmap32 bitmapOf(int32_t w, int32_t h, const std::vector<TColor32>& px) {
-  TBitmap32 b(w, h);
+inline Bitmap32 bitmapOf(int32_t w, int32_t h, const std::vector<Argb32>& px) {
+  Bitmap32 b(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) b.setPixel(x, y, px[size_t(y) * size_t(w) + size_t(x)]);
   return b;
 }
 
 // A picture with every channel varying, alpha included unless opaque.
-inline TBitmap32 testPattern(int32_t w, int32_t h, bool opaque) {
-  TBitmap32 b(w, h);
+inline Bitmap32 testPattern(int32_t w, int32_t h, bool opaque) {
+  Bitmap32 b(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       b.setPixel(x, y,
@@ -38,22 +38,22 @@ inline TBitmap32 testPattern(int32_t w, int32_t h, bool opaque) {
 // Exactly the first n bytes in a buffer of their own, so a read past them is caught by ASan.
 inline Bytes prefix(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::ptrdiff_t(n)); }
 
-struct TBadInput {
+struct BadInput {
   std::string name;
   Bytes data;
-  std::string message;  // expected in the error's message; empty: any EInvalidGraphic
+  std::string message;  // expected in the error's message; empty: any PictureDecodeError
 };
 
-using TDecodeFn = std::function<TBitmap32(const uint8_t*, size_t)>;
+using DecodeFn = std::function<Bitmap32(const uint8_t*, size_t)>;
 
-// Every row must raise EInvalidGraphic (nothing else, no crash), with its message when given.
-inline void expectAllFailCleanly(const std::vector<TBadInput>& rows, const TDecodeFn& decode) {
-  for (const TBadInput& r : rows) {
+// Every row must raise PictureDecodeError (nothing else, no crash), with its message when given.
+inline void expectAllFailCleanly(const std::vector<BadInput>& rows, const DecodeFn& decode) {
+  for (const BadInput& r : rows) {
     SCOPED_TRACE(r.name);
     try {
       decode(r.data.data(), r.data.size());
       ADD_FAILURE() << "decoded without an error";
-    } catch (const EInvalidGraphic& e) {
+    } catch (const PictureDecodeError& e) {
       if (!r.message.empty()) {
         EXPECT_THAT(e.message(), ::testing::HasSubstr(r.message));
       }
@@ -62,24 +62,24 @@ inline void expectAllFailCleanly(const std::vector<TBadInput>& rows, const TDeco
 }
 
 // Every prefix shorter than keep bytes must fail cleanly.
-inline void expectPrefixesFail(const Bytes& file, size_t keep, const TDecodeFn& decode) {
+inline void expectPrefixesFail(const Bytes& file, size_t keep, const DecodeFn& decode) {
   for (size_t n = 0; n < keep; ++n) {
     SCOPED_TRACE("first " + std::to_string(n) + " bytes");
     const Bytes p = prefix(file, n);
-    EXPECT_THROW(decode(p.data(), p.size()), EInvalidGraphic);
+    EXPECT_THROW(decode(p.data(), p.size()), PictureDecodeError);
   }
 }
 
 // Each byte in turn set to 0, to 0xFF and flipped in its top bit: the decoder may succeed or raise
-// EInvalidGraphic, nothing else.
-inline void expectCorruptionHandled(const Bytes& file, const TDecodeFn& decode) {
+// PictureDecodeError, nothing else.
+inline void expectCorruptionHandled(const Bytes& file, const DecodeFn& decode) {
   for (size_t i = 0; i < file.size(); ++i)
     for (uint8_t v : {uint8_t(0), uint8_t(0xFF), uint8_t(file[i] ^ 0x80)}) {
       Bytes b = file;
       b[i] = v;
       try {
         decode(b.data(), b.size());
-      } catch (const EInvalidGraphic&) {
+      } catch (const PictureDecodeError&) {
       }
     }
 }

@@ -5,7 +5,7 @@
 namespace {
 
 // A hand-made bitmap file; the pixel bytes are given as stored (rows padded by Row()).
-struct TBmpFixture {
+struct BmpFixture {
   uint32_t headerSize = 40;
   int32_t width = 0;
   int32_t height = 0;
@@ -18,7 +18,7 @@ struct TBmpFixture {
   int64_t offset = -1;  // the stored pixel data offset; -1: right after the palette
 };
 
-Bytes buildDib(const TBmpFixture& f) {
+Bytes buildDib(const BmpFixture& f) {
   Bytes b;
   putU32(b, f.headerSize);
   if (f.headerSize == 12) {
@@ -53,7 +53,7 @@ Bytes buildDib(const TBmpFixture& f) {
   return b;
 }
 
-Bytes buildBmp(const TBmpFixture& f) {
+Bytes buildBmp(const BmpFixture& f) {
   const Bytes dib = buildDib(f);
   Bytes b = {'B', 'M'};
   putU32(b, uint32_t(14 + dib.size() + f.pixels.size()));
@@ -70,13 +70,13 @@ void row(Bytes& px, const Bytes& row) {
   while (px.size() % 4) px.push_back(0);
 }
 
-TBitmap32 decode(const Bytes& b) { return decodeBmp(b.data(), b.size()); }
+Bitmap32 decode(const Bytes& b) { return decodeBmp(b.data(), b.size()); }
 
-constexpr TColor32 kR = 0xFFFF0000, kG = 0xFF00FF00, kB = 0xFF0000FF, kW = 0xFFFFFFFF, kK = 0xFF000000, kT = 0;
+constexpr Argb32 kR = 0xFFFF0000, kG = 0xFF00FF00, kB = 0xFF0000FF, kW = 0xFFFFFFFF, kK = 0xFF000000, kT = 0;
 
 // The 8-bit, 5 x 3 file the damage table starts from.
-TBmpFixture base8() {
-  TBmpFixture f;
+BmpFixture base8() {
+  BmpFixture f;
   f.width = 5;
   f.height = 3;
   f.bits = 8;
@@ -88,86 +88,86 @@ TBmpFixture base8() {
 }  // namespace
 
 TEST(Bmp, OneBitRowsBottomUpThroughThePalette) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 10;
   f.height = 2;
   f.bits = 1;
   f.palette = {0x000000, 0xFFFFFF};
   row(f.pixels, {0b10000000, 0b01000000});  // bottom row: x = 0 and x = 9
   row(f.pixels, {0b01111111, 0b10000000});  // top row: x = 1 to 8
-  const TBitmap32 b = decode(buildBmp(f));
+  const Bitmap32 b = decode(buildBmp(f));
   ASSERT_EQ(b.width(), 10);
   ASSERT_EQ(b.height(), 2);
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kK, kW, kW, kW, kW, kW, kW, kW, kW, kK,  //
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kK, kW, kW, kW, kW, kW, kW, kW, kW, kK,  //
                                                 kW, kK, kK, kK, kK, kK, kK, kK, kK, kW}));
 }
 
 TEST(Bmp, FourBitWithFewerColoursThanTheDepthAllows) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 3;
   f.height = 1;
   f.bits = 4;
   f.clrUsed = 3;
   f.palette = {0xFF0000, 0x00FF00, 0x0000FF};
   row(f.pixels, {0x21, 0x90});  // 2, 1, 9 (past the palette: black)
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kB, kG, kK}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kB, kG, kK}));
 }
 
 TEST(Bmp, EightBitTopDownAndBottomUpGiveTheSamePicture) {
-  TBmpFixture up = base8();
+  BmpFixture up = base8();
   up.pixels.clear();
   row(up.pixels, {0, 0, 0, 0, 0});  // bottom
   row(up.pixels, {1, 1, 1, 1, 1});
   row(up.pixels, {2, 2, 2, 2, 2});  // top
-  TBmpFixture down = up;
+  BmpFixture down = up;
   down.height = -3;
   down.pixels.clear();
   row(down.pixels, {2, 2, 2, 2, 2});  // top
   row(down.pixels, {1, 1, 1, 1, 1});
   row(down.pixels, {0, 0, 0, 0, 0});
-  const TBitmap32 a = decode(buildBmp(up));
-  const TBitmap32 b = decode(buildBmp(down));
+  const Bitmap32 a = decode(buildBmp(up));
+  const Bitmap32 b = decode(buildBmp(down));
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.pixel(0, 0), kB);
   EXPECT_EQ(a.pixel(4, 2), kR);
 }
 
 TEST(Bmp, SixteenBitsDefaultTo555AndBitFieldsGive565) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 2;
   f.height = 1;
   f.bits = 16;
   row(f.pixels, {0x00, 0x7C, 0x1F, 0x00});  // 555: red, blue
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kR, kB}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kR, kB}));
 
   f.compression = 3;
   f.masks = {0xF800, 0x07E0, 0x001F};
   f.pixels.clear();
   row(f.pixels, {0xE0, 0x07, 0x10, 0x84});  // 565: green; r 16/31, g 32/63, b 16/31
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kG, color32(132, 130, 132)}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kG, color32(132, 130, 132)}));
 }
 
 TEST(Bmp, TwentyFourBitsBlueGreenRed) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 3;
   f.height = 1;
   row(f.pixels, {0x30, 0x20, 0x10, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{color32(0x10, 0x20, 0x30), kR, kW}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{color32(0x10, 0x20, 0x30), kR, kW}));
 }
 
 TEST(Bmp, ThirtyTwoBitsKeepAlphaUnlessItIsZeroEverywhere) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 2;
   f.height = 1;
   f.bits = 32;
   row(f.pixels, {1, 2, 3, 0, 4, 5, 6, 0});
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{0xFF030201, 0xFF060504}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{0xFF030201, 0xFF060504}));
   f.pixels = {1, 2, 3, 0, 4, 5, 6, 0x80};
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{0x00030201, 0x80060504}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{0x00030201, 0x80060504}));
 }
 
 TEST(Bmp, ThirtyTwoBitFieldsInAV5HeaderWithAlpha) {
-  TBmpFixture f;
+  BmpFixture f;
   f.headerSize = 124;
   f.width = 2;
   f.height = 1;
@@ -175,19 +175,19 @@ TEST(Bmp, ThirtyTwoBitFieldsInAV5HeaderWithAlpha) {
   f.compression = 3;
   f.masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000};  // RGBA byte order
   f.pixels = {0x11, 0x22, 0x33, 0x44, 0xFF, 0, 0, 0};
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{0x44112233, 0x00FF0000}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{0x44112233, 0x00FF0000}));
 
   f.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};  // no alpha mask: opaque
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{0xFF332211, 0xFF0000FF}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{0xFF332211, 0xFF0000FF}));
 
   f.headerSize = 40;  // ten-bit fields after a 40-byte header keep their top 8 bits
   f.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
   f.pixels = {0xFF, 0x03, 0x00, 0x00, 0x00, 0x00, 0xF0, 0x3F};
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kB, kR}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kB, kR}));
 }
 
 TEST(Bmp, CoreHeaderWithThreeBytePalette) {
-  TBmpFixture f;
+  BmpFixture f;
   f.headerSize = 12;
   f.width = 2;
   f.height = 2;
@@ -197,28 +197,28 @@ TEST(Bmp, CoreHeaderWithThreeBytePalette) {
   f.palette[7] = 0xFFFFFF;
   row(f.pixels, {1, 7});
   row(f.pixels, {7, 1});
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kW, kG, kG, kW}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kW, kG, kG, kW}));
 }
 
 TEST(Bmp, ZeroOffsetMeansThePixelsFollowThePalette) {
-  TBmpFixture f = base8();
+  BmpFixture f = base8();
   f.clrUsed = 3;
-  const TBitmap32 want = decode(buildBmp(f));
+  const Bitmap32 want = decode(buildBmp(f));
   f.offset = 0;
   EXPECT_EQ(decode(buildBmp(f)), want);
   EXPECT_EQ(want, decode(buildBmp(base8())));
 }
 
 TEST(Bmp, PaletteCutShortByThePixelOffset) {
-  const TBmpFixture f = base8();  // 256 entries declared, 3 present before the pixels
+  const BmpFixture f = base8();  // 256 entries declared, 3 present before the pixels
   ASSERT_EQ(f.clrUsed, 0u);
-  const TBitmap32 b = decode(buildBmp(f));
+  const Bitmap32 b = decode(buildBmp(f));
   EXPECT_EQ(pixelsOf(b)[0], kR);
   EXPECT_EQ(pixelsOf(b)[2], kB);
 }
 
 TEST(Bmp, Rle8RunsAbsoluteDeltaAndEscapes) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 6;
   f.height = 4;
   f.bits = 8;
@@ -234,8 +234,8 @@ TEST(Bmp, Rle8RunsAbsoluteDeltaAndEscapes) {
       10, 1,              // run past the row's end is clipped
       0,  1,              // end of bitmap
   };
-  const TBitmap32 b = decode(buildBmp(f));
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{
+  const Bitmap32 b = decode(buildBmp(f));
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{
                              kG, kG, kG, kG, kG, kG,  // row 3 (top)
                              kT, kT, kB, kB, kT, kT,  // row 2
                              kT, kT, kT, kT, kT, kT,  // row 1, skipped by the delta
@@ -244,7 +244,7 @@ TEST(Bmp, Rle8RunsAbsoluteDeltaAndEscapes) {
 }
 
 TEST(Bmp, Rle4NibbleRunsAndOddAbsoluteRuns) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 5;
   f.height = 2;
   f.bits = 4;
@@ -256,29 +256,29 @@ TEST(Bmp, Rle4NibbleRunsAndOddAbsoluteRuns) {
       0, 3,    0x02, 0x10,  // absolute, 3 nibbles in 2 bytes: R B G
       0, 1,                 // end of bitmap
   };
-  const TBitmap32 b = decode(buildBmp(f));
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kR, kB, kG, kT, kT,  //
+  const Bitmap32 b = decode(buildBmp(f));
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kR, kB, kG, kT, kT,  //
                                                 kG, kB, kG, kB, kG}));
 }
 
 TEST(Bmp, RleTopDownAndWithoutEndOfBitmapAfterTheLastRow) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 2;
   f.height = -2;
   f.bits = 8;
   f.compression = 1;
   f.palette = {0xFF0000, 0x00FF00};
   f.pixels = {2, 0, 0, 0, 2, 1, 0, 0};
-  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<TColor32>{kR, kR, kG, kG}));
+  EXPECT_EQ(pixelsOf(decode(buildBmp(f))), (std::vector<Argb32>{kR, kR, kG, kG}));
 }
 
 TEST(Bmp, RoundTrips24And32Bits) {
-  const TBitmap32 pic = testPattern(7, 5, false);
+  const Bitmap32 pic = testPattern(7, 5, false);
   const Bytes b32 = encodeBmp(pic, 32);
   EXPECT_EQ(decode(b32), pic);
   const Bytes b24 = encodeBmp(pic, 24);
   EXPECT_EQ(b24.size(), 14u + 40u + 5u * 24u);  // rows of 21 bytes padded to 24
-  TBitmap32 opaque = pic;
+  Bitmap32 opaque = pic;
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) opaque.setPixel(x, y, pic.pixel(x, y) | 0xFF000000u);
   EXPECT_EQ(decode(b24), opaque);
@@ -288,12 +288,12 @@ TEST(Bmp, RoundTrips24And32Bits) {
 }
 
 TEST(Bmp, EncoderRefusesOtherDepthsAndEmptyPictures) {
-  EXPECT_THROW(encodeBmp(TBitmap32(2, 2), 8), EInvalidGraphic);
-  EXPECT_THROW(encodeBmp(TBitmap32(), 24), EInvalidGraphic);
+  EXPECT_THROW(encodeBmp(Bitmap32(2, 2), 8), PictureDecodeError);
+  EXPECT_THROW(encodeBmp(Bitmap32(), 24), PictureDecodeError);
 }
 
 TEST(Dib, IconFormAppliesTheAndMask) {
-  TBmpFixture f;
+  BmpFixture f;
   f.width = 3;
   f.height = 4;  // two colour rows and two mask rows
   f.bits = 24;
@@ -303,15 +303,15 @@ TEST(Dib, IconFormAppliesTheAndMask) {
   row(f.pixels, {0b10100000});                          // top mask: x 0, 2
   Bytes dib = buildDib(f);
   putBytes(dib, f.pixels);
-  const TBitmap32 b = decodeDib(dib.data(), dib.size(), true);
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kT, kB, kT, kR, kT, kR}));
+  const Bitmap32 b = decodeDib(dib.data(), dib.size(), true);
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kT, kB, kT, kR, kT, kR}));
 
   const Bytes noMask = prefix(dib, dib.size() - 8);
-  EXPECT_THROW(decodeDib(noMask.data(), noMask.size(), true), EInvalidGraphic);
+  EXPECT_THROW(decodeDib(noMask.data(), noMask.size(), true), PictureDecodeError);
 }
 
 TEST(Dib, IconFormWithAlphaIgnoresTheMask) {
-  TBitmap32 pic = testPattern(5, 3, false);
+  Bitmap32 pic = testPattern(5, 3, false);
   pic.setPixel(0, 0, 0x00123456);
   const Bytes dib = encodeIcoDib(pic);
   EXPECT_EQ(decodeDib(dib.data(), dib.size(), true), pic);
@@ -321,19 +321,19 @@ TEST(Dib, IconFormWithAlphaIgnoresTheMask) {
 }
 
 TEST(Dib, IconFormWithoutAlphaUsesTheMask) {
-  TBitmap32 pic(2, 1, 0xFF00FF00);
+  Bitmap32 pic(2, 1, 0xFF00FF00);
   pic.setPixel(1, 0, 0);  // its mask bit is set
   Bytes dib = encodeIcoDib(pic);
   // With the stored alpha cleared the picture has none, and the mask decides.
   dib[40 + 3] = 0;
-  EXPECT_EQ(pixelsOf(decodeDib(dib.data(), dib.size(), true)), (std::vector<TColor32>{kG, kT}));
+  EXPECT_EQ(pixelsOf(decodeDib(dib.data(), dib.size(), true)), (std::vector<Argb32>{kG, kT}));
 }
 
 TEST(Bmp, DamagedFilesFailCleanly) {
   const Bytes base = buildBmp(base8());
   ASSERT_NO_THROW(decode(base));
   auto with = [&](auto change) {
-    TBmpFixture f = base8();
+    BmpFixture f = base8();
     change(f);
     return buildBmp(f);
   };
@@ -342,19 +342,19 @@ TEST(Bmp, DamagedFilesFailCleanly) {
     std::copy(bytes.begin(), bytes.end(), b.begin() + std::ptrdiff_t(at));
     return b;
   };
-  Bytes rleShort = with([](TBmpFixture& f) {
+  Bytes rleShort = with([](BmpFixture& f) {
     f.compression = 1;
     f.pixels = {5, 1, 0, 0, 5};
   });
-  Bytes absShort = with([](TBmpFixture& f) {
+  Bytes absShort = with([](BmpFixture& f) {
     f.compression = 1;
     f.pixels = {0, 5, 1, 2, 1};
   });
-  Bytes deltaShort = with([](TBmpFixture& f) {
+  Bytes deltaShort = with([](BmpFixture& f) {
     f.compression = 1;
     f.pixels = {0, 2, 1};
   });
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"empty", {}, "BMP header truncated"},
       {"signature only", {'B', 'M'}, "BMP header truncated"},
       {"file header only", prefix(base, 14), "BMP header truncated"},
@@ -364,47 +364,47 @@ TEST(Bmp, DamagedFilesFailCleanly) {
       {"wrong signature", patched(0, {'M', 'B'}), "BMP signature missing"},
       {"header size 41", patched(14, {41}), "BMP header size not supported"},
       {"header size huge", patched(14, {0xFF, 0xFF, 0xFF, 0x7F}), "BMP header size not supported"},
-      {"width 0", with([](TBmpFixture& f) { f.width = 0; }), "BMP width is not positive"},
-      {"negative width", with([](TBmpFixture& f) { f.width = -5; }), "BMP width is not positive"},
-      {"height 0", with([](TBmpFixture& f) { f.height = 0; }), "zero size"},
-      {"huge width", with([](TBmpFixture& f) { f.width = 20000; }), "BMP image too large"},
-      {"huge top-down height", with([](TBmpFixture& f) { f.height = -20000; }), "BMP image too large"},
-      {"most negative height", with([](TBmpFixture& f) { f.height = INT32_MIN; }), "BMP image too large"},
-      {"largest width and height", with([](TBmpFixture& f) { f.width = f.height = INT32_MAX; }), "too large"},
-      {"8192 square without its pixels", with([](TBmpFixture& f) { f.width = f.height = 8192; }),
+      {"width 0", with([](BmpFixture& f) { f.width = 0; }), "BMP width is not positive"},
+      {"negative width", with([](BmpFixture& f) { f.width = -5; }), "BMP width is not positive"},
+      {"height 0", with([](BmpFixture& f) { f.height = 0; }), "zero size"},
+      {"huge width", with([](BmpFixture& f) { f.width = 20000; }), "BMP image too large"},
+      {"huge top-down height", with([](BmpFixture& f) { f.height = -20000; }), "BMP image too large"},
+      {"most negative height", with([](BmpFixture& f) { f.height = INT32_MIN; }), "BMP image too large"},
+      {"largest width and height", with([](BmpFixture& f) { f.width = f.height = INT32_MAX; }), "too large"},
+      {"8192 square without its pixels", with([](BmpFixture& f) { f.width = f.height = 8192; }),
        "BMP pixel data shorter than the image"},
-      {"bits 7", with([](TBmpFixture& f) { f.bits = 7; }), "BMP bit depth not valid"},
-      {"RLE8 with 24 bits", with([](TBmpFixture& f) { f.compression = 1, f.bits = 24; }),
+      {"bits 7", with([](BmpFixture& f) { f.bits = 7; }), "BMP bit depth not valid"},
+      {"RLE8 with 24 bits", with([](BmpFixture& f) { f.compression = 1, f.bits = 24; }),
        "BMP bit depth not valid"},
-      {"JPEG inside", with([](TBmpFixture& f) { f.compression = 4; }), "BMP compression not supported"},
-      {"compression 99", with([](TBmpFixture& f) { f.compression = 99; }), "BMP compression not supported"},
-      {"palette past the end", with([](TBmpFixture& f) {
+      {"JPEG inside", with([](BmpFixture& f) { f.compression = 4; }), "BMP compression not supported"},
+      {"compression 99", with([](BmpFixture& f) { f.compression = 99; }), "BMP compression not supported"},
+      {"palette past the end", with([](BmpFixture& f) {
          f.clrUsed = 200;
          f.offset = 0;
        }),
        "BMP palette larger than the file"},
-      {"colour count 2^31", with([](TBmpFixture& f) {
+      {"colour count 2^31", with([](BmpFixture& f) {
          f.clrUsed = 0x80000000u;
          f.offset = 0;
        }),
        "BMP palette larger than the file"},
-      {"offset past the end", with([](TBmpFixture& f) { f.offset = 100000; }), "past the end of the file"},
-      {"offset inside the header", with([](TBmpFixture& f) { f.offset = 20; }), "offset inside the header"},
-      {"bit field masks cut", with([](TBmpFixture& f) {
+      {"offset past the end", with([](BmpFixture& f) { f.offset = 100000; }), "past the end of the file"},
+      {"offset inside the header", with([](BmpFixture& f) { f.offset = 20; }), "offset inside the header"},
+      {"bit field masks cut", with([](BmpFixture& f) {
          f.bits = 16;
          f.compression = 3;
          f.palette.clear();
          f.pixels.clear();
        }),
        "BMP bit field masks truncated"},
-      {"mask not contiguous", with([](TBmpFixture& f) {
+      {"mask not contiguous", with([](BmpFixture& f) {
          f.bits = 16;
          f.compression = 3;
          f.palette.clear();
          f.masks = {0xF00F, 0x0FF0, 0};
        }),
        "not contiguous"},
-      {"mask wider than 16 bits", with([](TBmpFixture& f) {
+      {"mask wider than 16 bits", with([](BmpFixture& f) {
          f.bits = 16;
          f.compression = 3;
          f.palette.clear();
@@ -422,7 +422,7 @@ TEST(Bmp, DamagedFilesFailCleanly) {
 }
 
 TEST(Dib, DamagedIconBitmapsFailCleanly) {
-  const TBitmap32 pic(4, 4, 0x00102030);  // no alpha anywhere: the mask is needed
+  const Bitmap32 pic(4, 4, 0x00102030);  // no alpha anywhere: the mask is needed
   const Bytes dib = encodeIcoDib(pic);
   auto patched = [&](std::initializer_list<std::pair<size_t, uint32_t>> fields) {
     Bytes b = dib;
@@ -430,7 +430,7 @@ TEST(Dib, DamagedIconBitmapsFailCleanly) {
       for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
     return b;
   };
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"height 1 halves to 0", patched({{8, 1}}), "zero size"},
       {"RLE in an icon", patched({{12, 0x00080001}, {16, 1}}), "ICO image compression not supported"},
       {"mask cut", prefix(dib, dib.size() - 1), "ICO mask shorter than the image"},

@@ -7,7 +7,7 @@
 namespace {
 
 // A GIF written by giflib's encoder: one frame (or two) with the given indices, row-major.
-struct TGifFixture {
+struct GifFixture {
   int screenW = 4;
   int screenH = 3;
   int left = 0;
@@ -38,7 +38,7 @@ ColorMapObject* makeMap(const std::vector<uint32_t>& colors) {
   return GifMakeMapObject(n, c.data());
 }
 
-Bytes buildGif(const TGifFixture& f) {
+Bytes buildGif(const GifFixture& f) {
   Bytes out;
   int error = 0;
   GifFileType* gif = EGifOpen(&out, writeToBytes, &error);
@@ -77,12 +77,12 @@ Bytes buildGif(const TGifFixture& f) {
   return out;
 }
 
-TBitmap32 decode(const Bytes& b) { return decodeGif(b.data(), b.size()); }
+Bitmap32 decode(const Bytes& b) { return decodeGif(b.data(), b.size()); }
 
-constexpr TColor32 kR = 0xFFFF0000, kG = 0xFF00FF00, kB = 0xFF0000FF, kW = 0xFFFFFFFF, kK = 0xFF000000, kT = 0;
+constexpr Argb32 kR = 0xFFFF0000, kG = 0xFF00FF00, kB = 0xFF0000FF, kW = 0xFFFFFFFF, kK = 0xFF000000, kT = 0;
 
-TGifFixture base() {
-  TGifFixture f;
+GifFixture base() {
+  GifFixture f;
   f.pixels = {0, 1, 2, 3,  //
               1, 2, 3, 0,  //
               2, 3, 0, 1};
@@ -92,28 +92,28 @@ TGifFixture base() {
 }  // namespace
 
 TEST(Gif, FirstFrameThroughTheGlobalMap) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.secondFrame = true;  // ignored
-  const TBitmap32 b = decode(buildGif(f));
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kR, kG, kB, kW, kG, kB, kW, kR, kB, kW, kR, kG}));
+  const Bitmap32 b = decode(buildGif(f));
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kR, kG, kB, kW, kG, kB, kW, kR, kB, kW, kR, kG}));
 }
 
 TEST(Gif, TransparentIndexGivesTransparentPixels) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.transparent = 3;
-  EXPECT_EQ(pixelsOf(decode(buildGif(f))), (std::vector<TColor32>{kR, kG, kB, kT, kG, kB, kT, kR, kB, kT, kR, kG}));
+  EXPECT_EQ(pixelsOf(decode(buildGif(f))), (std::vector<Argb32>{kR, kG, kB, kT, kG, kB, kT, kR, kB, kT, kR, kG}));
 }
 
 TEST(Gif, LocalMapWinsAndIndicesPastItAreBlack) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.local = {0x000000, 0x808080};  // two entries: indices 2 and 3 lie past it
-  const TBitmap32 b = decode(buildGif(f));
-  const TColor32 m = 0xFF808080;
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kK, m, kK, kK, m, kK, kK, kK, kK, kK, kK, m}));
+  const Bitmap32 b = decode(buildGif(f));
+  const Argb32 m = 0xFF808080;
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kK, m, kK, kK, m, kK, kK, kK, kK, kK, kK, m}));
 }
 
 TEST(Gif, InterlacedRowsComeBackInOrder) {
-  TGifFixture f;
+  GifFixture f;
   f.screenW = f.width = 2;
   f.screenH = f.height = 11;
   f.interlace = true;
@@ -121,8 +121,8 @@ TEST(Gif, InterlacedRowsComeBackInOrder) {
     f.pixels.push_back(uint8_t(y % 4));
     f.pixels.push_back(uint8_t((y / 4) % 4));
   }
-  const TBitmap32 b = decode(buildGif(f));
-  const TColor32 pal[4] = {kR, kG, kB, kW};
+  const Bitmap32 b = decode(buildGif(f));
+  const Argb32 pal[4] = {kR, kG, kB, kW};
   for (int y = 0; y < 11; ++y) {
     EXPECT_EQ(b.pixel(0, y), pal[y % 4]) << y;
     EXPECT_EQ(b.pixel(1, y), pal[(y / 4) % 4]) << y;
@@ -130,38 +130,38 @@ TEST(Gif, InterlacedRowsComeBackInOrder) {
 }
 
 TEST(Gif, FrameIsPlacedOnTheScreenAndClipped) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.screenW = 5;
   f.screenH = 2;
   f.left = 2;
   f.top = 1;
-  const TBitmap32 b = decode(buildGif(f));
+  const Bitmap32 b = decode(buildGif(f));
   ASSERT_EQ(b.width(), 5);
   ASSERT_EQ(b.height(), 2);
-  EXPECT_EQ(pixelsOf(b), (std::vector<TColor32>{kT, kT, kT, kT, kT,  //
+  EXPECT_EQ(pixelsOf(b), (std::vector<Argb32>{kT, kT, kT, kT, kT,  //
                                                 kT, kT, kR, kG, kB}));
 }
 
 TEST(Gif, ZeroScreenTakesTheFrameSize) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.screenW = 0;
   f.screenH = 0;
   f.left = 7;
-  const TBitmap32 b = decode(buildGif(f));
+  const Bitmap32 b = decode(buildGif(f));
   EXPECT_EQ(pixelsOf(b), pixelsOf(decode(buildGif(base()))));
 }
 
 TEST(Gif, FrameOutsideTheScreenLeavesItTransparent) {
-  TGifFixture f = base();
+  GifFixture f = base();
   f.left = 100;
-  EXPECT_EQ(pixelsOf(decode(buildGif(f))), std::vector<TColor32>(12, kT));
+  EXPECT_EQ(pixelsOf(decode(buildGif(f))), std::vector<Argb32>(12, kT));
 }
 
 TEST(Gif, DamagedFilesFailCleanly) {
   const Bytes baseGif = buildGif(base());
   ASSERT_NO_THROW(decode(baseGif));
   auto with = [](auto change) {
-    TGifFixture f = base();
+    GifFixture f = base();
     change(f);
     return buildGif(f);
   };
@@ -173,12 +173,12 @@ TEST(Gif, DamagedFilesFailCleanly) {
   // Header 6, screen 7, global map 4 * 3: the first record starts at 25.
   Bytes noImage = prefix(baseGif, 25);
   noImage.push_back(0x3B);
-  Bytes huge = with([](TGifFixture& f) { f.screenW = 20000; });
+  Bytes huge = with([](GifFixture& f) { f.screenW = 20000; });
   // The encoder insists on a colour map: take the global one out by hand.
   Bytes noMap = baseGif;
   noMap[10] &= 0x7F;
   noMap.erase(noMap.begin() + 13, noMap.begin() + 25);
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"empty", {}, "GIF"},
       {"not a GIF", patched(0, {'J', 'I', 'F'}), "GIF signature missing"},
       {"header only", prefix(baseGif, 6), "GIF data truncated"},
@@ -186,16 +186,16 @@ TEST(Gif, DamagedFilesFailCleanly) {
       {"no image before the trailer", noImage, "GIF has no image"},
       {"no colour map", noMap, "GIF image has no colour map"},
       {"screen too wide", huge, "GIF image too large"},
-      {"screen 16384 x 16384 within a small cap", with([](TGifFixture& f) { f.screenW = f.screenH = 16384; }),
+      {"screen 16384 x 16384 within a small cap", with([](GifFixture& f) { f.screenW = f.screenH = 16384; }),
        "GIF image too large"},
-      {"frame wider than any picture", with([](TGifFixture& f) {
+      {"frame wider than any picture", with([](GifFixture& f) {
          f.screenW = f.screenH = 0;
          f.width = 20000;
          f.height = 1;
          f.pixels.assign(20000, 0);
        }),
        "GIF frame too large"},
-      {"frame and screen of zero size", with([](TGifFixture& f) {
+      {"frame and screen of zero size", with([](GifFixture& f) {
          f.screenW = f.screenH = 0;
          f.width = 0;
          f.height = 0;
@@ -223,19 +223,19 @@ TEST(Gif, StretchedDecodeIsTheWholeDecodeStretched) {
       {"offset and clipped", false, 17, 9, 6, 2},
       {"interlaced, offset", true, 20, 15, 3, 5},
   };
-  const TPictureSize targets[] = {{5, 4}, {1, 1}, {13, 3}, {26, 22}, {7, 11}};
+  const PictureSize targets[] = {{5, 4}, {1, 1}, {13, 3}, {26, 22}, {7, 11}};
   for (const auto& fr : frames) {
-    TGifFixture f;
+    GifFixture f;
     f.screenW = fr.screenW, f.screenH = fr.screenH, f.left = fr.left, f.top = fr.top;
     f.width = 13, f.height = 11, f.interlace = fr.interlace;
     for (int i = 0; i < f.width * f.height; ++i) f.pixels.push_back(uint8_t((i * 7 + i / 13) % 4));
     const Bytes gif = buildGif(f);
-    const TBitmap32 whole = decode(gif);
-    for (const TPictureSize t : targets) {
+    const Bitmap32 whole = decode(gif);
+    for (const PictureSize t : targets) {
       SCOPED_TRACE(std::string(fr.name) + " to " + std::to_string(t.width) + " x " + std::to_string(t.height));
-      TBitmap32 want;
+      Bitmap32 want;
       want.stretchFrom(whole, t.width, t.height);
-      const TBitmap32 got = decodeGifStretched(gif.data(), gif.size(), t);
+      const Bitmap32 got = decodeGifStretched(gif.data(), gif.size(), t);
       EXPECT_EQ(pixelsOf(got), pixelsOf(want));
       EXPECT_EQ(got.width(), t.width);
     }

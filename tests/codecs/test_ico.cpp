@@ -6,20 +6,20 @@
 
 namespace {
 
-struct TIcoImage {
+struct IcoImage {
   uint8_t width, height, colorCount;
   uint16_t planes, bitCount;
   Bytes data;
 };
 
 // An icon file with the images in order behind the directory.
-Bytes buildIco(const std::vector<TIcoImage>& images) {
+Bytes buildIco(const std::vector<IcoImage>& images) {
   Bytes b;
   putU16(b, 0);
   putU16(b, 1);
   putU16(b, uint16_t(images.size()));
   uint32_t offset = uint32_t(6 + 16 * images.size());
-  for (const TIcoImage& i : images) {
+  for (const IcoImage& i : images) {
     b.push_back(i.width);
     b.push_back(i.height);
     b.push_back(i.colorCount);
@@ -30,7 +30,7 @@ Bytes buildIco(const std::vector<TIcoImage>& images) {
     putU32(b, offset);
     offset += uint32_t(i.data.size());
   }
-  for (const TIcoImage& i : images) putBytes(b, i.data);
+  for (const IcoImage& i : images) putBytes(b, i.data);
   return b;
 }
 
@@ -50,16 +50,16 @@ Bytes smallDib24() {
   return b;
 }
 
-TBitmap32 decode(const Bytes& b) { return decodeIco(b.data(), b.size()); }
+Bitmap32 decode(const Bytes& b) { return decodeIco(b.data(), b.size()); }
 
 }  // namespace
 
 TEST(Ico, RoundTripKeepsEveryImageAndDecodesTheLargest) {
-  TBitmap32 small = testPattern(16, 16, false);
-  TBitmap32 large = testPattern(48, 40, false);
+  Bitmap32 small = testPattern(16, 16, false);
+  Bitmap32 large = testPattern(48, 40, false);
   large.setPixel(3, 3, 0);  // fully transparent pixels come back as 0
   const Bytes ico = encodeIco({small, large});
-  const std::vector<TIcoEntry> e = readIcoEntries(ico.data(), ico.size());
+  const std::vector<IcoEntry> e = readIcoEntries(ico.data(), ico.size());
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[0].width, 16);
   EXPECT_EQ(e[1].width, 48);
@@ -73,9 +73,9 @@ TEST(Ico, RoundTripKeepsEveryImageAndDecodesTheLargest) {
 }
 
 TEST(Ico, A256PixelImageIsStoredAsPng) {
-  const TBitmap32 big = testPattern(256, 256, false);
+  const Bitmap32 big = testPattern(256, 256, false);
   const Bytes ico = encodeIco({testPattern(32, 32, true), big});
-  const std::vector<TIcoEntry> e = readIcoEntries(ico.data(), ico.size());
+  const std::vector<IcoEntry> e = readIcoEntries(ico.data(), ico.size());
   ASSERT_EQ(e.size(), 2u);
   EXPECT_EQ(e[1].width, 256);  // stored as 0
   EXPECT_EQ(ico[6 + 16], 0);
@@ -86,12 +86,12 @@ TEST(Ico, A256PixelImageIsStoredAsPng) {
 
 TEST(Ico, HandMadeBitmapEntryWithMask) {
   const Bytes ico = buildIco({{2, 2, 0, 1, 24, smallDib24()}});
-  const TColor32 r = 0xFFFF0000, b = 0xFF0000FF;
-  EXPECT_EQ(pixelsOf(decode(ico)), (std::vector<TColor32>{r, r, b, 0}));
+  const Argb32 r = 0xFFFF0000, b = 0xFF0000FF;
+  EXPECT_EQ(pixelsOf(decode(ico)), (std::vector<Argb32>{r, r, b, 0}));
 }
 
 TEST(Ico, LargestByTheDirectoryThenTheDeeper) {
-  const Bytes png = encodePng(TBitmap32(3, 3, 0xFF00FF00));
+  const Bytes png = encodePng(Bitmap32(3, 3, 0xFF00FF00));
   const Bytes dib = smallDib24();
   // The directory's sizes choose; the images' own sizes do not.
   EXPECT_EQ(decode(buildIco({{2, 2, 0, 1, 24, dib}, {64, 64, 0, 1, 32, png}})).width(), 3);
@@ -100,9 +100,9 @@ TEST(Ico, LargestByTheDirectoryThenTheDeeper) {
 }
 
 TEST(Ico, EncoderRefusesWhatAnIconCannotHold) {
-  EXPECT_THROW(encodeIco({}), EInvalidGraphic);
-  EXPECT_THROW(encodeIco({TBitmap32()}), EInvalidGraphic);
-  EXPECT_THROW(encodeIco({TBitmap32(257, 1)}), EInvalidGraphic);
+  EXPECT_THROW(encodeIco({}), PictureDecodeError);
+  EXPECT_THROW(encodeIco({Bitmap32()}), PictureDecodeError);
+  EXPECT_THROW(encodeIco({Bitmap32(257, 1)}), PictureDecodeError);
 }
 
 TEST(Ico, DamagedFilesFailCleanly) {
@@ -116,8 +116,8 @@ TEST(Ico, DamagedFilesFailCleanly) {
   };
   Bytes badDib = dib;
   badDib[0] = 41;
-  const Bytes png = encodePng(TBitmap32(3, 3, 0xFF00FF00));
-  const std::vector<TBadInput> rows = {
+  const Bytes png = encodePng(Bitmap32(3, 3, 0xFF00FF00));
+  const std::vector<BadInput> rows = {
       {"empty", {}, "ICO header truncated"},
       {"header cut", prefix(base, 5), "ICO header truncated"},
       {"reserved word set", patched(0, {1}), "ICO header is not an icon"},
@@ -145,9 +145,9 @@ TEST(Ico, DamagedFilesFailCleanly) {
   ASSERT_EQ(base[6 + 12], 6 + 16) << "the image starts right behind the directory, and that is allowed";
   expectAllFailCleanly(rows, [](const uint8_t* d, size_t n) { return decodeIco(d, n); });
   expectPrefixesFail(base, base.size(), [](const uint8_t* d, size_t n) { return decodeIco(d, n); });
-  for (const TBadInput& r : rows) {
+  for (const BadInput& r : rows) {
     if (r.message.rfind("ICO", 0) != 0) continue;  // the directory's own rules
     SCOPED_TRACE(r.name);
-    EXPECT_THROW(readIcoEntries(r.data.data(), r.data.size()), EInvalidGraphic);
+    EXPECT_THROW(readIcoEntries(r.data.data(), r.data.size()), PictureDecodeError);
   }
 }

@@ -39,8 +39,8 @@ Bytes encodeRaw(int w, int h, int components, J_COLOR_SPACE space, const Bytes& 
   return out;
 }
 
-TBitmap32 gradient(int w, int h) {
-  TBitmap32 b(w, h);
+Bitmap32 gradient(int w, int h) {
+  Bitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       b.setPixel(x, y,
@@ -49,14 +49,14 @@ TBitmap32 gradient(int w, int h) {
 }
 
 // Mean and largest difference over the colour channels.
-void expectClose(const TBitmap32& a, const TBitmap32& b, double meanLimit, int maxLimit) {
+void expectClose(const Bitmap32& a, const Bitmap32& b, double meanLimit, int maxLimit) {
   ASSERT_EQ(a.width(), b.width());
   ASSERT_EQ(a.height(), b.height());
   double sum = 0;
   int most = 0;
   for (int y = 0; y < a.height(); ++y)
     for (int x = 0; x < a.width(); ++x) {
-      const TColor32 p = a.pixel(x, y), q = b.pixel(x, y);
+      const Argb32 p = a.pixel(x, y), q = b.pixel(x, y);
       EXPECT_EQ(alphaOf(q), 255);
       for (int shift : {0, 8, 16}) {
         const int d = std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF));
@@ -88,12 +88,12 @@ void findScans(const Bytes& j, std::vector<size_t>& scans, size_t& eoi) {
   }
 }
 
-TBitmap32 decode(const Bytes& b) { return decodeJpeg(b.data(), b.size()); }
+Bitmap32 decode(const Bytes& b) { return decodeJpeg(b.data(), b.size()); }
 
 }  // namespace
 
 TEST(Jpeg, RoundTripWithinTolerance) {
-  const TBitmap32 pic = gradient(61, 37);
+  const Bitmap32 pic = gradient(61, 37);
   const Bytes jpg = encodeJpeg(pic);
   ASSERT_GE(jpg.size(), 4u);
   EXPECT_EQ(jpg[0], 0xFF);
@@ -104,17 +104,17 @@ TEST(Jpeg, RoundTripWithinTolerance) {
 }
 
 TEST(Jpeg, AlphaIsDroppedAndPixelsComeBackOpaque) {
-  const TBitmap32 pic(16, 16, 0x20406080);
-  const TBitmap32 b = decode(encodeJpeg(pic));
-  expectClose(TBitmap32(16, 16, 0xFF406080), b, 1.0, 3);
+  const Bitmap32 pic(16, 16, 0x20406080);
+  const Bitmap32 b = decode(encodeJpeg(pic));
+  expectClose(Bitmap32(16, 16, 0xFF406080), b, 1.0, 3);
 }
 
 TEST(Jpeg, GreyFile) {
   Bytes grey;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x) grey.push_back(uint8_t(x * 16));
-  const TBitmap32 b = decode(encodeRaw(16, 8, 1, JCS_GRAYSCALE, grey, false));
-  TBitmap32 want(16, 8);
+  const Bitmap32 b = decode(encodeRaw(16, 8, 1, JCS_GRAYSCALE, grey, false));
+  Bitmap32 want(16, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x)
       want.setPixel(x, y, color32(uint8_t(x * 16), uint8_t(x * 16), uint8_t(x * 16)));
@@ -125,23 +125,23 @@ TEST(Jpeg, CmykFileTakenAsAdobeInverted) {
   // Four 8 x 8 blocks side by side, each one colour: stored C M Y K bytes.
   const uint8_t cmyk[4][4] = {
       {255, 255, 255, 255}, {0, 255, 255, 255}, {255, 255, 255, 0}, {255, 128, 0, 255}};
-  const TColor32 want[4] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF000000, 0xFFFF8000};
+  const Argb32 want[4] = {0xFFFFFFFF, 0xFF00FFFF, 0xFF000000, 0xFFFF8000};
   Bytes samples;
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 32; ++x) samples.insert(samples.end(), cmyk[x / 8], cmyk[x / 8] + 4);
-  const TBitmap32 b = decode(encodeRaw(32, 8, 4, JCS_CMYK, samples, false));
-  TBitmap32 expect(32, 8);
+  const Bitmap32 b = decode(encodeRaw(32, 8, 4, JCS_CMYK, samples, false));
+  Bitmap32 expect(32, 8);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 32; ++x) expect.setPixel(x, y, want[x / 8]);
   expectClose(expect, b, 1.0, 4);
 }
 
 TEST(Jpeg, ProgressiveFile) {
-  const TBitmap32 pic = gradient(40, 24);
+  const Bitmap32 pic = gradient(40, 24);
   Bytes rgb;
   for (int y = 0; y < 24; ++y)
     for (int x = 0; x < 40; ++x) {
-      const TColor32 c = pic.pixel(x, y);
+      const Argb32 c = pic.pixel(x, y);
       rgb.insert(rgb.end(), {redOf(c), greenOf(c), blueOf(c)});
     }
   const Bytes jpg = encodeRaw(40, 24, 3, JCS_RGB, rgb, true);
@@ -184,7 +184,7 @@ TEST(Jpeg, DamagedFilesFailCleanly) {
                      prog.begin() + std::ptrdiff_t(eoi));
   manyScans.insert(manyScans.end(), {0xFF, 0xD9});
 
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"empty", {}, "JPEG data truncated"},
       {"start marker only", {0xFF, 0xD8}, "JPEG data truncated"},
       {"header cut", prefix(base, 40), "JPEG data truncated"},
@@ -203,4 +203,4 @@ TEST(Jpeg, DamagedFilesFailCleanly) {
   expectCorruptionHandled(base, decode);
 }
 
-TEST(Jpeg, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(encodeJpeg(TBitmap32()), EInvalidGraphic); }
+TEST(Jpeg, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(encodeJpeg(Bitmap32()), PictureDecodeError); }

@@ -9,7 +9,7 @@ TEST(Picture, FormatByMagicBytes) {
   const struct {
     const char* name;
     Bytes data;
-    TPictureFormat want;
+    PictureFormat want;
   } cases[] = {
       {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0}, pfJpeg},
       {"GIF87a", {'G', 'I', 'F', '8', '7', 'a'}, pfGif},
@@ -32,8 +32,8 @@ TEST(Picture, FormatByMagicBytes) {
 }
 
 TEST(Picture, DecodeDispatchesByFormat) {
-  const TBitmap32 pic = testPattern(8, 6, false);
-  const TBitmap32 opaque = testPattern(8, 6, true);
+  const Bitmap32 pic = testPattern(8, 6, false);
+  const Bitmap32 opaque = testPattern(8, 6, true);
   Bytes b = encodePng(pic);
   EXPECT_EQ(decodePicture(b.data(), b.size()), pic);
   b = encodeBmp(pic, 32);
@@ -49,11 +49,11 @@ TEST(Picture, UnknownFormatAndCapsFailCleanly) {
   try {
     decodePicture(text.data(), text.size());
     ADD_FAILURE();
-  } catch (const EInvalidGraphic& e) {
+  } catch (const PictureDecodeError& e) {
     EXPECT_EQ(e.message(), "Unknown picture format");
   }
-  const Bytes png = encodePng(TBitmap32(20, 20, clWhite32));
-  EXPECT_THROW(decodePicture(png.data(), png.size(), 399), EInvalidGraphic);
+  const Bytes png = encodePng(Bitmap32(20, 20, clWhite32));
+  EXPECT_THROW(decodePicture(png.data(), png.size(), 399), PictureDecodeError);
   EXPECT_NO_THROW(decodePicture(png.data(), png.size(), 400));
 }
 
@@ -80,7 +80,7 @@ TEST(Picture, SizeCheck) {
     try {
       checkPictureSize(c.w, c.h, c.cap, "X");
       ADD_FAILURE();
-    } catch (const EInvalidGraphic& e) {
+    } catch (const PictureDecodeError& e) {
       EXPECT_EQ(e.message(), c.message);
     }
   }

@@ -60,8 +60,8 @@ TEST(PictureSize, HeaderGivesTheDecodedSize) {
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.name);
-    const TBitmap32 b = decodePicture(r.data.data(), r.data.size());
-    EXPECT_EQ(readPictureSize(r.data.data(), r.data.size()), (TPictureSize{b.width(), b.height()}));
+    const Bitmap32 b = decodePicture(r.data.data(), r.data.size());
+    EXPECT_EQ(readPictureSize(r.data.data(), r.data.size()), (PictureSize{b.width(), b.height()}));
   }
 }
 
@@ -73,7 +73,7 @@ TEST(PictureSize, DamagedHeadersFailCleanly) {
   Bytes gifNoImage = tinyGif(4, 4);
   gifNoImage.resize(19);
   gifNoImage.push_back(';');
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"empty", {}, ""},
       {"unknown format", {'x', 'y', 'z', 0}, "Unknown picture format"},
       {"JPEG start marker only", {0xFF, 0xD8, 0xFF}, "JPEG data truncated"},
@@ -84,14 +84,14 @@ TEST(PictureSize, DamagedHeadersFailCleanly) {
       {"GIF without an image", gifNoImage, "GIF has no image"},
   };
   expectAllFailCleanly(rows, [](const uint8_t* d, size_t n) {
-    const TPictureSize s = readPictureSize(d, n);
-    return TBitmap32(std::min(s.width, 1), std::min(s.height, 1));
+    const PictureSize s = readPictureSize(d, n);
+    return Bitmap32(std::min(s.width, 1), std::min(s.height, 1));
   });
   // Every cut of the JPEG before its first scan loses the header.
   for (size_t n = 0; n < 100; ++n) {
     SCOPED_TRACE(n);
     const Bytes part = prefix(jpeg, n);
-    EXPECT_THROW(readPictureSize(part.data(), part.size()), EInvalidGraphic);
+    EXPECT_THROW(readPictureSize(part.data(), part.size()), PictureDecodeError);
   }
 }
 
@@ -119,7 +119,7 @@ TEST(PictureSize, HugeDeclaredSizesAreRefusedWithoutMemory) {
         else
           readPictureSize(r.data.data(), r.data.size());
         ADD_FAILURE() << "accepted";
-      } catch (const EInvalidGraphic& e) {
+      } catch (const PictureDecodeError& e) {
         EXPECT_THAT(e.message(), ::testing::HasSubstr(message));
       }
     }
@@ -130,19 +130,19 @@ TEST(PictureSize, HugeDeclaredSizesAreRefusedWithoutMemory) {
 }
 
 TEST(JpegScaled, DecodesAtTheSmallestScaleThatCovers) {
-  const Bytes jpeg = encodeJpeg(TBitmap32(800, 600, color32(40, 120, 200)), 95);
+  const Bytes jpeg = encodeJpeg(Bitmap32(800, 600, color32(40, 120, 200)), 95);
   const struct {
-    TPictureSize need, got;
+    PictureSize need, got;
   } rows[] = {
       {{0, 0}, {800, 600}},      {{100, 75}, {100, 75}},    {{101, 75}, {200, 150}}, {{300, 100}, {300, 225}},
       {{1, 451}, {700, 525}},    {{799, 1}, {800, 600}},    {{2000, 2000}, {800, 600}}, {{0, 600}, {800, 600}},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(std::to_string(r.need.width) + " x " + std::to_string(r.need.height));
-    const TBitmap32 b = decodeJpegScaled(jpeg.data(), jpeg.size(), r.need);
-    EXPECT_EQ((TPictureSize{b.width(), b.height()}), r.got);
+    const Bitmap32 b = decodeJpegScaled(jpeg.data(), jpeg.size(), r.need);
+    EXPECT_EQ((PictureSize{b.width(), b.height()}), r.got);
     // A flat picture stays flat at every scale.
-    const TColor32 c = b.pixel(b.width() / 2, b.height() / 2);
+    const Argb32 c = b.pixel(b.width() / 2, b.height() / 2);
     EXPECT_NEAR(redOf(c), 40, 3);
     EXPECT_NEAR(greenOf(c), 120, 3);
     EXPECT_NEAR(blueOf(c), 200, 3);
@@ -155,9 +155,9 @@ TEST(JpegScaled, DecodesAtTheSmallestScaleThatCovers) {
 // never exists at full size (256 MB), only at the quarter that covers the board.
 TEST(JpegScaled, LargestAllowedPictureDecodesSmall) {
   const Bytes jpeg = jpegDeclaring(8192, 8192);
-  EXPECT_EQ(readPictureSize(jpeg.data(), jpeg.size()), (TPictureSize{8192, 8192}));
-  const TBitmap32 b = decodePictureCovering(jpeg.data(), jpeg.size(), {8192, 8192}, {1920, 1080});
-  EXPECT_EQ((TPictureSize{b.width(), b.height()}), (TPictureSize{2048, 2048}));
+  EXPECT_EQ(readPictureSize(jpeg.data(), jpeg.size()), (PictureSize{8192, 8192}));
+  const Bitmap32 b = decodePictureCovering(jpeg.data(), jpeg.size(), {8192, 8192}, {1920, 1080});
+  EXPECT_EQ((PictureSize{b.width(), b.height()}), (PictureSize{2048, 2048}));
   const int64_t peak =
       peakGrowthKbInChild([&] { decodePictureCovering(jpeg.data(), jpeg.size(), {8192, 8192}, {1920, 1080}); });
   EXPECT_GE(peak, 0);
@@ -168,9 +168,9 @@ TEST(JpegScaled, LargestAllowedPictureDecodesSmall) {
 // while it is decoded, never held whole (256 MB).
 TEST(GifStretched, LargestAllowedScreenDecodesSmall) {
   const Bytes gif = tinyGif(8192, 8192);
-  EXPECT_EQ(readPictureSize(gif.data(), gif.size()), (TPictureSize{8192, 8192}));
-  const TBitmap32 b = decodePictureCovering(gif.data(), gif.size(), {8192, 8192}, {1920, 1080});
-  EXPECT_EQ((TPictureSize{b.width(), b.height()}), (TPictureSize{1920, 1920}));
+  EXPECT_EQ(readPictureSize(gif.data(), gif.size()), (PictureSize{8192, 8192}));
+  const Bitmap32 b = decodePictureCovering(gif.data(), gif.size(), {8192, 8192}, {1920, 1080});
+  EXPECT_EQ((PictureSize{b.width(), b.height()}), (PictureSize{1920, 1920}));
   const int64_t peak =
       peakGrowthKbInChild([&] { decodePictureCovering(gif.data(), gif.size(), {8192, 8192}, {1920, 1080}); });
   EXPECT_GE(peak, 0);

@@ -8,7 +8,7 @@
 namespace {
 
 // A PNG file straight from libpng, for the colour types and depths our encoder does not write.
-struct TPngFixture {
+struct PngFixture {
   int w = 0, h = 0, depth = 8, color = PNG_COLOR_TYPE_RGB;
   bool interlace = false;
   std::vector<Bytes> rows;  // packed samples as stored, 16-bit ones big-endian
@@ -18,18 +18,18 @@ struct TPngFixture {
   png_color_16 trnsColor{};
 };
 
-struct TPngOut {
+struct PngOutput {
   Bytes data;
   std::vector<png_bytep> rows;
 };
 
 void appendData(png_structp p, png_bytep d, size_t n) {
-  auto* out = static_cast<TPngOut*>(png_get_io_ptr(p));
+  auto* out = static_cast<PngOutput*>(png_get_io_ptr(p));
   out->data.insert(out->data.end(), d, d + n);
 }
 void noFlush(png_structp) {}
 
-bool writeSteps(png_structp p, png_infop i, const TPngFixture& s, TPngOut& out) {
+bool writeSteps(png_structp p, png_infop i, const PngFixture& s, PngOutput& out) {
   if (setjmp(png_jmpbuf(p))) return false;
   png_set_write_fn(p, &out, appendData, noFlush);
   png_set_IHDR(p, i, png_uint_32(s.w), png_uint_32(s.h), s.depth, s.color,
@@ -45,8 +45,8 @@ bool writeSteps(png_structp p, png_infop i, const TPngFixture& s, TPngOut& out) 
   return true;
 }
 
-Bytes writePngRaw(const TPngFixture& s) {
-  TPngOut out;
+Bytes writePngRaw(const PngFixture& s) {
+  PngOutput out;
   for (const Bytes& r : s.rows) out.rows.push_back(const_cast<png_bytep>(r.data()));
   png_structp p = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop i = png_create_info_struct(p);
@@ -56,7 +56,7 @@ Bytes writePngRaw(const TPngFixture& s) {
   return out.data;
 }
 
-TBitmap32 decode(const Bytes& b) { return decodePng(b.data(), b.size()); }
+Bitmap32 decode(const Bytes& b) { return decodePng(b.data(), b.size()); }
 
 // Sets a 32-bit big-endian field of the IHDR chunk and mends its CRC.
 Bytes withIhdr(Bytes b, size_t at, uint32_t v) {
@@ -66,51 +66,51 @@ Bytes withIhdr(Bytes b, size_t at, uint32_t v) {
   return b;
 }
 
-constexpr TColor32 kW = 0xFFFFFFFF, kK = 0xFF000000;
+constexpr Argb32 kW = 0xFFFFFFFF, kK = 0xFF000000;
 
 }  // namespace
 
 TEST(Png, RoundTripWithAlphaAndOpaque) {
-  const TBitmap32 alpha = testPattern(13, 7, false);
+  const Bitmap32 alpha = testPattern(13, 7, false);
   const Bytes a = encodePng(alpha);
   EXPECT_EQ(a[25], PNG_COLOR_TYPE_RGB_ALPHA);
   EXPECT_EQ(decode(a), alpha);
-  const TBitmap32 opaque = testPattern(13, 7, true);
+  const Bitmap32 opaque = testPattern(13, 7, true);
   const Bytes o = encodePng(opaque);
   EXPECT_EQ(o[25], PNG_COLOR_TYPE_RGB);
   EXPECT_EQ(decode(o), opaque);
 }
 
 TEST(Png, OneBitGrey) {
-  TPngFixture s;
+  PngFixture s;
   s.w = 10;
   s.h = 1;
   s.depth = 1;
   s.color = PNG_COLOR_TYPE_GRAY;
   s.rows = {{0b10100000, 0b01000000}};
-  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<TColor32>{kW, kK, kW, kK, kK, kK, kK, kK, kK, kW}));
+  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<Argb32>{kW, kK, kW, kK, kK, kK, kK, kK, kK, kW}));
 }
 
 TEST(Png, GreyWithTransparentValueAndGreyAlpha) {
-  TPngFixture s;
+  PngFixture s;
   s.w = 3;
   s.h = 1;
   s.color = PNG_COLOR_TYPE_GRAY;
   s.rows = {{0x40, 0x80, 0x40}};
   s.hasTrnsColor = true;
   s.trnsColor.gray = 0x40;
-  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<TColor32>{0x00404040, 0xFF808080, 0x00404040}));
+  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<Argb32>{0x00404040, 0xFF808080, 0x00404040}));
 
-  TPngFixture ga;
+  PngFixture ga;
   ga.w = 2;
   ga.h = 1;
   ga.color = PNG_COLOR_TYPE_GRAY_ALPHA;
   ga.rows = {{0x10, 0x20, 0xF0, 0xFF}};
-  EXPECT_EQ(pixelsOf(decode(writePngRaw(ga))), (std::vector<TColor32>{0x20101010, 0xFFF0F0F0}));
+  EXPECT_EQ(pixelsOf(decode(writePngRaw(ga))), (std::vector<Argb32>{0x20101010, 0xFFF0F0F0}));
 }
 
 TEST(Png, PaletteWithTransparency) {
-  TPngFixture s;
+  PngFixture s;
   s.w = 3;
   s.h = 1;
   s.depth = 4;
@@ -118,22 +118,22 @@ TEST(Png, PaletteWithTransparency) {
   s.palette = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
   s.trnsAlpha = {0x80};  // only the first entry; the others stay opaque
   s.rows = {{0x01, 0x20}};
-  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<TColor32>{0x80FF0000, 0xFF00FF00, 0xFF0000FF}));
+  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<Argb32>{0x80FF0000, 0xFF00FF00, 0xFF0000FF}));
 }
 
 TEST(Png, SixteenBitSamplesAreScaled) {
-  TPngFixture s;
+  PngFixture s;
   s.w = 1;
   s.h = 1;
   s.depth = 16;
   s.color = PNG_COLOR_TYPE_RGB_ALPHA;
   s.rows = {{0xFF, 0xFF, 0x80, 0x80, 0x00, 0x00, 0x7F, 0xFF}};
-  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<TColor32>{0x7FFF8000}));
+  EXPECT_EQ(pixelsOf(decode(writePngRaw(s))), (std::vector<Argb32>{0x7FFF8000}));
 }
 
 TEST(Png, InterlacedFileGivesTheSamePicture) {
-  const TBitmap32 pic = testPattern(9, 11, true);
-  TPngFixture s;
+  const Bitmap32 pic = testPattern(9, 11, true);
+  PngFixture s;
   s.w = 9;
   s.h = 11;
   s.interlace = true;
@@ -155,7 +155,7 @@ TEST(Png, DamagedFilesFailCleanly) {
   badCrc[30] ^= 1;
   Bytes badSig = base;
   badSig[1] = 'Q';
-  const std::vector<TBadInput> rows = {
+  const std::vector<BadInput> rows = {
       {"empty", {}, "PNG data truncated"},
       {"signature only", prefix(base, 8), "PNG data truncated"},
       {"header chunk cut", prefix(base, 20), "PNG data truncated"},
@@ -176,4 +176,4 @@ TEST(Png, DamagedFilesFailCleanly) {
   expectCorruptionHandled(base, decode);
 }
 
-TEST(Png, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(encodePng(TBitmap32()), EInvalidGraphic); }
+TEST(Png, EncoderRefusesAnEmptyPicture) { EXPECT_THROW(encodePng(Bitmap32()), PictureDecodeError); }

@@ -16,16 +16,16 @@
 namespace {
 
 // Sets or clears an environment variable for one test and puts the old value back.
-class TEnvScope {
+class EnvScope {
  public:
-  TEnvScope(const char* name, const char* value) : m_name(name) {
+  EnvScope(const char* name, const char* value) : m_name(name) {
     if (const char* old = std::getenv(name)) m_old = old;
     if (value)
       ::setenv(name, value, 1);
     else
       ::unsetenv(name);
   }
-  ~TEnvScope() {
+  ~EnvScope() {
     if (m_old)
       ::setenv(m_name, m_old->c_str(), 1);
     else
@@ -69,7 +69,7 @@ TEST(DataDirs, SearchOrderIsBesideTheProgramThenItsShareFolderThenXdg) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TEnvScope a("XDG_DATA_HOME", c.dataHome), b("HOME", c.home), d("XDG_DATA_DIRS", c.dataDirs);
+    EnvScope a("XDG_DATA_HOME", c.dataHome), b("HOME", c.home), d("XDG_DATA_DIRS", c.dataDirs);
     std::vector<std::string> want = {"/opt/j/bin/", "/opt/j/bin/../share/jigsaw/"};
     want.insert(want.end(), c.xdg.begin(), c.xdg.end());
     EXPECT_EQ(dataSearchDirs("/opt/j/bin/jigsaw"), want);
@@ -82,8 +82,8 @@ TEST(DataDirs, FindsTheFirstFolderThatHoldsTheFile) {
   makeDirs(dir.file("prefix/bin"));
   makeDirs(dir.file("prefix/share/jigsaw"));
   makeDirs(dir.file("xdg/jigsaw"));
-  TEnvScope home("XDG_DATA_HOME", dir.file("xdg").c_str());
-  TEnvScope dirs("XDG_DATA_DIRS", "/nonexistent");
+  EnvScope home("XDG_DATA_HOME", dir.file("xdg").c_str());
+  EnvScope dirs("XDG_DATA_DIRS", "/nonexistent");
 
   EXPECT_EQ(findDataFile("all.qvjc", exe), "") << "nowhere yet";
   writeFileBytes(dir.file("xdg/jigsaw/all.qvjc"), {1});

@@ -26,7 +26,7 @@ namespace {
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
-void write(const std::string& f, const Bytes& b, TSpecialTarget special = stRefuse) {
+void write(const std::string& f, const Bytes& b, NonRegularTargetPolicy special = stRefuse) {
   atomicWriteFile(f, b.data(), b.size(), 0644, special);
 }
 
@@ -46,7 +46,7 @@ struct stat lstat(const std::string& f) {
 struct TargetCase {
   const char* name;
   std::function<std::string(const TempDir&)> make;  // returns the name written to
-  TSpecialTarget special;
+  NonRegularTargetPolicy special;
   bool refused;
   std::function<void(const TempDir&, const std::string&)> check;
 };
@@ -164,7 +164,7 @@ TEST(SafeWrite, HostileTargets) {
     bool refused = false;
     try {
       write(f, kNew, c.special);
-    } catch (const EStreamError& e) {
+    } catch (const StreamError& e) {
       refused = true;
       EXPECT_NE(e.message().find(f), std::string::npos) << "the message names the file: " << e.message();
     }
@@ -204,7 +204,7 @@ TEST(SafeWrite, ReadOnlyFileOfAnotherUser) {
   bool refused = false;
   try {
     write(f, kNew);
-  } catch (const EFCreateError&) {
+  } catch (const FileCreateError&) {
     refused = true;
   }
   const struct stat st = lstat(f);
@@ -301,7 +301,7 @@ TEST(SafeWrite, WritersAtOnceAllSucceed) {
       int failures = 0;
       for (int i = 0; i < kWrites; ++i) try {
           atomicWriteFile(f, mine.data(), mine.size());
-        } catch (const Exception&) {
+        } catch (const Error&) {
           ++failures;
         }
       ::_exit(failures == 0 ? 0 : 1);
@@ -353,15 +353,15 @@ TEST(SafeRead, NonRegularInputsAreRefusedAtOnce) {
     bool read = true;
     try {
       readWholeFile(f);
-    } catch (const EStreamError& e) {
+    } catch (const StreamError& e) {
       read = false;
       EXPECT_NE(e.message().find(f), std::string::npos) << e.message();
     }
     EXPECT_EQ(read, c.reads);
     bool opened = true;
     try {
-      TFileStream s(f, fmOpenRead);
-    } catch (const EFOpenError&) {
+      FileStream s(f, fmOpenRead);
+    } catch (const FileOpenError&) {
       opened = false;
     }
     EXPECT_EQ(opened, c.reads);
@@ -386,7 +386,7 @@ TEST(SafeRead, PipeIsReadWithinItsLimit) {
   try {
     readWholeFile(name, 250000);
     ADD_FAILURE() << "300000 bytes read under a limit of 250000";
-  } catch (const EReadError& e) {
+  } catch (const ReadError& e) {
     EXPECT_NE(e.message().find("more than 250000 bytes"), std::string::npos) << e.message();
   }
   ::close(fds[0]);
@@ -405,7 +405,7 @@ TEST(SafeRead, FileIdentityIgnoresSpelling) {
   ASSERT_EQ(::symlink("game", dir.file("link").c_str()), 0);
   ASSERT_EQ(::link(dir.file("game").c_str(), dir.file("hard").c_str()), 0);
   writeFileBytes(dir.file("other"), kOld);
-  TFileIdentity game, id;
+  FileIdentity game, id;
   ASSERT_TRUE(fileIdentityOf(dir.file("game"), game));
   for (const std::string& spelling : {dir.file("link"), dir.file("hard"), dir.path() + "/./game", dir.file("../" +
                                           extractFileName(dir.path()) + "/game")}) {
@@ -416,7 +416,7 @@ TEST(SafeRead, FileIdentityIgnoresSpelling) {
   ASSERT_TRUE(fileIdentityOf(dir.file("other"), id));
   EXPECT_FALSE(id == game);
   EXPECT_FALSE(fileIdentityOf(dir.file("missing"), id));
-  TFileStream s(dir.file("link"), fmOpenRead);
+  FileStream s(dir.file("link"), fmOpenRead);
   EXPECT_EQ(s.identity(), game);
 }
 

@@ -15,7 +15,7 @@
 #include <memory>
 
 TEST(Primitives, LittleEndianRoundTrip) {
-  TMemoryStream s;
+  MemoryStream s;
   writeByte(s, 0xAB);
   writeWord(s, -2);
   writeInt(s, -123456789);
@@ -28,7 +28,7 @@ TEST(Primitives, LittleEndianRoundTrip) {
   EXPECT_EQ(readInt(s), -123456789);
   EXPECT_EQ(readDWord(s), 0xDEADBEEFu);
   EXPECT_EQ(readString(s), "PZZ");
-  EXPECT_THROW(readByte(s), EReadError);
+  EXPECT_THROW(readByte(s), ReadError);
 }
 
 TEST(Primitives, ShortReadsAndHugeLengthsRaiseReadError) {
@@ -44,35 +44,35 @@ TEST(Primitives, ShortReadsAndHugeLengthsRaiseReadError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TMemoryStream s(c.data);
-    EXPECT_THROW(readString(s), EReadError);
+    MemoryStream s(c.data);
+    EXPECT_THROW(readString(s), ReadError);
   }
 }
 
 TEST(Streams, CopyFromRefusesCountsPastTheEndBeforeCopying) {
-  TMemoryStream src(Bytes{1, 2, 3, 4});
-  TMemoryStream dst;
+  MemoryStream src(Bytes{1, 2, 3, 4});
+  MemoryStream dst;
   src.setPosition(1);
-  EXPECT_THROW(dst.copyFrom(src, 4), EReadError);
+  EXPECT_THROW(dst.copyFrom(src, 4), ReadError);
   EXPECT_EQ(dst.size(), 0);
   EXPECT_EQ(src.position(), 1);
   dst.copyFrom(src, 3);
   EXPECT_EQ(dst.bytes(), (Bytes{2, 3, 4}));
   dst.copyFrom(src, 0);  // a zero count copies nothing
   EXPECT_EQ(dst.size(), 3);
-  EXPECT_THROW(src.skip(1), EReadError);
+  EXPECT_THROW(src.skip(1), ReadError);
 }
 
 TEST(Streams, MemorySeekAndOverwrite) {
-  TMemoryStream s;
+  MemoryStream s;
   writeInt(s, 1);
   writeInt(s, 2);
   s.setPosition(2);
   writeWord(s, 0x0707);
   EXPECT_EQ(hex(s.bytes()), "0100070702000000");
-  s.seek(-2, TSeekOrigin::soEnd);
+  s.seek(-2, SeekOrigin::soEnd);
   EXPECT_EQ(s.position(), 6);
-  s.seek(-100, TSeekOrigin::soCurrent);
+  s.seek(-100, SeekOrigin::soCurrent);
   EXPECT_EQ(s.position(), 0);
 }
 
@@ -98,13 +98,13 @@ TEST(Streams, CopyFromEveryPairingOfMemoryAndFile) {
     TempDir dir;
     writeFileBytes(dir.file("src"), source);
     writeFileBytes(dir.file("dst"), target);
-    TMemoryStream memSrc(source);
-    TMemoryStream memDst(target);
-    std::unique_ptr<TFileStream> fileSrc, fileDst;
-    if (c.sourceInFile) fileSrc = std::make_unique<TFileStream>(dir.file("src"), fmOpenRead);
-    if (c.targetInFile) fileDst = std::make_unique<TFileStream>(dir.file("dst"), fmOpenReadWrite);
-    TStream& from = c.sourceInFile ? static_cast<TStream&>(*fileSrc) : memSrc;
-    TStream& to = c.targetInFile ? static_cast<TStream&>(*fileDst) : memDst;
+    MemoryStream memSrc(source);
+    MemoryStream memDst(target);
+    std::unique_ptr<FileStream> fileSrc, fileDst;
+    if (c.sourceInFile) fileSrc = std::make_unique<FileStream>(dir.file("src"), fmOpenRead);
+    if (c.targetInFile) fileDst = std::make_unique<FileStream>(dir.file("dst"), fmOpenReadWrite);
+    ByteStream& from = c.sourceInFile ? static_cast<ByteStream&>(*fileSrc) : memSrc;
+    ByteStream& to = c.targetInFile ? static_cast<ByteStream&>(*fileDst) : memDst;
     from.setPosition(2);
     to.setPosition(c.targetPos);
     to.copyFrom(from, 5);
@@ -120,7 +120,7 @@ TEST(Streams, CopyFromEveryPairingOfMemoryAndFile) {
 
 TEST(Streams, CopyFromItselfAndFromAShrunkenFile) {
   // A stream copying from itself reads first, moving its one position, then writes there.
-  TMemoryStream s(Bytes{1, 2, 3, 4});
+  MemoryStream s(Bytes{1, 2, 3, 4});
   s.setPosition(1);
   s.copyFrom(s, 3);
   EXPECT_EQ(s.bytes(), (Bytes{1, 2, 3, 4, 2, 3, 4}));
@@ -129,12 +129,12 @@ TEST(Streams, CopyFromItselfAndFromAShrunkenFile) {
   // A file that ends before the count it promised leaves the memory target as it was.
   TempDir dir;
   writeFileBytes(dir.file("f"), Bytes{1, 2, 3, 4, 5, 6});
-  TFileStream f(dir.file("f"), fmOpenRead);
-  TMemoryStream target(Bytes{9, 9});
+  FileStream f(dir.file("f"), fmOpenRead);
+  MemoryStream target(Bytes{9, 9});
   target.setPosition(2);
   ASSERT_EQ(f.remaining(), 6);
   ASSERT_EQ(::truncate(dir.file("f").c_str(), 3), 0);
-  EXPECT_THROW(target.readFrom(f, 6), EReadError);
+  EXPECT_THROW(target.readFrom(f, 6), ReadError);
   EXPECT_EQ(target.bytes(), (Bytes{9, 9}));
   EXPECT_EQ(target.position(), 2);
 }
@@ -153,7 +153,7 @@ TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMemoryStream s(Bytes{1, 2, 3, 4});
+    MemoryStream s(Bytes{1, 2, 3, 4});
     s.setPosition(c.pos);
     s.writeBuffer(Bytes{7, 8, 9}.data(), 3);
     EXPECT_EQ(hex(s.bytes()), c.hex);
@@ -164,24 +164,24 @@ TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
 TEST(Streams, FileStreamReadsAndReportsMissingFiles) {
   TempDir dir;
   writeFileBytes(dir.file("a.bin"), Bytes{9, 8, 7});
-  TFileStream f(dir.file("a.bin"), fmOpenRead);
+  FileStream f(dir.file("a.bin"), fmOpenRead);
   EXPECT_EQ(f.size(), 3);
   f.setPosition(1);
   EXPECT_EQ(readByte(f), 8);
-  EXPECT_THROW(TFileStream(dir.file("missing"), fmOpenRead), EFOpenError);
-  EXPECT_THROW(TFileStream(dir.file("no/such/dir"), fmCreate), EFCreateError);
+  EXPECT_THROW(FileStream(dir.file("missing"), fmOpenRead), FileOpenError);
+  EXPECT_THROW(FileStream(dir.file("no/such/dir"), fmCreate), FileCreateError);
 }
 
 TEST(Compression, RoundTripWithZlibFraming) {
-  TMemoryStream src;
+  MemoryStream src;
   for (int i = 0; i < 10000; ++i) writeInt(src, i % 97);
-  TMemoryStream packed;
+  MemoryStream packed;
   compressStream(src, packed);
   ASSERT_GE(packed.size(), 2);
   EXPECT_EQ(packed.bytes()[0], 0x78);  // zlib header, default level
   EXPECT_EQ(packed.bytes()[1], 0x9C);
   EXPECT_EQ(packed.position(), 0);
-  TMemoryStream out;
+  MemoryStream out;
   decompressStream(packed, out);
   EXPECT_EQ(out.bytes(), src.bytes());
   EXPECT_EQ(out.position(), 0);
@@ -190,15 +190,15 @@ TEST(Compression, RoundTripWithZlibFraming) {
 }
 
 TEST(Compression, FailuresLeaveTheTargetEmpty) {
-  TMemoryStream src;
+  MemoryStream src;
   writeString(src, std::string(5000, 'x'));
-  TMemoryStream packed;
+  MemoryStream packed;
   compressStream(src, packed);
   Bytes truncated(packed.bytes().begin(), packed.bytes().end() - 6);
   Bytes garbage = {1, 2, 3, 4, 5};
   for (const Bytes* in : {&truncated, &garbage}) {
-    TMemoryStream s(*in);
-    TMemoryStream out(Bytes{1, 2, 3});
+    MemoryStream s(*in);
+    MemoryStream out(Bytes{1, 2, 3});
     decompressStream(s, out);
     EXPECT_EQ(out.size(), 0);
   }
@@ -219,7 +219,7 @@ TEST(Compression, OutputOfManyStepsAndExactlyTheCap) {
   packed.resize(len);
   ASSERT_LT(packed.size() * 4, plain.size());
 
-  TMemoryStream out;
+  MemoryStream out;
   decompressBytes(packed.data(), packed.size(), out, plain.size());
   EXPECT_EQ(out.size(), int64_t(plain.size())) << "exactly the cap";
   EXPECT_TRUE(out.bytes() == plain);
@@ -228,7 +228,7 @@ TEST(Compression, OutputOfManyStepsAndExactlyTheCap) {
   EXPECT_EQ(out.size(), 0) << "one byte past the cap";
   for (size_t cut : {size_t(2), packed.size() / 3, packed.size() - 4, packed.size() - 1}) {
     SCOPED_TRACE(cut);
-    TMemoryStream damaged(Bytes{1});
+    MemoryStream damaged(Bytes{1});
     decompressBytes(packed.data(), cut, damaged, inflateCap());
     EXPECT_EQ(damaged.size(), 0);
   }
@@ -243,8 +243,8 @@ TEST(Compression, BombIsRefusedAtTheCap) {
   Bytes packed(len);
   ASSERT_EQ(compress2(packed.data(), &len, zeros.data(), zeros.size(), 9), Z_OK);
   packed.resize(len);
-  TMemoryStream s(packed);
-  TMemoryStream out;
+  MemoryStream s(packed);
+  MemoryStream out;
   decompressStream(s, out, 1 << 20);
   EXPECT_EQ(out.size(), 0);
   const uint64_t old = inflateCap();
@@ -267,5 +267,5 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporary) {
     ++entries;
   }
   EXPECT_EQ(entries, 1);
-  EXPECT_THROW(atomicWriteFile(dir.file("no/such/dir/x"), "a", 1), EFCreateError);
+  EXPECT_THROW(atomicWriteFile(dir.file("no/such/dir/x"), "a", 1), FileCreateError);
 }

@@ -36,7 +36,7 @@ std::string findProgram(const std::string& name) {
   return {};
 }
 
-TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd,
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd,
                const std::string& log) {
   m_pid = ::fork();
   if (m_pid == 0) {
@@ -60,7 +60,7 @@ TChild::TChild(const std::vector<std::string>& argv, const std::vector<std::stri
   if (m_pid > 0) ::setpgid(m_pid, m_pid);
 }
 
-TChild::~TChild() {
+ChildProcess::~ChildProcess() {
   if (m_pid <= 0) return;
   ::kill(-m_pid, SIGKILL);
   if (m_status) return;
@@ -68,7 +68,7 @@ TChild::~TChild() {
   ::waitpid(m_pid, nullptr, 0);
 }
 
-bool TChild::running() const {
+bool ChildProcess::running() const {
   if (m_pid <= 0 || m_status) return false;
   int status = 0;
   if (::waitpid(m_pid, &status, WNOHANG) != m_pid) return true;
@@ -76,7 +76,7 @@ bool TChild::running() const {
   return false;
 }
 
-std::optional<int> TChild::waitForExit(std::chrono::milliseconds within) const {
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds within) const {
   const auto end = std::chrono::steady_clock::now() + within;
   while (running() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(20ms);
   return m_status;
@@ -133,8 +133,8 @@ bool clickAt(int display, int x, int y) {
   return std::system(cmd.c_str()) == 0;
 }
 
-size_t distinctColours(const TBitmap32& b) {
-  std::set<TColor32> seen;
+size_t distinctColours(const Bitmap32& b) {
+  std::set<Argb32> seen;
   for (int32_t y = 0; y < b.height(); y += 3)
     for (int32_t x = 0; x < b.width(); x += 3) seen.insert(b.pixel(x, y));
   return seen.size();
@@ -160,7 +160,7 @@ void E2EGame::SetUp() {
   ASSERT_EQ(::pipe(fds), 0);
   // Xvfb picks a free display number itself and writes it to the pipe.
   m_server =
-      std::make_unique<TChild>(std::vector<std::string>{xvfb, "-displayfd", std::to_string(fds[1]), "-screen",
+      std::make_unique<ChildProcess>(std::vector<std::string>{xvfb, "-displayfd", std::to_string(fds[1]), "-screen",
                                                         "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
                                std::vector<std::string>{}, fds[1], m_dir.file("xvfb.log"));
   ::close(fds[1]);
@@ -187,7 +187,7 @@ void E2EGame::startGame(const std::vector<std::string>& argv, const std::vector<
                                "SDL_AUDIODRIVER=dummy",
                                "LSAN_OPTIONS=suppressions=" + sourceDir() + "/tests/lsan.supp"};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-  m_game = std::make_unique<TChild>(argv, env, -1, m_dir.file("game.log"));
+  m_game = std::make_unique<ChildProcess>(argv, env, -1, m_dir.file("game.log"));
 }
 
 std::pair<int, int> E2EGame::waitForWindow(const std::string& title) {
@@ -212,14 +212,14 @@ std::pair<int, int> E2EGame::waitForWindowSize(const std::string& title, std::pa
   return size;
 }
 
-TBitmap32 E2EGame::screenshot(const std::string& name) {
-  return screenshotWhen(name, [](const TBitmap32& screen) { return distinctColours(screen) > 500; });
+Bitmap32 E2EGame::screenshot(const std::string& name) {
+  return screenshotWhen(name, [](const Bitmap32& screen) { return distinctColours(screen) > 500; });
 }
 
-TBitmap32 E2EGame::screenshotWhen(const std::string& name,
-                                  const std::function<bool(const TBitmap32&)>& ready) {
+Bitmap32 E2EGame::screenshotWhen(const std::string& name,
+                                  const std::function<bool(const Bitmap32&)>& ready) {
   const std::string shot = binaryDir() + "/" + name;
-  TBitmap32 screen;
+  Bitmap32 screen;
   while (std::chrono::steady_clock::now() < m_deadline) {
     ::unlink(shot.c_str());
     const std::string cmd =

@@ -25,13 +25,13 @@ std::string findProgram(const std::string& name);
 
 // A child in a process group of its own, killed with its group when the object goes, however the
 // test ends.
-class TChild {
+class ChildProcess {
  public:
-  TChild(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1,
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env, int keepFd = -1,
          const std::string& log = "/dev/null");
-  ~TChild();
-  TChild(const TChild&) = delete;
-  TChild& operator=(const TChild&) = delete;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
   bool started() const { return m_pid > 0; }
   bool running() const;
   pid_t pid() const { return m_pid; }
@@ -56,7 +56,7 @@ std::pair<int, int> windowOrigin(int display, const std::string& title);
 bool clickAt(int display, int x, int y);
 
 // Colours seen on a grid of every third pixel.
-size_t distinctColours(const TBitmap32& b);
+size_t distinctColours(const Bitmap32& b);
 
 // Copies the game's loadable modules (libjigsaw-*.so) from one folder to another, for a copy of
 // the game outside the folders it looks for them in; returns how many.
@@ -76,16 +76,16 @@ class E2EGame : public testing::Test {
   std::pair<int, int> waitForWindowSize(const std::string& title, std::pair<int, int> size);
   // A screenshot of the whole screen once it shows more than a few colours (it is kept in the
   // build folder to be looked at).
-  TBitmap32 screenshot(const std::string& name);
+  Bitmap32 screenshot(const std::string& name);
   // Screenshots until Ready accepts one or the time is up; the last one.
-  TBitmap32 screenshotWhen(const std::string& name, const std::function<bool(const TBitmap32&)>& ready);
+  Bitmap32 screenshotWhen(const std::string& name, const std::function<bool(const Bitmap32&)>& ready);
   // The game's output so far, for failure messages.
   std::string gameLog() const;
 
   TempDir m_dir;
   int m_display = -1;
-  std::unique_ptr<TChild> m_server;
-  std::unique_ptr<TChild> m_game;  // goes first: the game is killed before its X server
+  std::unique_ptr<ChildProcess> m_server;
+  std::unique_ptr<ChildProcess> m_game;  // goes first: the game is killed before its X server
   const std::chrono::steady_clock::time_point m_deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(30);
 };

@@ -21,13 +21,13 @@ constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5
 
 std::vector<uint8_t> readAll(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw Exception("Cannot open " + file);
+  if (!in) throw Error("Cannot open " + file);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 // Soft diagonal bands with a tint per picture, so pieces differ and the picture shows in a shot.
 std::vector<uint8_t> generatedJpeg(int32_t w, int32_t h, int seed) {
-  TBitmap32 b(w, h);
+  Bitmap32 b(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const int band = ((x + y) / 24) % 2;
@@ -45,14 +45,14 @@ std::string baseName(const std::string& path) {
 }
 }  // namespace
 
-std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
+std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
   // The project chooses its templates from a library file; without one the plain library serves.
   std::string lib = o.libraryFile;
   bool ownLib = false;
   if (lib.empty()) {
     char name[] = "/tmp/jig-gui-templates-XXXXXX";
     const int fd = ::mkstemp(name);
-    if (fd < 0) throw Exception("Cannot create a temporary file");
+    if (fd < 0) throw Error("Cannot create a temporary file");
     ::close(fd);
     lib = name;
     ownLib = true;
@@ -60,10 +60,10 @@ std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
     std::ofstream out(lib, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(lib);
   auto add = [&](const std::string& name, const std::vector<uint8_t>& jpeg) {
-    TBMPData& pic = p.addPicture(kPictureKindPuzzle);
+    ProjectPicture& pic = p.addPicture(kPictureKindPuzzle);
     pic.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
     pic.data.setPosition(0);
     pic.name = name;
@@ -89,7 +89,7 @@ std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
     constexpr uint32_t kMusicID = 7001;
     constexpr uint8_t kWavFormat = 1;
     const std::vector<uint8_t> wav = readAll(o.musicFile);
-    auto sound = std::make_unique<TWaveData>();
+    auto sound = std::make_unique<SoundClipData>();
     sound->id = kMusicID;
     sound->name = "music";
     sound->data.writeBuffer(wav.data(), int64_t(wav.size()));
@@ -99,13 +99,13 @@ std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
     p.eventSounds[0].soundIDs = {kMusicID};
   }
 
-  TMenuExRec& game = p.newMenuItem("Game", "&Game", p.menuTree, 0, -1, 0, 1);
+  MenuEntry& game = p.newMenuItem("Game", "&Game", p.menuTree, 0, -1, 0, 1);
   p.newMenuItem("NewGame", "&New Game", game.children, 0, kNewGame, game.id, 1);
   p.newMenuItem("OpenGame", "&Open Game...", game.children, 0, kOpenGame, game.id, 1);
   p.newMenuItem("SaveGame", "&Save Game...", game.children, 0, kSaveGame, game.id, 1);
   p.newMenuItem("Sep", "-", game.children, 0, -1, game.id, 1);
   p.newMenuItem("Exit", "E&xit", game.children, 0, kExit, game.id, 1);
-  TMenuExRec& solve = p.newMenuItem("Solve", "&Solve", p.menuTree, 0, -1, 0, 1);
+  MenuEntry& solve = p.newMenuItem("Solve", "&Solve", p.menuTree, 0, -1, 0, 1);
   p.newMenuItem("OnePiece", "Solve &One Piece", solve.children, 0, kOnePieceSolve, solve.id, 1);
   p.newMenuItem("SolveAll", "Solve &All", solve.children, 0, kAutoSolveNoConfirm, solve.id, 1);
   p.newMenuItem("ShowPicture", "Show &Picture", p.menuTree, 0, kShowPicture, 0, 1);
@@ -113,9 +113,9 @@ std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
   p.newMenuItem("HighScores", "&High Scores", p.menuTree, 0, kHighScores, 0, 1);
   p.newMenuItem("Difficulty", "&Difficulty", p.menuTree, 0, kDifficulty, 0, 1);
   p.newMenuItem("About", "A&bout", p.menuTree, 0, kAbout, 0, 1);
-  TMenuExRec& play = p.newMenuItem("Play", "P&lay", p.menuTree, 0, -1, 0, 1);
+  MenuEntry& play = p.newMenuItem("Play", "P&lay", p.menuTree, 0, -1, 0, 1);
   for (int32_t i = 0; i < 2; ++i) {
-    TMenuExRec& item = p.newMenuItem("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
+    MenuEntry& item = p.newMenuItem("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
                                      play.children, 0, kPlayPicture, play.id, 1);
     item.action->parameter().add(spkInteger, 4, &i);
   }
@@ -124,7 +124,7 @@ std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& o) {
   p.newMenuItem("PopupSolve", "Solve All", p.menuTree, 1, kAutoSolve, 0, 1);
   p.newMenuItem("PopupNewGame", "New Game", p.menuTree, 1, kNewGame, 0, 1);
 
-  TMemoryStream s;
+  MemoryStream s;
   p.saveToStream(s);
   if (ownLib) std::remove(lib.c_str());
   return s.bytes();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct TGamePackageOptions {
+struct GamePackageOptions {
   std::vector<std::string> pictureFiles;  // JPEG files; empty: generated pictures
   int generatedPictures = 2;
   int32_t pictureWidth = 240;   // of generated pictures
@@ -24,7 +24,7 @@ struct TGamePackageOptions {
   std::string musicFile;        // a WAV file played as the music of every round, optional
 };
 
-std::vector<uint8_t> makeGamePackage(const TGamePackageOptions& options);
+std::vector<uint8_t> makeGamePackage(const GamePackageOptions& options);
 
 // Handles of the menu entries, as the session numbers them: the order they are built in.
 // The toolbar: Game (New Game, Open Game..., Save Game..., -, Exit), Solve (Solve One Piece,

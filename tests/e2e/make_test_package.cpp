@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    TGamePackageOptions o;
+    GamePackageOptions o;
     for (int i = 2; i < argc; ++i) {
       const std::string a = argv[i];
       if (a == "--icon" && i + 1 < argc)
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return out ? 0 : 1;
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     std::fprintf(stderr, "make_test_package: %s\n", e.message().c_str());
     return 1;
   }

@@ -21,7 +21,7 @@ using e2e::E2EGame;
 
 TEST_F(E2EGame, TheGameOpensItsWindowOverTheWholeScreenAndDrawsTheBoard) {
   const std::string bin = binaryDir() + "/bin/";
-  TGamePackageOptions o;
+  GamePackageOptions o;
   for (const char* p : {"dune.jpg", "freshflower.jpg"}) {
     const std::string f = sourceDir() + "/data/demo/pictures/" + p;
     if (fs::exists(f)) o.pictureFiles.push_back(f);
@@ -31,7 +31,7 @@ TEST_F(E2EGame, TheGameOpensItsWindowOverTheWholeScreenAndDrawsTheBoard) {
   startGame({bin + "jigsaw", m_dir.file("puzzle.jig")});
   // Without a window manager the work area is the whole screen, and the window covers it.
   EXPECT_EQ(waitForWindow("Tovimar Jigsaw"), std::make_pair(1024, 768));
-  const TBitmap32 screen = screenshot("e2e-game.png");
+  const Bitmap32 screen = screenshot("e2e-game.png");
   ASSERT_EQ(screen.width(), 1024);
   ASSERT_EQ(screen.height(), 768);
   EXPECT_GT(distinctColours(screen), 500u) << "the board was not drawn";
@@ -63,7 +63,7 @@ class E2EStartPage : public E2EGame {
 };
 
 TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
-  const TBitmap32 page = screenshot("e2e-demo-start.png");
+  const Bitmap32 page = screenshot("e2e-demo-start.png");
   EXPECT_GT(distinctColours(page), 500u) << "the page shows its photos";
   EXPECT_EQ(e2e::windowSize(m_display, "Tovimar Jigsaw"), std::make_pair(0, 0)) << "the main window waits behind the page";
   clickPage(80, 170);  // "Play"
@@ -71,7 +71,7 @@ TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
   while (std::chrono::steady_clock::now() < m_deadline && e2e::windowSize(m_display, kStart).first != 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(e2e::windowSize(m_display, kStart), std::make_pair(0, 0)) << "the page closed";
-  const TBitmap32 board = screenshot("e2e-demo-board.png");
+  const Bitmap32 board = screenshot("e2e-demo-board.png");
   EXPECT_GT(distinctColours(board), 500u) << "the board was drawn";
   EXPECT_TRUE(m_game->running()) << gameLog();
 }

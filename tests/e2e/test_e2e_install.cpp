@@ -96,7 +96,7 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   startGame({m_prefix + "/bin/" + exec[0]});
   // The demo opens on its start page, found in share/jigsaw/html beside the installed package.
   EXPECT_GT(waitForWindow("Jigsaw - Start").first, 0) << gameLog();
-  const TBitmap32 screen = screenshot("e2e-installed.png");
+  const Bitmap32 screen = screenshot("e2e-installed.png");
   EXPECT_GT(e2e::distinctColours(screen), 500u) << "the start page shows the demo's photos";
   m_game.reset();
 

@@ -16,30 +16,30 @@
 namespace {
 namespace fs = std::filesystem;
 
-TBitmap32 readJpeg(const std::string& file) {
+Bitmap32 readJpeg(const std::string& file) {
   const Bytes data = readFileBytes(file);
   return decodeJpeg(data.data(), data.size());
 }
 
-TColor32 meanColour(const TBitmap32& b) {
+Argb32 meanColour(const Bitmap32& b) {
   uint64_t r = 0, g = 0, bl = 0;
   const size_t n = size_t(b.width()) * size_t(b.height());
   for (size_t i = 0; i < n; ++i) {
-    const TColor32 c = b.bits()[i];
+    const Argb32 c = b.bits()[i];
     r += redOf(c), g += greenOf(c), bl += blueOf(c);
   }
   if (n == 0) return 0;
-  return 0xFF000000u | TColor32(r / n) << 16 | TColor32(g / n) << 8 | TColor32(bl / n);
+  return 0xFF000000u | Argb32(r / n) << 16 | Argb32(g / n) << 8 | Argb32(bl / n);
 }
 
 // The share of the pixels in Area (every second one each way) whose colour lies near C: a photo's
 // pieces bring its colours, wherever on the board they lie and however they are turned.
-double shareNear(const TBitmap32& b, const TRect& area, TColor32 c) {
+double shareNear(const Bitmap32& b, const Rect& area, Argb32 c) {
   constexpr int kNear = 70;
   size_t near = 0, all = 0;
   for (int32_t y = area.top; y < area.bottom && y < b.height(); y += 2)
     for (int32_t x = area.left; x < area.right && x < b.width(); x += 2) {
-      const TColor32 p = b.pixel(x, y);
+      const Argb32 p = b.pixel(x, y);
       const int dr = redOf(p) - redOf(c), dg = greenOf(p) - greenOf(c), db = blueOf(p) - blueOf(c);
       near += dr * dr + dg * dg + db * db < kNear * kNear;
       ++all;
@@ -84,9 +84,9 @@ TEST_F(E2ENewExe, ANewExecutableWithOnePhotoStartsARoundOnThatPhoto) {
 
   // The board between the demo's banner panel (under the menu bar) and the status bar: the
   // banners' colours are not the photo's.
-  const TRect board{0, 90, 1024, 740};
-  const TColor32 photo = meanColour(readJpeg(photoFile));
-  const TBitmap32 screen = screenshotWhen("e2e-newexe.png", [&](const TBitmap32& s) {
+  const Rect board{0, 90, 1024, 740};
+  const Argb32 photo = meanColour(readJpeg(photoFile));
+  const Bitmap32 screen = screenshotWhen("e2e-newexe.png", [&](const Bitmap32& s) {
     return e2e::distinctColours(s) > 500 && shareNear(s, board, photo) > 0.1;
   });
   EXPECT_EQ(e2e::windowSize(m_display, "Choose Image to Play"), std::make_pair(0, 0))

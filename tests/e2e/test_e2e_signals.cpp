@@ -40,12 +40,12 @@ TEST_F(E2EGame, ASignalEndsAGameWithSoundOpenTheOrderlyWay) {
   fs::permissions(exe, fs::perms::owner_all);
   ASSERT_EQ(e2e::copyModules(binaryDir() + "/bin", m_dir.path()), 2) << "the sound comes from its module";
   const std::string scoresFile = m_dir.file("highscorefile.dat");
-  THighScore scores;
+  HighScoreTable scores;
   scores.addScore({"Kept", 42, 0});
   scores.saveToFile(scoresFile);
   const Bytes scoresBefore = readFileBytes(scoresFile);
 
-  TGamePackageOptions o;
+  GamePackageOptions o;
   o.musicFile = sourceDir() + "/tests/fixtures/sound/tone_pcm.wav";
   const Bytes package = makeGamePackage(o);
   const struct {

@@ -58,7 +58,7 @@ class E2EDemo : public E2EGame {
 };
 
 // A banner shows: the blue welcome banner or the orange visit banner, not what lies beneath.
-bool bannerColour(TColor32 c) {
+bool bannerColour(Argb32 c) {
   const bool welcome = blueOf(c) > redOf(c) + 40;
   const bool visit = redOf(c) > 150 && blueOf(c) < 60 && greenOf(c) > 60;
   return welcome || visit;
@@ -88,12 +88,12 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   EXPECT_EQ(under(400, 20), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
 
   const auto [left, top] = origin(window);
-  const TBitmap32 screen = screenshotWhen("e2e-skinned.png", [&](const TBitmap32& s) {
+  const Bitmap32 screen = screenshotWhen("e2e-skinned.png", [&](const Bitmap32& s) {
     return e2e::distinctColours(s) > 500 && bannerColour(s.pixelS(left + 34 + 20, top + 22 + 22));
   });
   EXPECT_TRUE(bannerColour(screen.pixelS(left + 34 + 20, top + 22 + 22))) << "the banner slot shows a banner";
   // The wood frame is drawn: its colour is reddish brown at the middle of the top edge.
-  const TColor32 frame = screen.pixelS(left + 410, top + 66);
+  const Argb32 frame = screen.pixelS(left + 410, top + 66);
   EXPECT_GT(redOf(frame), blueOf(frame) + 30) << std::hex << frame;
 
   // The skin button "SKIN" acts on the press: the skin chooser comes up; its second row and "Ok"
@@ -106,11 +106,11 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   clickIn(chooser, 290, 20);
   EXPECT_EQ(waitForWindowSize("Jigsaw skinned", {760, 600}), std::make_pair(760, 600)) << gameLog();
   const auto [left2, top2] = origin(window);
-  const TBitmap32 metal = screenshotWhen("e2e-skinned-metal.png", [&](const TBitmap32& s) {
-    const TColor32 c = s.pixelS(left2 + 380, top2 + 62);
+  const Bitmap32 metal = screenshotWhen("e2e-skinned-metal.png", [&](const Bitmap32& s) {
+    const Argb32 c = s.pixelS(left2 + 380, top2 + 62);
     return std::abs(int(redOf(c)) - int(blueOf(c))) < 20 && redOf(c) > 100;
   });
-  const TColor32 steel = metal.pixelS(left2 + 380, top2 + 62);
+  const Argb32 steel = metal.pixelS(left2 + 380, top2 + 62);
   EXPECT_LT(std::abs(int(redOf(steel)) - int(blueOf(steel))), 20)
       << "the metal frame is grey: " << std::hex << steel;
   EXPECT_TRUE(m_game->running()) << gameLog();
@@ -125,7 +125,7 @@ TEST_F(E2EDemo, TheDemoShowsItsBannersAboveTheBoard) {
   const std::string start = windowId("Jigsaw - Start");
   ASSERT_FALSE(start.empty());
   clickIn(start, 80, 170);  // "Play"
-  const TBitmap32 screen = screenshotWhen("e2e-demo-banners.png", [](const TBitmap32& s) {
+  const Bitmap32 screen = screenshotWhen("e2e-demo-banners.png", [](const Bitmap32& s) {
     return e2e::distinctColours(s) > 500 && bannerColour(s.pixelS(512 - 150, 50));
   });
   EXPECT_TRUE(bannerColour(screen.pixelS(512 - 150, 50)))

@@ -16,8 +16,8 @@
 
 // ---- cuts ----
 
-TBitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 b(w, h);
+Bitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap32 b(w, h);
   uint32_t s = seed * 2654435761u + 7;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -30,21 +30,21 @@ TBitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed) {
 }
 
 namespace {
-TBitmap32 turnedCopy(const TBitmap32& image, int j) {
-  TBitmap32 t = image;
+Bitmap32 turnedCopy(const Bitmap32& image, int j) {
+  Bitmap32 t = image;
   if (j == 1) t.rotate90();
   if (j == 2) t.rotate180();
   if (j == 3) t.rotate270();
   return t;
 }
 
-void setSprites(TPieceRec& p, const TBitmap32& image, bool noRotation) {
+void setSprites(Piece& p, const Bitmap32& image, bool noRotation) {
   p.width = image.width();
   p.height = image.height();
   p.pixelCount = p.width * p.height;
   for (int j = 0; j < (noRotation ? 1 : 4); ++j) {
-    const TBitmap32 t = turnedCopy(image, j);
-    p.sprites[size_t(j)] = TRLE::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+    const Bitmap32 t = turnedCopy(image, j);
+    p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
     p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
     if (j == p.rotation) p.shadows[size_t(j)] = makeShadow(t);
   }
@@ -58,11 +58,11 @@ SyntheticCut makeSyntheticCut(int32_t cols, int32_t rows, int32_t cellW, int32_t
   cut.cellW = cellW;
   cut.cellH = cellH;
   cut.noPieceRotation = noPieceRotation;
-  cut.pieces.assign(size_t(rows), std::vector<TPieceRec>(size_t(cols)));
+  cut.pieces.assign(size_t(rows), std::vector<Piece>(size_t(cols)));
   cut.solution.setSize(cols * cellW, rows * cellH);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      Piece& p = cut.pieces[size_t(r)][size_t(c)];
       p.homeX = p.x = p.startX = c * cellW;
       p.homeY = p.y = p.startY = r * cellH;
       setSprites(p, syntheticPieceImage(cellW, cellH, uint32_t(r * cols + c + 1)), noPieceRotation);
@@ -72,8 +72,8 @@ SyntheticCut makeSyntheticCut(int32_t cols, int32_t rows, int32_t cellW, int32_t
   return cut;
 }
 
-TSpriteDrawSource SyntheticCut::source() const {
-  TSpriteDrawSource s;
+BoardInput SyntheticCut::source() const {
+  BoardInput s;
   s.pieces = &pieces;
   s.cols = cols;
   s.rows = rows;
@@ -86,8 +86,8 @@ TSpriteDrawSource SyntheticCut::source() const {
   return s;
 }
 
-TBitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 b(w, h);
+Bitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap32 b(w, h);
   uint32_t s = seed * 2654435761u + 1;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -100,14 +100,14 @@ TBitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed) {
   return b;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> makeRealCut(uint32_t seed, int32_t picW, int32_t picH, int32_t boardW,
-                                                  int32_t boardH, bool noPieceRotation, TRect scatter) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(photoLikePicture(picW, picH, seed));
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+std::unique_ptr<PieceCutter> makeRealCut(uint32_t seed, int32_t picW, int32_t picH, int32_t boardW,
+                                                  int32_t boardH, bool noPieceRotation, Rect scatter) {
+  auto c = std::make_unique<PieceCutter>(photoLikePicture(picW, picH, seed));
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   c->templates().loadFromStream(lib);
   c->setBoardWidth(boardW);
   c->setBoardHeight(boardH);
-  c->setBoardRect(scatter.isEmpty() ? TRect{0, 0, boardW, boardH} : scatter);
+  c->setBoardRect(scatter.isEmpty() ? Rect{0, 0, boardW, boardH} : scatter);
   c->setLevel(1);
   c->setNoPieceRotation(noPieceRotation);
   c->setThreadCount(1);
@@ -119,30 +119,30 @@ std::unique_ptr<TJigsawSpriteCreator> makeRealCut(uint32_t seed, int32_t picW, i
 // ---- reference drawing ----
 
 namespace {
-TBitmap32 decoded(const TPieceRec& p, int32_t rot) {
+Bitmap32 decoded(const Piece& p, int32_t rot) {
   const bool odd = rot & 1;
-  TBitmap32 s(odd ? p.height : p.width, odd ? p.width : p.height);
+  Bitmap32 s(odd ? p.height : p.width, odd ? p.width : p.height);
   const auto& sprite = p.sprites[size_t(rot)];
-  TRLE::decode(sprite.data(), sprite.size(), s.bits(), size_t(s.width()) * size_t(s.height()) * 4);
+  SpriteRunLength::decode(sprite.data(), sprite.size(), s.bits(), size_t(s.width()) * size_t(s.height()) * 4);
   s.setDrawMode(dmBlend);
   return s;
 }
 
-void drawPiece(TBitmap32& target, const TPieceRec& p, uint8_t alpha) {
+void drawPiece(Bitmap32& target, const Piece& p, uint8_t alpha) {
   const int32_t rot = p.rotation & 3;
   if (p.sprites[size_t(rot)].empty()) return;
-  TBitmap32 s = decoded(p, rot);
+  Bitmap32 s = decoded(p, rot);
   s.setMasterAlpha(alpha);
   target.draw(p.x, p.y, s);
 }
 
-void drawShadow(TBitmap32& target, const TPieceRec& p) {
+void drawShadow(Bitmap32& target, const Piece& p) {
   const int32_t rot = p.rotation & 3;
   const bool odd = rot & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   const auto& shadow = p.shadows[size_t(rot)];
   if (shadow.size() != size_t(w) * size_t(h) || shadow.empty()) return;
-  TBitmap32 s(w, h);
+  Bitmap32 s(w, h);
   std::copy(shadow.begin(), shadow.end(), s.bits());
   s.setDrawMode(dmBlend);
   s.setMasterAlpha(220);
@@ -150,16 +150,16 @@ void drawShadow(TBitmap32& target, const TPieceRec& p) {
 }
 }  // namespace
 
-TBitmap32 referenceLayer(const TSpriteDraw& engine) {
-  TBitmap32 layer = engine.background();
+Bitmap32 referenceLayer(const PuzzleBoard& engine) {
+  Bitmap32 layer = engine.background();
   layer.setDrawMode(dmOpaque);
   layer.setMasterAlpha(255);
   if (!engine.piecesVisible()) return layer;
   std::set<std::pair<int32_t, int32_t>> group;
-  for (const TSelectedPiece& e : engine.group()) group.insert({e.row, e.col});
-  const TZPos& z = engine.zOrder();
+  for (const SelectedPiece& e : engine.group()) group.insert({e.row, e.col});
+  const StackOrder& z = engine.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const TPieceRec& p = engine.pieces()[it->row][it->col];
+    const Piece& p = engine.pieces()[it->row][it->col];
     if (p.selected) continue;
     if (!group.empty() ? group.count({it->row, it->col}) > 0 : (it->col == engine.currentCol() && it->row == engine.currentRow()))
       continue;
@@ -168,21 +168,21 @@ TBitmap32 referenceLayer(const TSpriteDraw& engine) {
   return layer;
 }
 
-TBitmap32 referenceFrame(const TSpriteDraw& engine, TBitmap32 layer) {
+Bitmap32 referenceFrame(const PuzzleBoard& engine, Bitmap32 layer) {
   if (engine.allSelected()) layer = engine.background();
-  TBitmap32 bb = layer;
+  Bitmap32 bb = layer;
   bb.setDrawMode(dmOpaque);
   if (!engine.piecesVisible()) return bb;
-  const TPieces& pieces = engine.pieces();
+  const PieceRows& pieces = engine.pieces();
   for (const auto& row : pieces)
-    for (const TPieceRec& p : row)
+    for (const Piece& p : row)
       if (p.selected) drawPiece(bb, p, 127);
   if (engine.draggingGroup() && !engine.noPieceShadow())
-    for (const TSelectedPiece& e : engine.group())
+    for (const SelectedPiece& e : engine.group())
       if (e.shadowFlag) drawShadow(bb, pieces[size_t(e.row)][size_t(e.col)]);
-  for (const TSelectedPiece& e : engine.group()) drawPiece(bb, pieces[size_t(e.row)][size_t(e.col)], 255);
+  for (const SelectedPiece& e : engine.group()) drawPiece(bb, pieces[size_t(e.row)][size_t(e.col)], 255);
   if (engine.group().empty()) {
-    const TPieceRec& cur = pieces[size_t(engine.currentRow())][size_t(engine.currentCol())];
+    const Piece& cur = pieces[size_t(engine.currentRow())][size_t(engine.currentCol())];
     if (!cur.selected) {
       if (!engine.noPieceShadow() && (engine.draggingPiece() || (engine.moved() && !engine.bandActive()))) drawShadow(bb, cur);
       drawPiece(bb, cur, 255);
@@ -191,25 +191,25 @@ TBitmap32 referenceFrame(const TSpriteDraw& engine, TBitmap32 layer) {
   return bb;
 }
 
-TBitmap32 referenceBand(const TBitmap32& snapshot, const TRect& band) {
-  TBitmap32 bb = snapshot;
+Bitmap32 referenceBand(const Bitmap32& snapshot, const Rect& band) {
+  Bitmap32 bb = snapshot;
   bb.frameRect(band.left, band.top, band.right, band.bottom, 0xFF0000FF);
   return bb;
 }
 
-TPoint referenceHit(const TSpriteDraw& e, int32_t x, int32_t y) {
-  for (const TZPosEntry& z : e.zOrder()) {
-    const TPieceRec& p = e.pieces()[z.row][z.col];
+Point referenceHit(const PuzzleBoard& e, int32_t x, int32_t y) {
+  for (const StackEntry& z : e.zOrder()) {
+    const Piece& p = e.pieces()[z.row][z.col];
     const int32_t rot = p.rotation & 3;
     const bool odd = rot & 1;
     const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
     if (x < p.x || y < p.y || x >= p.x + w || y >= p.y + h || p.sprites[size_t(rot)].empty()) continue;
-    if (decoded(p, rot).pixel(x - p.x, y - p.y) != 0) return TPoint{z.col, z.row};
+    if (decoded(p, rot).pixel(x - p.x, y - p.y) != 0) return Point{z.col, z.row};
   }
-  return TPoint{-1, -1};
+  return Point{-1, -1};
 }
 
-std::string firstDifference(const TBitmap32& a, const TBitmap32& b) {
+std::string firstDifference(const Bitmap32& a, const Bitmap32& b) {
   std::ostringstream out;
   if (a.width() != b.width() || a.height() != b.height()) {
     out << "sizes " << a.width() << "x" << a.height() << " and " << b.width() << "x" << b.height();
@@ -233,24 +233,24 @@ std::string firstDifference(const TBitmap32& a, const TBitmap32& b) {
 
 // ---- rig ----
 
-EngineRig::EngineRig(const TSpriteDrawSource& source, int32_t boardW, int32_t boardH, const TSpriteDrawParam& param)
+EngineRig::EngineRig(const BoardInput& source, int32_t boardW, int32_t boardH, const BoardBackground& param)
     : host(boardW, boardH) {
   wireHost();
-  engine = std::make_unique<TSpriteDraw>(&host.image, param, source, host.app);
+  engine = std::make_unique<PuzzleBoard>(&host.image, param, source, host.app);
   wireEngine();
 }
 
-EngineRig::EngineRig(const TJigsawSpriteCreator& creator, int32_t boardW, int32_t boardH,
-                     const TSpriteDrawParam& param)
+EngineRig::EngineRig(const PieceCutter& creator, int32_t boardW, int32_t boardH,
+                     const BoardBackground& param)
     : EngineRig(spriteDrawSource(creator), boardW, boardH, param) {}
 
 void EngineRig::wireHost() {
   // The host's own handlers, installed before the engine takes the image over.
   {
-    host.image.onMouseMove = [this](TObject*, TShiftState, int32_t x, int32_t y) {
+    host.image.onMouseMove = [this](EventSender*, KeyModifiers, int32_t x, int32_t y) {
       hostEvents.push_back("move " + std::to_string(x) + " " + std::to_string(y));
     };
-    host.image.onMouseUp = [this](TObject*, TMouseButton, TShiftState, int32_t x, int32_t y) {
+    host.image.onMouseUp = [this](EventSender*, MouseButton, KeyModifiers, int32_t x, int32_t y) {
       hostEvents.push_back("up " + std::to_string(x) + " " + std::to_string(y));
       events.push_back("host-up");
     };
@@ -259,32 +259,32 @@ void EngineRig::wireHost() {
 
 void EngineRig::wireEngine() {
   auto piece = [this](const char* what) {
-    return [this, what](TObject*, int32_t c, int32_t r) {
+    return [this, what](EventSender*, int32_t c, int32_t r) {
       events.push_back(std::string(what) + " " + std::to_string(c) + " " + std::to_string(r));
     };
   };
   engine->onPiecesClick = piece("click");
   engine->onPiecesRotate = piece("rotate");
   engine->onPiecesInRightPlace = piece("place");
-  engine->onPiecesDrag = [this](TObject*, int32_t c, int32_t r, int32_t x, int32_t y) {
+  engine->onPiecesDrag = [this](EventSender*, int32_t c, int32_t r, int32_t x, int32_t y) {
     events.push_back("drag " + std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(x) + " " +
                      std::to_string(y));
   };
-  engine->onWin = [this](TObject*) { events.push_back("win"); };
-  engine->onLose = [this](TObject*) { events.push_back("lose"); };
+  engine->onWin = [this](EventSender*) { events.push_back("win"); };
+  engine->onLose = [this](EventSender*) { events.push_back("lose"); };
 }
 
-TPoint EngineRig::press(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
+Point EngineRig::press(int32_t x, int32_t y, MouseButton button, KeyModifiers shift) {
   int32_t c = 0, r = 0;
   engine->mouseDown(&host.image, shift, x, y, button, c, r);
-  return TPoint{c, r};
+  return Point{c, r};
 }
 
 void EngineRig::move(int32_t x, int32_t y) { host.image.mouseMove(x, y); }
 
-void EngineRig::release(int32_t x, int32_t y, TMouseButton button) { host.image.mouseUp(x, y, button); }
+void EngineRig::release(int32_t x, int32_t y, MouseButton button) { host.image.mouseUp(x, y, button); }
 
-void EngineRig::drag(TPoint from, TPoint to, int32_t steps) {
+void EngineRig::drag(Point from, Point to, int32_t steps) {
   press(from.x, from.y);
   runIdle();
   for (int32_t i = 1; i <= steps; ++i) {
@@ -294,21 +294,21 @@ void EngineRig::drag(TPoint from, TPoint to, int32_t steps) {
   release(to.x, to.y);
 }
 
-TPoint EngineRig::visiblePoint(int32_t col, int32_t row) const {
+Point EngineRig::visiblePoint(int32_t col, int32_t row) const {
   // Owner of every pixel of the piece's box, painted bottom to top.
-  const TSpriteDraw& e = *engine;
-  const TPieceRec& target = e.pieces()[size_t(row)][size_t(col)];
+  const PuzzleBoard& e = *engine;
+  const Piece& target = e.pieces()[size_t(row)][size_t(col)];
   const int32_t rot = target.rotation & 3;
   const bool odd = rot & 1;
-  const TRect box{target.x, target.y, target.x + (odd ? target.height : target.width),
+  const Rect box{target.x, target.y, target.x + (odd ? target.height : target.width),
                   target.y + (odd ? target.width : target.height)};
   std::vector<int32_t> owner(size_t(box.width()) * size_t(box.height()), -1);
-  const TZPos& z = e.zOrder();
+  const StackOrder& z = e.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const TPieceRec& p = e.pieces()[it->row][it->col];
+    const Piece& p = e.pieces()[it->row][it->col];
     const int32_t pr = p.rotation & 3;
     if (p.sprites[size_t(pr)].empty()) continue;
-    const TBitmap32 s = decoded(p, pr);
+    const Bitmap32 s = decoded(p, pr);
     for (int32_t y = 0; y < s.height(); ++y)
       for (int32_t x = 0; x < s.width(); ++x) {
         const int32_t bx = p.x + x - box.left, by = p.y + y - box.top;
@@ -318,7 +318,7 @@ TPoint EngineRig::visiblePoint(int32_t col, int32_t row) const {
   }
   const int32_t want = row * e.piecesX() + col;
   const int32_t cx = box.left + box.width() / 2, cy = box.top + box.height() / 2;
-  TPoint best{-1, -1};
+  Point best{-1, -1};
   int64_t bestD = INT64_MAX;
   for (int32_t y = 0; y < box.height(); ++y)
     for (int32_t x = 0; x < box.width(); ++x) {
@@ -326,7 +326,7 @@ TPoint EngineRig::visiblePoint(int32_t col, int32_t row) const {
       const int32_t px = box.left + x, py = box.top + y;
       if (px < 5 || py < 5 || px > e.boardWidth() - 5 || py > e.boardHeight() - 5) continue;
       const int64_t d = int64_t(px - cx) * (px - cx) + int64_t(py - cy) * (py - cy);
-      if (d < bestD) bestD = d, best = TPoint{px, py};
+      if (d < bestD) bestD = d, best = Point{px, py};
     }
   EXPECT_GE(best.x, 0) << "piece " << col << "," << row << " has no visible pixel";
   return best;

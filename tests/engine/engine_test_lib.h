@@ -16,65 +16,65 @@
 // transparent notch at its top-left corner and a half-transparent right column. Every piece
 // starts at its home, rotation 0, loose; tests place them.
 struct SyntheticCut {
-  TPieces pieces;
+  PieceRows pieces;
   int32_t cols = 0;
   int32_t rows = 0;
   int32_t cellW = 0;
   int32_t cellH = 0;
-  TBitmap32 solution;
+  Bitmap32 solution;
   bool noPieceRotation = false;
   bool noPieceShadow = false;
-  TSpriteDrawSource source() const;
+  BoardInput source() const;
 };
 SyntheticCut makeSyntheticCut(int32_t cols, int32_t rows, int32_t cellW = 40, int32_t cellH = 30,
                               bool noPieceRotation = false);
 // The notch: pixels (x, y) with x + y < kNotch are transparent in the unturned image.
 constexpr int32_t kNotch = 4;
-TBitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed);
+Bitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed);
 
 // A real cut of a photo-like picture with the plain template library: 280 x 200 gives 7 x 5
 // pieces at level 1.
-std::unique_ptr<TJigsawSpriteCreator> makeRealCut(uint32_t seed, int32_t picW = 280, int32_t picH = 200,
+std::unique_ptr<PieceCutter> makeRealCut(uint32_t seed, int32_t picW = 280, int32_t picH = 200,
                                                   int32_t boardW = 800, int32_t boardH = 600,
-                                                  bool noPieceRotation = false, TRect scatter = {});
-TBitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed);
+                                                  bool noPieceRotation = false, Rect scatter = {});
+Bitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed);
 
 // ---- reference drawing: every sprite decoded into a scratch bitmap and drawn, every time ----
 
 // The background with the resting pieces, as a rebuild from the engine's present state makes it.
-TBitmap32 referenceLayer(const TSpriteDraw& e);
+Bitmap32 referenceLayer(const PuzzleBoard& e);
 // The frame composed over Layer from the engine's present state.
-TBitmap32 referenceFrame(const TSpriteDraw& e, TBitmap32 layer);
+Bitmap32 referenceFrame(const PuzzleBoard& e, Bitmap32 layer);
 // A rubber-band frame: the snapshot with the band outlined.
-TBitmap32 referenceBand(const TBitmap32& snapshot, const TRect& band);
+Bitmap32 referenceBand(const Bitmap32& snapshot, const Rect& band);
 // The piece a plain hit test finds at (X, Y), by decoding sprites; (-1, -1) for none.
-TPoint referenceHit(const TSpriteDraw& e, int32_t x, int32_t y);
+Point referenceHit(const PuzzleBoard& e, int32_t x, int32_t y);
 // The first pixel that differs, as text, or "" when the bitmaps are equal.
-std::string firstDifference(const TBitmap32& a, const TBitmap32& b);
+std::string firstDifference(const Bitmap32& a, const Bitmap32& b);
 
 // ---- a host, an engine and a log of its events ----
 
 class EngineRig {
  public:
-  EngineRig(const TSpriteDrawSource& source, int32_t boardW = 800, int32_t boardH = 600,
-            const TSpriteDrawParam& param = {});
-  EngineRig(const TJigsawSpriteCreator& creator, int32_t boardW = 800, int32_t boardH = 600,
-            const TSpriteDrawParam& param = {});
+  EngineRig(const BoardInput& source, int32_t boardW = 800, int32_t boardH = 600,
+            const BoardBackground& param = {});
+  EngineRig(const PieceCutter& creator, int32_t boardW = 800, int32_t boardH = 600,
+            const BoardBackground& param = {});
 
   FakeHost host;
-  std::unique_ptr<TSpriteDraw> engine;
+  std::unique_ptr<PuzzleBoard> engine;
   std::vector<std::string> events;  // "click 1 2", "rotate ...", "drag c r x y", "place c r", "win", "lose", "tick n"
   std::vector<std::string> hostEvents;  // the host's own mouse handlers: "move x y", "up x y"
 
-  TSpriteDraw& e() { return *engine; }
+  PuzzleBoard& e() { return *engine; }
   // Mouse-down through the host's path; returns the (col, row) the engine reported.
-  TPoint press(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
+  Point press(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
   void move(int32_t x, int32_t y);
-  void release(int32_t x, int32_t y, TMouseButton button = mbLeft);
+  void release(int32_t x, int32_t y, MouseButton button = mbLeft);
   // Press at From, move in Steps to To (an idle frame after each move), release at To.
-  void drag(TPoint from, TPoint to, int32_t steps = 3);
+  void drag(Point from, Point to, int32_t steps = 3);
   // A point of the piece that the hit test gives to that piece; fails the test if there is none.
-  TPoint visiblePoint(int32_t col, int32_t row) const;
+  Point visiblePoint(int32_t col, int32_t row) const;
   void runIdle() { host.app.runIdle(); }
   std::string lastEvent() const { return events.empty() ? "" : events.back(); }
 

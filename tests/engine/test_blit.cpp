@@ -14,16 +14,16 @@ TEST(Blit, BlendPixelIsTheBitmapsBlend) {
     for (uint32_t fa = 0; fa < 256; ++fa)
       for (uint32_t fc = 0; fc < 256; fc += 3)
         for (uint32_t bc = 0; bc < 256; bc += 5) {
-          const TColor32 f = (fa << 24) | (fc << 16) | ((255 - fc) << 8) | (fc ^ 0x5A);
-          const TColor32 b = ((bc * 7 & 255) << 24) | (bc << 16) | ((bc ^ 0xA5) << 8) | (255 - bc);
+          const Argb32 f = (fa << 24) | (fc << 16) | ((255 - fc) << 8) | (fc ^ 0x5A);
+          const Argb32 b = ((bc * 7 & 255) << 24) | (bc << 16) | ((bc ^ 0xA5) << 8) | (255 - bc);
           ASSERT_EQ(blendPixel(f, b, master), blendRegEx(f, b, master))
               << std::hex << f << " over " << b << " at " << std::dec << master;
         }
 }
 
 namespace {
-TBitmap32 sprite(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 s(w, h);
+Bitmap32 sprite(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap32 s(w, h);
   uint32_t r = seed;
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
@@ -43,31 +43,31 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
     const int32_t w = 1 + random(40), h = 1 + random(30);
-    const TBitmap32 s = sprite(w, h, uint32_t(trial));
-    const std::vector<uint8_t> coded = TRLE::encodeBytes(s.bits(), size_t(w) * size_t(h) * 4);
+    const Bitmap32 s = sprite(w, h, uint32_t(trial));
+    const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.bits(), size_t(w) * size_t(h) * 4);
     const int32_t x = random(90) - 30, y = random(70) - 20;
-    const TRect clip{random(70) - 10, random(50) - 10, random(80), random(60)};
+    const Rect clip{random(70) - 10, random(50) - 10, random(80), random(60)};
     const uint8_t master = uint8_t(trial % 3 == 0 ? 127 : 255);
-    TBitmap32 got(60, 40), want(60, 40);
+    Bitmap32 got(60, 40), want(60, 40);
     for (int32_t i = 0; i < 60 * 40; ++i) got.bits()[i] = want.bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u);
     blendCodedSprite(got, coded.data(), coded.size(), w, h, x, y, master, clip);
     // The plain way: decode, draw into a clipped copy.
-    TBitmap32 scratch(w, h);
-    TRLE::decode(coded.data(), coded.size(), scratch.bits(), size_t(w) * size_t(h) * 4);
+    Bitmap32 scratch(w, h);
+    SpriteRunLength::decode(coded.data(), coded.size(), scratch.bits(), size_t(w) * size_t(h) * 4);
     scratch.setDrawMode(dmBlend);
     scratch.setMasterAlpha(master);
-    TBitmap32 drawn = want;
+    Bitmap32 drawn = want;
     drawn.draw(x, y, scratch);
-    const TRect c = intersectRect(clip, want.boundsRect());
+    const Rect c = intersectRect(clip, want.boundsRect());
     copyRect(want, drawn, c);
     ASSERT_EQ(firstDifference(got, want), "");
     // And the plain pixels of a shadow alike.
-    TBitmap32 got2 = got, want2 = got;
+    Bitmap32 got2 = got, want2 = got;
     blendPixels(got2, s.bits(), w, h, x, y, 220, clip);
-    TBitmap32 sh = s;
+    Bitmap32 sh = s;
     sh.setDrawMode(dmBlend);
     sh.setMasterAlpha(220);
-    TBitmap32 drawn2 = want2;
+    Bitmap32 drawn2 = want2;
     drawn2.draw(x, y, sh);
     copyRect(want2, drawn2, c);
     ASSERT_EQ(firstDifference(got2, want2), "");
@@ -76,8 +76,8 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
 }
 
 TEST(Blit, DamagedCodedDataDrawsWhatItHoldsAndNoMore) {
-  const TBitmap32 s = sprite(12, 9, 5);
-  const std::vector<uint8_t> coded = TRLE::encodeBytes(s.bits(), 12 * 9 * 4);
+  const Bitmap32 s = sprite(12, 9, 5);
+  const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.bits(), 12 * 9 * 4);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -97,7 +97,7 @@ TEST(Blit, DamagedCodedDataDrawsWhatItHoldsAndNoMore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TBitmap32 dst(20, 20, 0xFF102030);
+    Bitmap32 dst(20, 20, 0xFF102030);
     blendCodedSprite(dst, c.bytes.data(), c.bytes.size(), 12, 9, 4, 5, 255, dst.boundsRect());
     for (int32_t y = 0; y < 20; ++y)
       for (int32_t x = 0; x < 20; ++x) {

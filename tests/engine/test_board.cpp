@@ -8,15 +8,15 @@
 #include "pieces/sprite_rle.h"
 
 namespace {
-std::string zText(const TZPos& z) {
+std::string zText(const StackOrder& z) {
   std::string s;
-  for (const TZPosEntry& e : z) s += "(" + std::to_string(e.col) + "," + std::to_string(e.row) + ")";
+  for (const StackEntry& e : z) s += "(" + std::to_string(e.col) + "," + std::to_string(e.row) + ")";
   return s;
 }
 
-std::string listText(const TSelectedPieces& l) {
+std::string listText(const Selection& l) {
   std::string s;
-  for (const TSelectedPiece& e : l) s += "(" + std::to_string(e.row) + "," + std::to_string(e.col) + ")";
+  for (const SelectedPiece& e : l) s += "(" + std::to_string(e.row) + "," + std::to_string(e.col) + ")";
   return s;
 }
 }  // namespace
@@ -25,7 +25,7 @@ TEST(Board, ConstructionState) {
   SyntheticCut cut = makeSyntheticCut(4, 3, 40, 30);
   cut.pieces[1][2].state = 1;
   EngineRig rig(cut.source(), 640, 480);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   EXPECT_EQ(e.piecesX(), 4);
   EXPECT_EQ(e.piecesY(), 3);
   EXPECT_EQ(e.piecesTotal(), 12);
@@ -66,7 +66,7 @@ TEST(Board, HostHandlersAreChainedAndRestored) {
   rig.move(-20, 1000);  // the host's handler sees the point unclamped
   rig.release(3, 4);
   EXPECT_EQ(rig.hostEvents, (std::vector<std::string>{"move -20 1000", "up 3 4"}));
-  rig.host.app.setOnIdle([](TObject*, bool&) {});
+  rig.host.app.setOnIdle([](EventSender*, bool&) {});
   rig.engine.reset();
   EXPECT_FALSE(rig.host.app.hasIdle());
   rig.host.image.mouseMove(1, 2);
@@ -82,7 +82,7 @@ TEST(Board, FreshZOrderIsColumnMajorTopFirst) {
 TEST(Board, IndexWritesOutsideTheGridAreIgnored) {
   SyntheticCut cut = makeSyntheticCut(3, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   struct Case {
     const char* name;
     int32_t x, y, wantX, wantY;
@@ -105,7 +105,7 @@ TEST(Board, NoPieceRotationKeepsOnlyTheUnturnedSprite) {
   cut.noPieceRotation = true;
   EngineRig rig(cut.source());
   for (const auto& row : rig.e().pieces())
-    for (const TPieceRec& p : row) {
+    for (const Piece& p : row) {
       EXPECT_FALSE(p.sprites[0].empty());
       for (int j = 1; j < 4; ++j) EXPECT_TRUE(p.sprites[size_t(j)].empty());
       EXPECT_EQ(p.rotation, 0);
@@ -115,7 +115,7 @@ TEST(Board, NoPieceRotationKeepsOnlyTheUnturnedSprite) {
 TEST(Board, RestoredGameWithEveryPieceJoinedHasNoneLeft) {
   SyntheticCut cut = makeSyntheticCut(3, 3);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) p.state = 1;
+    for (Piece& p : row) p.state = 1;
   EngineRig rig(cut.source());
   EXPECT_EQ(rig.e().piecesLeft(), 0);
   EXPECT_EQ(rig.e().countLoose(), 0);
@@ -130,7 +130,7 @@ TEST(Board, IsAdjacent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.r1) + "," + std::to_string(c.c1) + " " + std::to_string(c.r2) + "," +
                  std::to_string(c.c2));
-    EXPECT_EQ(TSpriteDraw::isAdjacent(c.r1, c.c1, c.r2, c.c2), c.want);
+    EXPECT_EQ(PuzzleBoard::isAdjacent(c.r1, c.c1, c.r2, c.c2), c.want);
   }
 }
 
@@ -148,17 +148,17 @@ TEST(Board, GroupsHoldPiecesWhoseOffsetsDifferByAtMostOnePixel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = makeSyntheticCut(2, 1);
-    for (TPieceRec& p : cut.pieces[0]) {
+    for (Piece& p : cut.pieces[0]) {
       p.x += 100;
       p.y += 50;
       p.state = 1;
     }
-    TPieceRec& n = cut.pieces[0][1];
+    Piece& n = cut.pieces[0][1];
     n.x += c.dx;
     n.y += c.dy;
     n.state = c.joined ? 1 : 0;
     EngineRig rig(cut.source());
-    TSelectedPieces list;
+    Selection list;
     rig.e().collectGroup(0, 0, true, true, list, 300, 200);
     EXPECT_EQ(list.size(), c.together ? 2u : 1u);
     EXPECT_EQ(list[0].dx, 300 - 100);
@@ -171,9 +171,9 @@ TEST(Board, CollectGroupFillsDepthFirstLeftRightUpDown) {
   // (0,0), right to (0,1), (0,2), down to (1,2), (2,2), left (2,1), (2,0).
   SyntheticCut cut = makeSyntheticCut(3, 3);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) p.state = 1;
+    for (Piece& p : row) p.state = 1;
   EngineRig rig(cut.source());
-  TSelectedPieces list;
+  Selection list;
   rig.e().collectGroup(1, 1, true, true, list, 0, 0);
   EXPECT_EQ(listText(list), "(1,1)(1,0)(0,0)(0,1)(0,2)(1,2)(2,2)(2,1)(2,0)");
   // Without clearing, the start entry is appended again and nothing else.
@@ -187,13 +187,13 @@ TEST(Board, ShadowFlagsMarkPiecesWhoseShadowShows) {
   // the group.
   SyntheticCut cut = makeSyntheticCut(3, 3);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) p.state = 1;
+    for (Piece& p : row) p.state = 1;
   cut.pieces[1][2].state = 0;
   EngineRig rig(cut.source());
-  TSelectedPieces list;
+  Selection list;
   rig.e().collectGroup(1, 1, false, true, list, 0, 0);
   ASSERT_EQ(list.size(), 8u);
-  for (const TSelectedPiece& e : list) {
+  for (const SelectedPiece& e : list) {
     SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.col));
     const bool hidden = (e.row == 0 && e.col <= 1) || (e.row == 1 && e.col == 0);
     EXPECT_EQ(e.shadowFlag, hidden ? 0 : 1);
@@ -204,19 +204,19 @@ TEST(Board, ShadowFlagsFollowTheTurnedGrid) {
   // Turned by a half, the top-left cell becomes the turned grid's bottom-right: shown.
   SyntheticCut cut = makeSyntheticCut(3, 3);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) p.state = 1, p.rotation = 2;
+    for (Piece& p : row) p.state = 1, p.rotation = 2;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 3; ++c) {
-      const TPoint h = e.rotatedHome(r, c);
+      const Point h = e.rotatedHome(r, c);
       e.piece(r, c).x = h.x;
       e.piece(r, c).y = h.y;
     }
-  TSelectedPieces list;
+  Selection list;
   e.collectGroup(1, 1, false, true, list, 0, 0);
   ASSERT_EQ(list.size(), 9u);
-  for (const TSelectedPiece& s : list) {
+  for (const SelectedPiece& s : list) {
     SCOPED_TRACE(std::to_string(s.row) + "," + std::to_string(s.col));
     EXPECT_EQ(s.shadowFlag, (s.row == 0 || s.col == 0) ? 1 : 0);
   }
@@ -226,14 +226,14 @@ TEST(Board, CollectSelectionTakesTheGroupsOfSelectedJoinedPieces) {
   SyntheticCut cut = makeSyntheticCut(3, 2);
   cut.pieces[0][0].state = cut.pieces[0][1].state = 1;  // joined at home
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   rig.press(e.pieces()[0][0].x + 20, e.pieces()[0][0].y + 15, mbLeft, ssCtrl);  // select (0,0)
   rig.press(e.pieces()[1][2].x + 20, e.pieces()[1][2].y + 15, mbLeft, ssCtrl);  // and (1,2)
-  TSelectedPieces list;
+  Selection list;
   e.collectSelection(500, 400, list);
   EXPECT_EQ(listText(list), "(0,0)(0,1)(1,2)");
   EXPECT_TRUE(e.pieces()[0][1].selected);
-  for (const TSelectedPiece& s : list) {
+  for (const SelectedPiece& s : list) {
     EXPECT_EQ(s.dx, 500 - e.pieces()[size_t(s.row)][size_t(s.col)].x);
     EXPECT_EQ(s.dy, 400 - e.pieces()[size_t(s.row)][size_t(s.col)].y);
   }
@@ -242,12 +242,12 @@ TEST(Board, CollectSelectionTakesTheGroupsOfSelectedJoinedPieces) {
 TEST(Board, BringToFrontAndGroupToFront) {
   SyntheticCut cut = makeSyntheticCut(3, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.bringToFront(2, 0);
   EXPECT_EQ(zText(e.zOrder()), "(2,0)(0,0)(0,1)(1,0)(1,1)(2,1)");
   e.bringToFront(2, 0);  // already on top
   EXPECT_EQ(zText(e.zOrder()), "(2,0)(0,0)(0,1)(1,0)(1,1)(2,1)");
-  TSelectedPieces group{{0, 1, 0, 0, 0}, {1, 2, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 2, 0, 0, 0}};
+  Selection group{{0, 1, 0, 0, 0}, {1, 2, 0, 0, 0}, {1, 0, 0, 0, 0}, {0, 2, 0, 0, 0}};
   e.bringGroupToFront(group);
   // Sorted by row, then column, descending; the smallest ends on top.
   EXPECT_EQ(listText(group), "(1,2)(1,0)(0,2)(0,1)");
@@ -257,13 +257,13 @@ TEST(Board, BringToFrontAndGroupToFront) {
 TEST(Board, SolvedRectsFollowTheGridAndTheTabs) {
   auto cut = makeRealCut(3);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   const int32_t cw = int32_t(e.cellWidth()), ch = int32_t(e.cellHeight());
   for (int32_t r = 0; r < e.piecesY(); ++r)
     for (int32_t c = 0; c < e.piecesX(); ++c) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
-      const TPieceRec& p = e.pieces()[size_t(r)][size_t(c)];
-      const TRect s = e.solvedRect(r, c);
+      const Piece& p = e.pieces()[size_t(r)][size_t(c)];
+      const Rect s = e.solvedRect(r, c);
       EXPECT_EQ(s.left, c * cw - (p.leftCode ? p.leftDepth / 2 : 0));
       EXPECT_EQ(s.top, r * ch - (p.topCode ? p.topDepth / 2 : 0));
       EXPECT_EQ(s.width(), p.width);
@@ -272,15 +272,15 @@ TEST(Board, SolvedRectsFollowTheGridAndTheTabs) {
       EXPECT_EQ(s.left, p.homeX);
       EXPECT_EQ(s.top, p.homeY);
     }
-  EXPECT_EQ(e.rotatedHome(-1, 0), TPoint{});
-  EXPECT_EQ(e.rotatedHome(0, -1), TPoint{});
+  EXPECT_EQ(e.rotatedHome(-1, 0), Point{});
+  EXPECT_EQ(e.rotatedHome(0, -1), Point{});
 }
 
 TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
   // All pieces turned alike and put at their RotatedHome make the unturned assembly turned.
   auto cut = makeRealCut(5);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   auto assemble = [&](int32_t rot) {
     // Turned through the engine, whose next frame makes the turns the pieces had not shown yet.
     for (int32_t r = 0; r < e.piecesY(); ++r)
@@ -288,24 +288,24 @@ TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
     e.redraw(true);
     const bool odd = rot & 1;
     const int32_t w = e.solvedRect(0, e.piecesX() - 1).right, h = e.solvedRect(e.piecesY() - 1, 0).bottom;
-    TBitmap32 canvas(odd ? h : w, odd ? w : h);
+    Bitmap32 canvas(odd ? h : w, odd ? w : h);
     for (int32_t r = 0; r < e.piecesY(); ++r)
       for (int32_t c = 0; c < e.piecesX(); ++c) {
-        const TPieceRec& p = e.pieces()[size_t(r)][size_t(c)];
+        const Piece& p = e.pieces()[size_t(r)][size_t(c)];
         const bool podd = rot & 1;
-        TBitmap32 s(podd ? p.height : p.width, podd ? p.width : p.height);
-        TRLE::decode(p.sprites[size_t(rot)].data(), p.sprites[size_t(rot)].size(), s.bits(),
+        Bitmap32 s(podd ? p.height : p.width, podd ? p.width : p.height);
+        SpriteRunLength::decode(p.sprites[size_t(rot)].data(), p.sprites[size_t(rot)].size(), s.bits(),
                      size_t(s.width()) * size_t(s.height()) * 4);
         s.setDrawMode(dmBlend);
-        const TPoint home = e.rotatedHome(r, c, rot);
+        const Point home = e.rotatedHome(r, c, rot);
         canvas.draw(home.x, home.y, s);
       }
     return canvas;
   };
-  const TBitmap32 upright = assemble(0);
+  const Bitmap32 upright = assemble(0);
   for (int32_t rot = 1; rot < 4; ++rot) {
     SCOPED_TRACE(rot);
-    TBitmap32 want = upright;
+    Bitmap32 want = upright;
     if (rot == 1) want.rotate90();
     if (rot == 2) want.rotate180();
     if (rot == 3) want.rotate270();

@@ -11,7 +11,7 @@ namespace {
 SyntheticCut solvedCut(int32_t cols, int32_t rows, int32_t dx = 100, int32_t dy = 80) {
   SyntheticCut cut = makeSyntheticCut(cols, rows, 40, 30);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) {
+    for (Piece& p : row) {
       p.state = 1;
       p.x = p.homeX + dx;
       p.y = p.homeY + dy;
@@ -23,7 +23,7 @@ SyntheticCut looseCut(int32_t cols, int32_t rows) {
   SyntheticCut cut = makeSyntheticCut(cols, rows, 40, 30);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      Piece& p = cut.pieces[size_t(r)][size_t(c)];
       p.x = 60 + c * 90;
       p.y = 300 + r * 70;
     }
@@ -33,7 +33,7 @@ SyntheticCut looseCut(int32_t cols, int32_t rows) {
 struct Clock {
   std::vector<int32_t> delivered;
   void attach(EngineRig& rig) {
-    rig.e().setOnTicks([this, &rig](TObject*, int32_t& counter) {
+    rig.e().setOnTicks([this, &rig](EventSender*, int32_t& counter) {
       delivered.push_back(counter);
       rig.events.push_back("tick " + std::to_string(counter));
     });
@@ -52,7 +52,7 @@ int32_t count(const EngineRig& rig, const std::string& what) {
 TEST(Clock, TimeTrialCountsDownThenLosesOnTheTickAfterZero) {
   SyntheticCut cut = looseCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.setTimeTrialMode(true);
   e.setTicks(3);
   Clock clock;
@@ -92,7 +92,7 @@ TEST(Clock, CountsUpAndTheHandlerMayChangeTheCounter) {
   }
   SyntheticCut cut = looseCut(2, 2);
   EngineRig rig(cut.source());
-  rig.e().setOnTicks([](TObject*, int32_t& counter) { counter = counter == 1 ? 100 : counter; });
+  rig.e().setOnTicks([](EventSender*, int32_t& counter) { counter = counter == 1 ? 100 : counter; });
   rig.host.app.advanceTime(1000);
   EXPECT_EQ(rig.e().ticks(), 1);  // taken before the handler ran
   rig.host.app.advanceTime(1000);
@@ -113,7 +113,7 @@ TEST(Clock, ASolvedBoardDoesNotStartIt) {
 TEST(Clock, EnabledTimerAndPause) {
   SyntheticCut cut = looseCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   Clock clock;
   clock.attach(rig);
   rig.host.app.advanceTime(1000);
@@ -146,7 +146,7 @@ TEST(Clock, TimeTrialWinsOnATickWhenTheBoardIsSolved) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = looseCut(2, 1);
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
+    PuzzleBoard& e = rig.e();
     e.setTimeTrialMode(true);
     e.setTicks(c.counter);
     Clock clock;
@@ -177,7 +177,7 @@ TEST(Win, IsSolved) {
       {"joined at home", [](SyntheticCut&) {}, true},
       {"shifted by 50 as a whole", [](SyntheticCut& c) {
          for (auto& row : c.pieces)
-           for (TPieceRec& p : row) p.x += 50, p.y -= 50;
+           for (Piece& p : row) p.x += 50, p.y -= 50;
        }, true},
       {"one piece turned a quarter", [](SyntheticCut& c) { c.pieces[1][2].rotation = 1; }, false},
       {"the reference piece turned", [](SyntheticCut& c) { c.pieces[0][0].rotation = 2; }, false},
@@ -197,8 +197,8 @@ TEST(Win, IsSolved) {
 TEST(Win, CheckWinEndsTheRoundOnce) {
   SyntheticCut cut = solvedCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  rig.host.app.setOnIdle([](TObject*, bool&) {});
+  PuzzleBoard& e = rig.e();
+  rig.host.app.setOnIdle([](EventSender*, bool&) {});
   e.checkWin();
   EXPECT_EQ(rig.events, (std::vector<std::string>{"win"}));
   EXPECT_TRUE(e.finished());
@@ -219,15 +219,15 @@ TEST(Win, TimeTrialReleaseWinsOnlyWithTimeLeft) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = looseCut(2, 1);
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
+    PuzzleBoard& e = rig.e();
     e.setTimeTrialMode(true);
     e.setTicks(c.counter);
     Clock clock;
     clock.attach(rig);
-    const TPieceRec& p = e.pieces()[0][1];
-    const TPieceRec& n = e.pieces()[0][0];
-    const TPoint from{p.x + 20, p.y + 15};
-    rig.drag(from, TPoint{from.x + n.x + 40 - p.x, from.y + n.y - p.y});
+    const Piece& p = e.pieces()[0][1];
+    const Piece& n = e.pieces()[0][0];
+    const Point from{p.x + 20, p.y + 15};
+    rig.drag(from, Point{from.x + n.x + 40 - p.x, from.y + n.y - p.y});
     EXPECT_EQ(count(rig, "win"), c.wins ? 1 : 0);
     EXPECT_EQ(e.clockTimer().enabled(), !c.wins);
     EXPECT_FALSE(e.finished());  // the time-trial path never finishes the round
@@ -240,7 +240,7 @@ TEST(SolveOnePiece, AJoinedPieceIsLeftAlone) {
   SyntheticCut cut = solvedCut(2, 2);
   cut.pieces[1][1].x += 100;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.hitTest(e.pieces()[1][1].x + 20, e.pieces()[1][1].y + 15);
   e.solveOnePiece();
   EXPECT_FALSE(e.onePieceSolving());
@@ -254,22 +254,22 @@ TEST(SolveOnePiece, AnimatesTheHintedPieceBesideItsFirstNeighbour) {
   SyntheticCut cut = looseCut(3, 2);
   cut.pieces[0][1].rotation = 3;  // the first neighbour of (1,1) in row-major order
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.setJigsawMagnet(2);
-  const TPieceRec& s = e.pieces()[1][1];
+  const Piece& s = e.pieces()[1][1];
   e.hitTest(s.x + 20, s.y + 15);
   e.solveOnePiece();
   ASSERT_TRUE(e.onePieceSolving());
   EXPECT_EQ(s.rotation, 3);
   EXPECT_EQ(e.animTimer()->interval(), 10);
-  EXPECT_EQ(e.targetPiece(), (TPoint{1, 0}));
-  const TPoint hs = e.rotatedHome(1, 1), hn = e.rotatedHome(0, 1);
-  const TPieceRec& n = e.pieces()[0][1];
-  const TPoint target{hs.x + n.x - hn.x, hs.y + n.y - hn.y};
+  EXPECT_EQ(e.targetPiece(), (Point{1, 0}));
+  const Point hs = e.rotatedHome(1, 1), hn = e.rotatedHome(0, 1);
+  const Piece& n = e.pieces()[0][1];
+  const Point target{hs.x + n.x - hn.x, hs.y + n.y - hn.y};
   EXPECT_EQ(e.target(), target);
   // Input is refused meanwhile.
-  EXPECT_EQ(rig.press(s.x + 15, s.y + 20), (TPoint{-1, -1}));
-  const TPoint start{s.x, s.y};
+  EXPECT_EQ(rig.press(s.x + 15, s.y + 20), (Point{-1, -1}));
+  const Point start{s.x, s.y};
   rig.host.app.advanceTime(10);
   EXPECT_EQ(s.x, start.x + (target.x > start.x ? 15 : -15));
   int ticks = 1;
@@ -278,7 +278,7 @@ TEST(SolveOnePiece, AnimatesTheHintedPieceBesideItsFirstNeighbour) {
     ++ticks;
   }
   EXPECT_FALSE(e.onePieceSolving());
-  EXPECT_EQ((TPoint{s.x, s.y}), target);
+  EXPECT_EQ((Point{s.x, s.y}), target);
   EXPECT_EQ(s.state, 1);
   EXPECT_EQ(n.state, 1);
   EXPECT_EQ(e.piecesLeft(), 4);
@@ -298,7 +298,7 @@ TEST(SolveOnePiece, SolvingTheLastPieceWinsOnce) {
   cut.pieces[0][1].y = 400;
   cut.pieces[0][0].state = 0;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   Clock clock;
   clock.attach(rig);
   e.hitTest(520, 415);
@@ -318,7 +318,7 @@ TEST(SolveAll, TheQuestionDecides) {
   struct Case {
     const char* name;
     uint8_t confirm;
-    std::vector<THostAnswer> answers;
+    std::vector<MessageBoxAnswer> answers;
     bool asked, starts;
   } cases[] = {
       {"asked, yes", 1, {haYes}, true, true},
@@ -342,7 +342,7 @@ TEST(SolveAll, TheQuestionDecides) {
 TEST(SolveAll, IgnoredWhilePausedOrSolvingOrFinished) {
   SyntheticCut cut = looseCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.togglePause();
   e.solveAll(1);
   EXPECT_TRUE(rig.host.app.questions.empty());
@@ -361,7 +361,7 @@ TEST(SolveAll, IgnoredWhilePausedOrSolvingOrFinished) {
 TEST(SolveAll, RunsEveryPieceHomeAndWinsOnce) {
   auto cut = makeRealCut(31);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   Clock clock;
   clock.attach(rig);
   e.solveAll(0);
@@ -379,7 +379,7 @@ TEST(SolveAll, RunsEveryPieceHomeAndWinsOnce) {
   EXPECT_FALSE(e.clockTimer().enabled());
   EXPECT_TRUE(e.finished());
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) {
+    for (const Piece& p : row) {
       EXPECT_EQ(p.x, p.homeX + e.centerOffX());
       EXPECT_EQ(p.y, p.homeY + e.centerOffY());
       EXPECT_EQ(p.rotation, 0);
@@ -396,14 +396,14 @@ TEST(SolveAll, PiecesLeftFollowsThePiecesItPlaces) {
   cut.pieces[0][0].state = 1;
   cut.pieces[0][1].state = 1;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   ASSERT_EQ(e.piecesLeft(), 4);
   e.solveAll(0);
   EXPECT_EQ(e.piecesLeft(), 6) << "every piece first becomes loose";
   auto loose = [&e] {
     int32_t n = 0;
     for (const auto& row : e.pieces())
-      for (const TPieceRec& p : row) n += p.state == 0;
+      for (const Piece& p : row) n += p.state == 0;
     return n;
   };
   for (int ticks = 0; e.autoSolving() && ticks < 2000; ++ticks) {
@@ -419,10 +419,10 @@ TEST(SolveAll, PiecesLeftFollowsThePiecesItPlaces) {
 TEST(SolveAll, PausingStopsTheAnimation) {
   SyntheticCut cut = looseCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.solveAll(0);
   rig.host.app.advanceTime(20);
-  const TPieces before = e.pieces();
+  const PieceRows before = e.pieces();
   e.togglePause();
   EXPECT_FALSE(e.animTimer()->enabled());
   rig.host.app.advanceTime(1000);

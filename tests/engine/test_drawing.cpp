@@ -15,16 +15,16 @@ namespace {
 // The engine's frame, and what the screen shows, against the plain drawing of its state.
 void expectFrameAsDrawn(EngineRig& rig, const std::string& when) {
   SCOPED_TRACE(when);
-  const TBitmap32 want = referenceFrame(rig.e(), referenceLayer(rig.e()));
+  const Bitmap32 want = referenceFrame(rig.e(), referenceLayer(rig.e()));
   ASSERT_EQ(firstDifference(rig.e().backBuffer(), want), "");
   ASSERT_EQ(firstDifference(rig.host.image.screen(), want), "");
 }
 
 // Joins a block of pieces at home, unturned, shifted by (dx, dy).
-void joinBlock(TSpriteDraw& e, int32_t r0, int32_t c0, int32_t rows, int32_t cols, int32_t dx, int32_t dy) {
+void joinBlock(PuzzleBoard& e, int32_t r0, int32_t c0, int32_t rows, int32_t cols, int32_t dx, int32_t dy) {
   for (int32_t r = r0; r < r0 + rows; ++r)
     for (int32_t c = c0; c < c0 + cols; ++c) {
-      TPieceRec& p = e.piece(r, c);
+      Piece& p = e.piece(r, c);
       p.rotation = 0;
       p.state = 1;
       p.x = p.homeX + dx;
@@ -32,7 +32,7 @@ void joinBlock(TSpriteDraw& e, int32_t r0, int32_t c0, int32_t rows, int32_t col
     }
 }
 
-std::vector<uint8_t> jpegOf(const TBitmap32& b) { return encodeJpeg(b, 95); }
+std::vector<uint8_t> jpegOf(const Bitmap32& b) { return encodeJpeg(b, 95); }
 }  // namespace
 
 // ---- pixel identity with the plain drawing ----
@@ -40,19 +40,19 @@ std::vector<uint8_t> jpegOf(const TBitmap32& b) { return encodeJpeg(b, 95); }
 TEST(Frame, OnePieceDragIsDrawnAsThePlainOrderGives) {
   auto cut = makeRealCut(11);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
   expectFrameAsDrawn(rig, "at rest");
   // A piece low in the z-order, so it passes under and over others.
-  const TZPosEntry z = e.zOrder()[e.zOrder().size() / 2];
-  const TPoint at = rig.visiblePoint(z.col, z.row);
+  const StackEntry z = e.zOrder()[e.zOrder().size() / 2];
+  const Point at = rig.visiblePoint(z.col, z.row);
   ASSERT_GE(at.x, 0);
   rig.press(at.x, at.y);
   rig.runIdle();
   expectFrameAsDrawn(rig, "picked");
-  const TPoint path[] = {{at.x + 3, at.y + 1}, {at.x + 40, at.y - 25}, {at.x + 41, at.y - 25}, {300, 200},
+  const Point path[] = {{at.x + 3, at.y + 1}, {at.x + 40, at.y - 25}, {at.x + 41, at.y - 25}, {300, 200},
                          {790, 10},           {5, 590},             {400, 300}};
-  for (const TPoint& p : path) {
+  for (const Point& p : path) {
     rig.move(p.x, p.y);
     rig.runIdle();
     expectFrameAsDrawn(rig, "dragged to " + std::to_string(p.x) + "," + std::to_string(p.y));
@@ -65,11 +65,11 @@ TEST(Frame, OnePieceDragIsDrawnAsThePlainOrderGives) {
 TEST(Frame, GroupDragIsDrawnAsThePlainOrderGives) {
   auto cut = makeRealCut(12);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   joinBlock(e, 1, 2, 3, 3, 150, 120);
   e.redraw(true);
   expectFrameAsDrawn(rig, "at rest");
-  const TPoint at = rig.visiblePoint(2, 2);
+  const Point at = rig.visiblePoint(2, 2);
   rig.press(at.x, at.y);
   ASSERT_TRUE(e.draggingGroup());
   ASSERT_EQ(e.group().size(), 9u);
@@ -87,31 +87,31 @@ TEST(Frame, GroupDragIsDrawnAsThePlainOrderGives) {
 TEST(Frame, RubberBandIsOutlinedOverASnapshot) {
   auto cut = makeRealCut(13);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(false);  // a fresh engine's first refresh rebuilds; the band's first frame would too
   ASSERT_FALSE(e.needFullRedraw());
   // Find an empty point to start from.
-  TPoint start{-1, -1};
+  Point start{-1, -1};
   for (int32_t y = 10; y < 590 && start.x < 0; y += 7)
     for (int32_t x = 10; x < 790; x += 7)
       if (referenceHit(e, x, y).x < 0) {
-        start = TPoint{x, y};
+        start = Point{x, y};
         break;
       }
   ASSERT_GE(start.x, 0);
-  const TBitmap32 snapshot = e.backBuffer();
-  EXPECT_EQ(rig.press(start.x, start.y), (TPoint{-1, -1}));
-  const TPoint path[] = {{start.x + 50, start.y + 40}, {start.x + 200, start.y + 150}, {start.x + 60, start.y + 30},
+  const Bitmap32 snapshot = e.backBuffer();
+  EXPECT_EQ(rig.press(start.x, start.y), (Point{-1, -1}));
+  const Point path[] = {{start.x + 50, start.y + 40}, {start.x + 200, start.y + 150}, {start.x + 60, start.y + 30},
                          {start.x - 30, start.y + 20}, {start.x - 40, start.y - 30}, {795, 595}};
-  for (const TPoint& p : path) {
+  for (const Point& p : path) {
     SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
     rig.move(p.x, p.y);
     rig.runIdle();
-    const TRect b = e.bandRect();  // as the mouse made it: the outline covers it either way
-    const TRect box{std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right),
+    const Rect b = e.bandRect();  // as the mouse made it: the outline covers it either way
+    const Rect box{std::min(b.left, b.right), std::min(b.top, b.bottom), std::max(b.left, b.right),
                     std::max(b.top, b.bottom)};
     EXPECT_EQ(e.bandBox(), box);
-    const TBitmap32 want = referenceBand(snapshot, box);
+    const Bitmap32 want = referenceBand(snapshot, box);
     ASSERT_EQ(firstDifference(e.backBuffer(), want), "");
     ASSERT_EQ(firstDifference(rig.host.image.screen(), want), "");
   }
@@ -122,15 +122,15 @@ TEST(Frame, RubberBandIsOutlinedOverASnapshot) {
 TEST(Frame, SelectedPiecesAreDrawnAtHalfStrength) {
   auto cut = makeRealCut(14);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
   for (const auto& [c, r] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 2}, {6, 4}, {2, 1}}) {
-    const TPoint at = rig.visiblePoint(c, r);
+    const Point at = rig.visiblePoint(c, r);
     rig.press(at.x, at.y, mbLeft, ssCtrl);
     expectFrameAsDrawn(rig, "selected " + std::to_string(c) + "," + std::to_string(r));
   }
   // Drag the selection around.
-  const TPoint at = rig.visiblePoint(3, 2);
+  const Point at = rig.visiblePoint(3, 2);
   rig.press(at.x, at.y);
   for (int i = 1; i <= 4; ++i) {
     rig.move(at.x - i * 23, at.y + i * 11);
@@ -152,7 +152,7 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
   // rebuilding everything from scratch gives, whatever the kept layer went through.
   auto cut = makeRealCut(21, 280, 200, 480, 360);
   EngineRig rig(*cut, 480, 360);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   setRandSeed(77);
   auto rnd = [](int32_t n) { return random(n); };
   for (int step = 0; step < 120; ++step) {
@@ -178,10 +178,10 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
       case 6: e.deselectAll(); break;
       case 7: {  // put a piece beside a neighbour, so groups form
         const int32_t r = rnd(e.piecesY()), c = rnd(e.piecesX() - 1);
-        TPieceRec& p = e.piece(r, c + 1);
-        const TPieceRec& n = e.pieces()[size_t(r)][size_t(c)];
+        Piece& p = e.piece(r, c + 1);
+        const Piece& n = e.pieces()[size_t(r)][size_t(c)];
         p.rotation = n.rotation;
-        const TPoint hp = e.rotatedHome(r, c + 1), hn = e.rotatedHome(r, c);
+        const Point hp = e.rotatedHome(r, c + 1), hn = e.rotatedHome(r, c);
         p.x = hp.x + n.x - hn.x;
         p.y = hp.y + n.y - hn.y;
         p.state = 1;
@@ -199,9 +199,9 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
 TEST(Frame, ADragRepaintsOnlyWhatChanged) {
   auto cut = makeRealCut(15);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
-  const TPoint at = rig.visiblePoint(3, 2);
+  const Point at = rig.visiblePoint(3, 2);
   rig.press(at.x, at.y);
   rig.runIdle();
   rig.host.image.clearLog();
@@ -239,14 +239,14 @@ TEST(Frame, ADraggedPieceCastsItsShadowAndRestsWithout) {
   cut.pieces[0][1].x = 400;
   cut.pieces[0][1].y = 300;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
-  const TColor32 bg = e.background().pixel(0, 0);
+  const Argb32 bg = e.background().pixel(0, 0);
   rig.press(120, 115);
   rig.move(121, 115);
   rig.runIdle();
   // The piece now lies at (101, 100); its shadow reaches 4 pixels further right and down.
-  const TBitmap32& screen = rig.host.image.screen();
+  const Bitmap32& screen = rig.host.image.screen();
   EXPECT_NE(screen.pixel(101 + 40 + 1, 100 + 30 + 1), bg);
   EXPECT_EQ(screen.pixel(101 + 40 + 4, 100 + 30 + 4), bg);
   EXPECT_EQ(screen.pixel(101 + 1, 100 + 30 + 2), bg);  // not under the piece's left part: offset by 4
@@ -260,12 +260,12 @@ TEST(Frame, ADraggedPieceCastsItsShadowAndRestsWithout) {
 TEST(Frame, HiddenPiecesAreNeitherDrawnNorHit) {
   auto cut = makeRealCut(16);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.setPiecesVisible(false);
   e.redraw(true);
   EXPECT_EQ(firstDifference(rig.host.image.screen(), e.background()), "");
-  const TPoint any{e.pieces()[0][0].x + e.pieces()[0][0].width / 2, e.pieces()[0][0].y + e.pieces()[0][0].height / 2};
-  EXPECT_EQ(rig.press(any.x, any.y), (TPoint{-1, -1}));
+  const Point any{e.pieces()[0][0].x + e.pieces()[0][0].width / 2, e.pieces()[0][0].y + e.pieces()[0][0].height / 2};
+  EXPECT_EQ(rig.press(any.x, any.y), (Point{-1, -1}));
   EXPECT_FALSE(e.bandActive());
   e.setPiecesVisible(true);
   e.redraw(true);
@@ -275,10 +275,10 @@ TEST(Frame, HiddenPiecesAreNeitherDrawnNorHit) {
 TEST(Frame, OnPiecesDrawTakesOverThePresentation) {
   auto cut = makeRealCut(17);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   int32_t calls = 0;
-  const TColor32* given = nullptr;
-  e.setOnPiecesDraw([&](TObject* sender, TColor32* pixels) {
+  const Argb32* given = nullptr;
+  e.setOnPiecesDraw([&](EventSender* sender, Argb32* pixels) {
     EXPECT_EQ(sender, &e);
     ++calls;
     given = pixels;
@@ -290,20 +290,20 @@ TEST(Frame, OnPiecesDrawTakesOverThePresentation) {
   EXPECT_EQ(given, e.backBuffer().bits());
   EXPECT_EQ(rig.host.image.count(FakeImage::pkFrame) + rig.host.image.count(FakeImage::pkRect), 0);
   EXPECT_EQ(firstDifference(rig.host.image.bitmap(), e.backBuffer()), "");  // the bitmap is still kept
-  const TPoint at = rig.visiblePoint(1, 1);
+  const Point at = rig.visiblePoint(1, 1);
   rig.press(at.x, at.y);
   rig.move(at.x + 5, at.y + 5);
   rig.runIdle();
   EXPECT_GE(calls, 3);
   EXPECT_EQ(rig.host.image.count(FakeImage::pkFrame) + rig.host.image.count(FakeImage::pkRect), 0);
-  const TBitmap32 want = referenceFrame(e, referenceLayer(e));
+  const Bitmap32 want = referenceFrame(e, referenceLayer(e));
   EXPECT_EQ(firstDifference(e.backBuffer(), want), "");
 }
 
 TEST(Frame, PauseShowsTheBackgroundAndResumeRedrawsFully) {
   auto cut = makeRealCut(18);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
   e.togglePause();
   EXPECT_EQ(firstDifference(rig.host.image.bitmap(), e.background()), "");
@@ -315,7 +315,7 @@ TEST(Frame, PauseShowsTheBackgroundAndResumeRedrawsFully) {
 TEST(Frame, LayingTheBoardOutAgainFollowsTheNewSize) {
   auto cut = makeRealCut(19);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.redraw(true);
   e.layoutBoard({}, 640, 480);
   e.redraw(true);
@@ -332,10 +332,10 @@ TEST(Frame, ASmallerBoardBringsEveryPieceBackInside) {
   struct Case {
     const char* name;
     int32_t boardW, boardH;
-    TPoint loose;       // where piece (0, 2) lies
-    TPoint group;       // the joined block (0..1, 0..1) shifted this far from home
-    TPoint wantLoose;   // where it ends; -1: the right or bottom edge
-    TPoint wantGroup;   // the block's shift afterwards; -1: against the right or bottom edge
+    Point loose;       // where piece (0, 2) lies
+    Point group;       // the joined block (0..1, 0..1) shifted this far from home
+    Point wantLoose;   // where it ends; -1: the right or bottom edge
+    Point wantGroup;   // the block's shift afterwards; -1: against the right or bottom edge
   };
   const Case cases[] = {
       {"all inside: nothing moves", 400, 300, {200, 100}, {10, 20}, {200, 100}, {10, 20}},
@@ -349,9 +349,9 @@ TEST(Frame, ASmallerBoardBringsEveryPieceBackInside) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = makeSyntheticCut(3, 2, 40, 30, true);
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
+    PuzzleBoard& e = rig.e();
     joinBlock(e, 0, 0, 2, 2, c.group.x, c.group.y);
-    TPieceRec& loose = e.piece(0, 2);
+    Piece& loose = e.piece(0, 2);
     loose.x = c.loose.x;
     loose.y = c.loose.y;
     e.piece(1, 2).x = e.piece(1, 2).y = 0;
@@ -361,17 +361,17 @@ TEST(Frame, ASmallerBoardBringsEveryPieceBackInside) {
     e.redraw(true);
     const int32_t blockW = e.solvedRect(0, 1).right - e.solvedRect(0, 0).left;
     const int32_t blockH = e.solvedRect(1, 0).bottom - e.solvedRect(0, 0).top;
-    const TPoint wantLoose{c.wantLoose.x < 0 ? c.boardW - loose.width : c.wantLoose.x,
+    const Point wantLoose{c.wantLoose.x < 0 ? c.boardW - loose.width : c.wantLoose.x,
                            c.wantLoose.y < 0 ? c.boardH - loose.height : c.wantLoose.y};
-    EXPECT_EQ((TPoint{loose.x, loose.y}), wantLoose);
-    const TPoint wantGroup{c.wantGroup.x < 0 ? c.boardW - blockW - e.piece(0, 0).homeX : c.wantGroup.x,
+    EXPECT_EQ((Point{loose.x, loose.y}), wantLoose);
+    const Point wantGroup{c.wantGroup.x < 0 ? c.boardW - blockW - e.piece(0, 0).homeX : c.wantGroup.x,
                            c.wantGroup.y < 0 ? c.boardH - blockH - e.piece(0, 0).homeY : c.wantGroup.y};
     for (int32_t r = 0; r < 2; ++r)
       for (int32_t col = 0; col < 2; ++col) {
-        const TPieceRec& p = e.piece(r, col);
-        EXPECT_EQ((TPoint{p.x - p.homeX, p.y - p.homeY}), wantGroup) << "piece " << r << "," << col << " keeps its joins";
+        const Piece& p = e.piece(r, col);
+        EXPECT_EQ((Point{p.x - p.homeX, p.y - p.homeY}), wantGroup) << "piece " << r << "," << col << " keeps its joins";
       }
-    EXPECT_EQ((TPoint{e.piece(1, 2).x, e.piece(1, 2).y}), (TPoint{0, 0}));
+    EXPECT_EQ((Point{e.piece(1, 2).x, e.piece(1, 2).y}), (Point{0, 0}));
     EXPECT_EQ(firstDifference(e.backBuffer(), referenceFrame(e, referenceLayer(e))), "") << "drawn where they now lie";
     EXPECT_EQ(firstDifference(rig.host.image.bitmap(), e.backBuffer()), "");
   }
@@ -380,9 +380,9 @@ TEST(Frame, ASmallerBoardBringsEveryPieceBackInside) {
 TEST(Frame, NothingIsBroughtInsideWhileItIsCarried) {
   SyntheticCut cut = makeSyntheticCut(2, 1, 40, 30, true);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.piece(0, 1).x = 700;
-  const TPoint at = rig.visiblePoint(0, 0);
+  const Point at = rig.visiblePoint(0, 0);
   rig.press(at.x, at.y);
   rig.move(at.x + 5, at.y + 5);
   e.layoutBoard({}, 300, 200);
@@ -396,38 +396,38 @@ TEST(Frame, NothingIsBroughtInsideWhileItIsCarried) {
 // ---- background ----
 
 TEST(Background, StylesPlaceThePicture) {
-  const TBitmap32 source = photoLikePicture(300, 200, 4);
+  const Bitmap32 source = photoLikePicture(300, 200, 4);
   const std::vector<uint8_t> jpeg = jpegOf(source);
-  const TBitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
+  const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   struct Case {
     const char* name;
     int32_t style;
-    TColor32 (*want)(const TBitmap32& pic, int32_t x, int32_t y, TColor32 ws);
+    Argb32 (*want)(const Bitmap32& pic, int32_t x, int32_t y, Argb32 ws);
   } cases[] = {
       {"0: top-left", 0,
-       [](const TBitmap32& p, int32_t x, int32_t y, TColor32 ws) { return x < 300 && y < 200 ? p.pixel(x, y) : ws; }},
+       [](const Bitmap32& p, int32_t x, int32_t y, Argb32 ws) { return x < 300 && y < 200 ? p.pixel(x, y) : ws; }},
       {"1: centred", 1,
-       [](const TBitmap32& p, int32_t x, int32_t y, TColor32 ws) {
+       [](const Bitmap32& p, int32_t x, int32_t y, Argb32 ws) {
          const int32_t px = x - 250, py = y - 200;
          return px >= 0 && py >= 0 && px < 300 && py < 200 ? p.pixel(px, py) : ws;
        }},
       {"2: tiled, 4 x 4", 2,
-       [](const TBitmap32& p, int32_t x, int32_t y, TColor32) { return p.pixel(x % 300, y % 200); }},
-      {"9: unknown style draws nothing", 9, [](const TBitmap32&, int32_t, int32_t, TColor32 ws) { return ws; }},
+       [](const Bitmap32& p, int32_t x, int32_t y, Argb32) { return p.pixel(x % 300, y % 200); }},
+      {"9: unknown style draws nothing", 9, [](const Bitmap32&, int32_t, int32_t, Argb32 ws) { return ws; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = makeSyntheticCut(2, 2);
-    TMemoryStream stream(jpeg);
-    stream.seek(0, TSeekOrigin::soEnd);  // the engine rewinds it
-    TSpriteDrawParam param;
+    MemoryStream stream(jpeg);
+    stream.seek(0, SeekOrigin::soEnd);  // the engine rewinds it
+    BoardBackground param;
     param.backgroundStream = &stream;
     param.backgroundStyle = c.style;
     EngineRig rig(cut.source(), 800, 600, param);
-    const TBitmap32& bg = rig.e().background();
+    const Bitmap32& bg = rig.e().background();
     EXPECT_EQ(rig.e().backgroundStyle(), c.style);
-    const TColor32 ws = rig.host.app.workspaceColor();
-    TBitmap32 want(800, 600);
+    const Argb32 ws = rig.host.app.workspaceColor();
+    Bitmap32 want(800, 600);
     for (int32_t y = 0; y < 600; ++y)
       for (int32_t x = 0; x < 800; ++x) want.setPixel(x, y, c.want(pic, x, y, ws));
     EXPECT_EQ(firstDifference(bg, want), "");
@@ -436,57 +436,57 @@ TEST(Background, StylesPlaceThePicture) {
 
 TEST(Background, StretchedFillsTheBoard) {
   const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(300, 200, 5));
-  const TBitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
+  const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   SyntheticCut cut = makeSyntheticCut(2, 2);
-  TMemoryStream stream(jpeg);
-  TSpriteDrawParam param{"", &stream, 3};
+  MemoryStream stream(jpeg);
+  BoardBackground param{"", &stream, 3};
   EngineRig rig(cut.source(), 800, 600, param);
-  TBitmap32 want(800, 600);
+  Bitmap32 want(800, 600);
   want.stretchDraw(want.boundsRect(), pic);
   EXPECT_EQ(firstDifference(rig.e().background(), want), "");
 }
 
 TEST(Background, APictureCoveringTheBoardIsUsedUnscaledWhateverTheStyle) {
   const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(900, 700, 6));
-  const TBitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
+  const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   for (int32_t style = 0; style < 4; ++style) {
     SCOPED_TRACE(style);
     SyntheticCut cut = makeSyntheticCut(2, 2);
-    TMemoryStream stream(jpeg);
-    TSpriteDrawParam param{"", &stream, style};
+    MemoryStream stream(jpeg);
+    BoardBackground param{"", &stream, style};
     EngineRig rig(cut.source(), 800, 600, param);
-    EXPECT_EQ(firstDifference(rig.e().background(), pic.crop(TRect{0, 0, 800, 600})), "");
+    EXPECT_EQ(firstDifference(rig.e().background(), pic.crop(Rect{0, 0, 800, 600})), "");
   }
 }
 
 TEST(Background, NoStreamLeavesTheWorkspaceColour) {
   SyntheticCut cut = makeSyntheticCut(2, 2);
   EngineRig rig(cut.source(), 320, 240);
-  const TBitmap32 want(320, 240, rig.host.app.workspaceColor());
+  const Bitmap32 want(320, 240, rig.host.app.workspaceColor());
   EXPECT_EQ(firstDifference(rig.e().background(), want), "");
 }
 
 TEST(Background, SettersReplaceItOnBlack) {
   TempDir dir;
-  const TBitmap32 pic = photoLikePicture(100, 80, 7);
+  const Bitmap32 pic = photoLikePicture(100, 80, 7);
   const std::vector<uint8_t> png = encodePng(pic);
   const std::string file = dir.file("bg.png");
   writeFileBytes(file, Bytes(png.begin(), png.end()));
   SyntheticCut cut = makeSyntheticCut(2, 2);
   EngineRig rig(cut.source(), 320, 240);
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.setBackgroundName(file);
-  TBitmap32 want(320, 240, clBlack32);
+  Bitmap32 want(320, 240, clBlack32);
   want.draw(0, 0, pic);
   EXPECT_EQ(firstDifference(e.background(), want), "");
   e.redraw(true);
   expectFrameAsDrawn(rig, "after the name");
 
   const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(60, 50, 8));
-  const TBitmap32 decoded = decodeJpeg(jpeg.data(), jpeg.size());
-  TMemoryStream stream(jpeg);
+  const Bitmap32 decoded = decodeJpeg(jpeg.data(), jpeg.size());
+  MemoryStream stream(jpeg);
   e.setBackgroundStream(&stream);
-  TBitmap32 want2(320, 240, clBlack32);
+  Bitmap32 want2(320, 240, clBlack32);
   want2.draw(0, 0, decoded);
   EXPECT_EQ(firstDifference(e.background(), want2), "");
   expectFrameAsDrawn(rig, "after the stream, which rebuilds the layer");
@@ -494,7 +494,7 @@ TEST(Background, SettersReplaceItOnBlack) {
 
 TEST(Background, AnUndecodableStreamIsAnError) {
   SyntheticCut cut = makeSyntheticCut(2, 2);
-  TMemoryStream stream(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0x00});
-  TSpriteDrawParam param{"", &stream, 0};
-  EXPECT_THROW(EngineRig(cut.source(), 320, 240, param), Exception);
+  MemoryStream stream(std::vector<uint8_t>{0xFF, 0xD8, 0xFF, 0x00});
+  BoardBackground param{"", &stream, 0};
+  EXPECT_THROW(EngineRig(cut.source(), 320, 240, param), Error);
 }

@@ -16,26 +16,26 @@ SyntheticCut spreadCut(int32_t cols, int32_t rows, int32_t x0 = 50, int32_t y0 =
   SyntheticCut cut = makeSyntheticCut(cols, rows, 40, 30);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      Piece& p = cut.pieces[size_t(r)][size_t(c)];
       p.x = x0 + c * 70;
       p.y = y0 + r * 60;
     }
   return cut;
 }
 
-TPoint centre(const TPieceRec& p) { return TPoint{p.x + p.width / 2, p.y + p.height / 2}; }
+Point centre(const Piece& p) { return Point{p.x + p.width / 2, p.y + p.height / 2}; }
 
 // Where (col, row) fits beside its neighbour (ncol, nrow) as the snap computes it.
-TPoint fitBeside(TSpriteDraw& e, int32_t col, int32_t row, int32_t ncol, int32_t nrow) {
-  const TPieceRec& n = e.pieces()[size_t(nrow)][size_t(ncol)];
-  const TPoint hp = e.rotatedHome(row, col), hn = e.rotatedHome(nrow, ncol);
-  return TPoint{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
+Point fitBeside(PuzzleBoard& e, int32_t col, int32_t row, int32_t ncol, int32_t nrow) {
+  const Piece& n = e.pieces()[size_t(nrow)][size_t(ncol)];
+  const Point hp = e.rotatedHome(row, col), hn = e.rotatedHome(nrow, ncol);
+  return Point{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
 }
 
 // Drags the piece by (dx, dy) from its centre.
 void dragBy(EngineRig& rig, int32_t col, int32_t row, int32_t dx, int32_t dy) {
-  const TPoint from = centre(rig.e().pieces()[size_t(row)][size_t(col)]);
-  rig.drag(from, TPoint{from.x + dx, from.y + dy});
+  const Point from = centre(rig.e().pieces()[size_t(row)][size_t(col)]);
+  rig.drag(from, Point{from.x + dx, from.y + dy});
 }
 
 int32_t countEvents(const EngineRig& rig, const std::string& prefix) {
@@ -53,7 +53,7 @@ TEST(HitTest, TransparentPixelsLetThePressThrough) {
   struct Case {
     const char* name;
     int32_t belowX, belowY, pressX, pressY;
-    TPoint want;
+    Point want;
   } cases[] = {
       {"notch over opaque", 96, 96, 101, 101, {1, 0}},
       {"notch over notch", 100, 100, 101, 101, {-1, -1}},
@@ -88,21 +88,21 @@ TEST(HitTest, TurnedPiecesAreHitOnTheirTurnedPixels) {
   SyntheticCut cut = spreadCut(1, 1, 100, 100);
   cut.pieces[0][0].rotation = 1;  // 30 x 40 now; the notch is at the top-right
   EngineRig rig(cut.source());
-  EXPECT_EQ(rig.e().hitTest(129, 100), (TPoint{-1, -1}));
-  EXPECT_EQ(rig.e().hitTest(100, 100), (TPoint{0, 0}));
-  EXPECT_EQ(rig.e().hitTest(129, 139), (TPoint{0, 0}));
-  EXPECT_EQ(rig.e().hitTest(131, 110), (TPoint{-1, -1}));
+  EXPECT_EQ(rig.e().hitTest(129, 100), (Point{-1, -1}));
+  EXPECT_EQ(rig.e().hitTest(100, 100), (Point{0, 0}));
+  EXPECT_EQ(rig.e().hitTest(129, 139), (Point{0, 0}));
+  EXPECT_EQ(rig.e().hitTest(131, 110), (Point{-1, -1}));
 }
 
 TEST(MouseDown, IgnoredWhilePausedHiddenOrSolving) {
   struct Case {
     const char* name;
-    void (*setup)(TSpriteDraw&);
+    void (*setup)(PuzzleBoard&);
   } cases[] = {
-      {"paused", [](TSpriteDraw& e) { e.togglePause(); }},
-      {"pieces hidden", [](TSpriteDraw& e) { e.setPiecesVisible(false); }},
-      {"solving all", [](TSpriteDraw& e) { e.solveAll(0); }},
-      {"solving one", [](TSpriteDraw& e) {
+      {"paused", [](PuzzleBoard& e) { e.togglePause(); }},
+      {"pieces hidden", [](PuzzleBoard& e) { e.setPiecesVisible(false); }},
+      {"solving all", [](PuzzleBoard& e) { e.solveAll(0); }},
+      {"solving one", [](PuzzleBoard& e) {
          e.hitTest(75, 70);  // (0,0) becomes the hint
          e.solveOnePiece();
        }},
@@ -112,7 +112,7 @@ TEST(MouseDown, IgnoredWhilePausedHiddenOrSolving) {
     SyntheticCut cut = spreadCut(2, 2);
     EngineRig rig(cut.source());
     c.setup(rig.e());
-    EXPECT_EQ(rig.press(70, 65), (TPoint{-1, -1}));
+    EXPECT_EQ(rig.press(70, 65), (Point{-1, -1}));
     EXPECT_FALSE(rig.e().draggingPiece());
     EXPECT_FALSE(rig.e().bandActive());
     EXPECT_TRUE(rig.events.empty());
@@ -137,20 +137,20 @@ TEST(Snap, WithinTheMagnetAndOnePast) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = spreadCut(3, 2);
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
+    PuzzleBoard& e = rig.e();
     e.setJigsawMagnet(c.magnet);
     // Drag (1,0) to beside (0,0), off by (dx, dy).
-    const TPoint fit = fitBeside(e, 1, 0, 0, 0);
-    const TPieceRec& p = e.pieces()[0][1];
+    const Point fit = fitBeside(e, 1, 0, 0, 0);
+    const Piece& p = e.pieces()[0][1];
     dragBy(rig, 1, 0, fit.x + c.dx - p.x, fit.y + c.dy - p.y);
     if (c.snaps) {
-      EXPECT_EQ((TPoint{p.x, p.y}), fit);
+      EXPECT_EQ((Point{p.x, p.y}), fit);
       EXPECT_EQ(p.state, 1);
       EXPECT_EQ(e.pieces()[0][0].state, 1);
       EXPECT_EQ(e.piecesLeft(), 4);
       EXPECT_EQ(countEvents(rig, "place 1 0"), 1);
     } else {
-      EXPECT_EQ((TPoint{p.x, p.y}), (TPoint{fit.x + c.dx, fit.y + c.dy}));
+      EXPECT_EQ((Point{p.x, p.y}), (Point{fit.x + c.dx, fit.y + c.dy}));
       EXPECT_EQ(p.state, 0);
       EXPECT_EQ(e.piecesLeft(), 6);
       EXPECT_EQ(countEvents(rig, "place"), 0);
@@ -162,10 +162,10 @@ TEST(Snap, ADifferentTurnNeverSnapsASinglePiece) {
   SyntheticCut cut = spreadCut(2, 1);
   cut.pieces[0][0].rotation = 1;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   // The candidate the formula gives, with each piece's own turn.
-  const TPoint fit = fitBeside(e, 1, 0, 0, 0);
-  const TPieceRec& p = e.pieces()[0][1];
+  const Point fit = fitBeside(e, 1, 0, 0, 0);
+  const Piece& p = e.pieces()[0][1];
   dragBy(rig, 1, 0, fit.x - p.x, fit.y - p.y);
   EXPECT_EQ(p.state, 0);
   EXPECT_EQ(countEvents(rig, "place"), 0);
@@ -175,14 +175,14 @@ TEST(Snap, TheFirstFittingNeighbourInRowMajorOrderWins) {
   // (1,1) dropped where it fits (0,1) above it and, 3 pixels off, (1,0) on its left.
   SyntheticCut cut = spreadCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.piece(1, 0).x = e.pieces()[0][1].x - 40 + 3;
   e.piece(1, 0).y = e.pieces()[0][1].y + 30;
   e.redraw(true);
-  const TPoint fitAbove = fitBeside(e, 1, 1, 1, 0);
-  const TPieceRec& p = e.pieces()[1][1];
+  const Point fitAbove = fitBeside(e, 1, 1, 1, 0);
+  const Piece& p = e.pieces()[1][1];
   dragBy(rig, 1, 1, fitAbove.x - p.x, fitAbove.y - p.y);
-  EXPECT_EQ((TPoint{p.x, p.y}), fitAbove);
+  EXPECT_EQ((Point{p.x, p.y}), fitAbove);
   EXPECT_EQ(e.pieces()[0][1].state, 1);
   EXPECT_EQ(e.pieces()[1][0].state, 0);  // only the neighbour that fitted first is joined
 }
@@ -190,11 +190,11 @@ TEST(Snap, TheFirstFittingNeighbourInRowMajorOrderWins) {
 TEST(Drag, JoiningTheLastPieceFiresEventsInOrderAndWinsOnce) {
   SyntheticCut cut = spreadCut(2, 1);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint fit = fitBeside(e, 1, 0, 0, 0);
-  const TPieceRec& p = e.pieces()[0][1];
-  const TPoint from = centre(p);
-  const TPoint to{from.x + fit.x - p.x, from.y + fit.y - p.y};
+  PuzzleBoard& e = rig.e();
+  const Point fit = fitBeside(e, 1, 0, 0, 0);
+  const Piece& p = e.pieces()[0][1];
+  const Point from = centre(p);
+  const Point to{from.x + fit.x - p.x, from.y + fit.y - p.y};
   rig.press(from.x, from.y);
   rig.move(from.x + 10, from.y + 5);
   rig.move(to.x, to.y);
@@ -211,8 +211,8 @@ TEST(Drag, JoiningTheLastPieceFiresEventsInOrderAndWinsOnce) {
   EXPECT_EQ(e.piecesLeft(), 0);
   EXPECT_TRUE(e.finished());
   // Another drop after the win fires nothing more.
-  const TPoint again = centre(e.pieces()[0][1]);
-  rig.drag(again, TPoint{again.x + 1, again.y});
+  const Point again = centre(e.pieces()[0][1]);
+  rig.drag(again, Point{again.x + 1, again.y});
   EXPECT_EQ(countEvents(rig, "win"), 1);
 }
 
@@ -232,7 +232,7 @@ TEST(Drag, TheGrabPointStaysFivePixelsInsideTheBoard) {
     EngineRig rig(cut.source(), 800, 600);
     rig.press(210, 215);
     rig.move(c.x, c.y);
-    const TPieceRec& p = rig.e().pieces()[0][0];
+    const Piece& p = rig.e().pieces()[0][0];
     EXPECT_EQ(p.x + 10, c.wantX);
     EXPECT_EQ(p.y + 15, c.wantY);
     rig.release(c.x, c.y);
@@ -243,17 +243,17 @@ TEST(Drag, TheGrabPointStaysFivePixelsInsideTheBoard) {
 TEST(Drag, PickBringsThePieceOnTopAndDeselectsAll) {
   SyntheticCut cut = spreadCut(3, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.selectAll();
   rig.press(centre(e.pieces()[1][2]).x, centre(e.pieces()[1][2]).y, mbLeft, ssCtrl);  // unselect (2,1)
   EXPECT_FALSE(e.allSelected());
-  const TPoint at = centre(e.pieces()[1][2]);
+  const Point at = centre(e.pieces()[1][2]);
   rig.press(at.x, at.y);
-  EXPECT_EQ(e.zOrder()[0], (TZPosEntry{2, 1}));
+  EXPECT_EQ(e.zOrder()[0], (StackEntry{2, 1}));
   EXPECT_TRUE(e.draggingPiece());
-  EXPECT_EQ(e.grabOffset(), (TPoint{20, 15}));
+  EXPECT_EQ(e.grabOffset(), (Point{20, 15}));
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) EXPECT_FALSE(p.selected);
+    for (const Piece& p : row) EXPECT_FALSE(p.selected);
   EXPECT_TRUE(e.needFullRedraw());
   rig.release(at.x, at.y);
   EXPECT_FALSE(e.draggingPiece());
@@ -264,17 +264,17 @@ TEST(Drag, PickBringsThePieceOnTopAndDeselectsAll) {
 TEST(Turn, RightPressTurnsALoosePieceAboutItsCorner) {
   SyntheticCut cut = spreadCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPieceRec& p = e.pieces()[1][1];
-  const TPoint corner{p.x, p.y};
+  PuzzleBoard& e = rig.e();
+  const Piece& p = e.pieces()[1][1];
+  const Point corner{p.x, p.y};
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
-    const TPoint at = rig.visiblePoint(1, 1);
-    EXPECT_EQ(rig.press(at.x, at.y, mbRight), (TPoint{1, 1}));
+    const Point at = rig.visiblePoint(1, 1);
+    EXPECT_EQ(rig.press(at.x, at.y, mbRight), (Point{1, 1}));
     EXPECT_EQ(p.rotation, turn % 4);
-    EXPECT_EQ((TPoint{p.x, p.y}), corner);
+    EXPECT_EQ((Point{p.x, p.y}), corner);
     EXPECT_FALSE(p.shadows[size_t(turn % 4)].empty());
-    EXPECT_EQ(e.zOrder()[0], (TZPosEntry{1, 1}));
+    EXPECT_EQ(e.zOrder()[0], (StackEntry{1, 1}));
     EXPECT_TRUE(e.rightClick());
     rig.release(at.x, at.y, mbRight);
   }
@@ -287,8 +287,8 @@ TEST(Turn, RightPressOnASelectedPieceOnlyDeselectsIt) {
     SyntheticCut cut = spreadCut(2, 1);
     cut.pieces[0][0].state = state;
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
-    const TPoint at = centre(e.pieces()[0][0]);
+    PuzzleBoard& e = rig.e();
+    const Point at = centre(e.pieces()[0][0]);
     rig.press(at.x, at.y, mbLeft, ssCtrl);
     ASSERT_TRUE(e.pieces()[0][0].selected);
     rig.press(at.x, at.y, mbRight);
@@ -301,11 +301,11 @@ TEST(Turn, RightPressOnASelectedPieceOnlyDeselectsIt) {
 TEST(Turn, NoPieceRotationMakesARightPressOnlyRedraw) {
   SyntheticCut cut = spreadCut(2, 1);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.setNoPieceRotation(true);
   rig.host.image.clearLog();
-  const TPoint at = centre(e.pieces()[0][1]);
-  EXPECT_EQ(rig.press(at.x, at.y, mbRight), (TPoint{1, 0}));
+  const Point at = centre(e.pieces()[0][1]);
+  EXPECT_EQ(rig.press(at.x, at.y, mbRight), (Point{1, 0}));
   EXPECT_EQ(e.pieces()[0][1].rotation, 0);
   EXPECT_TRUE(rig.events.empty());
   EXPECT_FALSE(e.rightClick());
@@ -317,27 +317,27 @@ TEST(Turn, AGroupTurnsAboutThePressedPiece) {
   SyntheticCut cut = makeSyntheticCut(3, 3, 40, 30);
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 3; ++c) {
-      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      Piece& p = cut.pieces[size_t(r)][size_t(c)];
       const bool inGroup = r < 2 && c < 2;
       p.x = inGroup ? 200 + p.homeX : 500 + c * 60;
       p.y = inGroup ? 150 + p.homeY : 400 + r * 50;
       p.state = inGroup ? 1 : 0;
     }
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint pressed{e.pieces()[1][1].x, e.pieces()[1][1].y};
+  PuzzleBoard& e = rig.e();
+  const Point pressed{e.pieces()[1][1].x, e.pieces()[1][1].y};
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
-    const TPoint at = rig.visiblePoint(1, 1);
+    const Point at = rig.visiblePoint(1, 1);
     rig.press(at.x, at.y, mbRight);
     EXPECT_TRUE(e.groupRotated());
     EXPECT_TRUE(e.group().empty());
-    const TPoint h = e.rotatedHome(1, 1);
+    const Point h = e.rotatedHome(1, 1);
     for (int32_t r = 0; r < 2; ++r)
       for (int32_t c = 0; c < 2; ++c) {
-        const TPieceRec& q = e.pieces()[size_t(r)][size_t(c)];
+        const Piece& q = e.pieces()[size_t(r)][size_t(c)];
         EXPECT_EQ(q.rotation, turn % 4);
-        const TPoint hq = e.rotatedHome(r, c);
+        const Point hq = e.rotatedHome(r, c);
         EXPECT_EQ(q.x, pressed.x + hq.x - h.x);
         EXPECT_EQ(q.y, pressed.y + hq.y - h.y);
         EXPECT_FALSE(q.shadows[size_t(turn % 4)].empty());
@@ -356,10 +356,10 @@ TEST(Turn, AGroupTurnsAboutThePressedPiece) {
 TEST(Turn, TurningTheWholeBoardBackUprightWins) {
   SyntheticCut cut = makeSyntheticCut(2, 2, 40, 30);
   for (auto& row : cut.pieces)
-    for (TPieceRec& p : row) p.state = 1, p.x += 100, p.y += 100;
+    for (Piece& p : row) p.state = 1, p.x += 100, p.y += 100;
   EngineRig rig(cut.source());
   for (int turn = 1; turn <= 4; ++turn) {
-    const TPoint at = rig.visiblePoint(0, 0);
+    const Point at = rig.visiblePoint(0, 0);
     rig.press(at.x, at.y, mbRight);
     rig.release(at.x, at.y, mbRight);
     EXPECT_EQ(countEvents(rig, "win"), turn == 4 ? 1 : 0);
@@ -381,9 +381,9 @@ TEST(GroupDrag, MovesTheGroupAndOnlyTheNeighboursOfThePressedPieceSnap) {
   cut.pieces[0][2].x = 400;
   cut.pieces[0][2].y = 300;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint fit1 = fitBeside(e, 1, 0, 2, 0);
-  const TPoint at = centre(e.pieces()[0][0]);
+  PuzzleBoard& e = rig.e();
+  const Point fit1 = fitBeside(e, 1, 0, 2, 0);
+  const Point at = centre(e.pieces()[0][0]);
   rig.press(at.x, at.y);
   EXPECT_TRUE(e.draggingGroup());
   EXPECT_EQ(e.group().size(), 2u);
@@ -392,15 +392,15 @@ TEST(GroupDrag, MovesTheGroupAndOnlyTheNeighboursOfThePressedPieceSnap) {
   EXPECT_TRUE(e.groupMoved());
   EXPECT_TRUE(rig.host.app.hasIdle());  // a moving group is drawn from the idle hook
   rig.runIdle();
-  EXPECT_EQ((TPoint{e.pieces()[0][1].x, e.pieces()[0][1].y}), fit1);
-  EXPECT_EQ((TPoint{e.pieces()[0][0].x, e.pieces()[0][0].y}), (TPoint{fit1.x - 40, fit1.y}));
+  EXPECT_EQ((Point{e.pieces()[0][1].x, e.pieces()[0][1].y}), fit1);
+  EXPECT_EQ((Point{e.pieces()[0][0].x, e.pieces()[0][0].y}), (Point{fit1.x - 40, fit1.y}));
   rig.release(at.x + dx, at.y + dy);
   EXPECT_FALSE(e.draggingGroup());
   EXPECT_FALSE(e.groupMoved());
   EXPECT_TRUE(e.group().empty());
   EXPECT_EQ(e.pieces()[0][2].state, 0);
   EXPECT_EQ(countEvents(rig, "place"), 0);
-  EXPECT_EQ((TPoint{e.pieces()[0][1].x, e.pieces()[0][1].y}), fit1);
+  EXPECT_EQ((Point{e.pieces()[0][1].x, e.pieces()[0][1].y}), fit1);
 }
 
 TEST(GroupDrag, SnapsWhenThePressedPieceFitsAndShiftsTheWholeGroup) {
@@ -428,14 +428,14 @@ TEST(GroupDrag, SnapsWhenThePressedPieceFitsAndShiftsTheWholeGroup) {
     cut.pieces[0][0].y = 100;
     cut.pieces[0][0].rotation = c.neighbourTurn;
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
-    const TPoint fit = fitBeside(e, 1, 0, 0, 0);
-    const TPoint at = centre(e.pieces()[0][1]);
+    PuzzleBoard& e = rig.e();
+    const Point fit = fitBeside(e, 1, 0, 0, 0);
+    const Point at = centre(e.pieces()[0][1]);
     const int32_t dx = fit.x + c.offX - e.pieces()[0][1].x, dy = fit.y + c.offY - e.pieces()[0][1].y;
-    rig.drag(at, TPoint{at.x + dx, at.y + dy});
-    const TPoint want = c.snaps ? fit : TPoint{fit.x + c.offX, fit.y + c.offY};
-    EXPECT_EQ((TPoint{e.pieces()[0][1].x, e.pieces()[0][1].y}), want);
-    EXPECT_EQ((TPoint{e.pieces()[0][2].x, e.pieces()[0][2].y}), (TPoint{want.x + 40, want.y}));
+    rig.drag(at, Point{at.x + dx, at.y + dy});
+    const Point want = c.snaps ? fit : Point{fit.x + c.offX, fit.y + c.offY};
+    EXPECT_EQ((Point{e.pieces()[0][1].x, e.pieces()[0][1].y}), want);
+    EXPECT_EQ((Point{e.pieces()[0][2].x, e.pieces()[0][2].y}), (Point{want.x + 40, want.y}));
     EXPECT_EQ(e.pieces()[0][0].state, c.snaps ? 1 : 0);
     EXPECT_EQ(countEvents(rig, "place 1 0"), c.snaps ? 1 : 0);
     EXPECT_EQ(e.piecesLeft(), c.snaps ? 0 : 1);
@@ -448,21 +448,21 @@ TEST(GroupDrag, PressBringsTheGroupOnTopSmallestFirst) {
   SyntheticCut cut = makeSyntheticCut(3, 2, 40, 30);
   for (int32_t r = 0; r < 2; ++r)
     for (int32_t c = 1; c < 3; ++c) {
-      TPieceRec& p = cut.pieces[size_t(r)][size_t(c)];
+      Piece& p = cut.pieces[size_t(r)][size_t(c)];
       p.x += 100;
       p.y += 100;
       p.state = 1;
     }
   cut.pieces[0][0].x = cut.pieces[1][0].x = 500;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint at = centre(e.pieces()[1][2]);
+  PuzzleBoard& e = rig.e();
+  const Point at = centre(e.pieces()[1][2]);
   rig.press(at.x, at.y);
-  const TZPos& z = e.zOrder();
-  EXPECT_EQ(z[0], (TZPosEntry{1, 0}));
-  EXPECT_EQ(z[1], (TZPosEntry{2, 0}));
-  EXPECT_EQ(z[2], (TZPosEntry{1, 1}));
-  EXPECT_EQ(z[3], (TZPosEntry{2, 1}));
+  const StackOrder& z = e.zOrder();
+  EXPECT_EQ(z[0], (StackEntry{1, 0}));
+  EXPECT_EQ(z[1], (StackEntry{2, 0}));
+  EXPECT_EQ(z[2], (StackEntry{1, 1}));
+  EXPECT_EQ(z[3], (StackEntry{2, 1}));
   EXPECT_EQ(rig.events, (std::vector<std::string>{"click 2 1"}));
 }
 
@@ -471,8 +471,8 @@ TEST(GroupDrag, PressBringsTheGroupOnTopSmallestFirst) {
 TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
   struct Case {
     const char* name;
-    TPoint from, to;
-    TMouseButton button;
+    Point from, to;
+    MouseButton button;
     int32_t selected;  // of the 3 x 2 spread pieces, (0,1) joined
   } cases[] = {
       {"all, down and right", {20, 20}, {400, 300}, mbLeft, 5},
@@ -500,8 +500,8 @@ TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
     SyntheticCut cut = spreadCut(3, 2);
     cut.pieces[1][0].state = 1;
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
-    EXPECT_EQ(rig.press(c.from.x, c.from.y, c.button), (TPoint{-1, -1}));
+    PuzzleBoard& e = rig.e();
+    EXPECT_EQ(rig.press(c.from.x, c.from.y, c.button), (Point{-1, -1}));
     EXPECT_TRUE(e.bandActive());
     rig.move((c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2);
     rig.move(c.to.x, c.to.y);
@@ -509,7 +509,7 @@ TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
     rig.release(c.to.x, c.to.y, c.button);
     int32_t n = 0;
     for (const auto& row : e.pieces())
-      for (const TPieceRec& p : row) n += p.selected;
+      for (const Piece& p : row) n += p.selected;
     EXPECT_EQ(n, c.selected);
     EXPECT_FALSE(e.pieces()[1][0].selected);
     EXPECT_FALSE(e.bandActive());
@@ -520,18 +520,18 @@ TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
 TEST(Selection, CtrlPressTogglesAndDragMovesTheSelectionTogether) {
   SyntheticCut cut = spreadCut(3, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint a = centre(e.pieces()[0][0]), b = centre(e.pieces()[1][2]);
+  PuzzleBoard& e = rig.e();
+  const Point a = centre(e.pieces()[0][0]), b = centre(e.pieces()[1][2]);
   rig.press(a.x, a.y, mbLeft, ssCtrl);
   rig.press(b.x, b.y, mbLeft, ssCtrl);
   rig.press(b.x, b.y, mbLeft, ssCtrl);  // off again
   rig.press(b.x, b.y, mbLeft, ssCtrl);  // and on
   EXPECT_TRUE(e.pieces()[0][0].selected);
   EXPECT_TRUE(e.pieces()[1][2].selected);
-  const TPoint a0{e.pieces()[0][0].x, e.pieces()[0][0].y}, b0{e.pieces()[1][2].x, e.pieces()[1][2].y};
-  rig.drag(b, TPoint{b.x + 33, b.y - 7});
-  EXPECT_EQ((TPoint{e.pieces()[0][0].x, e.pieces()[0][0].y}), (TPoint{a0.x + 33, a0.y - 7}));
-  EXPECT_EQ((TPoint{e.pieces()[1][2].x, e.pieces()[1][2].y}), (TPoint{b0.x + 33, b0.y - 7}));
+  const Point a0{e.pieces()[0][0].x, e.pieces()[0][0].y}, b0{e.pieces()[1][2].x, e.pieces()[1][2].y};
+  rig.drag(b, Point{b.x + 33, b.y - 7});
+  EXPECT_EQ((Point{e.pieces()[0][0].x, e.pieces()[0][0].y}), (Point{a0.x + 33, a0.y - 7}));
+  EXPECT_EQ((Point{e.pieces()[1][2].x, e.pieces()[1][2].y}), (Point{b0.x + 33, b0.y - 7}));
   EXPECT_TRUE(e.pieces()[0][0].selected);  // still selected after the drop
   EXPECT_TRUE(e.selection().empty());
   EXPECT_EQ(countEvents(rig, "click 2 1"), 1);
@@ -541,18 +541,18 @@ TEST(Selection, CtrlPressTogglesAndDragMovesTheSelectionTogether) {
 TEST(Selection, SelectAllAndDeselectAll) {
   SyntheticCut cut = spreadCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   e.selectAll();
   EXPECT_TRUE(e.allSelected());
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) EXPECT_TRUE(p.selected);
+    for (const Piece& p : row) EXPECT_TRUE(p.selected);
   e.redraw(false);
   EXPECT_FALSE(e.needFullRedraw());
   e.deselectAll();
   EXPECT_FALSE(e.allSelected());
   EXPECT_TRUE(e.needFullRedraw());
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) EXPECT_FALSE(p.selected);
+    for (const Piece& p : row) EXPECT_FALSE(p.selected);
 }
 
 // ---- keys ----
@@ -566,13 +566,13 @@ TEST(Keys, ArrowsNudgeTheSelectionByFourPixels) {
     SCOPED_TRACE(c.key);
     SyntheticCut cut = spreadCut(2, 2);
     EngineRig rig(cut.source());
-    TSpriteDraw& e = rig.e();
-    const TPoint at = centre(e.pieces()[0][1]);
+    PuzzleBoard& e = rig.e();
+    const Point at = centre(e.pieces()[0][1]);
     rig.press(at.x, at.y, mbLeft, ssCtrl);
-    const TPoint p0{e.pieces()[0][1].x, e.pieces()[0][1].y}, q0{e.pieces()[1][1].x, e.pieces()[1][1].y};
+    const Point p0{e.pieces()[0][1].x, e.pieces()[0][1].y}, q0{e.pieces()[1][1].x, e.pieces()[1][1].y};
     e.keyDown(c.key);
-    EXPECT_EQ((TPoint{e.pieces()[0][1].x, e.pieces()[0][1].y}), (TPoint{p0.x + c.dx, p0.y + c.dy}));
-    EXPECT_EQ((TPoint{e.pieces()[1][1].x, e.pieces()[1][1].y}), q0);
+    EXPECT_EQ((Point{e.pieces()[0][1].x, e.pieces()[0][1].y}), (Point{p0.x + c.dx, p0.y + c.dy}));
+    EXPECT_EQ((Point{e.pieces()[1][1].x, e.pieces()[1][1].y}), q0);
     EXPECT_TRUE(e.selection().empty());
   }
 }
@@ -584,7 +584,7 @@ TEST(Keys, WithoutASelectionTheFirstJoinedGroupMoves) {
   cut.pieces[1][2].x = cut.pieces[1][1].x + 40;
   cut.pieces[1][2].y = cut.pieces[1][1].y;
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
+  PuzzleBoard& e = rig.e();
   const int32_t x11 = e.pieces()[1][1].x, x12 = e.pieces()[1][2].x, x00 = e.pieces()[0][0].x;
   e.keyDown(39);
   EXPECT_EQ(e.pieces()[1][1].x, x11 + 4);
@@ -598,7 +598,7 @@ TEST(Keys, WithoutASelectionTheFirstJoinedGroupMoves) {
 TEST(Keys, NothingJoinedAndNothingSelectedMovesNothing) {
   SyntheticCut cut = spreadCut(2, 2);
   EngineRig rig(cut.source());
-  const TPieces before = rig.e().pieces();
+  const PieceRows before = rig.e().pieces();
   rig.e().keyDown(40);
   for (int32_t r = 0; r < 2; ++r)
     for (int32_t c = 0; c < 2; ++c) EXPECT_EQ(rig.e().pieces()[size_t(r)][size_t(c)].y, before[size_t(r)][size_t(c)].y);
@@ -607,12 +607,12 @@ TEST(Keys, NothingJoinedAndNothingSelectedMovesNothing) {
 TEST(Paused, InputIsIgnored) {
   SyntheticCut cut = spreadCut(2, 2);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  const TPoint at = centre(e.pieces()[0][0]);
+  PuzzleBoard& e = rig.e();
+  const Point at = centre(e.pieces()[0][0]);
   rig.press(at.x, at.y, mbLeft, ssCtrl);
   e.togglePause();
-  const TPieces before = e.pieces();
-  EXPECT_EQ(rig.press(at.x, at.y), (TPoint{-1, -1}));
+  const PieceRows before = e.pieces();
+  EXPECT_EQ(rig.press(at.x, at.y), (Point{-1, -1}));
   rig.move(at.x + 50, at.y);
   rig.release(at.x + 50, at.y);
   e.keyDown(39);
@@ -627,14 +627,14 @@ TEST(Events, CarryTheirSenders) {
   // Mouse events name the object the mouse event came with; the win on a release names the engine.
   SyntheticCut cut = spreadCut(2, 1);
   EngineRig rig(cut.source());
-  TSpriteDraw& e = rig.e();
-  std::vector<TObject*> senders;
-  e.onPiecesClick = [&](TObject* s, int32_t, int32_t) { senders.push_back(s); };
-  e.onPiecesDrag = [&](TObject* s, int32_t, int32_t, int32_t, int32_t) { senders.push_back(s); };
-  e.onPiecesInRightPlace = [&](TObject* s, int32_t, int32_t) { senders.push_back(s); };
-  e.onWin = [&](TObject* s) { senders.push_back(s); };
-  const TPieceRec& p = e.pieces()[0][1];
-  const TPoint fit = fitBeside(e, 1, 0, 0, 0);
+  PuzzleBoard& e = rig.e();
+  std::vector<EventSender*> senders;
+  e.onPiecesClick = [&](EventSender* s, int32_t, int32_t) { senders.push_back(s); };
+  e.onPiecesDrag = [&](EventSender* s, int32_t, int32_t, int32_t, int32_t) { senders.push_back(s); };
+  e.onPiecesInRightPlace = [&](EventSender* s, int32_t, int32_t) { senders.push_back(s); };
+  e.onWin = [&](EventSender* s) { senders.push_back(s); };
+  const Piece& p = e.pieces()[0][1];
+  const Point fit = fitBeside(e, 1, 0, 0, 0);
   dragBy(rig, 1, 0, fit.x - p.x, fit.y - p.y);
   ASSERT_EQ(senders.size(), 6u);  // click, three drags, place, win
   for (size_t i = 0; i < 5; ++i) EXPECT_EQ(senders[i], &rig.host.image) << i;
@@ -645,10 +645,10 @@ TEST(Events, CarryTheirSenders) {
 
 namespace {
 // Every turn of every piece made at once: what the turns the engine makes must come out as.
-TPieces everyTurn(const TPieces& pieces) {
-  TPieces all = pieces;
+PieceRows everyTurn(const PieceRows& pieces) {
+  PieceRows all = pieces;
   for (auto& row : all)
-    for (TPieceRec& p : row)
+    for (Piece& p : row)
       for (int32_t j = 0; j < 4; ++j) makeMissingTurn(p, j);
   return all;
 }
@@ -656,8 +656,8 @@ TPieces everyTurn(const TPieces& pieces) {
 // A cut restored from the records of MakeRealCut(Seed) with every piece turned on by one more than
 // its place in the grid, so that most show a turn the cut did not code.
 struct RestoredCut {
-  TSavedCut saved;
-  std::unique_ptr<TJigsawSpriteCreator> creator;
+  SavedCut saved;
+  std::unique_ptr<PieceCutter> creator;
 };
 std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) {
   const auto fresh = makeRealCut(seed);
@@ -667,13 +667,13 @@ std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) 
   r->saved.piecesY = fresh->rows();
   r->saved.picture = photoLikePicture(280, 200, seed);
   for (const auto& row : fresh->pieces())
-    for (const TPieceRec& p : row) {
-      TJigsawArrayData d = p.arrayData();
+    for (const Piece& p : row) {
+      StoredPieceRecord d = p.arrayData();
       d.rotation = uint8_t((d.rotation + 1 + r->saved.pieces.size()) % 4);
       r->saved.pieces.push_back(d);
     }
-  r->creator = std::make_unique<TJigsawSpriteCreator>(r->saved);
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  r->creator = std::make_unique<PieceCutter>(r->saved);
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   r->creator->templates().loadFromStream(lib);
   r->creator->setNoPieceRotation(noPieceRotation);
   r->creator->setThreadCount(1);
@@ -681,10 +681,10 @@ std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) 
   return r;
 }
 
-void join(TSpriteDraw& e, int32_t rows, int32_t cols) {
+void join(PuzzleBoard& e, int32_t rows, int32_t cols) {
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
-      TPieceRec& p = e.piece(r, c);
+      Piece& p = e.piece(r, c);
       p.rotation = 0;
       p.state = 1;
       p.x = p.homeX + 100;
@@ -695,7 +695,7 @@ void join(TSpriteDraw& e, int32_t rows, int32_t cols) {
 
 void turnByPress(EngineRig& rig, int32_t col, int32_t row, int times) {
   for (int i = 0; i < times; ++i) {
-    const TPoint at = rig.visiblePoint(col, row);
+    const Point at = rig.visiblePoint(col, row);
     rig.press(at.x, at.y, mbRight);
     rig.release(at.x, at.y, mbRight);
   }
@@ -710,7 +710,7 @@ void runAnimation(EngineRig& rig) {
 
 TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
   constexpr uint32_t kSeed = 17;
-  const TPieces every = everyTurn(makeRealCut(kSeed)->pieces());
+  const PieceRows every = everyTurn(makeRealCut(kSeed)->pieces());
   struct Case {
     const char* name;
     bool restored = false;
@@ -732,20 +732,20 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
        }},
       {"turns set by the host, then a redraw", false, false,
        [](EngineRig& rig) {
-         TSpriteDraw& e = rig.e();
+         PuzzleBoard& e = rig.e();
          for (int32_t r = 0; r < e.piecesY(); ++r)
            for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).rotation = uint8_t((e.piece(r, c).rotation + 1) % 4);
          e.redraw(true);
        }},
       {"a turn set by the host, then only a hit test", false, false,
        [](EngineRig& rig) {
-         TSpriteDraw& e = rig.e();
-         TPieceRec& p = e.piece(0, 0);  // on top of the z-order
+         PuzzleBoard& e = rig.e();
+         Piece& p = e.piece(0, 0);  // on top of the z-order
          p.rotation = uint8_t((p.rotation + 1) % 4);
          const bool odd = p.rotation & 1;
          bool hit = false;
          for (int32_t y = p.y; y < p.y + (odd ? p.width : p.height) && !hit; ++y)
-           for (int32_t x = p.x; x < p.x + (odd ? p.height : p.width) && !hit; ++x) hit = e.hitTest(x, y) == TPoint{0, 0};
+           for (int32_t x = p.x; x < p.x + (odd ? p.height : p.width) && !hit; ++x) hit = e.hitTest(x, y) == Point{0, 0};
          EXPECT_TRUE(hit) << "the turned piece is hit before anything draws it";
          e.redraw(true);
        }},
@@ -756,10 +756,10 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
        }},
       {"one piece solved beside its neighbour", false, false,
        [](EngineRig& rig) {
-         TSpriteDraw& e = rig.e();
+         PuzzleBoard& e = rig.e();
          e.piece(0, 1).rotation = uint8_t((e.piece(0, 0).rotation + 1) % 4);  // the turn (0,0) takes on
          e.redraw(true);
-         const TPoint at = rig.visiblePoint(0, 0);
+         const Point at = rig.visiblePoint(0, 0);
          e.hitTest(at.x, at.y);
          e.solveOnePiece();
          runAnimation(rig);
@@ -772,7 +772,7 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
     const auto cut = t.restored ? nullptr : makeRealCut(kSeed);
     const auto restored = t.restored ? restoreTurned(kSeed, t.noRotation) : nullptr;
     EngineRig rig(t.restored ? *restored->creator : *cut);
-    TSpriteDraw& e = rig.e();
+    PuzzleBoard& e = rig.e();
     e.redraw(true);
     t.act(rig);
     // In a function of its own so that a failed assertion ends this case only.
@@ -781,7 +781,7 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
       for (int32_t r = 0; r < e.piecesY(); ++r)
         for (int32_t c = 0; c < e.piecesX(); ++c) {
           SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
-          const TPieceRec& p = e.pieces()[size_t(r)][size_t(c)];
+          const Piece& p = e.pieces()[size_t(r)][size_t(c)];
           const size_t rot = size_t(p.rotation & 3);
           turned += rot != 0;
           EXPECT_FALSE(p.turnToMake(int32_t(rot)));
@@ -801,7 +801,7 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
       EXPECT_EQ(firstDifference(e.backBuffer(), referenceFrame(e, referenceLayer(e))), "");
       for (int32_t y = 0; y < 600; y += 7)
         for (int32_t x = 0; x < 800; x += 7) {
-          const TPoint hit = e.hitTest(x, y);
+          const Point hit = e.hitTest(x, y);
           ASSERT_EQ(hit, referenceHit(e, x, y)) << x << "," << y;
         }
     }();

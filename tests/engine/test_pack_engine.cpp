@@ -38,7 +38,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
       runPack({"savegame", f.picture, "--level", "1", "--seed", "5", "--board", "640x480", "--exe-name",
                "/usr/games/jigsaw", "--picture-id", "65537", "--library", f.library, "-o", out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  TJigsawFile game;
+  SavedGame game;
   game.loadFromFile(out);
   EXPECT_EQ(game.version, 6);
   EXPECT_EQ(game.piecesX, 7);
@@ -49,7 +49,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   EXPECT_EQ(game.ticks, 0);
   EXPECT_EQ(game.cheatCount, 0);
   EXPECT_NO_THROW(game.checkGrid(7, 5));
-  for (const TJigsawArrayData& d : game.pieceData) {
+  for (const StoredPieceRecord& d : game.pieceData) {
     EXPECT_EQ(d.state, 0);
     EXPECT_EQ(d.x, d.startX);
     EXPECT_LT(d.x, 640);
@@ -68,7 +68,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   EXPECT_EQ(j["ticks"], 0);
   EXPECT_FLOAT_EQ(j["scale"].get<float>(), game.scale);
   ASSERT_EQ(j["pieces"].size(), 35u);
-  const TJigsawArrayData& d = game.pieceData[8];
+  const StoredPieceRecord& d = game.pieceData[8];
   const nlohmann::json& p = j["pieces"][8];
   EXPECT_EQ(p["left"], d.leftCode);
   EXPECT_EQ(p["top"], d.topCode);
@@ -114,7 +114,7 @@ TEST(PackSolve, SolvesOnAHeadlessBoardAndWritesTheLastFrame) {
   EXPECT_EQ(j["width"], 800);
   EXPECT_EQ(j["height"], 600);
   const Bytes png = readFileBytes(out);
-  const TBitmap32 frame = decodePng(png.data(), png.size());
+  const Bitmap32 frame = decodePng(png.data(), png.size());
   EXPECT_EQ(frame.width(), 800);
   EXPECT_EQ(frame.height(), 600);
 }

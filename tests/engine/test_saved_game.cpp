@@ -13,8 +13,8 @@
 #include "support/test_files.h"
 
 namespace {
-TJigsawArrayData record(int32_t k) {
-  TJigsawArrayData d;
+StoredPieceRecord record(int32_t k) {
+  StoredPieceRecord d;
   d.leftCode = uint8_t(k % 5);
   d.topCode = uint8_t(k % 3);
   d.rightCode = uint8_t(k % 7);
@@ -71,7 +71,7 @@ Bytes build(const FileLayout& f) {
   }
   const int32_t n = f.records >= 0 ? f.records : f.cols * f.rows;
   for (int32_t k = 0; k < n; ++k) {
-    const TJigsawArrayBytes r = packArrayData(record(k));
+    const StoredPieceBytes r = packArrayData(record(k));
     b.insert(b.end(), r.begin(), r.end());
   }
   putBytes(b, f.tail);
@@ -79,14 +79,14 @@ Bytes build(const FileLayout& f) {
 }
 
 Bytes smallBmp() {
-  TBitmap32 pic(5, 3, color32(10, 20, 30));
+  Bitmap32 pic(5, 3, color32(10, 20, 30));
   pic.setPixel(4, 2, color32(200, 100, 50));
   const std::vector<uint8_t> bmp = encodeBmp(pic, 24);
   return Bytes(bmp.begin(), bmp.end());
 }
 
-TJigsawFile read(const Bytes& b) {
-  TJigsawFile f;
+SavedGame read(const Bytes& b) {
+  SavedGame f;
   f.loadFromBytes(b.data(), b.size());
   return f;
 }
@@ -95,7 +95,7 @@ void expectRefused(const Bytes& b) {
   try {
     read(b);
     ADD_FAILURE() << "read";
-  } catch (const EJigsawFileError& e) {
+  } catch (const SavedGameError& e) {
     EXPECT_EQ(e.message(), "Error");
   }
 }
@@ -103,7 +103,7 @@ void expectRefused(const Bytes& b) {
 
 TEST(JigsawFile, NineBySevenVersionSixIs2575Bytes) {
   TempDir dir;
-  TJigsawFile f;
+  SavedGame f;
   f.piecesX = 9;
   f.piecesY = 7;
   f.scale = 3.0f;
@@ -123,7 +123,7 @@ TEST(JigsawFile, NineBySevenVersionSixIs2575Bytes) {
   EXPECT_EQ(hex(Bytes(bytes.begin() + 48, bytes.begin() + 55)), "01000200020400");
   for (int32_t k = 0; k < 63; ++k) EXPECT_EQ(bytes[size_t(55 + 40 * k + 39)], 0) << k;
 
-  TJigsawFile g;
+  SavedGame g;
   g.loadFromFile(path);
   EXPECT_EQ(g.version, 6);
   EXPECT_EQ(g.piecesX, 9);
@@ -150,7 +150,7 @@ TEST(JigsawFile, EveryVersionReadsItsOwnFields) {
     layout.cols = 3;
     layout.rows = 2;
     if (c.picture) layout.tail = smallBmp();
-    const TJigsawFile f = read(build(layout));
+    const SavedGame f = read(build(layout));
     EXPECT_EQ(f.version, int32_t(c.version));
     EXPECT_EQ(f.piecesX, 3);
     EXPECT_EQ(f.piecesY, 2);
@@ -218,27 +218,27 @@ TEST(JigsawFile, DamagedFilesFailCleanly) {
 
 TEST(JigsawFile, AMissingFileFailsWithError) {
   TempDir dir;
-  TJigsawFile f;
+  SavedGame f;
   try {
     f.loadFromFile(dir.file("none.jsw"));
     ADD_FAILURE() << "read";
-  } catch (const EJigsawFileError& e) {
+  } catch (const SavedGameError& e) {
     EXPECT_EQ(e.message(), "Error");
   }
-  EXPECT_THROW(f.loadFromFile(dir.path()), EJigsawFileError);  // a folder
+  EXPECT_THROW(f.loadFromFile(dir.path()), SavedGameError);  // a folder
 }
 
 TEST(JigsawFile, WritesTheEnginesPieces) {
   auto cut = makeRealCut(41);
   EngineRig rig(*cut);
-  TSpriteDraw& e = rig.e();
-  TJigsawFile f;
+  PuzzleBoard& e = rig.e();
+  SavedGame f;
   f.piecesX = e.piecesX();
   f.piecesY = e.piecesY();
   f.setPieces(e.pieces());
   const std::vector<uint8_t> bytes = f.saveToBytes();
   EXPECT_EQ(bytes.size(), size_t(24 + 4 + 0 + 4 + 1 + 2 + 40 * e.piecesTotal()));
-  const TJigsawFile g = read(Bytes(bytes.begin(), bytes.end()));
+  const SavedGame g = read(Bytes(bytes.begin(), bytes.end()));
   ASSERT_EQ(g.pieceData.size(), size_t(e.piecesTotal()));
   for (int32_t r = 0; r < e.piecesY(); ++r)
     for (int32_t c = 0; c < e.piecesX(); ++c)
@@ -246,64 +246,64 @@ TEST(JigsawFile, WritesTheEnginesPieces) {
 }
 
 TEST(JigsawFile, PiecesThatDoNotFillTheGridAreNotWritten) {
-  TJigsawFile f;
+  SavedGame f;
   f.piecesX = 3;
   f.piecesY = 2;
-  f.pieceData.assign(5, TJigsawArrayData{});
-  EXPECT_THROW(f.saveToBytes(), EJigsawFileError);
-  TPieces pieces(2, std::vector<TPieceRec>(2));
+  f.pieceData.assign(5, StoredPieceRecord{});
+  EXPECT_THROW(f.saveToBytes(), SavedGameError);
+  PieceRows pieces(2, std::vector<Piece>(2));
   f.setPieces(pieces);
-  EXPECT_THROW(f.saveToBytes(), EJigsawFileError);
+  EXPECT_THROW(f.saveToBytes(), SavedGameError);
 }
 
 TEST(JigsawFile, AFailedSaveKeepsTheOlderGame) {
   TempDir dir;
   const std::string path = dir.file("game.jsw");
   writeFileBytes(path, Bytes{1, 2, 3});
-  TJigsawFile f;
+  SavedGame f;
   f.piecesX = f.piecesY = 1;
   f.pieceData.assign(1, record(1));
   {
     // A disk that takes no more than 10 bytes of a file, even for root.
-    TFileSizeLimit limit(10);
-    EXPECT_THROW(f.saveToFile(path), EStreamError);
+    FileSizeLimit limit(10);
+    EXPECT_THROW(f.saveToFile(path), StreamError);
   }
   EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3}));
   // Pieces that do not fit fail before the file is touched.
   f.piecesX = 2;
-  EXPECT_THROW(f.saveToFile(path), EJigsawFileError);
+  EXPECT_THROW(f.saveToFile(path), SavedGameError);
   EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3}));
 }
 
 TEST(JigsawFile, ConversionToTheCuttersInput) {
   struct Case {
     const char* name;
-    void (*change)(TJigsawFile&);
+    void (*change)(SavedGame&);
     bool ok;
   } cases[] = {
-      {"as read", [](TJigsawFile&) {}, true},
-      {"a record short", [](TJigsawFile& f) { f.pieceData.pop_back(); }, false},
-      {"an empty grid", [](TJigsawFile& f) { f.piecesX = 0, f.pieceData.clear(); }, false},
-      {"a turn of 4", [](TJigsawFile& f) { f.pieceData[1].rotation = 4; }, false},
-      {"a start turn of 3", [](TJigsawFile& f) { f.pieceData[1].startRotation = 3; }, true},
-      {"a start turn of 4", [](TJigsawFile& f) { f.pieceData[1].startRotation = 4; }, false},
-      {"a start turn of 9", [](TJigsawFile& f) { f.pieceData[1].startRotation = 9; }, false},
-      {"a state of 2", [](TJigsawFile& f) { f.pieceData[0].state = 2; }, false},
-      {"level 6", [](TJigsawFile& f) { f.level = 6; }, false},
+      {"as read", [](SavedGame&) {}, true},
+      {"a record short", [](SavedGame& f) { f.pieceData.pop_back(); }, false},
+      {"an empty grid", [](SavedGame& f) { f.piecesX = 0, f.pieceData.clear(); }, false},
+      {"a turn of 4", [](SavedGame& f) { f.pieceData[1].rotation = 4; }, false},
+      {"a start turn of 3", [](SavedGame& f) { f.pieceData[1].startRotation = 3; }, true},
+      {"a start turn of 4", [](SavedGame& f) { f.pieceData[1].startRotation = 4; }, false},
+      {"a start turn of 9", [](SavedGame& f) { f.pieceData[1].startRotation = 9; }, false},
+      {"a state of 2", [](SavedGame& f) { f.pieceData[0].state = 2; }, false},
+      {"level 6", [](SavedGame& f) { f.level = 6; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileLayout layout;
     layout.cols = 3;
     layout.rows = 2;
-    TJigsawFile f = read(build(layout));
-    f.picture = TBitmap32(4, 4, clWhite32);
+    SavedGame f = read(build(layout));
+    f.picture = Bitmap32(4, 4, clWhite32);
     c.change(f);
     if (!c.ok) {
-      EXPECT_THROW(f.toSavedCut(), EJigsawFileError);
+      EXPECT_THROW(f.toSavedCut(), SavedGameError);
       continue;
     }
-    const TSavedCut cut = f.toSavedCut();
+    const SavedCut cut = f.toSavedCut();
     EXPECT_EQ(cut.level, 4);
     EXPECT_EQ(cut.piecesX, 3);
     EXPECT_EQ(cut.piecesY, 2);
@@ -313,38 +313,38 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
   FileLayout layout;
   layout.cols = 3;
   layout.rows = 2;
-  const TJigsawFile f = read(build(layout));
+  const SavedGame f = read(build(layout));
   EXPECT_NO_THROW(f.checkGrid(3, 2));
-  EXPECT_THROW(f.checkGrid(2, 3), EJigsawFileError);
-  EXPECT_THROW(f.checkGrid(3, 3), EJigsawFileError);
+  EXPECT_THROW(f.checkGrid(2, 3), SavedGameError);
+  EXPECT_THROW(f.checkGrid(3, 3), SavedGameError);
 }
 
 TEST(JigsawFile, ARestoredCutRebuildsTheSamePieces) {
   auto first = makeRealCut(42);
-  TJigsawFile f;
+  SavedGame f;
   f.piecesX = first->cols();
   f.piecesY = first->rows();
   f.scale = first->scale();
   f.level = uint8_t(first->level());
   f.setPieces(first->pieces());
   const std::vector<uint8_t> bytes = f.saveToBytes();
-  TJigsawFile g = read(Bytes(bytes.begin(), bytes.end()));
+  SavedGame g = read(Bytes(bytes.begin(), bytes.end()));
   g.picture = photoLikePicture(280, 200, 42);  // the host puts the package's picture in
-  const TSavedCut saved = g.toSavedCut();
-  TJigsawSpriteCreator again(saved);
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+  const SavedCut saved = g.toSavedCut();
+  PieceCutter again(saved);
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   again.templates().loadFromStream(lib);
   again.setBoardWidth(800);
   again.setBoardHeight(600);
-  again.setBoardRect(TRect{0, 0, 800, 600});
+  again.setBoardRect(Rect{0, 0, 800, 600});
   again.setScale(g.scale);
   again.setThreadCount(1);
   again.build();
   g.checkGrid(again.cols(), again.rows());
   for (int32_t r = 0; r < first->rows(); ++r)
     for (int32_t c = 0; c < first->cols(); ++c) {
-      const TPieceRec& a = first->pieces()[size_t(r)][size_t(c)];
-      const TPieceRec& b = again.pieces()[size_t(r)][size_t(c)];
+      const Piece& a = first->pieces()[size_t(r)][size_t(c)];
+      const Piece& b = again.pieces()[size_t(r)][size_t(c)];
       EXPECT_EQ(a.arrayData(), b.arrayData());
       EXPECT_EQ(a.sprites, b.sprites);
     }
@@ -385,7 +385,7 @@ TEST(JigsawFile, TheFuzzSeedsRead) {
   const std::string folder = sourceDir() + "/fuzz/corpus/fuzz_saved_game/";
   for (const char* name : {"v1-2x1-picture", "v2-1x1", "v3-1x2-picture", "v5-3x1", "v6-2x2", "v6-empty-grid"}) {
     SCOPED_TRACE(name);
-    TJigsawFile f;
+    SavedGame f;
     EXPECT_NO_THROW(f.loadFromFile(folder + name));
     EXPECT_EQ(int64_t(f.pieceData.size()), int64_t(f.piecesX) * f.piecesY);
   }

@@ -22,8 +22,8 @@ void setU32(Bytes& b, size_t off, uint32_t v) {
   setU16(b, off + 2, static_cast<uint16_t>(v >> 16));
 }
 
-TPeLayout readPeLayout(const Bytes& exe) {
-  TPeLayout l;
+PeLayout readPeLayout(const Bytes& exe) {
+  PeLayout l;
   l.pe = getU32(exe, 60);
   l.optional = l.pe + 24;
   l.resourceDir = l.optional + (getU16(exe, l.optional) == 0x20B ? 112 : 96) + 16;

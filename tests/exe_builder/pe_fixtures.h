@@ -16,7 +16,7 @@ void setU16(Bytes& b, size_t off, uint16_t v);
 void setU32(Bytes& b, size_t off, uint32_t v);
 
 // Where the headers of a fixture lie, read plainly (the fixtures are sound).
-struct TPeLayout {
+struct PeLayout {
   size_t pe = 0;           // "PE\0\0"
   size_t optional = 0;     // optional header
   size_t resourceDir = 0;  // data directory 2: RVA, size
@@ -25,7 +25,7 @@ struct TPeLayout {
   uint32_t rsrcVa = 0, rsrcRawSize = 0, rsrcRaw = 0;
   size_t textHeader = 0;  // the first section header
 };
-TPeLayout readPeLayout(const Bytes& exe);
+PeLayout readPeLayout(const Bytes& exe);
 
 // The resource directory of both fixture executables, as the linker lays it out (offsets from
 // the start of the section): root, the icon-image type entry, the name directory of the icons

@@ -27,8 +27,8 @@ namespace {
 const Bytes kTinyGif = {'G',  'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 0xFF, 0,    0, 0,  0,
                         0xFF, ',', 0,   0,   0,   0,   2, 0, 1, 0, 0,    2, 2, 0x44, 0x0A, 0, ';'};
 
-TBitmap32 gradient(int32_t w, int32_t h) {
-  TBitmap32 bmp(w, h);
+Bitmap32 gradient(int32_t w, int32_t h) {
+  Bitmap32 bmp(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) bmp.setPixel(x, y, color32(uint8_t(x * 20), uint8_t(y * 30), 128));
   return bmp;
@@ -46,10 +46,10 @@ Bytes elfStub() {
 
 // A small project as a running game holds it: two puzzle pictures and a background (in the
 // middle), a title, a magnet that is not the default, and optionally an icon.
-void fillProject(TJigsawProject2& p, bool withIcon) {
+void fillProject(PuzzleProject& p, bool withIcon) {
   p.setTemplateLibraryPath("");
   for (uint32_t id : {1u, 0x10000u, 2u}) {
-    TBMPData& picture = p.addPicture(isPuzzlePictureId(id) ? kPictureKindPuzzle : kPictureKindBackground, id);
+    ProjectPicture& picture = p.addPicture(isPuzzlePictureId(id) ? kPictureKindPuzzle : kPictureKindBackground, id);
     const Bytes jpeg = jpegFile(40, 30);
     picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
     picture.name = "own " + std::to_string(id);
@@ -59,17 +59,17 @@ void fillProject(TJigsawProject2& p, bool withIcon) {
   p.jigsawMagnet = 11;
   if (withIcon) {
     const Bytes ico = readPeFixture("swap.ico");
-    p.icon = TMemoryStream(ico);
+    p.icon = MemoryStream(ico);
   }
 }
 
-Bytes save(TJigsawProject2& p) {
-  TMemoryStream s;
+Bytes save(PuzzleProject& p) {
+  MemoryStream s;
   p.saveToStream(s);
   return s.bytes();
 }
 
-struct TRecord {
+struct Record {
   uint16_t tag = 0;
   uint32_t length = 0, id = 0;
   uint8_t type = 0, format = 0;
@@ -78,8 +78,8 @@ struct TRecord {
 
 // The extra block with its trailer at the end of a file, split into its records; checks the
 // framing on the way.
-std::vector<TRecord> parseExtra(const Bytes& extraWithTrailer) {
-  std::vector<TRecord> records;
+std::vector<Record> parseExtra(const Bytes& extraWithTrailer) {
+  std::vector<Record> records;
   const size_t n = extraWithTrailer.size();
   EXPECT_GE(n, 16u);
   if (n < 16) return records;
@@ -88,7 +88,7 @@ std::vector<TRecord> parseExtra(const Bytes& extraWithTrailer) {
   EXPECT_EQ(getU16(extraWithTrailer, 0), 3240u);
   size_t at = 2;
   while (at + 6 <= n - 8 && getU16(extraWithTrailer, at) == 3242) {
-    TRecord r;
+    Record r;
     r.tag = 3242;
     r.length = getU32(extraWithTrailer, at + 2);
     r.id = getU32(extraWithTrailer, at + 6);
@@ -125,9 +125,9 @@ Bytes extraBehind(const Bytes& file, const Bytes& stub, const Bytes& package) {
   return Bytes(file.begin() + long(head), file.end());
 }
 
-TBuildResult build(const Bytes& package, TJigsawProject2& project, const std::vector<std::string>& pictures,
+ExeBuildResult build(const Bytes& package, PuzzleProject& project, const std::vector<std::string>& pictures,
                    const std::string& target, const std::string& source) {
-  TMemoryStream s(package);
+  MemoryStream s(package);
   return buildExecutable(s, project, pictures, target, source);
 }
 
@@ -170,22 +170,22 @@ TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
     const Bytes stub = elfStub();
     writeFileBytes(stubFile, stub);
     writeFileBytes(picture, c.bytes);
-    TJigsawProject2 project;
+    PuzzleProject project;
     fillProject(project, false);
     const Bytes package = save(project);
 
-    const TBuildResult r = build(package, project, {picture}, target, stubFile);
+    const ExeBuildResult r = build(package, project, {picture}, target, stubFile);
     EXPECT_EQ(r.pictures, 1);
     EXPECT_EQ(r.packageSize, int64_t(package.size()));
-    EXPECT_EQ(r.icon, TIconStep::isNone);
+    EXPECT_EQ(r.icon, IconStepResult::isNone);
     EXPECT_EQ(project.pictures.size(), 3u) << "the ID is not added to the project";
     EXPECT_EQ(fileMode(target), 0755u);
 
     const Bytes extra = extraBehind(readFileBytes(target), stub, package);
     EXPECT_EQ(r.extraSize, int64_t(extra.size()) - 8);
-    const std::vector<TRecord> records = parseExtra(extra);
+    const std::vector<Record> records = parseExtra(extra);
     ASSERT_EQ(records.size(), 1u);
-    const TRecord& rec = records[0];
+    const Record& rec = records[0];
     EXPECT_EQ(rec.format, c.format);
     EXPECT_EQ(rec.type, 0);
     EXPECT_GE(rec.id, 1u);
@@ -195,8 +195,8 @@ TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
     EXPECT_EQ(rec.length, rec.data.size());
     if (c.format == 0) {
       // Written again by the bitmap codec: the same pixels.
-      const TBitmap32 want = decodeBmp(c.bytes.data(), c.bytes.size());
-      const TBitmap32 got = decodeBmp(rec.data.data(), rec.data.size());
+      const Bitmap32 want = decodeBmp(c.bytes.data(), c.bytes.size());
+      const Bitmap32 got = decodeBmp(rec.data.data(), rec.data.size());
       ASSERT_EQ(got.width(), want.width());
       ASSERT_EQ(got.height(), want.height());
       EXPECT_TRUE(
@@ -221,12 +221,12 @@ TEST(BuildExecutable, SeveralPicturesKeepTheirOrderAndGetDistinctIDs) {
     writeFileBytes(dir.file(name), bytes);
     names.push_back(dir.file(name));
   }
-  TJigsawProject2 project;
+  PuzzleProject project;
   fillProject(project, false);
   const Bytes package = save(project);
   EXPECT_EQ(build(package, project, names, target, stubFile).pictures, 4);
 
-  const std::vector<TRecord> records = parseExtra(extraBehind(readFileBytes(target), elfStub(), package));
+  const std::vector<Record> records = parseExtra(extraBehind(readFileBytes(target), elfStub(), package));
   ASSERT_EQ(records.size(), 4u);
   EXPECT_EQ(records[0].format, 2);
   EXPECT_EQ(records[1].format, 1);
@@ -234,7 +234,7 @@ TEST(BuildExecutable, SeveralPicturesKeepTheirOrderAndGetDistinctIDs) {
   EXPECT_EQ(records[3].format, 1);
   EXPECT_TRUE(records[3].data == files[4].second);
   std::set<uint32_t> ids;
-  for (const TRecord& r : records) ids.insert(r.id);
+  for (const Record& r : records) ids.insert(r.id);
   EXPECT_EQ(ids.size(), 4u);
   EXPECT_FALSE(ids.count(1) || ids.count(2));
 }
@@ -248,11 +248,11 @@ TEST(BuildExecutable, OtherExtensionsLeaveAnEmptyBlock) {
     TempDir dir;
     const std::string stubFile = dir.file("game"), target = dir.file("new");
     writeFileBytes(stubFile, elfStub());
-    TJigsawProject2 project;
+    PuzzleProject project;
     fillProject(project, false);
     const Bytes package = save(project);
 
-    const TBuildResult r = build(package, project, {dir.file(name)}, target, stubFile);  // none exists
+    const ExeBuildResult r = build(package, project, {dir.file(name)}, target, stubFile);  // none exists
     EXPECT_EQ(r.pictures, 0);
     EXPECT_EQ(r.extraSize, 8);
     const Bytes extra = extraBehind(readFileBytes(target), elfStub(), package);
@@ -260,9 +260,9 @@ TEST(BuildExecutable, OtherExtensionsLeaveAnEmptyBlock) {
               "a80ca90c00000000"
               "0800000004870100");
 
-    TMemoryStream pkg, ext;
+    MemoryStream pkg, ext;
     ASSERT_TRUE(readAppendedData(target, pkg, ext));
-    TJigsawProject2 game;
+    PuzzleProject game;
     game.setTemplateLibraryPath("");
     game.loadFromStream(pkg);
     applyExtraPictures(ext, game);
@@ -282,23 +282,23 @@ TEST(BuildExecutable, RebuildingFromABuiltExecutableReplacesItsBlocks) {
   writeFileBytes(dir.file("one.jpg"), jpegFile(9, 9));
   writeFileBytes(dir.file("two.bmp"), bmpFile(3, 4));
 
-  TJigsawProject2 a;
+  PuzzleProject a;
   fillProject(a, false);
   build(save(a), a, {dir.file("one.jpg")}, first, stubFile);
 
-  TJigsawProject2 b;
+  PuzzleProject b;
   fillProject(b, false);
   b.title.title = "Second generation";
   const Bytes package = save(b);
   build(package, b, {dir.file("two.bmp")}, second, first);
 
   const Bytes file = readFileBytes(second);
-  const std::vector<TRecord> records = parseExtra(extraBehind(file, stub, package));
+  const std::vector<Record> records = parseExtra(extraBehind(file, stub, package));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records[0].format, 0);
 
-  TAppendedInfo info;
-  TMemoryStream f(file);
+  AppendedDataInfo info;
+  MemoryStream f(file);
   ASSERT_TRUE(inspectAppendedData(f, info));
   EXPECT_EQ(info.stubSize, stub.size());
   EXPECT_EQ(info.packageSize, package.size());
@@ -318,18 +318,18 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
     const char* name;
     Bytes stub;
     bool withIcon;
-    TIconStep want;
+    IconStepResult want;
     Bytes package;  // empty: the project's own
   };
   Bytes pePackage(64, 0x11);
   pePackage[0] = 'P', pePackage[1] = 'E', pePackage[2] = 0, pePackage[3] = 0;
   const Case cases[] = {
-      {"PE32 with icon", readPeFixture("pe32.exe"), true, TIconStep::isReplaced, {}},
-      {"PE32+ with icon", readPeFixture("pe64.exe"), true, TIconStep::isReplaced, {}},
-      {"PE32 without icon keeps its resources", readPeFixture("pe32.exe"), false, TIconStep::isNone, {}},
-      {"ELF with icon", elfStub(), true, TIconStep::isSkipped, {}},
-      {"MZ without PE header", mzOnly, true, TIconStep::isSkipped, {}},
-      {"PE header only in the package", peOutside, true, TIconStep::isSkipped, pePackage},
+      {"PE32 with icon", readPeFixture("pe32.exe"), true, IconStepResult::isReplaced, {}},
+      {"PE32+ with icon", readPeFixture("pe64.exe"), true, IconStepResult::isReplaced, {}},
+      {"PE32 without icon keeps its resources", readPeFixture("pe32.exe"), false, IconStepResult::isNone, {}},
+      {"ELF with icon", elfStub(), true, IconStepResult::isSkipped, {}},
+      {"MZ without PE header", mzOnly, true, IconStepResult::isSkipped, {}},
+      {"PE header only in the package", peOutside, true, IconStepResult::isSkipped, pePackage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,20 +337,20 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
     const std::string stubFile = dir.file("game.exe"), target = dir.file("new.exe");
     writeFileBytes(stubFile, c.stub);
     writeFileBytes(dir.file("p.jpg"), jpegFile());
-    TJigsawProject2 project;
+    PuzzleProject project;
     fillProject(project, c.withIcon);
     const Bytes package = c.package.empty() ? save(project) : c.package;
 
-    const TBuildResult r = build(package, project, {dir.file("p.jpg")}, target, stubFile);
+    const ExeBuildResult r = build(package, project, {dir.file("p.jpg")}, target, stubFile);
     EXPECT_EQ(r.icon, c.want);
 
     Bytes wantStub = c.stub;
-    if (c.want == TIconStep::isReplaced) {
+    if (c.want == IconStepResult::isReplaced) {
       // The same replacement on a bare copy of the stub.
       const std::string copy = dir.file("copy.exe");
       writeFileBytes(copy, c.stub);
-      TMemoryStream icon(readPeFixture("swap.ico"));
-      const TIconReplacement want = replaceIcon(copy, icon, 1);
+      MemoryStream icon(readPeFixture("swap.ico"));
+      const IconReplacement want = replaceIcon(copy, icon, 1);
       EXPECT_EQ(r.replacement.iconId, 1u);
       EXPECT_EQ(r.replacement.offset, want.offset);
       EXPECT_EQ(r.replacement.size, want.size);
@@ -383,15 +383,15 @@ TEST(BuildExecutable, IconErrorsComeAfterTheTargetIsWritten) {
     const Bytes stub = readPeFixture(c.stub);
     writeFileBytes(stubFile, stub);
     writeFileBytes(dir.file("p.jpg"), jpegFile());
-    TJigsawProject2 project;
+    PuzzleProject project;
     fillProject(project, false);
-    project.icon = TMemoryStream(c.icon);
+    project.icon = MemoryStream(c.icon);
     const Bytes package = save(project);
 
     try {
       build(package, project, {dir.file("p.jpg")}, target, stubFile);
       ADD_FAILURE() << "no error";
-    } catch (const Exception& e) {
+    } catch (const Error& e) {
       EXPECT_EQ(e.message(), c.message.back() == '\n' ? c.message + target : c.message);
     }
     EXPECT_EQ(parseExtra(extraBehind(readFileBytes(target), stub, package)).size(), 1u);
@@ -445,13 +445,13 @@ TEST(BuildExecutable, AFailedBuildWritesNothing) {
       std::filesystem::create_directory(dir.file("folder.jpg"));
       const std::set<std::string> before = listing(dir);
 
-      TJigsawProject2 project;
+      PuzzleProject project;
       fillProject(project, true);
       const Bytes package = c.emptyPackage ? Bytes{} : save(project);
       try {
         build(package, project, pictures, target, dir.file(c.source));
         ADD_FAILURE() << "no error";
-      } catch (const Exception& e) {
+      } catch (const Error& e) {
         EXPECT_NE(e.message().find(c.inMessage), std::string::npos) << e.message();
       }
       EXPECT_EQ(listing(dir), before);
@@ -478,34 +478,34 @@ TEST(BuildExecutable, TheNewExecutablePlaysTheCarriedPicture) {
     const std::string stubFile = dir.file("game"), target = dir.file("new");
     writeFileBytes(stubFile, elfStub());
     writeFileBytes(dir.file(c.file), c.bytes);
-    TJigsawProject2 project;
+    PuzzleProject project;
     fillProject(project, true);
     const Bytes package = save(project);
-    const TBuildResult r = build(package, project, {dir.file(c.file)}, target, stubFile);
-    EXPECT_EQ(r.icon, TIconStep::isSkipped);
+    const ExeBuildResult r = build(package, project, {dir.file(c.file)}, target, stubFile);
+    EXPECT_EQ(r.icon, IconStepResult::isSkipped);
 
-    TMemoryStream pkg, extra;
+    MemoryStream pkg, extra;
     ASSERT_TRUE(readAppendedData(target, pkg, extra));
     EXPECT_TRUE(pkg.bytes() == package);
-    const std::vector<TRecord> records = parseExtra(extraBehind(readFileBytes(target), elfStub(), package));
+    const std::vector<Record> records = parseExtra(extraBehind(readFileBytes(target), elfStub(), package));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(extra.size(), r.extraSize);
 
-    TJigsawProject2 game;
+    PuzzleProject game;
     game.setTemplateLibraryPath("");
     game.loadFromStream(pkg);
     applyExtraPictures(extra, game);
     ASSERT_EQ(game.pictures.size(), 2u);
     EXPECT_EQ(game.pictures[0]->id, 0x10000u) << "the background stays";
     EXPECT_EQ(game.backgroundIndex, 0);
-    const TBMPData& mine = *game.pictures[1];
+    const ProjectPicture& mine = *game.pictures[1];
     EXPECT_EQ(mine.id, records[0].id);
     EXPECT_EQ(mine.name, "Image#0");
-    const TPictureLevelRec* level = game.findLevel(mine.id);
+    const PicturePieceRange* level = game.findLevel(mine.id);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->numPiecesMin, 0);
     EXPECT_EQ(level->numPiecesMax, 24);
-    const TBitmap32 shown = game.decodePictureData(mine);
+    const Bitmap32 shown = game.decodePictureData(mine);
     EXPECT_EQ(shown.width(), c.w);
     EXPECT_EQ(shown.height(), c.h);
     EXPECT_EQ(game.title.title, "Lighthouses");
@@ -521,7 +521,7 @@ namespace {
 // A puzzle executable with a real piece-template record and an old extra block behind it.
 void writeSourceGame(const TempDir& dir, const std::string& file, const Bytes& stub, bool withIcon) {
   writeFileBytes(dir.file("all.qvjc"), simpleLibraryBytes(typicalLibrarySizes()));
-  TJigsawProject2 project;
+  PuzzleProject project;
   fillProject(project, withIcon);
   project.setTemplateLibraryPath(dir.file("all.qvjc"));
   const Bytes package = save(project);
@@ -531,9 +531,9 @@ void writeSourceGame(const TempDir& dir, const std::string& file, const Bytes& s
 }
 
 Bytes templatesOf(const std::string& exe) {
-  TMemoryStream pkg, extra;
+  MemoryStream pkg, extra;
   EXPECT_TRUE(readAppendedData(exe, pkg, extra));
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
   p.loadFromStream(pkg);
   return p.pieceTemplateData.bytes();
@@ -569,7 +569,7 @@ TEST(PackNewExe, BuildsFromThePackageTheSourceCarries) {
     EXPECT_EQ(j["pictures"], 1);
     EXPECT_EQ(j["icon"], c.icon);
 
-    TMemoryStream pkg, extra;
+    MemoryStream pkg, extra;
     ASSERT_TRUE(readAppendedData(out, pkg, extra));
     EXPECT_EQ(j["package_size"], pkg.size());
     EXPECT_EQ(j["extra_size"], extra.size());
@@ -577,8 +577,8 @@ TEST(PackNewExe, BuildsFromThePackageTheSourceCarries) {
     EXPECT_FALSE(templatesOf(out).empty());
     EXPECT_TRUE(templatesOf(out) == templatesOf(source)) << "the project's own templates go along";
 
-    TAppendedInfo info;
-    TFileStream f(out, fmOpenRead);
+    AppendedDataInfo info;
+    FileStream f(out, fmOpenRead);
     ASSERT_TRUE(inspectAppendedData(f, info));
     EXPECT_EQ(info.stubSize, c.stub.size());
   }

@@ -6,13 +6,13 @@
 #include "platform/core/errors.h"
 
 namespace {
-struct TReadTree {
-  TMemoryStream m;
-  TResSection section;
-  std::unique_ptr<TResTree> tree;
-  explicit TReadTree(const Bytes& exe) : m(exe) {
+struct ReadTree {
+  MemoryStream m;
+  PeResourceSection section;
+  std::unique_ptr<PeResourceTree> tree;
+  explicit ReadTree(const Bytes& exe) : m(exe) {
     EXPECT_TRUE(findResourceSection(m, section));
-    tree = std::make_unique<TResTree>(m, section.pointerToRawData,
+    tree = std::make_unique<PeResourceTree>(m, section.pointerToRawData,
                                       int64_t(section.pointerToRawData) + section.sizeOfRawData, "game.exe");
   }
 };
@@ -22,9 +22,9 @@ TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     const Bytes b = readPeFixture(exe);
-    const TPeLayout l = readPeLayout(b);
-    TMemoryStream m(b);
-    TResSection s;
+    const PeLayout l = readPeLayout(b);
+    MemoryStream m(b);
+    PeResourceSection s;
     ASSERT_TRUE(findResourceSection(m, s));
     EXPECT_EQ(s.headerOffset, int64_t(l.rsrcHeader));
     EXPECT_EQ(s.virtualAddress, l.rsrcVa);
@@ -39,22 +39,22 @@ TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     Bytes b = readPeFixture(exe);
-    const TPeLayout l = readPeLayout(b);
+    const PeLayout l = readPeLayout(b);
     ASSERT_LT(l.textHeader, l.rsrcHeader) << "the first section is looked at first";
     const uint32_t textVA = getU32(b, l.textHeader + 12);
     ASSERT_LT(textVA, l.rsrcVa);
     setU32(b, l.textHeader + 16, l.rsrcVa - textVA);  // its raw size: right up to the resources
     {
-      TMemoryStream m(b);
-      TResSection s;
+      MemoryStream m(b);
+      PeResourceSection s;
       ASSERT_TRUE(findResourceSection(m, s));
       EXPECT_EQ(s.headerOffset, int64_t(l.rsrcHeader));
       EXPECT_EQ(s.virtualAddress, l.rsrcVa);
     }
     setU32(b, l.textHeader + 16, l.rsrcVa - textVA + 1);
-    TMemoryStream m(b);
-    TResSection s;
-    EXPECT_THROW(findResourceSection(m, s), Exception);
+    MemoryStream m(b);
+    PeResourceSection s;
+    EXPECT_THROW(findResourceSection(m, s), Error);
   }
 }
 
@@ -64,12 +64,12 @@ TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     const Bytes b = readPeFixture(exe);
-    TReadTree t(b);
-    const TResTree& tree = *t.tree;
+    ReadTree t(b);
+    const PeResourceTree& tree = *t.tree;
     ASSERT_EQ(tree.dataList.size(), 3u);
     const uint32_t sizes[] = {3240, 1384, 744};
     for (uint32_t i = 0; i < 3; ++i) {
-      const TResData& d = *tree.dataList[i];
+      const PeResourceData& d = *tree.dataList[i];
       EXPECT_EQ(d.iconId, i + 1);
       EXPECT_EQ(d.language, 0x409u);
       EXPECT_EQ(d.size, sizes[i]);
@@ -78,7 +78,7 @@ TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
     }
     ASSERT_EQ(tree.root->numberOfIdEntries, 3);  // icon images, data, group icon
     ASSERT_EQ(tree.root->children.size(), 1u);   // only the icon images found data
-    const auto& type = static_cast<const TResEnt&>(*tree.root->children[0]);
+    const auto& type = static_cast<const PeResourceEntry&>(*tree.root->children[0]);
     EXPECT_EQ(type.nameOrId, kRtIcon);
     ASSERT_EQ(type.children.size(), 1u);
     EXPECT_EQ(type.children[0]->children.size(), 3u);  // the three names
@@ -87,24 +87,24 @@ TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
 
 TEST(ResTree, DropsEntriesWhoseSubtreeHasNoData) {
   Bytes b = readPeFixture("pe32.exe");
-  const TPeLayout l = readPeLayout(b);
+  const PeLayout l = readPeLayout(b);
   setU16(b, l.rsrcRaw + rsrc::kLangDir2 + 14, 0);  // icon 2 has no languages
-  TReadTree t(b);
+  ReadTree t(b);
   ASSERT_EQ(t.tree->dataList.size(), 2u);
   EXPECT_EQ(t.tree->dataList[0]->iconId, 1u);
   EXPECT_EQ(t.tree->dataList[1]->iconId, 3u);
-  const TRes& names = *t.tree->root->children[0]->children[0];
+  const PeResourceNode& names = *t.tree->root->children[0]->children[0];
   ASSERT_EQ(names.children.size(), 2u);
-  EXPECT_EQ(static_cast<const TResEnt&>(*names.children[1]).nameOrId, 3u);
+  EXPECT_EQ(static_cast<const PeResourceEntry&>(*names.children[1]).nameOrId, 3u);
 }
 
 // A name given as a string (top bit set) is what the resource is found under; the search by
 // number then cannot match it, but the first icon still can.
 TEST(ResTree, NamedIconKeepsItsNameField) {
   Bytes b = readPeFixture("pe64.exe");
-  const TPeLayout l = readPeLayout(b);
+  const PeLayout l = readPeLayout(b);
   setU32(b, l.rsrcRaw + rsrc::kNameEntry1, 0x80000140);
-  TReadTree t(b);
+  ReadTree t(b);
   ASSERT_EQ(t.tree->dataList.size(), 3u);
   EXPECT_EQ(t.tree->dataList[0]->iconId, 0x80000140u);
 }

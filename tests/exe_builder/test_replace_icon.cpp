@@ -14,10 +14,10 @@ const char* const kExes[] = {"pe32.exe", "pe64.exe"};
 // Runs ReplaceIcon on a copy of exe with the icon bytes, and returns the message it raised
 // ("" when it succeeded).
 std::string replaceMessage(const std::string& file, const Bytes& ico, uint32_t id) {
-  TMemoryStream icon(ico);
+  MemoryStream icon(ico);
   try {
     replaceIcon(file, icon, id);
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     return e.message();
   }
   return "";
@@ -55,8 +55,8 @@ TEST(ReplaceIcon, OverwritesOnlyTheImageOfTheChosenIcon) {
       const std::string f = dir.file("game.exe");
       writeFileBytes(f, original);
       ::chmod(f.c_str(), 0755);
-      TMemoryStream icon(swap);
-      const TIconReplacement r = replaceIcon(f, icon, c.id);
+      MemoryStream icon(swap);
+      const IconReplacement r = replaceIcon(f, icon, c.id);
       EXPECT_EQ(r.iconId, c.wantID);
       ASSERT_EQ(r.size, c.wantSize);
 
@@ -86,8 +86,8 @@ TEST(ReplaceIcon, KeepsTheFilesPermissionsAndReadsTheIconFromItsStart) {
   const std::string f = dir.file("game.exe");
   writeFileBytes(f, readPeFixture("pe32.exe"));
   ::chmod(f.c_str(), 0640);
-  TMemoryStream icon(readPeFixture("swap.ico"));
-  icon.seek(0, TSeekOrigin::soEnd);
+  MemoryStream icon(readPeFixture("swap.ico"));
+  icon.seek(0, SeekOrigin::soEnd);
   EXPECT_EQ(replaceIcon(f, icon, 1).size, 3240u);
   EXPECT_EQ(fileMode(f), 0640u);
 }
@@ -118,14 +118,14 @@ TEST(ReplaceIcon, IconHeaderIsRefusedOnlyWhenBothFieldsAreWrong) {
 
 TEST(ReplaceIcon, MissingFileRaisesTheFileError) {
   TempDir dir;
-  TMemoryStream icon(readPeFixture("swap.ico"));
-  EXPECT_THROW(replaceIcon(dir.file("absent.exe"), icon, 1), EFOpenError);
+  MemoryStream icon(readPeFixture("swap.ico"));
+  EXPECT_THROW(replaceIcon(dir.file("absent.exe"), icon, 1), FileOpenError);
 }
 
 // Every damaged executable or icon fails with its message and leaves the file as it was. Each
 // row is applied to the PE32 and the PE32+ fixture.
 TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
-  using ExeDamage = void (*)(Bytes&, const TPeLayout&);
+  using ExeDamage = void (*)(Bytes&, const PeLayout&);
   using IcoDamage = void (*)(Bytes&);
   struct Case {
     const char* name;
@@ -141,86 +141,86 @@ TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
   const char* const noIcon = "No matching icon.";
   const char* const copy = "Error while copying the icon.";
   const char* const notAtStart = "Resources not at start of Section!";
-  auto none = [](Bytes&, const TPeLayout&) {};
+  auto none = [](Bytes&, const PeLayout&) {};
   auto icoAsIs = [](Bytes&) {};
   const Case cases[] = {
       // Headers.
-      {"empty file", [](Bytes& b, const TPeLayout&) { b.clear(); }, icoAsIs, 1, noSection, true},
-      {"DOS header cut short", [](Bytes& b, const TPeLayout&) { b.resize(63); }, icoAsIs, 1, noSection, true},
-      {"no MZ", [](Bytes& b, const TPeLayout&) { b[1] = 'X'; }, icoAsIs, 1, noSection, true},
-      {"e_lfanew past the end", [](Bytes& b, const TPeLayout&) { setU32(b, 60, uint32_t(b.size())); },
+      {"empty file", [](Bytes& b, const PeLayout&) { b.clear(); }, icoAsIs, 1, noSection, true},
+      {"DOS header cut short", [](Bytes& b, const PeLayout&) { b.resize(63); }, icoAsIs, 1, noSection, true},
+      {"no MZ", [](Bytes& b, const PeLayout&) { b[1] = 'X'; }, icoAsIs, 1, noSection, true},
+      {"e_lfanew past the end", [](Bytes& b, const PeLayout&) { setU32(b, 60, uint32_t(b.size())); },
        icoAsIs, 1, noSection, true},
-      {"e_lfanew at the 32-bit limit", [](Bytes& b, const TPeLayout&) { setU32(b, 60, 0xFFFFFFFF); }, icoAsIs,
+      {"e_lfanew at the 32-bit limit", [](Bytes& b, const PeLayout&) { setU32(b, 60, 0xFFFFFFFF); }, icoAsIs,
        1, noSection, true},
       {"e_lfanew leaves no room for the file header",
-       [](Bytes& b, const TPeLayout&) { setU32(b, 60, uint32_t(b.size() - 12)); }, icoAsIs, 1, noSection,
+       [](Bytes& b, const PeLayout&) { setU32(b, 60, uint32_t(b.size() - 12)); }, icoAsIs, 1, noSection,
        true},
-      {"PE signature wrong", [](Bytes& b, const TPeLayout& l) { b[l.pe + 2] = 1; }, icoAsIs, 1, noSection,
+      {"PE signature wrong", [](Bytes& b, const PeLayout& l) { b[l.pe + 2] = 1; }, icoAsIs, 1, noSection,
        true},
-      {"file header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.pe + 10); }, icoAsIs, 1,
+      {"file header cut short", [](Bytes& b, const PeLayout& l) { b.resize(l.pe + 10); }, icoAsIs, 1,
        noSection, true},
-      {"optional header cut short", [](Bytes& b, const TPeLayout& l) { b.resize(l.optional + 100); }, icoAsIs,
+      {"optional header cut short", [](Bytes& b, const PeLayout& l) { b.resize(l.optional + 100); }, icoAsIs,
        1, noSection, true},
       {"optional header size past the end",
-       [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 20, 0xFFFF); }, icoAsIs, 1, noSection, true},
+       [](Bytes& b, const PeLayout& l) { setU16(b, l.pe + 20, 0xFFFF); }, icoAsIs, 1, noSection, true},
       {"optional header too short for the resource directory",
-       [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 20, uint16_t(l.resourceDir - l.optional + 4)); },
+       [](Bytes& b, const PeLayout& l) { setU16(b, l.pe + 20, uint16_t(l.resourceDir - l.optional + 4)); },
        icoAsIs, 1, noSection, true},
-      {"optional header magic unknown", [](Bytes& b, const TPeLayout& l) { setU16(b, l.optional, 0x107); },
+      {"optional header magic unknown", [](Bytes& b, const PeLayout& l) { setU16(b, l.optional, 0x107); },
        icoAsIs, 1, noSection, true},
-      {"only two data directories", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir - 20, 2); },
+      {"only two data directories", [](Bytes& b, const PeLayout& l) { setU32(b, l.resourceDir - 20, 2); },
        icoAsIs, 1, noSection, true},
-      {"resource address zero", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir, 0); }, icoAsIs, 1,
+      {"resource address zero", [](Bytes& b, const PeLayout& l) { setU32(b, l.resourceDir, 0); }, icoAsIs, 1,
        noSection, true},
-      {"resource size zero", [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir + 4, 0); }, icoAsIs,
+      {"resource size zero", [](Bytes& b, const PeLayout& l) { setU32(b, l.resourceDir + 4, 0); }, icoAsIs,
        1, noSection, true},
-      {"section table past the end", [](Bytes& b, const TPeLayout& l) { b.resize(l.sectionTable + 60); },
+      {"section table past the end", [](Bytes& b, const PeLayout& l) { b.resize(l.sectionTable + 60); },
        icoAsIs, 1, noSection, true},
       {"section count past the end",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          // The table moved to the zero padding at the end of the file: two empty headers fit.
          setU16(b, l.pe + 6, 0xFFFF);
          setU16(b, l.pe + 20, uint16_t(b.size() - 100 - l.optional));
          std::fill(b.end() - 100, b.end(), 0);
        },
        icoAsIs, 1, noSection, true},
-      {"no sections", [](Bytes& b, const TPeLayout& l) { setU16(b, l.pe + 6, 0); }, icoAsIs, 1, noSection,
+      {"no sections", [](Bytes& b, const PeLayout& l) { setU16(b, l.pe + 6, 0); }, icoAsIs, 1, noSection,
        true},
       {"resources inside a section",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.resourceDir, l.rsrcVa + 16); }, icoAsIs, 1, notAtStart,
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.resourceDir, l.rsrcVa + 16); }, icoAsIs, 1, notAtStart,
        false},
       // The resource directory.
       {"section's raw data past the end",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 20, uint32_t(b.size() + 0x100)); },
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcHeader + 20, uint32_t(b.size() + 0x100)); },
        icoAsIs, 1, damaged, true},
       {"section's raw data at the 32-bit limit",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 20, 0xFFFFFFFF); }, icoAsIs, 1, damaged,
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcHeader + 20, 0xFFFFFFFF); }, icoAsIs, 1, damaged,
        true},
       {"section's raw size cuts the directory",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcHeader + 16, 0x100); }, icoAsIs, 1, damaged, true},
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcHeader + 16, 0x100); }, icoAsIs, 1, damaged, true},
       {"root entry count past the section",
-       [](Bytes& b, const TPeLayout& l) { setU16(b, l.rsrcRaw + 14, 0xFFFF); }, icoAsIs, 1, damaged, true},
+       [](Bytes& b, const PeLayout& l) { setU16(b, l.rsrcRaw + 14, 0xFFFF); }, icoAsIs, 1, damaged, true},
       {"subdirectory offset past the section",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0xFFFFFFF0); },
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0xFFFFFFF0); },
        icoAsIs, 1, damaged, true},
       {"data entry offset past the section",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, l.rsrcRawSize - 8); },
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, l.rsrcRawSize - 8); },
        icoAsIs, 1, damaged, true},
       {"loop back to the root",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0x80000000); },
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kTypeEntryIcon + 4, 0x80000000); },
        icoAsIs, 1, damaged, true},
       {"loop back to a directory above",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, 0x80000000 | rsrc::kNameDirIcons);
        },
        icoAsIs, 1, damaged, true},
       {"nesting deeper than seven",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          setU32(b, l.rsrcRaw + rsrc::kLangEntry1 + 4, 0x80000000 | rsrc::kLangDir2);
        },
        icoAsIs, 1, damaged, true},
       {"shared directories adding up past the section",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          // 200 names each leading to the same 200 languages: 40000 data entries from 3 KB.
          const size_t base = l.rsrcRaw, names = base + 0x200, langs = base + 0x900;
          setU16(b, base + 12, 0);
@@ -239,29 +239,29 @@ TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
        icoAsIs, 1, damaged, true},
       // The chosen data entry.
       {"icon ID not in the file", none, icoAsIs, 9, noIconIn, true},
-      {"zero size", [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1 + 4, 0); }, icoAsIs,
+      {"zero size", [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1 + 4, 0); }, icoAsIs,
        1, noIconIn, true},
-      {"zero data address", [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0); },
+      {"zero data address", [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0); },
        icoAsIs, 1, noIconIn, true},
       {"data address before the section",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa - 0x1000); }, icoAsIs,
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa - 0x1000); }, icoAsIs,
        1, copy, false},
       {"data address at the 32-bit limit",
-       [](Bytes& b, const TPeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0xFFFFFFF0); }, icoAsIs, 1, copy,
+       [](Bytes& b, const PeLayout& l) { setU32(b, l.rsrcRaw + rsrc::kData1, 0xFFFFFFF0); }, icoAsIs, 1, copy,
        false},
       {"image runs past the section",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa + l.rsrcRawSize - 100);
        },
        icoAsIs, 1, copy, false},
       {"section larger than the file, image past its end",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          setU32(b, l.rsrcHeader + 16, 0x10000000);
          setU32(b, l.rsrcRaw + rsrc::kData1, l.rsrcVa + uint32_t(b.size()) - l.rsrcRaw - 100);
        },
        icoAsIs, 1, copy, false},
       {"section at the top of the address space",
-       [](Bytes& b, const TPeLayout& l) {
+       [](Bytes& b, const PeLayout& l) {
          setU32(b, l.rsrcHeader + 12, 0xFFFFF000);
          setU32(b, l.resourceDir, 0xFFFFF000);
        },
@@ -280,7 +280,7 @@ TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
   const Bytes swap = readPeFixture("swap.ico");
   for (const char* exeName : kExes) {
     const Bytes original = readPeFixture(exeName);
-    const TPeLayout layout = readPeLayout(original);
+    const PeLayout layout = readPeLayout(original);
     ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kLangEntry1 + 4), rsrc::kData1)
         << "fixture layout changed";
     ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kData1 + 4), 3240u) << "fixture layout changed";

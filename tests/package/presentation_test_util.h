@@ -13,9 +13,9 @@
 #include "support/test_files.h"
 
 // Identifiers count up from 100, passing over any that the lists already use.
-class TTestPresentation : public TProjectPresentation {
+class TestPresentation : public ProjectPresentation {
  public:
-  uint32_t newPresentationId(TPresentationIDKind kind) override {
+  uint32_t newPresentationId(PresentationIdKind kind) override {
     ++drawn;
     uint32_t id = 0;
     do {
@@ -27,8 +27,8 @@ class TTestPresentation : public TProjectPresentation {
   int drawn = 0;
 };
 
-inline Bytes writeRecord(const TProjectPresentation& p, uint16_t tag) {
-  TMemoryStream s;
+inline Bytes writeRecord(const ProjectPresentation& p, uint16_t tag) {
+  MemoryStream s;
   p.writePresentationRecord(tag, s);
   return s.bytes();
 }
@@ -40,15 +40,15 @@ inline const uint16_t kAllTags[] = {
     presentation_tag::kIcon,         presentation_tag::kWindowOptions, presentation_tag::kMenuTree,
     presentation_tag::kClockDisplay, presentation_tag::kButtonAction,  presentation_tag::kHighscoreEntry};
 
-inline Bytes writeAll(const TProjectPresentation& p) {
+inline Bytes writeAll(const ProjectPresentation& p) {
   Bytes all;
   for (uint16_t tag : kAllTags) putBytes(all, writeRecord(p, tag));
   return all;
 }
 
 // Reads records (tag, then the record) until the bytes are used up; every tag must be known.
-inline void readRecords(TProjectPresentation& p, const Bytes& b) {
-  TMemoryStream s(b);
+inline void readRecords(ProjectPresentation& p, const Bytes& b) {
+  MemoryStream s(b);
   while (s.remaining() > 0) {
     const uint16_t tag = readUWord(s);
     ASSERT_TRUE(p.readPresentationRecord(tag, s)) << "tag " << tag;
@@ -71,14 +71,14 @@ inline Bytes block(const std::string& s) {
 }
 
 inline Bytes scriptBytes(int32_t id, const std::string& text) {
-  TScriptItem script;
+  ScriptCall script;
   script.setId(id);
   if (!text.empty()) script.addTextParameter(text);
-  TMemoryStream s;
+  MemoryStream s;
   script.saveToStream(s);
   return s.bytes();
 }
 
-inline std::string text(const TMemoryStream& m) { return std::string(m.bytes().begin(), m.bytes().end()); }
+inline std::string text(const MemoryStream& m) { return std::string(m.bytes().begin(), m.bytes().end()); }
 inline std::string text(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 inline std::vector<uint8_t> vec(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }

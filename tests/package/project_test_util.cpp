@@ -10,8 +10,8 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
 
-TBitmap32 gradientBitmap(int32_t w, int32_t h) {
-  TBitmap32 bmp(w, h);
+Bitmap32 gradientBitmap(int32_t w, int32_t h) {
+  Bitmap32 bmp(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       bmp.setPixel(x, y, color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)), 128));
@@ -52,14 +52,14 @@ Bytes deflate(const Bytes& plain) {
 }
 
 Bytes inflate(const Bytes& packed) {
-  TMemoryStream in(packed);
-  TMemoryStream out;
+  MemoryStream in(packed);
+  MemoryStream out;
   decompressStream(in, out);
   return out.bytes();
 }
 
-TStreamParts splitStream(const Bytes& stream) {
-  TStreamParts parts;
+StreamParts splitStream(const Bytes& stream) {
+  StreamParts parts;
   if (stream.size() < 8) throw std::runtime_error("stream shorter than its preamble");
   parts.preamble.assign(stream.begin(), stream.begin() + 8);
   uint32_t previewSize = 0;
@@ -74,7 +74,7 @@ TStreamParts splitStream(const Bytes& stream) {
 namespace {
 
 // The byte length of a record's content after its size field.
-int64_t contentLength(TMemoryStream& s, uint16_t tag, int32_t declared) {
+int64_t contentLength(MemoryStream& s, uint16_t tag, int32_t declared) {
   const int64_t start = s.position();
   switch (tag) {
     case project_tag::kPicture:
@@ -92,7 +92,7 @@ int64_t contentLength(TMemoryStream& s, uint16_t tag, int32_t declared) {
 
 template <class F>
 void walkBody(const Bytes& body, F&& onRecord) {
-  TMemoryStream s(body);
+  MemoryStream s(body);
   s.skip(4);
   while (s.remaining() > 0) {
     const int64_t at = s.position();
@@ -126,20 +126,20 @@ Bytes findRecord(const Bytes& body, uint16_t wanted) {
   return found;
 }
 
-Bytes saveProject(TJigsawProject2& p) {
-  TMemoryStream s;
+Bytes saveProject(PuzzleProject& p) {
+  MemoryStream s;
   p.saveToStream(s);
   return s.bytes();
 }
 
-void loadProject(TJigsawProject2& p, const Bytes& b) {
+void loadProject(PuzzleProject& p, const Bytes& b) {
   p.setTemplateLibraryPath("");
-  TMemoryStream s(b);
+  MemoryStream s(b);
   p.loadFromStream(s);
 }
 
-TBMPData& addJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id) {
-  TBMPData& picture = p.addPicture(kind, id);
+ProjectPicture& addJpegPicture(PuzzleProject& p, int kind, int32_t w, int32_t h, uint32_t id) {
+  ProjectPicture& picture = p.addPicture(kind, id);
   const Bytes jpeg = makeJpeg(w, h);
   picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
   picture.data.setPosition(0);
@@ -149,26 +149,26 @@ TBMPData& addJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uin
 
 namespace {
 
-void putStream(TMemoryStream& m, const Bytes& b) {
+void putStream(MemoryStream& m, const Bytes& b) {
   m.writeBuffer(b.data(), int64_t(b.size()));
   m.setPosition(0);
 }
 
 }  // namespace
 
-void fillEveryRecordKind(TJigsawProject2& p) {
+void fillEveryRecordKind(PuzzleProject& p) {
   p.setTemplateLibraryPath("");
   const Bytes library = simpleLibraryBytes({{8, 8}, {6, 4}});
   putStream(p.pieceTemplateData, library);
 
-  TBMPData& puzzle = addJpegPicture(p, kPictureKindPuzzle, 16, 12, 7);
+  ProjectPicture& puzzle = addJpegPicture(p, kPictureKindPuzzle, 16, 12, 7);
   addJpegPicture(p, kPictureKindBackground, 10, 10, 0x30000);
   p.pictureLevels[0].storeCut = 0;
   p.pictureLevels[0].numPiecesMin = 9;
   p.pictureLevels[0].numPiecesMax = 30;
 
   for (uint32_t id : {4u, 512u}) {
-    auto sound = std::make_unique<TWaveData>();
+    auto sound = std::make_unique<SoundClipData>();
     sound->id = id;
     sound->name = "sound" + std::to_string(id) + ".wav";
     putStream(sound->data, Bytes{'R', 'I', 'F', 'F', uint8_t(id)});
@@ -181,7 +181,7 @@ void fillEveryRecordKind(TJigsawProject2& p) {
   p.savedCols = 1;
   p.savedRows = 2;
   putStream(p.savedPieces, Bytes(80, 0x11));
-  auto cut = std::make_unique<TPictureCutRec>();
+  auto cut = std::make_unique<StoredCut>();
   cut->pictureId = puzzle.id;
   cut->cols = 1;
   cut->rows = 1;
@@ -202,7 +202,7 @@ void fillEveryRecordKind(TJigsawProject2& p) {
   p.backgroundIndex = 1;
   p.skinIndex = 0;
 
-  auto group = std::make_unique<TActionGroup>(&p);
+  auto group = std::make_unique<ScriptActionList>(&p);
   group->setCaption("group");
   group->addAction().addScript().setId(5);
   p.actionGroups.push_back(std::move(group));
@@ -212,13 +212,13 @@ void fillEveryRecordKind(TJigsawProject2& p) {
   p.noPieceRotation = 1;
   p.flatPiece = 1;
 
-  TBanner& banner = p.banners.add();
+  Banner& banner = p.banners.add();
   banner.setName("banner");
   banner.setUrl("http://example.org/");
   banner.setEventId(11);
   banner.setInterval(3000);
   putStream(banner.data(), Bytes{1, 2, 3});
-  TBannerContainer& container = p.bannerContainers.add();
+  BannerSlot& container = p.bannerContainers.add();
   container.setName("slot");
   container.addBanner(&banner);
 
@@ -230,20 +230,20 @@ void fillEveryRecordKind(TJigsawProject2& p) {
 
   p.windowStyle = 15;
   putStream(p.skinBitmapOld, Bytes{'B', 'M', 0, 0});
-  std::unique_ptr<TSkinButtonRec> button = p.newSkinButton();
+  std::unique_ptr<SkinButton> button = p.newSkinButton();
   button->width = 1;
   button->height = 1;
   button->normal = {1, 2, 3, 4};
   button->kind = 3;
   const uint32_t buttonID = button->id;
   p.skinButtons.push_back(std::move(button));
-  std::unique_ptr<TSkinRec> skin = p.newSkin();
+  std::unique_ptr<Skin> skin = p.newSkin();
   putStream(skin->bitmap, Bytes{'B', 'M', 1});
   skin->buttonIDs = {buttonID};
   skin->width = 300;
   skin->height = 200;
   p.skins.push_back(std::move(skin));
-  std::unique_ptr<TButtonActionRec> action = p.newButtonAction();
+  std::unique_ptr<SkinButtonAction> action = p.newButtonAction();
   action->buttonId = buttonID;
   action->script->setId(3);
   p.buttonActions.push_back(std::move(action));
@@ -253,7 +253,7 @@ void fillEveryRecordKind(TJigsawProject2& p) {
   putStream(p.icon, Bytes{0, 0, 1, 0});
   p.soundOn = 0;
   p.position = 2;
-  auto clock = std::make_unique<TClockDisplayRec>();
+  auto clock = std::make_unique<ClockDisplay>();
   clock->id = 77;
   clock->font.name = "Arial";
   clock->width = 50;

@@ -13,7 +13,7 @@
 
 // A JPEG file of w x h with a gradient, so that resampling shows.
 Bytes makeJpeg(int32_t w, int32_t h);
-TBitmap32 gradientBitmap(int32_t w, int32_t h);
+Bitmap32 gradientBitmap(int32_t w, int32_t h);
 
 // A piece-template library of the typical sizes written to dir/all.qvjc; returns its path.
 std::string writeTypicalLibrary(const TempDir& dir);
@@ -27,13 +27,13 @@ Bytes deflate(const Bytes& plain);
 Bytes inflate(const Bytes& packed);
 
 // The parts of a written project stream.
-struct TStreamParts {
+struct StreamParts {
   Bytes preamble;  // 8 bytes
   Bytes preview;   // PreviewSize bytes
   Bytes packed;    // the zlib body
   Bytes body;      // inflated
 };
-TStreamParts splitStream(const Bytes& stream);
+StreamParts splitStream(const Bytes& stream);
 
 // The tags of a body in order, walking each record by its real length (which differs from
 // DeclaredSize for pictures, sounds, sound slots and skin buttons).
@@ -41,13 +41,13 @@ std::vector<uint16_t> bodyTags(const Bytes& body);
 // The first record with that tag (tag and size included), or empty.
 Bytes findRecord(const Bytes& body, uint16_t tag);
 
-Bytes saveProject(TJigsawProject2& p);
+Bytes saveProject(PuzzleProject& p);
 // Loads bytes into a fresh project that writes its templates from FPieceTemplateData.
-void loadProject(TJigsawProject2& p, const Bytes& b);
+void loadProject(PuzzleProject& p, const Bytes& b);
 
 // Adds a puzzle picture of w x h with its JPEG data.
-TBMPData& addJpegPicture(TJigsawProject2& p, int kind, int32_t w, int32_t h, uint32_t id = 0);
+ProjectPicture& addJpegPicture(PuzzleProject& p, int kind, int32_t w, int32_t h, uint32_t id = 0);
 
 // A project with at least one entry of every record kind, already in the form a load leaves it
 // (so loading what it writes changes nothing). Pictures are tiny.
-void fillEveryRecordKind(TJigsawProject2& p);
+void fillEveryRecordKind(PuzzleProject& p);

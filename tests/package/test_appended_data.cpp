@@ -39,22 +39,22 @@ Bytes slice(const Bytes& b, size_t from, size_t count) {
 }
 
 // Streams that start dirty, to show that every operation clears them.
-struct TOut {
-  TMemoryStream package{Bytes{1, 2, 3}};
-  TMemoryStream extra{Bytes{4, 5}};
+struct CapturedOutput {
+  MemoryStream package{Bytes{1, 2, 3}};
+  MemoryStream extra{Bytes{4, 5}};
 };
 
 Bytes strip(const Bytes& file) {
-  TMemoryStream src(file);
-  TMemoryStream stub(Bytes{9, 9, 9});
+  MemoryStream src(file);
+  MemoryStream stub(Bytes{9, 9, 9});
   stripAppendedData(src, stub);
   EXPECT_EQ(stub.position(), 0);
   return stub.bytes();
 }
 
-TAppendedInfo inspect(const Bytes& file) {
-  TMemoryStream src(file);
-  TAppendedInfo info;
+AppendedDataInfo inspect(const Bytes& file) {
+  MemoryStream src(file);
+  AppendedDataInfo info;
   info.extraSize = 77;
   EXPECT_EQ(inspectAppendedData(src, info), info.hasPackage);
   return info;
@@ -63,7 +63,7 @@ TAppendedInfo inspect(const Bytes& file) {
 
 TEST(AppendedData, TrailerMagicBytes) {
   Bytes b;
-  TMemoryStream s;
+  MemoryStream s;
   writeExtraTrailer(s, 6);
   putExtraTrailer(b, 6);
   EXPECT_EQ(hex(s.bytes()), "0600000004870100");
@@ -74,13 +74,13 @@ TEST(AppendedData, TrailerMagicBytes) {
 }
 
 TEST(AppendedData, BareStubHasNoPackage) {
-  TMemoryStream f(kStub);
-  TOut out;
+  MemoryStream f(kStub);
+  CapturedOutput out;
   EXPECT_FALSE(readAppendedData(f, out.package, out.extra));
   EXPECT_EQ(out.package.size(), 0);
   EXPECT_EQ(out.extra.size(), 0);
   EXPECT_EQ(strip(kStub), kStub);
-  const TAppendedInfo info = inspect(kStub);
+  const AppendedDataInfo info = inspect(kStub);
   EXPECT_FALSE(info.hasPackage);
   EXPECT_EQ(info.stubSize, kStub.size());
   EXPECT_EQ(info.packageSize, 0u);
@@ -89,14 +89,14 @@ TEST(AppendedData, BareStubHasNoPackage) {
 
 TEST(AppendedData, PackageOnly) {
   const Bytes file = exe(kStub, kPackage);
-  TMemoryStream f(file);
-  TOut out;
+  MemoryStream f(file);
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(f, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), kPackage);
   EXPECT_EQ(out.package.position(), 0);
   EXPECT_EQ(out.extra.size(), 0);
   EXPECT_EQ(strip(file), kStub);
-  const TAppendedInfo info = inspect(file);
+  const AppendedDataInfo info = inspect(file);
   EXPECT_TRUE(info.hasPackage);
   EXPECT_EQ(info.stubSize, kStub.size());
   EXPECT_EQ(info.packageOffset, kStub.size());
@@ -106,14 +106,14 @@ TEST(AppendedData, PackageOnly) {
 
 TEST(AppendedData, PackageAndExtraBlock) {
   const Bytes file = exe(kStub, kPackage, &kExtra);
-  TMemoryStream f(file);
-  TOut out;
+  MemoryStream f(file);
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(f, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), kPackage);
   EXPECT_EQ(out.extra.bytes(), kExtra);  // without its trailer
   EXPECT_EQ(out.extra.position(), 0);
   EXPECT_EQ(strip(file), kStub);
-  const TAppendedInfo info = inspect(file);
+  const AppendedDataInfo info = inspect(file);
   EXPECT_TRUE(info.hasPackage);
   EXPECT_EQ(info.packageOffset, kStub.size());
   EXPECT_EQ(info.packageSize, kPackage.size());
@@ -122,8 +122,8 @@ TEST(AppendedData, PackageAndExtraBlock) {
 
 TEST(AppendedData, TheTwoStepsOneByOne) {
   const Bytes file = exe(kStub, kPackage, &kExtra);
-  TMemoryStream f(file);
-  TMemoryStream extra, package;
+  MemoryStream f(file);
+  MemoryStream extra, package;
   uint32_t extraSize = 99;
   EXPECT_TRUE(readExtraBlock(f, extra, extraSize));
   EXPECT_EQ(extraSize, kExtra.size());
@@ -136,7 +136,7 @@ TEST(AppendedData, TheTwoStepsOneByOne) {
   EXPECT_EQ(package.size(), 0);
 
   const Bytes only = exe(kStub, kPackage);
-  TMemoryStream g(only);
+  MemoryStream g(only);
   extraSize = 99;
   EXPECT_FALSE(readExtraBlock(g, extra, extraSize));
   EXPECT_EQ(extraSize, 0u);
@@ -152,8 +152,8 @@ TEST(AppendedData, PackageIsCopiedFromPackageOffset) {
   putBytes(file, kPackage);
   putBytes(file, {'g', 'a', 'p'});
   putPackageTrailer(file, static_cast<uint32_t>(kPackage.size()), static_cast<uint32_t>(kStub.size()));
-  TMemoryStream f(file);
-  TOut out;
+  MemoryStream f(file);
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(f, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), kPackage);
   EXPECT_EQ(strip(file), kStub);
@@ -162,7 +162,7 @@ TEST(AppendedData, PackageIsCopiedFromPackageOffset) {
   Bytes inside = kStub;
   putBytes(inside, kPackage);
   putPackageTrailer(inside, 3, 2);
-  TMemoryStream g(inside);
+  MemoryStream g(inside);
   EXPECT_TRUE(readAppendedData(g, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), slice(kStub, 2, 3));
   EXPECT_EQ(strip(inside), slice(kStub, 0, 2));
@@ -185,8 +185,8 @@ TEST(AppendedData, SoundEdgeLayoutsAreAccepted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TMemoryStream f(c.file);
-    TOut out;
+    MemoryStream f(c.file);
+    CapturedOutput out;
     EXPECT_TRUE(readAppendedData(f, out.package, out.extra));
     EXPECT_EQ(out.package.bytes(), c.package);
     EXPECT_EQ(out.extra.bytes(), c.extra);
@@ -254,19 +254,19 @@ TEST(AppendedData, HostileTrailersAreNoPackage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TOut out;
-    TMemoryStream f(c.file);
+    CapturedOutput out;
+    MemoryStream f(c.file);
     EXPECT_NO_THROW(EXPECT_FALSE(readAppendedData(f, out.package, out.extra)));
     EXPECT_EQ(out.package.size(), 0);
     EXPECT_EQ(out.extra.size(), 0);
     EXPECT_EQ(strip(c.file), c.file);
-    const TAppendedInfo info = inspect(c.file);
+    const AppendedDataInfo info = inspect(c.file);
     EXPECT_FALSE(info.hasPackage);
     EXPECT_EQ(info.stubSize, c.file.size());
     EXPECT_EQ(info.extraSize, 0u);
     // The single steps with any extra size, sound or not, never throw either.
     for (uint32_t e : {0u, 1u, 8u, n, 0xFFFFFFFFu}) {
-      TMemoryStream g(c.file);
+      MemoryStream g(c.file);
       uint32_t extraSize = 0;
       EXPECT_NO_THROW(readExtraBlock(g, out.extra, extraSize));
       EXPECT_LE(out.extra.size(), static_cast<int64_t>(c.file.size()));
@@ -280,15 +280,15 @@ TEST(AppendedData, FileFunctions) {
   TempDir dir;
   const std::string exePath = dir.file("game");
   writeFileBytes(exePath, exe(kStub, kPackage, &kExtra));
-  TOut out;
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(exePath, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), kPackage);
   EXPECT_EQ(out.extra.bytes(), kExtra);
-  TMemoryStream stub;
+  MemoryStream stub;
   stripAppendedData(exePath, stub);
   EXPECT_EQ(stub.bytes(), kStub);
-  EXPECT_THROW(readAppendedData(dir.file("missing"), out.package, out.extra), EFOpenError);
-  EXPECT_THROW(stripAppendedData(dir.file("missing"), stub), EFOpenError);
+  EXPECT_THROW(readAppendedData(dir.file("missing"), out.package, out.extra), FileOpenError);
+  EXPECT_THROW(stripAppendedData(dir.file("missing"), stub), FileOpenError);
 }
 
 TEST(AppendedData, WriteExecutableLaysOutStubPackageTrailerAndExtra) {
@@ -297,15 +297,15 @@ TEST(AppendedData, WriteExecutableLaysOutStubPackageTrailerAndExtra) {
   writeFileBytes(src, kStub);
   Bytes extraWithTrailer = kExtra;
   putExtraTrailer(extraWithTrailer, static_cast<uint32_t>(kExtra.size()));
-  TMemoryStream package(kPackage), extra(extraWithTrailer);
-  package.seek(0, TSeekOrigin::soEnd);  // written from the start whatever the position
+  MemoryStream package(kPackage), extra(extraWithTrailer);
+  package.seek(0, SeekOrigin::soEnd);  // written from the start whatever the position
   EXPECT_TRUE(writeExecutable(src, dst, package, extra));
   EXPECT_EQ(hex(readFileBytes(dst)), hex(exe(kStub, kPackage, &kExtra)));
   struct stat st {};
   ASSERT_EQ(::stat(dst.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
 
-  TMemoryStream none;
+  MemoryStream none;
   EXPECT_TRUE(writeExecutable(src, dst, package, none));
   EXPECT_EQ(readFileBytes(dst), exe(kStub, kPackage));
 }
@@ -318,10 +318,10 @@ TEST(AppendedData, RewritingAnExecutableReplacesBothBlocks) {
   const Bytes newExtra = {'x', 'y'};
   Bytes extraWithTrailer = newExtra;
   putExtraTrailer(extraWithTrailer, 2);
-  TMemoryStream package(newPackage), extra(extraWithTrailer);
+  MemoryStream package(newPackage), extra(extraWithTrailer);
   EXPECT_TRUE(writeExecutable(src, dst, package, extra));
   EXPECT_EQ(readFileBytes(dst), exe(kStub, newPackage, &newExtra));
-  TOut out;
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(dst, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), newPackage);
   EXPECT_EQ(out.extra.bytes(), newExtra);
@@ -336,13 +336,13 @@ TEST(AppendedData, EmptyPackageLeavesAnEmptyTarget) {
   const std::string src = dir.file("stub"), dst = dir.file("out");
   writeFileBytes(src, kStub);
   writeFileBytes(dst, {1, 2, 3});
-  TMemoryStream package, extra(kExtra);
+  MemoryStream package, extra(kExtra);
   EXPECT_FALSE(writeExecutable(src, dst, package, extra));
   EXPECT_TRUE(readFileBytes(dst).empty());
   EXPECT_FALSE(writeExecutable(dir.file("no source"), dir.file("fresh"), package, extra));
   EXPECT_TRUE(readFileBytes(dir.file("fresh")).empty());
 
-  TMemoryStream s(kStub), target;
+  MemoryStream s(kStub), target;
   EXPECT_FALSE(writeExecutable(s, target, package, extra));
   EXPECT_EQ(target.size(), 0);
 }
@@ -351,18 +351,18 @@ TEST(AppendedData, FailedWriteKeepsTheOldTarget) {
   TempDir dir;
   const std::string dst = dir.file("out");
   writeFileBytes(dst, {1, 2, 3});
-  TMemoryStream package(kPackage), extra;
-  EXPECT_THROW(writeExecutable(dir.file("missing"), dst, package, extra), EFOpenError);
+  MemoryStream package(kPackage), extra;
+  EXPECT_THROW(writeExecutable(dir.file("missing"), dst, package, extra), FileOpenError);
   EXPECT_EQ(readFileBytes(dst), (Bytes{1, 2, 3}));
-  EXPECT_THROW(writeExecutable(dst, dir.file("no/such/folder/out"), package, extra), EStreamError);
+  EXPECT_THROW(writeExecutable(dst, dir.file("no/such/folder/out"), package, extra), StreamError);
   EXPECT_EQ(readFileBytes(dst), (Bytes{1, 2, 3}));
 }
 
 TEST(AppendedData, StreamWriterRoundTrip) {
-  TMemoryStream source(exe(kStub, {'o', 'l', 'd'})), target, package(kPackage), extra;
+  MemoryStream source(exe(kStub, {'o', 'l', 'd'})), target, package(kPackage), extra;
   EXPECT_TRUE(writeExecutable(source, target, package, extra));
   EXPECT_EQ(target.bytes(), exe(kStub, kPackage));
-  TOut out;
+  CapturedOutput out;
   EXPECT_TRUE(readAppendedData(target, out.package, out.extra));
   EXPECT_EQ(out.package.bytes(), kPackage);
 }

@@ -11,14 +11,14 @@
 
 namespace {
 
-TScriptItem& scriptWithText(std::unique_ptr<TScriptItem>& script, int32_t id, const std::string& text) {
+ScriptCall& scriptWithText(std::unique_ptr<ScriptCall>& script, int32_t id, const std::string& text) {
   script->setId(id);
   script->addTextParameter(text);
   return *script;
 }
 
 // Something in every field, so a field that is dropped or swapped shows in the bytes.
-void populate(TTestPresentation& p) {
+void populate(TestPresentation& p) {
   p.setPresentationDefaults();
   p.windowStyle = 19;
   p.skinBitmapOld.writeBuffer("BMold", 5);
@@ -56,7 +56,7 @@ void populate(TTestPresentation& p) {
   p.icon.writeBuffer("\0\0\1\0icon", 8);
   p.soundOn = 0;
   p.position = 2;
-  auto c = std::make_unique<TClockDisplayRec>();
+  auto c = std::make_unique<ClockDisplay>();
   c->id = 31;
   c->skinId = p.skins[0]->id;
   c->data.writeBuffer("data", 4);
@@ -89,15 +89,15 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
   struct Case {
     const char* name;
     uint16_t tag;
-    std::function<void(TTestPresentation&)> setup;
+    std::function<void(TestPresentation&)> setup;
     int32_t declared;
     size_t total;  // tag, size field and content
   };
   const Case cases[] = {
       {"window style: L + 10", presentation_tag::kWindowStyle,
-       [](TTestPresentation& p) { p.skinBitmapOld.writeBuffer("1234567", 7); }, 17, 23},
+       [](TestPresentation& p) { p.skinBitmapOld.writeBuffer("1234567", 7); }, 17, 23},
       {"skin button: four lengths + 60, 16 more than the content", presentation_tag::kSkinButton,
-       [](TTestPresentation& p) {
+       [](TestPresentation& p) {
          auto b = p.newSkinButton();
          b->normal = vec("abc");
          b->up = vec("abcde");
@@ -106,42 +106,42 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
        },
        70, 6 + 54},
       {"puzzle area: 20", presentation_tag::kPuzzleArea,
-       [](TTestPresentation& p) {
+       [](TestPresentation& p) {
          p.puzzleArea = {0, 0, 1, 1, 0};
        },
        20, 26},
       {"about picture: L + 8", presentation_tag::kAboutPicture,
-       [](TTestPresentation& p) { p.aboutPicture.writeBuffer("123456789", 9); }, 17, 23},
+       [](TestPresentation& p) { p.aboutPicture.writeBuffer("123456789", 9); }, 17, 23},
       {"skin: L + 4n + 42", presentation_tag::kSkin,
-       [](TTestPresentation& p) {
+       [](TestPresentation& p) {
          auto s = p.newSkin();
          s->bitmap.writeBuffer("12345678901", 11);
          s->buttonIDs = {1, 2, 3};
          p.skins.push_back(std::move(s));
        },
        65, 71},
-      {"title: L + 8", presentation_tag::kTitle, [](TTestPresentation& p) { p.title.title = "Hello"; }, 13,
+      {"title: L + 8", presentation_tag::kTitle, [](TestPresentation& p) { p.title.title = "Hello"; }, 13,
        19},
-      {"empty icon: L = 0", presentation_tag::kIcon, [](TTestPresentation&) {}, 8, 14},
-      {"window options: 6", presentation_tag::kWindowOptions, [](TTestPresentation&) {}, 6, 12},
+      {"empty icon: L = 0", presentation_tag::kIcon, [](TestPresentation&) {}, 8, 14},
+      {"window options: 6", presentation_tag::kWindowOptions, [](TestPresentation&) {}, 6, 12},
       {"clock display: L + N + 51", presentation_tag::kClockDisplay,
-       [](TTestPresentation& p) {
-         auto c = std::make_unique<TClockDisplayRec>();
+       [](TestPresentation& p) {
+         auto c = std::make_unique<ClockDisplay>();
          c->data.writeBuffer("1234", 4);
          c->font.name = "Arial";
          p.clockDisplays.push_back(std::move(c));
        },
        60, 66},
       {"button action: L + 16", presentation_tag::kButtonAction,
-       [](TTestPresentation& p) { p.buttonActions.push_back(p.newButtonAction()); },
+       [](TestPresentation& p) { p.buttonActions.push_back(p.newButtonAction()); },
        static_cast<int32_t>(scriptBytes(0, "").size() + 16), 6 + scriptBytes(0, "").size() + 16},
       {"high-score entry: L + 14", presentation_tag::kHighscoreEntry,
-       [](TTestPresentation& p) { p.highscoreEntry.html = "0123456789"; }, 24, 30},
-      {"empty menu tree: the count alone", presentation_tag::kMenuTree, [](TTestPresentation&) {}, 4, 10},
+       [](TestPresentation& p) { p.highscoreEntry.html = "0123456789"; }, 24, 30},
+      {"empty menu tree: the count alone", presentation_tag::kMenuTree, [](TestPresentation&) {}, 4, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TTestPresentation p;
+    TestPresentation p;
     c.setup(p);
     const Bytes b = writeRecord(p, c.tag);
     ASSERT_EQ(b.size(), c.total);
@@ -151,24 +151,24 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
 }
 
 TEST(PresentationSizes, MenuTreeDeclaresItsTreeBytes) {
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   const Bytes b = writeRecord(p, presentation_tag::kMenuTree);
   EXPECT_EQ(static_cast<size_t>(declaredSize(b)), b.size() - 6);
 }
 
 TEST(PresentationSizes, ListKindsWriteOneRecordPerEntryAndNothingWhenEmpty) {
-  TTestPresentation p;
+  TestPresentation p;
   for (uint16_t tag :
        {presentation_tag::kSkinButton, presentation_tag::kSkin, presentation_tag::kClockDisplay,
         presentation_tag::kButtonAction, presentation_tag::kOldMenuList, presentation_tag::kOldMenuTree})
     EXPECT_TRUE(writeRecord(p, tag).empty()) << tag;
   populate(p);
-  TMemoryStream s(writeRecord(p, presentation_tag::kSkinButton));
+  MemoryStream s(writeRecord(p, presentation_tag::kSkinButton));
   int records = 0;
   while (s.remaining() > 0) {
     ASSERT_EQ(readUWord(s), presentation_tag::kSkinButton);
-    TTestPresentation scratch;
+    TestPresentation scratch;
     scratch.readPresentationRecord(presentation_tag::kSkinButton, s);
     ++records;
   }
@@ -181,27 +181,27 @@ TEST(PresentationSizes, ListKindsWriteOneRecordPerEntryAndNothingWhenEmpty) {
 // --- round trips ---
 
 TEST(PresentationRoundTrip, EveryRecordKindWritesReadsAndWritesTheSameBytes) {
-  TTestPresentation a;
+  TestPresentation a;
   populate(a);
   for (uint16_t tag : kAllTags) {
     SCOPED_TRACE(tag);
     const Bytes first = writeRecord(a, tag);
     ASSERT_FALSE(first.empty());
-    TTestPresentation b;
+    TestPresentation b;
     readRecords(b, first);
     EXPECT_EQ(hex(writeRecord(b, tag)), hex(first));
   }
 }
 
 TEST(PresentationRoundTrip, FieldsComeBackUnderTheirNames) {
-  TTestPresentation a;
+  TestPresentation a;
   populate(a);
-  TTestPresentation b;
+  TestPresentation b;
   readRecords(b, writeAll(a));
   EXPECT_EQ(b.windowStyle, 19);
   EXPECT_EQ(text(b.skinBitmapOld), "BMold");
   ASSERT_EQ(b.skinButtons.size(), 2u);
-  const TSkinButtonRec& sb = *b.skinButtons[1];
+  const SkinButton& sb = *b.skinButtons[1];
   EXPECT_EQ(sb.id, a.skinButtons[1]->id);
   EXPECT_EQ(sb.left, 11);
   EXPECT_EQ(sb.top, -20);
@@ -246,10 +246,10 @@ TEST(PresentationLayout, SkinButtonStoresDownBeforeOther) {
   putBytes(c, block("DDD"));                         // Down
   putBytes(c, block("OOOO"));                        // Other
   for (uint32_t v : {3u, 4u, 9u, 6u}) putU32(c, v);  // Width, Height, Kind, Tail
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kSkinButton, 70, c));
   ASSERT_EQ(p.skinButtons.size(), 1u);
-  const TSkinButtonRec& b = *p.skinButtons[0];
+  const SkinButton& b = *p.skinButtons[0];
   EXPECT_EQ(b.id, 5u);
   EXPECT_EQ(text(b.down), "DDD");
   EXPECT_EQ(text(b.other), "OOOO");
@@ -261,9 +261,9 @@ TEST(PresentationLayout, SkinButtonStoresDownBeforeOther) {
 TEST(PresentationLayout, SkinButtonWithFourEmptyBlocksKeepsTheFollowingFields) {
   Bytes c;
   for (uint32_t v : {5u, 1u, 2u, 0u, 0u, 0u, 0u, 3u, 4u, 9u, 6u}) putU32(c, v);
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kSkinButton, 60, c));
-  const TSkinButtonRec& b = *p.skinButtons.at(0);
+  const SkinButton& b = *p.skinButtons.at(0);
   EXPECT_TRUE(b.normal.empty() && b.up.empty() && b.down.empty() && b.other.empty());
   EXPECT_EQ(b.width, 3);
   EXPECT_EQ(b.height, 4);
@@ -283,9 +283,9 @@ TEST(PresentationLayout, ClockDisplayFieldOrder) {
   putU32(c, 8);                           // font size
   c.push_back(fsUnderline | fsStrikeOut);
   putBytes(c, block("xy"));
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kClockDisplay, 2 + 6 + 51, c));
-  const TClockDisplayRec& d = *p.clockDisplays.at(0);
+  const ClockDisplay& d = *p.clockDisplays.at(0);
   EXPECT_EQ(d.skinId, 2u);
   EXPECT_EQ(d.left, 3);
   EXPECT_EQ(d.height, 6);
@@ -310,9 +310,9 @@ TEST(PresentationLayout, SkinFieldOrderAndButtonIDs) {
   putU32(c, 1001);
   putU32(c, 1002);
   for (uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u}) putU32(c, v);
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kSkin, 2 + 8 + 42, c));
-  const TSkinRec& s = *p.skins.at(0);
+  const Skin& s = *p.skins.at(0);
   EXPECT_EQ(s.id, 42u);
   EXPECT_EQ(s.windowStyle, 49);
   EXPECT_EQ(text(s.bitmap), "BM");
@@ -331,9 +331,9 @@ TEST(PresentationLayout, ButtonActionOverwritesTheDrawnIDAndLoadsItsScript) {
   putU32(c, static_cast<uint32_t>(script.size()));
   putBytes(c, script);
   putU32(c, 3);  // Extra, only stored: nothing is skipped
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kButtonAction, static_cast<int32_t>(script.size() + 16), c));
-  const TButtonActionRec& a = *p.buttonActions.at(0);
+  const SkinButtonAction& a = *p.buttonActions.at(0);
   EXPECT_EQ(a.id, 555u);
   EXPECT_EQ(a.buttonId, 66u);
   EXPECT_EQ(a.script->id(), 12);
@@ -346,7 +346,7 @@ TEST(PresentationLayout, ButtonActionOverwritesTheDrawnIDAndLoadsItsScript) {
 TEST(PresentationLayout, ButtonActionWithEmptyScriptBlockKeepsAFreshScript) {
   Bytes c;
   for (uint32_t v : {1u, 2u, 0u, 0u}) putU32(c, v);
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kButtonAction, 16, c));
   ASSERT_TRUE(p.buttonActions.at(0)->script);
   EXPECT_EQ(p.buttonActions[0]->script->id(), 0);
@@ -359,7 +359,7 @@ TEST(PresentationBlocks, EmptyBlocksLeaveTheTargetAsItWas) {
   Bytes empty;
   putU32(empty, 0);  // length
   putU32(empty, 0);  // Extra
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   p.aboutPicture.writeBuffer("old", 3);
   p.skinBitmapOld.writeBuffer("bmp", 3);
@@ -378,10 +378,10 @@ TEST(PresentationBlocks, EmptyBlocksLeaveTheTargetAsItWas) {
 }
 
 TEST(PresentationBlocks, EmptyIconIsWrittenWithLengthZeroAndReadsBackEmpty) {
-  TTestPresentation a;
+  TestPresentation a;
   const Bytes b = writeRecord(a, presentation_tag::kIcon);
   EXPECT_EQ(hex(b), hex(record(presentation_tag::kIcon, 8, Bytes(8, 0))));
-  TTestPresentation c;
+  TestPresentation c;
   readRecords(c, b);
   EXPECT_EQ(c.icon.size(), 0);
 }
@@ -390,7 +390,7 @@ TEST(PresentationBlocks, BlocksAreAppendedToOldBitmapAndAboutPicture) {
   Bytes about;
   putBytes(about, block("JPG"));
   putU32(about, 0);
-  TTestPresentation p;
+  TestPresentation p;
   p.aboutPicture.writeBuffer("x", 1);
   readRecords(p, record(presentation_tag::kAboutPicture, 11, about));
   EXPECT_EQ(text(p.aboutPicture), "xJPG");
@@ -402,23 +402,23 @@ TEST(PresentationBlocks, SkippedExtrasConsumeTheirBytesAndAreWrittenAsZero) {
     const char* name;
     uint16_t tag;
     Bytes before;  // content up to the Extra
-    std::function<uint32_t(const TTestPresentation&)> kept;
+    std::function<uint32_t(const TestPresentation&)> kept;
   };
   Bytes style;
   putU16(style, 21);
   putBytes(style, block("B"));
   const Case cases[] = {
       {"window style", presentation_tag::kWindowStyle, style,
-       [](const TTestPresentation& p) { return p.skinOldExtra; }},
+       [](const TestPresentation& p) { return p.skinOldExtra; }},
       {"about picture", presentation_tag::kAboutPicture, block("J"),
-       [](const TTestPresentation& p) { return p.aboutPictureExtra; }},
+       [](const TestPresentation& p) { return p.aboutPictureExtra; }},
       {"title", presentation_tag::kTitle, block("T"),
-       [](const TTestPresentation& p) { return p.title.extra; }},
-      {"icon", presentation_tag::kIcon, block("I"), [](const TTestPresentation& p) { return p.iconExtra; }},
+       [](const TestPresentation& p) { return p.title.extra; }},
+      {"icon", presentation_tag::kIcon, block("I"), [](const TestPresentation& p) { return p.iconExtra; }},
       {"window options", presentation_tag::kWindowOptions, Bytes{1, 4},
-       [](const TTestPresentation& p) { return p.windowExtra; }},
+       [](const TestPresentation& p) { return p.windowExtra; }},
       {"puzzle area", presentation_tag::kPuzzleArea, Bytes{1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0},
-       [](const TTestPresentation& p) { return static_cast<uint32_t>(p.puzzleArea.extra); }},
+       [](const TestPresentation& p) { return static_cast<uint32_t>(p.puzzleArea.extra); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -427,8 +427,8 @@ TEST(PresentationBlocks, SkippedExtrasConsumeTheirBytesAndAreWrittenAsZero) {
     putBytes(content, Bytes{0xEE, 0xEE, 0xEE});
     Bytes bytes = record(c.tag, static_cast<int32_t>(c.before.size() + 4), content);
     putBytes(bytes,
-             writeRecord(TTestPresentation(), presentation_tag::kHighscoreEntry));  // must stay readable
-    TTestPresentation p;
+             writeRecord(TestPresentation(), presentation_tag::kHighscoreEntry));  // must stay readable
+    TestPresentation p;
     readRecords(p, bytes);
     EXPECT_EQ(c.kept(p), 3u);
     const Bytes again = writeRecord(p, c.tag);
@@ -440,8 +440,8 @@ TEST(PresentationBlocks, SkippedExtrasConsumeTheirBytesAndAreWrittenAsZero) {
 
 TEST(PresentationWindow, WindowStyleWithDeclaredSizeBelowOneReadsNothingMore) {
   Bytes b = record(presentation_tag::kWindowStyle, 0, {});
-  putBytes(b, writeRecord(TTestPresentation(), presentation_tag::kWindowOptions));
-  TTestPresentation p;
+  putBytes(b, writeRecord(TestPresentation(), presentation_tag::kWindowOptions));
+  TestPresentation p;
   p.windowStyle = 49;
   readRecords(p, b);
   EXPECT_EQ(p.windowStyle, 49);
@@ -449,8 +449,8 @@ TEST(PresentationWindow, WindowStyleWithDeclaredSizeBelowOneReadsNothingMore) {
 }
 
 TEST(PresentationWindow, PuzzleAreaWithoutWidthOrHeightIsNotWritten) {
-  TTestPresentation p;
-  for (TPuzzleArea area : {TPuzzleArea{1, 2, 0, 5, 0}, TPuzzleArea{1, 2, 5, 0, 0}, TPuzzleArea{}}) {
+  TestPresentation p;
+  for (PuzzleArea area : {PuzzleArea{1, 2, 0, 5, 0}, PuzzleArea{1, 2, 5, 0, 0}, PuzzleArea{}}) {
     p.puzzleArea = area;
     EXPECT_TRUE(writeRecord(p, presentation_tag::kPuzzleArea).empty());
   }
@@ -463,14 +463,14 @@ TEST(PresentationWindow, PuzzleAreaIsCopiedByItsDeclaredSize) {
     const char* name;
     int32_t declared;
     Bytes content;
-    TPuzzleArea expected;
+    PuzzleArea expected;
   };
   auto ints = [](std::initializer_list<uint32_t> v) {
     Bytes b;
     for (uint32_t x : v) putU32(b, x);
     return b;
   };
-  const TPuzzleArea before{100, 200, 300, 400, 0};
+  const PuzzleArea before{100, 200, 300, 400, 0};
   Bytes withExtra = ints({1, 2, 3, 4, 2});
   putBytes(withExtra, Bytes{0xAB, 0xCD});
   const Case cases[] = {
@@ -483,8 +483,8 @@ TEST(PresentationWindow, PuzzleAreaIsCopiedByItsDeclaredSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes b = record(presentation_tag::kPuzzleArea, c.declared, c.content);
-    putBytes(b, writeRecord(TTestPresentation(), presentation_tag::kWindowOptions));
-    TTestPresentation p;
+    putBytes(b, writeRecord(TestPresentation(), presentation_tag::kWindowOptions));
+    TestPresentation p;
     p.puzzleArea = before;
     readRecords(p, b);
     EXPECT_EQ(p.puzzleArea.left, c.expected.left);
@@ -500,7 +500,7 @@ TEST(PresentationWindow, HighscoreEntryLayout) {
   putBytes(c, block("<b>"));
   putU32(c, 640);
   putU32(c, 480);
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, record(presentation_tag::kHighscoreEntry, 17, c));
   EXPECT_EQ(p.highscoreEntry.enabled, 1);
   EXPECT_EQ(p.highscoreEntry.showListAfter, 0);
@@ -510,8 +510,8 @@ TEST(PresentationWindow, HighscoreEntryLayout) {
 }
 
 TEST(PresentationWindow, UnknownTagsAreNotReadAndNotWritten) {
-  TTestPresentation p;
-  TMemoryStream s(Bytes{1, 2, 3, 4, 5, 6});
+  TestPresentation p;
+  MemoryStream s(Bytes{1, 2, 3, 4, 5, 6});
   for (uint16_t tag : {7850, 7860, 7872, 7888, 7892, 8080}) {
     EXPECT_FALSE(p.readPresentationRecord(static_cast<uint16_t>(tag), s));
     EXPECT_EQ(s.position(), 0);
@@ -522,7 +522,7 @@ TEST(PresentationWindow, UnknownTagsAreNotReadAndNotWritten) {
 // --- new entries ---
 
 TEST(PresentationNew, NewEntriesTakeAnIdentifierOfTheirKindAndStartEmpty) {
-  TTestPresentation p;
+  TestPresentation p;
   auto skin = p.newSkin();
   EXPECT_EQ(skin->windowStyle, 15);
   EXPECT_EQ(skin->bitmap.size(), 0);
@@ -539,23 +539,23 @@ TEST(PresentationNew, NewEntriesTakeAnIdentifierOfTheirKindAndStartEmpty) {
 }
 
 TEST(PresentationNew, IdentifiersInUseArePerKind) {
-  TTestPresentation p;
+  TestPresentation p;
   p.skins.push_back(p.newSkin());
   const uint32_t skinID = p.skins[0]->id;
-  EXPECT_TRUE(p.presentationIdInUse(TPresentationIDKind::pkSkin, skinID));
-  EXPECT_FALSE(p.presentationIdInUse(TPresentationIDKind::pkSkinButton, skinID));
+  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::pkSkin, skinID));
+  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkSkinButton, skinID));
   // A menu ID deep in the tree counts.
-  TMenuExRec& top = p.newMenuItem("a", "a", p.menuTree, 0, 0, 0, 1);
-  TMenuExRec& mid = p.newMenuItem("b", "b", top.children, 0, 0, top.id, 1);
-  TMenuExRec& deep = p.newMenuItem("c", "c", mid.children, 0, 0, mid.id, 1);
-  EXPECT_TRUE(p.presentationIdInUse(TPresentationIDKind::pkMenuItem, deep.id));
-  EXPECT_FALSE(p.presentationIdInUse(TPresentationIDKind::pkMenuItem, skinID));
+  MenuEntry& top = p.newMenuItem("a", "a", p.menuTree, 0, 0, 0, 1);
+  MenuEntry& mid = p.newMenuItem("b", "b", top.children, 0, 0, top.id, 1);
+  MenuEntry& deep = p.newMenuItem("c", "c", mid.children, 0, 0, mid.id, 1);
+  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::pkMenuItem, deep.id));
+  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkMenuItem, skinID));
 }
 
 TEST(PresentationNew, ClearEmptiesEveryListAndKeepsSingleValues) {
-  TTestPresentation p;
+  TestPresentation p;
   populate(p);
-  p.menus.push_back(std::make_unique<TMenuRec>());
+  p.menus.push_back(std::make_unique<LegacyMenuEntry>());
   p.clearPresentationLists();
   EXPECT_TRUE(p.menus.empty() && p.menuTree.empty() && p.skins.empty() && p.skinButtons.empty() &&
               p.buttonActions.empty() && p.clockDisplays.empty());

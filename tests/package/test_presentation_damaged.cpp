@@ -8,7 +8,7 @@
 
 namespace {
 
-void fill(TTestPresentation& p) {
+void fill(TestPresentation& p) {
   p.setPresentationDefaults();
   p.skinBitmapOld.writeBuffer("BM", 2);
   auto b = p.newSkinButton();
@@ -22,7 +22,7 @@ void fill(TTestPresentation& p) {
   p.puzzleArea = {1, 2, 3, 4, 0};
   p.aboutPicture.writeBuffer("J", 1);
   p.icon.writeBuffer("I", 1);
-  auto c = std::make_unique<TClockDisplayRec>();
+  auto c = std::make_unique<ClockDisplay>();
   c->font.name = "F";
   c->data.writeBuffer("D", 1);
   p.clockDisplays.push_back(std::move(c));
@@ -33,7 +33,7 @@ void fill(TTestPresentation& p) {
 }
 
 // Everything the project holds, as bytes.
-Bytes state(const TTestPresentation& p) {
+Bytes state(const TestPresentation& p) {
   Bytes b = writeAll(p);
   for (const auto& m : p.menus) putBytes(b, block(m->name + m->caption));
   return b;
@@ -42,11 +42,11 @@ Bytes state(const TTestPresentation& p) {
 // Reads one record (bytes start at the size field) into a filled project; it must fail with one
 // of the system's errors and change nothing.
 void expectFailsCleanly(uint16_t tag, const Bytes& afterTag) {
-  TTestPresentation p;
+  TestPresentation p;
   fill(p);
   const Bytes before = state(p);
-  TMemoryStream s(afterTag);
-  EXPECT_THROW(p.readPresentationRecord(tag, s), Exception);
+  MemoryStream s(afterTag);
+  EXPECT_THROW(p.readPresentationRecord(tag, s), Error);
   EXPECT_EQ(hex(state(p)), hex(before));
 }
 
@@ -59,14 +59,14 @@ Bytes ints(std::initializer_list<uint32_t> v) {
 }  // namespace
 
 TEST(PresentationDamaged, EveryCutShortRecordFails) {
-  TTestPresentation full;
+  TestPresentation full;
   fill(full);
   for (uint16_t tag : kAllTags) {
     // The first record of the kind, without its tag.
     const Bytes all = writeRecord(full, tag);
-    TMemoryStream s(all);
+    MemoryStream s(all);
     readUWord(s);
-    TTestPresentation scratch;
+    TestPresentation scratch;
     ASSERT_TRUE(scratch.readPresentationRecord(tag, s));
     const Bytes record(all.begin() + 2, all.begin() + s.position());
     for (size_t cut = 0; cut < record.size(); ++cut) {

@@ -52,11 +52,11 @@ Bytes treeRecord(uint16_t tag, const Bytes& tree) {
 }  // namespace
 
 TEST(PresentationMenus, DefaultTreeIsFileWithExitAndHelp) {
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   ASSERT_EQ(p.menuTree.size(), 2u);
-  const TMenuExRec& file = *p.menuTree[0];
-  const TMenuExRec& help = *p.menuTree[1];
+  const MenuEntry& file = *p.menuTree[0];
+  const MenuEntry& help = *p.menuTree[1];
   EXPECT_EQ(file.name, "&File");
   EXPECT_EQ(file.caption, "&File");
   EXPECT_EQ(file.parentId, 0u);
@@ -64,7 +64,7 @@ TEST(PresentationMenus, DefaultTreeIsFileWithExitAndHelp) {
   EXPECT_EQ(file.visible, 1);
   EXPECT_EQ(file.action->id(), 0);
   ASSERT_EQ(file.children.size(), 1u);
-  const TMenuExRec& exit = *file.children[0];
+  const MenuEntry& exit = *file.children[0];
   EXPECT_EQ(exit.caption, "E&xit");
   EXPECT_EQ(exit.action->id(), 3);
   EXPECT_EQ(exit.parentId, file.id);
@@ -80,30 +80,30 @@ TEST(PresentationMenus, DefaultTreeIsFileWithExitAndHelp) {
 }
 
 TEST(PresentationMenus, DefaultsReplaceAnEarlierTree) {
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   p.setPresentationDefaults();
   EXPECT_EQ(p.menuTree.size(), 2u);
 }
 
 TEST(PresentationMenus, ThreeLevelsComeBackWithTheSameIDsParentsAndOrder) {
-  TTestPresentation a;
-  TMenuExRec& top = a.newMenuItem("Top", "", a.menuTree, 0, -1, 0, 1);
-  TMenuExRec& mid = a.newMenuItem("Mid", "M", top.children, 1, 9, top.id, 0);
+  TestPresentation a;
+  MenuEntry& top = a.newMenuItem("Top", "", a.menuTree, 0, -1, 0, 1);
+  MenuEntry& mid = a.newMenuItem("Mid", "M", top.children, 1, 9, top.id, 0);
   a.newMenuItem("Leaf1", "L1", mid.children, 0, 12, mid.id, 1).action->addTextParameter("file.txt");
   a.newMenuItem("Leaf2", "-", mid.children, 0, -1, mid.id, 1);
   a.newMenuItem("Second", "S", a.menuTree, 1, 5, 0, 1).extra = 44;
   const Bytes first = writeRecord(a, presentation_tag::kMenuTree);
 
-  TTestPresentation b;
+  TestPresentation b;
   b.setPresentationDefaults();  // reading replaces the default tree
   readRecords(b, first);
   ASSERT_EQ(b.menuTree.size(), 2u);
-  const TMenuExRec& top2 = *b.menuTree[0];
+  const MenuEntry& top2 = *b.menuTree[0];
   EXPECT_EQ(top2.id, top.id);
   EXPECT_EQ(top2.caption, "");
   EXPECT_EQ(top2.action->id(), -1);
-  const TMenuExRec& mid2 = *top2.children.at(0);
+  const MenuEntry& mid2 = *top2.children.at(0);
   EXPECT_EQ(mid2.parentId, top.id);
   EXPECT_EQ(mid2.inPopup, 1);
   EXPECT_EQ(mid2.visible, 0);
@@ -122,7 +122,7 @@ TEST(PresentationMenus, ActionCodeIsTheScriptIDAndAnEmptyBlockLoadsNothing) {
   const Bytes script = scriptBytes(7, "x");
   const Bytes tree =
       list({menuItem(1, 0, "a", 4, &noScript, list({})), menuItem(2, 0, "b", 4, &script, list({}))});
-  TTestPresentation p;
+  TestPresentation p;
   readRecords(p, treeRecord(presentation_tag::kMenuTree, tree));
   ASSERT_EQ(p.menuTree.size(), 2u);
   EXPECT_EQ(p.menuTree[0]->action->id(), 4);
@@ -136,7 +136,7 @@ TEST(PresentationMenus, ActionCodeIsTheScriptIDAndAnEmptyBlockLoadsNothing) {
 TEST(PresentationMenus, OldTreeHasNoActionBlocks) {
   const Bytes tree =
       list({menuItem(1, 0, "File", 0, nullptr, list({menuItem(2, 1, "Exit", 3, nullptr, list({}))}))});
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   readRecords(p, treeRecord(presentation_tag::kOldMenuTree, tree));
   ASSERT_EQ(p.menuTree.size(), 1u);
@@ -144,25 +144,25 @@ TEST(PresentationMenus, OldTreeHasNoActionBlocks) {
   ASSERT_EQ(p.menuTree[0]->children.size(), 1u);
   EXPECT_EQ(p.menuTree[0]->children[0]->action->id(), 3);
   // Written back in the new form.
-  TTestPresentation q;
+  TestPresentation q;
   readRecords(q, writeRecord(p, presentation_tag::kMenuTree));
   EXPECT_EQ(q.menuTree[0]->children[0]->caption, "Exit");
 }
 
 TEST(PresentationMenus, TreeWithDeclaredSizeBelowOneEmptiesTheTree) {
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   Bytes b = record(presentation_tag::kMenuTree, 0, {});
-  putBytes(b, writeRecord(TTestPresentation(), presentation_tag::kWindowOptions));
+  putBytes(b, writeRecord(TestPresentation(), presentation_tag::kWindowOptions));
   readRecords(p, b);
   EXPECT_TRUE(p.menuTree.empty());
 }
 
 TEST(PresentationMenus, NestingIsBounded) {
   {
-    TTestPresentation p;
+    TestPresentation p;
     readRecords(p, treeRecord(presentation_tag::kMenuTree, chain(kMaxMenuDepth)));
-    const TMenuExRec* item = p.menuTree.at(0).get();
+    const MenuEntry* item = p.menuTree.at(0).get();
     int depth = 1;
     while (!item->children.empty()) {
       item = item->children[0].get();
@@ -170,12 +170,12 @@ TEST(PresentationMenus, NestingIsBounded) {
     }
     EXPECT_EQ(depth, kMaxMenuDepth);
   }
-  TTestPresentation p;
+  TestPresentation p;
   p.setPresentationDefaults();
   const Bytes tooDeep = treeRecord(presentation_tag::kMenuTree, chain(kMaxMenuDepth + 1));
-  TMemoryStream s(tooDeep);
+  MemoryStream s(tooDeep);
   readUWord(s);
-  EXPECT_THROW(p.readPresentationRecord(presentation_tag::kMenuTree, s), EReadError);
+  EXPECT_THROW(p.readPresentationRecord(presentation_tag::kMenuTree, s), ReadError);
   EXPECT_EQ(p.menuTree.size(), 2u);  // the tree before stays
 }
 
@@ -188,10 +188,10 @@ TEST(PresentationMenus, OldMenuListRunsUntilItsBytesAreUsedUp) {
     putU32(entries, i ? 2 : 0);  // Extra, skipped within the entries
     if (i) putBytes(entries, Bytes{0xEE, 0xEE});
   }
-  TTestPresentation p;
-  p.menus.push_back(std::make_unique<TMenuRec>());
+  TestPresentation p;
+  p.menus.push_back(std::make_unique<LegacyMenuEntry>());
   Bytes b = record(presentation_tag::kOldMenuList, static_cast<int32_t>(entries.size()), entries);
-  putBytes(b, writeRecord(TTestPresentation(), presentation_tag::kWindowOptions));
+  putBytes(b, writeRecord(TestPresentation(), presentation_tag::kWindowOptions));
   readRecords(p, b);
   ASSERT_EQ(p.menus.size(), 2u);  // emptied first
   EXPECT_EQ(p.menus[1]->name, "n1");
@@ -209,8 +209,8 @@ TEST(PresentationMenus, OldMenuListEntryCutByItsDeclaredSizeFails) {
   // The declared size ends inside the entry even though the body goes on.
   Bytes b = record(presentation_tag::kOldMenuList, static_cast<int32_t>(entries.size() - 1), entries);
   putBytes(b, Bytes(16, 0));
-  TTestPresentation p;
-  TMemoryStream s(b);
+  TestPresentation p;
+  MemoryStream s(b);
   readUWord(s);
-  EXPECT_THROW(p.readPresentationRecord(presentation_tag::kOldMenuList, s), EReadError);
+  EXPECT_THROW(p.readPresentationRecord(presentation_tag::kOldMenuList, s), ReadError);
 }

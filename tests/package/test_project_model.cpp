@@ -22,15 +22,15 @@ Bytes slot(uint32_t slot, std::vector<uint32_t> ids) {
   return rec(project_tag::kEventSoundSlot, int32_t(ids.size() * 4), content);
 }
 
-void loadBody(TJigsawProject2& p, const Bytes& body) { loadProject(p, deflate(body)); }
+void loadBody(PuzzleProject& p, const Bytes& body) { loadProject(p, deflate(body)); }
 
 // A project written and read back: what a load makes of it.
-void reload(TJigsawProject2& source, TJigsawProject2& target) { loadProject(target, saveProject(source)); }
+void reload(PuzzleProject& source, PuzzleProject& target) { loadProject(target, saveProject(source)); }
 
 }  // namespace
 
 TEST(ProjectModel, NewProjectDefaults) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   ASSERT_EQ(p.eventSounds.size(), 10u);
   for (size_t i = 0; i < 10; ++i) {
     EXPECT_EQ(p.eventSounds[i].slot, i);
@@ -54,12 +54,12 @@ TEST(ProjectModel, NewProjectDefaults) {
   EXPECT_TRUE(p.pictures.empty());
   EXPECT_TRUE(p.splash.empty());
   EXPECT_EQ(p.bannerContainers.banners(), &p.banners);
-  EXPECT_EQ(p.startActions.owner(), static_cast<TObject*>(&p));
+  EXPECT_EQ(p.startActions.owner(), static_cast<EventSender*>(&p));
   EXPECT_EQ(p.templateLibraryPath().substr(p.templateLibraryPath().size() - 9), "/all.qvjc");
 }
 
 TEST(ProjectModel, LoadedSlotsAreExactlyThoseOfTheStream) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({slot(0, {}), slot(4, {1, 2}), slot(6, {3})}));
   ASSERT_EQ(p.eventSounds.size(), 3u);
   EXPECT_EQ(p.eventSounds[1].slot, 4u);
@@ -68,7 +68,7 @@ TEST(ProjectModel, LoadedSlotsAreExactlyThoseOfTheStream) {
 }
 
 TEST(ProjectModel, PictureIdentifiersFollowTheirRules) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   setRandSeed(12345);
   std::set<uint32_t> seen;
   for (int i = 0; i < 40; ++i) {
@@ -87,16 +87,16 @@ TEST(ProjectModel, PictureIdentifiersFollowTheirRules) {
 }
 
 TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   setRandSeed(7);
   for (int i = 0; i < 50; ++i) {
     auto skin = p.newSkin();
     EXPECT_NE(skin->id, 0u);
-    EXPECT_FALSE(p.presentationIdInUse(TPresentationIDKind::pkSkin, skin->id));
+    EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkSkin, skin->id));
     p.skins.push_back(std::move(skin));
   }
   for (int i = 0; i < 20; ++i) {
-    TMenuExRec& item = p.newMenuItem("n", "c", p.menuTree, 0, -1, 0, 1);
+    MenuEntry& item = p.newMenuItem("n", "c", p.menuTree, 0, -1, 0, 1);
     EXPECT_NE(item.id, 0u);
   }
   std::set<uint32_t> ids;
@@ -104,10 +104,10 @@ TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
 }
 
 TEST(ProjectModel, AddPictureAddsItsCompanionEntry) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.backgroundMode = 3;
   p.backgroundParam = 8;
-  TBMPData& puzzle = p.addPicture(kPictureKindPuzzle);
+  ProjectPicture& puzzle = p.addPicture(kPictureKindPuzzle);
   ASSERT_EQ(p.pictureLevels.size(), 1u);
   EXPECT_EQ(p.pictureLevels[0].pictureId, puzzle.id);
   EXPECT_EQ(p.pictureLevels[0].numPiecesMin, 0);
@@ -117,7 +117,7 @@ TEST(ProjectModel, AddPictureAddsItsCompanionEntry) {
   EXPECT_TRUE(puzzle.name.empty());
   EXPECT_EQ(puzzle.data.size(), 0);
 
-  TBMPData& background = p.addPicture(kPictureKindBackground, 0x50000);
+  ProjectPicture& background = p.addPicture(kPictureKindBackground, 0x50000);
   EXPECT_EQ(background.id, 0x50000u);
   ASSERT_EQ(p.backgrounds.size(), 1u);
   EXPECT_EQ(p.backgrounds[0].pictureId, 0x50000u);
@@ -130,7 +130,7 @@ TEST(ProjectModel, AddPictureAddsItsCompanionEntry) {
 }
 
 TEST(ProjectModel, PieceScaleFor) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   const float searched = scaleForPieceCount(25, 50, 400, 300, 400, 300).scale;
   struct Case {
     const char* name;
@@ -146,11 +146,11 @@ TEST(ProjectModel, PieceScaleFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TPictureLevelRec level{1, c.lo, c.hi, 0, 0};
+    PicturePieceRange level{1, c.lo, c.hi, 0, 0};
     EXPECT_FLOAT_EQ(p.pieceScaleFor(c.noLevel ? nullptr : &level, 400, 300, 2.5f), c.want);
   }
   // Both bounds above 1: the search wins over the fixed values of its ranges.
-  TPictureLevelRec level{1, 51, 100, 0, 0};
+  PicturePieceRange level{1, 51, 100, 0, 0};
   EXPECT_FLOAT_EQ(p.pieceScaleFor(&level, 400, 300, 2.5f), scaleForPieceCount(51, 100, 400, 300, 400, 300).scale);
 }
 
@@ -174,7 +174,7 @@ TEST(ProjectModel, DefaultStartSelection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
+    PuzzleProject p;
     p.backgroundIndex = 9;
     p.skinIndex = 8;
     loadBody(p, bodyOf(c.records));
@@ -184,7 +184,7 @@ TEST(ProjectModel, DefaultStartSelection) {
 }
 
 TEST(ProjectModel, NormalizationAddsMissingBackgroundEntries) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({rec(project_tag::kPicture, 0, cat({u32(0x10000), u32(0), u32(0)})),
                       rec(project_tag::kPicture, 0, cat({u32(0x20000), u32(0), u32(0)})),
                       rec(project_tag::kBackgroundDefaults, 8, cat({u32(4), u32(0)})),
@@ -200,51 +200,51 @@ TEST(ProjectModel, NormalizationFillsTheSoundFormats) {
   const Bytes sounds = cat({rec(project_tag::kSound, 0, cat({u32(4), u32(0), u32(0)})),
                             rec(project_tag::kSound, 0, cat({u32(512), u32(0), u32(0)})),
                             rec(project_tag::kSound, 0, cat({u32(70000), u32(0), u32(0)}))});
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({sounds}));
   ASSERT_EQ(p.soundFormats.count(), 2);
   EXPECT_EQ(p.soundFormats.formatOf(4), kFormatCodeWAV);
   EXPECT_EQ(p.soundFormats.formatOf(512), kFormatCodeMIDI);
 
-  TSoundIDFormatAssoc table;
+  SoundFormatTable table;
   table.add(4, kFormatCodeMP3);
-  TMemoryStream stream;
+  MemoryStream stream;
   table.saveToStream(stream);
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadBody(q, bodyOf({sounds, rec(project_tag::kSoundFormats, int32_t(stream.size()), stream.bytes())}));
   ASSERT_EQ(q.soundFormats.count(), 1);
   EXPECT_EQ(q.soundFormats.formatOf(4), kFormatCodeMP3);
 }
 
 TEST(ProjectModel, NormalizationGivesSkinButtonsTheirActions) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   for (int32_t kind : {5, 9}) {
     auto button = source.newSkinButton();
     button->kind = kind;
     source.skinButtons.push_back(std::move(button));
   }
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.buttonActions.size(), 2u);
   for (size_t i = 0; i < 2; ++i) {
     EXPECT_EQ(p.buttonActions[i]->buttonId, p.skinButtons[i]->id);
     EXPECT_EQ(p.buttonActions[i]->script->id(), p.skinButtons[i]->kind);
-    EXPECT_EQ(p.buttonActions[i]->script->owner(), static_cast<TObject*>(&p));
+    EXPECT_EQ(p.buttonActions[i]->script->owner(), static_cast<EventSender*>(&p));
   }
 }
 
 TEST(ProjectModel, NormalizationMakesASkinOfTheOldSkinBitmap) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   source.windowStyle = 19;
   source.skinBitmapOld.writeBuffer("BMxx", 4);
   source.puzzleArea = {1, 2, 300, 200, 0};
   for (int i = 0; i < 2; ++i) source.skinButtons.push_back(source.newSkinButton());
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.skins.size(), 1u);
-  const TSkinRec& skin = *p.skins[0];
+  const Skin& skin = *p.skins[0];
   EXPECT_NE(skin.id, 0u);
   EXPECT_EQ(skin.bitmap.bytes(), (Bytes{'B', 'M', 'x', 'x'}));
   EXPECT_EQ(skin.windowStyle, 19);
@@ -255,28 +255,28 @@ TEST(ProjectModel, NormalizationMakesASkinOfTheOldSkinBitmap) {
 
   // With skins present the old bitmap is left alone.
   source.skins.push_back(source.newSkin());
-  TJigsawProject2 q;
+  PuzzleProject q;
   reload(source, q);
   EXPECT_EQ(q.skins.size(), 1u);
   EXPECT_EQ(q.skins[0]->bitmap.size(), 0);
 }
 
 TEST(ProjectModel, NormalizationNumbersMenuItemsWithoutID) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   source.menuTree.clear();
-  TMenuExRec& top = source.newMenuItem("top", "top", source.menuTree, 0, -1, 0, 1);
-  TMenuExRec& child = source.newMenuItem("child", "child", top.children, 0, -1, top.id, 1);
+  MenuEntry& top = source.newMenuItem("top", "top", source.menuTree, 0, -1, 0, 1);
+  MenuEntry& child = source.newMenuItem("child", "child", top.children, 0, -1, top.id, 1);
   source.newMenuItem("grandchild", "grandchild", child.children, 0, -1, child.id, 1);
   top.id = 0;
   child.children[0]->id = 0;
   child.children[0]->parentId = 555;
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.menuTree.size(), 1u);
-  const TMenuExRec& t = *p.menuTree[0];
-  const TMenuExRec& c = *t.children[0];
-  const TMenuExRec& g = *c.children[0];
+  const MenuEntry& t = *p.menuTree[0];
+  const MenuEntry& c = *t.children[0];
+  const MenuEntry& g = *c.children[0];
   EXPECT_NE(t.id, 0u);
   EXPECT_EQ(t.parentId, 0u);
   EXPECT_EQ(c.id, child.id);  // kept, with the parent it had
@@ -285,19 +285,19 @@ TEST(ProjectModel, NormalizationNumbersMenuItemsWithoutID) {
 }
 
 TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
   source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
   addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
   addJpegPicture(source, kPictureKindBackground, 20, 20, 0x10000);
   addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.pictureShapes.size(), 2u);
   EXPECT_EQ(p.pictureShapes[0].pictureId, 11u);
   EXPECT_EQ(p.pictureShapes[1].pictureId, 12u);
-  for (const TPictureShapesRec& shapes : p.pictureShapes) {
+  for (const PictureEdgeCodes& shapes : p.pictureShapes) {
     SCOPED_TRACE(shapes.pictureId);
     // Without a board the solution grid is 3 x 3; neighbours share their edge's template.
     ASSERT_EQ(shapes.codes.size(), 9u);
@@ -320,26 +320,26 @@ TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
   }
   // As many entries as puzzle pictures: the loaded ones stay.
   p.pictureShapes[0].codes = {1, 2};
-  TJigsawProject2 q;
+  PuzzleProject q;
   reload(p, q);
   EXPECT_EQ(q.pictureShapes[0].codes, (std::vector<uint32_t>{1, 2}));
 }
 
 namespace {
 // What a collection holds after reading a library, template by template.
-std::string collectionText(const TQVJigsawPieceCollection& c) {
+std::string collectionText(const TemplateLibrary& c) {
   std::string text;
-  for (const TQVCellSize& size : c.sizes()) text += std::to_string(size.cellWidth) + "x" + std::to_string(size.cellHeight) + " ";
+  for (const CellSize& size : c.sizes()) text += std::to_string(size.cellWidth) + "x" + std::to_string(size.cellHeight) + " ";
   for (int32_t i = 0; i < c.templateCount(); ++i) {
-    const TQVPieceTemplate& t = c.templateAt(i);
+    const EdgeTemplate& t = c.templateAt(i);
     text += "|" + std::to_string(t.width) + "," + std::to_string(t.height) + "," + std::to_string(t.vertical) + "," +
             std::to_string(t.sizeIndex) + ":" + hex(t.masks[0]) + "/" + hex(t.masks[1]);
   }
   return text;
 }
 
-std::string readDirectly(TMemoryStream& data) {
-  TQVJigsawPieceCollection c;
+std::string readDirectly(MemoryStream& data) {
+  TemplateLibrary c;
   data.setPosition(0);
   c.loadFromStream(data);
   return collectionText(c);
@@ -349,52 +349,52 @@ std::string readDirectly(TMemoryStream& data) {
 // The templates a load parses for the edge codes go to the first round; a round after it, or one
 // after the bytes changed, reads them again, so every round gets exactly what the bytes hold.
 TEST(ProjectModel, RoundTemplatesAreThoseOfTheBytesWhetherKeptFromTheLoadOrNot) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
   source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
   addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
   addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.pictureShapes.size(), 2u);  // the load parsed the templates
   const std::string expected = readDirectly(p.pieceTemplateData);
   ASSERT_NE(expected, "");
   for (const char* round : {"first round: kept from the load", "second round: read again"}) {
     SCOPED_TRACE(round);
-    TQVJigsawPieceCollection c;
+    TemplateLibrary c;
     p.loadPieceTemplates(c);
     EXPECT_EQ(collectionText(c), expected);
   }
 
   // Bytes replaced between the load and the round: the round reads the new ones.
-  TJigsawProject2 q;
+  PuzzleProject q;
   reload(source, q);
   const Bytes other = simpleLibraryBytes({{30, 30}});
-  q.pieceTemplateData = TMemoryStream(other);
-  TQVJigsawPieceCollection c;
+  q.pieceTemplateData = MemoryStream(other);
+  TemplateLibrary c;
   q.loadPieceTemplates(c);
   EXPECT_EQ(collectionText(c), readDirectly(q.pieceTemplateData));
   EXPECT_NE(collectionText(c), expected);
 
   // Damaged bytes fail as the collection's own reader fails, kept templates or not.
-  TJigsawProject2 r;
+  PuzzleProject r;
   reload(source, r);
   Bytes damaged = r.pieceTemplateData.bytes();
   damaged.resize(damaged.size() / 2);
-  r.pieceTemplateData = TMemoryStream(damaged);
-  TQVJigsawPieceCollection d;
-  EXPECT_THROW(r.loadPieceTemplates(d), EReadError);
+  r.pieceTemplateData = MemoryStream(damaged);
+  TemplateLibrary d;
+  EXPECT_THROW(r.loadPieceTemplates(d), ReadError);
   EXPECT_EQ(d.templateCount(), 0);
 }
 
 TEST(ProjectModel, WithoutTemplatesTheEdgeCodesAreLeftAsRead) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   addJpegPicture(source, kPictureKindPuzzle, 40, 40, 11);
   addJpegPicture(source, kPictureKindPuzzle, 40, 40, 12);
   source.pictureShapes.push_back({11, {5}});
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.pictureShapes.size(), 1u);
   EXPECT_EQ(p.pictureShapes[0].codes, (std::vector<uint32_t>{5}));
@@ -402,7 +402,7 @@ TEST(ProjectModel, WithoutTemplatesTheEdgeCodesAreLeftAsRead) {
 
 TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(writeTypicalLibrary(dir));
   addJpegPicture(p, kPictureKindBackground, 50, 50);
   addJpegPicture(p, kPictureKindPuzzle, 400, 300);
@@ -418,14 +418,14 @@ TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
   EXPECT_EQ(p.savedPieces.size(), int64_t(p.savedCols) * p.savedRows * 40);
   // Every stored piece lies within the board and has no padding byte set.
   for (int64_t k = 0; k < int64_t(p.savedCols) * p.savedRows; ++k) {
-    const TJigsawArrayData d = unpackArrayData(p.savedPieces.memory() + 40 * k);
+    const StoredPieceRecord d = unpackArrayData(p.savedPieces.memory() + 40 * k);
     EXPECT_LT(d.rotation, 4);
     EXPECT_GE(d.x, 0);
     EXPECT_LT(d.x, 640);
     EXPECT_EQ(p.savedPieces.memory()[40 * k + 39], 0);
   }
 
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saved);
   EXPECT_EQ(q.savedCols, p.savedCols);
   EXPECT_EQ(q.savedRows, p.savedRows);
@@ -434,7 +434,7 @@ TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
 
 TEST(ProjectModel, PictureCutsAreBuiltForFlaggedLevels) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(writeTypicalLibrary(dir));
   addJpegPicture(p, kPictureKindPuzzle, 300, 200, 21);
   addJpegPicture(p, kPictureKindPuzzle, 200, 300, 22);
@@ -442,12 +442,12 @@ TEST(ProjectModel, PictureCutsAreBuiltForFlaggedLevels) {
   p.pictureLevels.push_back({999, 0, 50, 1, 0});  // no such picture: no cut
   const Bytes saved = saveProject(p);
   ASSERT_EQ(p.pictureCuts.size(), 1u);
-  TPictureCutRec& cut = *p.pictureCuts[0];
+  StoredCut& cut = *p.pictureCuts[0];
   EXPECT_EQ(cut.pictureId, 22u);
   EXPECT_GE(cut.cols, 1u);
   EXPECT_EQ(uint64_t(cut.pieces.size()), uint64_t(cut.cols) * cut.rows * 40);
 
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saved);
   ASSERT_EQ(q.pictureCuts.size(), 1u);
   EXPECT_EQ(q.pictureCuts[0]->pieces.bytes(), cut.pieces.bytes());
@@ -459,7 +459,7 @@ TEST(ProjectModel, PictureCutsAreBuiltForFlaggedLevels) {
 
 TEST(ProjectModel, StoredCutIsWrittenOnlyWithAGrid) {
   for (auto [cols, rows] : {std::pair{0, 3}, std::pair{3, 0}, std::pair{-1, 5}}) {
-    TJigsawProject2 p;
+    PuzzleProject p;
     p.setTemplateLibraryPath("");
     p.savedCols = cols;
     p.savedRows = rows;
@@ -470,16 +470,16 @@ TEST(ProjectModel, StoredCutIsWrittenOnlyWithAGrid) {
 }
 
 TEST(ProjectModel, ActionGroupsAndActionsTravelThroughTheirStreams) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
-  auto group = std::make_unique<TActionGroup>(&source);
+  auto group = std::make_unique<ScriptActionList>(&source);
   group->setCaption("g");
-  TActionItem& action = group->addAction();
+  ScriptAction& action = group->addAction();
   action.setCaption("a");
   action.addScript().setId(12);
   source.actionGroups.push_back(std::move(group));
   source.startActions.addScript().addTextParameter("hello");
-  TJigsawProject2 p;
+  PuzzleProject p;
   reload(source, p);
   ASSERT_EQ(p.actionGroups.size(), 1u);
   EXPECT_EQ(p.actionGroups[0]->caption(), "g");
@@ -492,7 +492,7 @@ TEST(ProjectModel, ActionGroupsAndActionsTravelThroughTheirStreams) {
 }
 
 TEST(ProjectModel, BackgroundDefaultsParameterActsAsTheRecordsExtra) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({rec(project_tag::kBackgroundDefaults, 8, cat({u32(2), u32(3), {7, 7, 7}})),
                       rec(project_tag::kPictureOrder, 8, cat({{1, 0, 0, 0}, u32(0)}))}));
   EXPECT_EQ(p.backgroundMode, 2);
@@ -500,21 +500,21 @@ TEST(ProjectModel, BackgroundDefaultsParameterActsAsTheRecordsExtra) {
   EXPECT_EQ(p.pictureOrder, 1);
   EXPECT_FALSE(p.hasUnknownRecords);
   // Written with as many bytes behind it, so it reads back.
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
   EXPECT_EQ(q.backgroundParam, 3);
   EXPECT_EQ(q.pictureOrder, 1);
 }
 
 TEST(QVComponent, ChangesAreHeldBackWhileAnUpdateIsOpen) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   int changed = 0;
   std::vector<std::string> properties;
-  p.onChanged = [&](TObject* sender) {
-    EXPECT_EQ(sender, static_cast<TObject*>(&p));
+  p.onChanged = [&](EventSender* sender) {
+    EXPECT_EQ(sender, static_cast<EventSender*>(&p));
     ++changed;
   };
-  p.onPropertyChanged = [&](TObject*, const std::string& name, const std::string& now, const std::string& was) {
+  p.onPropertyChanged = [&](EventSender*, const std::string& name, const std::string& now, const std::string& was) {
     properties.push_back(name + "=" + now + "<" + was);
   };
   p.changed();
@@ -544,11 +544,11 @@ TEST(QVComponent, ChangesAreHeldBackWhileAnUpdateIsOpen) {
 }
 
 TEST(ProjectModel, CutWithoutTemplatesIsAClearError) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
   addJpegPicture(p, kPictureKindPuzzle, 40, 30);
   p.storeCut = 1;
-  TMemoryStream target;
-  EXPECT_THROW(p.saveToStream(target), EPieceTemplateError);
+  MemoryStream target;
+  EXPECT_THROW(p.saveToStream(target), PieceTemplateError);
   EXPECT_EQ(target.size(), 0);
 }

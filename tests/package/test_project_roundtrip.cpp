@@ -8,11 +8,11 @@
 #include "platform/core/stream_io.h"
 
 TEST(ProjectRoundTrip, EveryRecordKindIsWrittenReadAndWrittenTheSame) {
-  TJigsawProject2 a;
+  PuzzleProject a;
   fillEveryRecordKind(a);
   const Bytes first = saveProject(a);
 
-  TJigsawProject2 b;
+  PuzzleProject b;
   loadProject(b, first);
   EXPECT_FALSE(b.hasUnknownRecords);
   const Bytes second = saveProject(b);
@@ -21,9 +21,9 @@ TEST(ProjectRoundTrip, EveryRecordKindIsWrittenReadAndWrittenTheSame) {
 }
 
 TEST(ProjectRoundTrip, FieldsComeBackUnderTheirNames) {
-  TJigsawProject2 a;
+  PuzzleProject a;
   fillEveryRecordKind(a);
-  TJigsawProject2 b;
+  PuzzleProject b;
   loadProject(b, saveProject(a));
 
   ASSERT_EQ(b.pictures.size(), 2u);
@@ -75,11 +75,11 @@ namespace {
 // Loads damaged bytes; anything but one of our own errors is a failure.
 bool loadsOrFailsCleanly(const Bytes& stream, std::string& what) {
   try {
-    TJigsawProject2 p;
+    PuzzleProject p;
     p.setMaxPicturePixels(1 << 16);
     loadProject(p, stream);
     return true;
-  } catch (const Exception&) {
+  } catch (const Error&) {
     return true;
   } catch (const std::exception& e) {
     what = e.what();
@@ -88,7 +88,7 @@ bool loadsOrFailsCleanly(const Bytes& stream, std::string& what) {
 }
 
 Bytes smallPackage() {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillEveryRecordKind(p);
   // Tiny picture data keeps the decode attempts of the mutants cheap.
   p.pictures[0]->data.clear();
@@ -111,7 +111,7 @@ Bytes smallPackage() {
 
 TEST(ProjectDamage, EveryByteFlipAndTruncationFailsCleanly) {
   const Bytes stream = smallPackage();
-  const TStreamParts parts = splitStream(stream);
+  const StreamParts parts = splitStream(stream);
   const Bytes head(stream.begin(), stream.end() - int64_t(parts.packed.size()));
   ASSERT_LT(parts.body.size(), 2000u);
   std::string what;

@@ -29,7 +29,7 @@ Bytes emptyPreview() {
   return cat({rec(project_tag::kPreview, 16, cat({u32(0), u32(0), u32(0), u32(0)})), rec(project_tag::kPreviewEnd, 0)});
 }
 
-void loadBody(TJigsawProject2& p, const Bytes& body) { loadProject(p, deflate(body)); }
+void loadBody(PuzzleProject& p, const Bytes& body) { loadProject(p, deflate(body)); }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ TEST(ProjectPreview, FitScaleWorkedNumbers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
+    PuzzleProject p;
     addJpegPicture(p, kPictureKindPuzzle, c.w, c.h);
     p.makePreview();
     EXPECT_EQ(p.preview.width(), c.pw);
@@ -62,7 +62,7 @@ TEST(ProjectPreview, FitScaleWorkedNumbers) {
 }
 
 TEST(ProjectPreview, UsesTheFirstPuzzlePictureAndItsLevelForTheGrid) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   addJpegPicture(p, kPictureKindBackground, 100, 100);
   addJpegPicture(p, kPictureKindPuzzle, 1024, 768);
   addJpegPicture(p, kPictureKindPuzzle, 20, 20);
@@ -78,7 +78,7 @@ TEST(ProjectPreview, UsesTheFirstPuzzlePictureAndItsLevelForTheGrid) {
 }
 
 TEST(ProjectPreview, WithoutPuzzlePicturesTheFieldsStay) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   addJpegPicture(p, kPictureKindBackground, 100, 100);
   p.previewCols = 5;
   p.previewRows = 6;
@@ -92,7 +92,7 @@ TEST(ProjectPreview, WithoutPuzzlePicturesTheFieldsStay) {
 }
 
 TEST(ProjectPreview, PictureWithoutLevelEntryGivesNoGrid) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   addJpegPicture(p, kPictureKindPuzzle, 100, 80);
   p.pictureLevels.clear();
   p.previewCols = 4;
@@ -102,22 +102,22 @@ TEST(ProjectPreview, PictureWithoutLevelEntryGivesNoGrid) {
 }
 
 TEST(ProjectPreview, SkinnedStyleWithoutThatSkinIsAListError) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   addJpegPicture(p, kPictureKindPuzzle, 100, 80);
   p.windowStyle = 19;
   p.activeSkin = 2;
-  EXPECT_THROW(p.makePreview(), EListError);
+  EXPECT_THROW(p.makePreview(), ListIndexError);
 }
 
 TEST(ProjectPreview, BlockLayoutAndPreviewSize) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
   addJpegPicture(p, kPictureKindPuzzle, 65, 40);
-  const TStreamParts parts = splitStream(saveProject(p));
+  const StreamParts parts = splitStream(saveProject(p));
   EXPECT_EQ(hex(Bytes(parts.preamble.begin(), parts.preamble.begin() + 4)), "adde0000");
   const int32_t bmpLength = p.previewSize;
   ASSERT_EQ(parts.preview.size(), size_t(6 + bmpLength + 16 + 6));
-  TMemoryStream s(parts.preview);
+  MemoryStream s(parts.preview);
   EXPECT_EQ(readUWord(s), project_tag::kPreview);
   EXPECT_EQ(readInt(s), bmpLength + 16);
   EXPECT_EQ(readInt(s), p.previewCols);
@@ -129,7 +129,7 @@ TEST(ProjectPreview, BlockLayoutAndPreviewSize) {
   EXPECT_EQ(readUWord(s), project_tag::kPreviewEnd);
   EXPECT_EQ(readInt(s), 0);
 
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
   EXPECT_EQ(q.preview, p.preview);
   EXPECT_EQ(q.previewSize, bmpLength);
@@ -138,11 +138,11 @@ TEST(ProjectPreview, BlockLayoutAndPreviewSize) {
 }
 
 TEST(ProjectPreview, EmptyPreviewIsWrittenWithoutBitmap) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  const TStreamParts parts = splitStream(saveProject(p));
+  const StreamParts parts = splitStream(saveProject(p));
   EXPECT_EQ(parts.preview, emptyPreview());
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
   EXPECT_TRUE(q.preview.empty());
 }
@@ -152,21 +152,21 @@ TEST(ProjectPreview, ColumnsAndRowsAreReadFromThePreviewRecord) {
   // Columns 7, rows 5, no bitmap, no Extra.
   const Bytes preview =
       cat({rec(project_tag::kPreview, 16, cat({u32(7), u32(5), u32(0), u32(0)})), rec(project_tag::kPreviewEnd, 0)});
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadProject(p, withPreamble(deflate(bodyOf({})), preview));
   EXPECT_EQ(p.previewCols, 7);
   EXPECT_EQ(p.previewRows, 5);
   EXPECT_TRUE(p.preview.empty());
 
   // And a written project reads back its own grid.
-  TJigsawProject2 src;
+  PuzzleProject src;
   src.setTemplateLibraryPath("");
   addJpegPicture(src, kPictureKindPuzzle, 1024, 768);
   src.windowStyle = 15;
   src.puzzleArea = {0, 0, 780, 560, 0};
   src.pictureLevels[0].numPiecesMin = 51;
   src.pictureLevels[0].numPiecesMax = 100;
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(src));
   EXPECT_EQ(q.previewCols, 11);
   EXPECT_EQ(q.previewRows, 9);
@@ -174,7 +174,7 @@ TEST(ProjectPreview, ColumnsAndRowsAreReadFromThePreviewRecord) {
 
 TEST(ProjectPreview, OtherRecordsInThePreviewBlockArePassedOver) {
   const Bytes preview = cat({rec(7000, 3, {1, 2, 3}), emptyPreview()});
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.previewCols = 9;
   loadProject(p, withPreamble(deflate(bodyOf({})), preview));
   EXPECT_EQ(p.previewCols, 0);
@@ -183,12 +183,12 @@ TEST(ProjectPreview, OtherRecordsInThePreviewBlockArePassedOver) {
 // --- reading ---
 
 TEST(ProjectStream, StreamWithoutPreambleIsAllBody) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   addJpegPicture(source, kPictureKindPuzzle, 20, 20, 42);
-  const TStreamParts parts = splitStream(saveProject(source));
+  const StreamParts parts = splitStream(saveProject(source));
 
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.previewCols = 123;
   p.previewSize = 456;
   loadProject(p, parts.packed);
@@ -199,7 +199,7 @@ TEST(ProjectStream, StreamWithoutPreambleIsAllBody) {
 }
 
 TEST(ProjectStream, ReadsFromTheSourcePosition) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   addJpegPicture(source, kPictureKindPuzzle, 20, 20, 42);
   for (bool preamble : {true, false}) {
@@ -211,12 +211,12 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
     // the source is left at its end.
     TempDir dir;
     writeFileBytes(dir.file("p"), stream);
-    TMemoryStream memory(stream);
-    TFileStream file(dir.file("p"), fmOpenRead);
-    for (TStream* s : {static_cast<TStream*>(&memory), static_cast<TStream*>(&file)}) {
+    MemoryStream memory(stream);
+    FileStream file(dir.file("p"), fmOpenRead);
+    for (ByteStream* s : {static_cast<ByteStream*>(&memory), static_cast<ByteStream*>(&file)}) {
       SCOPED_TRACE(s == &memory ? "memory" : "file");
       s->setPosition(3);
-      TJigsawProject2 p;
+      PuzzleProject p;
       p.setTemplateLibraryPath("");
       p.loadFromStream(*s);
       ASSERT_EQ(p.pictures.size(), 1u);
@@ -227,7 +227,7 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
 }
 
 TEST(ProjectStream, NullSourceDoesNothing) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.timeTrialTicks = 5;
   p.loadFromStream(nullptr);
   EXPECT_EQ(p.timeTrialTicks, 5);
@@ -248,12 +248,12 @@ TEST(ProjectStream, UnknownTagsArePassedOverByTheirSize) {
   const Bytes after = rec(project_tag::kTimeTrial, 12, cat({{1, 0, 0, 0}, u32(77), u32(0)}));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
+    PuzzleProject p;
     loadBody(p, bodyOf({c.record, after}));
     EXPECT_TRUE(p.hasUnknownRecords);
     EXPECT_EQ(p.timeTrialTicks, 77);
   }
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({after}));
   EXPECT_FALSE(p.hasUnknownRecords);
 }
@@ -261,7 +261,7 @@ TEST(ProjectStream, UnknownTagsArePassedOverByTheirSize) {
 TEST(ProjectStream, EndRecordEndsTheLoopWhateverFollows) {
   Bytes body = bodyOf({rec(project_tag::kEnd, 2, {0, 0})}, false);
   putBytes(body, rec(project_tag::kTimeTrial, 12, cat({{1, 0, 0, 0}, u32(77), u32(0)})));
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, body);
   EXPECT_EQ(p.timeTrialTicks, 0);
   EXPECT_FALSE(p.hasUnknownRecords);
@@ -312,13 +312,13 @@ TEST(ProjectStream, DamagedStreamsFailCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
+    PuzzleProject p;
     try {
       loadProject(p, c.stream);
       ADD_FAILURE() << "loaded";
-    } catch (const EReadError& e) {
+    } catch (const ReadError& e) {
       EXPECT_EQ(c.message, nullptr) << e.message();
-    } catch (const Exception& e) {
+    } catch (const Error& e) {
       ASSERT_NE(c.message, nullptr) << e.message();
       EXPECT_EQ(e.message(), c.message);
     }
@@ -328,15 +328,15 @@ TEST(ProjectStream, DamagedStreamsFailCleanly) {
 TEST(ProjectStream, BodyInflatingPastTheCapIsRefused) {
   const uint64_t cap = inflateCap();
   setInflateCap(1000);
-  TJigsawProject2 p;
+  PuzzleProject p;
   const Bytes packed = deflate(bodyOf({rec(7869, 5000, Bytes(5000, 0))}));
-  EXPECT_THROW(loadProject(p, packed), EReadError);
+  EXPECT_THROW(loadProject(p, packed), ReadError);
   setInflateCap(cap);
 }
 
 TEST(ProjectStream, FixedRecordsTakeTheirLayoutFromDeclaredSize) {
   // Larger: the excess is passed over; smaller: the rest of the layout is zero.
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({rec(project_tag::kTimeTrial, 16, cat({{1, 9, 9, 9}, u32(77), u32(0), u32(0xEEEEEEEE)})),
                       rec(project_tag::kPieceSettings, 2, {5, 6}),
                       rec(project_tag::kBackground, 20, cat({u32(0x10000), u32(3), u32(4), u32(1), u32(9), {0xAB}})),
@@ -359,7 +359,7 @@ TEST(ProjectStream, ExtrasAreSkippedKeptAndWrittenAsZero) {
       bodyOf({rec(project_tag::kPicture, 2, cat({u32(0x10000), u32(1), {'a'}, {0xFF, 0xD8}, u32(3), {1, 2, 3}})),
               rec(project_tag::kPictureLevel, 17, cat({u32(7), u32(1), u32(2), {1}, u32(2), {5, 5}})),
               rec(project_tag::kStoredCut, 12, cat({u32(1), u32(1), u32(1), {9}}))});
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, body);
   ASSERT_EQ(p.pictures.size(), 1u);
   EXPECT_EQ(p.pictures[0]->extra, 3u);
@@ -372,18 +372,18 @@ TEST(ProjectStream, ExtrasAreSkippedKeptAndWrittenAsZero) {
 
   const Bytes written = splitStream(saveProject(p)).body;
   EXPECT_EQ(hex(findRecord(written, project_tag::kPicture)), hex(rec(project_tag::kPicture, 2, cat({u32(0x10000), u32(1), {'a'}, {0xFF, 0xD8}, u32(0)}))));
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
   EXPECT_EQ(q.pictures[0]->extra, 0u);
   EXPECT_EQ(splitStream(saveProject(q)).body, written);
 }
 
 TEST(ProjectStream, ZeroLengthPictureKeepsItsIDAndName) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  TBMPData& picture = p.addPicture(kPictureKindBackground, 0x20000);
+  ProjectPicture& picture = p.addPicture(kPictureKindBackground, 0x20000);
   picture.name = "empty";
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
   ASSERT_EQ(q.pictures.size(), 1u);
   EXPECT_EQ(q.pictures[0]->id, 0x20000u);
@@ -392,12 +392,12 @@ TEST(ProjectStream, ZeroLengthPictureKeepsItsIDAndName) {
 }
 
 TEST(ProjectStream, LoadingAddsPicturesAndKeepsAbsentScalars) {
-  TJigsawProject2 source;
+  PuzzleProject source;
   source.setTemplateLibraryPath("");
   source.addPicture(kPictureKindBackground, 0x10000);
   const Bytes saved = saveProject(source);
 
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.addPicture(kPictureKindBackground, 0x20000);
   loadProject(p, saved);
   loadBody(p, bodyOf({}));
@@ -408,13 +408,13 @@ TEST(ProjectStream, LoadingAddsPicturesAndKeepsAbsentScalars) {
 }
 
 TEST(ProjectStream, ProjectFlagsAndTemplateRecords) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({rec(project_tag::kProjectFlags, 4, u32(0xFFFFFFFF)),
                       rec(project_tag::kPieceTemplates, 3, {0xA, 0xB, 0xC})}));
   EXPECT_EQ(p.noHighScores, 1);
   EXPECT_EQ(p.pieceTemplateData.bytes(), cat({u32(3), {0xA, 0xB, 0xC}}));
 
-  TJigsawProject2 q;
+  PuzzleProject q;
   q.noHighScores = 1;
   loadBody(q, bodyOf({rec(project_tag::kProjectFlags, 0), rec(project_tag::kPieceTemplates, 0)}));
   EXPECT_EQ(q.noHighScores, 1);  // no flags read
@@ -422,7 +422,7 @@ TEST(ProjectStream, ProjectFlagsAndTemplateRecords) {
 }
 
 TEST(ProjectStream, PictureCutRecordsAreReadIntoThePictureCuts) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   loadBody(p, bodyOf({rec(project_tag::kPictureCut, 56, cat({u32(7), u32(1), u32(1), Bytes(40, 0x33), u32(0)}))}));
   ASSERT_EQ(p.pictureCuts.size(), 1u);
   EXPECT_EQ(p.pictureCuts[0]->pictureId, 7u);
@@ -434,7 +434,7 @@ TEST(ProjectStream, PictureCutRecordsAreReadIntoThePictureCuts) {
 // --- writing ---
 
 TEST(ProjectWrite, RecordsComeInTheFixedOrder) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillEveryRecordKind(p);
   const std::vector<uint16_t> tags = bodyTags(splitStream(saveProject(p)).body);
   // Two pictures, two sounds, ten sound slots; one entry of every other list.
@@ -448,17 +448,17 @@ TEST(ProjectWrite, RecordsComeInTheFixedOrder) {
 TEST(ProjectWrite, EmptyActionsAreNotWritten) {
   struct Case {
     const char* name;
-    std::function<void(TJigsawProject2&)> fill;
+    std::function<void(PuzzleProject&)> fill;
     std::vector<uint16_t> present;
   } cases[] = {
-      {"none", [](TJigsawProject2&) {}, {}},
-      {"start has a script", [](TJigsawProject2& p) { p.startActions.addScript(); }, {7894}},
-      {"close has a caption", [](TJigsawProject2& p) { p.closeActions.setCaption("c"); }, {7895}},
-      {"win has a script", [](TJigsawProject2& p) { p.winActions.addScript().setId(4); }, {7896}},
+      {"none", [](PuzzleProject&) {}, {}},
+      {"start has a script", [](PuzzleProject& p) { p.startActions.addScript(); }, {7894}},
+      {"close has a caption", [](PuzzleProject& p) { p.closeActions.setCaption("c"); }, {7895}},
+      {"win has a script", [](PuzzleProject& p) { p.winActions.addScript().setId(4); }, {7896}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
+    PuzzleProject p;
     p.setTemplateLibraryPath("");
     c.fill(p);
     const std::vector<uint16_t> tags = bodyTags(splitStream(saveProject(p)).body);
@@ -471,29 +471,29 @@ TEST(ProjectWrite, EmptyActionsAreNotWritten) {
 
 TEST(ProjectWrite, PieceTemplatesAreChosenForThePuzzlePictures) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(writeTypicalLibrary(dir));
   addJpegPicture(p, kPictureKindPuzzle, 1024, 768);
   addJpegPicture(p, kPictureKindBackground, 300, 300);
   const Bytes record = findRecord(splitStream(saveProject(p)).body, project_tag::kPieceTemplates);
   ASSERT_GT(record.size(), 6u);
 
-  TMemoryStream s(Bytes(record.begin() + 2, record.end()));  // the stream form: u32 N, N bytes
-  TQVJigsawPieceCollection chosen;
+  MemoryStream s(Bytes(record.begin() + 2, record.end()));  // the stream form: u32 N, N bytes
+  TemplateLibrary chosen;
   chosen.loadFromStream(s);
-  TQVJigsawPieceCollection library;
+  TemplateLibrary library;
   library.loadFromFile(p.templateLibraryPath());
 
   // Exactly the sizes the six levels choose for the picture, in order of first use.
-  std::vector<TQVCellSize> want;
+  std::vector<CellSize> want;
   for (uint8_t level = 0; level <= 5; ++level) {
     library.setLevel(level);
     library.chooseSizeFor(1024, 768);
-    const TQVCellSize size = library.sizes()[size_t(library.chosenSize())];
+    const CellSize size = library.sizes()[size_t(library.chosenSize())];
     if (std::find(want.begin(), want.end(), size) == want.end()) want.push_back(size);
   }
   EXPECT_EQ(chosen.sizes(), want);
-  EXPECT_NE(std::find(want.begin(), want.end(), TQVCellSize{114, 110}), want.end());  // level 2
+  EXPECT_NE(std::find(want.begin(), want.end(), CellSize{114, 110}), want.end());  // level 2
   for (size_t k = 0; k < want.size(); ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(chosen.hasTemplates(true, int32_t(k)));
@@ -502,17 +502,17 @@ TEST(ProjectWrite, PieceTemplatesAreChosenForThePuzzlePictures) {
   // The chosen library still serves the picture.
   chosen.setLevel(2);
   chosen.chooseSizeFor(1024, 768);
-  EXPECT_EQ(chosen.sizes()[size_t(chosen.chosenSize())], (TQVCellSize{114, 110}));
+  EXPECT_EQ(chosen.sizes()[size_t(chosen.chosenSize())], (CellSize{114, 110}));
 }
 
 TEST(ProjectWrite, WithoutPuzzlePicturesTheTemplateRecordIsEmptyButValid) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(writeTypicalLibrary(dir));
   addJpegPicture(p, kPictureKindBackground, 30, 30);
-  TJigsawProject2 q;
+  PuzzleProject q;
   loadProject(q, saveProject(p));
-  TQVJigsawPieceCollection chosen;
+  TemplateLibrary chosen;
   q.pieceTemplateData.setPosition(0);
   chosen.loadFromStream(q.pieceTemplateData);
   EXPECT_TRUE(chosen.sizes().empty());
@@ -521,18 +521,18 @@ TEST(ProjectWrite, WithoutPuzzlePicturesTheTemplateRecordIsEmptyButValid) {
 
 TEST(ProjectWrite, MissingLibraryWritesNothing) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(dir.file("none.qvjc"));
-  TMemoryStream target;
+  MemoryStream target;
   writeDWord(target, 0x12345678);
-  EXPECT_THROW(p.saveToStream(target), EFOpenError);
+  EXPECT_THROW(p.saveToStream(target), FileOpenError);
   EXPECT_EQ(target.size(), 4);
 }
 
 TEST(ProjectWrite, SaveAppendsAtTheTargetPosition) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  TMemoryStream target;
+  MemoryStream target;
   writeDWord(target, 0x12345678);
   p.saveToStream(target);
   const Bytes all = target.bytes();
@@ -542,22 +542,22 @@ TEST(ProjectWrite, SaveAppendsAtTheTargetPosition) {
 
 TEST(ProjectWrite, FileRoundTrip) {
   TempDir dir;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
   p.title.title = "file";
   p.saveToFile(dir.file("p.prj"));
-  TJigsawProject2 q;
+  PuzzleProject q;
   q.setTemplateLibraryPath("");
   q.loadFromFile(dir.file("p.prj"));
   EXPECT_EQ(q.title.title, "file");
-  EXPECT_THROW(q.loadFromFile(dir.file("missing.prj")), EFOpenError);
+  EXPECT_THROW(q.loadFromFile(dir.file("missing.prj")), FileOpenError);
 }
 
 // --- copying ---
 
 namespace {
 
-class TFakeClipboard : public IClipboard {
+class FakeClipboard : public Clipboard {
  public:
   bool hasFormat(const std::string& requested) override { return requested == format && has; }
   std::vector<uint8_t> getData(const std::string& requested) override {
@@ -565,7 +565,7 @@ class TFakeClipboard : public IClipboard {
     return data;
   }
   void setData(const std::string& requested, const std::vector<uint8_t>& bytes) override {
-    if (fail) throw Exception("clipboard busy");
+    if (fail) throw Error("clipboard busy");
     format = requested;
     data = bytes;
     has = true;
@@ -579,45 +579,45 @@ class TFakeClipboard : public IClipboard {
 }  // namespace
 
 TEST(ProjectCopy, ThroughTheClipboard) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
   p.title.title = "copied";
-  TFakeClipboard clipboard;
+  FakeClipboard clipboard;
   p.assignTo(clipboard);
   EXPECT_EQ(clipboard.format, "TovimarPRJX");
   EXPECT_EQ(clipboard.data, saveProject(p));
 
-  TJigsawProject2 q;
+  PuzzleProject q;
   q.setTemplateLibraryPath("");
   q.assign(clipboard);
   EXPECT_EQ(q.title.title, "copied");
 
-  TFakeClipboard other;
+  FakeClipboard other;
   other.format = "text";
   other.has = true;
-  TJigsawProject2 r;
+  PuzzleProject r;
   r.assign(other);  // not a project: nothing happens
   EXPECT_EQ(r.title.title, "Tovimar Jigsaw");
   EXPECT_EQ(r.eventSounds.size(), 10u);
 }
 
 TEST(ProjectCopy, ClipboardFailureIsAnExecDataError) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  TFakeClipboard clipboard;
+  FakeClipboard clipboard;
   clipboard.fail = true;
   try {
     p.assignTo(clipboard);
     ADD_FAILURE() << "no error";
-  } catch (const EExecDataError& e) {
+  } catch (const ProjectError& e) {
     EXPECT_EQ(e.message(), "Unable to copy data to clipboard");
   }
 }
 
 TEST(ProjectCopy, AssignCopiesThroughTheStream) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillEveryRecordKind(p);
-  TJigsawProject2 q;
+  PuzzleProject q;
   q.setTemplateLibraryPath("");
   q.assign(p);
   EXPECT_EQ(splitStream(saveProject(q)).body, splitStream(saveProject(p)).body);

@@ -38,12 +38,12 @@ Bytes block(const std::vector<Bytes>& records, bool withEnd = true) {
   return b;
 }
 
-bool isJpeg(TMemoryStream& data) {
+bool isJpeg(MemoryStream& data) {
   return data.bytes().size() > 2 && data.bytes()[0] == 0xFF && data.bytes()[1] == 0xD8;
 }
 
 // Three puzzle pictures and one background (at position 2).
-void fillProject(TJigsawProject2& p) {
+void fillProject(PuzzleProject& p) {
   addJpegPicture(p, kPictureKindPuzzle, 8, 8, 1);
   addJpegPicture(p, kPictureKindPuzzle, 8, 8, 2);
   addJpegPicture(p, kPictureKindBackground, 8, 8, 0x10000);
@@ -55,9 +55,9 @@ void fillProject(TJigsawProject2& p) {
 
 TEST(ExtImages, BlockNotStartingWithTheMarkerAddsNothing) {
   for (const Bytes& block : {Bytes{0x11, 0x22, 0x33}, Bytes{}}) {
-    TJigsawProject2 p;
+    PuzzleProject p;
     fillProject(p);
-    TMemoryStream extra(block);
+    MemoryStream extra(block);
     applyExtraPictures(extra, p);
     EXPECT_EQ(p.pictures.size(), 4u);
     EXPECT_EQ(p.pictures[0]->id, 1u);
@@ -67,14 +67,14 @@ TEST(ExtImages, BlockNotStartingWithTheMarkerAddsNothing) {
 TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
   const Bytes blockBytes =
       block({pictureRecord(40, itPicture, ifJPEG, makeJpeg(6, 4)), pictureRecord(41, itPicture, ifJPEG, makeJpeg(5, 5))});
-  TExtJigsawImages images;
-  TMemoryStream s(blockBytes);
+  ReplacementPictures images;
+  MemoryStream s(blockBytes);
   images.loadFromStream(s);
   ASSERT_EQ(images.count(), 2);
   EXPECT_EQ(images.items(1).imageId(), 41u);
   EXPECT_EQ(images.items(1).imgFormat(), ifJPEG);
 
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillProject(p);
   p.assign(images);
   ASSERT_EQ(p.pictures.size(), 3u);
@@ -82,12 +82,12 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
   EXPECT_EQ(p.backgroundIndex, 0);  // follows its picture
   for (int k = 0; k < 2; ++k) {
     SCOPED_TRACE(k);
-    TBMPData& picture = *p.pictures[size_t(k) + 1];
+    ProjectPicture& picture = *p.pictures[size_t(k) + 1];
     EXPECT_EQ(picture.id, uint32_t(40 + k));
     EXPECT_EQ(picture.name, "Image#" + std::to_string(k));
     EXPECT_EQ(picture.data.bytes(), images.items(k).stream().bytes());
     EXPECT_EQ(picture.data.position(), 0);
-    const TPictureLevelRec* level = p.findLevel(picture.id);
+    const PicturePieceRange* level = p.findLevel(picture.id);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->numPiecesMin, 0);
     EXPECT_EQ(level->numPiecesMax, 24);
@@ -96,10 +96,10 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
 }
 
 TEST(ExtImages, WallpaperBecomesABackgroundWithTheDefaults) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillProject(p);
   p.backgroundMode = 6;
-  TMemoryStream extra(block({pictureRecord(0x70000, itWallpaper, ifJPEG, makeJpeg(4, 4))}));
+  MemoryStream extra(block({pictureRecord(0x70000, itWallpaper, ifJPEG, makeJpeg(4, 4))}));
   applyExtraPictures(extra, p);
   ASSERT_EQ(p.pictures.size(), 2u);
   EXPECT_EQ(p.pictures[1]->id, 0x70000u);
@@ -109,7 +109,7 @@ TEST(ExtImages, WallpaperBecomesABackgroundWithTheDefaults) {
 }
 
 TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
-  TBitmap32 bmp = gradientBitmap(7, 3);
+  Bitmap32 bmp = gradientBitmap(7, 3);
   struct Case {
     const char* name;
     uint8_t format;
@@ -123,28 +123,28 @@ TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TJigsawProject2 p;
-    TMemoryStream extra(block({pictureRecord(5, itPicture, c.format, c.data)}));
+    PuzzleProject p;
+    MemoryStream extra(block({pictureRecord(5, itPicture, c.format, c.data)}));
     applyExtraPictures(extra, p);
     ASSERT_EQ(p.pictures.size(), 1u);
-    TMemoryStream& data = p.pictures[0]->data;
+    MemoryStream& data = p.pictures[0]->data;
     if (c.w == 0) {
       EXPECT_EQ(data.size(), 0);
       continue;
     }
     ASSERT_TRUE(isJpeg(data));
-    const TBitmap32 decoded = decodeJpeg(data.memory(), data.bytes().size());
+    const Bitmap32 decoded = decodeJpeg(data.memory(), data.bytes().size());
     EXPECT_EQ(decoded.width(), c.w);
     EXPECT_EQ(decoded.height(), c.h);
   }
 }
 
 TEST(ExtImages, PictureThatDoesNotDecodeStopsTheAssignment) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillProject(p);
-  TMemoryStream extra(block({pictureRecord(5, itPicture, ifJPEG, makeJpeg(4, 4)),
+  MemoryStream extra(block({pictureRecord(5, itPicture, ifJPEG, makeJpeg(4, 4)),
                              pictureRecord(6, itPicture, ifBMP, {'B', 'M', 1, 2, 3})}));
-  EXPECT_THROW(applyExtraPictures(extra, p), Exception);
+  EXPECT_THROW(applyExtraPictures(extra, p), Error);
   ASSERT_EQ(p.pictures.size(), 2u);  // the background and the first new picture
   EXPECT_EQ(p.pictures[1]->id, 5u);
 }
@@ -175,10 +175,10 @@ TEST(ExtImages, ReadingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TExtJigsawImages images;
-    TMemoryStream s(c.block);
+    ReplacementPictures images;
+    MemoryStream s(c.block);
     if (c.items < 0) {
-      EXPECT_THROW(images.loadFromStream(s), EReadError);
+      EXPECT_THROW(images.loadFromStream(s), ReadError);
       continue;
     }
     images.loadFromStream(s);
@@ -190,8 +190,8 @@ TEST(ExtImages, ReadingRules) {
 }
 
 TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
-  TExtJigsawImages images;
-  TMemoryStream s(block({pictureRecord(8, itWallpaper, ifGIF, {})}));
+  ReplacementPictures images;
+  MemoryStream s(block({pictureRecord(8, itWallpaper, ifGIF, {})}));
   images.loadFromStream(s);
   ASSERT_EQ(images.count(), 1);
   EXPECT_EQ(images.items(0).imgType(), itWallpaper);
@@ -200,25 +200,25 @@ TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
 }
 
 TEST(ExtImages, SaveWritesTheBlockLoadReads) {
-  TExtJigsawImages images;
-  TExtJigsawImage& a = images.add();
+  ReplacementPictures images;
+  ReplacementPicture& a = images.add();
   a.setImageId(12);
   a.setImgFormat(ifGIF);
   a.setImgType(itWallpaper);
   a.stream().writeBuffer("abc", 3);
-  TMemoryStream s;
+  MemoryStream s;
   images.saveToStream(s);
   EXPECT_EQ(s.bytes(), block({pictureRecord(12, itWallpaper, ifGIF, {'a', 'b', 'c'})}));
-  TExtJigsawImages back;
+  ReplacementPictures back;
   back.loadFromStream(s);
   ASSERT_EQ(back.count(), 1);
   EXPECT_EQ(back.items(0).stream().bytes(), (Bytes{'a', 'b', 'c'}));
 }
 
 TEST(ExtImages, EmptyCollectionLeavesTheProjectAlone) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   fillProject(p);
-  TExtJigsawImages images;
+  ReplacementPictures images;
   images.assignTo(p);
   EXPECT_EQ(p.pictures.size(), 4u);
   EXPECT_EQ(p.backgroundIndex, 2);

@@ -21,38 +21,38 @@ Bytes end() { return chunk(kSplashEndChunk, {}); }
 
 const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
 
-Bytes saved(const TSplash& s) {
-  TMemoryStream m;
+Bytes saved(const SplashPicture& s) {
+  MemoryStream m;
   s.saveToStream(m);
   return m.bytes();
 }
 
-void load(TSplash& s, const Bytes& b) {
-  TMemoryStream m(b);
+void load(SplashPicture& s, const Bytes& b) {
+  MemoryStream m(b);
   s.loadFromStream(m);
 }
 
 }  // namespace
 
 TEST(Splash, NewSplashIsEmptyAndStaysEmptyThroughItsStream) {
-  TSplash s;
+  SplashPicture s;
   EXPECT_TRUE(s.empty());
   const Bytes b = saved(s);
   // The picture chunk is written even when empty.
   EXPECT_EQ(hex(b), hex(cat({chunk(kSplashPictureChunk, {}), end()})));
   EXPECT_EQ(hex(b), "01adadad0000000000adadad00000000");
-  TSplash t;
+  SplashPicture t;
   load(t, b);
   EXPECT_TRUE(t.empty());
 }
 
 TEST(Splash, PictureIsOnePictureChunkAndTheEndChunk) {
-  TSplash s;
+  SplashPicture s;
   s.setJpegData(kJpeg);
   EXPECT_FALSE(s.empty());
   const Bytes b = saved(s);
   EXPECT_EQ(hex(b), hex(cat({chunk(kSplashPictureChunk, kJpeg), end()})));
-  TSplash t;
+  SplashPicture t;
   load(t, b);
   EXPECT_EQ(t.jpegData(), kJpeg);
   EXPECT_EQ(hex(saved(t)), hex(b));
@@ -78,7 +78,7 @@ TEST(Splash, ReadingRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSplash s;
+    SplashPicture s;
     s.setJpegData(other);
     load(s, c.stream);
     EXPECT_EQ(hex(s.jpegData()), hex(c.expected));
@@ -86,9 +86,9 @@ TEST(Splash, ReadingRules) {
 }
 
 TEST(Splash, ReadsFromTheStartOfItsStream) {
-  TMemoryStream m(cat({chunk(kSplashPictureChunk, kJpeg), end()}));
-  m.seek(0, TSeekOrigin::soEnd);
-  TSplash s;
+  MemoryStream m(cat({chunk(kSplashPictureChunk, kJpeg), end()}));
+  m.seek(0, SeekOrigin::soEnd);
+  SplashPicture s;
   s.loadFromStream(m);
   EXPECT_EQ(s.jpegData(), kJpeg);
 }
@@ -116,17 +116,17 @@ TEST(Splash, DamagedStreamsFailCleanly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSplash s;
+    SplashPicture s;
     s.setJpegData(kJpeg);
-    EXPECT_THROW(load(s, c.stream), EReadError);
+    EXPECT_THROW(load(s, c.stream), ReadError);
     EXPECT_EQ(s.jpegData(), kJpeg);  // unchanged
   }
 }
 
 TEST(Splash, AssignCopiesTheBytes) {
-  TSplash a;
+  SplashPicture a;
   a.setJpegData(kJpeg);
-  TSplash b;
+  SplashPicture b;
   b.assign(a);
   EXPECT_EQ(b.jpegData(), kJpeg);
   a.clear();

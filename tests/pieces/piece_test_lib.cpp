@@ -7,15 +7,15 @@
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 
-TQVJigsawPieceCollection simpleLibrary(const std::vector<TQVCellSize>& sizes, int perOrientation) {
-  TQVJigsawPieceCollection lib;
+TemplateLibrary simpleLibrary(const std::vector<CellSize>& sizes, int perOrientation) {
+  TemplateLibrary lib;
   addSimpleTemplates(lib, sizes, perOrientation);
   return lib;
 }
 
-TQVJigsawPieceCollection oneOrientationLibrary(const std::vector<TQVCellSize>& sizes, bool vertical) {
-  const TQVJigsawPieceCollection all = simpleLibrary(sizes);
-  TQVJigsawPieceCollection lib;
+TemplateLibrary oneOrientationLibrary(const std::vector<CellSize>& sizes, bool vertical) {
+  const TemplateLibrary all = simpleLibrary(sizes);
+  TemplateLibrary lib;
   lib.setSizes(all.sizes());
   for (int32_t i = 0; i < all.templateCount(); ++i)
     if (all.templateAt(i).vertical == vertical) lib.addTemplate(all.templateAt(i));
@@ -27,8 +27,8 @@ const Bytes& typicalLibraryBytes() {
   return kBytes;
 }
 
-TBitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
-  TBitmap32 b(width, height);
+Bitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
+  Bitmap32 b(width, height);
   uint32_t s = seed * 2654435761u + 1;
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x) {
@@ -43,7 +43,7 @@ TBitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
 }
 
 Bytes packedLibrary(const Bytes& payload) {
-  TMemoryStream raw(payload), packed;
+  MemoryStream raw(payload), packed;
   compressStream(raw, packed);
   Bytes out;
   putU32(out, uint32_t(packed.size()));
@@ -51,8 +51,8 @@ Bytes packedLibrary(const Bytes& payload) {
   return out;
 }
 
-TBitmap32 turned(const TBitmap32& image, int j) {
-  TBitmap32 t(image.height(), image.width());
+Bitmap32 turned(const Bitmap32& image, int j) {
+  Bitmap32 t(image.height(), image.width());
   if (j % 2 == 0) t.setSize(image.width(), image.height());
   for (int32_t y = 0; y < image.height(); ++y)
     for (int32_t x = 0; x < image.width(); ++x) {

@@ -9,9 +9,9 @@
 #include "platform/core/streams.h"
 
 namespace {
-TQVJigsawPieceCollection typicalLibrary() {
-  TMemoryStream s(typicalLibraryBytes());
-  TQVJigsawPieceCollection lib;
+TemplateLibrary typicalLibrary() {
+  MemoryStream s(typicalLibraryBytes());
+  TemplateLibrary lib;
   lib.loadFromStream(s);
   return lib;
 }
@@ -20,12 +20,12 @@ TQVJigsawPieceCollection typicalLibrary() {
 TEST(ChooseSize, TypicalLibraryAtLevelTwo) {
   // In range at scale 1.0: 90x90 (99), 114x120 (54), 116x116 (63), 114x110 (63); the last one
   // stays chosen because no other scale beats its Best of 3588.
-  TQVJigsawPieceCollection lib = typicalLibrary();
+  TemplateLibrary lib = typicalLibrary();
   lib.setPicture(photoPicture(1024, 768));
   lib.setLevel(2);
   lib.chooseSize();
   EXPECT_EQ(lib.chosenSize(), 14);
-  EXPECT_EQ(lib.sizes()[14], (TQVCellSize{114, 110}));
+  EXPECT_EQ(lib.sizes()[14], (CellSize{114, 110}));
   EXPECT_EQ(lib.cols(), 9);
   EXPECT_EQ(lib.rows(), 7);
   EXPECT_EQ(lib.width(), 1026);
@@ -35,7 +35,7 @@ TEST(ChooseSize, TypicalLibraryAtLevelTwo) {
   EXPECT_FALSE(lib.chosenExact());
 
   // The size-only choice agrees and leaves the work picture alone.
-  TQVJigsawPieceCollection bare = typicalLibrary();
+  TemplateLibrary bare = typicalLibrary();
   bare.setLevel(2);
   bare.chooseSizeFor(1024, 768);
   EXPECT_EQ(bare.chosenSize(), 14);
@@ -48,7 +48,7 @@ TEST(ChooseSize, LargePicturesShrinkFirst) {
   struct Case {
     const char* name;
     int32_t w, h;
-    TQVCellSize size;
+    CellSize size;
     uint8_t level;
     int32_t gridW, gridH;
     bool exact;
@@ -60,7 +60,7 @@ TEST(ChooseSize, LargePicturesShrinkFirst) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TQVJigsawPieceCollection lib = simpleLibrary({c.size});
+    TemplateLibrary lib = simpleLibrary({c.size});
     lib.setPicture(photoPicture(c.w, c.h));
     lib.setLevel(c.level);
     lib.chooseSize();
@@ -75,7 +75,7 @@ TEST(ChooseSize, LargePicturesShrinkFirst) {
 }
 
 TEST(ChooseSize, SmallPicturesAreDoubledUntilASizeFits) {
-  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
+  TemplateLibrary lib = simpleLibrary({{40, 40}});
   lib.setLevel(0);
   lib.chooseSizeFor(10, 10);
   ASSERT_EQ(lib.chosenSize(), 0);
@@ -88,7 +88,7 @@ TEST(ChooseSize, SmallPicturesAreDoubledUntilASizeFits) {
 TEST(ChooseSize, NoSizeForTheLevelFails) {
   struct Case {
     const char* name;
-    std::vector<TQVCellSize> sizes;
+    std::vector<CellSize> sizes;
     int32_t w, h;
     uint8_t level;
   };
@@ -102,13 +102,13 @@ TEST(ChooseSize, NoSizeForTheLevelFails) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TQVJigsawPieceCollection lib;
+    TemplateLibrary lib;
     lib.setSizes(c.sizes);
     lib.setLevel(c.level);
     try {
       lib.chooseSizeFor(c.w, c.h);
       ADD_FAILURE() << "chose " << lib.chosenSize();
-    } catch (const EPieceTemplateError& e) {
+    } catch (const PieceTemplateError& e) {
       EXPECT_EQ(e.message(), "The piece library has no size for this difficulty level.");
     }
     EXPECT_EQ(lib.chosenSize(), -1);
@@ -117,7 +117,7 @@ TEST(ChooseSize, NoSizeForTheLevelFails) {
 }
 
 TEST(ChooseSize, EmptyPictureChoosesNothing) {
-  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
+  TemplateLibrary lib = simpleLibrary({{40, 40}});
   lib.setLevel(0);
   lib.chooseSize();
   EXPECT_EQ(lib.chosenSize(), -1);
@@ -131,24 +131,24 @@ TEST(ChooseSize, CountRanges) {
   const uint16_t want[][2] = {{5, 25}, {25, 50}, {50, 100}, {100, 150}, {150, 200}, {200, 65535}, {0, 0}};
   for (int level = 0; level <= 6; ++level) {
     SCOPED_TRACE(level);
-    const TCountRange r = countRangeForLevel(uint8_t(level));
+    const PieceCountRange r = countRangeForLevel(uint8_t(level));
     EXPECT_EQ(r.minCount, want[level][0]);
     EXPECT_EQ(r.maxCount, want[level][1]);
   }
 }
 
 TEST(ChooseSize, EveryLevelOfTheTypicalLibraryStaysInRange) {
-  TQVJigsawPieceCollection lib = typicalLibrary();
+  TemplateLibrary lib = typicalLibrary();
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1024, 768}, {800, 600}, {640, 480}, {300, 900}}) {
     for (uint8_t level = 0; level <= 5; ++level) {
       SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " level " + std::to_string(level));
       lib.setLevel(level);
       lib.chooseSizeFor(w, h);
-      const TCountRange r = countRangeForLevel(level);
+      const PieceCountRange r = countRangeForLevel(level);
       const int n = lib.cols() * lib.rows();
       EXPECT_GE(n, r.minCount);
       EXPECT_LE(n, r.maxCount);
-      const TQVCellSize s = lib.sizes()[size_t(lib.chosenSize())];
+      const CellSize s = lib.sizes()[size_t(lib.chosenSize())];
       EXPECT_EQ(lib.width(), lib.cols() * s.cellWidth);
       EXPECT_EQ(lib.height(), lib.rows() * s.cellHeight);
     }

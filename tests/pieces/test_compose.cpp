@@ -9,21 +9,21 @@
 #include "platform/core/random.h"
 
 namespace {
-constexpr TColor32 kG = 0xFF808080;
+constexpr Argb32 kG = 0xFF808080;
 
 // A collection whose picture of cols x rows cells of one size is cut exactly at level 0.
 struct Grid {
-  TQVJigsawPieceCollection lib;
-  Grid(TQVJigsawPieceCollection library, int32_t cols, int32_t rows, bool photo = false) : lib(std::move(library)) {
-    const TQVCellSize s = lib.sizes()[0];
+  TemplateLibrary lib;
+  Grid(TemplateLibrary library, int32_t cols, int32_t rows, bool photo = false) : lib(std::move(library)) {
+    const CellSize s = lib.sizes()[0];
     const int32_t w = cols * s.cellWidth, h = rows * s.cellHeight;
-    lib.setPicture(photo ? photoPicture(w, h) : TBitmap32(w, h, kG));
+    lib.setPicture(photo ? photoPicture(w, h) : Bitmap32(w, h, kG));
     lib.setLevel(0);
     lib.chooseSize();
   }
 };
 
-TColor32 shade(TColor32 rgb, uint8_t alpha) { return mergeReg((TColor32(alpha) << 24) | (rgb & 0xFFFFFF), kG); }
+Argb32 shade(Argb32 rgb, uint8_t alpha) { return mergeReg((Argb32(alpha) << 24) | (rgb & 0xFFFFFF), kG); }
 }  // namespace
 
 TEST(PieceCompose, BevelByCellWidth) {
@@ -37,17 +37,17 @@ TEST(PieceCompose, BevelByCellWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cellWidth);
-    const TPieceBevel bevel = bevelForCellWidth(c.cellWidth);
+    const FlatEdgeBevel bevel = bevelForCellWidth(c.cellWidth);
     ASSERT_EQ(bevel.lines, int32_t(c.alphas.size()));
     for (int32_t i = 1; i <= bevel.lines; ++i) {
       EXPECT_EQ(bevel.alpha(i), c.alphas[size_t(i - 1)]);
     }
 
-    TQVJigsawPieceCollection lib;
+    TemplateLibrary lib;
     lib.setSizes({{uint8_t(c.cellWidth), 40}});
     Grid g(std::move(lib), 3, 3);
     ASSERT_EQ(g.lib.cols(), 3);
-    TBitmap32 piece;
+    Bitmap32 piece;
     g.lib.buildPieceBitmap(g.lib.workPicture(), piece, -1, -1, -1, -1, 0, 0);
     const int32_t w = c.cellWidth, h = 40, mx = w / 2, my = h / 2;
     ASSERT_EQ(piece.width(), w);
@@ -87,8 +87,8 @@ TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.piece);
-    const TQVPuzzlePieceItem& item = g.lib.piece(c.piece);
-    TBitmap32 p;
+    const ComposedPiece& item = g.lib.piece(c.piece);
+    Bitmap32 p;
     g.lib.buildPieceBitmap(g.lib.workPicture(), p, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                            item.leftTemplate, item.x, item.y);
     const int32_t leftHalf = item.leftTemplate >= 0 ? g.lib.templateAt(item.leftTemplate).width / 2 : 0;
@@ -110,7 +110,7 @@ TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
 TEST(PieceCompose, PiecesTileThePictureExactly) {
   // Neighbours share the template of their edge and use its two complementary masks, so every
   // pixel of the work picture belongs to exactly one piece, corners included.
-  for (const TQVCellSize size : {TQVCellSize{40, 40}, TQVCellSize{62, 60}, TQVCellSize{114, 110}}) {
+  for (const CellSize size : {CellSize{40, 40}, CellSize{62, 60}, CellSize{114, 110}}) {
     SCOPED_TRACE(size.cellWidth);
     Grid g(simpleLibrary({size}, 4), 5, 4, true);
     setRandSeed(size.cellWidth);
@@ -121,7 +121,7 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
     std::vector<int> owners(size_t(w) * size_t(h), 0);
     for (int32_t r = 0; r < rows; ++r)
       for (int32_t k = 0; k < cols; ++k) {
-        const TQVPuzzlePieceItem& item = g.lib.piece(r * cols + k);
+        const ComposedPiece& item = g.lib.piece(r * cols + k);
         if (k + 1 < cols) {
           EXPECT_EQ(item.rightTemplate, g.lib.piece(r * cols + k + 1).leftTemplate);
         }
@@ -179,7 +179,7 @@ TEST(PieceCompose, OneRowAndOneColumnGrids) {
     g.lib.assignShapes();
     for (int32_t i = 0; i < g.lib.pieceCount(); ++i) {
       SCOPED_TRACE(i);
-      const TQVPuzzlePieceItem& item = g.lib.piece(i);
+      const ComposedPiece& item = g.lib.piece(i);
       if (c.rows == 1) {
         EXPECT_EQ(item.topTemplate, -1);
         EXPECT_EQ(item.bottomTemplate, -1);
@@ -197,7 +197,7 @@ TEST(PieceCompose, OneRowAndOneColumnGrids) {
 TEST(PieceCompose, MissingOrientationFailsBeforeDrawing) {
   struct Case {
     const char* name;
-    TQVJigsawPieceCollection lib;
+    TemplateLibrary lib;
     const char* message;
   };
   Case cases[] = {
@@ -212,19 +212,19 @@ TEST(PieceCompose, MissingOrientationFailsBeforeDrawing) {
     try {
       g.lib.assignShapes();
       ADD_FAILURE() << "no error";
-    } catch (const EPieceTemplateError& e) {
+    } catch (const PieceTemplateError& e) {
       EXPECT_EQ(e.message(), c.message);
     }
   }
   // Templates of another size do not help.
-  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}, {50, 50}});
-  TQVJigsawPieceCollection other;
+  TemplateLibrary lib = simpleLibrary({{40, 40}, {50, 50}});
+  TemplateLibrary other;
   other.setSizes(lib.sizes());
   for (int32_t i = 0; i < lib.templateCount(); ++i)
     if (lib.templateAt(i).sizeIndex == 1 || !lib.templateAt(i).vertical) other.addTemplate(lib.templateAt(i));
   Grid g(std::move(other), 3, 3);
   ASSERT_EQ(g.lib.chosenSize(), 0);
-  EXPECT_THROW(g.lib.assignShapes(), EPieceTemplateError);
+  EXPECT_THROW(g.lib.assignShapes(), PieceTemplateError);
 }
 
 TEST(PieceCompose, FailureNamesTheFourTemplates) {
@@ -236,23 +236,23 @@ TEST(PieceCompose, FailureNamesTheFourTemplates) {
   const Case cases[] = {{0, -1, 300, -1, "0 -1 300 -1"}, {-2, 2, 0, 3, "-2 2 0 3"}, {1, 2, 0, 4, "1 2 0 4"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    TBitmap32 p;
+    Bitmap32 p;
     try {
       g.lib.buildPieceBitmap(g.lib.workPicture(), p, c.top, c.right, c.bottom, c.left, 0, 0);
       ADD_FAILURE() << "no error";
-    } catch (const EPieceTemplateError& e) {
+    } catch (const PieceTemplateError& e) {
       EXPECT_EQ(e.message(), c.message);
     }
   }
-  TQVJigsawPieceCollection unchosen = simpleLibrary({{40, 40}});
-  TBitmap32 p;
-  EXPECT_THROW(unchosen.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, 0, 0), EPieceTemplateError);
-  EXPECT_THROW(unchosen.assignShapes(), EPieceTemplateError);
+  TemplateLibrary unchosen = simpleLibrary({{40, 40}});
+  Bitmap32 p;
+  EXPECT_THROW(unchosen.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, 0, 0), PieceTemplateError);
+  EXPECT_THROW(unchosen.assignShapes(), PieceTemplateError);
 }
 
 TEST(PieceCompose, SourceOutsideTheWorkPictureStaysTransparent) {
   Grid g(simpleLibrary({{40, 40}}), 3, 3);
-  TBitmap32 p;
+  Bitmap32 p;
   g.lib.buildPieceBitmap(g.lib.workPicture(), p, -1, -1, -1, -1, 100, 100);  // 20 x 20 of picture left
   EXPECT_EQ(p.pixel(10, 10), kG);
   EXPECT_EQ(p.pixel(30, 30), 0u);

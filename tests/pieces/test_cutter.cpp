@@ -19,12 +19,12 @@ struct CutOptions {
   int32_t threads = 0;
   uint32_t seed = 1;
   bool noRotation = false;
-  TRect board = TRect{0, 0, 800, 600};
+  Rect board = Rect{0, 0, 800, 600};
   uint16_t level = 1;
 };
 
-void setUpCreator(TJigsawSpriteCreator& c, const CutOptions& o) {
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+void setUpCreator(PieceCutter& c, const CutOptions& o) {
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   c.templates().loadFromStream(lib);
   c.setBoardWidth(o.board.width());
   c.setBoardHeight(o.board.height());
@@ -35,26 +35,26 @@ void setUpCreator(TJigsawSpriteCreator& c, const CutOptions& o) {
 }
 
 // A fresh cut of a 280 x 200 picture: 7 x 5 cells of 40 x 40 at level 1.
-std::unique_ptr<TJigsawSpriteCreator> freshCut(const CutOptions& o = {}, const TBitmap32& picture = photoPicture(280, 200)) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(picture);
+std::unique_ptr<PieceCutter> freshCut(const CutOptions& o = {}, const Bitmap32& picture = photoPicture(280, 200)) {
+  auto c = std::make_unique<PieceCutter>(picture);
   setUpCreator(*c, o);
   setRandSeed(o.seed);
   c->build();
   return c;
 }
 
-std::vector<TColor32> pixels(const TPieceRec& rec, int j) {
+std::vector<Argb32> pixels(const Piece& rec, int j) {
   const int32_t w = j % 2 ? rec.height : rec.width, h = j % 2 ? rec.width : rec.height;
-  std::vector<TColor32> px(size_t(w) * size_t(h));
-  const size_t n = TRLE::decode(rec.sprites[size_t(j)].data(), rec.sprites[size_t(j)].size(), px.data(), px.size() * 4);
+  std::vector<Argb32> px(size_t(w) * size_t(h));
+  const size_t n = SpriteRunLength::decode(rec.sprites[size_t(j)].data(), rec.sprites[size_t(j)].size(), px.data(), px.size() * 4);
   EXPECT_EQ(n, px.size() * 4);
   return px;
 }
 
-std::vector<TColor32> bitsOf(const TBitmap32& b) { return {b.bits(), b.bits() + size_t(b.width()) * size_t(b.height())}; }
+std::vector<Argb32> bitsOf(const Bitmap32& b) { return {b.bits(), b.bits() + size_t(b.width()) * size_t(b.height())}; }
 
-std::vector<TColor32> naiveShadow(const TColor32* img, int32_t w, int32_t h) {
-  std::vector<TColor32> out(size_t(w) * size_t(h));
+std::vector<Argb32> naiveShadow(const Argb32* img, int32_t w, int32_t h) {
+  std::vector<Argb32> out(size_t(w) * size_t(h));
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       uint32_t sum = 0;
@@ -68,13 +68,13 @@ std::vector<TColor32> naiveShadow(const TColor32* img, int32_t w, int32_t h) {
   return out;
 }
 
-void expectSameRecords(const TPieces& a, const TPieces& b) {
+void expectSameRecords(const PieceRows& a, const PieceRows& b) {
   ASSERT_EQ(a.size(), b.size());
   for (size_t r = 0; r < a.size(); ++r) {
     ASSERT_EQ(a[r].size(), b[r].size());
     for (size_t c = 0; c < a[r].size(); ++c) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
-      const TPieceRec &x = a[r][c], &y = b[r][c];
+      const Piece &x = a[r][c], &y = b[r][c];
       EXPECT_TRUE(x.arrayData() == y.arrayData());
       EXPECT_EQ(x.sprites, y.sprites);
       EXPECT_EQ(x.spriteSizes, y.spriteSizes);
@@ -101,7 +101,7 @@ TEST(ScaleForPieceCount, WorkedExample) {
   EXPECT_EQ(margin, 17);
   EXPECT_EQ(cols, 11);
   EXPECT_EQ(rows, 9);
-  const TPieceGrid g = scaleForPieceCount(51, 120, 1024, 768, 780, 560);  // scale 4.0 gives 12 x 10
+  const PieceGrid g = scaleForPieceCount(51, 120, 1024, 768, 780, 560);  // scale 4.0 gives 12 x 10
   EXPECT_EQ(g.scale, 4.0f);
   EXPECT_EQ(g.cols, 12);
   EXPECT_EQ(g.rows, 10);
@@ -124,7 +124,7 @@ TEST(ScaleForPieceCount, UnreachableCountsEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TPieceGrid g = scaleForPieceCount(0, c.maxCount, c.picW, c.picH, c.boardW, c.boardH);
+    const PieceGrid g = scaleForPieceCount(0, c.maxCount, c.picW, c.picH, c.boardW, c.boardH);
     if (c.count >= 0) {
       EXPECT_EQ(g.count, c.count);
     }
@@ -136,10 +136,10 @@ TEST(ScaleForPieceCount, UnreachableCountsEnd) {
 }
 
 TEST(PrepareSolution, WorkedExample) {
-  TBitmap32 picture(1024, 768, 0xFF404040);
+  Bitmap32 picture(1024, 768, 0xFF404040);
   picture.fillRect(0, 0, 512, 384, color32(10, 29, 0));  // near-black: lifted
   picture.fillRect(512, 0, 1024, 384, color32(30, 0, 0, 0));  // red 30: kept, made opaque
-  TJigsawSpriteCreator c(picture);
+  PieceCutter c(picture);
   c.setBoardWidth(780);
   c.setBoardHeight(560);
   c.setScale(4.25f);
@@ -153,7 +153,7 @@ TEST(PrepareSolution, WorkedExample) {
   EXPECT_EQ(c.gridTotal(), 99);
   EXPECT_EQ(c.solution().width(), 670);
   EXPECT_EQ(c.solution().height(), 542);
-  EXPECT_EQ(c.solutionRect(), (TRect{0, 0, 670, 542}));
+  EXPECT_EQ(c.solutionRect(), (Rect{0, 0, 670, 542}));
   EXPECT_EQ(c.solution().pixel(10, 10), 0xFF101010u);
   EXPECT_EQ(c.solution().pixel(600, 10), 0xFF1E0000u);
   EXPECT_EQ(c.solution().pixel(300, 500), 0xFF404040u);
@@ -176,11 +176,11 @@ TEST(CutPieces, ThreadsGiveTheSameCutAsOneThread) {
 TEST(CutPieces, ProgressCountsUpOnTheCallingThread) {
   for (int32_t threads : {1, 0}) {
     SCOPED_TRACE(threads);
-    auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(280, 200));
+    auto c = std::make_unique<PieceCutter>(photoPicture(280, 200));
     setUpCreator(*c, {.threads = threads});
     std::vector<int32_t> seen;
     const auto caller = std::this_thread::get_id();
-    c->onProgress = [&](TObject* sender, int32_t current, int32_t total) {
+    c->onProgress = [&](EventSender* sender, int32_t current, int32_t total) {
       EXPECT_EQ(sender, c.get());
       EXPECT_EQ(std::this_thread::get_id(), caller);
       EXPECT_EQ(total, 35);
@@ -197,25 +197,25 @@ TEST(CutPieces, ProgressCountsUpOnTheCallingThread) {
 }
 
 TEST(CutPieces, AFailingProgressHandlerStopsTheCut) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(280, 200));
+  auto c = std::make_unique<PieceCutter>(photoPicture(280, 200));
   setUpCreator(*c, {});
-  c->onProgress = [](TObject*, int32_t current, int32_t) {
-    if (current == 3) throw Exception("cancelled");
+  c->onProgress = [](EventSender*, int32_t current, int32_t) {
+    if (current == 3) throw Error("cancelled");
   };
-  EXPECT_THROW(c->build(), Exception);
+  EXPECT_THROW(c->build(), Error);
 }
 
 TEST(CutPieces, RecordsSpritesAndShadows) {
   const auto c = freshCut({.seed = 11});
-  const TQVJigsawPieceCollection& lib = c->templates();
+  const TemplateLibrary& lib = c->templates();
   ASSERT_EQ(c->cols(), 7);
   ASSERT_EQ(c->rows(), 5);
   int rotations[4] = {};
   for (int32_t r = 0; r < 5; ++r)
     for (int32_t k = 0; k < 7; ++k) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(k));
-      const TPieceRec& rec = c->pieces()[size_t(r)][size_t(k)];
-      const TQVPuzzlePieceItem& item = lib.piece(r * 7 + k);
+      const Piece& rec = c->pieces()[size_t(r)][size_t(k)];
+      const ComposedPiece& item = lib.piece(r * 7 + k);
       EXPECT_EQ(rec.topCode, item.topTemplate + 1);
       EXPECT_EQ(rec.rightCode, item.rightTemplate + 1);
       EXPECT_EQ(rec.bottomCode, item.bottomTemplate + 1);
@@ -232,7 +232,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       EXPECT_EQ(rec.state, 0);
       // The piece's image is composed again here: the cut frees its own once the sprites hold it.
       EXPECT_TRUE(item.bitmap.empty());
-      TBitmap32 image;
+      Bitmap32 image;
       lib.buildPieceBitmap(lib.workPicture(), image, item.topTemplate, item.rightTemplate, item.bottomTemplate,
                            item.leftTemplate, item.x, item.y);
       EXPECT_EQ(rec.width, image.width());
@@ -246,7 +246,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       ++rotations[rec.rotation];
       for (int j = 0; j < 4; ++j) {
         SCOPED_TRACE(j);
-        const TBitmap32 turnedImage = turned(image, j);
+        const Bitmap32 turnedImage = turned(image, j);
         EXPECT_TRUE(rec.hasTurn(j));
         // Only the turn the piece shows is coded; the others are left to make on first use.
         EXPECT_EQ(rec.turnToMake(j), j != rec.rotation);
@@ -271,7 +271,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
 namespace {
 struct LazyCase {
   const char* name;
-  std::vector<TQVCellSize> cells;
+  std::vector<CellSize> cells;
   int32_t picW, picH;
   uint16_t level;
   uint32_t seed;
@@ -289,35 +289,35 @@ TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
   };
   for (const LazyCase& t : cases) {
     SCOPED_TRACE(t.name);
-    auto c = std::make_unique<TJigsawSpriteCreator>(photoPicture(t.picW, t.picH, t.seed));
-    TMemoryStream lib(simpleLibraryBytes(t.cells, 4));
+    auto c = std::make_unique<PieceCutter>(photoPicture(t.picW, t.picH, t.seed));
+    MemoryStream lib(simpleLibraryBytes(t.cells, 4));
     c->templates().loadFromStream(lib);
     c->setBoardWidth(800);
     c->setBoardHeight(600);
-    c->setBoardRect(TRect{0, 0, 800, 600});
+    c->setBoardRect(Rect{0, 0, 800, 600});
     c->setLevel(t.level);
     setRandSeed(t.seed);
     c->build();
-    const TQVJigsawPieceCollection& templates = c->templates();
+    const TemplateLibrary& templates = c->templates();
     ASSERT_GT(c->cols() * c->rows(), 1);
     bool oddSeen = false;
     for (int32_t k = 0; k < c->cols() * c->rows(); ++k) {
       SCOPED_TRACE(k);
-      const TPieceRec& rec = c->pieces()[size_t(k / c->cols())][size_t(k % c->cols())];
+      const Piece& rec = c->pieces()[size_t(k / c->cols())][size_t(k % c->cols())];
       oddSeen = oddSeen || rec.width % 2 || rec.height % 2;
-      const TQVPuzzlePieceItem& item = templates.piece(k);
-      TBitmap32 image;
+      const ComposedPiece& item = templates.piece(k);
+      Bitmap32 image;
       templates.buildPieceBitmap(templates.workPicture(), image, item.topTemplate, item.rightTemplate,
                                  item.bottomTemplate, item.leftTemplate, item.x, item.y);
       // What coding every turn at the cut gave, turnedImage by the bitmap's own rotation.
       std::array<std::vector<uint8_t>, 4> eager;
       for (int j = 0; j < 4; ++j) {
-        const TBitmap32 turnedImage = turned(image, j);
-        eager[size_t(j)] = TRLE::encodeBytes(turnedImage.bits(), size_t(turnedImage.width()) * size_t(turnedImage.height()) * 4);
+        const Bitmap32 turnedImage = turned(image, j);
+        eager[size_t(j)] = SpriteRunLength::encodeBytes(turnedImage.bits(), size_t(turnedImage.width()) * size_t(turnedImage.height()) * 4);
       }
       // Each turn made from each other one, as a piece turnedImage on from any turn makes it.
       for (int from = 0; from < 4; ++from) {
-        TPieceRec lazy = rec;
+        Piece lazy = rec;
         makeMissingTurn(lazy, from);
         for (int j = 0; j < 4; ++j)
           if (j != from) {
@@ -341,11 +341,11 @@ TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
 }
 
 TEST(CutPieces, ATurnWithNothingCodedToMakeItFromStaysToMake) {
-  TPieceRec rec;
+  Piece rec;
   rec.width = 3;
   rec.height = 2;
   rec.lazyTurns = 0b1110;
-  std::vector<TColor32> px{1};
+  std::vector<Argb32> px{1};
   EXPECT_FALSE(turnPixelsOf(rec, 1, px));
   EXPECT_TRUE(px.empty());
   EXPECT_FALSE(makeMissingTurn(rec, 1));
@@ -358,7 +358,7 @@ TEST(CutPieces, ATurnWithNothingCodedToMakeItFromStaysToMake) {
 TEST(CutPieces, NoPieceRotation) {
   const auto c = freshCut({.noRotation = true});
   for (const auto& row : c->pieces())
-    for (const TPieceRec& rec : row) {
+    for (const Piece& rec : row) {
       EXPECT_EQ(rec.rotation, 0);
       EXPECT_EQ(rec.startRotation, 0);
       EXPECT_FALSE(rec.sprites[0].empty());
@@ -384,37 +384,37 @@ TEST(CutPieces, OneColumnHasNoSideCodes) {
 }
 
 TEST(CutPieces, BoardsNarrowerThanHalfAPieceScatterToZero) {
-  const auto c = freshCut({.board = TRect{0, 0, 10, 10}});
+  const auto c = freshCut({.board = Rect{0, 0, 10, 10}});
   for (const auto& row : c->pieces())
-    for (const TPieceRec& rec : row) {
+    for (const Piece& rec : row) {
       EXPECT_EQ(rec.x, 0);
       EXPECT_EQ(rec.y, 0);
     }
 }
 
 TEST(CutPieces, EmptyPictureFails) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(TBitmap32());
+  auto c = std::make_unique<PieceCutter>(Bitmap32());
   setUpCreator(*c, {});
-  EXPECT_THROW(c->build(), EPieceTemplateError);
+  EXPECT_THROW(c->build(), PieceTemplateError);
 }
 
 // ---- restoring a saved game ----
 
 namespace {
-TSavedCut savedFrom(const TJigsawSpriteCreator& c, const TBitmap32& picture) {
-  TSavedCut s;
+SavedCut savedFrom(const PieceCutter& c, const Bitmap32& picture) {
+  SavedCut s;
   s.level = uint8_t(c.level());
   s.piecesX = c.cols();
   s.piecesY = c.rows();
   s.picture = picture;
   for (const auto& row : c.pieces())
-    for (const TPieceRec& rec : row) s.pieces.push_back(rec.arrayData());
+    for (const Piece& rec : row) s.pieces.push_back(rec.arrayData());
   return s;
 }
 
-std::unique_ptr<TJigsawSpriteCreator> restore(const TSavedCut& s, int32_t threads = 0) {
-  auto c = std::make_unique<TJigsawSpriteCreator>(s);
-  TMemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
+std::unique_ptr<PieceCutter> restore(const SavedCut& s, int32_t threads = 0) {
+  auto c = std::make_unique<PieceCutter>(s);
+  MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   c->templates().loadFromStream(lib);
   c->setThreadCount(threads);
   c->build();
@@ -423,9 +423,9 @@ std::unique_ptr<TJigsawSpriteCreator> restore(const TSavedCut& s, int32_t thread
 }  // namespace
 
 TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
-  const TBitmap32 picture = photoPicture(280, 200);
+  const Bitmap32 picture = photoPicture(280, 200);
   const auto fresh = freshCut({.seed = 3}, picture);
-  TSavedCut saved = savedFrom(*fresh, picture);
+  SavedCut saved = savedFrom(*fresh, picture);
   saved.pieces[0].state = 1;
   saved.pieces[8].state = 1;
   saved.pieces[8].x = -70;  // moved on the board since the cut
@@ -437,8 +437,8 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
   EXPECT_EQ(back->templates().pieceCount(), 0);  // the collection's own list stays empty
   for (int32_t k = 0; k < 35; ++k) {
     SCOPED_TRACE(k);
-    const TPieceRec& a = fresh->pieces()[size_t(k / 7)][size_t(k % 7)];
-    const TPieceRec& b = back->pieces()[size_t(k / 7)][size_t(k % 7)];
+    const Piece& a = fresh->pieces()[size_t(k / 7)][size_t(k % 7)];
+    const Piece& b = back->pieces()[size_t(k / 7)][size_t(k % 7)];
     EXPECT_TRUE(b.arrayData() == saved.pieces[size_t(k)]);
     EXPECT_EQ(a.sprites, b.sprites);
     EXPECT_EQ(a.lazyTurns, b.lazyTurns);
@@ -446,9 +446,9 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
     EXPECT_EQ(a.leftDepth, b.leftDepth);
     // The fresh cut's shown sprite, turned back, is the piece's image (its bitmap is freed once
     // coded).
-    std::vector<TColor32> px;
+    std::vector<Argb32> px;
     ASSERT_TRUE(turnPixelsOf(a, 0, px));
-    TBitmap32 image(a.width, a.height);
+    Bitmap32 image(a.width, a.height);
     std::copy(px.begin(), px.end(), image.bits());
     for (int j = 0; j < 4; ++j) {
       const bool want = saved.pieces[size_t(k)].state == 1 || j == b.rotation;
@@ -462,29 +462,29 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
 }
 
 TEST(RestoreCut, RecordsThatDoNotFitFailCleanly) {
-  const TBitmap32 picture = photoPicture(280, 200);
+  const Bitmap32 picture = photoPicture(280, 200);
   const auto fresh = freshCut({}, picture);
   struct Case {
     const char* name;
-    std::function<void(TSavedCut&)> damage;
+    std::function<void(SavedCut&)> damage;
   };
   const Case cases[] = {
-      {"grid one column short", [](TSavedCut& s) { s.piecesX = 6; }},
-      {"grid one row more", [](TSavedCut& s) { s.piecesY = 6; }},
-      {"negative grid", [](TSavedCut& s) { s.piecesX = -7; }},
-      {"huge grid", [](TSavedCut& s) { s.piecesX = 1 << 30; }},
-      {"records short", [](TSavedCut& s) { s.pieces.pop_back(); }},
-      {"no records", [](TSavedCut& s) { s.pieces.clear(); }},
-      {"edge code past the templates", [](TSavedCut& s) { s.pieces[3].topCode = 200; }},
-      {"rotation 4", [](TSavedCut& s) { s.pieces[1].rotation = 4; }},
-      {"state 2", [](TSavedCut& s) { s.pieces[1].state = 2; }},
-      {"other level", [](TSavedCut& s) { s.level = 5; }},
+      {"grid one column short", [](SavedCut& s) { s.piecesX = 6; }},
+      {"grid one row more", [](SavedCut& s) { s.piecesY = 6; }},
+      {"negative grid", [](SavedCut& s) { s.piecesX = -7; }},
+      {"huge grid", [](SavedCut& s) { s.piecesX = 1 << 30; }},
+      {"records short", [](SavedCut& s) { s.pieces.pop_back(); }},
+      {"no records", [](SavedCut& s) { s.pieces.clear(); }},
+      {"edge code past the templates", [](SavedCut& s) { s.pieces[3].topCode = 200; }},
+      {"rotation 4", [](SavedCut& s) { s.pieces[1].rotation = 4; }},
+      {"state 2", [](SavedCut& s) { s.pieces[1].state = 2; }},
+      {"other level", [](SavedCut& s) { s.level = 5; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TSavedCut saved = savedFrom(*fresh, picture);
+    SavedCut saved = savedFrom(*fresh, picture);
     c.damage(saved);
-    EXPECT_THROW(restore(saved), EPieceTemplateError);
+    EXPECT_THROW(restore(saved), PieceTemplateError);
   }
 }
 
@@ -498,21 +498,21 @@ TEST(MakeShadow, SeparableSumsEqualTheBoxSum) {
   uint32_t s = 12345;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    std::vector<TColor32> img(size_t(c.w) * size_t(c.h));
-    for (TColor32& p : img) {
+    std::vector<Argb32> img(size_t(c.w) * size_t(c.h));
+    for (Argb32& p : img) {
       s = s * 1103515245u + 12345u;
       p = (s >> 8) % 3 == 0 ? 0 : (s | 0x00FFFFFF) ^ (s >> 16 & 0xFFFF);
     }
     img[0] = 0xFFFFFFFF;
     EXPECT_EQ(makeShadow(img.data(), c.w, c.h), naiveShadow(img.data(), c.w, c.h));
   }
-  const std::vector<TColor32> full(25, 0xFF000000);
+  const std::vector<Argb32> full(25, 0xFF000000);
   EXPECT_EQ(makeShadow(full.data(), 5, 5)[12], 0xFF1E1E1Eu);  // 6375 div 25
   EXPECT_TRUE(makeShadow(full.data(), 0, 5).empty());
 }
 
 TEST(ArrayData, FortyBytesLittleEndian) {
-  TJigsawArrayData d;
+  StoredPieceRecord d;
   d.leftCode = 1;
   d.topCode = 2;
   d.rightCode = 3;
@@ -528,17 +528,17 @@ TEST(ArrayData, FortyBytesLittleEndian) {
   d.rotation = 3;
   d.startRotation = 2;
   d.state = 1;
-  const TJigsawArrayBytes b = packArrayData(d);
+  const StoredPieceBytes b = packArrayData(d);
   EXPECT_EQ(hex(Bytes(b.begin(), b.end())),
             "01020304feffffff04030201050000000600000007000000080000002c010000090000000302" "0100");
   EXPECT_TRUE(unpackArrayData(b.data()) == d);
-  TJigsawArrayBytes padded = b;
+  StoredPieceBytes padded = b;
   padded[39] = 0x77;  // the pad byte is not part of the record
   EXPECT_TRUE(unpackArrayData(padded.data()) == d);
 }
 
 TEST(PlanEdges, SharedCodesOnTheSolutionGrid) {
-  TJigsawSpriteCreator c(photoPicture(280, 200));
+  PieceCutter c(photoPicture(280, 200));
   setUpCreator(c, {});
   c.setScale(2.0f);
   setRandSeed(4);
@@ -552,7 +552,7 @@ TEST(PlanEdges, SharedCodesOnTheSolutionGrid) {
     int32_t x = 0;
     for (int32_t k = 0; k < cols; ++k) {
       SCOPED_TRACE(std::to_string(r) + "," + std::to_string(k));
-      const TPieceRec& rec = c.pieces()[size_t(r)][size_t(k)];
+      const Piece& rec = c.pieces()[size_t(r)][size_t(k)];
       EXPECT_EQ(rec.topCode != 0, r > 0);
       EXPECT_EQ(rec.bottomCode != 0, r < rows - 1);
       EXPECT_EQ(rec.leftCode != 0, k > 0);

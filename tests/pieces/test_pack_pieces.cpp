@@ -103,7 +103,7 @@ TEST(PackCut, SheetOfPiecesInGridOrder) {
   EXPECT_GT(j["sprite_bytes"].get<int64_t>(), 63 * 4 * 8);
   EXPECT_TRUE(j.contains("milliseconds"));
   const Bytes png = readFileBytes(sheet);
-  const TBitmap32 b = decodePicture(png.data(), png.size());
+  const Bitmap32 b = decodePicture(png.data(), png.size());
   EXPECT_GT(b.width(), 9 * 114);
   EXPECT_GT(b.height(), 7 * 110);
   EXPECT_EQ(b.pixel(0, 0), 0xFF808080u);
@@ -120,7 +120,7 @@ TEST(PackCut, AssembledPiecesCoverThePicture) {
   const auto j = packJson({"cut", f.picture, "--level", "0", "--no-rotation", "--assembled", "--board", "800x600",
                       "--seed", "1", "--library", f.library, "-o", sheet});
   const Bytes png = readFileBytes(sheet);
-  const TBitmap32 b = decodePicture(png.data(), png.size());
+  const Bitmap32 b = decodePicture(png.data(), png.size());
   // A work picture of whole cells, inside a small border of background.
   EXPECT_GE(b.width(), 1000);
   EXPECT_LE(b.width(), 1100);

@@ -17,7 +17,7 @@ Bytes words(std::initializer_list<uint32_t> words) {
 
 Bytes decoded(const Bytes& coded, size_t capacity) {
   Bytes out(capacity + 1, 0xEE);  // one guard byte past the capacity
-  const size_t n = TRLE::decode(coded.data(), coded.size(), out.data(), capacity);
+  const size_t n = SpriteRunLength::decode(coded.data(), coded.size(), out.data(), capacity);
   EXPECT_EQ(out[capacity], 0xEE);
   out.resize(n);
   return out;
@@ -27,7 +27,7 @@ Bytes decoded(const Bytes& coded, size_t capacity) {
 TEST(RLE, FourPixelExample) {
   const uint32_t p = 0xFF123456;
   const Bytes pixels = words({0, 0, p, 0});
-  TRLE coder;
+  SpriteRunLength coder;
   coder.setInput(pixels.data(), pixels.size());
   coder.encode();
   const Bytes coded(coder.encoded(), coder.encoded() + coder.encodedSize());
@@ -63,14 +63,14 @@ TEST(RLE, RoundTrips) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Bytes coded = TRLE::encodeBytes(c.input.data(), c.input.size());
+    const Bytes coded = SpriteRunLength::encodeBytes(c.input.data(), c.input.size());
     if (c.codedSize) {
       EXPECT_EQ(coded.size(), c.codedSize);
     }
     EXPECT_EQ(decoded(coded, c.input.size()), c.input);
 
     // The coder's own buffer gives the same.
-    TRLE coder;
+    SpriteRunLength coder;
     coder.setEncoded(coded.data(), c.input.size(), coded.size());
     const uint8_t* own = coder.decodeOwn();
     EXPECT_EQ(Bytes(own, own + c.input.size()), c.input);
@@ -78,7 +78,7 @@ TEST(RLE, RoundTrips) {
 }
 
 TEST(RLE, EncodedStaysUntilTheNextInput) {
-  TRLE coder;
+  SpriteRunLength coder;
   const Bytes a = words({1, 2}), b = words({0});
   coder.setInput(a.data(), a.size());
   coder.encode();
@@ -113,13 +113,13 @@ TEST(RLE, UntrustedDataFailsCleanly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Bytes out(c.capacity);
-    EXPECT_THROW(TRLE::decode(c.coded.data(), c.coded.size(), out.data(), out.size()), ERLEError);
+    EXPECT_THROW(SpriteRunLength::decode(c.coded.data(), c.coded.size(), out.data(), out.size()), SpriteCodingError);
   }
   // DecodeOwn insists on its decoded size.
   const Bytes coded = words({1, 0});
-  TRLE coder;
+  SpriteRunLength coder;
   coder.setEncoded(coded.data(), 8, coded.size());
-  EXPECT_THROW(coder.decodeOwn(), ERLEError);
+  EXPECT_THROW(coder.decodeOwn(), SpriteCodingError);
   coder.setEncoded(coded.data(), 2, coded.size());
-  EXPECT_THROW(coder.decodeOwn(), ERLEError);
+  EXPECT_THROW(coder.decodeOwn(), SpriteCodingError);
 }

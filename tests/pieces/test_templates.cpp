@@ -11,25 +11,25 @@
 #include "platform/core/streams.h"
 
 namespace {
-constexpr TColor32 kG = 0xFF808080;  // opaque grey background
-constexpr TColor32 kH = 0x80808080;  // half-transparent grey, to show the alpha being forced
+constexpr Argb32 kG = 0xFF808080;  // opaque grey background
+constexpr Argb32 kH = 0x80808080;  // half-transparent grey, to show the alpha being forced
 
-TColor32 black(uint8_t a, TColor32 over) { return blendReg(TColor32(a) << 24, over) | 0xFF000000u; }
-TColor32 white(uint8_t a, TColor32 over) { return blendReg((TColor32(a) << 24) | 0xFFFFFF, over) | 0xFF000000u; }
+Argb32 black(uint8_t a, Argb32 over) { return blendReg(Argb32(a) << 24, over) | 0xFF000000u; }
+Argb32 white(uint8_t a, Argb32 over) { return blendReg((Argb32(a) << 24) | 0xFFFFFF, over) | 0xFF000000u; }
 
 struct MaskCase {
   std::string name;
   int32_t targetW, targetH;
-  TColor32 fill;
+  Argb32 fill;
   uint16_t width, height;
   Bytes mask;
   int32_t x, y;
   int side;
-  std::vector<TColor32> expected;  // the whole target, row-major
+  std::vector<Argb32> expected;  // the whole target, row-major
 };
 
 std::vector<MaskCase> maskCases() {
-  const TColor32 m = mergeReg(0xE0000000, kG);
+  const Argb32 m = mergeReg(0xE0000000, kG);
   return {
       {"transparent run clears n + 1 pixels, cursor moves n", 6, 1, kG, 3, 1, {194, 1, 0}, 1, 0, 0,
        {kG, 0, 0, 0, kG, kG}},
@@ -62,12 +62,12 @@ std::vector<MaskCase> maskCases() {
 TEST(PieceMask, CodeTable) {
   for (const MaskCase& c : maskCases()) {
     SCOPED_TRACE(c.name);
-    TQVPieceTemplate t;
+    EdgeTemplate t;
     t.width = c.width;
     t.height = c.height;
     t.masks[c.side < 2 ? 0 : 1] = c.mask;
     t.masks[c.side < 2 ? 1 : 0] = {194, 194, 194, 194};  // the other mask must not be used
-    TBitmap32 target(c.targetW, c.targetH, c.fill);
+    Bitmap32 target(c.targetW, c.targetH, c.fill);
     target.setCombineMode(cmMerge);
     t.drawMask(c.x, c.y, target, c.side);
     ASSERT_EQ(c.expected.size(), size_t(c.targetW * c.targetH));
@@ -77,11 +77,11 @@ TEST(PieceMask, CodeTable) {
 }
 
 TEST(PieceMask, OutlineLeavesTheTargetBlending) {
-  TQVPieceTemplate t;
+  EdgeTemplate t;
   t.width = 2;
   t.height = 1;
   t.masks[0] = {1, 208, 1, 0};
-  TBitmap32 target(2, 1, kG);
+  Bitmap32 target(2, 1, kG);
   target.setCombineMode(cmMerge);
   t.drawMask(0, 0, target, 0);
   EXPECT_EQ(target.combineMode(), cmBlend);
@@ -92,15 +92,15 @@ TEST(PieceMask, SimpleMasksCoverEveryRowExactly) {
   // three run kinds and runs longer than one code holds.
   const std::vector<int> kinds = {0, 0, 1, 1, 1, 2, 0, 2, 2, 1};
   Bytes mask = codeMask(int32_t(kinds.size()), 2, [&](int32_t x, int32_t row) { return row == 0 ? kinds[size_t(x)] : 0; });
-  TQVPieceTemplate t;
+  EdgeTemplate t;
   t.width = uint16_t(kinds.size());
   t.height = 2;
   t.masks[0] = mask;
-  TBitmap32 target(int32_t(kinds.size()), 3, kG);
+  Bitmap32 target(int32_t(kinds.size()), 3, kG);
   t.drawMask(0, 0, target, 0);
   for (size_t x = 0; x < kinds.size(); ++x) {
     SCOPED_TRACE(x);
-    const TColor32 want = kinds[x] == 0 ? 0 : kinds[x] == 1 ? kG : black(150, kG);
+    const Argb32 want = kinds[x] == 0 ? 0 : kinds[x] == 1 ? kG : black(150, kG);
     EXPECT_EQ(target.pixel(int32_t(x), 0), want);
     EXPECT_EQ(target.pixel(int32_t(x), 1), 0u);
     EXPECT_EQ(target.pixel(int32_t(x), 2), kG);
@@ -109,7 +109,7 @@ TEST(PieceMask, SimpleMasksCoverEveryRowExactly) {
   t.width = 150;
   t.height = 1;
   t.masks[0] = longRun;
-  TBitmap32 wide(152, 1, kG);
+  Bitmap32 wide(152, 1, kG);
   t.drawMask(1, 0, wide, 0);
   EXPECT_EQ(wide.pixel(0, 0), kG);
   EXPECT_EQ(wide.pixel(1, 0), 0u);
@@ -120,20 +120,20 @@ TEST(PieceMask, SimpleMasksCoverEveryRowExactly) {
 // ---- library stream ----
 
 TEST(PieceLibrary, SaveAndLoadRoundTrip) {
-  const TQVJigsawPieceCollection lib = simpleLibrary({{40, 38}, {90, 90}}, 3);
-  TMemoryStream s;
+  const TemplateLibrary lib = simpleLibrary({{40, 38}, {90, 90}}, 3);
+  MemoryStream s;
   writeByte(s, 0xAB);  // reading starts at the stream's position
   lib.saveToStream(s);
   writeByte(s, 0xCD);
   s.setPosition(1);
-  TQVJigsawPieceCollection back;
+  TemplateLibrary back;
   back.loadFromStream(s);
   EXPECT_EQ(readByte(s), 0xCD);
   ASSERT_EQ(back.sizes(), lib.sizes());
   ASSERT_EQ(back.templateCount(), 12);
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
     SCOPED_TRACE(i);
-    const TQVPieceTemplate &a = lib.templateAt(i), &b = back.templateAt(i);
+    const EdgeTemplate &a = lib.templateAt(i), &b = back.templateAt(i);
     EXPECT_EQ(a.width, b.width);
     EXPECT_EQ(a.height, b.height);
     EXPECT_EQ(a.masks, b.masks);
@@ -151,12 +151,12 @@ TEST(PieceLibrary, LayoutOfOneTemplate) {
   putU16(payload, 1);
   putBytes(payload, {193});
   payload.push_back(0x80);  // vertical, size 0
-  TMemoryStream s(packedLibrary(payload));
-  TQVJigsawPieceCollection lib;
+  MemoryStream s(packedLibrary(payload));
+  TemplateLibrary lib;
   lib.loadFromStream(s);
   ASSERT_EQ(lib.templateCount(), 1);
-  EXPECT_EQ(lib.sizes()[0], (TQVCellSize{50, 40}));
-  const TQVPieceTemplate& t = lib.templateAt(0);
+  EXPECT_EQ(lib.sizes()[0], (CellSize{50, 40}));
+  const EdgeTemplate& t = lib.templateAt(0);
   EXPECT_EQ(t.width, 30);
   EXPECT_EQ(t.height, 40);
   EXPECT_EQ(t.masks[0], (Bytes{1, 0}));
@@ -164,22 +164,22 @@ TEST(PieceLibrary, LayoutOfOneTemplate) {
   EXPECT_TRUE(t.vertical);
   EXPECT_EQ(t.sizeIndex, 0);
   // Written back, the same bytes come out inflated.
-  TMemoryStream out;
+  MemoryStream out;
   lib.saveToStream(out);
   out.setPosition(0);
   const uint32_t n = readDWord(out);
   EXPECT_EQ(int64_t(n), out.remaining());
-  TMemoryStream packed, raw;
+  MemoryStream packed, raw;
   packed.copyFrom(out, n);
   decompressStream(packed, raw);
   EXPECT_EQ(raw.bytes(), payload);
 }
 
 TEST(PieceLibrary, LoadingAppendsTemplatesAndReplacesSizes) {
-  TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
-  TMemoryStream s(simpleLibraryBytes({{60, 60}, {70, 70}}));
+  TemplateLibrary lib = simpleLibrary({{40, 40}});
+  MemoryStream s(simpleLibraryBytes({{60, 60}, {70, 70}}));
   lib.loadFromStream(s);
-  EXPECT_EQ(lib.sizes(), (std::vector<TQVCellSize>{{60, 60}, {70, 70}}));
+  EXPECT_EQ(lib.sizes(), (std::vector<CellSize>{{60, 60}, {70, 70}}));
   EXPECT_EQ(lib.templateCount(), 4 + 8);
 }
 
@@ -187,7 +187,7 @@ namespace {
 struct StreamCase {
   const char* name;
   Bytes stream;
-  bool templateError;  // EPieceTemplateError rather than a stream error
+  bool templateError;  // PieceTemplateError rather than a stream error
 };
 
 Bytes payload(std::initializer_list<uint8_t> head, uint16_t count, const Bytes& rest) {
@@ -232,23 +232,23 @@ std::vector<StreamCase> damagedLibraries() {
 TEST(PieceLibrary, DamagedStreamsFailCleanly) {
   for (const StreamCase& c : damagedLibraries()) {
     SCOPED_TRACE(c.name);
-    TQVJigsawPieceCollection lib = simpleLibrary({{40, 40}});
-    TMemoryStream s(c.stream);
+    TemplateLibrary lib = simpleLibrary({{40, 40}});
+    MemoryStream s(c.stream);
     if (c.templateError) {
-      EXPECT_THROW(lib.loadFromStream(s), EPieceTemplateError);
+      EXPECT_THROW(lib.loadFromStream(s), PieceTemplateError);
     } else {
-      EXPECT_THROW(lib.loadFromStream(s), EStreamError);
+      EXPECT_THROW(lib.loadFromStream(s), StreamError);
     }
     // A failed load leaves the collection as it was.
     EXPECT_EQ(lib.templateCount(), 4);
-    EXPECT_EQ(lib.sizes(), (std::vector<TQVCellSize>{{40, 40}}));
+    EXPECT_EQ(lib.sizes(), (std::vector<CellSize>{{40, 40}}));
   }
 }
 
 TEST(PieceLibrary, MissingFileIsAnOpenError) {
   TempDir dir;
-  TQVJigsawPieceCollection lib;
-  EXPECT_THROW(lib.loadFromFile(dir.file("none.qvjc")), EFOpenError);
+  TemplateLibrary lib;
+  EXPECT_THROW(lib.loadFromFile(dir.file("none.qvjc")), FileOpenError);
   writeFileBytes(dir.file("all.qvjc"), simpleLibraryBytes({{40, 40}}));
   lib.loadFromFile(dir.file("all.qvjc"));
   EXPECT_EQ(lib.templateCount(), 4);

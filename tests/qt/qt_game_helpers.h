@@ -29,15 +29,15 @@
 // window and answers it; it fails the test when the window is not the one expected. A window that
 // no step waits for, or one its step left open, fails the test with its name and is dismissed, so
 // the test ends with a message instead of hanging in a modal loop.
-class TModalScript {
+class ModalScript {
  public:
-  using TStep = std::function<void(QWidget*)>;
-  TModalScript() {
+  using Step = std::function<void(QWidget*)>;
+  ModalScript() {
     m_poll.setInterval(5);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
     m_poll.start();
   }
-  void then(const char* what, TStep step) { m_steps.push_back({what, std::move(step)}); }
+  void then(const char* what, Step step) { m_steps.push_back({what, std::move(step)}); }
   bool done() const { return m_steps.empty(); }
   std::string next() const { return m_steps.empty() ? "nothing" : m_steps.front().first; }
 
@@ -100,11 +100,11 @@ class TModalScript {
   QPointer<QWidget> m_last;  // null once that window is gone, so a new one at its address counts
   QElapsedTimer m_answered;
   std::string m_lastStep;
-  std::deque<std::pair<const char*, TStep>> m_steps;
+  std::deque<std::pair<const char*, Step>> m_steps;
 };
 
-inline TDialogLogic* logicOf(QWidget* w) {
-  auto* d = qobject_cast<TQtDialog*>(w);
+inline DialogModel* logicOf(QWidget* w) {
+  auto* d = qobject_cast<QtDialog*>(w);
   return d ? &d->logic() : nullptr;
 }
 
@@ -125,11 +125,11 @@ inline void answerFileDialog(QWidget* w, const std::string& file) {
 }
 
 // A pixel of the piece that the mouse would grab there on the play area, or (-1, -1).
-inline QPoint grabPoint(TSpriteDraw& e, const QWidget* area, int32_t row, int32_t col) {
-  const TPieceRec& p = e.piece(row, col);
+inline QPoint grabPoint(PuzzleBoard& e, const QWidget* area, int32_t row, int32_t col) {
+  const Piece& p = e.piece(row, col);
   for (int32_t y = p.y + 2; y < p.y + p.height - 2; y += 2)
     for (int32_t x = p.x + 2; x < p.x + p.width - 2; x += 2) {
-      const TPoint hit = e.hitTest(x, y);
+      const Point hit = e.hitTest(x, y);
       if (hit.x == col && hit.y == row && area->rect().contains(x, y)) return QPoint(x, y);
     }
   return QPoint(-1, -1);

@@ -45,11 +45,11 @@ void ensureQtApp() {
   gDefaultHandler = qInstallMessageHandler(quietMessages);
   QApplication::setApplicationName(QStringLiteral("jigsaw-tests"));
   for (const char* scheme : {"file", "http", "https", "mailto"})
-    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &TOpenedUrls::instance(), "open");
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &OpenedUrls::instance(), "open");
 }
 
-TOpenedUrls& TOpenedUrls::instance() {
-  static TOpenedUrls urls;
+OpenedUrls& OpenedUrls::instance() {
+  static OpenedUrls urls;
   return urls;
 }
 
@@ -129,4 +129,4 @@ QImage screenOf(QWidget* w) {
   return shot.toImage().copy(QRect(at, w->size())).convertToFormat(QImage::Format_RGB32);
 }
 
-TColor32 pixelAt(const QImage& img, int x, int y) { return TColor32(img.pixel(x, y)) | 0xFF000000u; }
+Argb32 pixelAt(const QImage& img, int x, int y) { return Argb32(img.pixel(x, y)) | 0xFF000000u; }

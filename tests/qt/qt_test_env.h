@@ -16,10 +16,10 @@ void ensureQtApp();
 
 // Stands in for the desktop's handler of the addresses the game opens (help pages, documents,
 // web addresses), so that no test starts a browser; what was opened is kept, in order.
-class TOpenedUrls : public QObject {
+class OpenedUrls : public QObject {
   Q_OBJECT
  public:
-  static TOpenedUrls& instance();
+  static OpenedUrls& instance();
   QList<QUrl> urls;
  public slots:
   void open(const QUrl& url) { urls << url; }
@@ -46,4 +46,4 @@ void typeText(QWidget* w, const QString& text);
 // What the window shows on screen (the backing store), as 32-bit pixels.
 QImage screenOf(QWidget* w);
 
-TColor32 pixelAt(const QImage& img, int x, int y);
+Argb32 pixelAt(const QImage& img, int x, int y);

@@ -52,7 +52,7 @@ class QtGameShots : public testing::Test {
     if (!std::getenv("JIG_SHOTS_DIR")) GTEST_SKIP() << "JIG_SHOTS_DIR is not set";
     ensureQtApp();
     ASSERT_TRUE(QDir().mkpath(shotsDir()));
-    TGamePackageOptions o;
+    GamePackageOptions o;
     // The photo at a size the board shows whole once solved.
     const std::string picture = m_dir.file("ladybird.jpg");
     ASSERT_TRUE(QImage(JIG_SHOTS_PICTURES "/ladybird.jpg")
@@ -70,14 +70,14 @@ class QtGameShots : public testing::Test {
   }
   void TearDown() override { m_form.reset(); }
 
-  TSpriteDraw& engine() { return *m_form->engine(); }
-  TQtHostImage* area() { return m_ws.mainWidget().playAreaWidget(); }
+  PuzzleBoard& engine() { return *m_form->engine(); }
+  QtPlayAreaWidget* area() { return m_ws.mainWidget().playAreaWidget(); }
 
   // Drops the loose piece n on its placed neighbour m, as a hand would; whether it joined.
   bool join(int32_t mr, int32_t mc, int32_t nr, int32_t nc) {
-    TSpriteDraw& e = engine();
-    const TPieceRec& m = e.piece(mr, mc);
-    const TPieceRec& n = e.piece(nr, nc);
+    PuzzleBoard& e = engine();
+    const Piece& m = e.piece(mr, mc);
+    const Piece& n = e.piece(nr, nc);
     const QPoint grab = grabPoint(e, area(), nr, nc);
     if (grab.x() < 0) return false;
     const QPoint target(m.x + (n.homeX - m.homeX) + 2, m.y + (n.homeY - m.homeY) + 1);
@@ -95,17 +95,17 @@ class QtGameShots : public testing::Test {
   }
 
   TempDir m_dir;
-  TQtWindowSystem m_ws;
-  TModalScript m_script;
-  std::unique_ptr<TfrmMain> m_form;
+  QtWindowSystem m_ws;
+  ModalScript m_script;
+  std::unique_ptr<GameSession> m_form;
 };
 
 TEST_F(QtGameShots, DragWinAndHighScores) {
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   ASSERT_TRUE(m_form->engine());
   QWidget* main = &m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-  TSpriteDraw& e = engine();
+  PuzzleBoard& e = engine();
 
   // ---- a group of four joined pieces: a pair, then neighbours dropped on it ----
   std::vector<std::pair<int32_t, int32_t>> group;
@@ -152,11 +152,11 @@ TEST_F(QtGameShots, DragWinAndHighScores) {
   // The picture put together in the middle of the board.
   QRect home;
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) home |= QRect(p.homeX, p.homeY, p.width, p.height);
+    for (const Piece& p : row) home |= QRect(p.homeX, p.homeY, p.width, p.height);
   const QPoint shift = area()->rect().center() - home.center();
   for (int32_t r = 0; r < e.piecesY(); ++r)
     for (int32_t c = 0; c < e.piecesX(); ++c) {
-      TPieceRec& p = e.piece(r, c);
+      Piece& p = e.piece(r, c);
       p.x = p.homeX + shift.x();
       p.y = p.homeY + shift.y();
       p.state = (r == 0 && c == 0) ? 0 : 1;
@@ -168,7 +168,7 @@ TEST_F(QtGameShots, DragWinAndHighScores) {
   const QPoint grab = grabPoint(e, area(), 0, 0);
   ASSERT_GE(grab.x(), 0);
   m_script.then("name entry", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(logicOf(w)));
+    ASSERT_TRUE(dynamic_cast<NameEntryDialogModel*>(logicOf(w)));
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
     edit->setFocus();
@@ -177,7 +177,7 @@ TEST_F(QtGameShots, DragWinAndHighScores) {
   });
   // ---- screenshot 2: the win dialog ----
   m_script.then("win", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TWinDialog*>(logicOf(w)));
+    ASSERT_TRUE(dynamic_cast<RoundEndDialogModel*>(logicOf(w)));
     QTest::qWait(100);
     save(composite(main, w), "screenshot-win.png");
     clickButton(w, "OK");

@@ -28,7 +28,7 @@ class QtDesktop : public testing::Test {
  protected:
   void SetUp() override {
     ensureQtApp();
-    TGamePackageOptions o;
+    GamePackageOptions o;
     o.generatedPictures = 1;
     o.maxPieces = 6;
     writeFileBytes(m_dir.file("puzzle.jig"), makeGamePackage(o));
@@ -54,7 +54,7 @@ class QtDesktop : public testing::Test {
   }
 
   void start() {
-    m_form = std::make_unique<TfrmMain>(m_ws);
+    m_form = std::make_unique<GameSession>(m_ws);
     ASSERT_TRUE(m_form->engine());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
     m_ws.mainWidget().activateWindow();
@@ -62,10 +62,10 @@ class QtDesktop : public testing::Test {
   }
 
   TempDir m_dir;
-  TQtWindowSystem m_ws;
-  TModalScript m_script;
-  TOpenedUrls& m_opened = TOpenedUrls::instance();
-  std::unique_ptr<TfrmMain> m_form;
+  QtWindowSystem m_ws;
+  ModalScript m_script;
+  OpenedUrls& m_opened = OpenedUrls::instance();
+  std::unique_ptr<GameSession> m_form;
 };
 
 TEST_F(QtDesktop, MenuCommandsCarryThePlatformsStandardKeysAndShowThem) {
@@ -148,7 +148,7 @@ TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) 
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
   testing::internal::CaptureStderr();
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(m_form->engine(), nullptr);
   EXPECT_EQ(m_ws.exitStatus(), 1);
@@ -165,7 +165,7 @@ TEST_F(QtDesktop, TerminatingWhileAMessageBoxIsUpEndsTheBoxAndTheGame) {
     QTimer::singleShot(0, [this] { m_ws.terminate(); });
   });
   testing::internal::CaptureStderr();
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(m_ws.run(), 0);
 }

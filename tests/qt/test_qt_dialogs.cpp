@@ -21,9 +21,9 @@
 
 namespace {
 // Dialog logic the way the session writes it: fields filled on show, rules in the event methods.
-class TTestDifficulty : public TDifficultyDialog {
+class TestDifficulty : public DifficultyDialogModel {
  public:
-  TTestDifficulty() {
+  TestDifficulty() {
     setCaption("Change Difficulty");
     clientWidth = 195;
     clientHeight = 87;
@@ -44,9 +44,9 @@ class TTestDifficulty : public TDifficultyDialog {
 class QtDialogs : public testing::Test {
  protected:
   void SetUp() override { ensureQtApp(); }
-  TQtWindowSystem m_ws;
+  QtWindowSystem m_ws;
   // The window shown for d, once it is.
-  std::function<QWidget*()> window(const TDialogLogic& d) {
+  std::function<QWidget*()> window(const DialogModel& d) {
     return [this, &d]() -> QWidget* { return m_ws.windowOf(d); };
   }
   static QPushButton* button(QWidget* w, const QString& text) {
@@ -57,7 +57,7 @@ class QtDialogs : public testing::Test {
 };
 
 TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
-  TTestDifficulty d;
+  TestDifficulty d;
   whenShown(window(d), [&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Change Difficulty");
     EXPECT_EQ(w->size(), QSize(195, 87));
@@ -88,7 +88,7 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
   };
   for (const Case c : {Case{"Escape", true}, Case{"close box", false}}) {
     SCOPED_TRACE(c.name);
-    TTestDifficulty d;
+    TestDifficulty d;
     whenShown(window(d), [&](QWidget* w) {
       if (c.escape)
         QTest::keyClick(w, Qt::Key_Escape);
@@ -101,9 +101,9 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
 }
 
 // A close box the logic refuses keeps the window open until a button decides.
-class TStubbornQuestion : public TQuestionDialog {
+class StubbornQuestion : public QuestionDialogModel {
  public:
-  TStubbornQuestion() : TQuestionDialog(TDialogKind::dkNextBitmap) {
+  StubbornQuestion() : QuestionDialogModel(DialogKind::dkNextBitmap) {
     setCaption("Next Bitmap");
     text = "Continue With Next Bitmap ?";
     buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
@@ -113,7 +113,7 @@ class TStubbornQuestion : public TQuestionDialog {
 };
 
 TEST_F(QtDialogs, AQuestionClosesWithTheResultOfItsButtonAndNotBeforeTheLogicSaysSo) {
-  TStubbornQuestion d;
+  StubbornQuestion d;
   whenShown(window(d), [&](QWidget* w) {
     auto* text = w->findChild<QLabel*>("lblQuestion");
     ASSERT_TRUE(text);
@@ -132,9 +132,9 @@ TEST_F(QtDialogs, AQuestionClosesWithTheResultOfItsButtonAndNotBeforeTheLogicSay
   EXPECT_EQ(d.closeBoxes, 1);
 }
 
-class TTestChooser : public TChooseBitmapDialog {
+class TestChooser : public PictureChooserModel {
  public:
-  TTestChooser() {
+  TestChooser() {
     setCaption("Choose Image to Play");
     clientWidth = 427;
     clientHeight = 286;
@@ -145,11 +145,11 @@ class TTestChooser : public TChooseBitmapDialog {
   void doShow() override {
     items = {"dune", "garden", "ladybird"};
     itemIndex = 0;
-    preview = TBitmap32(4, 2, color32(255, 0, 0));
+    preview = Bitmap32(4, 2, color32(255, 0, 0));
   }
   void rowClick(int32_t row) override {
     clicked.push_back(row);
-    preview = TBitmap32(2, 2, color32(0, 0, 255));
+    preview = Bitmap32(2, 2, color32(0, 0, 255));
   }
   void doHide() override { hiddenWith = itemIndex; }
   std::vector<int> clicked;
@@ -157,10 +157,10 @@ class TTestChooser : public TChooseBitmapDialog {
 };
 
 TEST_F(QtDialogs, PictureChooserReportsRowClicksAndShowsTheNewPreviewStretched) {
-  TTestChooser d;
+  TestChooser d;
   whenShown(window(d), [&](QWidget* w) {
     auto* list = w->findChild<QListWidget*>();
-    auto* preview = w->findChild<TQtPictureBox*>("imgPreview");
+    auto* preview = w->findChild<QtPictureBox*>("imgPreview");
     ASSERT_TRUE(list && preview);
     EXPECT_EQ(list->count(), 3);
     EXPECT_EQ(preview->size(), QSize(255, 255));
@@ -177,7 +177,7 @@ TEST_F(QtDialogs, PictureChooserReportsRowClicksAndShowsTheNewPreviewStretched) 
 }
 
 TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
-  TWinDialog d;
+  RoundEndDialogModel d;
   d.setCaption("Win");
   d.headline = "You Win!";
   d.headlineFontSize = 36;
@@ -200,7 +200,7 @@ TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
 }
 
 TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
-  TNameEntryDialog d;
+  NameEntryDialogModel d;
   d.setCaption("Best Top Ten");
   d.labelText = "Enter Your Name :";
   d.maxLength = 5;
@@ -217,7 +217,7 @@ TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
 }
 
 TEST_F(QtDialogs, StoredTextThatIsNotUtf8IsShownAsWindows1252) {
-  TNameEntryDialog d;
+  NameEntryDialogModel d;
   d.setCaption("Best Top Ten");
   d.name = "Ren\xE9";  // as an old high-score file holds it
   d.buttons = {{"OK", mrOK, ""}};
@@ -229,15 +229,15 @@ TEST_F(QtDialogs, StoredTextThatIsNotUtf8IsShownAsWindows1252) {
 }
 
 // The about box in splash mode swallows Escape and picture clicks; the logic decides.
-class TTestAbout : public TAboutWindow {
+class TestAbout : public AboutWindowModel {
  public:
-  TTestAbout() {
+  TestAbout() {
     setCaption("About");
     buttons = {{"OK", mrOK, ""}};
-    picture = TBitmap32(300, 201, color32(0, 128, 0));
+    picture = Bitmap32(300, 201, color32(0, 128, 0));
     productName = "Tovimar Jigsaw";
   }
-  bool keyDown(uint16_t key, TShiftState) override {
+  bool keyDown(uint16_t key, KeyModifiers) override {
     keys.push_back(key);
     return tag == 1 && key == vkEscape;
   }
@@ -250,14 +250,14 @@ class TTestAbout : public TAboutWindow {
 };
 
 TEST_F(QtDialogs, KeysTheLogicHandlesDoNotCloseAndPictureClicksReachIt) {
-  TTestAbout d;
+  TestAbout d;
   d.tag = 1;
   whenShown(window(d), [&](QWidget* w) {
     QTest::keyClick(w, Qt::Key_Escape);
     QTest::qWait(10);
     EXPECT_TRUE(w->isVisible());
     d.tag = 0;
-    auto* pic = w->findChild<TQtPictureBox*>("imgAbout");
+    auto* pic = w->findChild<QtPictureBox*>("imgAbout");
     ASSERT_TRUE(pic);
     EXPECT_EQ(pixelAt(screenOf(pic), 10, 10), color32(0, 128, 0));
     QTest::mouseClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
@@ -268,17 +268,17 @@ TEST_F(QtDialogs, KeysTheLogicHandlesDoNotCloseAndPictureClicksReachIt) {
 }
 
 TEST_F(QtDialogs, AResultSetWhileShowingEndsTheRunWithoutWaiting) {
-  struct TAtOnce : TQuestionDialog {
-    TAtOnce() : TQuestionDialog(TDialogKind::dkPlayAgain) {}
+  struct AtOnce : QuestionDialogModel {
+    AtOnce() : QuestionDialogModel(DialogKind::dkPlayAgain) {}
     void doShow() override { setModalResult(mrOK); }
   } d;
   EXPECT_EQ(m_ws.showModal(d), mrOK);
 }
 
 TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
-  THighScoreListDialog d;
+  HighScoreListModel d;
   d.setCaption("High Score");
-  d.columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
+  d.columns = {{"No", 40, ColumnAlignment::caLeft}, {"Name", 250, ColumnAlignment::caLeft}, {"Time", 120, ColumnAlignment::caCenter}};
   d.rows = {{"1", "Ann", "00:01:02"}, {"2", "Bo", "00:02:00"}};
   d.buttons = {{"OK", mrOK, ""}};
   whenShown(window(d), [&](QWidget* w) {
@@ -295,7 +295,7 @@ TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
 }
 
 TEST_F(QtDialogs, AModelessProgressWindowFollowsItsObject) {
-  TProgressWindow d;
+  ProgressWindowModel d;
   d.setCaption("Creating Pieces Data...");
   d.labelText = "Building ...";
   m_ws.showWindow(d);
@@ -316,25 +316,25 @@ TEST_F(QtDialogs, AModelessProgressWindowFollowsItsObject) {
 }
 
 // The solution window keeps its height and takes the picture's proportions in DoShow.
-class TTestSolution : public TSolutionWindow {
+class TestSolution : public SolutionWindowModel {
  public:
   void doShow() override {
     ++shows;
     outerWidth = outerHeight * 2;
-    picture = TBitmap32(outerWidth, outerHeight, color32(9, 9, 200));
+    picture = Bitmap32(outerWidth, outerHeight, color32(9, 9, 200));
   }
   void doHide() override { ++hides; }
   int shows = 0, hides = 0;
 };
 
 TEST_F(QtDialogs, TheSolutionWindowTakesTheOuterSizeItsObjectAskedFor) {
-  TTestSolution d;
+  TestSolution d;
   d.setCaption("Solution");
   d.clientWidth = 436;
   d.clientHeight = 307;
   d.dialogBorder = false;
   m_ws.showWindow(d);
-  TQtDialog* w = m_ws.windowOf(d);
+  QtDialog* w = m_ws.windowOf(d);
   ASSERT_TRUE(w);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
   EXPECT_EQ(w->frameGeometry().width(), 2 * w->frameGeometry().height());
@@ -352,10 +352,10 @@ TEST_F(QtDialogs, TheSolutionWindowTakesTheOuterSizeItsObjectAskedFor) {
 TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
   struct Case {
     const char* name;
-    THostMessageType type;
-    THostButtons buttons;
+    MessageBoxIcon type;
+    MessageBoxButtons buttons;
     QMessageBox::StandardButton press;  // NoButton: Escape
-    THostAnswer answer;
+    MessageBoxAnswer answer;
     QMessageBox::Icon icon;
   };
   const Case cases[] = {
@@ -382,11 +382,11 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
 }
 
 TEST_F(QtDialogs, TerminateEndsTheModalRunAndShowsNothingAfterwards) {
-  TTestDifficulty d;
+  TestDifficulty d;
   whenShown(window(d), [&](QWidget*) { m_ws.terminate(); });
   EXPECT_EQ(m_ws.showModal(d), mrCancel);
   EXPECT_TRUE(m_ws.terminated());
-  TTestDifficulty later;
+  TestDifficulty later;
   EXPECT_EQ(m_ws.showModal(later), mrCancel);
   EXPECT_EQ(later.shows, 0);
   EXPECT_EQ(m_ws.messageBox("Solve all pieces?", hmConfirmation, hbYesNo), haNo);
@@ -398,7 +398,7 @@ TEST_F(QtDialogs, PostedCallsRunLaterInOrderAlsoInsideAModalRun) {
   m_ws.postCall([&] { order.push_back(1); });
   m_ws.postCall([&] { order.push_back(2); });
   EXPECT_TRUE(order.empty());
-  TTestDifficulty d;
+  TestDifficulty d;
   whenShown(window(d), [&](QWidget* w) {
     m_ws.postCall([&, w] {
       order.push_back(3);
@@ -430,7 +430,7 @@ TEST(QtFileDialogs, FiltersBecomeQtNameFilters) {
 }
 
 TEST_F(QtDialogs, OpenAndSaveDialogsReturnThePathAndTheFilterInUse) {
-  TFileDialogOptions o;
+  FileDialogOptions o;
   o.title = "Save Game";
   o.filter = "Jigsaw game|*.jsw|All files|*";
   o.filterIndex = 1;
@@ -445,7 +445,7 @@ TEST_F(QtDialogs, OpenAndSaveDialogsReturnThePathAndTheFilterInUse) {
               d->selectFile(QStringLiteral("/tmp/round-one"));
               QMetaObject::invokeMethod(d, "accept");
             });
-  const TFileDialogResult r = m_ws.saveFileDialog(o);
+  const FileDialogResult r = m_ws.saveFileDialog(o);
   EXPECT_EQ(r.fileName, "/tmp/round-one.jsw") << "the default extension is added";
   EXPECT_EQ(r.filterIndex, 1);
   whenShown([] { return QApplication::activeModalWidget(); },
@@ -454,7 +454,7 @@ TEST_F(QtDialogs, OpenAndSaveDialogsReturnThePathAndTheFilterInUse) {
 }
 
 TEST_F(QtDialogs, TheClipboardKeepsBytesUnderTheProjectFormat) {
-  IClipboard& c = m_ws.clipboard();
+  Clipboard& c = m_ws.clipboard();
   const std::vector<uint8_t> data = {0, 1, 2, 0xFF, 'P', 'R', 'J', 0};
   c.setData("TovimarPRJX", data);
   EXPECT_TRUE(c.hasFormat("TovimarPRJX"));

@@ -34,7 +34,7 @@ class QtGame : public testing::Test {
  protected:
   void SetUp() override {
     ensureQtApp();
-    TGamePackageOptions o;
+    GamePackageOptions o;
     o.generatedPictures = 2;
     o.minPieces = 0;
     o.maxPieces = 12;
@@ -49,11 +49,11 @@ class QtGame : public testing::Test {
     EXPECT_TRUE(m_script.done()) << "still waiting for: " << m_script.next();
   }
 
-  TSpriteDraw& engine() {
+  PuzzleBoard& engine() {
     EXPECT_TRUE(m_form->engine());
     return *m_form->engine();
   }
-  TQtHostImage* area() { return m_ws.mainWidget().playAreaWidget(); }
+  QtPlayAreaWidget* area() { return m_ws.mainWidget().playAreaWidget(); }
 
   // Chooses a command with the mouse: clicks the toolbar button captioned path[0], then the items
   // path[1], ... of the menus that open. Returns once the click on the button has returned (a
@@ -74,7 +74,7 @@ class QtGame : public testing::Test {
   // Chooses an item of the play area's popup: a right click on a spot without a piece, then a
   // click on the item.
   void chooseFromPopup(const QString& caption) {
-    TSpriteDraw& e = engine();
+    PuzzleBoard& e = engine();
     QPoint empty(-1, -1);
     for (int y = area()->height() - 3; y > 2 && empty.x() < 0; y -= 7)
       for (int x = area()->width() - 3; x > 2 && empty.x() < 0; x -= 7)
@@ -100,17 +100,17 @@ class QtGame : public testing::Test {
   }
 
   TempDir m_dir;
-  TQtWindowSystem m_ws;
-  TModalScript m_script;
-  std::unique_ptr<TfrmMain> m_form;
+  QtWindowSystem m_ws;
+  ModalScript m_script;
+  std::unique_ptr<GameSession> m_form;
 };
 
 TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   ASSERT_TRUE(m_form->engine()) << "the first round starts without asking (sequential order)";
   ASSERT_TRUE(m_ws.mainWindow().visible());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
-  TSpriteDraw& e = engine();
+  PuzzleBoard& e = engine();
   ASSERT_GE(e.piecesTotal(), 4);
   EXPECT_EQ(m_ws.mainWindow().statusPanelText(1), std::to_string(e.piecesTotal()));
 
@@ -118,8 +118,8 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   bool joined = false;
   for (int32_t r = 0; r < e.piecesY() && !joined; ++r)
     for (int32_t c = 0; c + 1 < e.piecesX() && !joined; ++c) {
-      const TPieceRec& a = e.piece(r, c);
-      const TPieceRec& b = e.piece(r, c + 1);
+      const Piece& a = e.piece(r, c);
+      const Piece& b = e.piece(r, c + 1);
       if (a.state || b.state) continue;
       const QPoint grab = grabPoint(r, c + 1);
       if (grab.x() < 0) continue;
@@ -141,9 +141,9 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
 
   // ---- save the game, then open it again ----
   const std::string saved = m_dir.file("round.jsw");
-  std::vector<TJigsawArrayData> before;
+  std::vector<StoredPieceRecord> before;
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) before.push_back(p.arrayData());
+    for (const Piece& p : row) before.push_back(p.arrayData());
   const int32_t ticks = e.ticks();
   m_script.then("save dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
   m_script.then("saved message", [&](QWidget* w) {
@@ -160,28 +160,28 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   m_script.then("open dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
   choose({"&Game", "&Open Game..."});
   ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 1; }));
-  TSpriteDraw& opened = engine();
-  std::vector<TJigsawArrayData> after;
+  PuzzleBoard& opened = engine();
+  std::vector<StoredPieceRecord> after;
   for (const auto& row : opened.pieces())
-    for (const TPieceRec& p : row) after.push_back(p.arrayData());
+    for (const Piece& p : row) after.push_back(p.arrayData());
   EXPECT_EQ(after, before) << "the same pieces in the same places";
   EXPECT_GE(opened.ticks(), ticks);
   EXPECT_LE(opened.ticks(), ticks + 1) << "the clock goes on from the saved time";
 
   // ---- the rest solved through the menu: no score, then the next picture ----
   m_script.then("auto-solve win", [&](QWidget* w) {
-    auto* win = dynamic_cast<TWinDialog*>(logicOf(w));
+    auto* win = dynamic_cast<RoundEndDialogModel*>(logicOf(w));
     ASSERT_TRUE(win);
     EXPECT_EQ(win->headline, "Auto solve complete");
     clickButton(w, "OK");
   });
   m_script.then("high-score list", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<THighScoreListDialog*>(logicOf(w)));
+    ASSERT_TRUE(dynamic_cast<HighScoreListModel*>(logicOf(w)));
     EXPECT_EQ(w->findChild<QTreeWidget*>()->topLevelItemCount(), 0) << "an auto solve scores nothing";
     clickButton(w, "OK");
   });
   m_script.then("next picture", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TQuestionDialog*>(logicOf(w)));
+    ASSERT_TRUE(dynamic_cast<QuestionDialogModel*>(logicOf(w)));
     clickButton(w, "Play Next Bitmap");
   });
   choose({"&Solve", "Solve &All"});
@@ -189,10 +189,10 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   EXPECT_EQ(m_form->sequenceIndex(), 1);
 
   // ---- a clean win by the mouse: the name goes into the table and the file ----
-  TSpriteDraw& last = engine();
+  PuzzleBoard& last = engine();
   for (int32_t r = 0; r < last.piecesY(); ++r)
     for (int32_t c = 0; c < last.piecesX(); ++c) {
-      TPieceRec& p = last.piece(r, c);
+      Piece& p = last.piece(r, c);
       p.x = p.homeX + 40;
       p.y = p.homeY + 30;
       p.state = (r == 0 && c == 0) ? 0 : 1;
@@ -203,7 +203,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   ASSERT_GE(grab.x(), 0);
   const QString name = QString::fromUtf8("Zo\xC3\xAB");
   m_script.then("name entry", [&](QWidget* w) {
-    ASSERT_TRUE(dynamic_cast<TNameEntryDialog*>(logicOf(w)));
+    ASSERT_TRUE(dynamic_cast<NameEntryDialogModel*>(logicOf(w)));
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
     edit->setFocus();
@@ -211,7 +211,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     clickButton(w, "OK");
   });
   m_script.then("win", [&](QWidget* w) {
-    auto* win = dynamic_cast<TWinDialog*>(logicOf(w));
+    auto* win = dynamic_cast<RoundEndDialogModel*>(logicOf(w));
     ASSERT_TRUE(win);
     EXPECT_EQ(win->headline, "You Win!");
     clickButton(w, "OK");
@@ -233,18 +233,18 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   ASSERT_TRUE(waitFor([&] { return m_script.done() && m_ws.terminated(); }, 10000)) << "waiting for " << m_script.next();
 
   m_form.reset();  // the teardown writes the table beside the game
-  THighScore scores;
+  HighScoreTable scores;
   scores.loadFromFile(m_dir.file("highscorefile.dat"));
   bool found = false;
   for (int level = 0; level < 4; ++level)
-    for (const THighScoreData& d : scores.list(level))
+    for (const HighScoreEntry& d : scores.list(level))
       if (d.name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
 }
 // The board is the playing area the player sees, from the first round on and through whatever
 // changes the area: a resize, a round started after it, F11 hiding and showing the toolbar.
 TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   ASSERT_TRUE(m_form->engine());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   auto fits = [&] {
@@ -274,7 +274,7 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
     ASSERT_TRUE(waitFor([&] { return area()->size() != before || m_form->roundNumber() != round; }));
     EXPECT_TRUE(waitFor(fits)) << sizes();
     for (const auto& row : engine().pieces())
-      for (const TPieceRec& p : row) {
+      for (const Piece& p : row) {
         const bool turned = (p.rotation & 1) != 0;
         EXPECT_TRUE(p.x < area()->width() && p.y < area()->height() && p.x + (turned ? p.height : p.width) > 0 &&
                     p.y + (turned ? p.width : p.height) > 0)
@@ -287,7 +287,7 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
 // and the play area's popup rebuild themselves for the new round while the menu that delivered the
 // click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.
 TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   ASSERT_TRUE(m_form->engine());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   const std::string saved = m_dir.file("round.jsw");
@@ -302,7 +302,7 @@ TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
       {"Difficulty, then OK",
        [&] {
          m_script.then("difficulty", [&](QWidget* w) {
-           ASSERT_TRUE(dynamic_cast<TDifficultyDialog*>(logicOf(w)));
+           ASSERT_TRUE(dynamic_cast<DifficultyDialogModel*>(logicOf(w)));
            clickButton(w, "Ok");
          });
          choose({"&Difficulty"});
@@ -339,9 +339,9 @@ TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
 
 // Says no to every modal window, as a wary player would: No to a question, OK to a message,
 // Cancel (or the close box) elsewhere. What it dismissed is kept for failure messages.
-class TDismissAll {
+class DismissAll {
  public:
-  TDismissAll() {
+  DismissAll() {
     m_poll.setInterval(10);
     QObject::connect(&m_poll, &QTimer::timeout, [this] { poll(); });
     m_poll.start();
@@ -356,7 +356,7 @@ class TDismissAll {
     if (w == m_last && m_since.elapsed() < 2000) return;
     m_last = w;
     m_since.start();
-    seen.push_back(TModalScript::describe(w));
+    seen.push_back(ModalScript::describe(w));
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
       QAbstractButton* b = box->button(QMessageBox::No) ? box->button(QMessageBox::No) : box->button(QMessageBox::Ok);
       if (b) {
@@ -382,14 +382,14 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   const std::string demo = binaryDir() + "/bin/demo.pkg";
   if (!fileExists(demo)) GTEST_SKIP() << "the demo package is not built";
   TempDir dir;
-  TQtWindowSystem ws;
+  QtWindowSystem ws;
   ws.setExecutablePath(dir.file("jigsaw"));
   ws.setCommandLineArgs({demo});
-  TDismissAll dismiss;  // the picture chooser comes first
-  auto form = std::make_unique<TfrmMain>(ws);
+  DismissAll dismiss;  // the picture chooser comes first
+  auto form = std::make_unique<GameSession>(ws);
   ASSERT_TRUE(form->engine()) << "the chooser, closed, plays its first picture";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.mainWidget()));
-  TQtMainWindow& win = ws.mainWidget();
+  QtMainWindow& win = ws.mainWidget();
 
   auto settle = [&] {
     // The command runs from the event loop after the click; whatever windows it opens are
@@ -432,9 +432,9 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   ASSERT_FALSE(popup.isEmpty());
   for (const QString& item : popup) {
     SCOPED_TRACE(("popup > " + item).toStdString());
-    TSpriteDraw& e = *form->engine();
+    PuzzleBoard& e = *form->engine();
     QPoint empty(-1, -1);
-    TQtHostImage* area = win.playAreaWidget();
+    QtPlayAreaWidget* area = win.playAreaWidget();
     for (int y = 3; y < area->height() - 3 && empty.x() < 0; y += 7)
       for (int x = 3; x < area->width() - 3 && empty.x() < 0; x += 7)
         if (e.hitTest(x, y).x == -1) empty = QPoint(x, y);

@@ -35,7 +35,7 @@ char* gArgv[] = {gArg0, nullptr};
 
 pid_t gServer = -1;
 std::unique_ptr<QApplication> gApp;
-std::unique_ptr<TQtWindowSystem> gWS;
+std::unique_ptr<QtWindowSystem> gWS;
 std::string gWhyNot;
 
 std::string which(const char* name) {
@@ -49,12 +49,12 @@ class XServer : public testing::Environment {
  public:
   void SetUp() override {
     // The engine is linked in here, not loaded from the game's module.
-    setQtHtmlViewFactory([] { return std::make_unique<TQtHTMLView>(); });
+    setQtHtmlViewFactory([] { return std::make_unique<QtHtmlView>(); });
     if (qEnvironmentVariable("JIG_HTML_TEST_PLATFORM") == QLatin1String("offscreen")) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       prepareQtWebEngine();
       gApp = std::make_unique<QApplication>(gArgc, gArgv);
-      gWS = std::make_unique<TQtWindowSystem>();
+      gWS = std::make_unique<QtWindowSystem>();
       return;
     }
     const std::string xvfb = which("Xvfb");
@@ -93,7 +93,7 @@ class XServer : public testing::Environment {
     qputenv("QT_QPA_PLATFORM", "xcb");
     prepareQtWebEngine();
     gApp = std::make_unique<QApplication>(gArgc, gArgv);
-    gWS = std::make_unique<TQtWindowSystem>();
+    gWS = std::make_unique<QtWindowSystem>();
   }
   void TearDown() override {
     gWS.reset();
@@ -122,14 +122,14 @@ class HTMLEngine : public testing::Test {
  protected:
   void SetUp() override {
     if (!gWS) GTEST_SKIP() << gWhyNot;
-    m_screen = std::make_unique<TfrmHTML>(*gWS);
-    m_screen->setCustomExecuteEvent([this](TObject*, TScriptItem& s) {
+    m_screen = std::make_unique<HtmlScreen>(*gWS);
+    m_screen->setCustomExecuteEvent([this](EventSender*, ScriptCall& s) {
       m_ids.push_back(s.id());
       m_texts.push_back(s.parameter().count() == 1 && s.parameter().items(0).kind == spkText
                           ? std::string(s.parameter().items(0).data.begin(), s.parameter().items(0).data.end())
                           : std::string());
     });
-    m_screen->onComplete = [this](TObject*) { ++m_completed; };
+    m_screen->onComplete = [this](EventSender*) { ++m_completed; };
   }
   void TearDown() override {
     if (m_screen) {
@@ -137,7 +137,7 @@ class HTMLEngine : public testing::Test {
       m_screen.reset();
     }
   }
-  TQtHTMLView& view() { return *static_cast<TQtHTMLView*>(m_screen->webBrowser1()); }
+  QtHtmlView& view() { return *static_cast<QtHtmlView*>(m_screen->webBrowser1()); }
   // Shows the page and waits until it is prepared and its hooks are in the live page.
   void open(const std::string& path) {
     const int before = m_completed;
@@ -166,7 +166,7 @@ class HTMLEngine : public testing::Test {
     return waitFor([&] { return m_ids.size() >= count; }, 5000);
   }
 
-  std::unique_ptr<TfrmHTML> m_screen;
+  std::unique_ptr<HtmlScreen> m_screen;
   int m_completed = 0;
   std::vector<int32_t> m_ids;
   std::vector<std::string> m_texts;
@@ -237,7 +237,7 @@ TEST_F(HTMLEngine, NothingLeavesThePageOrItsFolder) {
 }
 
 TEST_F(HTMLEngine, PlaceholdersAreReplacedInTheLiveDocument) {
-  THighScore table;
+  HighScoreTable table;
   table.addScore({"Ann", 3725, 1});
   m_screen->setHighScore(&table);
   m_screen->setLevel(1);

@@ -17,39 +17,39 @@
 #include "platform/qt/qt_window_system.h"
 
 namespace {
-TViewMenuItem item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {
-  TViewMenuItem i;
+MenuItemView item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {
+  MenuItemView i;
   i.handle = handle;
   i.caption = caption;
   i.visible = visible;
   i.checked = checked;
   return i;
 }
-TViewMenuItem separator() {
-  TViewMenuItem i;
-  i.kind = TViewMenuItemKind::mkSeparator;
+MenuItemView separator() {
+  MenuItemView i;
+  i.kind = MenuItemKind::mkSeparator;
   return i;
 }
-TViewMenuItem submenu(int32_t handle, const std::string& caption, std::vector<TViewMenuItem> children,
+MenuItemView submenu(int32_t handle, const std::string& caption, std::vector<MenuItemView> children,
                       bool visible = true) {
-  TViewMenuItem i = item(handle, caption, visible);
-  i.kind = TViewMenuItemKind::mkSubmenu;
+  MenuItemView i = item(handle, caption, visible);
+  i.kind = MenuItemKind::mkSubmenu;
   i.children = std::move(children);
   return i;
 }
 
-class QtMainWindow : public testing::Test {
+class QtMainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     ensureQtApp();
-    m_view.onMenuItemClick = [&](TObject* s, int32_t h) {
-      EXPECT_EQ(s, static_cast<IMainWindowView*>(&m_win));
+    m_view.onMenuItemClick = [&](EventSender* s, int32_t h) {
+      EXPECT_EQ(s, static_cast<MainWindowView*>(&m_win));
       m_clicks.push_back(h);
     };
   }
-  TQtWindowSystem m_ws;
-  TQtMainWindow& m_win = m_ws.mainWidget();
-  IMainWindowView& m_view = m_ws.mainWindow();
+  QtWindowSystem m_ws;
+  QtMainWindow& m_win = m_ws.mainWidget();
+  MainWindowView& m_view = m_ws.mainWindow();
   std::vector<int32_t> m_clicks;
 
   QToolButton* barButton(const QString& text) {
@@ -59,7 +59,7 @@ class QtMainWindow : public testing::Test {
   }
 };
 
-TEST_F(QtMainWindow, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
+TEST_F(QtMainWindowTest, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
   m_view.setToolbarItems({
       submenu(10, "&Game", {item(11, "New Game"), separator(), item(12, "Hidden", false),
                             submenu(13, "Deeper", {item(14, "Inner")}, false)}),
@@ -90,7 +90,7 @@ TEST_F(QtMainWindow, TheToolbarIsBuiltFromTheItemsAndReportsClicksByHandle) {
   ASSERT_TRUE(m_win.actionOf(14));
 }
 
-TEST_F(QtMainWindow, CheckMarksAndCaptionsAreTheSessionsToSet) {
+TEST_F(QtMainWindowTest, CheckMarksAndCaptionsAreTheSessionsToSet) {
   m_view.setToolbarItems({item(30, "Sound", true, true), submenu(40, "Options", {item(41, "Clock")})});
   QAction* sound = m_win.actionOf(30);
   ASSERT_TRUE(sound);
@@ -113,7 +113,7 @@ TEST_F(QtMainWindow, CheckMarksAndCaptionsAreTheSessionsToSet) {
   EXPECT_EQ(m_clicks, (std::vector<int32_t>{30, 30}));
 }
 
-TEST_F(QtMainWindow, RebuildingTheToolbarReplacesItsItemsAndKeepsThePopups) {
+TEST_F(QtMainWindowTest, RebuildingTheToolbarReplacesItsItemsAndKeepsThePopups) {
   m_view.setToolbarItems({item(1, "One"), item(2, "Two")});
   m_view.setPopupItems({item(5, "Solve"), submenu(6, "Skins", {item(7, "Skin #1")})});
   m_view.setToolbarItems({item(3, "Three")});
@@ -127,8 +127,8 @@ TEST_F(QtMainWindow, RebuildingTheToolbarReplacesItsItemsAndKeepsThePopups) {
   EXPECT_TRUE(m_win.popupMenu()->isEmpty());
 }
 
-TEST_F(QtMainWindow, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
-  m_view.setBounds(TRect{0, 0, 608, 430});
+TEST_F(QtMainWindowTest, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
+  m_view.setBounds(Rect{0, 0, 608, 430});
   m_view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
   m_view.setPopupItems({item(50, "Show Picture"), separator(), item(51, "Solve")});
@@ -139,7 +139,7 @@ TEST_F(QtMainWindow, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
               EXPECT_LE((menu->pos() - expected).manhattanLength(), 2);
               QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(menu->actions()[2]).center());
             });
-  m_view.popupMenuAt(TPoint{40, 30});
+  m_view.popupMenuAt(Point{40, 30});
   EXPECT_TRUE(waitFor([&] { return !m_clicks.empty(); }));
   EXPECT_EQ(m_clicks, std::vector<int32_t>{51});
   EXPECT_FALSE(m_win.popupMenu()->isVisible());
@@ -149,7 +149,7 @@ TEST_F(QtMainWindow, ThePopupOpensAtThePlayAreaPointAndReportsItsItem) {
 // (a command that starts a round does): it runs after the click has returned, and the old menus
 // are freed only after that, by the event loop. Under AddressSanitizer a rebuild inside the click
 // is a use after free of the clicked menu.
-TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
+TEST_F(QtMainWindowTest, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
   struct Case {
     const char* name;
     bool popup;
@@ -164,7 +164,7 @@ TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
       {"popup item", true, {"Solve"}, "", 51},
       {"popup submenu item", true, {"Skins", "Skin #1"}, "", 53},
   };
-  m_view.setBounds(TRect{0, 0, 608, 430});
+  m_view.setBounds(Rect{0, 0, 608, 430});
   m_view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
   for (const Case& c : cases) {
@@ -180,7 +180,7 @@ TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
     QPointer<QAction> oldPopupItem = m_win.popupMenu()->actions().front();
     m_clicks.clear();
     bool stillThere = false;
-    m_view.onMenuItemClick = [&](TObject*, int32_t h) {
+    m_view.onMenuItemClick = [&](EventSender*, int32_t h) {
       m_clicks.push_back(h);
       if (h != c.handle) return;
       build();
@@ -188,7 +188,7 @@ TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
     };
     clickMenuPathWhenShown(c.path);
     if (c.popup)
-      m_view.popupMenuAt(TPoint{40, 30});
+      m_view.popupMenuAt(Point{40, 30});
     else
       QTest::mouseClick(barButton(c.button), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return !m_clicks.empty() && m_clicks.back() == c.handle; }));
@@ -204,7 +204,7 @@ TEST_F(QtMainWindow, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick) {
   }
 }
 
-TEST_F(QtMainWindow, StatusBarHasFourPanelsOfFixedWidths) {
+TEST_F(QtMainWindowTest, StatusBarHasFourPanelsOfFixedWidths) {
   const QList<QLabel*> panels = m_win.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(panels.size(), 4);
   const int widths[] = {50, 50, 100, 50};
@@ -215,9 +215,9 @@ TEST_F(QtMainWindow, StatusBarHasFourPanelsOfFixedWidths) {
   EXPECT_EQ(m_view.statusPanelText(7), "");
 }
 
-TEST_F(QtMainWindow, ThePlayAreaFillsWhatTheBarsLeaveAtOnceEvenWhileHidden) {
+TEST_F(QtMainWindowTest, ThePlayAreaFillsWhatTheBarsLeaveAtOnceEvenWhileHidden) {
   m_view.setToolbarItems({item(1, "Game")});
-  m_view.setBounds(TRect{10, 20, 10 + 640, 20 + 480});
+  m_view.setBounds(Rect{10, 20, 10 + 640, 20 + 480});
   const int full = m_view.playArea().clientHeight();
   EXPECT_EQ(m_view.playArea().clientWidth(), 640);
   EXPECT_LT(full, 480);
@@ -226,12 +226,12 @@ TEST_F(QtMainWindow, ThePlayAreaFillsWhatTheBarsLeaveAtOnceEvenWhileHidden) {
   EXPECT_FALSE(m_view.statusBarVisible());
   EXPECT_FALSE(m_view.toolbarVisible());
   EXPECT_EQ(m_view.playArea().clientHeight(), 480) << "read right after the change, before any show";
-  const TRect b = m_view.bounds();
-  EXPECT_EQ(b, (TRect{10, 20, 650, 500}));
+  const Rect b = m_view.bounds();
+  EXPECT_EQ(b, (Rect{10, 20, 650, 500}));
 }
 
-TEST_F(QtMainWindow, OuterBoundsSetBeforeTheFirstShowHoldOnceTheFrameIsKnown) {
-  const TRect wanted = TRect{20, 30, 20 + 500, 30 + 400};
+TEST_F(QtMainWindowTest, OuterBoundsSetBeforeTheFirstShowHoldOnceTheFrameIsKnown) {
+  const Rect wanted = Rect{20, 30, 20 + 500, 30 + 400};
   m_view.setBounds(wanted);  // hidden: the frame is not known yet
   m_view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
@@ -240,9 +240,9 @@ TEST_F(QtMainWindow, OuterBoundsSetBeforeTheFirstShowHoldOnceTheFrameIsKnown) {
       << m_view.bounds().height();
 }
 
-TEST_F(QtMainWindow, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
-  std::vector<std::pair<uint16_t, TShiftState>> keys;
-  m_view.onKeyDown = [&](TObject*, uint16_t& key, TShiftState s) {
+TEST_F(QtMainWindowTest, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
+  std::vector<std::pair<uint16_t, KeyModifiers>> keys;
+  m_view.onKeyDown = [&](EventSender*, uint16_t& key, KeyModifiers s) {
     // Shift, Ctrl and Alt are keys of their own too, as on the desktop the game came from.
     if (key < 16 || key > 18) keys.push_back({key, s});
   };
@@ -251,14 +251,14 @@ TEST_F(QtMainWindow, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
   QTest::keyClick(m_win.playAreaWidget(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&m_win, Qt::Key_F11);
   ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0], (std::pair<uint16_t, TShiftState>{65, ssCtrl}));
+  EXPECT_EQ(keys[0], (std::pair<uint16_t, KeyModifiers>{65, ssCtrl}));
   EXPECT_EQ(keys[1].first, vkF11);
 }
 
-TEST_F(QtMainWindow, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
-  std::vector<TMouseButton> buttons;
-  m_view.onPlayAreaMouseDown = [&](TObject* s, TMouseButton b, TShiftState, int32_t x, int32_t y) {
-    EXPECT_EQ(s, static_cast<IMainWindowView*>(&m_win));
+TEST_F(QtMainWindowTest, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
+  std::vector<MouseButton> buttons;
+  m_view.onPlayAreaMouseDown = [&](EventSender* s, MouseButton b, KeyModifiers, int32_t x, int32_t y) {
+    EXPECT_EQ(s, static_cast<MainWindowView*>(&m_win));
     EXPECT_EQ(x, 33);
     EXPECT_EQ(y, 44);
     buttons.push_back(b);
@@ -267,14 +267,14 @@ TEST_F(QtMainWindow, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
   QTest::mouseClick(m_win.playAreaWidget(), Qt::RightButton, Qt::NoModifier, QPoint(33, 44));
   QTest::mouseClick(m_win.playAreaWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
-  EXPECT_EQ(buttons, (std::vector<TMouseButton>{mbRight, mbLeft}));
+  EXPECT_EQ(buttons, (std::vector<MouseButton>{mbRight, mbLeft}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu of Qt's own on a right click";
 }
 
-TEST_F(QtMainWindow, TheCloseBoxAsksTheSessionAndACloseItAllowsTerminates) {
+TEST_F(QtMainWindowTest, TheCloseBoxAsksTheSessionAndACloseItAllowsTerminates) {
   int asked = 0;
   bool allow = false;
-  m_view.onCloseQuery = [&](TObject*, bool& can) {
+  m_view.onCloseQuery = [&](EventSender*, bool& can) {
     ++asked;
     can = allow;
   };
@@ -291,16 +291,16 @@ TEST_F(QtMainWindow, TheCloseBoxAsksTheSessionAndACloseItAllowsTerminates) {
   EXPECT_TRUE(m_ws.terminated());
 }
 
-TEST_F(QtMainWindow, CloseDoesNotAskAgain) {
+TEST_F(QtMainWindowTest, CloseDoesNotAskAgain) {
   int asked = 0;
-  m_view.onCloseQuery = [&](TObject*, bool&) { ++asked; };
+  m_view.onCloseQuery = [&](EventSender*, bool&) { ++asked; };
   m_view.show();
   m_view.close();
   EXPECT_EQ(asked, 0);
   EXPECT_TRUE(m_ws.terminated());
 }
 
-TEST_F(QtMainWindow, ThemesAreStyleSheetsThatOnlyReachOurOwnWidgets) {
+TEST_F(QtMainWindowTest, ThemesAreStyleSheetsThatOnlyReachOurOwnWidgets) {
   struct Case {
     const char* name;
     bool xp;
@@ -319,12 +319,12 @@ TEST_F(QtMainWindow, ThemesAreStyleSheetsThatOnlyReachOurOwnWidgets) {
   }
 }
 
-TEST_F(QtMainWindow, CaptionAndIconFromIcoBytes) {
+TEST_F(QtMainWindowTest, CaptionAndIconFromIcoBytes) {
   m_view.setCaption("Tovimar Jigsaw");
   EXPECT_EQ(m_view.caption(), "Tovimar Jigsaw");
   m_view.setIcon({1, 2, 3});  // not an icon file: the default one stays
   EXPECT_TRUE(m_win.windowIcon().isNull());
-  const std::vector<uint8_t> ico = encodeIco({TBitmap32(32, 32, color32(250, 160, 20))});
+  const std::vector<uint8_t> ico = encodeIco({Bitmap32(32, 32, color32(250, 160, 20))});
   m_view.setIcon(ico);
   ASSERT_FALSE(m_win.windowIcon().isNull());
   const QImage shown = m_win.windowIcon().pixmap(32, 32).toImage();

@@ -9,9 +9,9 @@
 #include "platform/qt/qt_key_codes.h"
 
 namespace {
-constexpr TColor32 kRed = color32(200, 30, 30);
-constexpr TColor32 kBlue = color32(20, 40, 220);
-constexpr TColor32 kGreen = color32(10, 180, 60);
+constexpr Argb32 kRed = color32(200, 30, 30);
+constexpr Argb32 kBlue = color32(20, 40, 220);
+constexpr Argb32 kGreen = color32(10, 180, 60);
 
 class QtHostImage : public testing::Test {
  protected:
@@ -25,11 +25,11 @@ class QtHostImage : public testing::Test {
     m_img.invalidate();
     ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 60, 40) == kRed; }));
   }
-  TQtHostImage m_img;
+  QtPlayAreaWidget m_img;
 };
 
 TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
-  TBitmap32& b = m_img.bitmap();
+  Bitmap32& b = m_img.bitmap();
   b.setSize(100, 60);
   b.clear(kBlue);
   for (int x = 0; x < 100; ++x) b.setPixel(x, 10, kGreen);  // one distinct row
@@ -49,7 +49,7 @@ TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
 TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
   m_img.bitmap().clear(kBlue);  // changed everywhere, but only a part is reported
   const int64_t before = m_img.pixelsPainted();
-  m_img.invalidateRect(TRect{10, 20, 30, 25});
+  m_img.invalidateRect(Rect{10, 20, 30, 25});
   ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 10, 20) == kBlue; }));
   const QImage s = screenOf(&m_img);
   EXPECT_EQ(pixelAt(s, 29, 24), kBlue);
@@ -60,9 +60,9 @@ TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
 }
 
 TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
-  TBitmap32 frame(120, 80, kGreen);
+  Bitmap32 frame(120, 80, kGreen);
   const int64_t before = m_img.pixelsPainted();
-  m_img.presentRect(frame, TRect{40, 30, 60, 50});
+  m_img.presentRect(frame, Rect{40, 30, 60, 50});
   // Shown before control returns, without waiting for the event loop.
   const QImage s = screenOf(&m_img);
   EXPECT_EQ(pixelAt(s, 40, 30), kGreen);
@@ -76,7 +76,7 @@ TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
 TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAgain) {
   {
     // The engine may free or change its frame once the call returned.
-    TBitmap32 frame(120, 80, kGreen);
+    Bitmap32 frame(120, 80, kGreen);
     m_img.presentFrame(frame);
     EXPECT_EQ(pixelAt(screenOf(&m_img), 0, 0), kGreen);
     EXPECT_EQ(pixelAt(screenOf(&m_img), 119, 79), kGreen);
@@ -89,29 +89,29 @@ TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAg
 }
 
 TEST_F(QtHostImage, PresentRectOutsideTheWidgetIsClipped) {
-  TBitmap32 frame(300, 300, kGreen);
-  m_img.presentRect(frame, TRect{100, 60, 300, 300});
+  Bitmap32 frame(300, 300, kGreen);
+  m_img.presentRect(frame, Rect{100, 60, 300, 300});
   const QImage s = screenOf(&m_img);
   EXPECT_EQ(pixelAt(s, 119, 79), kGreen);
   EXPECT_EQ(pixelAt(s, 99, 79), kRed);
-  m_img.presentRect(frame, TRect{-50, -50, -10, -10});  // nothing to show, nothing to crash
+  m_img.presentRect(frame, Rect{-50, -50, -10, -10});  // nothing to show, nothing to crash
 }
 
 TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   struct Seen {
     std::string what;
     int button;
-    TShiftState shift;
+    KeyModifiers shift;
     int x, y;
   };
   std::vector<Seen> seen;
-  TObject* sender = nullptr;
-  m_img.onMouseDown = [&](TMouseButton b, TShiftState s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
-  m_img.onMouseMove = [&](TObject* from, TShiftState s, int32_t x, int32_t y) {
+  EventSender* sender = nullptr;
+  m_img.onMouseDown = [&](MouseButton b, KeyModifiers s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
+  m_img.onMouseMove = [&](EventSender* from, KeyModifiers s, int32_t x, int32_t y) {
     sender = from;
     seen.push_back({"move", -1, s, x, y});
   };
-  m_img.onMouseUp = [&](TObject* from, TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  m_img.onMouseUp = [&](EventSender* from, MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     sender = from;
     seen.push_back({"up", b, s, x, y});
   };
@@ -120,7 +120,7 @@ TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   QTest::mouseRelease(&m_img, Qt::LeftButton, Qt::NoModifier, QPoint(31, 41));
   QTest::mouseClick(&m_img, Qt::RightButton, Qt::ControlModifier, QPoint(5, 6));
   ASSERT_GE(seen.size(), 5u);
-  EXPECT_EQ(sender, static_cast<IHostImage*>(&m_img));
+  EXPECT_EQ(sender, static_cast<PlayAreaView*>(&m_img));
   EXPECT_EQ(seen[0].what, "down");
   EXPECT_EQ(seen[0].button, mbLeft);
   EXPECT_EQ(seen[0].shift, ssShift | ssLeft);
@@ -144,7 +144,7 @@ TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     uint16_t vk;
-    TShiftState shift;
+    KeyModifiers shift;
   };
   const Case cases[] = {
       {"Escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
@@ -159,8 +159,8 @@ TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
       {"space", Qt::Key_Space, Qt::NoModifier, 32, 0},
   };
   uint16_t got = 0;
-  TShiftState gotShift = 0;
-  m_img.onKeyDown = [&](uint16_t k, TShiftState s) {
+  KeyModifiers gotShift = 0;
+  m_img.onKeyDown = [&](uint16_t k, KeyModifiers s) {
     got = k;
     gotShift = s;
   };

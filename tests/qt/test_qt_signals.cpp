@@ -29,7 +29,7 @@ TEST(QtQuitOnSignals, EachSignalReachesTheLoopOnceAndTheOldHandlersComeBack) {
     ::sigaction(sig, &mine, &before);
     std::vector<int> got;
     {
-      TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
+      QtQuitOnSignals quit([&](int s) { got.push_back(s); });
       EXPECT_NE(handlerOf(sig), ignore);
       ASSERT_EQ(::raise(sig), 0);
       EXPECT_TRUE(got.empty()) << "nothing runs inside the signal handler";
@@ -38,7 +38,7 @@ TEST(QtQuitOnSignals, EachSignalReachesTheLoopOnceAndTheOldHandlersComeBack) {
       EXPECT_EQ(handlerOf(sig), ignore) << "a second signal gets the old action";
     }
     {
-      TQtQuitOnSignals quit([&](int s) { got.push_back(s); });
+      QtQuitOnSignals quit([&](int s) { got.push_back(s); });
       EXPECT_NE(handlerOf(sig), ignore);
     }
     EXPECT_EQ(handlerOf(sig), ignore) << "the object's end puts the old handler back";

@@ -18,9 +18,9 @@
 
 namespace {
 
-QRegion unionOf(const std::vector<TRect>& rects) {
+QRegion unionOf(const std::vector<Rect>& rects) {
   QRegion r;
-  for (const TRect& t : rects) r += QRect(t.left, t.top, t.width(), t.height());
+  for (const Rect& t : rects) r += QRect(t.left, t.top, t.width(), t.height());
   return r;
 }
 
@@ -39,11 +39,11 @@ class QtSkin : public testing::Test {
     m_w.setBorderless(true);
     m_w.setClientSize(120, 80);
     // The board off to one side, as a skin places it, so ImageBack shows around it.
-    m_w.placePlayArea(TRect{60, 0, 120, 20});
+    m_w.placePlayArea(Rect{60, 0, 120, 20});
     m_w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_w));
   }
-  TQtMainWindow m_w;
+  QtMainWindow m_w;
 };
 
 TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
@@ -51,18 +51,18 @@ TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
   EXPECT_EQ(m_w.backWidget()->size(), QSize(120, 80)) << "ImageBack fills the client area";
   struct Case {
     const char* name;
-    std::vector<TRect> rects;
+    std::vector<Rect> rects;
   };
-  std::vector<TRect> rounded;
+  std::vector<Rect> rounded;
   for (int32_t y = 0; y < 80; ++y) {
     const int32_t inset = y < 5 ? 5 - y : (y >= 75 ? y - 74 : 0);
-    rounded.push_back(TRect{inset, y, 120 - inset, y + 1});
+    rounded.push_back(Rect{inset, y, 120 - inset, y + 1});
   }
   const Case cases[] = {
       {"rounded corners, equal rows joined", rounded},
-      {"a one-pixel hole", {TRect{0, 0, 3, 1}, TRect{0, 1, 1, 2}, TRect{2, 1, 3, 2}, TRect{0, 2, 3, 3}}},
+      {"a one-pixel hole", {Rect{0, 0, 3, 1}, Rect{0, 1, 1, 2}, Rect{2, 1, 3, 2}, Rect{0, 2, 3, 3}}},
       {"two runs in each of two rows",
-       {TRect{0, 10, 4, 11}, TRect{8, 10, 12, 11}, TRect{0, 11, 4, 12}, TRect{8, 11, 12, 12}}},
+       {Rect{0, 10, 4, 11}, Rect{8, 10, 12, 11}, Rect{0, 11, 4, 12}, Rect{8, 11, 12, 12}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,19 +85,19 @@ TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
 }
 
 TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
-  TSkinButtonView v;
+  SkinButtonView v;
   v.handle = 7;
-  v.bounds = TRect{10, 20, 50, 40};
-  v.normal = TBitmap32(40, 20, 0xFF102030);
-  v.up = TBitmap32(40, 20, 0xFF405060);
-  v.down = TBitmap32(40, 20, 0xFF708090);
-  std::vector<std::pair<int32_t, TMouseButton>> pressed;
+  v.bounds = Rect{10, 20, 50, 40};
+  v.normal = Bitmap32(40, 20, 0xFF102030);
+  v.up = Bitmap32(40, 20, 0xFF405060);
+  v.down = Bitmap32(40, 20, 0xFF708090);
+  std::vector<std::pair<int32_t, MouseButton>> pressed;
   std::vector<int32_t> clicked;
-  m_w.onSkinButtonMouseDown = [&](TObject*, int32_t h, TMouseButton b) { pressed.emplace_back(h, b); };
-  m_w.onSkinButtonClick = [&](TObject*, int32_t h) { clicked.push_back(h); };
+  m_w.onSkinButtonMouseDown = [&](EventSender*, int32_t h, MouseButton b) { pressed.emplace_back(h, b); };
+  m_w.onSkinButtonClick = [&](EventSender*, int32_t h) { clicked.push_back(h); };
   m_w.setSkinButtons({v});
   ASSERT_EQ(m_w.skinButtonWidgets().size(), 1u);
-  TQtSkinButton* b = m_w.skinButtonWidgets()[0];
+  QtSkinButton* b = m_w.skinButtonWidgets()[0];
   EXPECT_EQ(b->geometry(), QRect(10, 20, 40, 20));
   const auto shown = [b] { return b->grab().toImage().pixel(20, 10) & 0xFFFFFF; };
   EXPECT_EQ(b->shownPicture(), 0);
@@ -118,11 +118,11 @@ TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
   EXPECT_TRUE(waitFor([b] { return b->shownPicture() == 0; }));
 
   QCoreApplication::processEvents();
-  EXPECT_EQ(pressed, (std::vector<std::pair<int32_t, TMouseButton>>{{7, mbLeft}, {7, mbRight}}));
+  EXPECT_EQ(pressed, (std::vector<std::pair<int32_t, MouseButton>>{{7, mbLeft}, {7, mbRight}}));
   EXPECT_EQ(clicked, (std::vector<int32_t>{7})) << "only the left button clicks";
 
   // New buttons retire the old ones once control is back in the loop.
-  QPointer<TQtSkinButton> old = b;
+  QPointer<QtSkinButton> old = b;
   m_w.setSkinButtons({});
   EXPECT_TRUE(old) << "not deleted inside the call";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -131,15 +131,15 @@ TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
 
 TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
   std::vector<int32_t> clicks;
-  m_w.onBannerClick = [&](TObject*, int32_t h) { clicks.push_back(h); };
-  TBannerImageView v;
+  m_w.onBannerClick = [&](EventSender*, int32_t h) { clicks.push_back(h); };
+  BannerImageView v;
   v.handle = 3;
-  v.picture = TBitmap32(30, 12, 0xFFFF0000);
-  v.topLeft = TPoint{5, 6};
+  v.picture = Bitmap32(30, 12, 0xFFFF0000);
+  v.topLeft = Point{5, 6};
   v.hint = "Visit https://example.test/";
   v.handCursor = true;
   m_w.showBannerImage(v);
-  TQtBannerImage* b = m_w.bannerWidget(3);
+  QtBannerWidget* b = m_w.bannerWidget(3);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(b->parentWidget(), m_w.backWidget()) << "on the skin";
   EXPECT_EQ(b->geometry(), QRect(5, 6, 30, 12));
@@ -152,7 +152,7 @@ TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
   EXPECT_EQ(clicks, (std::vector<int32_t>{3}));
 
   // The next banner in the same control.
-  v.picture = TBitmap32(20, 10, 0xFF00FF00);
+  v.picture = Bitmap32(20, 10, 0xFF00FF00);
   v.hint.clear();
   v.handCursor = false;
   m_w.showBannerImage(v);
@@ -165,15 +165,15 @@ TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
 }
 
 TEST_F(QtSkin, ClockTextIsDrawnIntoTheBitmapInTheFontsColour) {
-  TViewFont f;
+  ClockFontView f;
   f.name = "DejaVu Sans Mono";
   f.height = -14;
   f.style = 1;
   f.color = 0xFFFF0000;
-  const TPoint e = m_w.textExtent(f, "88:88:88");
+  const Point e = m_w.textExtent(f, "88:88:88");
   EXPECT_GT(e.x, 40);
   EXPECT_GT(e.y, 10);
-  TBitmap32 b(e.x + 4, e.y + 4, 0xFF000000);
+  Bitmap32 b(e.x + 4, e.y + 4, 0xFF000000);
   m_w.drawText(b, 2, 2, "88:88:88", f);
   int red = 0;
   for (int32_t y = 0; y < b.height(); ++y)

@@ -26,27 +26,27 @@
 namespace {
 
 // The Qt window system with timers on a fake clock.
-class TFakeTimerWindowSystem : public TQtWindowSystem {
+class FakeTimerWindowSystem : public QtWindowSystem {
  public:
-  std::unique_ptr<ITimer> createTimer() override { return clock.createTimer(); }
-  TFakeClock clock;
+  std::unique_ptr<Timer> createTimer() override { return clock.createTimer(); }
+  FakeClock clock;
 };
 
 std::vector<uint8_t> skinnedGamePackage() {
-  TGamePackageOptions o;
+  GamePackageOptions o;
   o.generatedPictures = 2;
   o.maxPieces = 12;
   o.pictureOrder = 1;
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  TMemoryStream in(makeGamePackage(o));
+  MemoryStream in(makeGamePackage(o));
   p.loadFromStream(in);
 
   p.windowStyle = 19;
-  std::unique_ptr<TSkinRec> skin = p.newSkin();
+  std::unique_ptr<Skin> skin = p.newSkin();
   skin->id = 11;
   skin->windowStyle = 19;
-  TBitmap32 picture(320, 240, 0xFF8090A0);
+  Bitmap32 picture(320, 240, 0xFF8090A0);
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 8 - y; ++x) picture.setPixel(x, y, clBlack32);  // a cut top-left corner
   const std::vector<uint8_t> bmp = encodeBmp(picture);
@@ -55,34 +55,34 @@ std::vector<uint8_t> skinnedGamePackage() {
   skin->buttonIDs = {1};
   p.skins.push_back(std::move(skin));
 
-  std::unique_ptr<TSkinButtonRec> button = p.newSkinButton();
+  std::unique_ptr<SkinButton> button = p.newSkinButton();
   button->id = 1;
   button->left = 20, button->top = 205, button->width = 60, button->height = 24;
   button->kind = sidNewGame;
   for (std::vector<uint8_t>* pixels : {&button->normal, &button->up, &button->down}) {
     pixels->resize(60 * 24 * 4);
-    const TColor32 c = pixels == &button->normal ? 0xFF203040
+    const Argb32 c = pixels == &button->normal ? 0xFF203040
                        : pixels == &button->up   ? 0xFF506070
                                                  : 0xFF8090A0;
     for (size_t i = 0; i < pixels->size(); i += 4) std::memcpy(pixels->data() + i, &c, 4);
   }
   p.skinButtons.push_back(std::move(button));
 
-  TBanner* banners[2];
+  Banner* banners[2];
   for (int i = 0; i < 2; ++i) {
-    TBanner& b = p.banners.add();
+    Banner& b = p.banners.add();
     b.setEventId(0);
     b.setInterval(2000);
     b.setTypeData(tdBMP);
-    const std::vector<uint8_t> pic = encodeBmp(TBitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
+    const std::vector<uint8_t> pic = encodeBmp(Bitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
     b.data().writeBuffer(pic.data(), int64_t(pic.size()));
     banners[i] = &b;
   }
-  TBannerContainer& slot = p.bannerContainers.add();
+  BannerSlot& slot = p.bannerContainers.add();
   slot.setSkinId(11), slot.setLeft(200), slot.setTop(10), slot.addBanner(banners[0]),
       slot.addBanner(banners[1]);
 
-  TMemoryStream out;
+  MemoryStream out;
   p.saveToStream(out);
   return out.bytes();
 }
@@ -98,14 +98,14 @@ class QtSkinGame : public testing::Test {
   void TearDown() override { m_form.reset(); }
 
   TempDir m_dir;
-  TFakeTimerWindowSystem m_ws;
-  std::unique_ptr<TfrmMain> m_form;
+  FakeTimerWindowSystem m_ws;
+  std::unique_ptr<GameSession> m_form;
 };
 
 TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns) {
-  m_form = std::make_unique<TfrmMain>(m_ws);
+  m_form = std::make_unique<GameSession>(m_ws);
   ASSERT_TRUE(m_form->engine());
-  TQtMainWindow& w = m_ws.mainWidget();
+  QtMainWindow& w = m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_TRUE(w.borderless());
   EXPECT_EQ(w.size(), QSize(320, 240));
@@ -116,7 +116,7 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
 
   // The banner slot on the skin turns on its timer: red for two seconds, then green.
   ASSERT_EQ(m_form->bannerImages().size(), 1u);
-  TQtBannerImage* banner = w.bannerWidget(m_form->bannerImages()[0]->view.handle);
+  QtBannerWidget* banner = w.bannerWidget(m_form->bannerImages()[0]->view.handle);
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->geometry(), QRect(200, 10, 40, 16));
   EXPECT_EQ(banner->picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);
@@ -128,9 +128,9 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
 
   // The "new game" button, clicked as a player would, builds a new round once the click is over.
   ASSERT_EQ(w.skinButtonWidgets().size(), 1u);
-  TQtSkinButton* button = w.skinButtonWidgets()[0];
+  QtSkinButton* button = w.skinButtonWidgets()[0];
   EXPECT_EQ(button->geometry(), QRect(20, 205, 60, 24));
-  QPointer<TQtSkinButton> pressed = button;
+  QPointer<QtSkinButton> pressed = button;
   const uint32_t round = m_form->roundNumber();
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
   for (int i = 0; i < 200 && m_form->roundNumber() == round; ++i) QTest::qWait(10);
@@ -144,17 +144,17 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
 TEST(QtFullScreenGame, StyleFortyNineCoversTheScreenWithTheClockOnTheToolbar) {
   ensureQtApp();
   TempDir dir;
-  TGamePackageOptions o;
+  GamePackageOptions o;
   o.generatedPictures = 1;
   o.maxPieces = 12;
   o.windowStyle = 49;
   writeFileBytes(dir.file("puzzle.jig"), makeGamePackage(o));
-  TFakeTimerWindowSystem ws;
+  FakeTimerWindowSystem ws;
   ws.setExecutablePath(dir.file("jigsaw"));
   ws.setCommandLineArgs({dir.file("puzzle.jig")});
-  auto form = std::make_unique<TfrmMain>(ws);
+  auto form = std::make_unique<GameSession>(ws);
   ASSERT_TRUE(form->engine());
-  TQtMainWindow& w = ws.mainWidget();
+  QtMainWindow& w = ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_TRUE(w.borderless());
   EXPECT_EQ(w.geometry(), w.screen()->geometry());

@@ -19,7 +19,7 @@ class QtTimers : public testing::Test {
 };
 
 TEST_F(QtTimers, AnEnabledTimerFiresAboutEveryInterval) {
-  TQtTimer t;
+  QtTimer t;
   int ticks = 0;
   t.onTimer = [&] { ++ticks; };
   t.setInterval(10);
@@ -40,7 +40,7 @@ TEST_F(QtTimers, IntervalZeroNeverFiresWhetherSetBeforeOrWhileEnabled) {
   };
   for (const Case c : {Case{"zero, then enabled", true}, Case{"enabled, then zero", false}}) {
     SCOPED_TRACE(c.name);
-    TQtTimer t;
+    QtTimer t;
     int ticks = 0;
     t.onTimer = [&] { ++ticks; };
     if (c.zeroFirst) {
@@ -69,7 +69,7 @@ TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
   constexpr int kInterval = 100;
   bool proven = false;
   for (int attempt = 0; attempt < 5 && !proven; ++attempt) {
-    TQtTimer t;
+    QtTimer t;
     int ticks = 0;
     t.onTimer = [&] { ++ticks; };
     t.setInterval(kInterval);
@@ -93,14 +93,14 @@ TEST_F(QtTimers, SettingWhatIsSetAlreadyDoesNotPostponeTheNextTick) {
 }
 
 TEST_F(QtTimers, NewTimersAreDisabledWithTheDefaultInterval) {
-  std::unique_ptr<ITimer> t = createQtTimer();
+  std::unique_ptr<Timer> t = createQtTimer();
   EXPECT_FALSE(t->enabled());
   EXPECT_EQ(t->interval(), 1000);
 }
 
 TEST_F(QtTimers, AHandlerMayFreeItsOwnTimerAndAnotherOne) {
-  auto self = std::make_unique<TQtTimer>();
-  auto other = std::make_unique<TQtTimer>();
+  auto self = std::make_unique<QtTimer>();
+  auto other = std::make_unique<QtTimer>();
   int otherTicks = 0, selfTicks = 0;
   other->onTimer = [&] { ++otherTicks; };
   other->setInterval(5);
@@ -121,10 +121,10 @@ TEST_F(QtTimers, AHandlerMayFreeItsOwnTimerAndAnotherOne) {
 TEST_F(QtTimers, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
   std::vector<std::string> reports;
   setQtErrorReport([&](const std::string& m) { reports.push_back(m); });
-  TQtTimer t;
+  QtTimer t;
   int ticks = 0;
   t.onTimer = [&] {
-    if (++ticks == 1) throw Exception("Stream read error");
+    if (++ticks == 1) throw Error("Stream read error");
   };
   t.setInterval(5);
   t.setEnabled(true);
@@ -137,16 +137,16 @@ TEST_F(QtTimers, AnErrorInAHandlerIsReportedAndTheTimerGoesOn) {
 class QtIdle : public testing::Test {
  protected:
   void SetUp() override { ensureQtApp(); }
-  TObject m_sender;
-  TQtIdleHook m_idle{&m_sender};
+  EventSender m_sender;
+  QtIdleHook m_idle{&m_sender};
 };
 
 TEST_F(QtIdle, RunsOnlyWhileAHandlerIsInstalled) {
   EXPECT_FALSE(m_idle.installed());
   EXPECT_FALSE(m_idle.pending());
   int calls = 0;
-  TObject* seen = nullptr;
-  m_idle.setHandler([&](TObject* s, bool& done) {
+  EventSender* seen = nullptr;
+  m_idle.setHandler([&](EventSender* s, bool& done) {
     seen = s;
     ++calls;
     done = false;  // more to draw
@@ -165,7 +165,7 @@ TEST_F(QtIdle, RunsOnlyWhileAHandlerIsInstalled) {
 
 TEST_F(QtIdle, AHandlerThatIsDoneWaitsForTheNextEvent) {
   int calls = 0;
-  m_idle.setHandler([&](TObject*, bool&) { ++calls; });
+  m_idle.setHandler([&](EventSender*, bool&) { ++calls; });
   ASSERT_TRUE(waitFor([&] { return calls == 1; }));
   EXPECT_TRUE(m_idle.installed());
   EXPECT_FALSE(m_idle.pending()) << "nothing is spinning while the handler has nothing to do";
@@ -178,10 +178,10 @@ TEST_F(QtIdle, AHandlerThatIsDoneWaitsForTheNextEvent) {
 
 TEST_F(QtIdle, AHandlerMayRemoveOrReplaceItself) {
   int first = 0, second = 0;
-  m_idle.setHandler([&](TObject*, bool& done) {
+  m_idle.setHandler([&](EventSender*, bool& done) {
     ++first;
     done = false;
-    m_idle.setHandler([&](TObject*, bool& d2) {
+    m_idle.setHandler([&](EventSender*, bool& d2) {
       ++second;
       d2 = false;
       if (second == 3) m_idle.setHandler(nullptr);
@@ -195,13 +195,13 @@ TEST_F(QtIdle, AHandlerMayRemoveOrReplaceItself) {
 }
 
 TEST_F(QtIdle, TheWindowSystemHasOneIdleSlot) {
-  TQtWindowSystem ws;
+  QtWindowSystem ws;
   int a = 0, b = 0;
-  ws.setOnIdle([&](TObject*, bool& done) {
+  ws.setOnIdle([&](EventSender*, bool& done) {
     ++a;
     done = false;
   });
-  ws.setOnIdle([&](TObject*, bool& done) {
+  ws.setOnIdle([&](EventSender*, bool& done) {
     ++b;
     done = false;
   });

@@ -8,34 +8,34 @@
 #include "scores/high_score_table.h"
 #include "support/test_files.h"
 
-void PrintTo(const THighScoreData& e, std::ostream* os) {
+void PrintTo(const HighScoreEntry& e, std::ostream* os) {
   *os << "{\"" << e.name << "\", " << e.time << ", " << int(e.level) << "}";
 }
-void PrintTo(const THighScoreRow& r, std::ostream* os) { *os << "{" << r.no << ", " << r.name << ", " << r.time << "}"; }
+void PrintTo(const HighScoreRow& r, std::ostream* os) { *os << "{" << r.no << ", " << r.name << ", " << r.time << "}"; }
 
 namespace {
-THighScoreData entry(const std::string& name, int32_t time, uint8_t level) { return {name, time, level}; }
+HighScoreEntry entry(const std::string& name, int32_t time, uint8_t level) { return {name, time, level}; }
 
-Bytes saved(const THighScore& t) {
-  TMemoryStream s;
+Bytes saved(const HighScoreTable& t) {
+  MemoryStream s;
   t.saveToStream(s);
   return s.bytes();
 }
 
-void load(THighScore& t, const Bytes& b) {
-  TMemoryStream s(b);
+void load(HighScoreTable& t, const Bytes& b) {
+  MemoryStream s(b);
   t.loadFromStream(s);
 }
 
-std::vector<int32_t> times(const THighScore& t, int level) {
+std::vector<int32_t> times(const HighScoreTable& t, int level) {
   std::vector<int32_t> out;
   for (const auto& e : t.list(level)) out.push_back(e.time);
   return out;
 }
 
 // Ten Normal entries with the times 10, 20, ..., 100.
-THighScore tenNormal() {
-  THighScore t;
+HighScoreTable tenNormal() {
+  HighScoreTable t;
   for (int i = 1; i <= 10; ++i) t.addScore(entry("p" + std::to_string(i), i * 10, hlNormal));
   return t;
 }
@@ -50,7 +50,7 @@ Bytes signature() { return {'H', 'G', 'S', 'C'}; }
 }  // namespace
 
 TEST(HighScore, EqualTimesKeepTheOlderEntryFirst) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("first", 30, hlEasy));
   t.addScore(entry("best", 20, hlEasy));
   t.addScore(entry("second", 30, hlEasy));
@@ -63,7 +63,7 @@ TEST(HighScore, EqualTimesKeepTheOlderEntryFirst) {
 }
 
 TEST(HighScore, AddScoreGoesBeforeEmptyEntriesAndIgnoresUnknownLevels) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("a", 50, hlHard));
   t.addScore(entry("hole", -1, hlHard));  // -1 is smaller than every time: it goes first
   t.addScore(entry("b", 70, hlHard));     // before the first entry that is slower or empty
@@ -95,22 +95,22 @@ TEST(HighScore, BlocksDecideTheTablesAndARepeatedBlockKeepsTheLast) {
   putU32(b, 1);
   putEntry(b, "second", 40, 0);
   putU16(b, 4320);
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("kept", 50, hlNormal));
   load(t, b);
   EXPECT_FALSE(t.damaged());
-  EXPECT_EQ(t.list(hlEasy), (std::vector<THighScoreData>{entry("second", 40, 0)})) << "the last block of a level";
-  EXPECT_EQ(t.list(hlNormal), (std::vector<THighScoreData>{entry("kept", 50, hlNormal)}));
+  EXPECT_EQ(t.list(hlEasy), (std::vector<HighScoreEntry>{entry("second", 40, 0)})) << "the last block of a level";
+  EXPECT_EQ(t.list(hlNormal), (std::vector<HighScoreEntry>{entry("kept", 50, hlNormal)}));
   EXPECT_TRUE(t.list(hlHard).empty()) << "a stored level byte files nothing elsewhere";
-  EXPECT_EQ(t.list(hlVeryEasy), (std::vector<THighScoreData>{entry("unknown level", 30, 9)}));
+  EXPECT_EQ(t.list(hlVeryEasy), (std::vector<HighScoreEntry>{entry("unknown level", 30, 9)}));
   // Written back, each entry stays in the block it came from.
-  THighScore again;
+  HighScoreTable again;
   load(again, saved(t));
   for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_EQ(again.list(level), t.list(level));
 }
 
 TEST(HighScore, TimeEqualToTheTenthDoesNotQualify) {
-  const THighScore t = tenNormal();
+  const HighScoreTable t = tenNormal();
   int pos = 7;
   EXPECT_FALSE(t.isHighScore(hlNormal, 100, pos));
   EXPECT_EQ(pos, -1);
@@ -127,7 +127,7 @@ TEST(HighScore, TimeEqualToTheTenthDoesNotQualify) {
 }
 
 TEST(HighScore, FewerThanTenEntriesEveryTimeQualifies) {
-  THighScore t;
+  HighScoreTable t;
   int pos = -5;
   EXPECT_TRUE(t.isHighScore(hlVeryEasy, 123456, pos));
   EXPECT_EQ(pos, 0);
@@ -141,12 +141,12 @@ TEST(HighScore, FewerThanTenEntriesEveryTimeQualifies) {
 }
 
 TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
-  const THighScore t = tenNormal();
+  const HighScoreTable t = tenNormal();
   EXPECT_EQ(t.getScore(hlNormal, 0), entry("p1", 10, hlNormal));
   EXPECT_EQ(t.getScore(hlNormal, 9), entry("p10", 100, hlNormal));
   for (auto [level, index] : {std::pair{1, 10}, {1, -1}, {0, 0}, {4, 0}, {-1, 0}}) {
     SCOPED_TRACE(std::to_string(level) + "/" + std::to_string(index));
-    const THighScoreData e = t.getScore(level, index);
+    const HighScoreEntry e = t.getScore(level, index);
     EXPECT_TRUE(e.empty());
     EXPECT_EQ(e.time, -1);
     EXPECT_EQ(e.name, "");
@@ -154,12 +154,12 @@ TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
 }
 
 TEST(HighScore, EleventhEntryIsKeptAndSavedButNotShown) {
-  THighScore t = tenNormal();
+  HighScoreTable t = tenNormal();
   t.addScore(entry("late", 55, hlNormal));
   EXPECT_EQ(t.list(hlNormal).size(), 11u);
   EXPECT_EQ(t.list(hlNormal)[5].name, "late");
 
-  THighScore back;
+  HighScoreTable back;
   load(back, saved(t));
   EXPECT_EQ(back.list(hlNormal), t.list(hlNormal));
   const Bytes b = saved(t);
@@ -169,27 +169,27 @@ TEST(HighScore, EleventhEntryIsKeptAndSavedButNotShown) {
   const auto rows = highScoreRows(back, hlNormal);
   ASSERT_EQ(rows.size(), 10u);
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].no, std::to_string(i + 1));
-  EXPECT_EQ(rows[5], (THighScoreRow{"6", "late", "00:00:55"}));
-  EXPECT_EQ(rows[9], (THighScoreRow{"10", "p9", "00:01:30"}));
+  EXPECT_EQ(rows[5], (HighScoreRow{"6", "late", "00:00:55"}));
+  EXPECT_EQ(rows[9], (HighScoreRow{"10", "p9", "00:01:30"}));
 }
 
 TEST(HighScore, RowsSkipEmptyEntriesAndUseClockText) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("slow", 3723, hlHard));
   t.addScore(entry("blank", -1, hlHard));
   t.addScore(entry("", 7, hlHard));
   const auto rows = highScoreRows(t, hlHard);
   ASSERT_EQ(times(t, hlHard), (std::vector<int32_t>{7, -1, 3723}));
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0], (THighScoreRow{"1", "", "00:00:07"}));
-  EXPECT_EQ(rows[1], (THighScoreRow{"3", "slow", "01:02:03"}));  // numbered by rank, the empty one skipped
+  EXPECT_EQ(rows[0], (HighScoreRow{"1", "", "00:00:07"}));
+  EXPECT_EQ(rows[1], (HighScoreRow{"3", "slow", "01:02:03"}));  // numbered by rank, the empty one skipped
   EXPECT_TRUE(highScoreRows(t, 4).empty());
   EXPECT_TRUE(highScoreRows(t, -1).empty());
   EXPECT_TRUE(highScoreRows(t, hlEasy).empty());
 }
 
 TEST(HighScore, VeryEasyOnlyFileIsSignatureOneBlockAndEndTag) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("Ann", 42, hlVeryEasy));
   t.addScore(entry("Bo", 7, hlVeryEasy));
   Bytes want = signature();
@@ -203,11 +203,11 @@ TEST(HighScore, VeryEasyOnlyFileIsSignatureOneBlockAndEndTag) {
 }
 
 TEST(HighScore, EmptyTableIsSignatureAndEndTag) {
-  EXPECT_EQ(hex(saved(THighScore{})), "48475343e010");
+  EXPECT_EQ(hex(saved(HighScoreTable{})), "48475343e010");
 }
 
 TEST(HighScore, BlocksAreWrittenInLevelOrderAndReadBack) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("v", 1, hlVeryEasy));
   t.addScore(entry("h", 2, hlHard));
   t.addScore(entry("e", 3, hlEasy));
@@ -222,14 +222,14 @@ TEST(HighScore, BlocksAreWrittenInLevelOrderAndReadBack) {
   }
   putU16(want, 4320);
   EXPECT_EQ(hex(saved(t)), hex(want));
-  THighScore back;
+  HighScoreTable back;
   load(back, want);
   EXPECT_FALSE(back.damaged());
   for (int level = 0; level < 4; ++level) EXPECT_EQ(back.list(level), t.list(level));
 }
 
 TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("", 12, hlEasy));
   Bytes want = signature();
   putU16(want, 4321);
@@ -238,7 +238,7 @@ TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
   putEntry(want, "", 12, 0);
   putU16(want, 4320);
   EXPECT_EQ(hex(saved(t)), hex(want));
-  THighScore back;
+  HighScoreTable back;
   load(back, want);
   ASSERT_EQ(back.list(hlEasy).size(), 1u);
   EXPECT_EQ(back.list(hlEasy)[0], entry("", 12, 0));
@@ -253,7 +253,7 @@ TEST(HighScore, LoadKeepsFileOrderAndStoredLevelAndIgnoresSizeAndTrailingBytes) 
   putEntry(b, "odd", 10, 7);  // kept as stored: not re-sorted, level byte untouched
   putU16(b, 4320);
   putBytes(b, {1, 2, 3});
-  THighScore t;
+  HighScoreTable t;
   load(t, b);
   EXPECT_FALSE(t.damaged());
   ASSERT_EQ(t.list(hlNormal).size(), 2u);
@@ -265,15 +265,15 @@ TEST(HighScore, NotAHighScoreFileIsIgnored) {
   const Bytes cases[] = {{}, {'H', 'G', 'S'}, {'h', 'g', 's', 'c', 0xE0, 0x10}, {'X', 'G', 'S', 'C', 0xE0, 0x10}};
   for (const Bytes& b : cases) {
     SCOPED_TRACE(hex(b));
-    THighScore t;
+    HighScoreTable t;
     t.addScore(entry("kept", 5, hlEasy));
     EXPECT_NO_THROW(load(t, b));
     EXPECT_FALSE(t.damaged());
     EXPECT_EQ(t.list(hlEasy).size(), 1u);
-    EXPECT_FALSE(THighScore::looksLikeHighScoreFile(b.data(), b.size()));
+    EXPECT_FALSE(HighScoreTable::looksLikeHighScoreFile(b.data(), b.size()));
   }
   const Bytes good = {'H', 'G', 'S', 'C'};
-  EXPECT_TRUE(THighScore::looksLikeHighScoreFile(good.data(), good.size()));
+  EXPECT_TRUE(HighScoreTable::looksLikeHighScoreFile(good.data(), good.size()));
 }
 
 TEST(HighScore, DamagedFilesLeaveTheTableEmptyAndSayWhy) {
@@ -329,26 +329,26 @@ TEST(HighScore, DamagedFilesLeaveTheTableEmptyAndSayWhy) {
                    }()});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    THighScore t;
+    HighScoreTable t;
     t.addScore(entry("old", 5, hlEasy));
     t.addScore(entry("old", 6, hlVeryEasy));
     try {
       load(t, c.data);
       ADD_FAILURE() << "no error";
-    } catch (const EHighScoreFileError& e) {
+    } catch (const HighScoreFileError& e) {
       EXPECT_STREQ(e.what(), "The high score file is damaged.");
     }
     EXPECT_TRUE(t.damaged());
     for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_TRUE(t.list(level).empty());
-    EXPECT_TRUE(THighScore::looksLikeHighScoreFile(c.data.data(), c.data.size()));
+    EXPECT_TRUE(HighScoreTable::looksLikeHighScoreFile(c.data.data(), c.data.size()));
   }
 }
 
 TEST(HighScore, GoodLoadAfterDamagedClearsTheFlag) {
-  THighScore t;
-  EXPECT_THROW(load(t, signature()), EHighScoreFileError);
+  HighScoreTable t;
+  EXPECT_THROW(load(t, signature()), HighScoreFileError);
   EXPECT_TRUE(t.damaged());
-  THighScore src;
+  HighScoreTable src;
   src.addScore(entry("z", 3, hlHard));
   load(t, saved(src));
   EXPECT_FALSE(t.damaged());
@@ -356,10 +356,10 @@ TEST(HighScore, GoodLoadAfterDamagedClearsTheFlag) {
 }
 
 TEST(HighScore, LoadReplacesOnlyTheListsInTheFile) {
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("easy", 1, hlEasy));
   t.addScore(entry("hard", 2, hlHard));
-  THighScore src;
+  HighScoreTable src;
   src.addScore(entry("new", 9, hlHard));
   load(t, saved(src));
   EXPECT_EQ(t.list(hlEasy).size(), 1u);
@@ -367,11 +367,11 @@ TEST(HighScore, LoadReplacesOnlyTheListsInTheFile) {
 }
 
 TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
-  THighScore src;
+  HighScoreTable src;
   src.addScore(entry("a", 1, hlEasy));
-  TMemoryStream s;
+  MemoryStream s;
   src.saveToStream(s);  // position at the end
-  THighScore t;
+  HighScoreTable t;
   t.loadFromStream(s);
   EXPECT_EQ(t.list(hlEasy), src.list(hlEasy));
 }
@@ -379,11 +379,11 @@ TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
 TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
   TempDir dir;
   const std::string f = dir.file("highscorefile.dat");
-  THighScore t;
+  HighScoreTable t;
   t.addScore(entry("Zoë", 61, hlNormal));
   t.saveToFile(f);
   EXPECT_EQ(readFileBytes(f), saved(t));
-  THighScore back;
+  HighScoreTable back;
   back.loadFromFile(f);
   EXPECT_EQ(back.list(hlNormal), t.list(hlNormal));
   // Only the file itself is in the folder: the temporary one was renamed over it.
@@ -394,9 +394,9 @@ TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
   Bytes damaged = signature();
   putU16(damaged, 4321);
   writeFileBytes(f, damaged);
-  THighScore game;
-  EXPECT_THROW(game.loadFromFile(f), EHighScoreFileError);
+  HighScoreTable game;
+  EXPECT_THROW(game.loadFromFile(f), HighScoreFileError);
   ASSERT_TRUE(game.damaged());  // the caller keeps the file: it does not save
   EXPECT_EQ(readFileBytes(f), damaged);
-  EXPECT_THROW(game.loadFromFile(dir.file("missing.dat")), EFOpenError);
+  EXPECT_THROW(game.loadFromFile(dir.file("missing.dat")), FileOpenError);
 }

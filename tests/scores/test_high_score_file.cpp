@@ -15,10 +15,10 @@
 
 namespace {
 
-Bytes saved(const std::vector<THighScoreData>& entries) {
-  THighScore t;
+Bytes saved(const std::vector<HighScoreEntry>& entries) {
+  HighScoreTable t;
   for (const auto& e : entries) t.addScore(e);
-  TMemoryStream s;
+  MemoryStream s;
   t.saveToStream(s);
   return s.bytes();
 }
@@ -29,15 +29,15 @@ const Bytes kForeign = {'n', 'o', 't', 'e', 's'};
 struct MergeCase {
   const char* name;
   std::function<void(const std::string&)> prepare;  // the file before the merge
-  std::vector<THighScoreData> added;
+  std::vector<HighScoreEntry> added;
   bool replaceUnreadable;
   bool raises;
   Bytes after;  // the file afterwards (empty: no file)
 };
 
 TEST(HighScoreFile, MergeIntoWhatTheFileHoldsNow) {
-  const THighScore start = [] {
-    THighScore t;
+  const HighScoreTable start = [] {
+    HighScoreTable t;
     t.addScore({"Shipped", 50, hlEasy});
     return t;
   }();
@@ -68,7 +68,7 @@ TEST(HighScoreFile, MergeIntoWhatTheFileHoldsNow) {
     bool raised = false;
     try {
       mergeIntoHighScoreFile(f, c.added, start, c.replaceUnreadable);
-    } catch (const Exception& e) {
+    } catch (const Error& e) {
       raised = true;
       EXPECT_FALSE(e.message().empty());
     }
@@ -87,12 +87,12 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
   ASSERT_EQ(::symlink("real/scores.dat", link.c_str()), 0);
   struct stat before {}, after {};
   ASSERT_EQ(::stat(real.c_str(), &before), 0);
-  const THighScore got = mergeIntoHighScoreFile(link, {}, THighScore(), true);
+  const HighScoreTable got = mergeIntoHighScoreFile(link, {}, HighScoreTable(), true);
   EXPECT_EQ(got.list(hlEasy).size(), 1u);
   ASSERT_EQ(::stat(real.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "nothing changed, nothing written";
 
-  mergeIntoHighScoreFile(link, {{"Bob", 20, hlEasy}}, THighScore(), false);
+  mergeIntoHighScoreFile(link, {{"Bob", 20, hlEasy}}, HighScoreTable(), false);
   struct stat l {};
   ASSERT_EQ(::lstat(link.c_str(), &l), 0);
   EXPECT_TRUE(S_ISLNK(l.st_mode));
@@ -102,8 +102,8 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
 }
 
 TEST(HighScoreFile, EntriesNotInCountsRepeats) {
-  THighScore older, now;
-  for (THighScore* t : {&older, &now}) {
+  HighScoreTable older, now;
+  for (HighScoreTable* t : {&older, &now}) {
     t->addScore({"Ann", 30, hlEasy});
     t->addScore({"Ann", 30, hlEasy});
   }
@@ -111,7 +111,7 @@ TEST(HighScoreFile, EntriesNotInCountsRepeats) {
   now.addScore({"Ann", 30, hlHard});
   older.addScore({"Gone", 5, hlNormal});
   EXPECT_EQ(now.entriesNotIn(older),
-            (std::vector<THighScoreData>{{"Ann", 30, hlEasy}, {"Ann", 30, hlHard}}));
+            (std::vector<HighScoreEntry>{{"Ann", 30, hlEasy}, {"Ann", 30, hlHard}}));
   EXPECT_TRUE(older.entriesNotIn(older).empty());
 }
 

@@ -90,13 +90,13 @@ inline Bytes groupCaption(const std::string& caption) {
 
 template <class T>
 Bytes saved(const T& object) {
-  TMemoryStream s;
+  MemoryStream s;
   object.saveToStream(s);
   return s.bytes();
 }
 
 template <class T>
 void loadBytes(T& object, const Bytes& bytes) {
-  TMemoryStream s(bytes);
+  MemoryStream s(bytes);
   object.loadFromStream(s);
 }

@@ -11,14 +11,14 @@
 #include "support/test_files.h"
 
 namespace {
-using TDoc = TFakeHTMLView::TDocument;
+using Doc = FakeHtmlView::FakeDocument;
 
-int32_t intParam(const TScriptItem& s) {
+int32_t intParam(const ScriptCall& s) {
   int32_t v = 0;
   std::memcpy(&v, s.parameter().items(0).data.data(), 4);
   return v;
 }
-std::string textParam(const TScriptItem& s) {
+std::string textParam(const ScriptCall& s) {
   const auto& d = s.parameter().items(0).data;
   return std::string(d.begin(), d.end());
 }
@@ -27,21 +27,21 @@ std::string textParam(const TScriptItem& s) {
 struct SinkFixture : testing::Test {
   SinkFixture() {
     sink.setBrowser(&view);
-    view.onClick = [this](TObject*, int32_t source, bool& rv) { sink.click(source, rv); };
-    sink.setOnExecute([this](TObject*, TScriptItem& s) {
+    view.onClick = [this](EventSender*, int32_t source, bool& rv) { sink.click(source, rv); };
+    sink.setOnExecute([this](EventSender*, ScriptCall& s) {
       executed.push_back(s.id());
       if (s.parameter().count() == 1 && s.parameter().items(0).kind == spkText) texts.push_back(textParam(s));
     });
   }
-  void load(TDoc d) {
+  void load(Doc d) {
     view.pages["page.html"] = std::move(d);
     view.navigate("page.html");
     view.finishLoad();
     for (int32_t i = 0; i < view.elementCount(); ++i)
       if (view.tagName(i) == "A" || view.tagName(i) == "BUTTON" || view.tagName(i) == "INPUT") view.subscribeClick(i);
   }
-  TFakeHTMLView view;
-  THTMLEventSink sink;
+  FakeHtmlView view;
+  HtmlEventSink sink;
   std::vector<int32_t> executed;
   std::vector<std::string> texts;
 };
@@ -80,8 +80,8 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    THTMLEventSink sink;
-    TScriptItem& s = sink.script();
+    HtmlEventSink sink;
+    ScriptCall& s = sink.script();
     s.setId(99);
     s.addTextParameter("left over");
     sink.parseCommand(c.text, -1);
@@ -103,7 +103,7 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
 }
 
 TEST_F(SinkFixture, ExecuteAppTakesTheAnchorsTargetOrTheButtonsType) {
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   const int32_t a = d.add("A", 2, {{"href", "ACT_EXECUTE_APP"}, {"target", "/usr/share/doc"}});
   d.elements[size_t(a)].href = "file:///pages/ACT_EXECUTE_APP";
   const int32_t b = d.add("BUTTON", 2, {{"name", "ACT_EXECUTE_APP"}, {"type", "manual.pdf"}});
@@ -115,7 +115,7 @@ TEST_F(SinkFixture, ExecuteAppTakesTheAnchorsTargetOrTheButtonsType) {
 }
 
 TEST_F(SinkFixture, ClicksAreClassifiedByWhatWasClicked) {
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   const int32_t link = d.add("A", 2);
   d.elements[size_t(link)].href = "file:///p/ACT_NEW_GAME";
   const int32_t img = d.add("IMG", link);
@@ -151,7 +151,7 @@ TEST_F(SinkFixture, ClicksAreClassifiedByWhatWasClicked) {
 }
 
 TEST_F(SinkFixture, TheEntryFormsButtonYieldsOpenDocumentWithoutStaleParameters) {
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   const int32_t link = d.add("A", 2);
   d.elements[size_t(link)].href = "https://example.org/";
   const int32_t form = d.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
@@ -177,18 +177,18 @@ TEST_F(SinkFixture, NoDocumentNoExecute) {
 }
 
 TEST(EntryForm, FindsTheExactFormAndTheFirstNamedTextInput) {
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   d.add("FORM", 2, {{"action", "act_new_highscore_entry"}});
   const int32_t form = d.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
   d.add("INPUT", form, {{"type", "hidden"}, {"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "hidden"}});
   d.add("INPUT", form, {{"name", "highscore_entry_name"}, {"value", "wrong case"}});
   d.add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Ann"}});
   d.add("INPUT", form, {{"name", "HIGHSCORE_ENTRY_NAME"}, {"value", "Bob"}});
-  TFakeHTMLView view;
+  FakeHtmlView view;
   view.doc = d;
   EXPECT_EQ(findEntryForm(view), form);
   EXPECT_EQ(getEntryName(view), "Ann");
-  view.doc = TDoc::page();
+  view.doc = Doc::page();
   EXPECT_EQ(findEntryForm(view), -1);
   EXPECT_EQ(getEntryName(view), "");
 }
@@ -212,8 +212,8 @@ TEST(ReplaceBodyText, FindsWithoutCaseInsideWordsAndNeverSearchesItsReplacement)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TFakeHTMLView view;
-    view.doc = TDoc::page();
+    FakeHtmlView view;
+    view.doc = Doc::page();
     for (const std::string& t : c.texts) view.doc.addText(2, t);
     replaceBodyText(view, 2, c.find, c.replacement);
     for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(view.textNodeData(int32_t(i)), c.expected[i]);
@@ -221,8 +221,8 @@ TEST(ReplaceBodyText, FindsWithoutCaseInsideWordsAndNeverSearchesItsReplacement)
 }
 
 TEST(ReplaceBodyText, LeavesTextOutsideTheBody) {
-  TFakeHTMLView view;
-  view.doc = TDoc::page();
+  FakeHtmlView view;
+  view.doc = Doc::page();
   const int32_t title = view.doc.add("TITLE", 1);
   view.doc.addText(title, "X_1");
   const int32_t p = view.doc.add("P", 2);

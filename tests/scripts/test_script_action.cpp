@@ -24,15 +24,15 @@ Bytes fromHex(const std::string& hex) {
   return b;
 }
 
-int32_t intOf(const TScriptParamItem& item) {
+int32_t intOf(const ScriptArgument& item) {
   EXPECT_EQ(item.size(), 4);
   return static_cast<int32_t>(item.data[0] | item.data[1] << 8 | item.data[2] << 16 |
                               uint32_t{item.data[3]} << 24);
 }
 
-std::string textOf(const TScriptParamItem& item) { return std::string(item.data.begin(), item.data.end()); }
+std::string textOf(const ScriptArgument& item) { return std::string(item.data.begin(), item.data.end()); }
 
-void addInt(TScriptParameter& p, int32_t v) {
+void addInt(ScriptArguments& p, int32_t v) {
   const Bytes b = intBytes(v);
   p.add(spkInteger, 4, b.data());
 }
@@ -42,12 +42,12 @@ void addInt(TScriptParameter& p, int32_t v) {
 // --- worked bytes ---
 
 TEST(ScriptWorkedBytes, EmptyParameterListIs12Bytes) {
-  TScriptParameter p;
+  ScriptArguments p;
   EXPECT_EQ(saved(p), fromHex("EE ED DE 00 E0 ED DE 00 00 00 00 00"));
 }
 
 TEST(ScriptWorkedBytes, EmptyScriptIs40Bytes) {
-  TScriptItem s;
+  ScriptCall s;
   const Bytes b = saved(s);
   ASSERT_EQ(b.size(), 40u);
   EXPECT_EQ(b, fromHex("EE EB BE 00, EF EB BE 00, 14 00 00 00, 00 00 00 00, 0C 00 00 00,"
@@ -55,7 +55,7 @@ TEST(ScriptWorkedBytes, EmptyScriptIs40Bytes) {
 }
 
 TEST(ScriptWorkedBytes, EmptyActionIs28Bytes) {
-  TActionItem a;
+  ScriptAction a;
   const Bytes b = saved(a);
   ASSERT_EQ(b.size(), 28u);
   EXPECT_EQ(b, fromHex("EE EA AE 00, ED EA AE 00, 08 00 00 00, 00 00 00 00, 00 00 00 00,"
@@ -63,13 +63,13 @@ TEST(ScriptWorkedBytes, EmptyActionIs28Bytes) {
 }
 
 TEST(ScriptWorkedBytes, EmptyGroupWritesOnlyItsCaptionBlock) {
-  TActionGroup g;
+  ScriptActionList g;
   EXPECT_EQ(saved(g),
             fromHex("EE EC CE 00, ED EC CE 00, 04 00 00 00, 00 00 00 00, E0 EC CE 00, 00 00 00 00"));
 }
 
 TEST(ScriptWorkedBytes, ParameterItemsWithTheirBlockSizes) {
-  TScriptParameter p;
+  ScriptArguments p;
   addInt(p, -2);
   p.add(spkText, 2, "hi");
   p.add(spkText, 0, nullptr);
@@ -83,9 +83,9 @@ TEST(ScriptWorkedBytes, ParameterItemsWithTheirBlockSizes) {
 }
 
 TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCaption) {
-  TActionGroup g;
+  ScriptActionList g;
   g.setCaption("G");
-  TActionItem& a = g.addAction();
+  ScriptAction& a = g.addAction();
   a.setCaption("Go");
   a.addScript().setId(5);
   const Bytes script = scriptStream(5, emptyParamStream());
@@ -97,7 +97,7 @@ TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCap
   // Block sizes: the script block is s + 4, the group's action block a + 4, the caption blocks c + 8 and c
   // + 4.
   const Bytes savedBytes = saved(g);
-  TMemoryStream s(savedBytes);
+  MemoryStream s(savedBytes);
   s.setPosition(8);
   EXPECT_EQ(readDWord(s), action.size() + 4);
   EXPECT_EQ(readDWord(s), action.size());
@@ -106,12 +106,12 @@ TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCap
 // --- round trips ---
 
 TEST(ScriptRoundTrip, ParameterKeepsKindsSizesAndBytes) {
-  TScriptParameter p;
+  ScriptArguments p;
   addInt(p, 123456);
   p.add(spkText, 5, "hello");
   p.add(spkText, 0, nullptr);
   p.add(-9, 3, "\x00\xFF\x80");
-  TScriptParameter q;
+  ScriptArguments q;
   loadBytes(q, saved(p));
   ASSERT_EQ(q.count(), 4);
   EXPECT_EQ(q.items(0).kind, spkInteger);
@@ -126,10 +126,10 @@ TEST(ScriptRoundTrip, ParameterKeepsKindsSizesAndBytes) {
 }
 
 TEST(ScriptRoundTrip, ScriptKeepsIdAndParameters) {
-  TScriptItem s;
+  ScriptCall s;
   s.setId(-1);
   s.addTextParameter("http://example.org/");
-  TScriptItem t;
+  ScriptCall t;
   loadBytes(t, saved(s));
   EXPECT_EQ(t.id(), -1);
   ASSERT_EQ(t.parameter().count(), 1);
@@ -138,12 +138,12 @@ TEST(ScriptRoundTrip, ScriptKeepsIdAndParameters) {
 }
 
 TEST(ScriptRoundTrip, ActionKeepsIdCaptionAndScriptsWithOwners) {
-  TActionGroup g;
-  TActionItem& a = g.addAction();
+  ScriptActionList g;
+  ScriptAction& a = g.addAction();
   a.setCaption(std::string("caf\xE9", 4));
   a.addScript().setId(3);
   a.addScript().addTextParameter("x");
-  TActionItem b;
+  ScriptAction b;
   loadBytes(b, saved(a));
   EXPECT_EQ(b.id(), a.id());
   EXPECT_EQ(b.caption(), a.caption());
@@ -159,14 +159,14 @@ TEST(ScriptRoundTrip, ActionKeepsIdCaptionAndScriptsWithOwners) {
 }
 
 TEST(ScriptRoundTrip, GroupKeepsStoredIdsAndCaption) {
-  TActionGroup g;
+  ScriptActionList g;
   g.setCaption("Group one");
   for (int i = 0; i < 3; ++i) {
-    TActionItem& a = g.addAction();
+    ScriptAction& a = g.addAction();
     a.setCaption("A" + std::to_string(i));
     a.addScript().setId(i);
   }
-  TActionGroup h;
+  ScriptActionList h;
   loadBytes(h, saved(g));
   EXPECT_EQ(h.caption(), "Group one");
   ASSERT_EQ(h.actionCount(), 3);
@@ -183,7 +183,7 @@ TEST(ScriptRoundTrip, GroupKeepsStoredIdsAndCaption) {
 TEST(ScriptRoundTrip, GroupStoresDuplicateIdsAsRead) {
   // IDs read from a stream are taken as stored and not checked.
   const Bytes action = cat({header(kActionItemHeader), actionCaption(42, ""), endBlock(kActionItemEndTag)});
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, cat({header(kActionGroupHeader), groupAction(action), groupAction(action),
                     endBlock(kActionGroupEndTag)}));
   ASSERT_EQ(g.actionCount(), 2);
@@ -194,24 +194,24 @@ TEST(ScriptRoundTrip, GroupStoresDuplicateIdsAsRead) {
 // --- model operations ---
 
 TEST(ScriptModel, FreshObjectsAreEmpty) {
-  TScriptItem s;
+  ScriptCall s;
   EXPECT_EQ(s.id(), 0);
   EXPECT_EQ(s.parameter().count(), 0);
   EXPECT_EQ(s.actionOwner(), nullptr);
   EXPECT_EQ(s.actualSender(), nullptr);
   EXPECT_EQ(s.owner(), nullptr);
-  TActionItem a;
+  ScriptAction a;
   EXPECT_EQ(a.id(), 0);
   EXPECT_EQ(a.caption(), "");
   EXPECT_EQ(a.scriptCount(), 0);
   EXPECT_EQ(a.actionGroup(), nullptr);
-  TActionGroup g;
+  ScriptActionList g;
   EXPECT_EQ(g.caption(), "");
   EXPECT_EQ(g.actionCount(), 0);
 }
 
 TEST(ScriptModel, AddCopiesTheCallersBytes) {
-  TScriptParameter p;
+  ScriptArguments p;
   char buf[3] = {'a', 'b', 'c'};
   p.add(spkText, 3, buf);
   buf[0] = 'z';
@@ -219,7 +219,7 @@ TEST(ScriptModel, AddCopiesTheCallersBytes) {
 }
 
 TEST(ScriptModel, DeleteClearAndIndexChecks) {
-  TScriptParameter p;
+  ScriptArguments p;
   addInt(p, 1);
   addInt(p, 2);
   addInt(p, 3);
@@ -232,7 +232,7 @@ TEST(ScriptModel, DeleteClearAndIndexChecks) {
   p.clear();
   EXPECT_EQ(p.count(), 0);
 
-  TActionItem a;
+  ScriptAction a;
   a.addScript().setId(1);
   a.addScript().setId(2);
   a.deleteScript(0);
@@ -242,7 +242,7 @@ TEST(ScriptModel, DeleteClearAndIndexChecks) {
   a.clearScripts();
   EXPECT_EQ(a.scriptCount(), 0);
 
-  TActionGroup g;
+  ScriptActionList g;
   g.addAction();
   const int32_t second = g.addAction().id();
   g.deleteAction(0);
@@ -254,7 +254,7 @@ TEST(ScriptModel, DeleteClearAndIndexChecks) {
 }
 
 TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
-  TScriptItem s;
+  ScriptCall s;
   s.addTextParameter("");
   s.addTextParameter(std::string("a\0b", 3));
   ASSERT_EQ(s.parameter().count(), 2);
@@ -264,7 +264,7 @@ TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
 }
 
 TEST(ScriptModel, ParameterAssignIsADeepCopyThatReplaces) {
-  TScriptParameter a, b;
+  ScriptArguments a, b;
   addInt(a, 7);
   a.add(spkText, 2, "ok");
   b.add(spkText, 3, "old");
@@ -278,14 +278,14 @@ TEST(ScriptModel, ParameterAssignIsADeepCopyThatReplaces) {
 }
 
 TEST(ScriptModel, ScriptAssignCopiesIdAndParameterOnly) {
-  TActionItem owner;
-  TObject sender;
-  TScriptItem src;
+  ScriptAction owner;
+  EventSender sender;
+  ScriptCall src;
   src.setId(9);
   src.addTextParameter("p");
   src.setActualSender(&sender);
   src.setActionOwner(&owner);
-  TScriptItem dst;
+  ScriptCall dst;
   dst.addTextParameter("gone");
   dst.assign(src);
   EXPECT_EQ(dst.id(), 9);
@@ -297,12 +297,12 @@ TEST(ScriptModel, ScriptAssignCopiesIdAndParameterOnly) {
 }
 
 TEST(ScriptModel, ActionAssignReplacesScriptsAndCaptionButNotIdOrGroup) {
-  TActionGroup g;
-  TActionItem& src = g.addAction();
+  ScriptActionList g;
+  ScriptAction& src = g.addAction();
   src.setCaption("src");
   src.addScript().setId(1);
   src.addScript().setId(2);
-  TActionItem dst;
+  ScriptAction dst;
   dst.addScript().setId(99);
   dst.assign(src);
   EXPECT_EQ(dst.caption(), "src");
@@ -317,8 +317,8 @@ TEST(ScriptModel, ActionAssignReplacesScriptsAndCaptionButNotIdOrGroup) {
 }
 
 TEST(ScriptModel, AddScriptSetsOwnerAndActionOwner) {
-  TActionItem a;
-  TScriptItem& s = a.addScript();
+  ScriptAction a;
+  ScriptCall& s = a.addScript();
   EXPECT_EQ(s.actionOwner(), &a);
   EXPECT_EQ(s.owner(), &a);
   EXPECT_EQ(&a.scripts(0), &s);
@@ -333,19 +333,19 @@ class ScriptHook : public ::testing::Test {
 
 TEST_F(ScriptHook, ExecuteWithoutHookDoesNothing) {
   ASSERT_FALSE(scriptExecuteProc);
-  TScriptItem s;
+  ScriptCall s;
   s.setId(3);
   EXPECT_NO_THROW(s.execute());
 }
 
 TEST_F(ScriptHook, HookGetsActualSenderIdAndTheParameterItself) {
-  TObject control, clicked;
-  TScriptItem s;
+  EventSender control, clicked;
+  ScriptCall s;
   s.setId(14);
   s.setActualSender(&control);
   s.addTextParameter("abc");
   int calls = 0;
-  scriptExecuteProc = [&](TObject* sender, int32_t id, TScriptParameter& parameter) {
+  scriptExecuteProc = [&](EventSender* sender, int32_t id, ScriptArguments& parameter) {
     ++calls;
     EXPECT_EQ(sender, &control);
     EXPECT_EQ(id, 14);
@@ -358,9 +358,9 @@ TEST_F(ScriptHook, HookGetsActualSenderIdAndTheParameterItself) {
 }
 
 TEST_F(ScriptHook, UnsetSenderReachesTheHookAsNull) {
-  TObject* seen = reinterpret_cast<TObject*>(1);
-  scriptExecuteProc = [&](TObject* sender, int32_t, TScriptParameter&) { seen = sender; };
-  TScriptItem s;
+  EventSender* seen = reinterpret_cast<EventSender*>(1);
+  scriptExecuteProc = [&](EventSender* sender, int32_t, ScriptArguments&) { seen = sender; };
+  ScriptCall s;
   s.execute();
   EXPECT_EQ(seen, nullptr);
 }
@@ -368,12 +368,12 @@ TEST_F(ScriptHook, UnsetSenderReachesTheHookAsNull) {
 TEST_F(ScriptHook, HookMayUninstallItselfWhileRunning) {
   int calls = 0;
   std::string captured = "still alive";
-  scriptExecuteProc = [&calls, captured](TObject*, int32_t, TScriptParameter&) {
+  scriptExecuteProc = [&calls, captured](EventSender*, int32_t, ScriptArguments&) {
     scriptExecuteProc = nullptr;
     ++calls;
     EXPECT_EQ(captured, "still alive");
   };
-  TScriptItem s;
+  ScriptCall s;
   s.execute();
   s.execute();
   EXPECT_EQ(calls, 1);
@@ -381,8 +381,8 @@ TEST_F(ScriptHook, HookMayUninstallItselfWhileRunning) {
 
 TEST_F(ScriptHook, RunningAnActionCallsEachScriptInOrder) {
   std::vector<int32_t> ids;
-  scriptExecuteProc = [&](TObject*, int32_t id, TScriptParameter&) { ids.push_back(id); };
-  TActionItem a;
+  scriptExecuteProc = [&](EventSender*, int32_t id, ScriptArguments&) { ids.push_back(id); };
+  ScriptAction a;
   for (int32_t id : {4, -1, 26}) a.addScript().setId(id);
   for (int i = 0; i < a.scriptCount(); ++i) a.scripts(i).execute();
   EXPECT_EQ(ids, (std::vector<int32_t>{4, -1, 26}));
@@ -392,7 +392,7 @@ TEST_F(ScriptHook, RunningAnActionCallsEachScriptInOrder) {
 
 TEST(ActionIds, AddActionGivesUniqueIdsInRange) {
   setRandSeed(12345);
-  TActionGroup g;
+  ScriptActionList g;
   std::set<int32_t> ids;
   for (int i = 0; i < 2000; ++i) {
     const int32_t id = g.addAction().id();
@@ -409,7 +409,7 @@ TEST(ActionIds, ADrawnIdAlreadyInTheGroupIsDrawnAgain) {
   const int32_t second = random(2147483647);
   ASSERT_NE(first, second);
   // A group holding an action whose stored ID is the next draw.
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, cat({header(kActionGroupHeader),
                     groupAction(cat(
                         {header(kActionItemHeader), actionCaption(first, ""), endBlock(kActionItemEndTag)})),
@@ -423,13 +423,13 @@ TEST(ActionIds, ThePendingActionIsNotCountedAgainstItself) {
   setRandSeed(5);
   const int32_t expected = random(2147483647);
   setRandSeed(5);
-  TActionGroup g;
+  ScriptActionList g;
   EXPECT_EQ(g.addAction().id(), expected);
 }
 
 TEST(ActionIds, MovingToAnotherGroupKeepsTheId) {
-  TActionGroup g1, g2;
-  TActionItem a;
+  ScriptActionList g1, g2;
+  ScriptAction a;
   a.setActionGroup(&g1);
   const int32_t id = a.id();
   a.setActionGroup(&g2);
@@ -446,8 +446,8 @@ TEST(ActionIds, MovingToAnotherGroupKeepsTheId) {
 }
 
 TEST(ActionIds, LoadingIntoAnActionInAGroupKeepsTheStoredId) {
-  TActionGroup g;
-  TActionItem& a = g.addAction();
+  ScriptActionList g;
+  ScriptAction& a = g.addAction();
   loadBytes(a, cat({header(kActionItemHeader), actionCaption(-5, "neg"), endBlock(kActionItemEndTag)}));
   EXPECT_EQ(a.id(), -5);
   EXPECT_EQ(a.caption(), "neg");

@@ -59,25 +59,25 @@ Bytes fullGroup() { return groupStream({groupAction(fullAction()), groupCaption(
 // --- unknown blocks and block sizes ---
 
 TEST(ScriptStreams, UnknownBlocksAreSkippedInAllFourFormats) {
-  TScriptParameter p;
+  ScriptArguments p;
   loadBytes(p, paramStream({unknown(0x1234, 5), paramItemBlock(spkText, textBytes("x")), unknown(0, 0)}));
   ASSERT_EQ(p.count(), 1);
   EXPECT_EQ(p.items(0).data, textBytes("x"));
 
-  TScriptItem s;
+  ScriptCall s;
   loadBytes(s, cat({header(kScriptItemHeader), unknown(kScriptParamItemTag, 7), scriptBody(4, fullParam()),
                     endBlock(kScriptItemEndTag)}));
   EXPECT_EQ(s.id(), 4);
   EXPECT_EQ(s.parameter().count(), 2);
 
-  TActionItem a;
+  ScriptAction a;
   loadBytes(a, actionStream({unknown(0xFFFFFFFF, 3), actionCaption(2, "c"),
                              unknown(kActionGroupActionTag, 12), actionScript(fullScript())}));
   EXPECT_EQ(a.id(), 2);
   EXPECT_EQ(a.caption(), "c");
   EXPECT_EQ(a.scriptCount(), 1);
 
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, groupStream({unknown(kActionItemCaptionTag, 9), groupAction(fullAction()), unknown(1, 1),
                             groupCaption("g")}));
   EXPECT_EQ(g.actionCount(), 1);
@@ -91,7 +91,7 @@ TEST(ScriptStreams, KnownBlocksAreParsedByFieldsWhateverTheirSize) {
   Bytes item2 = paramItemBlock(spkInteger, intBytes(-1));
   item2[4] = 0xE8;
   item2[5] = 0x03;
-  TScriptParameter p;
+  ScriptArguments p;
   loadBytes(p, paramStream({item, item2}));
   ASSERT_EQ(p.count(), 2);
   EXPECT_EQ(p.items(0).data, textBytes("abc"));
@@ -102,22 +102,22 @@ TEST(ScriptStreams, KnownBlocksAreParsedByFieldsWhateverTheirSize) {
   caption[5] = caption[6] = caption[7] = 0;
   Bytes script = actionScript(fullScript());
   script[4] = 0xFF;
-  TActionItem a;
+  ScriptAction a;
   loadBytes(a, actionStream({caption, script}));
   EXPECT_EQ(a.caption(), "hello");
   EXPECT_EQ(a.scriptCount(), 1);
 
   Bytes gcap = groupCaption("name");
   gcap[4] = 0;
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, groupStream({gcap}));
   EXPECT_EQ(g.caption(), "name");
 }
 
 TEST(ScriptStreams, EmptyTextItemIsBlockSize8AndReadsBackEmpty) {
-  TScriptItem s;
+  ScriptCall s;
   s.addTextParameter("");
-  TScriptParameter p;
+  ScriptArguments p;
   loadBytes(p, paramStream({paramItemBlock(spkText, {})}));
   EXPECT_EQ(saved(p), saved(s.parameter()));
   ASSERT_EQ(p.count(), 1);
@@ -128,11 +128,11 @@ TEST(ScriptStreams, EmptyTextItemIsBlockSize8AndReadsBackEmpty) {
 // --- repeated blocks, reading without clearing ---
 
 TEST(ScriptStreams, SecondCaptionBlockWins) {
-  TActionItem a;
+  ScriptAction a;
   loadBytes(a, actionStream({actionCaption(1, "first"), actionCaption(2, "second")}));
   EXPECT_EQ(a.id(), 2);
   EXPECT_EQ(a.caption(), "second");
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, groupStream({groupCaption("first"), groupCaption("second")}));
   EXPECT_EQ(g.caption(), "second");
 }
@@ -141,7 +141,7 @@ TEST(ScriptStreams, TwoBodyBlocksSecondIdWinsAndBothListsAppend) {
   const Bytes p1 = paramStream({paramItemBlock(spkText, textBytes("one"))});
   const Bytes p2 =
       paramStream({paramItemBlock(spkText, textBytes("two")), paramItemBlock(spkText, textBytes("three"))});
-  TScriptItem s;
+  ScriptCall s;
   loadBytes(
       s, cat({header(kScriptItemHeader), scriptBody(1, p1), scriptBody(2, p2), endBlock(kScriptItemEndTag)}));
   EXPECT_EQ(s.id(), 2);
@@ -151,11 +151,11 @@ TEST(ScriptStreams, TwoBodyBlocksSecondIdWinsAndBothListsAppend) {
 }
 
 TEST(ScriptStreams, ReadingAppendsToWhatIsThere) {
-  TScriptParameter p;
+  ScriptArguments p;
   loadBytes(p, fullParam());
   loadBytes(p, fullParam());
   EXPECT_EQ(p.count(), 4);
-  TActionGroup g;
+  ScriptActionList g;
   loadBytes(g, fullGroup());
   loadBytes(g, fullGroup());
   EXPECT_EQ(g.actionCount(), 2);
@@ -165,9 +165,9 @@ TEST(ScriptStreams, ReadsFromTheCurrentPositionAndStopsAfterTheEndBlock) {
   Bytes b = {0x99, 0x98, 0x97};
   putBytes(b, fullScript());
   putBytes(b, {0x55, 0x66});
-  TMemoryStream s(b);
+  MemoryStream s(b);
   s.setPosition(3);
-  TScriptItem item;
+  ScriptCall item;
   item.loadFromStream(s);
   EXPECT_EQ(item.id(), 8);
   EXPECT_EQ(s.position(), static_cast<int64_t>(3 + fullScript().size()));
@@ -182,17 +182,17 @@ TEST(ScriptStreams, NestedReaderCannotRunPastItsLength) {
   Bytes body = intBytes(1);
   putU32(body, 8);
   putBytes(body, param);
-  TScriptItem s;
+  ScriptCall s;
   EXPECT_THROW(loadBytes(s, cat({header(kScriptItemHeader), block(kScriptItemBodyTag, body),
                                  endBlock(kScriptItemEndTag), Bytes(64, 0)})),
-               EReadError);
+               ReadError);
 }
 
 TEST(ScriptStreams, NestedTrailingBytesDoNotShiftTheEnclosingReader) {
   // A script stream padded with junk inside its nested length: the action continues after the length.
   Bytes script = fullScript();
   putBytes(script, Bytes(10, 0xEE));
-  TActionItem a;
+  ScriptAction a;
   loadBytes(a, actionStream({actionScript(script), actionCaption(3, "after")}));
   EXPECT_EQ(a.scriptCount(), 1);
   EXPECT_EQ(a.caption(), "after");
@@ -202,34 +202,34 @@ TEST(ScriptStreams, NestedTrailingBytesDoNotShiftTheEnclosingReader) {
 
 TEST(ScriptStreams, WrongHeadersRaiseTheFormatsExceptions) {
   const Bytes junk = {1, 2, 3, 4, 5, 6, 7, 8};
-  TScriptParameter p;
+  ScriptArguments p;
   try {
     loadBytes(p, junk);
     FAIL();
-  } catch (const EScriptParamErr& e) {
+  } catch (const ScriptArgumentError& e) {
     EXPECT_STREQ(e.what(), "Invalid script parameter stream.");
   }
-  TScriptItem s;
+  ScriptCall s;
   try {
     loadBytes(s, fullParam());  // a valid stream of another format
     FAIL();
-  } catch (const EScriptItemErr& e) {
+  } catch (const ScriptCallError& e) {
     EXPECT_EQ(e.message(), "Invalid script item stream.");
   }
-  TActionItem a;
+  ScriptAction a;
   try {
     loadBytes(a, fullGroup());
     FAIL();
-  } catch (const EActionItemErr& e) {
+  } catch (const ScriptActionError& e) {
     EXPECT_EQ(e.message(), "Invalid action item stream.");
   }
   // They are Exceptions for the application's default report.
-  EXPECT_THROW(loadBytes(a, junk), Exception);
+  EXPECT_THROW(loadBytes(a, junk), Error);
 }
 
 TEST(ScriptStreams, GroupWithWrongHeaderIsLeftAsItWas) {
-  TActionGroup g;
-  TMemoryStream s(fullAction());
+  ScriptActionList g;
+  MemoryStream s(fullAction());
   EXPECT_NO_THROW(g.loadFromStream(s));
   EXPECT_EQ(g.actionCount(), 0);
   EXPECT_EQ(g.caption(), "");
@@ -242,18 +242,18 @@ TEST(ScriptStreams, GroupWithWrongHeaderIsLeftAsItWas) {
 }
 
 TEST(ScriptStreams, NestedWrongHeaderPropagatesAndKeepsTheAppendedObject) {
-  TActionItem a;
+  ScriptAction a;
   EXPECT_THROW(loadBytes(a, actionStream({actionScript(fullScript()), actionScript(fullParam())})),
-               EScriptItemErr);
+               ScriptCallError);
   EXPECT_EQ(a.scriptCount(), 2);  // the second script was appended before it was read
 
-  TScriptItem s;
-  EXPECT_THROW(loadBytes(s, scriptStream(5, fullScript())), EScriptParamErr);
+  ScriptCall s;
+  EXPECT_THROW(loadBytes(s, scriptStream(5, fullScript())), ScriptArgumentError);
   EXPECT_EQ(s.id(), 5);
 
-  TActionGroup g;
+  ScriptActionList g;
   EXPECT_THROW(loadBytes(g, groupStream({groupAction(fullAction()), groupAction(fullScript())})),
-               EActionItemErr);
+               ScriptActionError);
   EXPECT_EQ(g.actionCount(), 2);
 }
 
@@ -267,17 +267,17 @@ struct Format {
 
 TEST(ScriptStreams, EveryTruncationOfAFullStreamRaisesReadError) {
   const Format formats[] = {
-      {"parameter", fullParam(), loadFresh<TScriptParameter>},
-      {"script", fullScript(), loadFresh<TScriptItem>},
-      {"action", fullAction(), loadFresh<TActionItem>},
-      {"group", fullGroup(), loadFresh<TActionGroup>},
+      {"parameter", fullParam(), loadFresh<ScriptArguments>},
+      {"script", fullScript(), loadFresh<ScriptCall>},
+      {"action", fullAction(), loadFresh<ScriptAction>},
+      {"group", fullGroup(), loadFresh<ScriptActionList>},
   };
   for (const auto& f : formats) {
     SCOPED_TRACE(f.name);
     EXPECT_NO_THROW(f.load(f.full));
     for (size_t n = 0; n < f.full.size(); ++n) {
       SCOPED_TRACE(n);
-      EXPECT_THROW(f.load(Bytes(f.full.begin(), f.full.begin() + static_cast<long>(n))), EReadError);
+      EXPECT_THROW(f.load(Bytes(f.full.begin(), f.full.begin() + static_cast<long>(n))), ReadError);
     }
   }
 }
@@ -292,10 +292,10 @@ TEST(ScriptStreams, LengthsPastTheEndRaiseReadError) {
     Bytes data;
     std::function<void(const Bytes&)> load;
   };
-  auto param = loadFresh<TScriptParameter>;
-  auto script = loadFresh<TScriptItem>;
-  auto action = loadFresh<TActionItem>;
-  auto group = loadFresh<TActionGroup>;
+  auto param = loadFresh<ScriptArguments>;
+  auto script = loadFresh<ScriptCall>;
+  auto action = loadFresh<ScriptAction>;
+  auto group = loadFresh<ScriptActionList>;
   const Case cases[] = {
       // header 4 + tag 4 + size 4 + kind 4 → Size field at 16
       {"parameter item Size past the end", withU32At(fullParam(), 16, 1000), param},
@@ -320,37 +320,37 @@ TEST(ScriptStreams, LengthsPastTheEndRaiseReadError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(c.load(c.data), EReadError);
+    EXPECT_THROW(c.load(c.data), ReadError);
   }
 }
 
 TEST(ScriptStreams, ObjectsReadBeforeTheErrorStay) {
   Bytes p = fullParam();
   p.resize(p.size() - 3);  // cut inside the end block, after both items
-  TScriptParameter param;
-  EXPECT_THROW(loadBytes(param, p), EReadError);
+  ScriptArguments param;
+  EXPECT_THROW(loadBytes(param, p), ReadError);
   EXPECT_EQ(param.count(), 2);
 
   Bytes a = fullAction();
   a.resize(a.size() - 8);  // both scripts read, no end block
-  TActionItem action;
-  EXPECT_THROW(loadBytes(action, a), EReadError);
+  ScriptAction action;
+  EXPECT_THROW(loadBytes(action, a), ReadError);
   EXPECT_EQ(action.id(), 11);
   EXPECT_EQ(action.scriptCount(), 2);
 
   Bytes g = groupStream({groupAction(fullAction()), groupCaption("grp")});
   g.resize(g.size() - 10);  // cut inside the caption
-  TActionGroup group;
-  EXPECT_THROW(loadBytes(group, g), EReadError);
+  ScriptActionList group;
+  EXPECT_THROW(loadBytes(group, g), ReadError);
   EXPECT_EQ(group.actionCount(), 1);
   EXPECT_EQ(group.actions(0).scriptCount(), 2);
 }
 
 TEST(ScriptStreams, EmptyGroupStreamIsAReadError) {
   // Too short for the header: the stream layer's read error, not the silent wrong-header return.
-  TActionGroup g;
-  EXPECT_THROW(loadBytes(g, Bytes{}), EReadError);
-  EXPECT_THROW(loadBytes(g, Bytes{0xEE, 0xEC, 0xCE}), EReadError);
+  ScriptActionList g;
+  EXPECT_THROW(loadBytes(g, Bytes{}), ReadError);
+  EXPECT_THROW(loadBytes(g, Bytes{0xEE, 0xEC, 0xCE}), ReadError);
 }
 
 TEST(ScriptStreams, ANestedLengthPastTheEndAppendsNothing) {
@@ -358,13 +358,13 @@ TEST(ScriptStreams, ANestedLengthPastTheEndAppendsNothing) {
   // fails before an object is created.
   Bytes a = actionStream({actionScript(fullScript())});
   a[13] = 0x7F;  // the script stream's length, at 12: header 4 + tag 4 + size 4
-  TActionItem action;
-  EXPECT_THROW(loadBytes(action, a), EReadError);
+  ScriptAction action;
+  EXPECT_THROW(loadBytes(action, a), ReadError);
   EXPECT_EQ(action.scriptCount(), 0);
 
   Bytes g = groupStream({groupAction(fullAction())});
   g[13] = 0x7F;
-  TActionGroup group;
-  EXPECT_THROW(loadBytes(group, g), EReadError);
+  ScriptActionList group;
+  EXPECT_THROW(loadBytes(group, g), ReadError);
   EXPECT_EQ(group.actionCount(), 0);
 }

@@ -9,7 +9,7 @@
 #include "platform/core/files.h"
 
 Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {
-  TBitmap32 bmp(w, h);
+  Bitmap32 bmp(w, h);
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x)
       bmp.setPixel(x, y, color32(uint8_t(x * 255 / std::max(1, w - 1)), uint8_t(y * 255 / std::max(1, h - 1)),
@@ -17,8 +17,8 @@ Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {
   return encodeJpeg(bmp);
 }
 
-TBMPData& addTestPicture(TJigsawProject2& p, const std::string& name, int32_t w, int32_t h, uint32_t seed) {
-  TBMPData& picture = p.addPicture(kPictureKindPuzzle);
+ProjectPicture& addTestPicture(PuzzleProject& p, const std::string& name, int32_t w, int32_t h, uint32_t seed) {
+  ProjectPicture& picture = p.addPicture(kPictureKindPuzzle);
   const Bytes jpeg = testJpeg(w, h, seed);
   picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
   picture.data.setPosition(0);
@@ -38,8 +38,8 @@ const std::string& libraryPath() {
 }
 }  // namespace
 
-Bytes makePackage(int pictures, const std::function<void(TJigsawProject2&)>& edit) {
-  TJigsawProject2 p;
+Bytes makePackage(int pictures, const std::function<void(PuzzleProject&)>& edit) {
+  PuzzleProject p;
   p.setTemplateLibraryPath(libraryPath());
   for (int i = 0; i < pictures; ++i) addTestPicture(p, "picture " + std::to_string(i + 1), 120, 90, uint32_t(i));
   p.pictureLevels.clear();
@@ -47,38 +47,38 @@ Bytes makePackage(int pictures, const std::function<void(TJigsawProject2&)>& edi
   p.numPiecesMax = 24;
   p.title.title = "Test Puzzle";
   if (edit) edit(p);
-  TMemoryStream s;
+  MemoryStream s;
   p.saveToStream(s);
   return s.bytes();
 }
 
-Bytes repack(const Bytes& package, const std::function<void(TJigsawProject2&)>& edit) {
-  TJigsawProject2 p;
+Bytes repack(const Bytes& package, const std::function<void(PuzzleProject&)>& edit) {
+  PuzzleProject p;
   p.setTemplateLibraryPath("");
-  TMemoryStream in(package);
+  MemoryStream in(package);
   p.loadFromStream(in);
   edit(p);
-  TMemoryStream out;
+  MemoryStream out;
   p.saveToStream(out);
   return out.bytes();
 }
 
-void addScript(TActionItem& action, int32_t id) { action.addScript().setId(id); }
+void addScript(ScriptAction& action, int32_t id) { action.addScript().setId(id); }
 
-void addTextScript(TActionItem& action, int32_t id, const std::string& text) {
-  TScriptItem& s = action.addScript();
+void addTextScript(ScriptAction& action, int32_t id, const std::string& text) {
+  ScriptCall& s = action.addScript();
   s.setId(id);
   s.addTextParameter(text);
 }
 
-std::unique_ptr<TScriptParameter> intParam(int32_t v) {
-  auto p = std::make_unique<TScriptParameter>();
+std::unique_ptr<ScriptArguments> intParam(int32_t v) {
+  auto p = std::make_unique<ScriptArguments>();
   p->add(spkInteger, 4, &v);
   return p;
 }
 
-std::unique_ptr<TScriptParameter> textParam(const std::string& s) {
-  auto p = std::make_unique<TScriptParameter>();
+std::unique_ptr<ScriptArguments> textParam(const std::string& s) {
+  auto p = std::make_unique<ScriptArguments>();
   p->add(spkText, int32_t(s.size()), s.data());
   return p;
 }
@@ -93,7 +93,7 @@ void SessionRig::writeExe(const Bytes& packageBytes) {
     writeFileBytes(ws.exePath, stub);
     return;
   }
-  TMemoryStream source(stub), target, package(packageBytes), extra;
+  MemoryStream source(stub), target, package(packageBytes), extra;
   ASSERT_TRUE(writeExecutable(source, target, package, extra));
   writeFileBytes(ws.exePath, target.bytes());
 }
@@ -107,26 +107,26 @@ std::string SessionRig::writePackageFile(const Bytes& package, const std::vector
   return file;
 }
 
-TfrmMain& SessionRig::start() { return start(std::make_unique<TRecordingSounds>(soundLog)); }
+GameSession& SessionRig::start() { return start(std::make_unique<RecordingSounds>(soundLog)); }
 
-TfrmMain& SessionRig::start(std::unique_ptr<ISessionSoundPlayers> players) {
+GameSession& SessionRig::start(std::unique_ptr<SessionSoundPlayers> players) {
   if (!fileExists(ws.exePath) && ws.exePath.rfind(dir.path(), 0) == 0) writeExe();
-  main = std::make_unique<TfrmMain>(ws, std::move(players));
+  main = std::make_unique<GameSession>(ws, std::move(players));
   return *main;
 }
 
 void SessionRig::stop() { main.reset(); }
 
-TSpriteDraw& SessionRig::engine() {
+PuzzleBoard& SessionRig::engine() {
   if (!main || !main->engine()) throw std::runtime_error("no round is running");
   return *main->engine();
 }
 
 void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {
-  TSpriteDraw& e = engine();
+  PuzzleBoard& e = engine();
   for (int32_t r = 0; r < e.piecesY(); ++r)
     for (int32_t c = 0; c < e.piecesX(); ++c) {
-      TPieceRec& p = e.piece(r, c);
+      Piece& p = e.piece(r, c);
       p.rotation = 0;
       p.x = p.homeX + 100;
       p.y = p.homeY + 50;
@@ -142,11 +142,11 @@ void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {
 }
 
 bool SessionRig::dropPiece(int32_t row, int32_t col) {
-  TSpriteDraw& e = engine();
-  const TPieceRec& p = e.piece(row, col);
+  PuzzleBoard& e = engine();
+  const Piece& p = e.piece(row, col);
   for (int32_t y = p.y; y < p.y + p.height; ++y)
     for (int32_t x = p.x; x < p.x + p.width; ++x) {
-      const TPoint hit = e.hitTest(x, y);
+      const Point hit = e.hitTest(x, y);
       if (hit.x != col || hit.y != row) continue;
       ws.view.mouseDown(x, y, mbLeft, ssLeft);
       ws.view.area.mouseMove(x + 1, y + 1, ssLeft);

@@ -17,24 +17,24 @@
 Bytes testJpeg(int32_t w, int32_t h, uint32_t seed = 0);
 
 // Adds a puzzle picture (a JPEG of W x H) and returns it.
-TBMPData& addTestPicture(TJigsawProject2& p, const std::string& name, int32_t w = 120, int32_t h = 90,
+ProjectPicture& addTestPicture(PuzzleProject& p, const std::string& name, int32_t w = 120, int32_t h = 90,
                          uint32_t seed = 0);
 
 // A package written with the project API: Pictures puzzle pictures, a project-wide range of 0 to
 // 24 pieces (no per-picture ranges), the plain template library; Edit changes the project before
 // it is written.
-Bytes makePackage(int pictures = 1, const std::function<void(TJigsawProject2&)>& edit = {});
+Bytes makePackage(int pictures = 1, const std::function<void(PuzzleProject&)>& edit = {});
 
 // Reads a package, lets Edit change it, and writes it again carrying its templates as they are
 // (so damage Edit does to a picture is not caught by the writer).
-Bytes repack(const Bytes& package, const std::function<void(TJigsawProject2&)>& edit);
+Bytes repack(const Bytes& package, const std::function<void(PuzzleProject&)>& edit);
 
 // Adds a script with ID (and an optional text or integer parameter) to an action list.
-void addScript(TActionItem& action, int32_t id);
-void addTextScript(TActionItem& action, int32_t id, const std::string& text);
+void addScript(ScriptAction& action, int32_t id);
+void addTextScript(ScriptAction& action, int32_t id, const std::string& text);
 
-std::unique_ptr<TScriptParameter> intParam(int32_t v);
-std::unique_ptr<TScriptParameter> textParam(const std::string& s);
+std::unique_ptr<ScriptArguments> intParam(int32_t v);
+std::unique_ptr<ScriptArguments> textParam(const std::string& s);
 
 // A test's game folder with its executable, the fake window system and the main window.
 class SessionRig {
@@ -49,12 +49,12 @@ class SessionRig {
                                const std::string& name = "puzzle.jig");
   // Constructs the main window (the start-up runs), with players that record into SoundLog or
   // with the players given.
-  TfrmMain& start();
-  TfrmMain& start(std::unique_ptr<ISessionSoundPlayers> players);
+  GameSession& start();
+  GameSession& start(std::unique_ptr<SessionSoundPlayers> players);
   // Destroys the main window (the teardown runs).
   void stop();
 
-  TSpriteDraw& engine();
+  PuzzleBoard& engine();
   // Puts every piece but the one at (Row, Col) where it belongs, joined; that one lies loose
   // Offset pixels off its place.
   void solveAllBut(int32_t row, int32_t col, int32_t offset = 3);
@@ -66,7 +66,7 @@ class SessionRig {
   std::string highScoreFile() const { return dir.file("highscorefile.dat"); }
 
   TempDir dir;
-  TFakeWindowSystem ws;
+  FakeWindowSystem ws;
   std::vector<std::string> soundLog;
-  std::unique_ptr<TfrmMain> main;
+  std::unique_ptr<GameSession> main;
 };

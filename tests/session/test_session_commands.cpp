@@ -23,17 +23,17 @@ struct PieceState {
   bool operator==(const PieceState&) const = default;
 };
 
-std::vector<PieceState> layout(const TSpriteDraw& e) {
+std::vector<PieceState> layout(const PuzzleBoard& e) {
   std::vector<PieceState> out;
   for (const auto& row : e.pieces())
-    for (const TPieceRec& p : row) out.push_back({p.x, p.y, p.rotation, p.state});
+    for (const Piece& p : row) out.push_back({p.x, p.y, p.rotation, p.state});
   return out;
 }
 
 class SessionCommands : public ::testing::Test {
  protected:
-  void startWith(int pictures, const std::function<void(TJigsawProject2&)>& edit = {}) {
-    m_rig.writeExe(makePackage(pictures, [&](TJigsawProject2& p) {
+  void startWith(int pictures, const std::function<void(PuzzleProject&)>& edit = {}) {
+    m_rig.writeExe(makePackage(pictures, [&](PuzzleProject& p) {
       p.pictureOrder = 1;
       if (edit) edit(p);
     }));
@@ -48,7 +48,7 @@ class SessionCommands : public ::testing::Test {
   }
 
   SessionRig m_rig;
-  TfrmMain* m_main = nullptr;
+  GameSession* m_main = nullptr;
 };
 
 TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
@@ -88,32 +88,32 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   EXPECT_FALSE(m_rig.engine().gamePaused());
   EXPECT_TRUE(m_rig.ws.view.visible());
 
-  m_rig.ws.onDialog(TDialogKind::dkWin);
-  m_rig.ws.onDialog(TDialogKind::dkHighScore);
+  m_rig.ws.onDialog(DialogKind::dkWin);
+  m_rig.ws.onDialog(DialogKind::dkHighScore);
   m_rig.ws.answer(haNo);  // the last picture in order: play again from the first? No
   m_rig.winByDrop();
-  EXPECT_EQ(m_rig.ws.dialogsOf(TDialogKind::dkWin).at(0).fields.at("Headline"), "You win but you cheat 1X");
+  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::dkWin).at(0).fields.at("Headline"), "You win but you cheat 1X");
 }
 
 // A saved game opened after a won round is a round of its own: its win is shown and scored.
 TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
-  startWith(1, [](TJigsawProject2& p) { p.pictureOrder = 2; });  // the won board stays on screen
+  startWith(1, [](PuzzleProject& p) { p.pictureOrder = 2; });  // the won board stays on screen
   const std::string file = saveGame();
   for (const char* name : {"First", "Second"}) {
     SCOPED_TRACE(name);
-    m_rig.ws.onDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
-      static_cast<TNameEntryDialog&>(d).name = name;
+    m_rig.ws.onDialog(DialogKind::dkBestTopTen, [name](DialogModel& d) {
+      static_cast<NameEntryDialogModel&>(d).name = name;
       d.buttonClick(0);
     });
-    m_rig.ws.onDialog(TDialogKind::dkWin);
-    m_rig.ws.onDialog(TDialogKind::dkHighScore);
+    m_rig.ws.onDialog(DialogKind::dkWin);
+    m_rig.ws.onDialog(DialogKind::dkHighScore);
     m_rig.winByDrop();
     EXPECT_EQ(m_rig.ws.pendingDialogs(), 0u) << "the win was shown";
     m_rig.ws.openAnswers.push_back({file, 1});
     m_main->tbxOpenFromProjectClick(nullptr);
   }
-  EXPECT_EQ(m_rig.ws.dialogsOf(TDialogKind::dkWin).size(), 2u);
-  THighScore onDisk;
+  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::dkWin).size(), 2u);
+  HighScoreTable onDisk;
   onDisk.loadFromFile(m_rig.highScoreFile());
   EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 2u);
 }
@@ -148,7 +148,7 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
   startWith(1);
   const std::string saved = saveGame();
   m_rig.ws.messages.clear();
-  TJigsawFile foreign;
+  SavedGame foreign;
   foreign.loadFromFile(saved);
   foreign.pictureId = 0xBEEF;
   foreign.saveToFile(m_rig.dir.file("foreign.jsw"));
@@ -208,7 +208,7 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     std::string file;
     int32_t filter;
     std::string written;
-    TPictureFormat format;
+    PictureFormat format;
   };
   const Case cases[] = {
       {"bmp", m_rig.dir.file("board.bmp"), 1, m_rig.dir.file("board.bmp"), pfBmp},
@@ -218,7 +218,7 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
-    const TBitmap32 shown = m_rig.ws.view.area.bitmap();
+    const Bitmap32 shown = m_rig.ws.view.area.bitmap();
     m_rig.ws.saveAnswers.push_back({c.file, c.filter});
     m_main->savePicture();
     EXPECT_EQ(m_rig.ws.saveAsked.back().title, "Save Picture");
@@ -226,7 +226,7 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Picture successfully saved into file " + c.written});
     const Bytes bytes = readFileBytes(c.written);
     EXPECT_EQ(detectPictureFormat(bytes.data(), bytes.size()), c.format);
-    const TBitmap32 back = decodePicture(bytes.data(), bytes.size());
+    const Bitmap32 back = decodePicture(bytes.data(), bytes.size());
     EXPECT_EQ(back.width(), shown.width());
     EXPECT_EQ(back.height(), shown.height());
     if (c.format == pfBmp) {
@@ -243,9 +243,9 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
 TEST_F(SessionCommands, SolutionWindowToggles) {
   startWith(1);
   m_main->tbxShowClick(nullptr);
-  TfrmSolution& solution = m_main->solutionWindow();
+  SolutionWindow& solution = m_main->solutionWindow();
   ASSERT_TRUE(m_rig.ws.windowVisible(solution));
-  const TBitmap32& picture = m_rig.engine().solutionBitmap();
+  const Bitmap32& picture = m_rig.engine().solutionBitmap();
   const double expected = double(picture.width()) * solution.outerHeight / picture.height();
   EXPECT_NEAR(solution.outerWidth, expected, 0.5);
   EXPECT_EQ(solution.picture.width(), solution.outerWidth);
@@ -288,8 +288,8 @@ TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile
 
 TEST_F(SessionCommands, AboutBoxForms) {
   startWith(1);
-  m_rig.ws.onDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
-    auto& a = static_cast<TAboutWindow&>(d);
+  m_rig.ws.onDialog(DialogKind::dkAbout, [](DialogModel& d) {
+    auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_FALSE(a.showPicture);
     EXPECT_TRUE(a.showButtonPanel);
     EXPECT_EQ(a.systemsText, "Windows 95, 98, ME, 2000, NT, XP");
@@ -302,8 +302,8 @@ TEST_F(SessionCommands, AboutBoxForms) {
   m_main->project()->aboutPicture.clear();
   const Bytes jpeg = testJpeg(200, 100);
   m_main->project()->aboutPicture.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
-  m_rig.ws.onDialog(TDialogKind::dkAbout, [](TDialogLogic& d) {
-    auto& a = static_cast<TAboutWindow&>(d);
+  m_rig.ws.onDialog(DialogKind::dkAbout, [](DialogModel& d) {
+    auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_TRUE(a.showPicture);
     EXPECT_FALSE(a.showTexts);
     EXPECT_FALSE(a.showButtonPanel);
@@ -317,16 +317,16 @@ TEST_F(SessionCommands, AboutBoxForms) {
 }
 
 TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
-  startWith(1, [](TJigsawProject2& p) {
+  startWith(1, [](PuzzleProject& p) {
     auto skin = p.newSkin();
-    const Bytes bmp = encodeBmp(TBitmap32(400, 300, clWhite32), 24);
+    const Bytes bmp = encodeBmp(Bitmap32(400, 300, clWhite32), 24);
     skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
     p.skins.push_back(std::move(skin));
     p.skinIndex = 0;
   });
   ASSERT_EQ(m_main->currentSkin(), 0);
-  const TRect bounds = m_rig.ws.view.bounds();
-  m_rig.ws.onDialog(TDialogKind::dkAbout, [&](TDialogLogic& d) {
+  const Rect bounds = m_rig.ws.view.bounds();
+  m_rig.ws.onDialog(DialogKind::dkAbout, [&](DialogModel& d) {
     EXPECT_FALSE(d.centerOnScreen);
     EXPECT_EQ(d.left, (400 - 300) / 2 + bounds.left);
     EXPECT_EQ(d.top, (300 - 236) / 2 + bounds.top);
@@ -349,8 +349,8 @@ TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
   ASSERT_EQ(m_rig.engine().boardHeight(), height);
   m_rig.ws.view.pressKey(vkF11);
   EXPECT_FALSE(m_rig.ws.view.toolbarVisible());
-  EXPECT_EQ(m_rig.engine().boardHeight(), height + TFakeMainView::kToolbarHeight);
-  EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height + TFakeMainView::kToolbarHeight);
+  EXPECT_EQ(m_rig.engine().boardHeight(), height + FakeMainWindowView::kToolbarHeight);
+  EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height + FakeMainWindowView::kToolbarHeight);
   m_rig.ws.view.pressKey(vkF11);
   EXPECT_TRUE(m_rig.ws.view.toolbarVisible());
   EXPECT_EQ(m_rig.engine().boardHeight(), height);
@@ -360,15 +360,15 @@ TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
 TEST(SessionKeys, KeyTable) {
   struct Case {
     uint16_t key;
-    TShiftState shift;
-    TKeyCommand command;
+    KeyModifiers shift;
+    KeyCommand command;
   };
   const Case cases[] = {
-      {vkEscape, 0, TKeyCommand::kcClose},           {vkEscape, ssCtrl, TKeyCommand::kcClose},
-      {'A', ssCtrl, TKeyCommand::kcSelectAll},       {vkNumpad1, ssCtrl, TKeyCommand::kcSelectAll},
-      {'A', 0, TKeyCommand::kcNone},                 {'D', ssCtrl, TKeyCommand::kcDeselectAll},
-      {vkNumpad4, ssCtrl, TKeyCommand::kcDeselectAll}, {vkF11, ssShift, TKeyCommand::kcToggleToolbar},
-      {vkLeft, 0, TKeyCommand::kcNone},
+      {vkEscape, 0, KeyCommand::kcClose},           {vkEscape, ssCtrl, KeyCommand::kcClose},
+      {'A', ssCtrl, KeyCommand::kcSelectAll},       {vkNumpad1, ssCtrl, KeyCommand::kcSelectAll},
+      {'A', 0, KeyCommand::kcNone},                 {'D', ssCtrl, KeyCommand::kcDeselectAll},
+      {vkNumpad4, ssCtrl, KeyCommand::kcDeselectAll}, {vkF11, ssShift, KeyCommand::kcToggleToolbar},
+      {vkLeft, 0, KeyCommand::kcNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -378,10 +378,10 @@ TEST(SessionKeys, KeyTable) {
 
 // ---- menus ----
 
-void addMenus(TJigsawProject2& p) {
+void addMenus(PuzzleProject& p) {
   p.menuTree.clear();
   p.newMenuItem("mnuPause", "", p.menuTree, 0, sidPause, 0, 1);
-  TMenuExRec& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+  MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
   p.newMenuItem("mnuClock", "Clock", game.children, 0, sidTimer, game.id, 1);
   p.newMenuItem("mnuSep", "-", game.children, 0, -1, game.id, 1);
   p.newMenuItem("mnuHidden", "Hidden", game.children, 0, sidNone, game.id, 0);
@@ -393,10 +393,10 @@ TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
   const auto& bar = m_rig.ws.view.toolbar;
   ASSERT_EQ(bar.size(), 2u);
   EXPECT_EQ(bar[0].caption, "mnuPause") << "an empty caption shows the name";
-  EXPECT_EQ(bar[0].kind, TViewMenuItemKind::mkItem);
-  EXPECT_EQ(bar[1].kind, TViewMenuItemKind::mkSubmenu);
+  EXPECT_EQ(bar[0].kind, MenuItemKind::mkItem);
+  EXPECT_EQ(bar[1].kind, MenuItemKind::mkSubmenu);
   ASSERT_EQ(bar[1].children.size(), 3u);
-  EXPECT_EQ(bar[1].children[1].kind, TViewMenuItemKind::mkSeparator);
+  EXPECT_EQ(bar[1].children[1].kind, MenuItemKind::mkSeparator);
   EXPECT_FALSE(bar[1].children[2].visible);
   EXPECT_EQ(m_rig.ws.view.findItem("Sound"), nullptr) << "popup entries stay out of the toolbar";
   ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
@@ -405,9 +405,9 @@ TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
 }
 
 TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
-  startWith(1, [](TJigsawProject2& p) {
+  startWith(1, [](PuzzleProject& p) {
     p.menuTree.clear();
-    TMenuExRec& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+    MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
     p.newMenuItem("mnuNew", "New", game.children, 0, sidNewGame, game.id, 1);
     p.newMenuItem("mnuOpen", "Open", game.children, 0, sidOpenGame, game.id, 1);
     p.newMenuItem("mnuSave", "Save", game.children, 0, sidSaveGame, game.id, 1);
@@ -415,34 +415,34 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
     p.newMenuItem("mnuExit", "Exit", game.children, 0, sidExit, game.id, 1);
     p.newMenuItem("mnuQuit", "Quit", game.children, 0, sidExitNoConfirm, game.id, 1);
     p.newMenuItem("mnuHiddenHelp", "Hidden help", p.menuTree, 0, sidHelp, 0, 0);
-    TMenuExRec& more = p.newMenuItem("mnuMore", "More", game.children, 0, -1, game.id, 0);
+    MenuEntry& more = p.newMenuItem("mnuMore", "More", game.children, 0, -1, game.id, 0);
     p.newMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, sidHelp, more.id, 1);
     p.newMenuItem("mnuHelp", "Help", p.menuTree, 0, sidHelp, 0, 1);
     p.newMenuItem("mnuPopupNew", "Popup new", p.menuTree, 1, sidNewGame, 0, 1);
   });
   struct Case {
     const char* caption;
-    TMenuShortcut shortcut;
+    MenuShortcut shortcut;
   } const cases[] = {
-      {"New", TMenuShortcut::msNew},
-      {"Open", TMenuShortcut::msOpen},
-      {"Save", TMenuShortcut::msSave},
-      {"Pause", TMenuShortcut::msNone},
-      {"Exit", TMenuShortcut::msQuit},
-      {"Quit", TMenuShortcut::msNone},         // the key already quits through Exit
-      {"Hidden help", TMenuShortcut::msNone},  // a hidden item cannot take a key
-      {"Help in a hidden submenu", TMenuShortcut::msNone},
-      {"Help", TMenuShortcut::msHelp},
-      {"Game", TMenuShortcut::msNone},
+      {"New", MenuShortcut::msNew},
+      {"Open", MenuShortcut::msOpen},
+      {"Save", MenuShortcut::msSave},
+      {"Pause", MenuShortcut::msNone},
+      {"Exit", MenuShortcut::msQuit},
+      {"Quit", MenuShortcut::msNone},         // the key already quits through Exit
+      {"Hidden help", MenuShortcut::msNone},  // a hidden item cannot take a key
+      {"Help in a hidden submenu", MenuShortcut::msNone},
+      {"Help", MenuShortcut::msHelp},
+      {"Game", MenuShortcut::msNone},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
-    const TViewMenuItem* item = m_rig.ws.view.findItem(c.caption);
+    const MenuItemView* item = m_rig.ws.view.findItem(c.caption);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->shortcut, c.shortcut);
   }
   ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
-  EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, TMenuShortcut::msNone) << "the toolbar's item has the key";
+  EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, MenuShortcut::msNone) << "the toolbar's item has the key";
 }
 
 TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
@@ -483,12 +483,12 @@ TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
 
 TEST_F(SessionCommands, RightClickOnAnEmptySpotOpensThePopup) {
   startWith(1, addMenus);
-  TSpriteDraw& e = m_rig.engine();
+  PuzzleBoard& e = m_rig.engine();
   // A spot no piece covers, and one a piece covers.
-  TPoint empty{-1, -1}, onPiece{-1, -1};
+  Point empty{-1, -1}, onPiece{-1, -1};
   for (int32_t y = 0; y < 480 && (empty.x < 0 || onPiece.x < 0); y += 3)
     for (int32_t x = 0; x < 640; x += 3) {
-      const TPoint hit = e.hitTest(x, y);
+      const Point hit = e.hitTest(x, y);
       if (hit.x < 0 && empty.x < 0) empty = {x, y};
       if (hit.x >= 0 && onPiece.x < 0) onPiece = {x, y};
     }
@@ -499,7 +499,7 @@ TEST_F(SessionCommands, RightClickOnAnEmptySpotOpensThePopup) {
   EXPECT_TRUE(m_rig.ws.view.popupsOpened.empty());
   m_rig.ws.view.mouseDown(empty.x, empty.y, mbRight, ssRight);
   m_rig.ws.view.area.mouseUp(empty.x, empty.y, mbRight, 0);
-  EXPECT_EQ(m_rig.ws.view.popupsOpened, std::vector<TPoint>{empty});
+  EXPECT_EQ(m_rig.ws.view.popupsOpened, std::vector<Point>{empty});
 }
 
 }  // namespace

@@ -26,24 +26,24 @@ namespace {
 
 TEST(SessionDialogs, CaptionsSizesAndButtons) {
   struct Case {
-    std::unique_ptr<TDialogLogic> dialog;
+    std::unique_ptr<DialogModel> dialog;
     const char* caption;
     int32_t w, h;
     std::vector<std::pair<std::string, int32_t>> buttons;
   };
   std::vector<Case> cases;
-  cases.push_back({std::make_unique<TfrmDifficulty>(), "Change Difficulty", 195, 87, {{"Ok", mrOK}, {"Cancel", mrCancel}}});
-  cases.push_back({std::make_unique<TfrmChooseBitmap>(), "Choose Image to Play", 427, 286, {{"Play", mrNone}}});
-  cases.push_back({std::make_unique<TfrmNextBitmap>(), "Next Bitmap", 414, 148,
+  cases.push_back({std::make_unique<DifficultyDialog>(), "Change Difficulty", 195, 87, {{"Ok", mrOK}, {"Cancel", mrCancel}}});
+  cases.push_back({std::make_unique<PictureChooserDialog>(), "Choose Image to Play", 427, 286, {{"Play", mrNone}}});
+  cases.push_back({std::make_unique<NextPictureDialog>(), "Next Bitmap", 414, 148,
                    {{"Play Next Bitmap", mrOK}, {"Play Current Bitmap", mrYes}, {"Stop", mrCancel}}});
-  cases.push_back({std::make_unique<TfrmPlayAgain>(), "Play", 392, 153, {{"Play Again", mrOK}, {"Stop", mrCancel}}});
-  cases.push_back({std::make_unique<TfrmWin>(), "You Win!", 384, 148, {{"OK", mrOK}}});
-  cases.push_back({std::make_unique<TfrmSolution>(), "Solution", 436, 307, {}});
-  cases.push_back({std::make_unique<TfrmSelectSkin>(), "Select Skin", 327, 197, {{"Ok", mrNone}, {"Cancel", mrCancel}}});
-  cases.push_back({std::make_unique<TfrmAbout>(), "About", 300, 236, {{"OK", mrOK}}});
-  cases.push_back({std::make_unique<TfrmProgressInfo>(), "Creating Pieces Data...", 406, 56, {}});
-  cases.push_back({std::make_unique<TfmBestTopTen>(), "Best Top Ten", 0, 0, {{"OK", mrOK}}});
-  cases.push_back({std::make_unique<TfmHighScore>(), "High Score", 0, 0, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<PlayAgainDialog>(), "Play", 392, 153, {{"Play Again", mrOK}, {"Stop", mrCancel}}});
+  cases.push_back({std::make_unique<RoundEndDialog>(), "You Win!", 384, 148, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<SolutionWindow>(), "Solution", 436, 307, {}});
+  cases.push_back({std::make_unique<SkinChooserDialog>(), "Select Skin", 327, 197, {{"Ok", mrNone}, {"Cancel", mrCancel}}});
+  cases.push_back({std::make_unique<AboutDialog>(), "About", 300, 236, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<CutProgressWindow>(), "Creating Pieces Data...", 406, 56, {}});
+  cases.push_back({std::make_unique<HighScoreNameDialog>(), "Best Top Ten", 0, 0, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<HighScoreListDialog>(), "High Score", 0, 0, {{"OK", mrOK}}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.dialog->caption(), c.caption);
@@ -52,20 +52,20 @@ TEST(SessionDialogs, CaptionsSizesAndButtons) {
       EXPECT_EQ(c.dialog->clientHeight, c.h);
     }
     std::vector<std::pair<std::string, int32_t>> buttons;
-    for (const TDialogButton& b : c.dialog->buttons) buttons.push_back({b.caption, b.result});
+    for (const DialogButton& b : c.dialog->buttons) buttons.push_back({b.caption, b.result});
     EXPECT_EQ(buttons, c.buttons);
   }
-  EXPECT_EQ(TfrmPlayAgain().buttons[0].name, "btnTrayAgain");
-  EXPECT_EQ(TfrmNextBitmap().text, "Continue With Next Bitmap ?");
-  EXPECT_EQ(TfrmPlayAgain().text, "Play Again ?");
-  EXPECT_EQ(TfrmProgressInfo().labelText, "Building ...");
-  EXPECT_EQ(TfmBestTopTen().labelText, "Enter Your Name :");
-  EXPECT_EQ(TfrmDifficulty().labelText, "Change Your Pieces :");
-  EXPECT_FALSE(TfrmSelectSkin().centerOnScreen);
+  EXPECT_EQ(PlayAgainDialog().buttons[0].name, "btnTrayAgain");
+  EXPECT_EQ(NextPictureDialog().text, "Continue With Next Bitmap ?");
+  EXPECT_EQ(PlayAgainDialog().text, "Play Again ?");
+  EXPECT_EQ(CutProgressWindow().labelText, "Building ...");
+  EXPECT_EQ(HighScoreNameDialog().labelText, "Enter Your Name :");
+  EXPECT_EQ(DifficultyDialog().labelText, "Change Your Pieces :");
+  EXPECT_FALSE(SkinChooserDialog().centerOnScreen);
 }
 
 TEST(SessionDialogs, DifficultyRows) {
-  TfrmDifficulty d;
+  DifficultyDialog d;
   EXPECT_EQ(d.items, (std::vector<std::string>{"< 25 pieces", "25 - 50 pieces", "50 -100 pieces", "100 - 150 pieces",
                                                "150 - 200 pieces", "> 200 pieces"}));
   EXPECT_EQ(d.itemIndex, 0);
@@ -91,7 +91,7 @@ TEST(SessionDialogs, DifficultyShowSelectsWithoutChangingTheRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
-    TfrmDifficulty d;
+    DifficultyDialog d;
     d.itemIndex = c.before;
     d.setNumPiecesMin(c.min);
     d.setNumPiecesMax(c.max);
@@ -108,15 +108,15 @@ class ProjectDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
     addTestPicture(m_p, "first");
-    TBMPData& background = m_p.addPicture(kPictureKindBackground);
+    ProjectPicture& background = m_p.addPicture(kPictureKindBackground);
     background.name = "backdrop";
     addTestPicture(m_p, "second", 60, 40);
   }
-  TJigsawProject2 m_p;
+  PuzzleProject m_p;
 };
 
 TEST_F(ProjectDialogs, ChooserListsPuzzlePicturesOnly) {
-  TfrmChooseBitmap c;
+  PictureChooserDialog c;
   c.setproject(&m_p);
   c.doShow();
   EXPECT_EQ(c.items, (std::vector<std::string>{"first", "second"}));
@@ -132,11 +132,11 @@ TEST_F(ProjectDialogs, ChooserListsPuzzlePicturesOnly) {
 }
 
 TEST_F(ProjectDialogs, ChooserClosedByItsCloseBoxReturnsTheSelection) {
-  TFakeWindowSystem ws;
-  TfrmChooseBitmap c;
+  FakeWindowSystem ws;
+  PictureChooserDialog c;
   c.setproject(&m_p);
-  ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
-    static_cast<TChooseBitmapDialog&>(d).itemIndex = 1;
+  ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+    static_cast<PictureChooserModel&>(d).itemIndex = 1;
     d.closeBox();
   });
   EXPECT_EQ(ws.showModal(c), mrCancel);
@@ -144,9 +144,9 @@ TEST_F(ProjectDialogs, ChooserClosedByItsCloseBoxReturnsTheSelection) {
 }
 
 TEST(SessionDialogsChooser, EmptyListChoosesNothing) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.addPicture(kPictureKindBackground);
-  TfrmChooseBitmap c;
+  PictureChooserDialog c;
   c.setproject(&p);
   c.doShow();
   c.doHide();
@@ -155,14 +155,14 @@ TEST(SessionDialogsChooser, EmptyListChoosesNothing) {
 }
 
 TEST(SessionDialogsSkins, SkinChooser) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   for (int i = 0; i < 2; ++i) {
     auto skin = p.newSkin();
-    const Bytes bmp = encodeBmp(TBitmap32(40 + i * 10, 20, color32(uint8_t(i * 200), 0, 0)), 24);
+    const Bytes bmp = encodeBmp(Bitmap32(40 + i * 10, 20, color32(uint8_t(i * 200), 0, 0)), 24);
     skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
     p.skins.push_back(std::move(skin));
   }
-  TfrmSelectSkin s;
+  SkinChooserDialog s;
   s.project = &p;
   s.skinIndex = 1;
   s.doShow();
@@ -188,8 +188,8 @@ TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
   const Case cases[] = {{200, 100, 300, 600}, {3, 2, 301, 452}, {5, 2, 3, 8}, {13, 2, 1, 6}, {100, 100, 334, 334}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    TBitmap32 picture(c.w, c.h, clWhite32);
-    TfrmSolution s;
+    Bitmap32 picture(c.w, c.h, clWhite32);
+    SolutionWindow s;
     s.setSolution(&picture);
     s.outerHeight = c.outerHeight;
     s.doShow();
@@ -201,15 +201,15 @@ TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
 }
 
 TEST(SessionDialogsAbout, SplashIgnoresClicksAndEscape) {
-  TfrmAbout splash;
-  splash.setupSplash(TBitmap32(50, 40, clWhite32));
+  AboutDialog splash;
+  splash.setupSplash(Bitmap32(50, 40, clWhite32));
   EXPECT_EQ(splash.tag, 1);
   EXPECT_EQ(splash.clientWidth, 50);
   splash.pictureClick();
   EXPECT_TRUE(splash.keyDown(vkEscape, 0));
   EXPECT_EQ(splash.modalResult(), mrNone);
 
-  TfrmAbout about;
+  AboutDialog about;
   about.setupStandard();
   EXPECT_FALSE(about.keyDown('X', 0));
   EXPECT_TRUE(about.keyDown(vkEscape, 0));
@@ -217,7 +217,7 @@ TEST(SessionDialogsAbout, SplashIgnoresClicksAndEscape) {
 }
 
 TEST(SessionDialogsNames, NameIsCutToThirtyCharacters) {
-  TfmBestTopTen d;
+  HighScoreNameDialog d;
   EXPECT_EQ(d.maxLength, 30);
   d.name = std::string(40, 'x');
   EXPECT_EQ(d.edName(), std::string(30, 'x'));
@@ -230,9 +230,9 @@ TEST(SessionDialogsNames, NameIsCutToThirtyCharacters) {
 }
 
 TEST(SessionDialogsScores, ListShowsTheTenBest) {
-  THighScore h;
+  HighScoreTable h;
   for (int i = 0; i < 11; ++i) h.addScore({"p" + std::to_string(i), 100 - i, hlNormal});
-  TfmHighScore list;
+  HighScoreListDialog list;
   list.fill(h, hlNormal);
   ASSERT_EQ(list.rows.size(), 10u);
   EXPECT_EQ(list.rows[0], (std::vector<std::string>{"1", "p10", "00:01:30"}));
@@ -242,15 +242,15 @@ TEST(SessionDialogsScores, ListShowsTheTenBest) {
   EXPECT_EQ(list.columns[0].width, 40);
   EXPECT_EQ(list.columns[1].width, 250);
   EXPECT_EQ(list.columns[2].width, 120);
-  EXPECT_EQ(list.columns[2].align, TColumnAlign::caCenter);
+  EXPECT_EQ(list.columns[2].align, ColumnAlignment::caCenter);
   list.fill(h, 7);
   EXPECT_TRUE(list.rows.empty());
 }
 
 TEST(SessionDialogsProgress, ReportsEveryStep) {
-  TfrmProgressInfo p;
+  CutProgressWindow p;
   int changes = 0;
-  p.onChanged = [&](TDialogLogic*) { ++changes; };
+  p.onChanged = [&](DialogModel*) { ++changes; };
   p.progress(3, 10);
   EXPECT_EQ(p.min, 0);
   EXPECT_EQ(p.max, 10);

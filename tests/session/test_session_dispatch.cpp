@@ -16,7 +16,7 @@ TEST(SessionDispatchTable, CoversEveryIDOnce) {
   EXPECT_STREQ(table[15].name, "sidPlayPicture");
   EXPECT_STREQ(table[27].name, "sidDeselectAll");
   std::vector<int32_t> later;
-  for (const TScriptCommand& c : table)
+  for (const ScriptCommandEntry& c : table)
     if (!c.implemented) later.push_back(c.id);
   EXPECT_TRUE(later.empty()) << "every ID has its command";
 }
@@ -24,20 +24,20 @@ TEST(SessionDispatchTable, CoversEveryIDOnce) {
 class SessionDispatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_rig.writeExe(makePackage(3, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
+    m_rig.writeExe(makePackage(3, [](PuzzleProject& p) { p.pictureOrder = 1; }));
     m_main = &m_rig.start();
     ASSERT_NE(m_main->engine(), nullptr);
   }
   // Runs a script the way every clickable thing does: through the global hook.
-  void Run(int32_t id, const std::unique_ptr<TScriptParameter>& param = nullptr) {
-    TScriptItem script;
+  void Run(int32_t id, const std::unique_ptr<ScriptArguments>& param = nullptr) {
+    ScriptCall script;
     script.setId(id);
     if (param) script.setParameter(*param);
     script.execute();
   }
 
   SessionRig m_rig;
-  TfrmMain* m_main = nullptr;
+  GameSession* m_main = nullptr;
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
@@ -68,16 +68,16 @@ TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
 
 TEST_F(SessionDispatch, PlayPictureByPosition) {
   auto shortInteger = [](int32_t size) {
-    auto p = std::make_unique<TScriptParameter>();
+    auto p = std::make_unique<ScriptArguments>();
     const uint8_t bytes[4] = {1, 0, 0, 0};
     p->add(spkInteger, size, bytes);
     return p;
   };
-  enum TOutcome { ocPlays, ocInvalid, ocNothing };
+  enum Outcome { ocPlays, ocInvalid, ocNothing };
   struct Case {
     const char* name;
-    std::unique_ptr<TScriptParameter> param;
-    TOutcome outcome;
+    std::unique_ptr<ScriptArguments> param;
+    Outcome outcome;
     int32_t position;  // the picture played, or the sequence index kept
   };
   Case cases[] = {
@@ -164,7 +164,7 @@ TEST_F(SessionDispatch, SelectionAndPause) {
 TEST_F(SessionDispatch, HighScoreListPausesTheRound) {
   m_main->highScore().addScore({"Ann", 61, hlVeryEasy});
   bool pausedMeanwhile = false;
-  m_rig.ws.onDialog(TDialogKind::dkHighScore, [&](TDialogLogic& d) {
+  m_rig.ws.onDialog(DialogKind::dkHighScore, [&](DialogModel& d) {
     pausedMeanwhile = m_main->engine()->gamePaused();
     d.buttonClick(0);
   });
@@ -192,7 +192,7 @@ TEST(SessionDispatchBaseDir, HTMLPagesAreLookedUpBesideTheirSource) {
       {"two arguments", false, {"/pkgs/p.jig", "-T"}, "/pkgs/"},
   };
   rig.writeExe();
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rig.ws.args = c.args;
@@ -203,8 +203,8 @@ TEST(SessionDispatchBaseDir, HTMLPagesAreLookedUpBesideTheirSource) {
 
 // ---- sounds ----
 
-void addSound(TJigsawProject2& p, uint32_t id, uint8_t format) {
-  auto sound = std::make_unique<TWaveData>();
+void addSound(PuzzleProject& p, uint32_t id, uint8_t format) {
+  auto sound = std::make_unique<SoundClipData>();
   sound->id = id;
   sound->name = "sound" + std::to_string(id);
   const Bytes data = {'R', 'I', 'F', 'F', uint8_t(id)};
@@ -216,7 +216,7 @@ void addSound(TJigsawProject2& p, uint32_t id, uint8_t format) {
 class SessionSounds : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    m_rig.writeExe(makePackage(1, [](PuzzleProject& p) {
       addSound(p, 1, 2);  // music, MIDI
       addSound(p, 2, 1);  // click, WAV
       p.eventSounds[0].soundIDs = {1};
@@ -232,7 +232,7 @@ class SessionSounds : public ::testing::Test {
   }
 
   SessionRig m_rig;
-  TfrmMain* m_main = nullptr;
+  GameSession* m_main = nullptr;
 };
 
 TEST_F(SessionSounds, PlayersFollowThePackageAndMusicLoops) {

@@ -15,7 +15,7 @@
 namespace {
 
 // FNV-1a, 64 bits: enough to tell any change apart, and the same on every build.
-struct TFnv {
+struct Fnv {
   uint64_t h = 1469598103934665603ull;
   void add(const void* data, size_t n) {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -37,18 +37,18 @@ std::string hexOf(uint64_t h) {
 // Everything a round's pieces carry: the stored records, the coded sprites of every turn, and the
 // shadows made so far. The turns a piece has not shown yet are made here as the engine makes them
 // on first use, so they must come out as the bytes of coding every turn at the cut.
-std::string piecesHash(TPieces pieces) {
-  TFnv f;
+std::string piecesHash(PieceRows pieces) {
+  Fnv f;
   for (auto& row : pieces)
-    for (TPieceRec& p : row) {
+    for (Piece& p : row) {
       for (int32_t j = 0; j < 4; ++j) makeMissingTurn(p, j);
-      const TJigsawArrayBytes rec = packArrayData(p);
+      const StoredPieceBytes rec = packArrayData(p);
       f.add(rec.data(), rec.size());
       for (const auto& s : p.sprites) f.addBytes(s);
       for (int32_t s : p.spriteSizes) f.add32(uint32_t(s));
       for (const auto& s : p.shadows) {
         f.add32(uint32_t(s.size()));
-        f.add(s.data(), s.size() * sizeof(TColor32));
+        f.add(s.data(), s.size() * sizeof(Argb32));
       }
       f.add32(uint32_t(p.pixelCount));
       const uint8_t depths[4] = {p.topDepth, p.rightDepth, p.bottomDepth, p.leftDepth};
@@ -58,14 +58,14 @@ std::string piecesHash(TPieces pieces) {
 }
 
 std::string bytesHash(const Bytes& b) {
-  TFnv f;
+  Fnv f;
   f.add(b.data(), b.size());
   return hexOf(f.h);
 }
 
-std::string shapesHash(const TJigsawProject2& p) {
-  TFnv f;
-  for (const TPictureShapesRec& s : p.pictureShapes) {
+std::string shapesHash(const PuzzleProject& p) {
+  Fnv f;
+  for (const PictureEdgeCodes& s : p.pictureShapes) {
     f.add32(s.pictureId);
     f.add32(uint32_t(s.codes.size()));
     for (uint32_t c : s.codes) f.add32(c);
@@ -81,8 +81,8 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {
-    TJigsawProject2 project;
-    TMemoryStream stream(demo);
+    PuzzleProject project;
+    MemoryStream stream(demo);
     setRandSeed(20261221);
     project.loadFromStream(stream);
     EXPECT_EQ(shapesHash(project), "d043916e22114a80") << "shapes planned on load";
@@ -91,8 +91,8 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   SessionRig rig;
   rig.writePackageFile(demo);
   // The demo opens on its start page (closed here at once) and plays its pictures in random order.
-  rig.ws.onDialog(TDialogKind::dkHTML, [](TDialogLogic&) {});
-  TfrmMain& main = rig.start();
+  rig.ws.onDialog(DialogKind::dkHTML, [](DialogModel&) {});
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.
   setRandSeed(20261221);
@@ -105,7 +105,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   const std::string saved = rig.dir.file("round.jsw");
   rig.ws.saveAnswers.push_back({saved, 1});
   main.tbxSaveClick(nullptr);
-  TJigsawFile file;
+  SavedGame file;
   file.loadFromFile(saved);
   file.exeName = "jigsaw-demo";
   EXPECT_EQ(bytesHash(file.saveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";

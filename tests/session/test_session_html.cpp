@@ -11,11 +11,11 @@
 #include "session/session_test_util.h"
 
 namespace {
-using TDoc = TFakeHTMLView::TDocument;
+using Doc = FakeHtmlView::FakeDocument;
 
 // A page with one link per command and a button, as a page author writes them.
-TDoc menuPage(const std::string& dir) {
-  TDoc d = TDoc::page("Start");
+Doc menuPage(const std::string& dir) {
+  Doc d = Doc::page("Start");
   for (const char* cmd : {"ACT_CLOSE", "ACT_PLAY_1", "ACT_NEW_GAME", "ACT_EXIT_APP_NO_CONFIRM"}) {
     const int32_t a = d.add("A", 2);
     d.elements[size_t(a)].href = "file://" + dir + cmd;
@@ -25,13 +25,13 @@ TDoc menuPage(const std::string& dir) {
   return d;
 }
 // The names in the best times of the round's level, best first.
-std::vector<std::string> recordedNames(TfrmMain& main) {
+std::vector<std::string> recordedNames(GameSession& main) {
   std::vector<std::string> names;
-  for (const THighScoreData& e : main.highScore().list(main.level()))
+  for (const HighScoreEntry& e : main.highScore().list(main.level()))
     if (!e.empty()) names.push_back(e.name);
   return names;
 }
-int32_t linkTo(const TFakeHTMLView& v, const std::string& command) {
+int32_t linkTo(const FakeHtmlView& v, const std::string& command) {
   for (int32_t i = 0; i < v.elementCount(); ++i)
     if (v.tagName(i) == "A" && commandOfLink(v.anchorHref(i)) == command) return i;
   return -1;
@@ -39,16 +39,16 @@ int32_t linkTo(const TFakeHTMLView& v, const std::string& command) {
 
 TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   SessionRig rig;
-  rig.writeExe(makePackage(3, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(3, [](PuzzleProject& p) {
     p.pictureOrder = 1;
     addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
   }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
   bool mainVisible = true, roundPaused = false;
-  rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
+  rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel& d) {
     mainVisible = rig.ws.view.visible();
     roundPaused = rig.main == nullptr;  // the window is still being built
-    TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+    FakeHtmlView& v = *rig.ws.htmlViews.at(0);
     EXPECT_EQ(v.navigations, std::vector<std::string>{rig.dir.file("start.html")});
     EXPECT_EQ(d.clientWidth, 640);
     EXPECT_EQ(d.clientHeight, 480);
@@ -59,10 +59,10 @@ TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
     EXPECT_EQ(d.modalResult(), mrNone) << "the command runs after the click has returned";
     rig.ws.runPosted();
   });
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_FALSE(mainVisible);
   EXPECT_TRUE(roundPaused);
-  const auto shown = rig.ws.dialogsOf(TDialogKind::dkHTML);
+  const auto shown = rig.ws.dialogsOf(DialogKind::dkHTML);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].result, mrOK) << "the action closed the modal screen";
   EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
@@ -74,11 +74,11 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
   for (const char* how : {"link", "button", "close box"}) {
     SCOPED_TRACE(how);
     SessionRig rig;
-    rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+    rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
     writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
     int32_t executed = 0;
-    rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
-      TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+    rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel&) {
+      FakeHtmlView& v = *rig.ws.htmlViews.at(0);
       v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
       v.finishLoad();
       const std::string kind = how;
@@ -86,9 +86,9 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
       if (kind == "button") v.click(v.elementCount() - 1);
       executed = rig.ws.runPosted();
     });
-    TfrmMain& main = rig.start();
-    ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML).size(), 1u);
-    EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML)[0].result, mrCancel);
+    GameSession& main = rig.start();
+    ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML).size(), 1u);
+    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML)[0].result, mrCancel);
     EXPECT_FALSE(main.engine()->gamePaused());
     EXPECT_EQ(rig.ws.messages.size(), 0u);
     if (std::string(how) != "close box") {
@@ -99,10 +99,10 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
 
 TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
-  rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic&) {
-    TFakeHTMLView& v = *rig.ws.htmlViews.at(0);
+  rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel&) {
+    FakeHtmlView& v = *rig.ws.htmlViews.at(0);
     v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
     v.finishLoad();
     v.click(linkTo(v, "ACT_EXIT_APP_NO_CONFIRM"));
@@ -110,7 +110,7 @@ TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   });
   rig.start();
   EXPECT_TRUE(rig.ws.terminated());
-  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkHTML).at(0).result, mrOK);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML).at(0).result, mrOK);
 }
 
 TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgument) {
@@ -141,8 +141,8 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
       for (const std::string& e : c.extra) extra.push_back(e[0] == '@' ? rig.dir.path() + e.substr(1) : e);
       rig.writePackageFile(package, extra, "pkgs/puzzle.jig");
     }
-    TfrmMain& main = rig.start();
-    TScriptItem s;
+    GameSession& main = rig.start();
+    ScriptCall s;
     s.setId(sidShowHTML);
     s.addTextParameter(c.page);
     s.execute();
@@ -156,25 +156,25 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
 class SessionHTMLScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_rig.writeExe(makePackage(3, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
+    m_rig.writeExe(makePackage(3, [](PuzzleProject& p) { p.pictureOrder = 1; }));
     m_main = &m_rig.start();
     writeFileBytes(m_rig.dir.file("page.html"), Bytes{'x'});
   }
   void show(const std::string& param) {
-    TScriptItem s;
+    ScriptCall s;
     s.setId(sidShowHTML);
     s.addTextParameter(param);
     s.execute();
   }
-  TFakeHTMLView& view() { return *m_rig.ws.htmlViews.at(0); }
+  FakeHtmlView& view() { return *m_rig.ws.htmlViews.at(0); }
   SessionRig m_rig;
-  TfrmMain* m_main = nullptr;
+  GameSession* m_main = nullptr;
 };
 
 TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn) {
   show("page.html,300,200");
   ASSERT_NE(m_main->htmlScreen(), nullptr);
-  EXPECT_EQ(m_rig.ws.windowsShown.back(), TDialogKind::dkHTML);
+  EXPECT_EQ(m_rig.ws.windowsShown.back(), DialogKind::dkHTML);
   EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
   EXPECT_EQ(m_main->htmlScreen()->left, (1024 - 300) / 2);
   EXPECT_EQ(m_main->htmlScreen()->top, (768 - 200) / 2);
@@ -200,7 +200,7 @@ TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused
   try {
     show("page.html,wide,200");
     ADD_FAILURE() << "no conversion error";
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "'wide' is not a valid integer value");
   }
   EXPECT_TRUE(view().navigations.empty());
@@ -209,7 +209,7 @@ TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused
 }
 
 TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
-  TScriptItem s;
+  ScriptCall s;
   s.setId(sidShowHTML);
   const int32_t v = 1;
   s.parameter().add(spkInteger, 4, &v);
@@ -223,7 +223,7 @@ TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
 
 TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
   show("page.html");
-  TDoc d = TDoc::page("Pictures");
+  Doc d = Doc::page("Pictures");
   for (const char* cmd : {"ACT_PLAY_2", "ACT_PLAY_99"}) {
     const int32_t a = d.add("A", 2);
     d.elements[size_t(a)].href = std::string("file:///x/") + cmd;
@@ -258,7 +258,7 @@ TEST_F(SessionHTMLScreen, BestTimesPlaceholdersAreFilledFromTheCurrentLevel) {
   m_main->highScore().addScore({"", 3725, m_main->level()});
   m_main->highScore().addScore({"Other level", 5, uint8_t((m_main->level() + 1) % 4)});
   show("page.html");
-  TDoc d = TDoc::page("Best times");
+  Doc d = Doc::page("Best times");
   const int32_t table = d.add("TABLE", 2);
   for (int n = 0; n <= 9; ++n) {
     d.addText(table, "[HIGHSCORE_NAME_" + std::to_string(n) + "|");
@@ -286,19 +286,19 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    rig.writeExe(makePackage(1, [](PuzzleProject& p) {
       p.highscoreEntry.enabled = 1;
       p.highscoreEntry.html = "entry.html";
       p.highscoreEntry.width = 420;
       p.highscoreEntry.height = 300;
     }));
     writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     const uint32_t round = main.roundNumber();
-    rig.ws.onDialog(TDialogKind::dkHTML, [&](TDialogLogic& d) {
+    rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel& d) {
       EXPECT_EQ(d.clientWidth, 420);
-      TFakeHTMLView& v = *rig.ws.htmlViews.back();
-      TDoc page = TDoc::page("Your name");
+      FakeHtmlView& v = *rig.ws.htmlViews.back();
+      Doc page = Doc::page("Your name");
       const int32_t link = page.add("A", 2);
       page.elements[size_t(link)].href = "file:///x/ACT_NEW_GAME";
       const int32_t form = page.add("FORM", 2, {{"action", "ACT_NEW_HIGHSCORE_ENTRY"}});
@@ -317,10 +317,10 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
         rig.ws.runPosted();
       }
     });
-    rig.ws.onDialog(TDialogKind::dkWin);
-    rig.ws.onDialog(TDialogKind::dkHighScore);
+    rig.ws.onDialog(DialogKind::dkWin);
+    rig.ws.onDialog(DialogKind::dkHighScore);
     rig.winByDrop();
-    EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
     EXPECT_EQ(recordedNames(main), c.recorded);
     EXPECT_EQ(main.roundNumber(), round) << "no command reached the dispatcher";
   }
@@ -331,27 +331,27 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
 TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) {
   SessionRig rig;
   rig.ws.noHtmlEngine = true;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
     p.highscoreEntry.enabled = 1;
     p.highscoreEntry.html = "entry.html";
   }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
   writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
-  TfrmMain& main = rig.start();
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkHTML).empty());
+  GameSession& main = rig.start();
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkHTML).empty());
   EXPECT_TRUE(rig.ws.view.visible());
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_FALSE(main.engine()->gamePaused()) << "the round runs";
 
-  rig.ws.onDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
-    static_cast<TNameEntryDialog&>(d).name = "Zoe";
+  rig.ws.onDialog(DialogKind::dkBestTopTen, [](DialogModel& d) {
+    static_cast<NameEntryDialogModel&>(d).name = "Zoe";
     d.buttonClick(0);
   });
-  rig.ws.onDialog(TDialogKind::dkWin);
-  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::dkWin);
+  rig.ws.onDialog(DialogKind::dkHighScore);
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkHTML).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkHTML).empty());
   EXPECT_EQ(recordedNames(main), std::vector<std::string>{"Zoe"});
 }
 
@@ -360,11 +360,11 @@ TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) 
 class HTMLScreen : public ::testing::Test {
  protected:
   void SetUp() override { writeFileBytes(m_page, Bytes{'x'}); }
-  TFakeHTMLView& view() { return *m_ws.htmlViews.at(0); }
+  FakeHtmlView& view() { return *m_ws.htmlViews.at(0); }
   TempDir m_dir;
   const std::string m_page = m_dir.file("p.html");
-  TFakeWindowSystem m_ws;
-  TfrmHTML m_screen{m_ws};
+  FakeWindowSystem m_ws;
+  HtmlScreen m_screen{m_ws};
 };
 
 TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
@@ -383,9 +383,9 @@ TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TfrmHTML s(m_ws);
-    TFakeHTMLView& v = *m_ws.htmlViews.back();
-    TDoc d = TDoc::page("t");
+    HtmlScreen s(m_ws);
+    FakeHtmlView& v = *m_ws.htmlViews.back();
+    Doc d = Doc::page("t");
     d.scrollWidth = c.bodyW;
     d.scrollHeight = c.bodyH;
     v.pages[m_page] = d;
@@ -401,8 +401,8 @@ TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
 
 TEST_F(HTMLScreen, OnlyTheFirstCompletedFrameIsPrepared) {
   int completed = 0;
-  m_screen.onComplete = [&](TObject*) { ++completed; };
-  view().doc = TDoc::page("Top");
+  m_screen.onComplete = [&](EventSender*) { ++completed; };
+  view().doc = Doc::page("Top");
   view().doc.add("A", 2);
   m_screen.webBrowser1NavigateComplete2(7);  // the top-level page completes its navigation first
   m_screen.webBrowser1NavigateComplete2(8);  // an inner frame
@@ -416,7 +416,7 @@ TEST_F(HTMLScreen, OnlyTheFirstCompletedFrameIsPrepared) {
 }
 
 TEST_F(HTMLScreen, HooksLinksButtonsAndPushButtonsOnly) {
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   d.add("A", 2);
   d.add("BUTTON", 2);
   d.add("INPUT", 2, {{"type", "reset"}});
@@ -431,9 +431,9 @@ TEST_F(HTMLScreen, HooksLinksButtonsAndPushButtonsOnly) {
 }
 
 TEST_F(HTMLScreen, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
-  THighScore empty;
+  HighScoreTable empty;
   m_screen.setHighScore(&empty);
-  TDoc d = TDoc::page();
+  Doc d = Doc::page();
   std::string text;
   for (int n = 0; n <= 9; ++n) text += "HIGHSCORE_NAME_" + std::to_string(n) + "/highscore_time_" + std::to_string(n) + ";";
   d.addText(2, text);
@@ -446,11 +446,11 @@ TEST_F(HTMLScreen, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
 }
 
 TEST_F(HTMLScreen, AClickPostedForAScreenThatIsGoneIsDropped) {
-  auto s = std::make_unique<TfrmHTML>(m_ws);
-  TFakeHTMLView& v = *m_ws.htmlViews.back();
+  auto s = std::make_unique<HtmlScreen>(m_ws);
+  FakeHtmlView& v = *m_ws.htmlViews.back();
   int runs = 0;
-  s->setCustomExecuteEvent([&](TObject*, TScriptItem&) { ++runs; });
-  TDoc d = TDoc::page();
+  s->setCustomExecuteEvent([&](EventSender*, ScriptCall&) { ++runs; });
+  Doc d = Doc::page();
   const int32_t a = d.add("A", 2);
   d.elements[size_t(a)].href = "ACT_NEW_GAME";
   v.pages[m_page] = d;

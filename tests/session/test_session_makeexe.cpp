@@ -22,7 +22,7 @@ const Bytes kStub = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8};  // as Sessio
 class SessionMakeExe : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.title.title = "Two Pictures"; }));
+    m_rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.title.title = "Two Pictures"; }));
     m_main = &m_rig.start();
     ASSERT_NE(m_main->engine(), nullptr);
     m_round = m_main->roundNumber();
@@ -30,7 +30,7 @@ class SessionMakeExe : public ::testing::Test {
   }
   // Through the global hook, as a menu item runs it.
   void Run() {
-    TScriptItem script;
+    ScriptCall script;
     script.setId(sidMakeExecutable);
     script.execute();
   }
@@ -46,7 +46,7 @@ class SessionMakeExe : public ::testing::Test {
   }
 
   SessionRig m_rig;
-  TfrmMain* m_main = nullptr;
+  GameSession* m_main = nullptr;
   uint32_t m_round = 0;
 };
 
@@ -71,7 +71,7 @@ TEST_F(SessionMakeExe, AsksForAPictureThenForTheTarget) {
   expectGameRunsOn();
 }
 
-struct TPictureCase {
+struct PictureCase {
   const char* name;
   const char* file;
   bool bmp;
@@ -79,13 +79,13 @@ struct TPictureCase {
 };
 
 TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
-  const TPictureCase cases[] = {
+  const PictureCase cases[] = {
       {"JPEG", "holiday.jpg", false, false},
       {"bitmap, upper-case extension", "holiday.BMP", true, false},
       {"templates from the library beside the executable", "holiday.jpg", false, true},
   };
   int n = 0;
-  for (const TPictureCase& c : cases) {
+  for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
     const std::string library = m_rig.dir.file("all.qvjc");
@@ -94,7 +94,7 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
 
     const std::string picture = m_rig.dir.file(c.file);
     const Bytes jpeg = testJpeg(100, 70, 9);
-    const TBitmap32 chosen = decodeJpeg(jpeg.data(), jpeg.size());
+    const Bitmap32 chosen = decodeJpeg(jpeg.data(), jpeg.size());
     writeFileBytes(picture, c.bmp ? encodeBmp(chosen, 24) : encodeJpeg(chosen));
     const std::string target = m_rig.dir.file("new puzzle " + std::to_string(++n));
     answer(picture, target);
@@ -111,9 +111,9 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
     const Bytes written = readFileBytes(target);
     ASSERT_GE(written.size(), kStub.size());
     EXPECT_EQ(Bytes(written.begin(), written.begin() + long(kStub.size())), kStub);
-    TMemoryStream package, extra;
+    MemoryStream package, extra;
     ASSERT_TRUE(readAppendedData(target, package, extra));
-    TJigsawProject2 carried;
+    PuzzleProject carried;
     carried.setTemplateLibraryPath("");
     carried.loadFromStream(package);
     EXPECT_EQ(carried.title.title, "Two Pictures");
@@ -121,14 +121,14 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
     ASSERT_GT(extra.size(), 0);
     applyExtraPictures(extra, carried);
     ASSERT_EQ(carried.pictures.size(), 1u) << "the picture replaces the project's puzzle pictures";
-    const TBMPData& only = *carried.pictures[0];
+    const ProjectPicture& only = *carried.pictures[0];
     EXPECT_TRUE(isPuzzlePictureId(only.id));
     EXPECT_EQ(only.name, "Image#0");
-    const TPictureLevelRec* level = carried.findLevel(only.id);
+    const PicturePieceRange* level = carried.findLevel(only.id);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->numPiecesMin, 0);
     EXPECT_EQ(level->numPiecesMax, 24);
-    const TBitmap32 shown = carried.decodePictureData(only);
+    const Bitmap32 shown = carried.decodePictureData(only);
     EXPECT_EQ(shown.width(), 100);
     EXPECT_EQ(shown.height(), 70);
     if (c.libraryBesideExe) std::remove(library.c_str());
@@ -145,7 +145,7 @@ TEST_F(SessionMakeExe, TheNewExecutablePlaysThePicture) {
 
   SessionRig second;
   second.ws.exePath = target;
-  TfrmMain& started = second.start();
+  GameSession& started = second.start();
   ASSERT_NE(started.engine(), nullptr);
   EXPECT_TRUE(started.packageInExe());
   EXPECT_EQ(started.playablePictures().size(), 1u);
@@ -154,7 +154,7 @@ TEST_F(SessionMakeExe, TheNewExecutablePlaysThePicture) {
   EXPECT_EQ(second.ws.applicationTitle(), "Two Pictures");
 }
 
-struct TFailureCase {
+struct FailureCase {
   const char* name;
   std::function<std::string(const TempDir&)> picture;  // writes the picture, returns its name
   std::function<std::string(const TempDir&)> target;
@@ -166,7 +166,7 @@ TEST_F(SessionMakeExe, FailuresAreReportedAndTheGameRunsOn) {
     return d.file("good.jpg");
   };
   const auto goodTarget = [](const TempDir& d) { return d.file("out"); };
-  const TFailureCase cases[] = {
+  const FailureCase cases[] = {
       {"picture file missing", [](const TempDir& d) { return d.file("nowhere.jpg"); }, goodTarget},
       {"picture that does not decode",
        [](const TempDir& d) {
@@ -176,7 +176,7 @@ TEST_F(SessionMakeExe, FailuresAreReportedAndTheGameRunsOn) {
        goodTarget},
       {"target folder missing", goodPicture, [](const TempDir& d) { return d.file("no such folder/out"); }},
   };
-  for (const TFailureCase& c : cases) {
+  for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
     const std::string target = c.target(m_rig.dir);

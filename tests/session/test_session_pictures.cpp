@@ -28,7 +28,7 @@ Bytes jpegDeclaring(uint16_t w, uint16_t h) {
   return b;
 }
 
-void setPictureBytes(TBMPData& picture, const Bytes& data) {
+void setPictureBytes(ProjectPicture& picture, const Bytes& data) {
   picture.data.clear();
   picture.data.writeBuffer(data.data(), int64_t(data.size()));
 }
@@ -40,13 +40,13 @@ Bytes withBodyBytesReplaced(const Bytes& package, const Bytes& from, const Bytes
   const size_t previewSize = size_t(package[4]) | size_t(package[5]) << 8 | size_t(package[6]) << 16 |
                              size_t(package[7]) << 24;
   const size_t bodyAt = 8 + previewSize;
-  TMemoryStream packed(Bytes(package.begin() + std::ptrdiff_t(bodyAt), package.end())), body, repacked;
+  MemoryStream packed(Bytes(package.begin() + std::ptrdiff_t(bodyAt), package.end())), body, repacked;
   decompressStream(packed, body);
   Bytes plain = body.bytes();
   auto at = std::search(plain.begin(), plain.end(), from.begin(), from.end());
   EXPECT_NE(at, plain.end()) << "the picture is not in the body";
   if (at != plain.end()) std::copy(to.begin(), to.end(), at);
-  TMemoryStream plainStream(plain);
+  MemoryStream plainStream(plain);
   compressStream(plainStream, repacked);
   Bytes out(package.begin(), package.begin() + std::ptrdiff_t(bodyAt));
   putBytes(out, repacked.bytes());
@@ -59,7 +59,7 @@ TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
   // Written as a small picture, then given the huge header, so that the writer does not refuse it.
   const Bytes small = jpegDeclaring(16, 16);
   const Bytes package = withBodyBytesReplaced(
-      makePackage(1, [&](TJigsawProject2& p) { setPictureBytes(*p.pictures[0], small); }), small,
+      makePackage(1, [&](PuzzleProject& p) { setPictureBytes(*p.pictures[0], small); }), small,
       jpegDeclaring(16384, 16384));
   const int64_t grown = peakGrowthKbInChild([&] {
     SessionRig rig;
@@ -71,7 +71,7 @@ TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
 
   SessionRig rig;
   rig.writeExe(package);
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_EQ(main.engine(), nullptr);
   ASSERT_FALSE(rig.ws.messages.empty());
   EXPECT_NE(rig.ws.messages[0].text.find("JPEG image too large: 16384 x 16384 pixels, more than a puzzle can use"),
@@ -81,7 +81,7 @@ TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
 
 TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
   // Two pictures, so that the chooser opens and previews the large one before it is played.
-  const Bytes package = makePackage(2, [](TJigsawProject2& p) {
+  const Bytes package = makePackage(2, [](PuzzleProject& p) {
     setPictureBytes(*p.pictures[0], jpegDeclaring(8192, 8192));
   });
   // The full picture alone is 256 MB; the preview and the round hold it at a fraction of that.
@@ -95,13 +95,13 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
 
   SessionRig rig;
   rig.writeExe(package);
-  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
-    auto& c = static_cast<TChooseBitmapDialog&>(d);
+  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+    auto& c = static_cast<PictureChooserModel&>(d);
     EXPECT_EQ(c.itemIndex, 0);
     EXPECT_EQ(c.preview.width(), 1024) << "the preview at the scale of its box";
     c.buttonClick(0);
   });
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   EXPECT_EQ(main.pictureIndex(), 0);
   EXPECT_LT(main.roundPicture().width(), 8192);

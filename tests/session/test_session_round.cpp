@@ -10,13 +10,13 @@
 namespace {
 
 // The dialogs of a clean, ranked win, each closed with its first button.
-void expectRankedWin(TFakeWindowSystem& ws, const std::string& name = "Zoe") {
-  ws.onDialog(TDialogKind::dkBestTopTen, [name](TDialogLogic& d) {
-    static_cast<TNameEntryDialog&>(d).name = name;
+void expectRankedWin(FakeWindowSystem& ws, const std::string& name = "Zoe") {
+  ws.onDialog(DialogKind::dkBestTopTen, [name](DialogModel& d) {
+    static_cast<NameEntryDialogModel&>(d).name = name;
     d.buttonClick(0);
   });
-  ws.onDialog(TDialogKind::dkWin);
-  ws.onDialog(TDialogKind::dkHighScore);
+  ws.onDialog(DialogKind::dkWin);
+  ws.onDialog(DialogKind::dkHighScore);
 }
 
 struct DifficultyCase {
@@ -43,7 +43,7 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
   for (const DifficultyCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.writeExe(makePackage(1, [&](TJigsawProject2& p) {
+    rig.writeExe(makePackage(1, [&](PuzzleProject& p) {
       p.defaultScale = 4;
       if (c.perPicture) {
         p.numPiecesMin = -1;
@@ -54,7 +54,7 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
         p.numPiecesMax = c.max;
       }
     }));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
     EXPECT_EQ(main.level(), c.level);
     EXPECT_EQ(main.lastCreatorLevel(), c.cutterLevel);
@@ -65,23 +65,23 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
 TEST(SessionRound, CleanWinEntersAndSavesTheScoreAtOnce) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   rig.ws.advanceTime(5000);
   EXPECT_EQ(rig.ws.view.statusPanelText(2), "00:00:05");
 
   std::vector<std::string> fileDuringWinDialog;
-  rig.ws.onDialog(TDialogKind::dkBestTopTen, [](TDialogLogic& d) {
+  rig.ws.onDialog(DialogKind::dkBestTopTen, [](DialogModel& d) {
     EXPECT_EQ(d.caption(), "Best Top Ten");
-    static_cast<TNameEntryDialog&>(d).name = "Zoe";
+    static_cast<NameEntryDialogModel&>(d).name = "Zoe";
     d.closeBox();  // the name counts whatever closes the dialog
   });
-  rig.ws.onDialog(TDialogKind::dkWin, [&](TDialogLogic& d) {
-    THighScore onDisk;
+  rig.ws.onDialog(DialogKind::dkWin, [&](DialogModel& d) {
+    HighScoreTable onDisk;
     onDisk.loadFromFile(rig.highScoreFile());
     fileDuringWinDialog.push_back(onDisk.getScore(hlVeryEasy, 0).name);
     d.buttonClick(0);
   });
-  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::dkHighScore);
   rig.winByDrop();
 
   EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
@@ -91,14 +91,14 @@ TEST(SessionRound, CleanWinEntersAndSavesTheScoreAtOnce) {
   EXPECT_EQ(main.level(), hlVeryEasy);
   EXPECT_EQ(main.cheatCount(), 0);
 
-  const auto wins = rig.ws.dialogsOf(TDialogKind::dkWin);
+  const auto wins = rig.ws.dialogsOf(DialogKind::dkWin);
   ASSERT_EQ(wins.size(), 1u);
   EXPECT_EQ(wins[0].caption, "Win");
   EXPECT_EQ(wins[0].fields.at("Headline"), "You Win!");
   EXPECT_EQ(wins[0].fields.at("FontSize"), "36");
   EXPECT_EQ(wins[0].fields.at("TimeLabel"), "Time to complete puzzle: ");
   EXPECT_EQ(wins[0].fields.at("Clock"), "00:00:05");
-  const auto lists = rig.ws.dialogsOf(TDialogKind::dkHighScore);
+  const auto lists = rig.ws.dialogsOf(DialogKind::dkHighScore);
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0].fields.at("Rows"), "1,Zoe,00:00:05");
   // The board stays as won: no further question.
@@ -114,7 +114,7 @@ TEST(SessionRound, NewEntryReplacesADamagedScoreFile) {
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   expectRankedWin(rig.ws, "Kim");
   rig.winByDrop();
-  THighScore onDisk;
+  HighScoreTable onDisk;
   onDisk.loadFromFile(rig.highScoreFile());
   EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 1u);
   EXPECT_EQ(onDisk.getScore(hlVeryEasy, 0).name, "Kim");
@@ -128,26 +128,26 @@ TEST(SessionRound, WinIsHandledOnce) {
   rig.winByDrop();
   rig.engine().checkWin();  // a second report of the same win
   rig.ws.runPosted();
-  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
 }
 
 // After a won time trial the joined board can still be turned; four quarter turns solve it
 // again, and that second report of the win asks for nothing more.
 TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.timeTrial = 1;
     p.timeTrialTicks = 600;
   }));
   rig.start();
   expectRankedWin(rig.ws);
   rig.winByDrop();
-  ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
-  TSpriteDraw& e = rig.engine();
+  ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
+  PuzzleBoard& e = rig.engine();
   ASSERT_TRUE(e.isSolved());
   int turns = 0;
   for (int i = 0; i < 4; ++i) {
-    const TPieceRec& p = e.piece(0, 0);
+    const Piece& p = e.piece(0, 0);
     bool turned = false;
     for (int32_t y = p.y; y < p.y + p.height && !turned; ++y)
       for (int32_t x = p.x; x < p.x + p.width && !turned; ++x)
@@ -164,16 +164,16 @@ TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
   EXPECT_TRUE(e.isSolved());
   e.checkWin();
   rig.ws.runPosted();
-  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
-  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkBestTopTen).size(), 1u);
   EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
 }
 
 TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.noHighScores = 1; }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.noHighScores = 1; }));
   rig.start();
-  rig.ws.onDialog(TDialogKind::dkWin);
+  rig.ws.onDialog(DialogKind::dkWin);
   rig.winByDrop();
   EXPECT_EQ(rig.ws.dialogs.size(), 1u);
   EXPECT_FALSE(fileExists(rig.highScoreFile()));
@@ -194,19 +194,19 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     SessionRig rig;
     rig.writeExe(makePackage(1));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     // Changed after the cut, so every row plays the same small board.
     main.project()->numPiecesMin = c.min;
     main.project()->numPiecesMax = c.max;
     if (c.level >= 0) {
       expectRankedWin(rig.ws);
     } else {
-      rig.ws.onDialog(TDialogKind::dkWin);
-      rig.ws.onDialog(TDialogKind::dkHighScore);
+      rig.ws.onDialog(DialogKind::dkWin);
+      rig.ws.onDialog(DialogKind::dkHighScore);
     }
     rig.winByDrop();
     EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
-    EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
+    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
     EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(hlEasy));
     for (int level = 0; level < kHighScoreLevelCount; ++level)
       EXPECT_EQ(main.highScore().list(level).size(), level == c.level ? 1u : 0u) << "table " << level;
@@ -215,15 +215,15 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
 
 TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersNoTable) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.numPiecesMin = -1;
     p.pictureLevels.push_back({p.pictures[0]->id, 25, 50, 0, 0});
   }));
   rig.start();
-  rig.ws.onDialog(TDialogKind::dkWin);
-  rig.ws.onDialog(TDialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::dkWin);
+  rig.ws.onDialog(DialogKind::dkHighScore);
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
   EXPECT_EQ(rig.main->level(), hlEasy);
 }
 
@@ -245,25 +245,25 @@ TEST(SessionRound, CheatedWinsRecordNoScore) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(makePackage(1));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     for (int i = 0; i < c.onePieceSolves; ++i) {
       main.onePieceSolve();
       rig.ws.advanceTime(20000);
     }
-    rig.ws.onDialog(TDialogKind::dkWin);
-    rig.ws.onDialog(TDialogKind::dkHighScore);
+    rig.ws.onDialog(DialogKind::dkWin);
+    rig.ws.onDialog(DialogKind::dkHighScore);
     if (c.autoSolve) {
       main.autoSolve(false);
-      for (int i = 0; i < 200 && rig.ws.dialogsOf(TDialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
     } else {
       rig.winByDrop();
     }
-    const auto wins = rig.ws.dialogsOf(TDialogKind::dkWin);
+    const auto wins = rig.ws.dialogsOf(DialogKind::dkWin);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0].caption, c.caption);
     EXPECT_EQ(wins[0].fields.at("Headline"), c.headline);
     EXPECT_EQ(wins[0].fields.at("FontSize"), c.size);
-    EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkBestTopTen).empty());
+    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
     EXPECT_EQ(main.cheatCount(), 0) << "cleared after the win";
     EXPECT_FALSE(fileExists(rig.highScoreFile()));
   }
@@ -285,7 +285,7 @@ TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(makePackage(1));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     const int32_t total = rig.engine().piecesTotal();
     ASSERT_GT(total, 2);
     for (int i = 0; i < c.onePieceSolves; ++i) {
@@ -294,13 +294,13 @@ TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
     }
     int32_t loose = 0;
     for (const auto& row : rig.engine().pieces())
-      for (const TPieceRec& p : row) loose += p.state == 0;
+      for (const Piece& p : row) loose += p.state == 0;
     if (c.autoSolve) {
-      rig.ws.onDialog(TDialogKind::dkWin);
-      rig.ws.onDialog(TDialogKind::dkHighScore);
+      rig.ws.onDialog(DialogKind::dkWin);
+      rig.ws.onDialog(DialogKind::dkHighScore);
       main.autoSolve(false);
-      for (int i = 0; i < 200 && rig.ws.dialogsOf(TDialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
-      ASSERT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).size(), 1u);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
+      ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
       loose = 0;
     } else {
       ASSERT_LT(loose, total) << "the solve placed pieces";
@@ -313,33 +313,33 @@ TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
 TEST(SessionRound, ClockOffShowsNoTime) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   main.toggleTimer(nullptr);
   expectRankedWin(rig.ws);
   rig.winByDrop();
-  EXPECT_EQ(rig.ws.dialogsOf(TDialogKind::dkWin).at(0).fields.at("Clock"), "");
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).at(0).fields.at("Clock"), "");
 }
 
 TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
   SessionRig rig;
-  rig.writeExe(makePackage(3, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(3, [](PuzzleProject& p) { p.pictureOrder = 1; }));
+  GameSession& main = rig.start();
   const auto picture = [&](int i) { return main.project()->pictures[size_t(i)]->id; };
   ASSERT_EQ(main.roundPictureId(), picture(0));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrOK);
+  rig.ws.pressButton(DialogKind::dkNextBitmap, mrOK);
   rig.winByDrop();
   EXPECT_EQ(main.sequenceIndex(), 1);
   EXPECT_EQ(main.roundPictureId(), picture(1));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrYes);  // "Play Current Bitmap"
+  rig.ws.pressButton(DialogKind::dkNextBitmap, mrYes);  // "Play Current Bitmap"
   rig.winByDrop();
   EXPECT_EQ(main.roundPictureId(), picture(1));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrOK);
+  rig.ws.pressButton(DialogKind::dkNextBitmap, mrOK);
   rig.winByDrop();
   EXPECT_EQ(main.roundPictureId(), picture(2));
 
@@ -356,10 +356,10 @@ TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
 
 TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
   SessionRig rig;
-  rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.pictureOrder = 1; }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.pictureOrder = 1; }));
+  GameSession& main = rig.start();
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(TDialogKind::dkNextBitmap, mrCancel);
+  rig.ws.pressButton(DialogKind::dkNextBitmap, mrCancel);
   rig.winByDrop();
   EXPECT_TRUE(rig.ws.terminated());
   EXPECT_TRUE(rig.ws.view.closed);
@@ -369,8 +369,8 @@ TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
 
 TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addScript(p.winActions, sidPlayAgainPrompt); }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.winActions, sidPlayAgainPrompt); }));
+  GameSession& main = rig.start();
   const uint32_t first = main.roundNumber();
   expectRankedWin(rig.ws);
   rig.ws.answer(haYes);
@@ -381,11 +381,11 @@ TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
 
 TEST(SessionRound, WinActionsReplaceTheDialogs) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.winActions, sidOpenDocument, "won.html"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.winActions, sidOpenDocument, "won.html"); }));
   rig.start();
-  rig.ws.onDialog(TDialogKind::dkBestTopTen);  // the score is still recorded
+  rig.ws.onDialog(DialogKind::dkBestTopTen);  // the score is still recorded
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkWin).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkWin).empty());
   ASSERT_EQ(rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(rig.ws.shellOpened[0].first, "won.html");
 }
@@ -394,18 +394,18 @@ TEST(SessionRound, TimeTrialLoss) {
   for (bool again : {false, true}) {
     SCOPED_TRACE(again ? "play again" : "stop");
     SessionRig rig;
-    rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+    rig.writeExe(makePackage(1, [](PuzzleProject& p) {
       p.timeTrial = 1;
       p.timeTrialTicks = 3;
     }));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     EXPECT_EQ(main.engine()->ticks(), 3);
     const uint32_t first = main.roundNumber();
-    rig.ws.onDialog(TDialogKind::dkWin);
-    rig.ws.pressButton(TDialogKind::dkPlayAgain, again ? mrOK : mrCancel);
+    rig.ws.onDialog(DialogKind::dkWin);
+    rig.ws.pressButton(DialogKind::dkPlayAgain, again ? mrOK : mrCancel);
     rig.ws.advanceTime(4000);  // the clock reaches 0, and the next tick ends the round
 
-    const auto lose = rig.ws.dialogsOf(TDialogKind::dkWin);
+    const auto lose = rig.ws.dialogsOf(DialogKind::dkWin);
     ASSERT_EQ(lose.size(), 1u);
     EXPECT_EQ(lose[0].caption, "Lose");
     EXPECT_EQ(lose[0].fields.at("Headline"), "You Lose!");
@@ -423,8 +423,8 @@ TEST(SessionRound, TimeTrialLoss) {
 TEST(SessionRound, ChooserPicksThePicture) {
   SessionRig rig;
   rig.writeExe(makePackage(2));
-  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
-    auto& c = static_cast<TChooseBitmapDialog&>(d);
+  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+    auto& c = static_cast<PictureChooserModel&>(d);
     EXPECT_EQ(c.items, (std::vector<std::string>{"picture 1", "picture 2"}));
     EXPECT_EQ(c.itemIndex, 0);
     EXPECT_EQ(c.preview.width(), 120);
@@ -432,7 +432,7 @@ TEST(SessionRound, ChooserPicksThePicture) {
     c.rowClick(1);
     c.closeBox();  // the close box plays the selected picture too
   });
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_EQ(main.pictureIndex(), 1);
   EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
   EXPECT_NE(main.engine(), nullptr);
@@ -440,22 +440,22 @@ TEST(SessionRound, ChooserPicksThePicture) {
 
 TEST(SessionRound, AWindowOpenedWithoutARoundIsCentred) {
   SessionRig rig;
-  rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.pictureOrder = 7; }));  // an order that picks nothing
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.pictureOrder = 7; }));  // an order that picks nothing
+  GameSession& main = rig.start();
   ASSERT_EQ(main.engine(), nullptr);
   EXPECT_TRUE(rig.ws.view.visible());
-  EXPECT_EQ(rig.ws.view.bounds(), (TRect{(1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2}));
+  EXPECT_EQ(rig.ws.view.bounds(), (Rect{(1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2}));
 }
 
 TEST(SessionRound, ChangeDifficulty) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   const uint32_t first = main.roundNumber();
 
   // Cancel: the same round runs on.
-  rig.ws.onDialog(TDialogKind::dkDifficulty, [&](TDialogLogic& d) {
-    EXPECT_EQ(static_cast<TDifficultyDialog&>(d).itemIndex, 0);
+  rig.ws.onDialog(DialogKind::dkDifficulty, [&](DialogModel& d) {
+    EXPECT_EQ(static_cast<DifficultyDialogModel&>(d).itemIndex, 0);
     EXPECT_TRUE(main.engine()->gamePaused());
     d.buttonClick(1);
   });
@@ -465,15 +465,15 @@ TEST(SessionRound, ChangeDifficulty) {
 
   // Cancel while the player has the round paused: it stays paused.
   main.togglePause(nullptr);
-  rig.ws.onDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) { d.closeBox(); });
+  rig.ws.onDialog(DialogKind::dkDifficulty, [](DialogModel& d) { d.closeBox(); });
   main.executeScript(nullptr, sidDifficulty, *intParam(0));
   EXPECT_EQ(main.roundNumber(), first);
   EXPECT_TRUE(main.engine()->gamePaused());
   main.togglePause(nullptr);
 
   // OK with another row: the range is the package's from now on and the picture is cut again.
-  rig.ws.onDialog(TDialogKind::dkDifficulty, [](TDialogLogic& d) {
-    auto& dlg = static_cast<TDifficultyDialog&>(d);
+  rig.ws.onDialog(DialogKind::dkDifficulty, [](DialogModel& d) {
+    auto& dlg = static_cast<DifficultyDialogModel&>(d);
     dlg.itemIndex = 2;
     dlg.selectRow(2);
     d.buttonClick(0);
@@ -491,9 +491,9 @@ TEST(SessionRound, ChangeDifficulty) {
 TEST(SessionRound, StoredCutIsOfferedBeforeEveryFreshRound) {
   // A package whose single picture carries a stored cut (written by the project when asked to).
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.storeCut = 1; }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.storeCut = 1; }));
   rig.ws.answer(haNo);
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   if (main.project()->savedCols == 0) GTEST_SKIP() << "the project writer stored no cut";
   EXPECT_EQ(rig.ws.messages.at(0).text, "Project contains saved game data. Play saved game?");
   rig.ws.answer(haYes);
@@ -505,20 +505,20 @@ TEST(SessionRound, StoredCutIsOfferedBeforeEveryFreshRound) {
 
 TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
   SessionRig rig;
-  rig.writeExe(repack(makePackage(2), [](TJigsawProject2& p) {
-    TBMPData& pic = *p.pictures[1];
+  rig.writeExe(repack(makePackage(2), [](PuzzleProject& p) {
+    ProjectPicture& pic = *p.pictures[1];
     pic.data.clear();
     const Bytes junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
     pic.data.writeBuffer(junk.data(), int64_t(junk.size()));
   }));
-  rig.ws.onDialog(TDialogKind::dkChooseBitmap, [](TDialogLogic& d) {
-    auto& c = static_cast<TChooseBitmapDialog&>(d);
+  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+    auto& c = static_cast<PictureChooserModel&>(d);
     c.itemIndex = 1;
     c.rowClick(1);
     EXPECT_TRUE(c.preview.empty()) << "a blank preview, no error, in the chooser";
     c.buttonClick(0);
   });
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   EXPECT_EQ(rig.ws.messages[0].text.rfind("The picture \"picture 2\" cannot be shown", 0), 0u) << rig.ws.messages[0].text;
   EXPECT_EQ(main.engine(), nullptr);
@@ -528,12 +528,12 @@ TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
 
 TEST(SessionRound, DamagedStoredCutEndsTheGame) {
   SessionRig rig;
-  rig.writeExe(repack(makePackage(1, [](TJigsawProject2& p) { p.storeCut = 1; }), [](TJigsawProject2& p) {
+  rig.writeExe(repack(makePackage(1, [](PuzzleProject& p) { p.storeCut = 1; }), [](PuzzleProject& p) {
     p.storeCut = 0;
     p.savedPieces.setSize(p.savedPieces.size() - 40);  // one record short
   }));
   rig.ws.answer(haYes);
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   ASSERT_NE(main.project()->savedCols, 0) << "the stored cut was not carried";
   EXPECT_EQ(rig.ws.messageTexts(), (std::vector<std::string>{"Project contains saved game data. Play saved game?",
@@ -560,9 +560,9 @@ TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(makePackage(1));
-    TfrmMain& main = rig.start();
-    TSpriteDraw& e = rig.engine();
-    TPieceRec& far = e.piece(0, 0);
+    GameSession& main = rig.start();
+    PuzzleBoard& e = rig.engine();
+    Piece& far = e.piece(0, 0);
     far.x = rig.ws.view.area.clientWidth() - far.width;  // at the old area's right edge
     far.y = rig.ws.view.area.clientHeight() - far.height;
     if (c.paused) main.togglePause(nullptr);
@@ -573,7 +573,7 @@ TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
     EXPECT_EQ(rig.ws.view.area.bitmap().width(), c.w) << "the board fills the area: no grey band";
     EXPECT_EQ(rig.ws.view.area.bitmap().height(), c.h);
     for (const auto& row : e.pieces())
-      for (const TPieceRec& p : row) {
+      for (const Piece& p : row) {
         const bool turned = (p.rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
         EXPECT_GE(p.x, 0);
         EXPECT_GE(p.y, 0);

@@ -17,8 +17,8 @@ namespace {
 
 // ---- the window's shape ----
 
-TBitmap32 fromRows(const std::vector<std::string>& rows) {
-  TBitmap32 b(int32_t(rows.empty() ? 0 : rows[0].size()), int32_t(rows.size()));
+Bitmap32 fromRows(const std::vector<std::string>& rows) {
+  Bitmap32 b(int32_t(rows.empty() ? 0 : rows[0].size()), int32_t(rows.size()));
   for (size_t y = 0; y < rows.size(); ++y)
     for (size_t x = 0; x < rows[y].size(); ++x)
       // '.' pure black; '#' grey; 'a' black in colour but with no alpha, still the key colour;
@@ -35,19 +35,19 @@ TEST(SkinRegion, RowsOfRunsOfTheNonBlackPixels) {
   struct Case {
     const char* name;
     std::vector<std::string> rows;
-    std::vector<TRect> want;
+    std::vector<Rect> want;
   };
   const Case cases[] = {
       {"empty picture", {}, {}},
       {"all black", {"...", "..."}, {}},
-      {"all visible", {"##", "##"}, {TRect{0, 0, 2, 1}, TRect{0, 1, 2, 2}}},
-      {"two runs in a row, one at the end", {"#..##"}, {TRect{0, 0, 1, 1}, TRect{3, 0, 5, 1}}},
+      {"all visible", {"##", "##"}, {Rect{0, 0, 2, 1}, Rect{0, 1, 2, 2}}},
+      {"two runs in a row, one at the end", {"#..##"}, {Rect{0, 0, 1, 1}, Rect{3, 0, 5, 1}}},
       {"a one-pixel hole",
        {"###", "#.#", "###"},
-       {TRect{0, 0, 3, 1}, TRect{0, 1, 1, 2}, TRect{2, 1, 3, 2}, TRect{0, 2, 3, 3}}},
-      {"rounded corners", {".##.", "####", ".##."}, {TRect{1, 0, 3, 1}, TRect{0, 1, 4, 2}, TRect{1, 2, 3, 3}}},
-      {"alpha is not looked at", {"#a#"}, {TRect{0, 0, 1, 1}, TRect{2, 0, 3, 1}}},
-      {"a near-black pixel is inside", {".d."}, {TRect{1, 0, 2, 1}}},
+       {Rect{0, 0, 3, 1}, Rect{0, 1, 1, 2}, Rect{2, 1, 3, 2}, Rect{0, 2, 3, 3}}},
+      {"rounded corners", {".##.", "####", ".##."}, {Rect{1, 0, 3, 1}, Rect{0, 1, 4, 2}, Rect{1, 2, 3, 3}}},
+      {"alpha is not looked at", {"#a#"}, {Rect{0, 0, 1, 1}, Rect{2, 0, 3, 1}}},
+      {"a near-black pixel is inside", {".d."}, {Rect{1, 0, 2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -67,8 +67,8 @@ constexpr uint32_t kSkinA = 11;
 constexpr uint32_t kSkinB = 12;
 
 // W x H grey with black corners (Corner pixels each way), a darker band at the top.
-TBitmap32 skinPicture(int32_t w, int32_t h, TColor32 fill, int32_t corner = 4) {
-  TBitmap32 b(w, h, fill);
+Bitmap32 skinPicture(int32_t w, int32_t h, Argb32 fill, int32_t corner = 4) {
+  Bitmap32 b(w, h, fill);
   b.fillRect(0, 0, w, 10, 0xFF404040);
   for (int32_t y = 0; y < corner; ++y)
     for (int32_t x = 0; x < corner - y; ++x) {
@@ -80,9 +80,9 @@ TBitmap32 skinPicture(int32_t w, int32_t h, TColor32 fill, int32_t corner = 4) {
   return b;
 }
 
-TSkinRec& addSkin(TJigsawProject2& p, uint32_t id, const TBitmap32& picture, TRect area,
+Skin& addSkin(PuzzleProject& p, uint32_t id, const Bitmap32& picture, Rect area,
                   std::vector<uint32_t> buttons = {}) {
-  std::unique_ptr<TSkinRec> s = p.newSkin();
+  std::unique_ptr<Skin> s = p.newSkin();
   s->id = id;
   s->windowStyle = 19;
   const Bytes bmp = encodeBmp(picture);
@@ -96,15 +96,15 @@ TSkinRec& addSkin(TJigsawProject2& p, uint32_t id, const TBitmap32& picture, TRe
   return *p.skins.back();
 }
 
-Bytes pixels(int32_t w, int32_t h, TColor32 c) {
+Bytes pixels(int32_t w, int32_t h, Argb32 c) {
   Bytes out(size_t(w) * size_t(h) * 4);
   for (size_t i = 0; i < out.size(); i += 4) std::memcpy(&out[i], &c, 4);
   return out;
 }
 
-TSkinButtonRec& addButton(TJigsawProject2& p, uint32_t id, TRect bounds, int32_t kind,
+SkinButton& addButton(PuzzleProject& p, uint32_t id, Rect bounds, int32_t kind,
                           bool withAction = true) {
-  std::unique_ptr<TSkinButtonRec> b = p.newSkinButton();
+  std::unique_ptr<SkinButton> b = p.newSkinButton();
   b->id = id;
   b->left = bounds.left;
   b->top = bounds.top;
@@ -116,7 +116,7 @@ TSkinButtonRec& addButton(TJigsawProject2& p, uint32_t id, TRect bounds, int32_t
   b->down = pixels(b->width, b->height, 0xFF708090);
   p.skinButtons.push_back(std::move(b));
   if (withAction) {
-    std::unique_ptr<TButtonActionRec> a = p.newButtonAction();
+    std::unique_ptr<SkinButtonAction> a = p.newButtonAction();
     a->buttonId = id;
     a->script->setId(kind);
     p.buttonActions.push_back(std::move(a));
@@ -124,9 +124,9 @@ TSkinButtonRec& addButton(TJigsawProject2& p, uint32_t id, TRect bounds, int32_t
   return *p.skinButtons.back();
 }
 
-TClockDisplayRec& addClock(TJigsawProject2& p, uint32_t skinId, TRect bounds, bool transparent,
+ClockDisplay& addClock(PuzzleProject& p, uint32_t skinId, Rect bounds, bool transparent,
                            int32_t color) {
-  auto c = std::make_unique<TClockDisplayRec>();
+  auto c = std::make_unique<ClockDisplay>();
   c->id = uint32_t(p.clockDisplays.size() + 100);
   c->skinId = skinId;
   c->left = bounds.left;
@@ -142,11 +142,11 @@ TClockDisplayRec& addClock(TJigsawProject2& p, uint32_t skinId, TRect bounds, bo
   return *p.clockDisplays.back();
 }
 
-Bytes bannerPicture(int32_t w, int32_t h, TColor32 c) { return encodeBmp(TBitmap32(w, h, c)); }
+Bytes bannerPicture(int32_t w, int32_t h, Argb32 c) { return encodeBmp(Bitmap32(w, h, c)); }
 
-TBanner& addBanner(TJigsawProject2& p, int32_t w, int32_t h, TColor32 c, int32_t eventId,
+Banner& addBanner(PuzzleProject& p, int32_t w, int32_t h, Argb32 c, int32_t eventId,
                    const std::string& url, int32_t interval) {
-  TBanner& b = p.banners.add();
+  Banner& b = p.banners.add();
   b.setUrl(url);
   b.setEventId(eventId);
   b.setInterval(interval);
@@ -158,11 +158,11 @@ TBanner& addBanner(TJigsawProject2& p, int32_t w, int32_t h, TColor32 c, int32_t
 
 // A skinned package: skin A is 300 x 200 with its board at (20, 30, 260 x 150) and the buttons
 // given; skin B 260 x 240 with its board at (10, 40, 240 x 180).
-Bytes skinnedPackage(const std::function<void(TJigsawProject2&)>& more = {}, int pictures = 2) {
-  return makePackage(pictures, [&](TJigsawProject2& p) {
+Bytes skinnedPackage(const std::function<void(PuzzleProject&)>& more = {}, int pictures = 2) {
+  return makePackage(pictures, [&](PuzzleProject& p) {
     p.windowStyle = 19;
-    addSkin(p, kSkinA, skinPicture(300, 200, 0xFF6080A0), TRect{20, 30, 280, 180}, {1, 2});
-    addSkin(p, kSkinB, skinPicture(260, 240, 0xFF90A0B0), TRect{10, 40, 250, 220}, {3});
+    addSkin(p, kSkinA, skinPicture(300, 200, 0xFF6080A0), Rect{20, 30, 280, 180}, {1, 2});
+    addSkin(p, kSkinB, skinPicture(260, 240, 0xFF90A0B0), Rect{10, 40, 250, 220}, {3});
     if (more) more(p);
   });
 }
@@ -174,7 +174,7 @@ struct StyleCase {
   int16_t style;
   std::string theme;  // empty: the start-up theme stays
   bool toolbar, status, borderless, shaped;
-  TRect bounds;  // the window's outer bounds; empty: as big as the skin picture
+  Rect bounds;  // the window's outer bounds; empty: as big as the skin picture
 };
 
 void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.name; }
@@ -184,10 +184,10 @@ class SessionStyle : public ::testing::TestWithParam<StyleCase> {};
 TEST_P(SessionStyle, EachStyleStartsWithItsLook) {
   const StyleCase& c = GetParam();
   SessionRig rig;
-  rig.writeExe(skinnedPackage([&](TJigsawProject2& p) { p.windowStyle = c.style; }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(skinnedPackage([&](PuzzleProject& p) { p.windowStyle = c.style; }));
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
-  const TFakeMainView& v = rig.ws.view;
+  const FakeMainWindowView& v = rig.ws.view;
   EXPECT_EQ(v.theme, c.theme.empty() ? "OfficeXP" : c.theme);
   EXPECT_EQ(v.toolbarVisible(), c.toolbar);
   EXPECT_EQ(v.statusBarVisible(), c.status);
@@ -197,7 +197,7 @@ TEST_P(SessionStyle, EachStyleStartsWithItsLook) {
     EXPECT_EQ(v.clientWidth, 300);
     EXPECT_EQ(v.clientHeight, 200);
     EXPECT_TRUE(v.areaPlaced);
-    EXPECT_EQ(v.areaBounds, (TRect{20, 30, 280, 180}));
+    EXPECT_EQ(v.areaBounds, (Rect{20, 30, 280, 180}));
     EXPECT_EQ(v.area.clientWidth(), 260) << "the board is cut for the skin's playing area";
     EXPECT_EQ(main.skinButtonItems().size(), 0u);
   } else {
@@ -211,40 +211,40 @@ TEST_P(SessionStyle, EachStyleStartsWithItsLook) {
 INSTANTIATE_TEST_SUITE_P(
     Styles, SessionStyle,
     ::testing::Values(
-        StyleCase{"normal_default", 15, "Default", true, true, false, false, TRect{0, 0, 1024, 740}},
-        StyleCase{"normal_officexp", 20, "OfficeXP", true, true, false, false, TRect{0, 0, 1024, 740}},
-        StyleCase{"normal_stripes", 21, "Stripes", true, true, false, false, TRect{0, 0, 1024, 740}},
-        StyleCase{"skinned", 19, "", false, false, true, true, TRect{}},
-        StyleCase{"full_screen", 49, "", true, false, true, false, TRect{0, 0, 1024, 768}},
-        StyleCase{"other", 7, "", true, true, false, false, TRect{0, 0, 1024, 740}}),
+        StyleCase{"normal_default", 15, "Default", true, true, false, false, Rect{0, 0, 1024, 740}},
+        StyleCase{"normal_officexp", 20, "OfficeXP", true, true, false, false, Rect{0, 0, 1024, 740}},
+        StyleCase{"normal_stripes", 21, "Stripes", true, true, false, false, Rect{0, 0, 1024, 740}},
+        StyleCase{"skinned", 19, "", false, false, true, true, Rect{}},
+        StyleCase{"full_screen", 49, "", true, false, true, false, Rect{0, 0, 1024, 768}},
+        StyleCase{"other", 7, "", true, true, false, false, Rect{0, 0, 1024, 740}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SessionSkin, TheRegionIsTheSkinPictureWithoutItsBlackCorners) {
   SessionRig rig;
   rig.writeExe(skinnedPackage());
   rig.start();
-  const std::vector<TRect>& region = rig.ws.view.region;
+  const std::vector<Rect>& region = rig.ws.view.region;
   ASSERT_EQ(region.size(), 200u) << "one run a row";
-  EXPECT_EQ(region.front(), (TRect{4, 0, 296, 1}));
-  EXPECT_EQ(region[100], (TRect{0, 100, 300, 101}));
-  EXPECT_EQ(region.back(), (TRect{4, 199, 296, 200}));
+  EXPECT_EQ(region.front(), (Rect{4, 0, 296, 1}));
+  EXPECT_EQ(region[100], (Rect{0, 100, 300, 101}));
+  EXPECT_EQ(region.back(), (Rect{4, 199, 296, 200}));
   EXPECT_EQ(rig.ws.view.back.bitmap().width(), 300) << "ImageBack shows the skin picture";
   EXPECT_EQ(rig.ws.view.back.bitmap().pixel(150, 100), 0xFF6080A0u);
 }
 
 TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.windowStyle = 19;
     const Bytes bmp = encodeBmp(skinPicture(200, 150, 0xFF6080A0));
     p.skinBitmapOld.writeBuffer(bmp.data(), int64_t(bmp.size()));
-    p.puzzleArea = TPuzzleArea{10, 20, 180, 100, 0};
-    addButton(p, 5, TRect{10, 125, 40, 145}, sidNewGame);
+    p.puzzleArea = PuzzleArea{10, 20, 180, 100, 0};
+    addButton(p, 5, Rect{10, 125, 40, 145}, sidNewGame);
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_EQ(rig.ws.view.clientWidth, 200);
-  EXPECT_EQ(rig.ws.view.areaBounds, (TRect{10, 20, 190, 120}));
+  EXPECT_EQ(rig.ws.view.areaBounds, (Rect{10, 20, 190, 120}));
   EXPECT_EQ(rig.ws.view.skinButtons.size(), 1u) << "the old skin shows every button";
   EXPECT_FALSE(rig.ws.view.region.empty());
 }
@@ -252,14 +252,14 @@ TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
 TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
   struct Case {
     const char* name;
-    std::function<void(TJigsawProject2&)> edit;
+    std::function<void(PuzzleProject&)> edit;
     bool reported;
   };
   const Case cases[] = {
-      {"no skins", [](TJigsawProject2& p) { p.skins.clear(); }, false},
-      {"skin of style 15", [](TJigsawProject2& p) { p.skins[0]->windowStyle = 15; }, false},
+      {"no skins", [](PuzzleProject& p) { p.skins.clear(); }, false},
+      {"skin of style 15", [](PuzzleProject& p) { p.skins[0]->windowStyle = 15; }, false},
       {"damaged skin picture",
-       [](TJigsawProject2& p) {
+       [](PuzzleProject& p) {
          p.skins[0]->bitmap.clear();
          p.skins[0]->bitmap.writeBuffer("BMnonsense", 10);
        },
@@ -269,12 +269,12 @@ TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(skinnedPackage(c.edit));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     EXPECT_NE(main.engine(), nullptr);
     EXPECT_FALSE(rig.ws.view.borderless());
     EXPECT_TRUE(rig.ws.view.toolbarVisible());
     EXPECT_TRUE(rig.ws.view.region.empty());
-    EXPECT_EQ(rig.ws.view.bounds(), (TRect{0, 0, 1024, 740}));
+    EXPECT_EQ(rig.ws.view.bounds(), (Rect{0, 0, 1024, 740}));
     ASSERT_EQ(rig.ws.messages.size(), c.reported ? 1u : 0u);
     if (c.reported) {
       EXPECT_EQ(rig.ws.messages[0].text.rfind("The skin picture cannot be shown: ", 0), 0u);
@@ -284,8 +284,8 @@ TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
 
 TEST(SessionSkin, FullScreenKeepsOneClockItemOnTheToolbarAndShowsTheClockInIt) {
   SessionRig rig;
-  rig.writeExe(makePackage(2, [](TJigsawProject2& p) { p.windowStyle = 49; }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.windowStyle = 49; }));
+  GameSession& main = rig.start();
   const size_t menuItems = rig.ws.view.toolbar.size();
   ASSERT_NE(main.clockItem(), 0);
   EXPECT_EQ(rig.ws.view.toolbar.back().handle, main.clockItem());
@@ -302,16 +302,16 @@ TEST(SessionSkin, FullScreenKeepsOneClockItemOnTheToolbarAndShowsTheClockInIt) {
 
 TEST(SessionSkin, ButtonsGetTheirThreePicturesOpaqueAndOnlyTheSkinsOwn) {
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    addButton(p, 1, TRect{10, 170, 50, 190}, sidNewGame);
-    addButton(p, 2, TRect{60, 170, 100, 190}, sidOnePieceSolve);
-    addButton(p, 3, TRect{10, 220, 50, 236}, sidNewGame);  // skin B's
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    addButton(p, 1, Rect{10, 170, 50, 190}, sidNewGame);
+    addButton(p, 2, Rect{60, 170, 100, 190}, sidOnePieceSolve);
+    addButton(p, 3, Rect{10, 220, 50, 236}, sidNewGame);  // skin B's
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   const auto& views = rig.ws.view.skinButtons;
   ASSERT_EQ(views.size(), 2u);
   ASSERT_EQ(main.skinButtonItems().size(), 2u);
-  EXPECT_EQ(views[0].bounds, (TRect{10, 170, 50, 190}));
+  EXPECT_EQ(views[0].bounds, (Rect{10, 170, 50, 190}));
   EXPECT_EQ(views[0].normal.width(), 40);
   EXPECT_EQ(views[0].normal.pixel(0, 0), 0xFF102030u) << "pixel arrays are shown opaque";
   EXPECT_EQ(views[0].up.pixel(39, 19), 0xFF405060u);
@@ -323,23 +323,23 @@ TEST(SessionSkin, ButtonsGetTheirThreePicturesOpaqueAndOnlyTheSkinsOwn) {
 TEST(SessionSkin, APictureArrayOfTheWrongLengthIsRefusedWhenThePackageLoads) {
   struct Case {
     const char* name;
-    std::function<void(TSkinButtonRec&)> damage;
+    std::function<void(SkinButton&)> damage;
     const char* message;
   };
   const Case cases[] = {
-      {"normal one byte short", [](TSkinButtonRec& b) { b.normal.pop_back(); },
+      {"normal one byte short", [](SkinButton& b) { b.normal.pop_back(); },
        "The skin button 1 has a normal picture of 3199 bytes; a 40 x 20 button needs 3200."},
-      {"pressed too long", [](TSkinButtonRec& b) { b.down.resize(4000); },
+      {"pressed too long", [](SkinButton& b) { b.down.resize(4000); },
        "The skin button 1 has a pressed picture of 4000 bytes; a 40 x 20 button needs 3200."},
-      {"negative width", [](TSkinButtonRec& b) { b.width = -40; },
+      {"negative width", [](SkinButton& b) { b.width = -40; },
        "The skin button 1 has an impossible size of -40 x 20 pixels."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(
-        skinnedPackage([&](TJigsawProject2& p) { c.damage(addButton(p, 1, TRect{10, 170, 50, 190}, 15)); }));
-    TfrmMain& main = rig.start();
+        skinnedPackage([&](PuzzleProject& p) { c.damage(addButton(p, 1, Rect{10, 170, 50, 190}, 15)); }));
+    GameSession& main = rig.start();
     EXPECT_EQ(main.project(), nullptr);
     EXPECT_EQ(main.engine(), nullptr);
     ASSERT_EQ(rig.ws.messages.size(), 1u);
@@ -347,8 +347,8 @@ TEST(SessionSkin, APictureArrayOfTheWrongLengthIsRefusedWhenThePackageLoads) {
   }
   // Buttons without pictures are fine: they show nothing.
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    TSkinButtonRec& b = addButton(p, 1, TRect{10, 170, 50, 190}, 15);
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    SkinButton& b = addButton(p, 1, Rect{10, 170, 50, 190}, 15);
     b.normal.clear(), b.up.clear(), b.down.clear();
   }));
   rig.start();
@@ -361,10 +361,10 @@ TEST(SessionSkin, APictureArrayOfTheWrongLengthIsRefusedWhenThePackageLoads) {
 struct KindCase {
   const char* name;
   int32_t kind;
-  TMouseButton button;
+  MouseButton button;
   bool withAction;
   std::function<void(SessionRig&)> script;  // answers the dialog the command shows
-  std::function<void(SessionRig&, TfrmMain&, uint32_t round)> expect;
+  std::function<void(SessionRig&, GameSession&, uint32_t round)> expect;
 };
 
 void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
@@ -375,14 +375,14 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
   const KindCase& c = GetParam();
   SessionRig rig;
   rig.writeExe(skinnedPackage(
-      [&](TJigsawProject2& p) {
+      [&](PuzzleProject& p) {
         p.pictureOrder = 1;
-        addButton(p, 1, TRect{10, 170, 50, 190}, c.kind, c.withAction);
-        addButton(p, 2, TRect{60, 170, 100, 190}, sidNone);  // keeps the loader from adding actions
+        addButton(p, 1, Rect{10, 170, 50, 190}, c.kind, c.withAction);
+        addButton(p, 2, Rect{60, 170, 100, 190}, sidNone);  // keeps the loader from adding actions
         if (c.kind == sidPlayPicture) p.buttonActions[0]->script->parameter().add(spkInteger, {1, 0, 0, 0});
       },
       3));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
   const uint32_t round = main.roundNumber();
   const int32_t handle = rig.ws.view.skinButtons.at(0).handle;
@@ -400,40 +400,40 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SessionSkinButton,
     ::testing::Values(
         KindCase{"new_game", sidNewGame, mbRight, true, nullptr,
-                 [](SessionRig&, TfrmMain& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round + 1); }},
+                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round + 1); }},
         KindCase{"difficulty", sidDifficulty, mbLeft, true,
-                 [](SessionRig& r) { r.ws.pressButton(TDialogKind::dkDifficulty, mrCancel); },
-                 [](SessionRig& r, TfrmMain&, uint32_t) {
-                   EXPECT_EQ(r.ws.dialogsOf(TDialogKind::dkDifficulty).size(), 1u);
+                 [](SessionRig& r) { r.ws.pressButton(DialogKind::dkDifficulty, mrCancel); },
+                 [](SessionRig& r, GameSession&, uint32_t) {
+                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::dkDifficulty).size(), 1u);
                  }},
         KindCase{"select_skin", sidSelectSkin, mbLeft, true,
-                 [](SessionRig& r) { r.ws.pressButton(TDialogKind::dkSelectSkin, mrCancel); },
-                 [](SessionRig& r, TfrmMain&, uint32_t) {
-                   EXPECT_EQ(r.ws.dialogsOf(TDialogKind::dkSelectSkin).size(), 1u);
+                 [](SessionRig& r) { r.ws.pressButton(DialogKind::dkSelectSkin, mrCancel); },
+                 [](SessionRig& r, GameSession&, uint32_t) {
+                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::dkSelectSkin).size(), 1u);
                  }},
         KindCase{"play_picture_number", sidPlayPicture, mbLeft, true, nullptr,
-                 [](SessionRig&, TfrmMain& m, uint32_t round) {
+                 [](SessionRig&, GameSession& m, uint32_t round) {
                    EXPECT_EQ(m.roundNumber(), round + 1);
                    EXPECT_EQ(m.sequenceIndex(), 1);
                    EXPECT_EQ(m.pictureIndex(), 1);
                  }},
         KindCase{"open_game_left_button", sidOpenGame, mbLeft, true, nullptr,
-                 [](SessionRig& r, TfrmMain&, uint32_t) { EXPECT_EQ(r.ws.openAsked.size(), 1u); }},
+                 [](SessionRig& r, GameSession&, uint32_t) { EXPECT_EQ(r.ws.openAsked.size(), 1u); }},
         KindCase{"open_game_right_button_does_nothing", sidOpenGame, mbRight, true, nullptr,
-                 [](SessionRig& r, TfrmMain&, uint32_t) { EXPECT_TRUE(r.ws.openAsked.empty()); }},
+                 [](SessionRig& r, GameSession&, uint32_t) { EXPECT_TRUE(r.ws.openAsked.empty()); }},
         KindCase{"other_kind_runs_its_script_on_the_click", sidOnePieceSolve, mbLeft, true, nullptr,
-                 [](SessionRig&, TfrmMain& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 1); }},
+                 [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 1); }},
         KindCase{"other_kind_right_press_is_no_click", sidOnePieceSolve, mbRight, true, nullptr,
-                 [](SessionRig&, TfrmMain& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 0); }},
+                 [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 0); }},
         KindCase{"no_button_action_no_handler", sidNewGame, mbLeft, false, nullptr,
-                 [](SessionRig&, TfrmMain& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round); }}),
+                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned) {
   SessionRig rig;
   rig.writeExe(
-      skinnedPackage([](TJigsawProject2& p) { addButton(p, 1, TRect{10, 170, 50, 190}, sidNewGame); }));
-  TfrmMain& main = rig.start();
+      skinnedPackage([](PuzzleProject& p) { addButton(p, 1, Rect{10, 170, 50, 190}, sidNewGame); }));
+  GameSession& main = rig.start();
   const int32_t before = rig.ws.view.skinButtons.at(0).handle;
   rig.ws.view.pressSkinButton(before);
   EXPECT_EQ(rig.ws.view.skinButtons.at(0).handle, before)
@@ -453,12 +453,12 @@ TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned)
 
 TEST(SessionSkin, ClockDisplaysShowTheClockOverTheirBackgrounds) {
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    addClock(p, kSkinA, TRect{200, 2, 290, 22}, true, 0x00FF00);      // over the skin picture
-    addClock(p, kSkinA, TRect{200, 100, 290, 120}, false, 0x00FF00);  // green box
-    addClock(p, kSkinB, TRect{0, 0, 50, 20}, false, 0);               // another skin's
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    addClock(p, kSkinA, Rect{200, 2, 290, 22}, true, 0x00FF00);      // over the skin picture
+    addClock(p, kSkinA, Rect{200, 100, 290, 120}, false, 0x00FF00);  // green box
+    addClock(p, kSkinB, Rect{0, 0, 50, 20}, false, 0);               // another skin's
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   const auto& items = main.clockDisplayItems();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]->background.pixel(0, 0), 0xFF404040u) << "the dark band of the skin behind it";
@@ -476,7 +476,7 @@ TEST(SessionSkin, ClockDisplaysShowTheClockOverTheirBackgrounds) {
   EXPECT_EQ(texts[2].text, "00:00:02");
   EXPECT_EQ(texts[2].x, 200 + (90 - 56) / 2);
   EXPECT_EQ(texts[2].y, 2 + (20 - 10) / 2);
-  const TBitmap32& back = rig.ws.view.back.bitmap();
+  const Bitmap32& back = rig.ws.view.back.bitmap();
   EXPECT_EQ(back.pixel(200, 2), 0xFF404040u) << "the background is put back under the text";
   EXPECT_EQ(back.pixel(220, 110), 0xFFFF0000u) << "the text, in the font's colour";
   EXPECT_EQ(back.pixel(201, 119), 0xFF00FF00u);
@@ -485,26 +485,26 @@ TEST(SessionSkin, ClockDisplaysShowTheClockOverTheirBackgrounds) {
 
 TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    TSkinRec& skin = *p.skins[0];
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    Skin& skin = *p.skins[0];
     skin.left = -50, skin.top = 30, skin.width = 2000000000, skin.height = 2000000000;
-    TClockDisplayRec& c = addClock(p, kSkinA, TRect{0, 0, 10, 10}, true, 0);
+    ClockDisplay& c = addClock(p, kSkinA, Rect{0, 0, 10, 10}, true, 0);
     c.left = 2147483647;
     c.width = 2000000000;
     c.height = -5;
-    TSkinButtonRec& b = addButton(p, 1, TRect{0, 0, 10, 10}, sidNewGame);
+    SkinButton& b = addButton(p, 1, Rect{0, 0, 10, 10}, sidNewGame);
     b.left = 2147483647;
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
-  EXPECT_EQ(rig.ws.view.areaBounds, (TRect{0, 30, 300, 200})) << "the playing area stays on the picture";
+  EXPECT_EQ(rig.ws.view.areaBounds, (Rect{0, 30, 300, 200})) << "the playing area stays on the picture";
   EXPECT_EQ(rig.ws.view.area.bitmap().width(), 300);
   ASSERT_EQ(main.clockDisplayItems().size(), 1u);
   EXPECT_EQ(main.clockDisplayItems()[0]->background.width(), 4096);
   EXPECT_EQ(main.clockDisplayItems()[0]->background.height(), 0);
   EXPECT_EQ(main.clockDisplayItems()[0]->left, 32767);
   ASSERT_EQ(rig.ws.view.skinButtons.size(), 1u);
-  EXPECT_EQ(rig.ws.view.skinButtons[0].bounds, (TRect{32767, 0, 32777, 10}));
+  EXPECT_EQ(rig.ws.view.skinButtons[0].bounds, (Rect{32767, 0, 32777, 10}));
   rig.ws.advanceTime(1000);
   EXPECT_TRUE(rig.ws.messages.empty());
 }
@@ -513,16 +513,16 @@ TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
 
 TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    addButton(p, 1, TRect{10, 170, 50, 190}, sidSelectSkin);
-    addButton(p, 3, TRect{10, 222, 50, 238}, sidSelectSkin);
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    addButton(p, 1, Rect{10, 170, 50, 190}, sidSelectSkin);
+    addButton(p, 3, Rect{10, 222, 50, 238}, sidSelectSkin);
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
   const uint32_t round = main.roundNumber();
   rig.ws.advanceTime(4000);
-  rig.ws.onDialog(TDialogKind::dkSelectSkin, [](TDialogLogic& d) {
-    auto& chooser = static_cast<TSelectSkinDialog&>(d);
+  rig.ws.onDialog(DialogKind::dkSelectSkin, [](DialogModel& d) {
+    auto& chooser = static_cast<SkinChooserModel&>(d);
     EXPECT_EQ(chooser.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
     EXPECT_EQ(chooser.itemIndex, 0);
     chooser.itemIndex = 1;
@@ -537,14 +537,14 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   EXPECT_EQ(main.currentSkin(), 1);
   EXPECT_EQ(main.project()->skinIndex, 1);
   EXPECT_EQ(main.project()->activeSkin, 1);
-  TFakeMainView& v = rig.ws.view;
+  FakeMainWindowView& v = rig.ws.view;
   EXPECT_EQ(v.clientWidth, 260);
   EXPECT_EQ(v.clientHeight, 240);
-  EXPECT_EQ(v.areaBounds, (TRect{10, 40, 250, 220}));
+  EXPECT_EQ(v.areaBounds, (Rect{10, 40, 250, 220}));
   EXPECT_EQ(v.area.bitmap().width(), 240) << "the board is laid out again at the new size";
   EXPECT_EQ(v.area.bitmap().height(), 180);
   ASSERT_EQ(v.skinButtons.size(), 1u);
-  EXPECT_EQ(v.skinButtons[0].bounds, (TRect{10, 222, 50, 238}));
+  EXPECT_EQ(v.skinButtons[0].bounds, (Rect{10, 222, 50, 238}));
   EXPECT_EQ(v.region.size(), 240u);
 
   // The choice is the project's: the next round keeps it.
@@ -557,10 +557,10 @@ TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
     SCOPED_TRACE(cancel ? "cancelled" : "no row");
     SessionRig rig;
     rig.writeExe(skinnedPackage());
-    TfrmMain& main = rig.start();
-    rig.ws.onDialog(TDialogKind::dkSelectSkin, [cancel](TDialogLogic& d) {
+    GameSession& main = rig.start();
+    rig.ws.onDialog(DialogKind::dkSelectSkin, [cancel](DialogModel& d) {
       if (cancel) return d.buttonClick(1);
-      static_cast<TSelectSkinDialog&>(d).itemIndex = -1;
+      static_cast<SkinChooserModel&>(d).itemIndex = -1;
       d.buttonClick(0);
     });
     main.selectSkin();
@@ -573,11 +573,11 @@ TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
 TEST(SessionSkin, F11OnASkinShowsTheToolbarAndLeavesTheBoardWhereTheSkinPutIt) {
   SessionRig rig;
   rig.writeExe(skinnedPackage());
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   rig.ws.view.pressKey(vkF11);
   EXPECT_TRUE(rig.ws.view.toolbarVisible());
   EXPECT_EQ(rig.ws.view.clientHeight, 200) << "the shaped window grows by the bar instead";
-  EXPECT_EQ(rig.ws.view.areaBounds, (TRect{20, 30, 280, 180}));
+  EXPECT_EQ(rig.ws.view.areaBounds, (Rect{20, 30, 280, 180}));
   EXPECT_EQ(main.engine()->boardWidth(), 260);
   EXPECT_EQ(main.engine()->boardHeight(), 150);
   rig.ws.view.pressKey(vkF11);
@@ -590,61 +590,61 @@ TEST(SessionSkin, TheSkinBackgroundDragsTheWindow) {
   SessionRig rig;
   rig.writeExe(skinnedPackage());
   rig.start();
-  TFakeMainView& v = rig.ws.view;
-  v.setBounds(TRect{100, 100, 400, 300});
+  FakeMainWindowView& v = rig.ws.view;
+  v.setBounds(Rect{100, 100, 400, 300});
   v.onBackMouseDown(&v, mbLeft, 0, 15, 5);
-  rig.ws.cursor = TPoint{150, 130};
+  rig.ws.cursor = Point{150, 130};
   v.onBackMouseMove(&v, ssLeft, 0, 0);
-  EXPECT_EQ(v.bounds(), (TRect{135, 125, 435, 325}));
-  rig.ws.cursor = TPoint{10, 10};
+  EXPECT_EQ(v.bounds(), (Rect{135, 125, 435, 325}));
+  rig.ws.cursor = Point{10, 10};
   v.onBackMouseMove(&v, 0, 0, 0);
-  EXPECT_EQ(v.bounds(), (TRect{135, 125, 435, 325})) << "without the left button held nothing moves";
+  EXPECT_EQ(v.bounds(), (Rect{135, 125, 435, 325})) << "without the left button held nothing moves";
 }
 
 // ---- banners ----
 
 TEST(SessionBanners, OnASkinEachContainerOfTheSkinGetsAPictureAtItsPlace) {
   SessionRig rig;
-  rig.writeExe(skinnedPackage([](TJigsawProject2& p) {
-    TBanner& a = addBanner(p, 40, 20, 0xFFFF0000, 0, "", 1000);
-    TBanner& b = addBanner(p, 30, 10, 0xFF0000FF, 0, "", 1000);
-    TBannerContainer& c1 = p.bannerContainers.add();
+  rig.writeExe(skinnedPackage([](PuzzleProject& p) {
+    Banner& a = addBanner(p, 40, 20, 0xFFFF0000, 0, "", 1000);
+    Banner& b = addBanner(p, 30, 10, 0xFF0000FF, 0, "", 1000);
+    BannerSlot& c1 = p.bannerContainers.add();
     c1.setSkinId(kSkinA), c1.setLeft(5), c1.setTop(6), c1.addBanner(&a), c1.addBanner(&b);
-    TBannerContainer& c2 = p.bannerContainers.add();
+    BannerSlot& c2 = p.bannerContainers.add();
     c2.setSkinId(kSkinB), c2.addBanner(&b);
   }));
-  TfrmMain& main = rig.start();
-  const TFakeMainView& v = rig.ws.view;
+  GameSession& main = rig.start();
+  const FakeMainWindowView& v = rig.ws.view;
   EXPECT_FALSE(v.bannerPanelVisible());
   ASSERT_EQ(main.bannerImages().size(), 1u);
   ASSERT_EQ(v.bannerImages.size(), 1u);
   EXPECT_FALSE(v.bannerImages[0].onPanel);
-  EXPECT_EQ(v.bannerImages[0].topLeft, (TPoint{5, 6}));
+  EXPECT_EQ(v.bannerImages[0].topLeft, (Point{5, 6}));
   EXPECT_EQ(v.bannerImages[0].picture.pixel(0, 0), 0xFFFF0000u);
   rig.ws.advanceTime(1000);
   EXPECT_EQ(v.bannerImages[0].picture.width(), 30) << "the second banner, after the first's interval";
-  EXPECT_EQ(v.bannerImages[0].topLeft, (TPoint{5, 6}));
+  EXPECT_EQ(v.bannerImages[0].topLeft, (Point{5, 6}));
   rig.ws.advanceTime(1000);
   EXPECT_EQ(v.bannerImages[0].picture.width(), 40) << "and round again";
 }
 
 TEST(SessionBanners, InAnOrdinaryWindowThePanelRotatesEveryBannerCentred) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.windowStyle = 20;
     addBanner(p, 100, 30, 0xFFFF0000, 11, "https://example.test/", 3000);
     addBanner(p, 60, 50, 0xFF00FF00, 0, "", 5000);
     p.bannerContainers.add().setSkinId(99);  // containers count only on a skin
   }));
-  TfrmMain& main = rig.start();
-  const TFakeMainView& v = rig.ws.view;
+  GameSession& main = rig.start();
+  const FakeMainWindowView& v = rig.ws.view;
   EXPECT_TRUE(v.bannerPanelVisible());
   EXPECT_EQ(v.bannerPanelHeight(), 54) << "the tallest banner and 4";
   EXPECT_EQ(v.area.clientHeight(), 480 - 54) << "the board lies below the panel";
   ASSERT_EQ(v.bannerImages.size(), 1u);
-  const TBannerImageView& image = v.bannerImages[0];
+  const BannerImageView& image = v.bannerImages[0];
   EXPECT_TRUE(image.onPanel);
-  EXPECT_EQ(image.topLeft, (TPoint{(640 - 100) / 2, (54 - 30) / 2}));
+  EXPECT_EQ(image.topLeft, (Point{(640 - 100) / 2, (54 - 30) / 2}));
   EXPECT_EQ(image.hint, "Visit https://example.test/");
   EXPECT_TRUE(image.handCursor);
 
@@ -668,8 +668,8 @@ TEST(SessionBanners, InAnOrdinaryWindowThePanelRotatesEveryBannerCentred) {
 
 TEST(SessionBanners, WithoutBannersThereIsNoPanel) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.windowStyle = 20; }));
-  TfrmMain& main = rig.start();
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.windowStyle = 20; }));
+  GameSession& main = rig.start();
   EXPECT_FALSE(rig.ws.view.bannerPanelVisible());
   EXPECT_TRUE(main.bannerImages().empty());
   EXPECT_EQ(main.bannerSwitchers().count(), 0);
@@ -677,13 +677,13 @@ TEST(SessionBanners, WithoutBannersThereIsNoPanel) {
 
 TEST(SessionBanners, APictureThatDoesNotDecodeKeepsThePreviousOne) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     addBanner(p, 100, 30, 0xFFFF0000, 0, "", 1000);
     addBanner(p, 60, 50, 0xFF00FF00, 0, "", 1000);
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   // Damaged after loading: the picture is now cut short.
-  TMemoryStream& data = main.project()->banners.items(1)->data();
+  MemoryStream& data = main.project()->banners.items(1)->data();
   std::vector<uint8_t> bytes = data.bytes();
   bytes.resize(40);
   data.clear();
@@ -698,11 +698,11 @@ TEST(SessionBanners, APictureThatDoesNotDecodeKeepsThePreviousOne) {
 
 TEST(SessionBanners, ADamagedBannerPictureFailsThePackageLoad) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) {
-    TBanner& b = addBanner(p, 10, 10, 0xFF000000, 0, "", 1000);
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
+    Banner& b = addBanner(p, 10, 10, 0xFF000000, 0, "", 1000);
     b.setTypeData(tdGIF);  // BMP bytes said to be a GIF
   }));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_EQ(main.project(), nullptr);
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   EXPECT_EQ(rig.ws.messages[0].type, hmError);

@@ -25,11 +25,11 @@ namespace {
 
 // ---- a device that logs what is done with its clips ----
 
-using TLog = std::vector<std::string>;
+using SoundLog = std::vector<std::string>;
 
-class TLoggingClip : public ISoundClip {
+class LoggingClip : public SoundClip {
  public:
-  TLoggingClip(std::unique_ptr<ISoundClip> inner, std::string name, TLog& log)
+  LoggingClip(std::unique_ptr<SoundClip> inner, std::string name, SoundLog& log)
       : m_inner(std::move(inner)), m_name(std::move(name)), m_log(log) {
     if (m_inner)
       m_inner->onFinished = [this] {
@@ -64,47 +64,47 @@ class TLoggingClip : public ISoundClip {
   }
 
  private:
-  std::unique_ptr<ISoundClip> m_inner;
+  std::unique_ptr<SoundClip> m_inner;
   std::string m_name;
-  TLog& m_log;
+  SoundLog& m_log;
   bool m_playing = false;
 };
 
 // Names each clip by the file its bytes came from (the bytes as a string are the key). Without an inner
 // device the clips only log.
-class TLoggingDevice : public ISoundDevice {
+class LoggingDevice : public SoundDevice {
  public:
-  TLoggingDevice(std::unique_ptr<ISoundDevice> inner, TLog& log,
+  LoggingDevice(std::unique_ptr<SoundDevice> inner, SoundLog& log,
                  const std::map<std::string, std::string>& names)
       : m_inner(std::move(inner)), m_log(log), m_names(names) {}
   void initialize() override {
     if (m_inner) m_inner->initialize();
   }
   bool initialized() const override { return !m_inner || m_inner->initialized(); }
-  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override {
+  std::unique_ptr<SoundClip> openClip(const uint8_t* data, size_t size, ClipFormat format) override {
     const auto found = m_names.find(std::string(data, data + size));
     const std::string name = found == m_names.end() ? "unknown clip" : found->second;
     m_log.push_back("open " + name);
-    std::unique_ptr<ISoundClip> inner = m_inner ? m_inner->openClip(data, size, format) : nullptr;
-    return std::make_unique<TLoggingClip>(std::move(inner), name, m_log);
+    std::unique_ptr<SoundClip> inner = m_inner ? m_inner->openClip(data, size, format) : nullptr;
+    return std::make_unique<LoggingClip>(std::move(inner), name, m_log);
   }
 
  private:
-  std::unique_ptr<ISoundDevice> m_inner;
-  TLog& m_log;
+  std::unique_ptr<SoundDevice> m_inner;
+  SoundLog& m_log;
   const std::map<std::string, std::string>& m_names;
 };
 
 // ---- the demo's sounds ----
 
-struct TDemoSound {
+struct DemoSound {
   uint32_t id;
   const char* file;
   uint8_t formatCode;  // of the sound-format table
   int slot;            // the event that plays it
 };
 // As the demo package carries them: click, turn, placed piece, win, loss, quit and the music.
-const TDemoSound kDemoSounds[] = {
+const DemoSound kDemoSounds[] = {
     {1, "click.wav", 1, 9}, {2, "turn.wav", 1, 8}, {3, "place.wav", 1, 7},     {4, "win.wav", 1, 6},
     {5, "lose.wav", 1, 5},  {6, "quit.wav", 1, 4}, {0x100, "music.mid", 2, 0},
 };
@@ -116,8 +116,8 @@ Bytes fixtureSoundBytes(const std::string& file) {
   return readFileBytes(sourceDir() + "/tests/fixtures/sound/" + file);
 }
 
-void addSound(TJigsawProject2& p, uint32_t id, const Bytes& data, uint8_t formatCode, int slot) {
-  auto sound = std::make_unique<TWaveData>();
+void addSound(PuzzleProject& p, uint32_t id, const Bytes& data, uint8_t formatCode, int slot) {
+  auto sound = std::make_unique<SoundClipData>();
   sound->id = id;
   sound->name = "sound " + std::to_string(id);
   sound->data.writeBuffer(data.data(), int64_t(data.size()));
@@ -128,14 +128,14 @@ void addSound(TJigsawProject2& p, uint32_t id, const Bytes& data, uint8_t format
 
 // The demo's sounds and event slots on a one-picture package, with the sound switch as a
 // top-level popup item and the play-again question after a win.
-struct TDemoOptions {
+struct DemoOptions {
   bool music = true;
   std::string mp3Music;  // a fixture file that plays as the music instead of the MIDI tune
 };
 
-Bytes demoLikePackage(const TDemoOptions& options) {
-  return makePackage(1, [&](TJigsawProject2& p) {
-    for (const TDemoSound& s : kDemoSounds) {
+Bytes demoLikePackage(const DemoOptions& options) {
+  return makePackage(1, [&](PuzzleProject& p) {
+    for (const DemoSound& s : kDemoSounds) {
       const bool music = s.slot == 0;
       if (music && (!options.music || !options.mp3Music.empty())) continue;
       addSound(p, s.id, demoSoundBytes(s.file), s.formatCode, s.slot);
@@ -156,30 +156,30 @@ class SessionSoundDevice : public ::testing::Test {
 
   SessionSoundDevice() {
     const auto key = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
-    for (const TDemoSound& s : kDemoSounds) m_names[key(demoSoundBytes(s.file))] = s.file;
+    for (const DemoSound& s : kDemoSounds) m_names[key(demoSoundBytes(s.file))] = s.file;
     m_names[key(fixtureSoundBytes("tone.mp3"))] = "tone.mp3";
   }
 
-  enum class TDevice { Real, LogOnly, Failing };
+  enum class SoundDeviceKind { Real, LogOnly, Failing };
 
   // Starts the game on the package with the media players over a logging device.
-  TfrmMain& start(const TDemoOptions& options, TDevice device) {
+  GameSession& start(const DemoOptions& options, SoundDeviceKind device) {
     m_rig.writeExe(demoLikePackage(options));
     auto players = makeMediaSoundPlayers(
-        [this, device]() -> std::unique_ptr<ISoundDevice> {
-          std::unique_ptr<ISoundDevice> inner;
-          if (device != TDevice::LogOnly) {
-            TSdlSoundOptions soundOptions{m_queue.poster(), "", kDefaultSoundFont, true};
-            if (device == TDevice::Failing) soundOptions.driver = "no-such-driver";
-            auto sdlDevice = std::make_unique<TSdlSoundDevice>(std::move(soundOptions));
+        [this, device]() -> std::unique_ptr<SoundDevice> {
+          std::unique_ptr<SoundDevice> inner;
+          if (device != SoundDeviceKind::LogOnly) {
+            SdlSoundOptions soundOptions{m_queue.poster(), "", kDefaultSoundFont, true};
+            if (device == SoundDeviceKind::Failing) soundOptions.driver = "no-such-driver";
+            auto sdlDevice = std::make_unique<SdlSoundDevice>(std::move(soundOptions));
             m_sdl = sdlDevice.get();
             inner = std::move(sdlDevice);
           }
-          return std::make_unique<TLoggingDevice>(std::move(inner), m_log, m_names);
+          return std::make_unique<LoggingDevice>(std::move(inner), m_log, m_names);
         },
         &m_rig.ws);
-    TfrmMain& main = m_rig.start(std::move(players));
-    if (device == TDevice::Failing) m_sdl = nullptr;  // it was dropped when it failed to start
+    GameSession& main = m_rig.start(std::move(players));
+    if (device == SoundDeviceKind::Failing) m_sdl = nullptr;  // it was dropped when it failed to start
     return main;
   }
 
@@ -198,7 +198,7 @@ class SessionSoundDevice : public ::testing::Test {
 
   bool pump(const std::function<bool()>& done) { return m_queue.processUntil(done, 10s); }
   bool sounded() const {
-    const TSoundMeter m = m_sdl->meter();
+    const SoundMeter m = m_sdl->meter();
     return m.frames > 0 && m.peak > 0.01;
   }
   // Lets the audio thread's last reports arrive: pumps until the meter has not moved for 50 ms.
@@ -211,20 +211,20 @@ class SessionSoundDevice : public ::testing::Test {
   }
 
   // Declared before the rig, so they outlive the players that use them.
-  TGuiTaskQueue m_queue;
-  TLog m_log;
+  GuiTaskQueue m_queue;
+  SoundLog m_log;
   std::map<std::string, std::string> m_names;
-  TSdlSoundDevice* m_sdl = nullptr;
+  SdlSoundDevice* m_sdl = nullptr;
   SessionRig m_rig;
 };
 
 TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder) {
-  TfrmMain& main = start({}, TDevice::Real);
+  GameSession& main = start({}, SoundDeviceKind::Real);
   ASSERT_NE(main.engine(), nullptr);
   ASSERT_NE(m_sdl, nullptr);
   EXPECT_EQ(m_sdl->driverName(), "disk");
   // One player per package sound, the music looping from the round's start.
-  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
+  for (const DemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
   EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
   EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard";
 
@@ -249,7 +249,7 @@ TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder
 
 TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) {
   m_rig.ws.view.reportsPaints = true;
-  TfrmMain& main = start({}, TDevice::Real);
+  GameSession& main = start({}, SoundDeviceKind::Real);
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_EQ(m_sdl, nullptr) << "the device opened before the board was on the screen";
   EXPECT_TRUE(m_log.empty());
@@ -260,7 +260,7 @@ TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) 
   EXPECT_EQ(m_sdl, nullptr) << "not inside the paint";
   m_rig.ws.runPosted();
   ASSERT_NE(m_sdl, nullptr);
-  for (const TDemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
+  for (const DemoSound& s : kDemoSounds) EXPECT_TRUE(logged(std::string("open ") + s.file)) << s.file;
   EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
   EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard";
 
@@ -273,7 +273,7 @@ TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) 
 
 TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
   m_rig.ws.view.reportsPaints = true;
-  TfrmMain& main = start({}, TDevice::LogOnly);
+  GameSession& main = start({}, SoundDeviceKind::LogOnly);
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_TRUE(m_log.empty());
   m_rig.solveAllBut(0, 0);
@@ -285,7 +285,7 @@ TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
 
 TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
   // Without music only the event sounds make the meter move.
-  TfrmMain& main = start({.music = false, .mp3Music = ""}, TDevice::Real);
+  GameSession& main = start({.music = false, .mp3Music = ""}, SoundDeviceKind::Real);
   ASSERT_NE(main.engine(), nullptr);
   settle();
   m_sdl->resetMeter();
@@ -306,7 +306,7 @@ TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
 }
 
 TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
-  TfrmMain& main = start({}, TDevice::Real);
+  GameSession& main = start({}, SoundDeviceKind::Real);
   ASSERT_NE(main.engine(), nullptr);
   ASSERT_TRUE(pump([&] { return sounded(); }));
   const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
@@ -337,7 +337,7 @@ TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
 }
 
 TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
-  TfrmMain& main = start({}, TDevice::LogOnly);
+  GameSession& main = start({}, SoundDeviceKind::LogOnly);
   const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
   m_rig.ws.view.clickMenu(item);
   ASSERT_FALSE(main.soundEnabled());
@@ -350,7 +350,7 @@ TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
 }
 
 TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
-  TfrmMain& main = start({.music = true, .mp3Music = "tone.mp3"}, TDevice::Real);
+  GameSession& main = start({.music = true, .mp3Music = "tone.mp3"}, SoundDeviceKind::Real);
   ASSERT_NE(main.engine(), nullptr);
   // MP3 clips open only once their player has a window; the music then starts again at every end.
   ASSERT_TRUE(logged("open tone.mp3"));
@@ -362,7 +362,7 @@ TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
 }
 
 TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
-  TfrmMain& main = start({}, TDevice::Failing);
+  GameSession& main = start({}, SoundDeviceKind::Failing);
   ASSERT_NE(main.engine(), nullptr);
   const uint32_t round = main.roundNumber();
   m_rig.solveAllBut(0, 0);
@@ -379,19 +379,19 @@ TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
 TEST_F(SessionSoundDevice, TheGamesPlayersOpenTheSoundDeviceForTheRound) {
   m_rig.writeExe(demoLikePackage({}));
   // As the game makes them, with the device linked in instead of from its module.
-  TfrmMain& main = m_rig.start(makeMediaSoundPlayers(
+  GameSession& main = m_rig.start(makeMediaSoundPlayers(
       [post = m_queue.poster()] {
-        TSdlSoundOptions options;
+        SdlSoundOptions options;
         options.post = post;
-        return std::make_unique<TSdlSoundDevice>(std::move(options));
+        return std::make_unique<SdlSoundDevice>(std::move(options));
       },
       &m_rig.ws));
   ASSERT_NE(main.engine(), nullptr);
-  std::shared_ptr<TMixerSession> mixer = TMixerSession::current();
+  std::shared_ptr<SdlMixerSession> mixer = SdlMixerSession::current();
   ASSERT_NE(mixer, nullptr);
   EXPECT_EQ(mixer->driver(), "disk");
   EXPECT_TRUE(Mix_PlayingMusic()) << "the music plays";
-  std::weak_ptr<TMixerSession> held = mixer;
+  std::weak_ptr<SdlMixerSession> held = mixer;
   m_rig.stop();
   EXPECT_FALSE(Mix_PlayingMusic()) << "and stops with the window";
   mixer.reset();

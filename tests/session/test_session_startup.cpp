@@ -22,12 +22,12 @@ TEST(SessionStartup, AppendedPackageWinsOverArguments) {
   rig.writeExe(makePackage(1));
   // An argument naming something that is not a package at all: it must not be read.
   rig.writePackageFile({'n', 'o', 'p', 'e'});
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
 
   ASSERT_NE(main.project(), nullptr);
   EXPECT_TRUE(main.packageInExe());
   ASSERT_NE(main.engine(), nullptr) << "the single picture starts without the chooser";
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkChooseBitmap).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkChooseBitmap).empty());
   EXPECT_TRUE(rig.ws.messages.empty()) << rig.ws.messages[0].text;
   EXPECT_EQ(rig.ws.view.caption(), "Test Puzzle");
   EXPECT_EQ(rig.ws.applicationTitle(), "Test Puzzle");
@@ -43,29 +43,29 @@ TEST(SessionStartup, AppendedPackageWinsOverArguments) {
 
 TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
   SessionRig rig;
-  const Bytes package = makePackage(2, [](TJigsawProject2& p) {
+  const Bytes package = makePackage(2, [](PuzzleProject& p) {
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16};
     p.icon.writeBuffer(icon.data(), int64_t(icon.size()));
   });
-  TExtJigsawImages images;
-  TExtJigsawImage& image = images.add();
+  ReplacementPictures images;
+  ReplacementPicture& image = images.add();
   image.setImageId(1);
   image.setImgFormat(ifJPEG);
   const Bytes jpeg = testJpeg(80, 60, 5);
   image.stream().writeBuffer(jpeg.data(), int64_t(jpeg.size()));
-  TMemoryStream extra;
+  MemoryStream extra;
   images.saveToStream(extra);
   writeExtraTrailer(extra, uint32_t(extra.size()));
   extra.setPosition(0);
   const Bytes stub = {0x7F, 'E', 'L', 'F'};
-  TMemoryStream source(stub), target, pkg(package);
+  MemoryStream source(stub), target, pkg(package);
   ASSERT_TRUE(writeExecutable(source, target, pkg, extra));
   writeFileBytes(rig.ws.exePath, target.bytes());
 
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   EXPECT_EQ(main.playablePictures().size(), 1u);
-  EXPECT_TRUE(rig.ws.dialogsOf(TDialogKind::dkChooseBitmap).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkChooseBitmap).empty());
   EXPECT_EQ(main.roundPicture().width(), 80);
   EXPECT_EQ(rig.ws.appIcon, (Bytes{0, 0, 1, 0, 1, 0, 16, 16}));
   EXPECT_EQ(rig.ws.view.icon, rig.ws.appIcon);
@@ -73,13 +73,13 @@ TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
 
 TEST(SessionStartup, SplashStaysUntilTheFirstCutIsDone) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.splash.setJpegData(testJpeg(90, 70)); }));
-  TfrmMain& main = rig.start();
-  ASSERT_EQ(rig.ws.windowsShown, std::vector<TDialogKind>{TDialogKind::dkAbout}) << "no progress window under it";
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.splash.setJpegData(testJpeg(90, 70)); }));
+  GameSession& main = rig.start();
+  ASSERT_EQ(rig.ws.windowsShown, std::vector<DialogKind>{DialogKind::dkAbout}) << "no progress window under it";
   EXPECT_GT(rig.ws.processMessagesCalls, 1);
   EXPECT_TRUE(rig.ws.progressSeen.empty());
   main.newGame();
-  EXPECT_EQ(rig.ws.windowsShown.back(), TDialogKind::dkProgress) << "later rounds show the progress";
+  EXPECT_EQ(rig.ws.windowsShown.back(), DialogKind::dkProgress) << "later rounds show the progress";
 }
 
 TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
@@ -87,7 +87,7 @@ TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
   rig.writeExe(makePackage(1));
   rig.start();
   rig.stop();
-  TScriptItem exit;
+  ScriptCall exit;
   exit.setId(sidExit);
   exit.execute();
   EXPECT_TRUE(rig.ws.messages.empty());
@@ -97,7 +97,7 @@ TEST(SessionStartup, PackageFileFromFirstArgument) {
   SessionRig rig;
   rig.writeExe();
   rig.writePackageFile(makePackage(1));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   EXPECT_FALSE(main.packageInExe());
   EXPECT_NE(main.engine(), nullptr);
@@ -107,7 +107,7 @@ TEST(SessionStartup, PackageFileFromFirstArgument) {
 TEST(SessionStartup, NoPackageAndNoArgumentEndsSilently) {
   SessionRig rig;
   rig.writeExe();
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_TRUE(rig.ws.terminated());
   EXPECT_EQ(main.project(), nullptr);
   EXPECT_TRUE(rig.ws.messages.empty());
@@ -139,7 +139,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
       rig.ws.args = {rig.dir.file("absent.jig")};
     else
       rig.writePackageFile(c.package);
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     ASSERT_EQ(rig.ws.messages.size(), 1u);
     EXPECT_EQ(rig.ws.messages[0].type, hmError);
     EXPECT_FALSE(rig.ws.messages[0].text.empty());
@@ -161,13 +161,13 @@ TEST(SessionStartup, InvalidFormatMessageIsTheReadersOwn) {
   SessionRig rig;
   rig.writeExe();
   // The player sees the reader's own message, whatever it says.
-  TJigsawProject2 probe;
+  PuzzleProject probe;
   std::string expected;
   const Bytes garbage(64, 0x41);
   try {
-    TMemoryStream s(garbage);
+    MemoryStream s(garbage);
     probe.loadFromStream(s);
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     expected = e.message();
   }
   rig.writePackageFile(garbage);
@@ -190,7 +190,7 @@ TEST(SessionStartup, PackageWithoutPicturesEnds) {
 struct QuitCase {
   const char* name;
   bool paused;
-  THostAnswer answer;
+  MessageBoxAnswer answer;
 };
 
 TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
@@ -204,7 +204,7 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
     rig.writeExe(makePackage(1));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     if (c.paused) main.togglePause(nullptr);
     ASSERT_EQ(main.engine()->gamePaused(), c.paused);
 
@@ -340,13 +340,13 @@ TEST(SessionStartup, TemporaryPackageIsTheFileThatWasRead) {
 
 TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addScript(p.startActions, sidHighScores); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.startActions, sidHighScores); }));
   bool visibleDuringAction = true;
-  rig.ws.onDialog(TDialogKind::dkHighScore, [&](TDialogLogic& d) {
+  rig.ws.onDialog(DialogKind::dkHighScore, [&](DialogModel& d) {
     visibleDuringAction = rig.ws.view.visible();
     d.buttonClick(0);
   });
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_FALSE(visibleDuringAction);
   EXPECT_TRUE(rig.ws.view.visible());
   EXPECT_NE(main.engine(), nullptr);
@@ -356,7 +356,7 @@ TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
 struct ExitActionCase {
   const char* name;
   int32_t id;
-  std::vector<THostAnswer> answers;
+  std::vector<MessageBoxAnswer> answers;
   bool ends;
 };
 
@@ -369,8 +369,8 @@ TEST(SessionStartup, ExitAmongStartActions) {
   for (const ExitActionCase& c : cases) {
     SCOPED_TRACE(c.name);
     SessionRig rig;
-    rig.writeExe(makePackage(1, [&](TJigsawProject2& p) { addScript(p.startActions, c.id); }));
-    for (THostAnswer a : c.answers) rig.ws.answer(a);
+    rig.writeExe(makePackage(1, [&](PuzzleProject& p) { addScript(p.startActions, c.id); }));
+    for (MessageBoxAnswer a : c.answers) rig.ws.answer(a);
     rig.start();
     EXPECT_EQ(rig.ws.terminated(), c.ends);
     EXPECT_EQ(rig.ws.view.visible(), !c.ends);
@@ -380,7 +380,7 @@ TEST(SessionStartup, ExitAmongStartActions) {
 
 TEST(SessionStartup, CloseActionsRunAtTheEnd) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { addTextScript(p.closeActions, sidOpenDocument, "http://x.test/"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.closeActions, sidOpenDocument, "http://x.test/"); }));
   rig.start();
   EXPECT_TRUE(rig.ws.shellOpened.empty());
   rig.stop();
@@ -391,10 +391,10 @@ TEST(SessionStartup, CloseActionsRunAtTheEnd) {
 
 // ---- high scores ----
 
-Bytes scoreFile(const std::vector<THighScoreData>& entries) {
-  THighScore h;
+Bytes scoreFile(const std::vector<HighScoreEntry>& entries) {
+  HighScoreTable h;
   for (const auto& e : entries) h.addScore(e);
-  TMemoryStream s;
+  MemoryStream s;
   h.saveToStream(s);
   return s.bytes();
 }
@@ -403,12 +403,12 @@ TEST(SessionHighScores, LoadedAtStartAndWrittenAtExit) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
   writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   EXPECT_EQ(main.highScore().getScore(hlEasy, 0).name, "Ann");
   EXPECT_EQ(main.highScoreFileName(), rig.highScoreFile());
   main.highScore().addScore({"Bob", 30, hlEasy});
   rig.stop();
-  THighScore back;
+  HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
   EXPECT_EQ(back.getScore(hlEasy, 0).name, "Bob");
   EXPECT_EQ(back.getScore(hlEasy, 1).name, "Ann");
@@ -416,10 +416,10 @@ TEST(SessionHighScores, LoadedAtStartAndWrittenAtExit) {
 
 TEST(SessionHighScores, DisabledByPackageLeavesFileUntouched) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](TJigsawProject2& p) { p.noHighScores = 1; }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.noHighScores = 1; }));
   const Bytes before = scoreFile({{"Ann", 40, hlEasy}});
   writeFileBytes(rig.highScoreFile(), before);
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   main.highScore().addScore({"Bob", 30, hlEasy});
   rig.stop();
   EXPECT_EQ(readFileBytes(rig.highScoreFile()), before);
@@ -431,7 +431,7 @@ TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
   Bytes damaged = scoreFile({{"Ann", 40, hlEasy}, {"Bob", 50, hlEasy}});
   damaged.resize(damaged.size() - 5);
   writeFileBytes(rig.highScoreFile(), damaged);
-  TfrmMain& main = rig.start();
+  GameSession& main = rig.start();
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   EXPECT_EQ(rig.ws.messages[0].type, hmWarning);
   EXPECT_NE(rig.ws.messages[0].text.find("The high score file is damaged."), std::string::npos);
@@ -454,16 +454,16 @@ TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
     rig.ws.exePath = exe;
     rig.ws.userDir = userDir;
     rig.writePackageFile(makePackage(1));
-    TfrmMain& main = rig.start();
+    GameSession& main = rig.start();
     const std::string file = main.highScoreFileName();
     EXPECT_EQ(extractFilePath(file), userDir);
     EXPECT_NE(extractFileName(file).find(extractFileName(exe)), std::string::npos) << file;
     EXPECT_TRUE(main.highScore().list(hlEasy).empty()) << "the shared file is not this puzzle's";
     main.highScore().addScore({exe, 20, hlEasy});
     rig.stop();
-    THighScore back;
+    HighScoreTable back;
     back.loadFromFile(file);
-    EXPECT_EQ(back.list(hlEasy), (std::vector<THighScoreData>{{exe, 20, hlEasy}}));
+    EXPECT_EQ(back.list(hlEasy), (std::vector<HighScoreEntry>{{exe, 20, hlEasy}}));
     files.insert(file);
   }
   EXPECT_EQ(files.size(), 3u);
@@ -476,14 +476,14 @@ TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
   writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
-  TfrmMain& main = rig.start();
-  mergeIntoHighScoreFile(rig.highScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, THighScore(), false);
+  GameSession& main = rig.start();
+  mergeIntoHighScoreFile(rig.highScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, HighScoreTable(), false);
   main.highScore().addScore({"Bob", 30, hlEasy});
   rig.stop();
-  THighScore back;
+  HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(back.list(hlEasy), (std::vector<THighScoreData>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
-  EXPECT_EQ(back.list(hlHard), (std::vector<THighScoreData>{{"Tool", 9, hlHard}}));
+  EXPECT_EQ(back.list(hlEasy), (std::vector<HighScoreEntry>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
+  EXPECT_EQ(back.list(hlHard), (std::vector<HighScoreEntry>{{"Tool", 9, hlHard}}));
 }
 
 // A file that cannot be written at exit is said where it can still be seen.
@@ -492,7 +492,7 @@ TEST(SessionHighScores, AFailedSaveAtExitIsReported) {
   rig.writeExe(makePackage(1));
   rig.start();
   {
-    TFileSizeLimit full(4);
+    FileSizeLimit full(4);
     rig.stop();
   }
   ASSERT_EQ(rig.ws.exitFailures.size(), 1u);

@@ -31,8 +31,8 @@ constexpr int kRate = 44100;
 struct Fixture {
   const char* name;
   const char* file;
-  TSoundFormat sound;
-  TClipFormat clip;
+  SoundFormat sound;
+  ClipFormat clip;
   int64_t minMs, maxMs;  // the decoded length: encoders pad a little
 };
 const Fixture kFixtures[] = {
@@ -57,14 +57,14 @@ class SdlSound : public ::testing::Test {
     setenv("SDL_DISKAUDIODELAY", "0", 1);
   }
 
-  std::unique_ptr<TSdlSoundDevice> makeDevice(const std::string& soundFont = kDefaultSoundFont) {
-    return std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{m_queue.poster(), "", soundFont, true});
+  std::unique_ptr<SdlSoundDevice> makeDevice(const std::string& soundFont = kDefaultSoundFont) {
+    return std::make_unique<SdlSoundDevice>(SdlSoundOptions{m_queue.poster(), "", soundFont, true});
   }
   bool pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
     return m_queue.processUntil(done, timeout);
   }
   // Lets the audio thread's last reports arrive: pumps until the meter has not moved for 50 ms.
-  void settle(const TSdlSoundDevice& device) {
+  void settle(const SdlSoundDevice& device) {
     for (int i = 0; i < 40; ++i) {
       const int64_t before = device.meter().frames;
       m_queue.processUntil([] { return false; }, 50ms);
@@ -72,7 +72,7 @@ class SdlSound : public ::testing::Test {
     }
   }
 
-  TGuiTaskQueue m_queue;
+  GuiTaskQueue m_queue;
 };
 
 }  // namespace
@@ -98,7 +98,7 @@ TEST_F(SdlSound, EveryFormatDecodesAndPlaysToItsEndWithSound) {
     settle(*device);
     EXPECT_EQ(finished, 1);
     EXPECT_FALSE(clip->playing());
-    const TSoundMeter m = device->meter();
+    const SoundMeter m = device->meter();
     EXPECT_GE(m.frames, framesOf(f.minMs) * 9 / 10);
     EXPECT_GT(m.peak, 0.05);  // the tones are a little under 1/8 of full scale
     if (f.clip != cfMIDI) {
@@ -184,7 +184,7 @@ TEST_F(SdlSound, ManyClipsSoundAtOnceAndMidiTakesTheMusicStream) {
   auto device = makeDevice();
   device->initialize();
   const Bytes wave = fixtureBytes("tone_pcm.wav"), midi = fixtureBytes("tune.mid");
-  std::vector<std::unique_ptr<ISoundClip>> waves;
+  std::vector<std::unique_ptr<SoundClip>> waves;
   int finished = 0;
   for (int i = 0; i < 40; ++i) {  // more than the mixer's first channels
     waves.push_back(device->openClip(wave.data(), wave.size(), cfWAV));
@@ -284,7 +284,7 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
   struct Case {
     const char* name;
     Bytes bytes;
-    TClipFormat format;
+    ClipFormat format;
     Expect expect;
   } cases[] = {
       {"noise as WAV", noise, cfWAV, kRefused},
@@ -312,10 +312,10 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::unique_ptr<ISoundClip> clip;
+    std::unique_ptr<SoundClip> clip;
     try {
       clip = device->openClip(c.bytes.data(), c.bytes.size(), c.format);
-    } catch (const ESoundError& e) {
+    } catch (const SoundError& e) {
       EXPECT_FALSE(std::string(e.what()).empty());
       continue;
     }
@@ -329,22 +329,22 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
 }
 
 TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
-  TQVMediaPlayerCollection players([this] { return makeDevice(); });
-  TObject window;
+  SoundPlayerList players([this] { return makeDevice(); });
+  EventSender window;
   players.setParent(&window);
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    TQVMediaPlayer* p = players.add();
-    auto* device = dynamic_cast<TSdlSoundDevice*>(players.dxSound());
+    SoundPlayer* p = players.add();
+    auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
     ASSERT_NE(device, nullptr);
     p->setSoundFormat(f.sound);
-    TMemoryStream s(fixtureBytes(f.file));
+    MemoryStream s(fixtureBytes(f.file));
     p->loadFromStream(s);
     p->openIfNeeded();
     const bool control = f.sound == sfMP3 || f.sound == sfWMA;
     EXPECT_EQ(p->isOpen(), control);
     int finished = 0;
-    p->onFinished = [&](TObject*) { ++finished; };
+    p->onFinished = [&](EventSender*) { ++finished; };
     settle(*device);
     device->resetMeter();
     p->play();
@@ -363,17 +363,17 @@ TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
 }
 
 TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
-  TQVMediaPlayerCollection players([this] { return makeDevice(); });
-  TObject window;
+  SoundPlayerList players([this] { return makeDevice(); });
+  EventSender window;
   players.setParent(&window);
-  TQVMediaPlayer* p = players.add();
-  auto* device = dynamic_cast<TSdlSoundDevice*>(players.dxSound());
+  SoundPlayer* p = players.add();
+  auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
   p->setSoundFormat(sfMP3);
-  TMemoryStream s(fixtureBytes("tone.mp3"));
+  MemoryStream s(fixtureBytes("tone.mp3"));
   p->loadFromStream(s);
   p->openIfNeeded();
   int finished = 0;
-  p->onFinished = [&](TObject*) { ++finished; };
+  p->onFinished = [&](EventSender*) { ++finished; };
   p->setContinue(true);
   p->play();
   ASSERT_TRUE(pumpUntil([&] { return finished >= 3; }));
@@ -395,26 +395,26 @@ TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
 
 TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
   int made = 0;
-  TQVMediaPlayerCollection players([&] {
+  SoundPlayerList players([&] {
     ++made;
-    return std::make_unique<TSdlSoundDevice>(
-        TSdlSoundOptions{m_queue.poster(), "no-such-driver", kDefaultSoundFont});
+    return std::make_unique<SdlSoundDevice>(
+        SdlSoundOptions{m_queue.poster(), "no-such-driver", kDefaultSoundFont});
   });
-  TQVMediaPlayer* p = players.add();
+  SoundPlayer* p = players.add();
   players.add();
   EXPECT_TRUE(players.soundInitFailed());
   EXPECT_EQ(made, 1);
   EXPECT_EQ(players.dxSound(), nullptr);
   p->setSoundFormat(sfWAV);
-  TMemoryStream s(fixtureBytes("tone_pcm.wav"));
+  MemoryStream s(fixtureBytes("tone_pcm.wav"));
   p->loadFromStream(s);
   p->play();
 
-  TSdlSoundDevice bare(TSdlSoundOptions{m_queue.poster(), "no-such-driver"});
-  EXPECT_THROW(bare.initialize(), ESoundError);
-  EXPECT_THROW(bare.openClip(s.memory(), static_cast<size_t>(s.size()), cfWAV), ESoundError);
-  TSdlSoundDevice noHook(TSdlSoundOptions{});
-  EXPECT_THROW(noHook.initialize(), ESoundError);
+  SdlSoundDevice bare(SdlSoundOptions{m_queue.poster(), "no-such-driver"});
+  EXPECT_THROW(bare.initialize(), SoundError);
+  EXPECT_THROW(bare.openClip(s.memory(), static_cast<size_t>(s.size()), cfWAV), SoundError);
+  SdlSoundDevice noHook(SdlSoundOptions{});
+  EXPECT_THROW(noHook.initialize(), SoundError);
 }
 
 TEST_F(SdlSound, WithoutASoundCardTheDefaultFallsBackToASilentDriver) {
@@ -435,18 +435,18 @@ TEST(ClipHeaders, TheFixturesAnnounceTheirFormats) {
   }
   const Bytes text = {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
   EXPECT_EQ(detectClipFormat(text.data(), text.size()), std::nullopt);
-  EXPECT_THROW(sniffClipFormat(text.data(), text.size()), ESoundError);
+  EXPECT_THROW(sniffClipFormat(text.data(), text.size()), SoundError);
 }
 
 TEST(ClipHeaders, WaveInfoTellsPlainFromCompressedSamples) {
   const Bytes pcm = fixtureBytes("tone_pcm.wav"), ima = fixtureBytes("tone_ima.wav");
-  const TWaveInfo a = readWaveInfo(pcm.data(), pcm.size());
+  const WaveHeader a = readWaveInfo(pcm.data(), pcm.size());
   EXPECT_EQ(a.formatTag, 1);
   EXPECT_EQ(a.samplesPerSec, 11025u);
   EXPECT_EQ(a.channels, 1);
   EXPECT_TRUE(a.plain());
   EXPECT_EQ(a.milliseconds, 500);
-  const TWaveInfo b = readWaveInfo(ima.data(), ima.size());
+  const WaveHeader b = readWaveInfo(ima.data(), ima.size());
   EXPECT_EQ(b.formatTag, 0x11);
   EXPECT_FALSE(b.plain());
 }
@@ -479,14 +479,14 @@ TEST(ClipHeaders, MidiLengthFollowsTheTempoMapAndIsCapped) {
   for (int i = 0; i < 4; ++i) rmid.push_back(uint8_t(n >> (8 * i)));
   rmid.insert(rmid.end(), tempo.begin(), tempo.end());
   EXPECT_EQ(detectClipFormat(rmid.data(), rmid.size()), cfMIDI);
-  const TMidiInfo wrapped = readMidiInfo(rmid.data(), rmid.size());
+  const MidiHeader wrapped = readMidiInfo(rmid.data(), rmid.size());
   EXPECT_EQ(wrapped.offset, 20u);
   EXPECT_EQ(wrapped.milliseconds, 1500);
 
   // One note held for 2^28 - 1 ticks: a 24-byte file that would play for days.
   const Bytes endless =
       smf({0x00, 0x90, 60, 100, 0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
-  EXPECT_THROW(readMidiInfo(endless.data(), endless.size()), ESoundError);
+  EXPECT_THROW(readMidiInfo(endless.data(), endless.size()), SoundError);
 }
 
 TEST(ClipHeaders, DamagedMidiFilesAreRefused) {
@@ -504,7 +504,7 @@ TEST(ClipHeaders, DamagedMidiFilesAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_THROW(readMidiInfo(c.bytes.data(), c.bytes.size()), ESoundError);
+    EXPECT_THROW(readMidiInfo(c.bytes.data(), c.bytes.size()), SoundError);
   }
 }
 
@@ -524,7 +524,7 @@ TEST(ClipHeaders, AWaveLongerThanTenMinutesIsRefusedBeforeDecoding) {
   for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
   putU32(b, dataSize);
   b.resize(b.size() + dataSize, 0x80);
-  EXPECT_THROW(readWaveInfo(b.data(), b.size()), ESoundError);
+  EXPECT_THROW(readWaveInfo(b.data(), b.size()), SoundError);
 }
 
 TEST(ClipHeaders, Mp3StartsWithATagOrALayerThreeFrame) {
@@ -533,9 +533,9 @@ TEST(ClipHeaders, Mp3StartsWithATagOrALayerThreeFrame) {
   const Bytes tagged = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 2, 0, 0, 0xFF, 0xFB, 0x90, 0x00};
   EXPECT_EQ(checkMp3Start(tagged.data(), tagged.size()), 12u);
   const Bytes onlyTag = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 20, 0, 0};
-  EXPECT_THROW(checkMp3Start(onlyTag.data(), onlyTag.size()), ESoundError);
+  EXPECT_THROW(checkMp3Start(onlyTag.data(), onlyTag.size()), SoundError);
   const Bytes layer2 = {0xFF, 0xFD, 0x90, 0x00};  // MPEG-1 layer II
-  EXPECT_THROW(checkMp3Start(layer2.data(), layer2.size()), ESoundError);
+  EXPECT_THROW(checkMp3Start(layer2.data(), layer2.size()), SoundError);
 }
 
 // ---- jigsaw-pack sound -------------------------------------------------------------------------

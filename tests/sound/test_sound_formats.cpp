@@ -11,14 +11,14 @@
 
 namespace {
 
-Bytes saved(const TSoundIDFormatAssoc& t) {
-  TMemoryStream s;
+Bytes saved(const SoundFormatTable& t) {
+  MemoryStream s;
   t.saveToStream(s);
   return s.bytes();
 }
 
-void load(TSoundIDFormatAssoc& t, const Bytes& b) {
-  TMemoryStream s(b);
+void load(SoundFormatTable& t, const Bytes& b) {
+  MemoryStream s(b);
   t.loadFromStream(s);
 }
 
@@ -54,7 +54,7 @@ TEST(SoundFormats, EnumValuesAndCodeMapping) {
   EXPECT_EQ(sfMIDI, 2);
   EXPECT_EQ(sfMP3, 3);
   EXPECT_EQ(sfWMA, 4);
-  EXPECT_EQ(sizeof(TSoundFormat), 1u);
+  EXPECT_EQ(sizeof(SoundFormat), 1u);
   EXPECT_EQ(soundFormatFromCode(0), sfUnknown);
   EXPECT_EQ(soundFormatFromCode(1), sfWAV);
   EXPECT_EQ(soundFormatFromCode(2), sfMIDI);
@@ -65,7 +65,7 @@ TEST(SoundFormats, EnumValuesAndCodeMapping) {
 }
 
 TEST(SoundFormats, WorkedBytes) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   EXPECT_EQ(hex(saved(t)), "a0ad000000000000");
   t.add(4, 1);
   EXPECT_EQ(saved(t),
@@ -73,15 +73,15 @@ TEST(SoundFormats, WorkedBytes) {
 }
 
 TEST(SoundFormats, RoundTripKeepsOrderAndDuplicates) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   t.add(7, 4);
   t.add(0xFFFFFFFF, 3);
   t.add(7, 1);
   t.add(256, 2);
-  TSoundIDFormatAssoc u;
+  SoundFormatTable u;
   load(u, saved(t));
   ASSERT_EQ(u.count(), 4);
-  EXPECT_EQ(*u.items(1), (TSoundIDFormatRec{0xFFFFFFFF, 3}));
+  EXPECT_EQ(*u.items(1), (SoundFormatEntry{0xFFFFFFFF, 3}));
   EXPECT_EQ(u.formatOf(7), 4);  // the first of two entries counts
   EXPECT_EQ(u.formatOf(256), 2);
   EXPECT_EQ(u.formatOf(8), 0);
@@ -89,7 +89,7 @@ TEST(SoundFormats, RoundTripKeepsOrderAndDuplicates) {
 }
 
 TEST(SoundFormats, ItemsOutsideTheRangeAreNull) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   EXPECT_EQ(t.items(0), nullptr);
   t.add(1, 1);
   EXPECT_NE(t.items(0), nullptr);
@@ -101,9 +101,9 @@ TEST(SoundFormats, ItemsOutsideTheRangeAreNull) {
 }
 
 TEST(SoundFormats, LoadClearsFirstAndReadsFromTheStart) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   t.add(99, 1);
-  TMemoryStream s(table({entry(5, 2)}));
+  MemoryStream s(table({entry(5, 2)}));
   s.setPosition(s.size());  // positioned at the end: the reader rewinds
   t.loadFromStream(s);
   ASSERT_EQ(t.count(), 1);
@@ -116,20 +116,20 @@ TEST(SoundFormats, PaddingIsIgnoredAndUnknownBlocksSkipped) {
   putU32(unknown, 0xADA2);
   putU32(unknown, 3);
   putBytes(unknown, {9, 9, 9});
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   load(t, table({unknown, entry(12, 4, 8, {0xFF, 0xFE, 0xFD}), unknown}));
   ASSERT_EQ(t.count(), 1);
-  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{12, 4}));
+  EXPECT_EQ(*t.items(0), (SoundFormatEntry{12, 4}));
 }
 
 TEST(SoundFormats, EntryBlocksOfOtherSizes) {
   // Chosen behaviour (the format leaves it open): a block of 8 bytes or more gives the entry from its
   // first 8 and the rest is skipped; a smaller one cannot hold an entry and is a read error.
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   load(t, table({entry(1, 1, 12, {0, 0, 0, 1, 2, 3, 4}), entry(2, 2)}));
   ASSERT_EQ(t.count(), 2);
-  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{1, 1}));
-  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{2, 2}));
+  EXPECT_EQ(*t.items(0), (SoundFormatEntry{1, 1}));
+  EXPECT_EQ(*t.items(1), (SoundFormatEntry{2, 2}));
 
   struct Case {
     const char* name;
@@ -147,8 +147,8 @@ TEST(SoundFormats, EntryBlocksOfOtherSizes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TSoundIDFormatAssoc u;
-    EXPECT_THROW(load(u, c.data), EReadError);
+    SoundFormatTable u;
+    EXPECT_THROW(load(u, c.data), ReadError);
     EXPECT_EQ(u.count(), c.kept);
   }
 }
@@ -157,8 +157,8 @@ TEST(SoundFormats, TruncationKeepsEntriesReadSoFar) {
   const Bytes full = table({entry(1, 1), entry(256, 2)});
   for (size_t n = 0; n < full.size(); ++n) {
     SCOPED_TRACE(n);
-    TSoundIDFormatAssoc t;
-    EXPECT_THROW(load(t, Bytes(full.begin(), full.begin() + static_cast<long>(n))), EReadError);
+    SoundFormatTable t;
+    EXPECT_THROW(load(t, Bytes(full.begin(), full.begin() + static_cast<long>(n))), ReadError);
     EXPECT_EQ(t.count(), n >= 32 ? 2 : n >= 16 ? 1 : 0);
   }
   struct Case {
@@ -175,20 +175,20 @@ TEST(SoundFormats, TruncationKeepsEntriesReadSoFar) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TSoundIDFormatAssoc t;
-    EXPECT_THROW(load(t, c.data), EReadError);
+    SoundFormatTable t;
+    EXPECT_THROW(load(t, c.data), ReadError);
   }
 }
 
 TEST(SoundFormats, DefaultRuleFromSoundIDs) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   t.fillDefault({4, 43, 53504});
   ASSERT_EQ(t.count(), 3);
-  EXPECT_EQ(*t.items(0), (TSoundIDFormatRec{4, 1}));
-  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{43, 1}));
-  EXPECT_EQ(*t.items(2), (TSoundIDFormatRec{0xD100, 2}));
+  EXPECT_EQ(*t.items(0), (SoundFormatEntry{4, 1}));
+  EXPECT_EQ(*t.items(1), (SoundFormatEntry{43, 1}));
+  EXPECT_EQ(*t.items(2), (SoundFormatEntry{0xD100, 2}));
   // Saving a derived table writes those entries.
-  TSoundIDFormatAssoc u;
+  SoundFormatTable u;
   load(u, saved(t));
   EXPECT_EQ(saved(u), saved(t));
   EXPECT_EQ(u.count(), 3);
@@ -207,24 +207,24 @@ TEST(SoundFormats, DefaultRuleEdges) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(defaultFormatCode(c.id), c.code);
-    TSoundIDFormatAssoc t;
+    SoundFormatTable t;
     t.fillDefault({c.id});
     EXPECT_EQ(t.count(), c.code ? 1 : 0);
     EXPECT_EQ(t.formatOf(c.id), c.code);
   }
   // A sound with no entry stays silent: its player gets sfUnknown.
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   t.fillDefault({260});
   EXPECT_EQ(soundFormatFromCode(t.formatOf(260)), sfUnknown);
 }
 
 TEST(SoundFormats, FillDefaultKeepsOrderAndAppends) {
-  TSoundIDFormatAssoc t;
+  SoundFormatTable t;
   t.add(9, 4);
   t.fillDefault({512, 9, 70000, 3});
   ASSERT_EQ(t.count(), 4);
-  EXPECT_EQ(*t.items(1), (TSoundIDFormatRec{512, 2}));
-  EXPECT_EQ(*t.items(2), (TSoundIDFormatRec{9, 1}));
-  EXPECT_EQ(*t.items(3), (TSoundIDFormatRec{3, 1}));
+  EXPECT_EQ(*t.items(1), (SoundFormatEntry{512, 2}));
+  EXPECT_EQ(*t.items(2), (SoundFormatEntry{9, 1}));
+  EXPECT_EQ(*t.items(3), (SoundFormatEntry{3, 1}));
   EXPECT_EQ(t.formatOf(9), 4);  // the package's own entry comes first and counts
 }

@@ -21,16 +21,16 @@ TEST(GameModules, TheSoundModuleMakesADeviceThatPlaysOnTheSilentDriver) {
   auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
       loadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error, {binDir()}));
   ASSERT_NE(create, nullptr) << error;
-  TSdlSoundOptions o;
+  SdlSoundOptions o;
   o.post = [](std::function<void()> task) { task(); };
   o.driver = "dummy";
-  std::unique_ptr<ISoundDevice> device(create(&o));
+  std::unique_ptr<SoundDevice> device(create(&o));
   ASSERT_NE(device, nullptr);
   device->initialize();
   EXPECT_TRUE(device->initialized());
   // A refusal inside the module reaches the caller as the sound layer's error.
   const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
-  EXPECT_THROW(device->openClip(junk, sizeof junk, cfWAV), ESoundError);
+  EXPECT_THROW(device->openClip(junk, sizeof junk, cfWAV), SoundError);
 }
 
 TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {

@@ -18,9 +18,9 @@ namespace {
 class FakeDevice;
 
 // A clip that moves only when the test says so.
-class FakeClip : public ISoundClip {
+class FakeClip : public SoundClip {
  public:
-  FakeClip(FakeDevice* device, TClipFormat format, Bytes bytes);
+  FakeClip(FakeDevice* device, ClipFormat format, Bytes bytes);
   ~FakeClip() override;
   void play(bool loop) override {
     if (pos >= lengthMs) pos = 0;
@@ -62,7 +62,7 @@ class FakeClip : public ISoundClip {
   }
 
   FakeDevice* device;
-  TClipFormat format;
+  ClipFormat format;
   Bytes bytes;
   int64_t lengthMs = 1000;
   int64_t pos = 0;
@@ -70,19 +70,19 @@ class FakeClip : public ISoundClip {
   int plays = 0;
 };
 
-class FakeDevice : public ISoundDevice {
+class FakeDevice : public SoundDevice {
  public:
   ~FakeDevice() override { EXPECT_TRUE(clips.empty()) << "a clip outlived its device"; }
   void initialize() override {
     ++initCalls;
-    if (initThrows) throw ESoundError("no sound card");
+    if (initThrows) throw SoundError("no sound card");
     isInitialized = initSucceeds;
   }
   bool initialized() const override { return isInitialized; }
-  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override {
+  std::unique_ptr<SoundClip> openClip(const uint8_t* data, size_t size, ClipFormat format) override {
     ++opened;
     Bytes b(data, data + size);
-    if (size >= 3 && std::string(b.begin(), b.begin() + 3) == "BAD") throw ESoundError("cannot decode");
+    if (size >= 3 && std::string(b.begin(), b.begin() + 3) == "BAD") throw SoundError("cannot decode");
     return std::make_unique<FakeClip>(this, format, std::move(b));
   }
   FakeClip* last() const { return clips.empty() ? nullptr : clips.back(); }
@@ -92,12 +92,12 @@ class FakeDevice : public ISoundDevice {
   std::vector<FakeClip*> clips;  // alive, oldest first
 };
 
-FakeClip::FakeClip(FakeDevice* d, TClipFormat f, Bytes b) : device(d), format(f), bytes(std::move(b)) {
+FakeClip::FakeClip(FakeDevice* d, ClipFormat f, Bytes b) : device(d), format(f), bytes(std::move(b)) {
   device->clips.push_back(this);
 }
 FakeClip::~FakeClip() { std::erase(device->clips, this); }
 
-class FakeTimer : public ITimer {
+class FakeTimer : public Timer {
  public:
   explicit FakeTimer(std::vector<FakeTimer*>* all) : m_all(all) { m_all->push_back(this); }
   ~FakeTimer() override { std::erase(*m_all, this); }
@@ -115,18 +115,18 @@ class FakeTimer : public ITimer {
   std::vector<FakeTimer*>* m_all;
 };
 
-class FakeTimers : public ITimerFactory {
+class FakeTimers : public TimerFactory {
  public:
-  std::unique_ptr<ITimer> createTimer() override { return std::make_unique<FakeTimer>(&all); }
+  std::unique_ptr<Timer> createTimer() override { return std::make_unique<FakeTimer>(&all); }
   std::vector<FakeTimer*> all;
 };
 
 const Bytes kClip = {'C', 'L', 'I', 'P', 1, 2, 3};
 const Bytes kBad = {'B', 'A', 'D', 0};
 
-void load(TQVMediaPlayer& p, TSoundFormat format, const Bytes& bytes = kClip) {
+void load(SoundPlayer& p, SoundFormat format, const Bytes& bytes = kClip) {
   p.setSoundFormat(format);
-  TMemoryStream s(bytes);
+  MemoryStream s(bytes);
   s.setPosition(static_cast<int64_t>(bytes.size()));  // the player must read from the start anyway
   p.loadFromStream(s);
 }
@@ -135,20 +135,20 @@ void load(TQVMediaPlayer& p, TSoundFormat format, const Bytes& bytes = kClip) {
 struct Rig {
   FakeDevice device;
   FakeTimers timers;
-  TObject window;
-  TQVMediaPlayer player{&timers};
+  EventSender window;
+  SoundPlayer player{&timers};
   int finished = 0;
-  TObject* sender = nullptr;
+  EventSender* sender = nullptr;
   Rig() {
     player.setDxSound(&device);
     player.setParent(&window);
-    player.onFinished = [this](TObject* s) {
+    player.onFinished = [this](EventSender* s) {
       ++finished;
       sender = s;
     };
   }
   // Loaded and, for MP3 and WMA, opened.
-  FakeClip* ready(TSoundFormat format, const Bytes& bytes = kClip) {
+  FakeClip* ready(SoundFormat format, const Bytes& bytes = kClip) {
     load(player, format, bytes);
     player.openIfNeeded();
     return device.last();
@@ -158,7 +158,7 @@ struct Rig {
 }  // namespace
 
 TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
-  for (TSoundFormat format : {sfWAV, sfMIDI}) {
+  for (SoundFormat format : {sfWAV, sfMIDI}) {
     SCOPED_TRACE(format == sfWAV ? "WAV" : "MIDI");
     Rig r;
     FakeClip* clip = r.ready(format);
@@ -230,10 +230,10 @@ TEST(MediaPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
 }
 
 TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
-  for (TSoundFormat format : {sfWAV, sfMIDI, sfMP3, sfWMA, sfUnknown}) {
+  for (SoundFormat format : {sfWAV, sfMIDI, sfMP3, sfWMA, sfUnknown}) {
     SCOPED_TRACE(static_cast<int>(format));
-    TObject window;
-    TQVMediaPlayer p;
+    EventSender window;
+    SoundPlayer p;
     p.setParent(&window);
     load(p, format);
     p.openIfNeeded();
@@ -246,9 +246,9 @@ TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
 }
 
 TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
-  for (TSoundFormat format : {sfWAV, sfMIDI}) {
+  for (SoundFormat format : {sfWAV, sfMIDI}) {
     Rig r;
-    EXPECT_THROW(load(r.player, format, kBad), ESoundError);
+    EXPECT_THROW(load(r.player, format, kBad), SoundError);
     r.player.play();  // keeps no clip
     EXPECT_TRUE(r.device.clips.empty());
   }
@@ -265,8 +265,8 @@ TEST(MediaPlayer, UnknownFormatLoadsAndPlaysNothing) {
 TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
   struct Case {
     const char* name;
-    TSoundFormat format;
-    TClipFormat clip;
+    SoundFormat format;
+    ClipFormat clip;
   } cases[] = {{"MP3", sfMP3, cfMP3}, {"WMA", sfWMA, cfWMA}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -357,7 +357,7 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
     bool playingBefore;  // isPlaying before the notice
     bool continueOn;
     int64_t pos;  // of a 1000 ms clip
-    TMPModes mode;
+    ClipPlayerMode mode;
     bool isOpen, isPlaying, restarted;
     int finished;
   } cases[] = {
@@ -450,23 +450,23 @@ TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
   r.player.setFilename(dir.file("clip.wav"));
   ASSERT_NE(r.device.last(), nullptr);
   EXPECT_EQ(r.device.last()->bytes, kClip);
-  EXPECT_THROW(r.player.loadFromFile(dir.file("missing.wav")), EFOpenError);
+  EXPECT_THROW(r.player.loadFromFile(dir.file("missing.wav")), FileOpenError);
 }
 
 TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
   int made = 0;
   FakeDevice* device = nullptr;
-  TObject window;
+  EventSender window;
   {
-    TQVMediaPlayerCollection c([&] {
+    SoundPlayerList c([&] {
       ++made;
       auto d = std::make_unique<FakeDevice>();
       device = d.get();
       return d;
     });
     c.setParent(&window);
-    TQVMediaPlayer* a = c.add();
-    TQVMediaPlayer* b = c.add();
+    SoundPlayer* a = c.add();
+    SoundPlayer* b = c.add();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(c.count(), 2);
     EXPECT_EQ(c.items(0), a);
@@ -476,7 +476,7 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
     EXPECT_EQ(a->dxSound(), device);
     EXPECT_EQ(c.dxSound(), device);
     EXPECT_EQ(b->parent(), &window);
-    TObject other;
+    EventSender other;
     c.setParent(&other);
     EXPECT_EQ(a->parent(), &other);
 
@@ -505,14 +505,14 @@ TEST(MediaPlayerCollection, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartI
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int made = 0;
-    TQVMediaPlayerCollection col([&] {
+    SoundPlayerList col([&] {
       ++made;
       auto d = std::make_unique<FakeDevice>();
       d->initThrows = c.throws;
       d->initSucceeds = c.starts;
       return d;
     });
-    TQVMediaPlayer* p = col.add();
+    SoundPlayer* p = col.add();
     col.add();
     EXPECT_EQ(made, c.madeAfterTwoAdds);
     EXPECT_EQ(col.soundInitFailed(), c.failed);

@@ -29,13 +29,13 @@ void putRun(std::vector<uint8_t>& out, int kind, int32_t k) {
 int32_t even(int32_t v) { return std::clamp(v & ~1, 2, 254); }
 
 // Tab geometry of template t across a strip `length` long and `depth` deep (depth across the edge).
-struct TTab {
+struct KnobTab {
   int32_t from, to;  // along the edge
   int32_t reach;     // into the neighbour
   bool towardFirst;  // the second piece's tab reaches into the first
 };
 
-TTab tabFor(int t, int32_t length, int32_t depth) {
+KnobTab tabFor(int t, int32_t length, int32_t depth) {
   const int32_t centre = length / 2 + ((t / 2) % 3 - 1) * length / 10;
   const int32_t halfWidth = std::max(1, length / 8);
   return {std::max(0, centre - halfWidth), std::min(length, centre + halfWidth), std::max(1, depth / 2 * 2 / 3),
@@ -43,7 +43,7 @@ TTab tabFor(int t, int32_t length, int32_t depth) {
 }
 
 // 1 when (along, across) belongs to the first piece (upper or left), else 0.
-int owner(const TTab& tab, int32_t along, int32_t across, int32_t depth) {
+int owner(const KnobTab& tab, int32_t along, int32_t across, int32_t depth) {
   const int32_t half = depth / 2;
   bool first = across < half;
   if (along >= tab.from && along < tab.to) {
@@ -54,7 +54,7 @@ int owner(const TTab& tab, int32_t along, int32_t across, int32_t depth) {
 }
 
 // Mask for the first or the second piece, with an outline on its pixels next to the other's.
-std::vector<uint8_t> maskFor(const TTab& tab, int32_t length, int32_t depth, bool vertical, bool forFirst) {
+std::vector<uint8_t> maskFor(const KnobTab& tab, int32_t length, int32_t depth, bool vertical, bool forFirst) {
   auto own = [&](int32_t along, int32_t across) {
     if (along < 0 || along >= length || across < 0 || across >= depth) return true;  // outside the strip: no edge
     return (owner(tab, along, across, depth) == 1) == forFirst;
@@ -85,27 +85,27 @@ std::vector<uint8_t> codeMask(int32_t width, int32_t height, const std::function
   return out;
 }
 
-void addSimpleTemplates(TQVJigsawPieceCollection& lib, const std::vector<TQVCellSize>& sizes, int perOrientation) {
-  std::vector<TQVCellSize> all = lib.sizes();
-  for (const TQVCellSize& s : sizes) {
+void addSimpleTemplates(TemplateLibrary& lib, const std::vector<CellSize>& sizes, int perOrientation) {
+  std::vector<CellSize> all = lib.sizes();
+  for (const CellSize& s : sizes) {
     const auto index = uint8_t(all.size());
     all.push_back(s);
     for (int t = 0; t < perOrientation; ++t) {
-      TQVPieceTemplate h;  // across the bottom edge of a cell: mask 0 for the piece below
+      EdgeTemplate h;  // across the bottom edge of a cell: mask 0 for the piece below
       h.width = s.cellWidth;
       h.height = uint16_t(even(s.cellHeight * 3 / 4));
-      const TTab ht = tabFor(t, h.width, h.height);
+      const KnobTab ht = tabFor(t, h.width, h.height);
       h.masks[0] = maskFor(ht, h.width, h.height, false, false);
       h.masks[1] = maskFor(ht, h.width, h.height, false, true);
       h.sizeIndex = index;
       lib.addTemplate(std::move(h));
     }
     for (int t = 0; t < perOrientation; ++t) {
-      TQVPieceTemplate v;  // across the right edge of a cell: mask 0 for the piece on the left
+      EdgeTemplate v;  // across the right edge of a cell: mask 0 for the piece on the left
       v.vertical = true;
       v.width = uint16_t(even(s.cellWidth * 3 / 4));
       v.height = s.cellHeight;
-      const TTab vt = tabFor(t + 1, v.height, v.width);
+      const KnobTab vt = tabFor(t + 1, v.height, v.width);
       v.masks[0] = maskFor(vt, v.height, v.width, true, true);
       v.masks[1] = maskFor(vt, v.height, v.width, true, false);
       v.sizeIndex = index;
@@ -115,15 +115,15 @@ void addSimpleTemplates(TQVJigsawPieceCollection& lib, const std::vector<TQVCell
   lib.setSizes(std::move(all));
 }
 
-std::vector<uint8_t> simpleLibraryBytes(const std::vector<TQVCellSize>& sizes, int perOrientation) {
-  TQVJigsawPieceCollection lib;
+std::vector<uint8_t> simpleLibraryBytes(const std::vector<CellSize>& sizes, int perOrientation) {
+  TemplateLibrary lib;
   addSimpleTemplates(lib, sizes, perOrientation);
-  TMemoryStream s;
+  MemoryStream s;
   lib.saveToStream(s);
   return s.takeBytes();
 }
 
-std::vector<TQVCellSize> typicalLibrarySizes() {
+std::vector<CellSize> typicalLibrarySizes() {
   return {{180, 180}, {146, 154}, {90, 90},   {80, 76},   {68, 70},   {38, 38},   {114, 120}, {86, 86},
           {72, 70},   {128, 120}, {116, 116}, {160, 150}, {62, 60},   {50, 48},   {114, 110}};
 }

@@ -15,8 +15,8 @@ std::vector<uint8_t> codeMask(int32_t width, int32_t height, const std::function
 // A plain library of square-tab templates, for tests, benchmarks, fuzz seeds and tools when no
 // drawn library is at hand: per size, `perOrientation` horizontal and as many vertical templates
 // about three quarters of the cell deep, their tabs alternating in direction.
-void addSimpleTemplates(TQVJigsawPieceCollection& lib, const std::vector<TQVCellSize>& sizes, int perOrientation = 2);
-std::vector<uint8_t> simpleLibraryBytes(const std::vector<TQVCellSize>& sizes, int perOrientation = 2);
+void addSimpleTemplates(TemplateLibrary& lib, const std::vector<CellSize>& sizes, int perOrientation = 2);
+std::vector<uint8_t> simpleLibraryBytes(const std::vector<CellSize>& sizes, int perOrientation = 2);
 
 // The cell sizes of a typical library, in library order.
-std::vector<TQVCellSize> typicalLibrarySizes();
+std::vector<CellSize> typicalLibrarySizes();

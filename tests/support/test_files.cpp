@@ -23,7 +23,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(m_path, ec);
 }
 
-TFileSizeLimit::TFileSizeLimit(uint64_t bytes) {
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
   rlimit old {};
   ::getrlimit(RLIMIT_FSIZE, &old);
   m_oldCur = old.rlim_cur;
@@ -34,7 +34,7 @@ TFileSizeLimit::TFileSizeLimit(uint64_t bytes) {
   ::setrlimit(RLIMIT_FSIZE, &now);
 }
 
-TFileSizeLimit::~TFileSizeLimit() {
+FileSizeLimit::~FileSizeLimit() {
   rlimit old {};
   old.rlim_cur = static_cast<rlim_t>(m_oldCur);
   old.rlim_max = static_cast<rlim_t>(m_oldMax);

@@ -28,12 +28,12 @@ Bytes readFileBytes(const std::string& fileName);
 
 // While it lives, files this process writes cannot grow past the given size (writes fail with
 // EFBIG, as on a full disk), whoever runs the test.
-class TFileSizeLimit {
+class FileSizeLimit {
  public:
-  explicit TFileSizeLimit(uint64_t bytes);
-  ~TFileSizeLimit();
-  TFileSizeLimit(const TFileSizeLimit&) = delete;
-  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
   uint64_t m_oldCur = 0, m_oldMax = 0;

@@ -7,26 +7,26 @@
 #include "platform/core/streams.h"
 #include "template_generator.h"
 
-TQVJigsawPieceCollection loadGenerated(uint32_t seed) {
-  TMemoryStream s(generateTemplateLibrary(seed));
-  TQVJigsawPieceCollection c;
+TemplateLibrary loadGenerated(uint32_t seed) {
+  MemoryStream s(generateTemplateLibrary(seed));
+  TemplateLibrary c;
   c.loadFromStream(s);
   return c;
 }
 
-const TQVJigsawPieceCollection& defaultLibrary() {
-  static const TQVJigsawPieceCollection kC = loadGenerated(kDefaultTemplateSeed);
+const TemplateLibrary& defaultLibrary() {
+  static const TemplateLibrary kC = loadGenerated(kDefaultTemplateSeed);
   return kC;
 }
 
-TBitmap32 drawOnCanvas(const TQVPieceTemplate& t, int mask) {
-  TBitmap32 canvas(t.width + 2 * kCanvasBorder, t.height + 2 * kCanvasBorder, kCanvasFill);
+Bitmap32 drawOnCanvas(const EdgeTemplate& t, int mask) {
+  Bitmap32 canvas(t.width + 2 * kCanvasBorder, t.height + 2 * kCanvasBorder, kCanvasFill);
   t.drawMask(kCanvasBorder, kCanvasBorder, canvas, mask == 0 ? 0 : 2);
   return canvas;
 }
 
-std::vector<uint8_t> opaqueMap(const TQVPieceTemplate& t, int mask) {
-  const TBitmap32 canvas = drawOnCanvas(t, mask);
+std::vector<uint8_t> opaqueMap(const EdgeTemplate& t, int mask) {
+  const Bitmap32 canvas = drawOnCanvas(t, mask);
   std::vector<uint8_t> map(size_t(t.width) * t.height);
   for (int32_t y = 0; y < t.height; ++y)
     for (int32_t x = 0; x < t.width; ++x)
@@ -83,8 +83,8 @@ std::string lintMask(const std::vector<uint8_t>& m, int32_t width, int32_t heigh
   return "";
 }
 
-TKnobMeasure measureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds) {
-  TKnobMeasure m;
+KnobMeasure measureKnob(const EdgeTemplate& t, const CellSize& cell, int straightEnds) {
+  KnobMeasure m;
   const std::vector<uint8_t> own0 = opaqueMap(t, 0);
   const int32_t length = t.vertical ? t.height : t.width, depth = t.vertical ? t.width : t.height;
   const int32_t mid = depth / 2;

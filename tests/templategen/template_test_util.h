@@ -9,19 +9,19 @@
 #include "platform/core/bitmap32.h"
 
 // The library of a seed, read back by the game's own loader.
-TQVJigsawPieceCollection loadGenerated(uint32_t seed);
+TemplateLibrary loadGenerated(uint32_t seed);
 
 // The shipped library, generated once per test program.
-const TQVJigsawPieceCollection& defaultLibrary();
+const TemplateLibrary& defaultLibrary();
 
-constexpr TColor32 kCanvasFill = 0xFF808080;  // opaque grey: every change of the mask shows
+constexpr Argb32 kCanvasFill = 0xFF808080;  // opaque grey: every change of the mask shows
 constexpr int32_t kCanvasBorder = 3;
 
 // A canvas with kCanvasBorder pixels of grey round the strip; the mask drawn at the border.
-TBitmap32 drawOnCanvas(const TQVPieceTemplate& t, int mask);
+Bitmap32 drawOnCanvas(const EdgeTemplate& t, int mask);
 
 // Which strip pixels a mask leaves opaque (the piece's own pixels), row-major.
-std::vector<uint8_t> opaqueMap(const TQVPieceTemplate& t, int mask);
+std::vector<uint8_t> opaqueMap(const EdgeTemplate& t, int mask);
 
 // Walks a mask's codes by the coding table without drawing. Empty when every row advances the
 // cursor by exactly width pixels, writes nothing at or past width and every byte is used;
@@ -31,7 +31,7 @@ std::string lintMask(const std::vector<uint8_t>& mask, int32_t width, int32_t he
 // A template's knob and shoulders as the decoded mask 0 shows them, in pixels. Rows count from
 // the edge line outwards into the side the knob bulges into; widths are runs of the knob's
 // pixels along the edge.
-struct TKnobMeasure {
+struct KnobMeasure {
   std::string fault;          // empty when the mask shows one knob on one side
   bool tabOfMask0 = false;    // the knob belongs to mask 0's piece
   int32_t length = 0;         // of the edge
@@ -42,4 +42,4 @@ struct TKnobMeasure {
   double centre = 0;          // middle of the widest run, along the edge
   int32_t shoulder = 0;       // largest offset of the edge from its middle line beside the knob
 };
-TKnobMeasure measureKnob(const TQVPieceTemplate& t, const TQVCellSize& cell, int straightEnds);
+KnobMeasure measureKnob(const EdgeTemplate& t, const CellSize& cell, int straightEnds);

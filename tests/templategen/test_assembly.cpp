@@ -14,17 +14,17 @@ class TemplateAssembly : public ::testing::TestWithParam<int> {
   // A library of the one size under test, so the size choice has no other option, and a picture
   // of 3 x 2 of its cells (6 pieces, inside the easiest level's range).
   void SetUp() override {
-    const TQVJigsawPieceCollection& all = defaultLibrary();
+    const TemplateLibrary& all = defaultLibrary();
     m_cell = all.sizes()[size_t(GetParam())];
     m_lib.setSizes({m_cell});
     for (int32_t i = 0; i < all.templateCount(); ++i) {
-      TQVPieceTemplate t = all.templateAt(i);
+      EdgeTemplate t = all.templateAt(i);
       if (t.sizeIndex != GetParam()) continue;
       t.sizeIndex = 0;
       (t.vertical ? m_vertical : m_horizontal).push_back(m_lib.templateCount());
       m_lib.addTemplate(std::move(t));
     }
-    TBitmap32 picture(3 * m_cell.cellWidth, 2 * m_cell.cellHeight);
+    Bitmap32 picture(3 * m_cell.cellWidth, 2 * m_cell.cellHeight);
     for (int32_t y = 0; y < picture.height(); ++y)
       for (int32_t x = 0; x < picture.width(); ++x)
         picture.setPixel(x, y, color32(uint8_t(x * 7), uint8_t(y * 5), uint8_t(x + y)));
@@ -33,8 +33,8 @@ class TemplateAssembly : public ::testing::TestWithParam<int> {
     m_lib.chooseSize();
   }
 
-  TQVJigsawPieceCollection m_lib;
-  TQVCellSize m_cell;
+  TemplateLibrary m_lib;
+  CellSize m_cell;
   std::vector<int32_t> m_horizontal, m_vertical;
 };
 
@@ -61,7 +61,7 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
       };
       std::vector<int> count(size_t(3 * cw) * size_t(2 * ch), 0);
       for (const Piece& p : pieces) {
-        TBitmap32 bmp;
+        Bitmap32 bmp;
         m_lib.buildPieceBitmap(m_lib.workPicture(), bmp, p.top, p.right, p.bottom, p.left, p.x, p.y);
         for (int32_t y = 0; y < bmp.height(); ++y)
           for (int32_t x = 0; x < bmp.width(); ++x)
@@ -91,7 +91,7 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EverySize, TemplateAssembly, ::testing::Range(0, 15),
                          [](const ::testing::TestParamInfo<int>& p) {
-                           const TQVCellSize c = defaultLibrary().sizes()[size_t(p.param)];
+                           const CellSize c = defaultLibrary().sizes()[size_t(p.param)];
                            return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
                          });
 

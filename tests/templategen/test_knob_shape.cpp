@@ -16,15 +16,15 @@ namespace {
 
 class KnobShape : public ::testing::TestWithParam<int> {
  protected:
-  const TQVJigsawPieceCollection& m_lib = defaultLibrary();
-  const TQVCellSize m_cell = m_lib.sizes()[size_t(GetParam())];
+  const TemplateLibrary& m_lib = defaultLibrary();
+  const CellSize m_cell = m_lib.sizes()[size_t(GetParam())];
   // The edge is exactly on the middle line for this many pixels at both ends.
   const int m_straightEnds = bevelForCellWidth(m_cell.cellWidth).lines + 2;
 
   template <typename F>
   void forEachTemplate(F f) {
     for (int32_t i = 0; i < m_lib.templateCount(); ++i) {
-      const TQVPieceTemplate& t = m_lib.templateAt(i);
+      const EdgeTemplate& t = m_lib.templateAt(i);
       if (t.sizeIndex != GetParam()) continue;
       SCOPED_TRACE("template " + std::to_string(i) + (t.vertical ? " vertical" : " horizontal"));
       f(i, t);
@@ -36,8 +36,8 @@ class KnobShape : public ::testing::TestWithParam<int> {
 // third of the cell past the edge line, somewhere between 40% and 60% of the edge; beside it the
 // edge bends by a few percent of the cell. A pixel of slack for the measure's rounding.
 TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
-  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
-    const TKnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
+  forEachTemplate([&](int32_t, const EdgeTemplate& t) {
+    const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
     ASSERT_EQ(m.fault, "");
     SCOPED_TRACE("bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
                  std::to_string(m.depth) + ", shoulder " + std::to_string(m.shoulder) + " of " +
@@ -63,11 +63,11 @@ TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
     std::vector<std::vector<uint8_t>> maps;
     int tabs = 0, blanks = 0, area = 0;
     std::set<int32_t> centres;
-    forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+    forEachTemplate([&](int32_t, const EdgeTemplate& t) {
       if (t.vertical != vertical) return;
       maps.push_back(opaqueMap(t, 0));
       area = t.width * t.height;
-      const TKnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
+      const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
       (m.tabOfMask0 ? tabs : blanks) += 1;
       centres.insert(int32_t(m.centre));
     });
@@ -88,16 +88,16 @@ TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
 TEST_P(KnobShape, TheOutlineIsAntialiasedOverTheWholeRangeOfAlpha) {
   constexpr int kBins = 8;
   const int outline = bevelForCell(m_cell.cellWidth).outline;
-  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+  forEachTemplate([&](int32_t, const EdgeTemplate& t) {
     // Both sides' rims together: a small strip has few rim pixels on each.
     std::set<int> rimBins;
     for (int mask = 0; mask < 2; ++mask) {
       SCOPED_TRACE("mask " + std::to_string(mask));
-      const TBitmap32 c = drawOnCanvas(t, mask);
+      const Bitmap32 c = drawOnCanvas(t, mask);
       std::set<int> edgeGreys;
       for (int32_t y = 0; y < t.height; ++y)
         for (int32_t x = 0; x < t.width; ++x) {
-          const TColor32 p = c.pixel(x + kCanvasBorder, y + kCanvasBorder);
+          const Argb32 p = c.pixel(x + kCanvasBorder, y + kCanvasBorder);
           const int a = alphaOf(p);
           if (a > 0 && a < 255) rimBins.insert(std::min(kBins - 1, (a - 1) * kBins / outline));
           if (a == 255 && p != kCanvasFill) edgeGreys.insert(greenOf(p) / 16);
@@ -111,7 +111,7 @@ TEST_P(KnobShape, TheOutlineIsAntialiasedOverTheWholeRangeOfAlpha) {
 // Near both ends the edge is the straight line through the middle of the strip, so it meets the
 // edges of the neighbouring cells and the flat border bevels cleanly at the corners.
 TEST_P(KnobShape, TheEdgeLeavesBothCornersOnTheMiddleLine) {
-  forEachTemplate([&](int32_t, const TQVPieceTemplate& t) {
+  forEachTemplate([&](int32_t, const EdgeTemplate& t) {
     const std::vector<uint8_t> own0 = opaqueMap(t, 0);
     const int32_t length = t.vertical ? t.height : t.width;
     int wrong = 0;
@@ -128,7 +128,7 @@ TEST_P(KnobShape, TheEdgeLeavesBothCornersOnTheMiddleLine) {
 
 INSTANTIATE_TEST_SUITE_P(EverySize, KnobShape, ::testing::Range(0, 15),
                          [](const ::testing::TestParamInfo<int>& p) {
-                           const TQVCellSize c = defaultLibrary().sizes()[size_t(p.param)];
+                           const CellSize c = defaultLibrary().sizes()[size_t(p.param)];
                            return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
                          });
 
@@ -163,7 +163,7 @@ TEST(BoxCoverage, IsTheAreaOfThePixelBehindAStraightEdge) {
 // On the smallest size, with the tightest bends, every rim pixel's alpha is the area of the pixel
 // inside the outline grown by half a pixel, counted on a 16 x 16 grid of samples.
 TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
-  TEdgeShape e;
+  EdgeShape e;
   e.straight = 5;
   e.curl = 0.9;
   e.sway = -0.5;
@@ -177,16 +177,16 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
   e.joinLeft = e.joinRight = 0.7;
   e.neckHeight = 0.8;
   const int32_t length = 38, depth = 28;
-  const TBevelStyle bevel = bevelForCell(38);
+  const BevelStyle bevel = bevelForCell(38);
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    const std::vector<TPointF> outline = edgeOutline(e, length, depth, vertical);
+    const std::vector<PointF> outline = edgeOutline(e, length, depth, vertical);
     const int32_t w = vertical ? depth : length, h = vertical ? length : depth;
-    const TEdgeField f = buildEdgeField(outline, w, h, vertical, 4.5f);
+    const EdgeField f = buildEdgeField(outline, w, h, vertical, 4.5f);
     auto distance = [&](double x, double y) {
       double best = 1e9;
       for (size_t i = 0; i + 1 < outline.size(); ++i) {
-        const TPointF a = outline[i], b = outline[i + 1];
+        const PointF a = outline[i], b = outline[i + 1];
         const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
         const double s = l2 > 0 ? std::clamp(((x - a.x) * dx + (y - a.y) * dy) / l2, 0.0, 1.0) : 0;
         best = std::min(best, std::hypot(x - a.x - s * dx, y - a.y - s * dy));
@@ -195,7 +195,7 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
     };
     // Side A by the same polygon the field uses, one sample at a time.
     auto sideA = [&](double x, double y) {
-      std::vector<TPointF> poly = outline;
+      std::vector<PointF> poly = outline;
       if (vertical) {
         poly.push_back({-1, double(h)});
         poly.push_back({-1, 0});
@@ -205,7 +205,7 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
       }
       bool in = false;
       for (size_t i = 0; i < poly.size(); ++i) {
-        const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+        const PointF a = poly[i], b = poly[(i + 1) % poly.size()];
         if ((a.y > y) != (b.y > y) && x > a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
       }
       return in;
@@ -215,8 +215,8 @@ TEST(BoxCoverage, RimAlphaIsTheAreaInsideTheGrownOutline) {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
         for (bool side : {true, false}) {
-          const TMaskPixel p = maskPixel(f, x, y, side, bevel);
-          if (p.op != TMaskOp::Rim || p.alpha == 0) continue;
+          const MaskPixel p = maskPixel(f, x, y, side, bevel);
+          if (p.op != MaskOp::Rim || p.alpha == 0) continue;
           ++rims;
           const double area = sampled(x, y, 16, [&](double sx, double sy) {
             return sideA(sx, sy) == side || distance(sx, sy) < 0.5;

@@ -27,7 +27,7 @@ constexpr SizeCase kSizes[] = {
 
 TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
   const std::vector<uint8_t> bytes = generateTemplateLibrary();
-  TMemoryStream s(bytes);
+  MemoryStream s(bytes);
   const uint32_t packed = readDWord(s);
   EXPECT_EQ(packed + 4u, bytes.size());
   // zlib framing (deflate, 32K window) at the default level.
@@ -35,9 +35,9 @@ TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
   EXPECT_EQ(bytes[4], 0x78);
   EXPECT_EQ(bytes[5], 0x9C);
 
-  TMemoryStream body;
+  MemoryStream body;
   body.copyFrom(s, packed);
-  TMemoryStream data;
+  MemoryStream data;
   decompressStream(body, data);
   ASSERT_GT(data.size(), 0);
   EXPECT_EQ(readByte(data), 15);
@@ -53,7 +53,7 @@ TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
 }
 
 TEST(TemplateLibrary, HoldsTheFifteenSizesInOrder) {
-  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  const TemplateLibrary& lib = defaultLibrary();
   ASSERT_EQ(lib.sizes().size(), std::size(kSizes));
   for (size_t i = 0; i < std::size(kSizes); ++i) {
     SCOPED_TRACE(kSizes[i].name);
@@ -63,14 +63,14 @@ TEST(TemplateLibrary, HoldsTheFifteenSizesInOrder) {
 }
 
 TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightShape) {
-  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  const TemplateLibrary& lib = defaultLibrary();
   ASSERT_EQ(lib.templateCount(), 176);
   std::map<int, int> horizontal, vertical;
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
-    const TQVPieceTemplate& t = lib.templateAt(i);
+    const EdgeTemplate& t = lib.templateAt(i);
     SCOPED_TRACE("template " + std::to_string(i));
     ASSERT_LT(t.sizeIndex, lib.sizes().size());
-    const TQVCellSize cell = lib.sizes()[t.sizeIndex];
+    const CellSize cell = lib.sizes()[t.sizeIndex];
     // The strip spans the edge and reaches about three eighths of the cell into each side; its
     // depth is even so the edge line falls exactly between two pixel rows.
     const int along = t.vertical ? t.height : t.width;
@@ -90,9 +90,9 @@ TEST(TemplateLibrary, EverySizeHasAsManyVerticalAsHorizontalTemplatesOfTheRightS
 }
 
 TEST(TemplateLibrary, TheLargestCellHasStripsOf136By180) {
-  const TQVJigsawPieceCollection& lib = defaultLibrary();
+  const TemplateLibrary& lib = defaultLibrary();
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
-    const TQVPieceTemplate& t = lib.templateAt(i);
+    const EdgeTemplate& t = lib.templateAt(i);
     if (t.sizeIndex != 0) continue;
     EXPECT_EQ(t.vertical ? t.width : t.height, 136);
     EXPECT_EQ(t.vertical ? t.height : t.width, 180);
@@ -118,10 +118,10 @@ TEST(TemplateLibrary, TheNumberOfThreadsDoesNotChangeTheBytes) {
 TEST(TemplateLibrary, OtherSeedsGiveValidLibrariesToo) {
   for (uint32_t seed : {0u, 1u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(seed);
-    const TQVJigsawPieceCollection lib = loadGenerated(seed);
+    const TemplateLibrary lib = loadGenerated(seed);
     ASSERT_EQ(lib.templateCount(), 176);
     for (int32_t i = 0; i < lib.templateCount(); ++i) {
-      const TQVPieceTemplate& t = lib.templateAt(i);
+      const EdgeTemplate& t = lib.templateAt(i);
       for (int m = 0; m < 2; ++m) ASSERT_EQ(lintMask(t.masks[size_t(m)], t.width, t.height), "") << i;
     }
   }

@@ -10,33 +10,33 @@
 
 namespace {
 
-constexpr TColor32 kPicture = 0xFF6080A0;
-constexpr TColor32 kNeighbour = 0xFF112233;  // the strip drawn next to this one
+constexpr Argb32 kPicture = 0xFF6080A0;
+constexpr Argb32 kNeighbour = 0xFF112233;  // the strip drawn next to this one
 
 // A row spelled one letter a pixel: c clear, r rim, R rim at alpha 0, s shade, l light, k keep.
-std::vector<TMaskPixel> row(const std::string& spec) {
-  std::vector<TMaskPixel> row;
+std::vector<MaskPixel> row(const std::string& spec) {
+  std::vector<MaskPixel> row;
   for (size_t i = 0; i < spec.size(); ++i) {
     const uint8_t a = uint8_t(20 + (i * 37) % 200);
     switch (spec[i]) {
-      case 'c': row.push_back({TMaskOp::Clear, 0}); break;
-      case 'r': row.push_back({TMaskOp::Rim, a}); break;
-      case 'R': row.push_back({TMaskOp::Rim, 0}); break;
-      case 's': row.push_back({TMaskOp::Shade, a}); break;
-      case 'l': row.push_back({TMaskOp::Light, a}); break;
-      default: row.push_back({TMaskOp::Keep, 0}); break;
+      case 'c': row.push_back({MaskOp::Clear, 0}); break;
+      case 'r': row.push_back({MaskOp::Rim, a}); break;
+      case 'R': row.push_back({MaskOp::Rim, 0}); break;
+      case 's': row.push_back({MaskOp::Shade, a}); break;
+      case 'l': row.push_back({MaskOp::Light, a}); break;
+      default: row.push_back({MaskOp::Keep, 0}); break;
     }
   }
   return row;
 }
 
-TColor32 expected(const TMaskPixel& p) {
+Argb32 expected(const MaskPixel& p) {
   switch (p.op) {
-    case TMaskOp::Clear: return 0;
-    case TMaskOp::Rim: return TColor32(p.alpha) << 24;
-    case TMaskOp::Shade: return blendReg(TColor32(p.alpha) << 24, kPicture) | 0xFF000000u;
-    case TMaskOp::Light: return blendReg((TColor32(p.alpha) << 24) | 0xFFFFFF, kPicture) | 0xFF000000u;
-    case TMaskOp::Keep: break;
+    case MaskOp::Clear: return 0;
+    case MaskOp::Rim: return Argb32(p.alpha) << 24;
+    case MaskOp::Shade: return blendReg(Argb32(p.alpha) << 24, kPicture) | 0xFF000000u;
+    case MaskOp::Light: return blendReg((Argb32(p.alpha) << 24) | 0xFFFFFF, kPicture) | 0xFF000000u;
+    case MaskOp::Keep: break;
   }
   return kPicture;
 }
@@ -72,22 +72,22 @@ TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<TMaskPixel> pixels = row(c.row);
+    const std::vector<MaskPixel> pixels = row(c.row);
     const int32_t w = int32_t(pixels.size());
-    TQVPieceTemplate t;
+    EdgeTemplate t;
     t.width = uint16_t(w);
     t.height = 2;  // the same pixels twice: the second starts right where the first ended
     appendMaskRow(t.masks[0], pixels.data(), w);
     appendMaskRow(t.masks[0], pixels.data(), w);
 
     // The strip sits between neighbours on both sides of a three-pixels target.
-    TBitmap32 target(w + 4, 3, kNeighbour);
+    Bitmap32 target(w + 4, 3, kNeighbour);
     target.fillRect(2, 0, 2 + w, 2, kPicture);
     t.drawMask(2, 0, target, 0);
     for (int32_t y = 0; y < 3; ++y)
       for (int32_t x = 0; x < w + 4; ++x) {
         const bool strip = y < 2 && x >= 2 && x < 2 + w;
-        const TColor32 want = strip ? expected(pixels[size_t(x - 2)]) : kNeighbour;
+        const Argb32 want = strip ? expected(pixels[size_t(x - 2)]) : kNeighbour;
         ASSERT_EQ(target.pixel(x, y), want) << "pixel " << x << ", row " << y;
       }
   }
@@ -96,12 +96,12 @@ TEST(MaskCoder, EveryPixelGetsItsOwnEffectAndTheNeighboursAreSpared) {
 TEST(MaskCoder, RunsAreSplitAtTheLongestCode) {
   // 200 kept pixels: 64 + 64 + 64 + 8, two bytes each.
   std::vector<uint8_t> out;
-  const std::vector<TMaskPixel> keep = row(repeat('k', 200));
+  const std::vector<MaskPixel> keep = row(repeat('k', 200));
   appendMaskRow(out, keep.data(), 200);
   EXPECT_EQ(out, (std::vector<uint8_t>{64, 0, 64, 0, 64, 0, 8, 0}));
   // A clear row of 130 pixels: advances 63 + 63 + 3, then a one-pixel rim of alpha 0.
   out.clear();
-  const std::vector<TMaskPixel> clear = row(repeat('c', 130));
+  const std::vector<MaskPixel> clear = row(repeat('c', 130));
   appendMaskRow(out, clear.data(), 130);
   EXPECT_EQ(out, (std::vector<uint8_t>{255, 255, 195, 1, 209, 0}));
 }

@@ -223,20 +223,20 @@ TEST_F(PackPackage, ExecutableShowsItsPackageAndExtraPictures) {
 // --- manifests that use every part of the format ---
 
 Bytes pixelsOf(int w, int h, uint32_t seed) {
-  TBitmap32 bmp(w, h);
+  Bitmap32 bmp(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) bmp.setPixel(x, y, (seed * 2654435761u) ^ uint32_t(x * 977 + y * 131));
   return encodePng(bmp);
 }
 
 void writeAssets(const TempDir& dir) {
-  writeFileBytes(dir.file("skin.bmp"), encodeBmp(TBitmap32(40, 30, 0xFF336699), 24));
-  writeFileBytes(dir.file("old.bmp"), encodeBmp(TBitmap32(10, 10, 0xFF112233), 24));
+  writeFileBytes(dir.file("skin.bmp"), encodeBmp(Bitmap32(40, 30, 0xFF336699), 24));
+  writeFileBytes(dir.file("old.bmp"), encodeBmp(Bitmap32(10, 10, 0xFF112233), 24));
   writeFileBytes(dir.file("btn.png"), pixelsOf(8, 6, 1));
   writeFileBytes(dir.file("raw.bin"), Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
   writeFileBytes(dir.file("clock.bin"), Bytes{9, 8, 7});
-  writeFileBytes(dir.file("banner.jpg"), encodeJpeg(TBitmap32(32, 16, 0xFF808000)));
-  writeFileBytes(dir.file("banner.bmp"), encodeBmp(TBitmap32(12, 8, 0xFF000080), 24));
+  writeFileBytes(dir.file("banner.jpg"), encodeJpeg(Bitmap32(32, 16, 0xFF808000)));
+  writeFileBytes(dir.file("banner.bmp"), encodeBmp(Bitmap32(12, 8, 0xFF000080), 24));
   writeFileBytes(dir.file("pieces.bin"), Bytes(80, 0x5A));
 }
 
@@ -568,8 +568,8 @@ TEST(PackManifest, DamagedRecordStopsTheWalkWithAnErrorEntry) {
   putU16(body, 7869);  // unknown, and claiming far more than is left
   putU32(body, 1000);
   putBytes(body, Bytes(10, 0));
-  TMemoryStream plain(body.data(), int64_t(body.size()));
-  TMemoryStream packed;
+  MemoryStream plain(body.data(), int64_t(body.size()));
+  MemoryStream packed;
   compressStream(plain, packed);
   writeFileBytes(dir.file("bad.pkg"), packed.bytes());
 

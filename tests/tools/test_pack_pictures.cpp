@@ -17,7 +17,7 @@
 namespace {
 
 Bytes jpegDeclaring(uint16_t w, uint16_t h) {
-  TBitmap32 b(16, 16, color32(90, 140, 60));
+  Bitmap32 b(16, 16, color32(90, 140, 60));
   Bytes j = encodeJpeg(b);
   for (size_t i = 2; i + 9 < j.size();) {
     const size_t len = size_t(j[i + 2]) << 8 | j[i + 3];
@@ -43,12 +43,12 @@ Bytes gifDeclaring(uint16_t w, uint16_t h) {
 
 // A package whose one puzzle picture is Jpeg, written with the build's template library.
 Bytes packageWith(const Bytes& jpeg) {
-  TJigsawProject2 p;
+  PuzzleProject p;
   p.setTemplateLibraryPath(binaryDir() + "/bin/all.qvjc");
-  TBMPData& picture = p.addPicture(0, 0);
+  ProjectPicture& picture = p.addPicture(0, 0);
   picture.name = "picture";
   picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
-  TMemoryStream out;
+  MemoryStream out;
   p.saveToStream(out);
   return out.bytes();
 }

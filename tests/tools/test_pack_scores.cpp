@@ -149,10 +149,10 @@ TEST(PackScores, TwoWritersAtOnceLoseNothing) {
                              "' \"$0\" \"$1\" 0 b & b=$!; wait $a && wait $b";
   const ToolResult r = runTool("/bin/sh", {"-c", script, packToolPath(), f});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  THighScore back;
+  HighScoreTable back;
   back.loadFromFile(f);
   std::set<std::string> names;
-  for (const THighScoreData& e : back.list(hlEasy)) names.insert(e.name);
+  for (const HighScoreEntry& e : back.list(hlEasy)) names.insert(e.name);
   EXPECT_EQ(back.list(hlEasy).size(), size_t(2 * kEach));
   for (int i = 1; i <= kEach; ++i)
     for (const char* who : {"a", "b"}) EXPECT_TRUE(names.count(who + std::to_string(i))) << who << i;

@@ -12,36 +12,36 @@
 #include "platform/core/streams.h"
 #include "template_generator.h"
 
-std::unique_ptr<TJigsawSpriteCreator> cutForEngine(const TEngineCutOptions& o) {
-  if (o.level > 5) throw Exception("The level must be 0 to 5.");
-  if (o.boardWidth < 1 || o.boardHeight < 1) throw Exception("The board must be at least 1 x 1.");
-  TPictureSize size;
-  TBitmap32 picture;
+std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
+  if (o.level > 5) throw Error("The level must be 0 to 5.");
+  if (o.boardWidth < 1 || o.boardHeight < 1) throw Error("The board must be at least 1 x 1.");
+  PictureSize size;
+  Bitmap32 picture;
   namingFile(o.picture, [&] {
     const std::vector<uint8_t> bytes = readWholeFile(o.picture);
     size = readPictureSize(bytes.data(), bytes.size());
     picture = decodePictureCovering(bytes.data(), bytes.size(), size, cutNeed(o.boardWidth, o.boardHeight));
   });
-  auto creator = std::make_unique<TJigsawSpriteCreator>(std::move(picture), size);
+  auto creator = std::make_unique<PieceCutter>(std::move(picture), size);
 
   std::string library = o.templates;
   if (library.empty()) library = findDataFile("all.qvjc", executablePath());
   if (library.empty()) {
-    TMemoryStream s(generateTemplateLibrary());
+    MemoryStream s(generateTemplateLibrary());
     creator->templates().loadFromStream(s);
   } else {
     namingFile(library, [&] {
-      TMemoryStream s(readWholeFile(library));
+      MemoryStream s(readWholeFile(library));
       creator->templates().loadFromStream(s);
     });
   }
 
   creator->setBoardWidth(o.boardWidth);
   creator->setBoardHeight(o.boardHeight);
-  creator->setBoardRect(TRect{0, 0, o.boardWidth, o.boardHeight});
+  creator->setBoardRect(Rect{0, 0, o.boardWidth, o.boardHeight});
   creator->setLevel(o.level);
-  const TCountRange range = countRangeForLevel(o.level);
-  const TPieceGrid grid =
+  const PieceCountRange range = countRangeForLevel(o.level);
+  const PieceGrid grid =
       scaleForPieceCount(range.minCount, range.maxCount, size.width, size.height, o.boardWidth, o.boardHeight);
   creator->setScale(grid.scale);
   creator->setNoPieceRotation(o.noPieceRotation);
@@ -53,8 +53,8 @@ std::unique_ptr<TJigsawSpriteCreator> cutForEngine(const TEngineCutOptions& o) {
   return creator;
 }
 
-TJigsawFile savedGameOf(const TJigsawSpriteCreator& cut, uint8_t level, const std::string& exeName, uint32_t pictureId) {
-  TJigsawFile file;
+SavedGame savedGameOf(const PieceCutter& cut, uint8_t level, const std::string& exeName, uint32_t pictureId) {
+  SavedGame file;
   file.piecesX = cut.cols();
   file.piecesY = cut.rows();
   file.scale = cut.scale();
@@ -70,7 +70,7 @@ void parseBoardSize(const std::string& text, int32_t& width, int32_t& height) {
   char x = 0, extra = 0;
   if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 1 || h < 1 ||
       w > 16384 || h > 16384)
-    throw Exception("The board size must be WxH, for example 800x600.");
+    throw Error("The board size must be WxH, for example 800x600.");
   width = w;
   height = h;
 }

@@ -10,7 +10,7 @@
 #include "engine/saved_game.h"
 #include "pieces/piece_cutter.h"
 
-struct TEngineCutOptions {
+struct BoardCutOptions {
   std::string picture;    // any picture format the codecs read
   std::string templates;  // a piece-template library; empty: the one beside the tool, else generated
   uint8_t level = 1;      // the template collection's level, 0 to 5
@@ -23,10 +23,10 @@ struct TEngineCutOptions {
 
 // Cuts as a round does: the scale from the level's piece-count range, pieces scattered over the
 // whole board. Throws on a picture or library that cannot be read.
-std::unique_ptr<TJigsawSpriteCreator> cutForEngine(const TEngineCutOptions& options);
+std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& options);
 
 // The cut as a saved game of the current version.
-TJigsawFile savedGameOf(const TJigsawSpriteCreator& cut, uint8_t level, const std::string& exeName, uint32_t pictureId);
+SavedGame savedGameOf(const PieceCutter& cut, uint8_t level, const std::string& exeName, uint32_t pictureId);
 
 // "WxH" into width and height; throws on anything else.
 void parseBoardSize(const std::string& text, int32_t& width, int32_t& height);

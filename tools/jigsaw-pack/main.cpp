@@ -18,18 +18,18 @@
 #include "platform/core/text_encoding.h"
 
 namespace {
-struct Entry {
+struct SubcommandEntry {
   const char* name;
   const char* description;
-  PackCommand::Setup setup;
+  SubcommandRegistration::SubcommandSetup setup;
 };
-std::vector<Entry>& registry() {
-  static std::vector<Entry> r;
+std::vector<SubcommandEntry>& registry() {
+  static std::vector<SubcommandEntry> r;
   return r;
 }
 }  // namespace
 
-PackCommand::PackCommand(const char* name, const char* description, Setup setup) {
+SubcommandRegistration::SubcommandRegistration(const char* name, const char* description, SubcommandSetup setup) {
   registry().push_back({name, description, std::move(setup)});
 }
 
@@ -38,16 +38,16 @@ namespace {
 constexpr uint64_t kMaxStdin = uint64_t(1) << 30;
 
 // The temporary files standing in for "-", removed however the tool ends.
-struct TStdioFiles {
+struct StdioFiles {
   std::string input;
   std::vector<std::string> outputs;
-  ~TStdioFiles() {
+  ~StdioFiles() {
     if (!input.empty()) ::unlink(input.c_str());
     for (const std::string& f : outputs) ::unlink(f.c_str());
   }
 };
-TStdioFiles& stdio() {
-  static TStdioFiles files;
+StdioFiles& stdio() {
+  static StdioFiles files;
   return files;
 }
 
@@ -57,7 +57,7 @@ std::string tempFile(int& fd) {
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   fd = ::mkstemp(name.data());
-  if (fd < 0) throw Exception("cannot create a temporary file in " + tmpl + ": " + std::strerror(errno));
+  if (fd < 0) throw Error("cannot create a temporary file in " + tmpl + ": " + std::strerror(errno));
   return name.data();
 }
 
@@ -69,26 +69,26 @@ bool copyFd(int from, int to, uint64_t limit, const char* what) {
     if (n == 0) return true;
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw Exception(std::string("cannot read ") + what + ": " + std::strerror(errno));
+      throw Error(std::string("cannot read ") + what + ": " + std::strerror(errno));
     }
     total += uint64_t(n);
     if (total > limit) return false;
     for (ssize_t done = 0; done < n;) {
       const ssize_t w = ::write(to, buf.data() + done, size_t(n - done));
       if (w < 0 && errno == EINTR) continue;
-      if (w < 0) throw Exception(std::string("cannot write ") + what + ": " + std::strerror(errno));
+      if (w < 0) throw Error(std::string("cannot write ") + what + ": " + std::strerror(errno));
       done += w;
     }
   }
 }
 
 std::string stdinToFile() {
-  if (!stdio().input.empty()) throw Exception("only one file can be read from standard input");
+  if (!stdio().input.empty()) throw Error("only one file can be read from standard input");
   int fd = -1;
   stdio().input = tempFile(fd);
   const bool whole = copyFd(STDIN_FILENO, fd, kMaxStdin, "standard input");
   ::close(fd);
-  if (!whole) throw Exception("standard input is larger than 1 GiB");
+  if (!whole) throw Error("standard input is larger than 1 GiB");
   return stdio().input;
 }
 
@@ -97,7 +97,7 @@ void flushStdout() {
   std::cout.flush();
   for (const std::string& f : stdio().outputs) {
     const int fd = ::open(f.c_str(), O_RDONLY);
-    if (fd < 0) throw Exception("the output for standard output was not written");
+    if (fd < 0) throw Error("the output for standard output was not written");
     try {
       copyFd(fd, STDOUT_FILENO, UINT64_MAX, "standard output");
     } catch (...) {
@@ -114,7 +114,7 @@ CLI::Option* stdinAllowed(CLI::Option* option) {
       [](std::string& value) {
         try {
           if (value == "-") value = stdinToFile();
-        } catch (const Exception& e) {
+        } catch (const Error& e) {
           return e.message();
         }
         return std::string();
@@ -130,7 +130,7 @@ CLI::Option* stdoutAllowed(CLI::Option* option) {
           int fd = -1;
           value = tempFile(fd);
           ::close(fd);
-        } catch (const Exception& e) {
+        } catch (const Error& e) {
           return e.message();
         }
         stdio().outputs.push_back(value);
@@ -146,9 +146,9 @@ void printJson(const nlohmann::json& j) {
 void namingFile(const std::string& file, const std::function<void()>& body) {
   try {
     body();
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     if (e.message().find(file) != std::string::npos) throw;
-    throw Exception("\"" + file + "\": " + e.message());
+    throw Error("\"" + file + "\": " + e.message());
   }
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr uint8_t kBodySignature[4] = {0x03, 'P', 'Z', 'Z'};
 
 // Little-endian reads inside the body; nullopt past its end.
-struct TBodyView {
+struct BodyView {
   const std::vector<uint8_t>& b;
   std::optional<uint32_t> u32(int64_t at) const {
     if (at < 0 || at + 4 > static_cast<int64_t>(b.size())) return std::nullopt;
@@ -32,7 +32,7 @@ struct TBodyView {
 // for every tag, and many records end with an Extra whose count of bytes is skipped as well, so
 // the frame alone cannot be skipped by. nullopt when a field the length depends on lies past the
 // end of the body.
-std::optional<int64_t> recordSpan(const TBodyView& v, uint16_t tag, int32_t declared, int64_t c) {
+std::optional<int64_t> recordSpan(const BodyView& v, uint16_t tag, int32_t declared, int64_t c) {
   const int64_t d = declared;
   // Fixed layouts copied by DeclaredSize whose Extra lies at a known offset within the layout.
   auto fixedWithExtra = [&](int64_t extraAt) -> std::optional<int64_t> {
@@ -125,9 +125,9 @@ std::optional<int64_t> recordSpan(const TBodyView& v, uint16_t tag, int32_t decl
 
 namespace {
 // Bytes read in place as a stream: a package is walked and loaded without copies of it.
-class TByteView : public TStream {
+class ByteView : public ByteStream {
  public:
-  TByteView(const uint8_t* data, int64_t size) : m_data(data), m_size(size) {}
+  ByteView(const uint8_t* data, int64_t size) : m_data(data), m_size(size) {}
   int64_t read(void* buffer, int64_t count) override {
     const int64_t n = std::max<int64_t>(0, std::min(count, m_size - m_pos));
     if (n > 0) std::memcpy(buffer, m_data + m_pos, static_cast<size_t>(n));
@@ -135,13 +135,13 @@ class TByteView : public TStream {
     return n;
   }
   int64_t write(const void*, int64_t) override { return 0; }
-  int64_t seek(int64_t offset, TSeekOrigin origin) override {
-    const int64_t base = origin == TSeekOrigin::soBeginning ? 0 : origin == TSeekOrigin::soCurrent ? m_pos : m_size;
+  int64_t seek(int64_t offset, SeekOrigin origin) override {
+    const int64_t base = origin == SeekOrigin::soBeginning ? 0 : origin == SeekOrigin::soCurrent ? m_pos : m_size;
     m_pos = std::clamp<int64_t>(base + offset, 0, m_size);
     return m_pos;
   }
   int64_t size() override { return m_size; }
-  void setSize(int64_t) override { throw EWriteError(); }
+  void setSize(int64_t) override { throw WriteError(); }
 
  private:
   const uint8_t* m_data;
@@ -156,23 +156,23 @@ bool looksLikePackage(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= 2 && (bytes[0] & 0x0F) == 8 && ((bytes[0] << 8) | bytes[1]) % 31 == 0;
 }
 
-TPackageWalk walkPackage(const std::vector<uint8_t>& package) {
-  TPackageWalk walk;
+PackageRecordWalk walkPackage(const std::vector<uint8_t>& package) {
+  PackageRecordWalk walk;
   size_t bodyStart = 0;
   if (package.size() >= 8 && package[0] == 0xAD && package[1] == 0xDE) {
     walk.hasPreamble = true;
     const uint32_t previewSize = uint32_t(package[4]) | (uint32_t(package[5]) << 8) |
                                  (uint32_t(package[6]) << 16) | (uint32_t(package[7]) << 24);
-    if (previewSize > package.size() - 8) throw Exception("The package's preview block runs past its end.");
+    if (previewSize > package.size() - 8) throw Error("The package's preview block runs past its end.");
     bodyStart = 8 + previewSize;
   }
-  TMemoryStream body;
+  MemoryStream body;
   decompressBytes(package.data() + bodyStart, package.size() - bodyStart, body, inflateCap());
   walk.body = body.takeBytes();
   if (walk.body.size() < 4 || !std::equal(kBodySignature, kBodySignature + 4, walk.body.begin()))
-    throw Exception("Stream data contains invalid project format.");
+    throw Error("Stream data contains invalid project format.");
 
-  const TBodyView view{walk.body};
+  const BodyView view{walk.body};
   const auto size = static_cast<int64_t>(walk.body.size());
   int64_t pos = 4;
   for (;;) {
@@ -181,7 +181,7 @@ TPackageWalk walkPackage(const std::vector<uint8_t>& package) {
       walk.errorOffset = pos;
       break;
     }
-    TRecordFrame frame;
+    RecordFrame frame;
     frame.offset = pos;
     frame.tag = static_cast<uint16_t>(walk.body[size_t(pos)] | (walk.body[size_t(pos) + 1] << 8));
     frame.size = *view.i32(pos + 2);
@@ -201,38 +201,38 @@ TPackageWalk walkPackage(const std::vector<uint8_t>& package) {
   return walk;
 }
 
-const uint8_t* recordContent(const TPackageWalk& walk, const TRecordFrame& frame) {
+const uint8_t* recordContent(const PackageRecordWalk& walk, const RecordFrame& frame) {
   return walk.body.data() + frame.offset + 6;
 }
 
-int32_t recordCount(const TPackageWalk& walk, uint16_t tag) {
+int32_t recordCount(const PackageRecordWalk& walk, uint16_t tag) {
   return static_cast<int32_t>(std::count_if(walk.records.begin(), walk.records.end(),
-                                            [tag](const TRecordFrame& f) { return f.tag == tag; }));
+                                            [tag](const RecordFrame& f) { return f.tag == tag; }));
 }
 
-std::vector<uint32_t> walkedPictureIDs(const TPackageWalk& walk) {
+std::vector<uint32_t> walkedPictureIDs(const PackageRecordWalk& walk) {
   std::vector<uint32_t> ids;
-  const TBodyView view{walk.body};
-  for (const TRecordFrame& f : walk.records)
+  const BodyView view{walk.body};
+  for (const RecordFrame& f : walk.records)
     if (f.tag == project_tag::kPicture) ids.push_back(view.u32(f.offset + 6).value_or(0));
   return ids;
 }
 
-void loadStoredProject(const std::vector<uint8_t>& package, const TPackageWalk& walk,
-                       TJigsawProject2& project) {
-  TByteView stream(package.data(), static_cast<int64_t>(package.size()));
+void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordWalk& walk,
+                       PuzzleProject& project) {
+  ByteView stream(package.data(), static_cast<int64_t>(package.size()));
   project.loadFromStream(stream);
 
   // Edge codes as stored: the loader computes its own whenever their count differs from the
   // number of puzzle pictures.
   project.pictureShapes.clear();
-  for (const TRecordFrame& f : walk.records) {
+  for (const RecordFrame& f : walk.records) {
     if (f.tag != project_tag::kPictureShapes) continue;
-    TMemoryStream rec(recordContent(walk, f), f.span);
-    TPictureShapesRec shapes;
+    MemoryStream rec(recordContent(walk, f), f.span);
+    PictureEdgeCodes shapes;
     shapes.pictureId = readDWord(rec);
     const int32_t n = readInt(rec);
-    if (n < 0 || int64_t{n} * 4 > rec.remaining()) throw EReadError();
+    if (n < 0 || int64_t{n} * 4 > rec.remaining()) throw ReadError();
     for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readDWord(rec));
     project.pictureShapes.push_back(std::move(shapes));
   }
@@ -247,20 +247,20 @@ void loadStoredProject(const std::vector<uint8_t>& package, const TPackageWalk& 
   if (recordCount(walk, presentation_tag::kSkin) == 0 && !project.skins.empty()) project.skins.clear();
 
   // A table left empty is filled with the default formats.
-  TSoundIDFormatAssoc stored;
-  for (const TRecordFrame& f : walk.records) {
+  SoundFormatTable stored;
+  for (const RecordFrame& f : walk.records) {
     if (f.tag != project_tag::kSoundFormats) continue;
-    TMemoryStream rec(recordContent(walk, f), f.span);
+    MemoryStream rec(recordContent(walk, f), f.span);
     stored.loadFromStream(rec);
   }
   if (stored.count() == 0) project.soundFormats.clear();
 
   // An empty title block keeps the title the project had before loading; the last record wins.
-  const TRecordFrame* title = nullptr;
-  for (const TRecordFrame& f : walk.records)
+  const RecordFrame* title = nullptr;
+  for (const RecordFrame& f : walk.records)
     if (f.tag == presentation_tag::kTitle) title = &f;
   if (title && title->span >= 4) {
-    TMemoryStream rec(recordContent(walk, *title), title->span);
+    MemoryStream rec(recordContent(walk, *title), title->span);
     if (readInt(rec) == 0) project.title.title.clear();
   }
 }

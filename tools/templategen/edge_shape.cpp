@@ -11,44 +11,44 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFlatness = 0.01;
 constexpr double kMaxChord = 2.0;
 
-struct TCubic {
-  TPointF p0, p1, p2, p3;
+struct CubicBezier {
+  PointF p0, p1, p2, p3;
 };
 
-TPointF at(const TCubic& c, double t) {
+PointF at(const CubicBezier& c, double t) {
   const double s = 1 - t;
   const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
   return {a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y};
 }
 
-double dist(TPointF a, TPointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
-TPointF unit(TPointF d) {
+PointF unit(PointF d) {
   const double l = std::hypot(d.x, d.y);
   return {d.x / l, d.y / l};
 }
 
 // A cubic through two points with the given end tangents (handles scaled by h0, h1).
-TCubic join(TPointF a, TPointF ta, double h0, TPointF b, TPointF tb, double h1) {
+CubicBezier join(PointF a, PointF ta, double h0, PointF b, PointF tb, double h1) {
   return {a, {a.x + ta.x * h0, a.y + ta.y * h0}, {b.x - tb.x * h1, b.y - tb.y * h1}, b};
 }
 
-double baselineSlope(const TEdgeShape& e, double length, double u) {
+double baselineSlope(const EdgeShape& e, double length, double u) {
   constexpr double kH = 1e-3;
   return (baselineAt(e, length, u + kH) - baselineAt(e, length, u - kH)) / (2 * kH);
 }
 
 // The knob's curves in (u, v), from the left shoulder to the right one, each meeting the next
 // with a common tangent, so the outline has no corner anywhere.
-std::vector<TCubic> knobCurves(const TEdgeShape& e, double length) {
+std::vector<CubicBezier> knobCurves(const EdgeShape& e, double length) {
   const double uL = e.centre - e.neckLeft - e.filletLeft, uR = e.centre + e.neckRight + e.filletRight;
-  const TPointF sL{uL, baselineAt(e, length, uL)}, sR{uR, baselineAt(e, length, uR)};
-  const TPointF tL = unit({1, baselineSlope(e, length, uL)}), tR = unit({1, baselineSlope(e, length, uR)});
+  const PointF sL{uL, baselineAt(e, length, uL)}, sR{uR, baselineAt(e, length, uR)};
+  const PointF tL = unit({1, baselineSlope(e, length, uL)}), tR = unit({1, baselineSlope(e, length, uR)});
   // The knob's own frame: its foot halfway between the shoulders' heights, its axis tilted.
-  const TPointF foot{e.centre, (sL.y + sR.y) / 2};
-  const TPointF ax{std::cos(e.lean), -std::sin(e.lean)}, ay{std::sin(e.lean), std::cos(e.lean)};
-  auto local = [&](double x, double y) { return TPointF{foot.x + x * ax.x + y * ay.x, foot.y + x * ax.y + y * ay.y}; };
-  auto vec = [&](double x, double y) { return TPointF{x * ax.x + y * ay.x, x * ax.y + y * ay.y}; };
+  const PointF foot{e.centre, (sL.y + sR.y) / 2};
+  const PointF ax{std::cos(e.lean), -std::sin(e.lean)}, ay{std::sin(e.lean), std::cos(e.lean)};
+  auto local = [&](double x, double y) { return PointF{foot.x + x * ax.x + y * ay.x, foot.y + x * ax.y + y * ay.y}; };
+  auto vec = [&](double x, double y) { return PointF{x * ax.x + y * ay.x, x * ax.y + y * ay.y}; };
 
   const double ru = e.bulbRadiusU, rv = e.bulbRadiusV;
   // Bulb point at parameter a: a = -JoinLeft at the left join, 0 at the left end of the equator,
@@ -58,21 +58,21 @@ std::vector<TCubic> knobCurves(const TEdgeShape& e, double length) {
   auto arc = [&](double a0, double a1) {
     // The exact cubic arc of a circle, scaled into the ellipse.
     const double h = 4.0 / 3.0 * std::tan((a1 - a0) / 4);
-    const TPointF p = at(a0), q = at(a1);
-    const TPointF dp = vec(ru * std::sin(a0) * h, rv * std::cos(a0) * h);
-    const TPointF dq = vec(ru * std::sin(a1) * h, rv * std::cos(a1) * h);
-    return TCubic{p, {p.x + dp.x, p.y + dp.y}, {q.x - dq.x, q.y - dq.y}, q};
+    const PointF p = at(a0), q = at(a1);
+    const PointF dp = vec(ru * std::sin(a0) * h, rv * std::cos(a0) * h);
+    const PointF dq = vec(ru * std::sin(a1) * h, rv * std::cos(a1) * h);
+    return CubicBezier{p, {p.x + dp.x, p.y + dp.y}, {q.x - dq.x, q.y - dq.y}, q};
   };
-  const TPointF nL = local(-e.neckLeft, e.neckHeight), nR = local(e.neckRight, e.neckHeight);
-  const TPointF up = ay, down{-ay.x, -ay.y};
+  const PointF nL = local(-e.neckLeft, e.neckHeight), nR = local(e.neckRight, e.neckHeight);
+  const PointF up = ay, down{-ay.x, -ay.y};
   const double aL = -e.joinLeft, aR = kPi + e.joinRight;
-  const TPointF jL = at(aL), jR = at(aR);
+  const PointF jL = at(aL), jR = at(aR);
 
   // The fillets turn from the shoulder's slope to straight up the neck: handles of about 0.6 of
   // the run and the rise give a rounded quarter bend rather than a sharp elbow.
-  auto run = [&](TPointF s, TPointF n) { return std::abs((n.x - s.x) * ax.x + (n.y - s.y) * ax.y); };
-  auto rise = [&](TPointF s, TPointF n) { return std::abs((n.x - s.x) * ay.x + (n.y - s.y) * ay.y); };
-  std::vector<TCubic> c;
+  auto run = [&](PointF s, PointF n) { return std::abs((n.x - s.x) * ax.x + (n.y - s.y) * ax.y); };
+  auto rise = [&](PointF s, PointF n) { return std::abs((n.x - s.x) * ay.x + (n.y - s.y) * ay.y); };
+  std::vector<CubicBezier> c;
   c.push_back(join(sL, tL, 0.62 * run(sL, nL), nL, up, 0.62 * rise(sL, nL)));
   const double sweepL = 0.5 * dist(nL, jL);
   c.push_back(join(nL, up, sweepL, jL, dir(aL), sweepL));
@@ -97,7 +97,7 @@ inline float pointSegment2(float px, float py, float ax, float ay, float dx, flo
 
 // The baseline bends gently, on radii of eight pixels or more even on the smallest cell: chords
 // of a pixel stay within two hundredths of a pixel of it.
-void appendBaseline(std::vector<TPointF>& out, const TEdgeShape& e, double length, double u0, double u1) {
+void appendBaseline(std::vector<PointF>& out, const EdgeShape& e, double length, double u0, double u1) {
   const int n = std::max(1, int(std::ceil(u1 - u0)));
   for (int i = 1; i <= n; ++i) {
     const double u = u0 + (u1 - u0) * i / n;
@@ -108,15 +108,15 @@ void appendBaseline(std::vector<TPointF>& out, const TEdgeShape& e, double lengt
 constexpr int kFine = 8;  // samples per pixel side where the tangent line is not good enough
 
 // Which side of the outline sample points lie on, and how near they are to it.
-class TSampler {
+class EdgeSampler {
  public:
-  TSampler(const TEdgeField& f, const std::vector<TPointF>& outline) : m_field(f), m_outline(outline) {
+  EdgeSampler(const EdgeField& f, const std::vector<PointF>& outline) : m_field(f), m_outline(outline) {
     const int32_t width = f.width, height = f.height;
     // Segments by the pixels within a pixel of them, counted first and then filled.
     m_start.assign(size_t(width) * size_t(height) + 1, 0);
     auto each = [&](auto put) {
       for (size_t i = 0; i + 1 < outline.size(); ++i) {
-        const TPointF a = outline[i], b = outline[i + 1];
+        const PointF a = outline[i], b = outline[i + 1];
         const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.x, b.x) - 1))), x1 = std::min(width - 1, int32_t(std::floor(std::max(a.x, b.x) + 1)));
         const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.y, b.y) - 1))), y1 = std::min(height - 1, int32_t(std::floor(std::max(a.y, b.y) + 1)));
         for (int32_t y = y0; y <= y1; ++y)
@@ -135,7 +135,7 @@ class TSampler {
   bool straight(int32_t x, int32_t y, double nx, double ny, double minCos) const {
     const size_t p = size_t(y) * size_t(m_field.width) + size_t(x);
     for (uint32_t k = m_start[p]; k < m_start[p + 1]; ++k) {
-      const TPointF a = m_outline[m_segments[k]], b = m_outline[m_segments[k] + 1];
+      const PointF a = m_outline[m_segments[k]], b = m_outline[m_segments[k] + 1];
       const double dx = b.x - a.x, dy = b.y - a.y, l = std::sqrt(dx * dx + dy * dy);
       if (l > 0 && std::abs(dy * nx - dx * ny) < minCos * l) return false;
     }
@@ -159,7 +159,7 @@ class TSampler {
     const float cx = x + 0.5f, cy = y + 0.5f;
     const size_t p = size_t(y) * size_t(m_field.width) + size_t(x);
     for (uint32_t s = m_start[p]; s < m_start[p + 1]; ++s) {
-      const TPointF a = m_outline[m_segments[s]], b = m_outline[m_segments[s] + 1];
+      const PointF a = m_outline[m_segments[s]], b = m_outline[m_segments[s] + 1];
       const float ax = float(a.x) - cx, ay = float(a.y) - cy, dx = float(b.x - a.x), dy = float(b.y - a.y);
       const float l2 = dx * dx + dy * dy, inv = l2 > 0 ? 1 / l2 : 0;
       const float bx = ax + dx, by = ay + dy;
@@ -192,18 +192,18 @@ class TSampler {
   }
 
  private:
-  const TEdgeField& m_field;
-  const std::vector<TPointF>& m_outline;
+  const EdgeField& m_field;
+  const std::vector<PointF>& m_outline;
   std::vector<uint32_t> m_start, m_segments;  // the segments near each pixel
 };
 
-void computeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
+void computeAreas(EdgeField& f, const std::vector<PointF>& outline) {
   const size_t n = size_t(f.width) * size_t(f.height);
   for (int s = 0; s < 2; ++s) {
     f.grown[s].assign(n, 0);
     f.inset[s].assign(n, 0);
   }
-  const TSampler sampler(f, outline);
+  const EdgeSampler sampler(f, outline);
   for (int32_t y = 0; y < f.height; ++y)
     for (int32_t x = 0; x < f.width; ++x) {
       const size_t i = f.index(x, y);
@@ -230,7 +230,7 @@ void computeAreas(TEdgeField& f, const std::vector<TPointF>& outline) {
 
 }  // namespace
 
-double baselineAt(const TEdgeShape& e, double length, double u) {
+double baselineAt(const EdgeShape& e, double length, double u) {
   const double span = length - 2 * e.straight;
   if (span <= 0 || u <= e.straight || u >= length - e.straight) return 0;
   const double t = (u - e.straight) / span;
@@ -238,11 +238,11 @@ double baselineAt(const TEdgeShape& e, double length, double u) {
   return e.curl * s1 * s1 + e.sway * s1 * s2 + e.wave * s2 * s2;
 }
 
-std::vector<TPointF> edgeCurve(const TEdgeShape& e, double length) {
-  std::vector<TPointF> uv{{0, 0}};
-  const std::vector<TCubic> knob = knobCurves(e, length);
+std::vector<PointF> edgeCurve(const EdgeShape& e, double length) {
+  std::vector<PointF> uv{{0, 0}};
+  const std::vector<CubicBezier> knob = knobCurves(e, length);
   appendBaseline(uv, e, length, 0, knob.front().p0.x);
-  for (const TCubic& c : knob) {
+  for (const CubicBezier& c : knob) {
     // n equal steps of t keep every chord within M / (8 n^2) of the cubic, M bounding its second
     // derivative, 6 |P0 - 2 P1 + P2| or 6 |P1 - 2 P2 + P3|.
     const double m = 6 * std::max(dist({c.p0.x + c.p2.x, c.p0.y + c.p2.y}, {2 * c.p1.x, 2 * c.p1.y}),
@@ -256,22 +256,22 @@ std::vector<TPointF> edgeCurve(const TEdgeShape& e, double length) {
   return uv;
 }
 
-std::vector<TPointF> edgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical) {
-  const std::vector<TPointF> uv = edgeCurve(e, length);
+std::vector<PointF> edgeOutline(const EdgeShape& e, double length, int32_t depth, bool vertical) {
+  const std::vector<PointF> uv = edgeCurve(e, length);
   const double mid = depth / 2.0;
-  std::vector<TPointF> out;
+  std::vector<PointF> out;
   out.reserve(uv.size());
-  for (const TPointF& p : uv) {
+  for (const PointF& p : uv) {
     const double v = p.y * e.direction;
     // Side B is above a horizontal edge and right of a vertical one.
-    out.push_back(vertical ? TPointF{mid + v, p.x} : TPointF{p.x, mid - v});
+    out.push_back(vertical ? PointF{mid + v, p.x} : PointF{p.x, mid - v});
   }
   return out;
 }
 
-TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band) {
-  TEdgeField f;
+  EdgeField f;
   f.width = width;
   f.height = height;
   const size_t n = size_t(width) * size_t(height);
@@ -282,7 +282,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
 
   // Side A as a closed polygon: the outline, then round the far side of the strip. The closing
   // path runs outside every pixel centre, so only outline crossings decide between neighbours.
-  std::vector<TPointF> poly = outline;
+  std::vector<PointF> poly = outline;
   if (vertical) {
     poly.push_back({-1, double(height)});
     poly.push_back({-1, 0});
@@ -293,7 +293,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   // Crossings of every pixel-centre row, each segment visiting only the rows it spans.
   std::vector<std::vector<double>> rows(static_cast<size_t>(height));
   for (size_t i = 0; i < poly.size(); ++i) {
-    const TPointF a = poly[i], b = poly[(i + 1) % poly.size()];
+    const PointF a = poly[i], b = poly[(i + 1) % poly.size()];
     if (a.y == b.y) continue;
     const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
     const int32_t y0 = std::max(0, int32_t(std::ceil(lo - 0.5))), y1 = std::min(height - 1, int32_t(std::ceil(hi - 0.5)) - 1);
@@ -318,7 +318,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
   std::vector<uint32_t> nearest(n, 0);
   const float band2 = band * band;
   for (size_t i = 0; i + 1 < outline.size(); ++i) {
-    const TPointF a = outline[i], b = outline[i + 1];
+    const PointF a = outline[i], b = outline[i + 1];
     const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
     if (len <= 0) continue;
     const float ax = float(a.x), ay = float(a.y), fdx = float(dx), fdy = float(dy), inv = float(1 / (len * len));
@@ -347,7 +347,7 @@ TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, in
         f.distance[i] = kFarDistance;
         continue;
       }
-      const TPointF a = outline[nearest[i]], b = outline[nearest[i] + 1];
+      const PointF a = outline[nearest[i]], b = outline[nearest[i] + 1];
       const double dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
       const double px = x + 0.5, py = y + 0.5;
       const double t = std::clamp(((px - a.x) * dx + (py - a.y) * dy) / (len * len), 0.0, 1.0);

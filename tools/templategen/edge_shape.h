@@ -16,7 +16,7 @@
 // The knob stands on the baseline between two shoulder points: a fillet up into the neck, a
 // concave sweep out to the bulb, the bulb as an ellipse, and back down the other side. It is
 // drawn in its own frame, tilted by Lean from the perpendicular.
-struct TEdgeShape {
+struct EdgeShape {
   double straight = 0;
   double curl = 0, sway = 0, wave = 0;
 
@@ -38,26 +38,26 @@ struct TEdgeShape {
   double height() const { return equator + bulbRadiusV; }  // of the bulb's top above the foot
 };
 
-struct TPointF {
+struct PointF {
   double x = 0;
   double y = 0;
 };
 
 // The baseline's v at u on an edge of the given length.
-double baselineAt(const TEdgeShape& e, double length, double u);
+double baselineAt(const EdgeShape& e, double length, double u);
 
 // The outline in (u, v) before it is placed in a strip, as a fine polyline from u = 0 to
 // u = length; v > 0 on the knob's side.
-std::vector<TPointF> edgeCurve(const TEdgeShape& e, double length);
+std::vector<PointF> edgeCurve(const EdgeShape& e, double length);
 
 // The outline in strip pixel coordinates. A horizontal strip (length x depth) runs left to
 // right along y = depth / 2, side A below; a vertical one (depth x length) runs top to bottom
 // along x = depth / 2, side A left. Side A therefore always lies right of the direction of
 // travel (y pointing down).
-std::vector<TPointF> edgeOutline(const TEdgeShape& e, double length, int32_t depth, bool vertical);
+std::vector<PointF> edgeOutline(const EdgeShape& e, double length, int32_t depth, bool vertical);
 
 // One field from which both masks are derived, so the two sides are exact complements.
-struct TEdgeField {
+struct EdgeField {
   int32_t width = 0;
   int32_t height = 0;
   std::vector<uint8_t> sideA;   // 1 when the pixel centre lies on side A
@@ -79,7 +79,7 @@ constexpr float kAreaBand = 1.75f;  // past it a pixel lies wholly inside or out
 // The areas are the true areas: the coverage of the outline's tangent line where the outline
 // near the pixel is nearly straight, otherwise (where it bends, as round a bulb, a neck's foot or
 // a horn's tip) an 8 x 8 sampling of the pixel.
-TEdgeField buildEdgeField(const std::vector<TPointF>& outline, int32_t width, int32_t height,
+EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
                           bool vertical, float band);
 
 // The area of the unit pixel on the near side of a straight line: the part of the pixel whose

@@ -20,12 +20,12 @@ void putClear(std::vector<uint8_t>& out, int advance) {
   }
 }
 
-void putAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskOp op) {
+void putAlphas(std::vector<uint8_t>& out, const MaskPixel* p, int count, MaskOp op) {
   while (count > 0) {
     const int n = std::min(count, kMaxRun);
     switch (op) {
-      case TMaskOp::Shade: out.push_back(uint8_t(128 + n)); break;
-      case TMaskOp::Light: out.push_back(uint8_t(64 + n)); break;
+      case MaskOp::Shade: out.push_back(uint8_t(128 + n)); break;
+      case MaskOp::Light: out.push_back(uint8_t(64 + n)); break;
       default: out.push_back(uint8_t(n)); out.push_back(kSubRim); break;
     }
     for (int i = 0; i < n; ++i) out.push_back(p[i].alpha);
@@ -34,39 +34,39 @@ void putAlphas(std::vector<uint8_t>& out, const TMaskPixel* p, int count, TMaskO
   }
 }
 
-bool isClear(const TMaskPixel& p) {
-  return p.op == TMaskOp::Clear || (p.op == TMaskOp::Rim && p.alpha == 0);
+bool isClear(const MaskPixel& p) {
+  return p.op == MaskOp::Clear || (p.op == MaskOp::Rim && p.alpha == 0);
 }
 
 }  // namespace
 
-TBevelStyle bevelForCell(int cellWidth) {
+BevelStyle bevelForCell(int cellWidth) {
   if (cellWidth > 100) return {4, 0, 170};
   if (cellWidth >= 50) return {3, 50, 170};
   return {2, 30, 170};
 }
 
-void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width) {
+void appendMaskRow(std::vector<uint8_t>& out, const MaskPixel* row, int32_t width) {
   int32_t x = 0;
   while (x < width) {
     int32_t e = x + 1;
     if (isClear(row[x])) {
       while (e < width && isClear(row[e])) ++e;
       const int m = e - x;
-      if (e < width && row[e].op == TMaskOp::Rim) {
+      if (e < width && row[e].op == MaskOp::Rim) {
         // The extra pixel the last run sets lands on the rim pixel, which the rim code rewrites.
         putClear(out, m);
       } else {
         // Nothing after the run may be cleared: the picture there is kept, or the row ends and
         // the next pixel belongs to a neighbouring strip.
         putClear(out, m - 1);
-        const TMaskPixel zero{TMaskOp::Rim, 0};
-        putAlphas(out, &zero, 1, TMaskOp::Rim);
+        const MaskPixel zero{MaskOp::Rim, 0};
+        putAlphas(out, &zero, 1, MaskOp::Rim);
       }
     } else {
-      const TMaskOp op = row[x].op;
+      const MaskOp op = row[x].op;
       while (e < width && row[e].op == op && !isClear(row[e])) ++e;
-      if (op == TMaskOp::Keep) {
+      if (op == MaskOp::Keep) {
         for (int left = e - x; left > 0; left -= kMaxRun) {
           out.push_back(uint8_t(std::min(left, kMaxRun)));
           out.push_back(kSubKeep);
@@ -79,10 +79,10 @@ void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t wid
   }
 }
 
-TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel) {
+MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const BevelStyle& bevel) {
   const size_t i = f.index(x, y);
   const double d = f.distance[i];
-  if (d >= kFarDistance) return {(f.sideA[i] != 0) == sideA ? TMaskOp::Keep : TMaskOp::Clear, 0};
+  if (d >= kFarDistance) return {(f.sideA[i] != 0) == sideA ? MaskOp::Keep : MaskOp::Clear, 0};
   const bool own = (f.sideA[i] != 0) == sideA;
   // Outward normal of this piece: towards side B for side A and the other way round; s is the
   // signed distance of the pixel centre, positive inside this piece.
@@ -99,7 +99,7 @@ TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
     const int a = int(std::lround(255 * outline * f.grown[sideA ? 0 : 1][i]));
     // A rim fainter than kFaint cannot be told from the background; left out, it costs the
     // cut nothing.
-    return {TMaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
+    return {MaskOp::Rim, uint8_t(a < kFaint ? 0 : std::min(a, 250))};
   }
 
   // The dark line: the part of the pixel within a pixel of the (grown) outline.
@@ -129,15 +129,15 @@ TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, cons
   }
   if (lit > 0) {
     const int a = int(std::lround(255 * lit));
-    return a >= kFaint ? TMaskPixel{TMaskOp::Light, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+    return a >= kFaint ? MaskPixel{MaskOp::Light, uint8_t(std::min(a, 255))} : MaskPixel{MaskOp::Keep, 0};
   }
   const int a = int(std::lround(255 * shade));
-  return a >= kFaint ? TMaskPixel{TMaskOp::Shade, uint8_t(std::min(a, 255))} : TMaskPixel{TMaskOp::Keep, 0};
+  return a >= kFaint ? MaskPixel{MaskOp::Shade, uint8_t(std::min(a, 255))} : MaskPixel{MaskOp::Keep, 0};
 }
 
-std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel) {
+std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel) {
   std::vector<uint8_t> out;
-  std::vector<TMaskPixel> row(size_t(f.width));
+  std::vector<MaskPixel> row(size_t(f.width));
   for (int32_t y = 0; y < f.height; ++y) {
     for (int32_t x = 0; x < f.width; ++x) row[size_t(x)] = maskPixel(f, x, y, sideA, bevel);
     appendMaskRow(out, row.data(), f.width);

@@ -7,7 +7,7 @@
 #include "edge_shape.h"
 
 // What one mask does to one pixel of the piece bitmap.
-enum class TMaskOp : uint8_t {
+enum class MaskOp : uint8_t {
   Clear,  // not the piece's: fully transparent
   Rim,    // not the piece's: black with Alpha replaces the pixel (antialiased outer rim)
   Shade,  // the piece's: black blended over the picture by Alpha
@@ -15,27 +15,27 @@ enum class TMaskOp : uint8_t {
   Keep,   // the piece's: picture unchanged
 };
 
-struct TMaskPixel {
-  TMaskOp op = TMaskOp::Keep;
+struct MaskPixel {
+  MaskOp op = MaskOp::Keep;
   uint8_t alpha = 0;
 };
 
 // The bevel of a cell size, matching the flat border bevel: Lines rows of light or shade whose
 // alphas fall from Lines * 28 + BaseAlpha by 28 per row; Outline is the darkness of the seam.
-struct TBevelStyle {
+struct BevelStyle {
   int lines = 4;
   int baseAlpha = 0;
   int outline = 170;
 };
-TBevelStyle bevelForCell(int cellWidth);
+BevelStyle bevelForCell(int cellWidth);
 
 // Appends the codes of one row of width pixels. The codes cover exactly width pixels and never
 // write past them: a transparent run sets one pixel more than it advances, so a run is followed
 // by a rim code that overwrites that pixel, or is cut one short and closed by a rim of alpha 0.
-void appendMaskRow(std::vector<uint8_t>& out, const TMaskPixel* row, int32_t width);
+void appendMaskRow(std::vector<uint8_t>& out, const MaskPixel* row, int32_t width);
 
 // What the mask of side A (or of side B) does to the pixel at (x, y) of the field.
-TMaskPixel maskPixel(const TEdgeField& f, int32_t x, int32_t y, bool sideA, const TBevelStyle& bevel);
+MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const BevelStyle& bevel);
 
 // The whole coded mask of one side.
-std::vector<uint8_t> encodeMask(const TEdgeField& f, bool sideA, const TBevelStyle& bevel);
+std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel);

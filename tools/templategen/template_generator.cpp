@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TPlanEntry {
+struct PlanEntry {
   uint8_t cellWidth;
   uint8_t cellHeight;
   int perOrientation;  // horizontal templates, and as many vertical ones
@@ -21,7 +21,7 @@ struct TPlanEntry {
 
 // The sizes in the order the size choice expects them. Small cells make many pieces, so they
 // get the most templates; the large ones the fewest.
-constexpr TPlanEntry kPlan[] = {
+constexpr PlanEntry kPlan[] = {
     {180, 180, 4}, {146, 154, 4}, {90, 90, 6},   {80, 76, 6},  {68, 70, 6},
     {38, 38, 8},   {114, 120, 6}, {86, 86, 6},   {72, 70, 6},  {128, 120, 4},
     {116, 116, 6}, {160, 150, 4}, {62, 60, 8},   {50, 48, 8},  {114, 110, 6},
@@ -29,9 +29,9 @@ constexpr TPlanEntry kPlan[] = {
 
 // SplitMix64: small, fast and the same on every platform, unlike the game's own generator,
 // whose sequence the game's tests rely on.
-class TGenRandom {
+class GeneratorRandom {
  public:
-  explicit TGenRandom(uint64_t seed) : m_state(seed) {}
+  explicit GeneratorRandom(uint64_t seed) : m_state(seed) {}
   uint64_t next() {
     uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -58,7 +58,7 @@ double lerp(double lo, double hi, double t) { return lo + (hi - lo) * t; }
 
 // The largest |baseline| over the shoulders as they show, between the straight ends and a little
 // short of the knob's feet.
-double shoulderDeviation(const TEdgeShape& e, double length) {
+double shoulderDeviation(const EdgeShape& e, double length) {
   const double margin = 0.06 * length;
   const double feet[2][2] = {{e.straight, e.centre - e.neckLeft - e.filletLeft - margin},
                              {e.centre + e.neckRight + e.filletRight + margin, length - e.straight}};
@@ -72,9 +72,9 @@ double shoulderDeviation(const TEdgeShape& e, double length) {
 // so neighbouring edges differ in position, size and neck, not only by chance.
 //   length: of the edge; across: the cell across it; straight: of each straight end;
 //   room: how far the knob's top may reach from the middle line.
-TEdgeShape randomEdge(TGenRandom& r, double length, double across, double straight, double room, double centreT,
+EdgeShape randomEdge(GeneratorRandom& r, double length, double across, double straight, double room, double centreT,
                       double sizeT, double neckT, int direction) {
-  TEdgeShape e;
+  EdgeShape e;
   e.direction = direction;
   e.straight = straight;
   e.centre = length * (0.40 + 0.20 * centreT);
@@ -122,15 +122,15 @@ TEdgeShape randomEdge(TGenRandom& r, double length, double across, double straig
 }
 
 // One value in [0, 1) per template, one from each of count equal strata, in random order.
-std::vector<double> strata(TGenRandom& r, int count) {
+std::vector<double> strata(GeneratorRandom& r, int count) {
   std::vector<double> t;
   for (int i = 0; i < count; ++i) t.push_back((i + r.uniform(0.15, 0.85)) / count);
   r.shuffle(t);
   return t;
 }
 
-TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertical, const TEdgeShape& edge) {
-  TGenTemplate t;
+GeneratedTemplate makeTemplate(const PlanEntry& size, uint8_t sizeIndex, bool vertical, const EdgeShape& edge) {
+  GeneratedTemplate t;
   t.vertical = vertical;
   t.sizeIndex = sizeIndex;
   const int32_t length = vertical ? size.cellHeight : size.cellWidth;
@@ -138,10 +138,10 @@ TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertic
   t.width = uint8_t(vertical ? depth : length);
   t.height = uint8_t(vertical ? length : depth);
 
-  const TBevelStyle bevel = bevelForCell(size.cellWidth);
+  const BevelStyle bevel = bevelForCell(size.cellWidth);
   // Far enough for the bevel's last row, Lines + 1.5 pixels inside the outline.
   const float band = float(bevel.lines) + 1.6f;
-  const TEdgeField field =
+  const EdgeField field =
       buildEdgeField(edgeOutline(edge, length, depth, vertical), t.width, t.height, vertical, band);
   t.mask0 = encodeMask(field, true, bevel);
   t.mask1 = encodeMask(field, false, bevel);
@@ -150,18 +150,18 @@ TGenTemplate makeTemplate(const TPlanEntry& size, uint8_t sizeIndex, bool vertic
 
 }  // namespace
 
-TGenLibrary generateTemplates(uint32_t seed, unsigned threads) {
-  TGenLibrary lib;
-  TGenRandom r(seed);
-  struct TJob {
-    const TPlanEntry* size;
+GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads) {
+  GeneratedLibrary lib;
+  GeneratorRandom r(seed);
+  struct TemplateJob {
+    const PlanEntry* size;
     uint8_t sizeIndex;
     bool vertical;
-    TEdgeShape edge;
+    EdgeShape edge;
   };
-  std::vector<TJob> jobs;
+  std::vector<TemplateJob> jobs;
   uint8_t sizeIndex = 0;
-  for (const TPlanEntry& size : kPlan) {
+  for (const PlanEntry& size : kPlan) {
     lib.sizes.push_back({size.cellWidth, size.cellHeight});
     for (bool vertical : {false, true}) {
       const int count = size.perOrientation;
@@ -207,19 +207,19 @@ TGenLibrary generateTemplates(uint32_t seed, unsigned threads) {
   return lib;
 }
 
-std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library) {
+std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library) {
   if (library.sizes.size() > 255 || library.templates.size() > 65535)
-    throw Exception("Template library too large");
-  TMemoryStream raw;
+    throw Error("Template library too large");
+  MemoryStream raw;
   writeByte(raw, uint8_t(library.sizes.size()));
-  for (const TGenCellSize& s : library.sizes) {
+  for (const GeneratedCellSize& s : library.sizes) {
     writeByte(raw, s.cellWidth);
     writeByte(raw, s.cellHeight);
   }
   writeUWord(raw, uint16_t(library.templates.size()));
-  for (const TGenTemplate& t : library.templates) {
+  for (const GeneratedTemplate& t : library.templates) {
     if (t.mask0.size() > 65535 || t.mask1.size() > 65535 || t.sizeIndex > 127)
-      throw Exception("Template mask too large");
+      throw Error("Template mask too large");
     writeByte(raw, t.width);
     writeByte(raw, t.height);
     writeUWord(raw, uint16_t(t.mask0.size()));
@@ -228,9 +228,9 @@ std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library) {
     raw.writeBuffer(t.mask1.data(), int64_t(t.mask1.size()));
     writeByte(raw, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
-  TMemoryStream packed;
+  MemoryStream packed;
   compressStream(raw, packed);
-  TMemoryStream out;
+  MemoryStream out;
   writeDWord(out, uint32_t(packed.size()));
   out.writeBuffer(packed.memory(), packed.size());
   return out.takeBytes();

@@ -8,12 +8,12 @@
 // is kept so that every build writes the same bytes.
 constexpr uint32_t kDefaultTemplateSeed = 0x6A1C5E37u;
 
-struct TGenCellSize {
+struct GeneratedCellSize {
   uint8_t cellWidth = 0;
   uint8_t cellHeight = 0;
 };
 
-struct TGenTemplate {
+struct GeneratedTemplate {
   uint8_t width = 0;   // strip size in pixels
   uint8_t height = 0;
   std::vector<uint8_t> mask0;  // below a horizontal edge, left of a vertical one
@@ -22,16 +22,16 @@ struct TGenTemplate {
   uint8_t sizeIndex = 0;
 };
 
-struct TGenLibrary {
-  std::vector<TGenCellSize> sizes;
-  std::vector<TGenTemplate> templates;
+struct GeneratedLibrary {
+  std::vector<GeneratedCellSize> sizes;
+  std::vector<GeneratedTemplate> templates;
 };
 
 // Fifteen cell sizes, 4, 6 or 8 horizontal and as many vertical templates each, 176 in all,
 // drawn on threads threads (0: one per core, up to 16). Any count gives the same library.
-TGenLibrary generateTemplates(uint32_t seed, unsigned threads = 0);
+GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads = 0);
 
 // The library stream: u32 length N, then N bytes of zlib data at the default level.
-std::vector<uint8_t> encodeTemplateLibrary(const TGenLibrary& library);
+std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library);
 
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);

@@ -23,7 +23,7 @@ constexpr size_t kInfoHeaderSize = 40;
 constexpr size_t kNoOffset = std::numeric_limits<size_t>::max();
 
 // One colour channel of a bit-field pixel, scaled to 8 bits.
-struct TChannel {
+struct BitfieldChannel {
   uint32_t mask = 0;
   int shift = 0;
   int bits = 0;
@@ -33,10 +33,10 @@ struct TChannel {
     mask = channelMask;
     if (channelMask == 0) return;
     if (pixelBits < 32 && (channelMask >> pixelBits) != 0)
-      throw EInvalidGraphic("BMP bit field mask wider than the pixel");
+      throw PictureDecodeError("BMP bit field mask wider than the pixel");
     shift = std::countr_zero(channelMask);
     const uint32_t v = channelMask >> shift;
-    if ((v & (v + 1)) != 0) throw EInvalidGraphic("BMP bit field mask is not contiguous");
+    if ((v & (v + 1)) != 0) throw PictureDecodeError("BMP bit field mask is not contiguous");
     bits = std::popcount(v);
     if (bits <= 8) {
       const uint32_t max = v;
@@ -50,13 +50,13 @@ struct TChannel {
 };
 
 // How the fourth channel is taken.
-enum TAlphaMode {
+enum BmpAlphaMode {
   amOpaque,         // no alpha: every pixel opaque
   amAlphaOrOpaque,  // 32-bit BI_RGB: alpha unless it is 0 everywhere
   amAlphaLiteral,   // an alpha bit field: as stored
 };
 
-struct TDibHeader {
+struct DibHeader {
   bool core = false;
   int64_t width = 0;
   int64_t height = 0;  // as stored: negative means top-down
@@ -66,8 +66,8 @@ struct TDibHeader {
   uint32_t masks[4] = {};  // red, green, blue, alpha
 };
 
-TDibHeader readDibHeader(TByteCursor& c) {
-  TDibHeader h;
+DibHeader readDibHeader(ByteCursor& c) {
+  DibHeader h;
   const size_t start = c.pos();
   c.need(4, "BMP header truncated");
   const uint32_t headerSize = c.u32();
@@ -80,7 +80,7 @@ TDibHeader readDibHeader(TByteCursor& c) {
     case 124:
       break;
     default:
-      throw EInvalidGraphic("BMP header size not supported");
+      throw PictureDecodeError("BMP header size not supported");
   }
   c.need(headerSize - 4, "BMP header truncated");
   if (headerSize == 12) {
@@ -112,8 +112,8 @@ TDibHeader readDibHeader(TByteCursor& c) {
     for (int i = 0; i < n; ++i) h.masks[i] = c.u32();
   }
 
-  if (h.width <= 0) throw EInvalidGraphic("BMP width is not positive");
-  if (h.height == 0) throw EInvalidGraphic("BMP image has zero size");
+  if (h.width <= 0) throw PictureDecodeError("BMP width is not positive");
+  if (h.height == 0) throw PictureDecodeError("BMP image has zero size");
   const int b = h.bits;
   bool bitsOk = false;
   switch (h.compression) {
@@ -132,9 +132,9 @@ TDibHeader readDibHeader(TByteCursor& c) {
       bitsOk = b == 16 || b == 32;
       break;
     default:
-      throw EInvalidGraphic("BMP compression not supported");
+      throw PictureDecodeError("BMP compression not supported");
   }
-  if (!bitsOk) throw EInvalidGraphic("BMP bit depth not valid for its compression");
+  if (!bitsOk) throw PictureDecodeError("BMP bit depth not valid for its compression");
   if (h.compression != kBiBitfields && h.compression != kBiAlphaBitfields) {
     // Masks in a V4 or V5 header only count with bit fields.
     std::fill(std::begin(h.masks), std::end(h.masks), 0);
@@ -147,8 +147,8 @@ TDibHeader readDibHeader(TByteCursor& c) {
   return h;
 }
 
-void decodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool topDown, TBitmap32& out) {
-  TByteCursor c(p, n, "BMP RLE data ends before the end of the bitmap");
+void decodeRle(const uint8_t* p, size_t n, bool rle4, const Argb32* pal, bool topDown, Bitmap32& out) {
+  ByteCursor c(p, n, "BMP RLE data ends before the end of the bitmap");
   const int64_t w = out.width();
   const int64_t h = out.height();
   int64_t x = 0;  // every step adds at most 255, so these stay far from overflow
@@ -156,12 +156,12 @@ void decodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool 
   while (y < h) {
     const uint8_t count = c.u8();
     const uint8_t value = c.u8();
-    TColor32* row = out.scanLine(int32_t(topDown ? y : h - 1 - y));
+    Argb32* row = out.scanLine(int32_t(topDown ? y : h - 1 - y));
     if (count > 0) {
       const int64_t end = std::min<int64_t>(x + count, w);
       if (rle4) {
-        const TColor32 c0 = pal[value >> 4];
-        const TColor32 c1 = pal[value & 15];
+        const Argb32 c0 = pal[value >> 4];
+        const Argb32 c1 = pal[value & 15];
         for (int64_t i = x; i < end; ++i) row[i] = ((i - x) & 1) ? c1 : c0;
       } else {
         std::fill(row + std::min(x, end), row + end, pal[value]);
@@ -188,8 +188,8 @@ void decodeRle(const uint8_t* p, size_t n, bool rle4, const TColor32* pal, bool 
   }
 }
 
-void decodeRow(const uint8_t* src, const TDibHeader& h, const TColor32* pal, const TChannel* ch,
-               TColor32* dst) {
+void decodeRow(const uint8_t* src, const DibHeader& h, const Argb32* pal, const BitfieldChannel* ch,
+               Argb32* dst) {
   const int64_t w = h.width;
   switch (h.bits) {
     case 1:
@@ -231,29 +231,29 @@ void decodeRow(const uint8_t* src, const TDibHeader& h, const TColor32* pal, con
 
 uint64_t rowStride(int64_t width, int bits) { return (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4; }
 
-bool anyAlpha(const TBitmap32& b) {
-  const TColor32* p = b.bits();
+bool anyAlpha(const Bitmap32& b) {
+  const Argb32* p = b.bits();
   const size_t n = size_t(b.width()) * size_t(b.height());
-  TColor32 acc = 0;
+  Argb32 acc = 0;
   for (size_t i = 0; i < n; ++i) acc |= p[i];
   return (acc >> 24) != 0;
 }
 
-void makeOpaque(TBitmap32& b) {
-  TColor32* p = b.bits();
+void makeOpaque(Bitmap32& b) {
+  Argb32* p = b.bits();
   const size_t n = size_t(b.width()) * size_t(b.height());
   for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
 }
 
 // The cursor stands at the end of the file header (if any); pixelOffset is the file header's
 // offset of the pixel data, or kNoOffset when the pixels follow the palette.
-TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_t maxPixels) {
-  TDibHeader h = readDibHeader(c);
+Bitmap32 decodeDibAt(ByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_t maxPixels) {
+  DibHeader h = readDibHeader(c);
   if (icoMaskHalf) {
     if (h.compression != kBiRgb && h.compression != kBiBitfields && h.compression != kBiAlphaBitfields)
-      throw EInvalidGraphic("ICO image compression not supported");
+      throw PictureDecodeError("ICO image compression not supported");
     h.height /= 2;
-    if (h.height == 0) throw EInvalidGraphic("BMP image has zero size");
+    if (h.height == 0) throw PictureDecodeError("BMP image has zero size");
   }
   const bool topDown = h.height < 0;
   const int64_t width = h.width;
@@ -266,21 +266,21 @@ TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int6
   uint64_t stored = (!h.core && h.clrUsed) ? h.clrUsed : depthColors;
   const size_t paletteStart = c.pos();
   if (pixelOffset != kNoOffset) {
-    if (pixelOffset < paletteStart) throw EInvalidGraphic("BMP pixel data offset inside the header");
-    if (pixelOffset > c.size()) throw EInvalidGraphic("BMP pixel data offset past the end of the file");
+    if (pixelOffset < paletteStart) throw PictureDecodeError("BMP pixel data offset inside the header");
+    if (pixelOffset > c.size()) throw PictureDecodeError("BMP pixel data offset past the end of the file");
     stored = std::min<uint64_t>(stored, (pixelOffset - paletteStart) / entrySize);
   }
-  if (stored * entrySize > c.remaining()) throw EInvalidGraphic("BMP palette larger than the file");
-  TColor32 pal[256];
+  if (stored * entrySize > c.remaining()) throw PictureDecodeError("BMP palette larger than the file");
+  Argb32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
   const uint64_t colors = std::min(stored, depthColors);
   const uint8_t* pe = c.take(size_t(stored * entrySize));
   for (uint64_t i = 0; i < colors; ++i, pe += entrySize) pal[i] = color32(pe[2], pe[1], pe[0]);
   const size_t dataStart = pixelOffset != kNoOffset ? pixelOffset : c.pos();
 
-  TChannel ch[4];
+  BitfieldChannel ch[4];
   for (int i = 0; i < 4; ++i) ch[i].init(h.masks[i], h.bits);
-  TAlphaMode alpha = amOpaque;
+  BmpAlphaMode alpha = amOpaque;
   if (h.bits == 32 && h.compression == kBiRgb)
     alpha = amAlphaOrOpaque;
   else if (h.masks[3] != 0)
@@ -288,7 +288,7 @@ TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int6
 
   const uint8_t* data = c.data();
   const size_t size = c.size();
-  TBitmap32 out;
+  Bitmap32 out;
   if (h.compression == kBiRle8 || h.compression == kBiRle4) {
     out.setSize(int32_t(width), int32_t(height));
     decodeRle(data + dataStart, size - dataStart, h.compression == kBiRle4, pal, topDown, out);
@@ -297,7 +297,7 @@ TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int6
 
   const uint64_t stride = rowStride(width, h.bits);
   const uint64_t pixelBytes = stride * uint64_t(height);
-  if (pixelBytes > size - dataStart) throw EInvalidGraphic("BMP pixel data shorter than the image");
+  if (pixelBytes > size - dataStart) throw PictureDecodeError("BMP pixel data shorter than the image");
   out.setSize(int32_t(width), int32_t(height));
   for (int64_t r = 0; r < height; ++r)
     decodeRow(data + dataStart + r * stride, h, pal, ch, out.scanLine(int32_t(topDown ? r : height - 1 - r)));
@@ -309,10 +309,10 @@ TBitmap32 decodeDibAt(TByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int6
   const uint64_t maskStride = rowStride(width, 1);
   const size_t maskStart = dataStart + size_t(pixelBytes);
   if (maskStride * uint64_t(height) > size - maskStart)
-    throw EInvalidGraphic("ICO mask shorter than the image");
+    throw PictureDecodeError("ICO mask shorter than the image");
   for (int64_t r = 0; r < height; ++r) {
     const uint8_t* m = data + maskStart + r * maskStride;
-    TColor32* dst = out.scanLine(int32_t(topDown ? r : height - 1 - r));
+    Argb32* dst = out.scanLine(int32_t(topDown ? r : height - 1 - r));
     for (int64_t x = 0; x < width; ++x)
       if ((m[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = clTransparent32;
   }
@@ -333,11 +333,11 @@ void putInfoHeader(uint8_t* p, int32_t width, int32_t height, int bits, uint32_t
 }
 
 // Colour rows bottom-up from the bitmap, BGR or BGRA, each padded to 32 bits.
-void putPixelRows(uint8_t* p, const TBitmap32& bmp, int bits, size_t stride) {
+void putPixelRows(uint8_t* p, const Bitmap32& bmp, int bits, size_t stride) {
   const int32_t w = bmp.width();
   const int32_t h = bmp.height();
   for (int32_t r = 0; r < h; ++r, p += stride) {
-    const TColor32* src = bmp.scanLine(h - 1 - r);
+    const Argb32* src = bmp.scanLine(h - 1 - r);
     if (bits == 32) {
       std::memcpy(p, src, size_t(w) * 4);
     } else {
@@ -353,28 +353,28 @@ void putPixelRows(uint8_t* p, const TBitmap32& bmp, int bits, size_t stride) {
 
 }  // namespace
 
-TBitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TByteCursor c(data, size, "BMP header truncated");
+Bitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels) {
+  ByteCursor c(data, size, "BMP header truncated");
   c.need(kFileHeaderSize, "BMP header truncated");
-  if (c.u8() != 'B' || c.u8() != 'M') throw EInvalidGraphic("BMP signature missing");
+  if (c.u8() != 'B' || c.u8() != 'M') throw PictureDecodeError("BMP signature missing");
   c.skip(8);  // file size (often wrong) and reserved words
   const uint32_t offset = c.u32();
   // An offset of 0 (some writers) means the pixels follow the palette.
   return decodeDibAt(c, offset ? offset : kNoOffset, false, maxPixels);
 }
 
-TBitmap32 decodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels) {
-  TByteCursor c(data, size, "BMP header truncated");
+Bitmap32 decodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels) {
+  ByteCursor c(data, size, "BMP header truncated");
   return decodeDibAt(c, kNoOffset, icoMaskHalf, maxPixels);
 }
 
-std::vector<uint8_t> encodeBmp(const TBitmap32& bmp, int bits) {
-  if (bits != 24 && bits != 32) throw EInvalidGraphic("BMP encoder writes only 24 or 32 bits");
-  if (bmp.empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
+std::vector<uint8_t> encodeBmp(const Bitmap32& bmp, int bits) {
+  if (bits != 24 && bits != 32) throw PictureDecodeError("BMP encoder writes only 24 or 32 bits");
+  if (bmp.empty()) throw PictureDecodeError("BMP cannot hold an empty picture");
   const uint64_t stride = rowStride(bmp.width(), bits);
   const uint64_t pixelBytes = stride * uint64_t(bmp.height());
   const uint64_t total = kFileHeaderSize + kInfoHeaderSize + pixelBytes;
-  if (total > std::numeric_limits<uint32_t>::max()) throw EInvalidGraphic("BMP image too large");
+  if (total > std::numeric_limits<uint32_t>::max()) throw PictureDecodeError("BMP image too large");
   std::vector<uint8_t> out(size_t(total), 0);
   out[0] = 'B';
   out[1] = 'M';
@@ -385,21 +385,21 @@ std::vector<uint8_t> encodeBmp(const TBitmap32& bmp, int bits) {
   return out;
 }
 
-std::vector<uint8_t> encodeIcoDib(const TBitmap32& bmp) {
-  if (bmp.empty()) throw EInvalidGraphic("BMP cannot hold an empty picture");
+std::vector<uint8_t> encodeIcoDib(const Bitmap32& bmp) {
+  if (bmp.empty()) throw PictureDecodeError("BMP cannot hold an empty picture");
   const int32_t w = bmp.width();
   const int32_t h = bmp.height();
   const uint64_t stride = rowStride(w, 32);
   const uint64_t maskStride = rowStride(w, 1);
   const uint64_t imageBytes = (stride + maskStride) * uint64_t(h);
   if (kInfoHeaderSize + imageBytes > std::numeric_limits<uint32_t>::max() || int64_t(h) * 2 > INT32_MAX)
-    throw EInvalidGraphic("ICO image too large");
+    throw PictureDecodeError("ICO image too large");
   std::vector<uint8_t> out(size_t(kInfoHeaderSize + imageBytes), 0);
   putInfoHeader(out.data(), w, h * 2, 32, uint32_t(imageBytes));
   putPixelRows(out.data() + kInfoHeaderSize, bmp, 32, size_t(stride));
   uint8_t* m = out.data() + kInfoHeaderSize + size_t(stride) * size_t(h);
   for (int32_t r = 0; r < h; ++r, m += maskStride) {
-    const TColor32* src = bmp.scanLine(h - 1 - r);
+    const Argb32* src = bmp.scanLine(h - 1 - r);
     for (int32_t x = 0; x < w; ++x)
       if (alphaOf(src[x]) == 0) m[x >> 3] |= uint8_t(0x80 >> (x & 7));
   }

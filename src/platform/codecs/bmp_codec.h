@@ -21,19 +21,19 @@
 // - RLE pixels that the data never writes (delta skips, early end of line or bitmap) are
 //   transparent (0x00000000); runs past the end of a row are clipped.
 // - The pixel data must be complete, row padding included; a shorter file is an error.
-TBitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // The header-without-file-header form. With icoMaskHalf (the form inside icon files) the height
 // counts the colour rows and the AND mask rows together; the mask (1 bit per pixel, rows padded to
 // 32 bits) follows the colour rows and makes its set pixels transparent (0x00000000). A 32-bit
 // image whose alpha is not 0 everywhere uses its alpha and ignores the mask; only BI_RGB and bit
 // fields are allowed then.
-TBitmap32 decodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodeDib(const uint8_t* data, size_t size, bool icoMaskHalf, int64_t maxPixels = kMaxPicturePixels);
 
 // A bottom-up BI_RGB file with a 40-byte info header; bits is 24 (alpha dropped) or 32 (alpha in
 // the fourth byte). A 32-bit picture that is transparent everywhere reads back opaque.
-std::vector<uint8_t> encodeBmp(const TBitmap32& bmp, int bits = 24);
+std::vector<uint8_t> encodeBmp(const Bitmap32& bmp, int bits = 24);
 
 // The icon-file form of a 32-bit picture: info header with the doubled height, BGRA rows bottom-up,
 // then the AND mask with a set bit wherever alpha is 0.
-std::vector<uint8_t> encodeIcoDib(const TBitmap32& bmp);
+std::vector<uint8_t> encodeIcoDib(const Bitmap32& bmp);

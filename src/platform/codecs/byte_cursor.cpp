@@ -3,10 +3,10 @@
 
 #include "platform/codecs/picture_decoder.h"
 
-void TByteCursor::fail() const { throw EInvalidGraphic(m_message); }
+void ByteCursor::fail() const { throw PictureDecodeError(m_message); }
 
-void TByteCursor::need(size_t n, const char* message) const {
-  if (!has(n)) throw EInvalidGraphic(message);
+void ByteCursor::need(size_t n, const char* message) const {
+  if (!has(n)) throw PictureDecodeError(message);
 }
 
 void putLE16(uint8_t* p, uint16_t v) {

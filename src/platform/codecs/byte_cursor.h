@@ -5,18 +5,18 @@
 #include <cstdint>
 
 // Little-endian reads from a memory buffer. Every read is checked against the bytes that remain
-// and raises EInvalidGraphic with the cursor's message when they run out, so parsers stay
+// and raises PictureDecodeError with the cursor's message when they run out, so parsers stay
 // straight-line.
-class TByteCursor {
+class ByteCursor {
  public:
-  TByteCursor(const uint8_t* data, size_t size, const char* truncatedMessage)
+  ByteCursor(const uint8_t* data, size_t size, const char* truncatedMessage)
       : m_data(data), m_size(data ? size : 0), m_message(truncatedMessage) {}
 
   size_t pos() const { return m_pos; }
   size_t size() const { return m_size; }
   size_t remaining() const { return m_size - m_pos; }
   bool has(size_t n) const { return n <= m_size - m_pos; }
-  // Raises EInvalidGraphic(message) unless n more bytes are there.
+  // Raises PictureDecodeError(message) unless n more bytes are there.
   void need(size_t n, const char* message) const;
   const uint8_t* data() const { return m_data; }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TGifSource {
+struct GifSource {
   const uint8_t* data;
   size_t size;
   size_t pos = 0;
@@ -21,7 +21,7 @@ struct TGifSource {
 };
 
 int readGif(GifFileType* gif, GifByteType* buf, int len) {
-  auto* s = static_cast<TGifSource*>(gif->UserData);
+  auto* s = static_cast<GifSource*>(gif->UserData);
   if (len <= 0) return 0;
   const size_t n = std::min(size_t(len), s->size - s->pos);
   if (n < size_t(len)) s->truncated = true;
@@ -30,50 +30,50 @@ int readGif(GifFileType* gif, GifByteType* buf, int len) {
   return int(n);
 }
 
-struct TGifCloser {
+struct GifCloser {
   void operator()(GifFileType* g) const {
     int error = 0;
     DGifCloseFile(g, &error);
   }
 };
-using TGifPtr = std::unique_ptr<GifFileType, TGifCloser>;
+using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
 
-[[noreturn]] void gifFail(const TGifSource& src, int code) {
-  if (src.truncated) throw EInvalidGraphic("GIF data truncated");
-  if (code == D_GIF_ERR_NOT_GIF_FILE) throw EInvalidGraphic("GIF signature missing");
+[[noreturn]] void gifFail(const GifSource& src, int code) {
+  if (src.truncated) throw PictureDecodeError("GIF data truncated");
+  if (code == D_GIF_ERR_NOT_GIF_FILE) throw PictureDecodeError("GIF signature missing");
   const char* text = GifErrorString(code);
-  throw EInvalidGraphic(std::string("Invalid GIF: ") + (text ? text : "unknown error"));
+  throw PictureDecodeError(std::string("Invalid GIF: ") + (text ? text : "unknown error"));
 }
 
 // Where the first frame lands: the picture's size and the frame's offset in it.
-struct TGifLayout {
+struct GifLayout {
   int64_t width, height, left, top;
 };
 
-TGifLayout layoutOf(const GifFileType* g, int64_t maxPixels) {
+GifLayout layoutOf(const GifFileType* g, int64_t maxPixels) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
-  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels) throw EInvalidGraphic("GIF frame too large");
-  TGifLayout l{g->SWidth, g->SHeight, d.Left, d.Top};
+  if (fw > kMaxBitmapSide || fh > kMaxBitmapSide || fw * fh > maxPixels) throw PictureDecodeError("GIF frame too large");
+  GifLayout l{g->SWidth, g->SHeight, d.Left, d.Top};
   if (l.width <= 0 || l.height <= 0) l = {fw, fh, 0, 0};
   checkPictureSize(l.width, l.height, maxPixels, "GIF");
   return l;
 }
 
 // The frame on its picture, or (Target not 0 x 0) that picture resampled to Target exactly as
-// TBitmap32::StretchFrom would, keeping only the rows and columns it samples.
-TBitmap32 decodeFrame(GifFileType* g, const TGifSource& src, int transparent, int64_t maxPixels,
-                      TPictureSize target = {}) {
+// Bitmap32::StretchFrom would, keeping only the rows and columns it samples.
+Bitmap32 decodeFrame(GifFileType* g, const GifSource& src, int transparent, int64_t maxPixels,
+                      PictureSize target = {}) {
   const GifImageDesc& d = g->Image;
   const int64_t fw = d.Width;
   const int64_t fh = d.Height;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
-  if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  const TGifLayout l = layoutOf(g, maxPixels);
+  if (!map || !map->Colors) throw PictureDecodeError("GIF image has no colour map");
+  const GifLayout l = layoutOf(g, maxPixels);
   const int64_t ow = l.width, oh = l.height, ox = l.left, oy = l.top;
 
-  TColor32 pal[256];
+  Argb32 pal[256];
   std::fill(std::begin(pal), std::end(pal), clBlack32);
   const int colors = std::min(map->ColorCount, 256);
   for (int i = 0; i < colors; ++i)
@@ -82,7 +82,7 @@ TBitmap32 decodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
 
   const bool resample = target.width > 0 && target.height > 0 && (target.width != ow || target.height != oh);
   const int64_t tw = resample ? target.width : ow, th = resample ? target.height : oh;
-  TBitmap32 out(static_cast<int32_t>(tw), static_cast<int32_t>(th));
+  Bitmap32 out(static_cast<int32_t>(tw), static_cast<int32_t>(th));
   if (fw == 0 || fh == 0) return out;
   std::vector<GifPixelType> line(static_cast<size_t>(fw));
   const int64_t x0 = std::clamp<int64_t>(ox, 0, ow);
@@ -98,13 +98,13 @@ TBitmap32 decodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
     const int64_t y = oy + fy;
     if (y < 0 || y >= oh) return;
     if (!resample) {
-      TColor32* dst = out.scanLine(int32_t(y));
+      Argb32* dst = out.scanLine(int32_t(y));
       for (int64_t x = x0; x < x1; ++x) dst[x] = pal[line[size_t(x - ox)]];
       return;
     }
     const auto rows = std::equal_range(sys.begin(), sys.end(), y);
     for (auto r = rows.first; r != rows.second; ++r) {
-      TColor32* dst = out.scanLine(int32_t(r - sys.begin()));
+      Argb32* dst = out.scanLine(int32_t(r - sys.begin()));
       for (int64_t x = 0; x < tw; ++x)
         if (sxs[size_t(x)] >= x0 && sxs[size_t(x)] < x1) dst[x] = pal[line[size_t(sxs[size_t(x)] - ox)]];
     }
@@ -122,9 +122,9 @@ TBitmap32 decodeFrame(GifFileType* g, const TGifSource& src, int transparent, in
 
 // Opens the file and reads on to the first frame's descriptor; Transparent is the index of the
 // last graphic control extension before it, or -1.
-TGifPtr openFirstFrame(TGifSource& src, int& transparent) {
+GifPtr openFirstFrame(GifSource& src, int& transparent) {
   int error = 0;
-  TGifPtr gif(DGifOpen(&src, readGif, &error));
+  GifPtr gif(DGifOpen(&src, readGif, &error));
   if (!gif) gifFail(src, error);
   GifFileType* g = gif.get();
   transparent = -1;
@@ -145,37 +145,37 @@ TGifPtr openFirstFrame(TGifSource& src, int& transparent) {
         if (DGifGetImageDesc(g) == GIF_ERROR) gifFail(src, g->Error);
         return gif;
       case TERMINATE_RECORD_TYPE:
-        throw EInvalidGraphic("GIF has no image");
+        throw PictureDecodeError("GIF has no image");
       default:
-        throw EInvalidGraphic("Invalid GIF: unknown record");
+        throw PictureDecodeError("Invalid GIF: unknown record");
     }
   }
 }
 
 }  // namespace
 
-TBitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TGifSource src{data, data ? size : 0};
+Bitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels) {
+  GifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = openFirstFrame(src, transparent);
+  GifPtr gif = openFirstFrame(src, transparent);
   return decodeFrame(gif.get(), src, transparent, maxPixels);
 }
 
-TBitmap32 decodeGifStretched(const uint8_t* data, size_t size, TPictureSize target, int64_t maxPixels) {
-  TGifSource src{data, data ? size : 0};
+Bitmap32 decodeGifStretched(const uint8_t* data, size_t size, PictureSize target, int64_t maxPixels) {
+  GifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = openFirstFrame(src, transparent);
+  GifPtr gif = openFirstFrame(src, transparent);
   return decodeFrame(gif.get(), src, transparent, maxPixels, target);
 }
 
-TPictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TGifSource src{data, data ? size : 0};
+PictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  GifSource src{data, data ? size : 0};
   int transparent = -1;
-  TGifPtr gif = openFirstFrame(src, transparent);
+  GifPtr gif = openFirstFrame(src, transparent);
   const GifFileType* g = gif.get();
   const GifImageDesc& d = g->Image;
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : g->SColorMap;
-  if (!map || !map->Colors) throw EInvalidGraphic("GIF image has no colour map");
-  const TGifLayout l = layoutOf(g, maxPixels);
+  if (!map || !map->Colors) throw PictureDecodeError("GIF image has no colour map");
+  const GifLayout l = layoutOf(g, maxPixels);
   return {int32_t(l.width), int32_t(l.height)};
 }

@@ -15,13 +15,13 @@
 // graphic control extension before the frame gives 0x00000000 pixels; indices past the colour map
 // give opaque black. A frame with neither a local nor a global colour map is an error, and so is
 // LZW data that ends before the frame's last pixel.
-TBitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
-// DecodeGif's picture resampled to Target as TBitmap32::StretchFrom does (nearest neighbour),
+// DecodeGif's picture resampled to Target as Bitmap32::StretchFrom does (nearest neighbour),
 // without the whole picture ever being held; Target of 0 x 0 is DecodeGif.
-TBitmap32 decodeGifStretched(const uint8_t* data, size_t size, TPictureSize target,
+Bitmap32 decodeGifStretched(const uint8_t* data, size_t size, PictureSize target,
                              int64_t maxPixels = kMaxPicturePixels);
 
 // The size DecodeGif gives, from the screen and first frame descriptors, with the same size
 // checks; no pixel memory.
-TPictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+PictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);

@@ -14,22 +14,22 @@ constexpr size_t kHeaderSize = 6;
 constexpr size_t kEntrySize = 16;
 constexpr int kMaxIconSide = 256;
 
-struct TDirEntry {
+struct IcoDirectoryEntry {
   int width, height, colorCount, planes, bitCount;
   uint32_t size, offset;
 };
 
-std::vector<TDirEntry> readDirectory(const uint8_t* data, size_t size) {
-  TByteCursor c(data, size, "ICO header truncated");
+std::vector<IcoDirectoryEntry> readDirectory(const uint8_t* data, size_t size) {
+  ByteCursor c(data, size, "ICO header truncated");
   const uint16_t reserved = c.u16();
   const uint16_t type = c.u16();
   const uint16_t count = c.u16();
-  if (reserved != 0 || type != 1) throw EInvalidGraphic("ICO header is not an icon");
-  if (count == 0) throw EInvalidGraphic("ICO has no images");
+  if (reserved != 0 || type != 1) throw PictureDecodeError("ICO header is not an icon");
+  if (count == 0) throw PictureDecodeError("ICO has no images");
   const size_t dirEnd = kHeaderSize + kEntrySize * count;
   c.need(kEntrySize * count, "ICO directory larger than the file");
-  std::vector<TDirEntry> entries(count);
-  for (TDirEntry& e : entries) {
+  std::vector<IcoDirectoryEntry> entries(count);
+  for (IcoDirectoryEntry& e : entries) {
     const uint8_t w = c.u8();
     const uint8_t h = c.u8();
     e.width = w ? w : kMaxIconSide;
@@ -40,9 +40,9 @@ std::vector<TDirEntry> readDirectory(const uint8_t* data, size_t size) {
     e.bitCount = c.u16();
     e.size = c.u32();
     e.offset = c.u32();
-    if (e.size == 0) throw EInvalidGraphic("ICO image has zero size");
-    if (e.offset < dirEnd) throw EInvalidGraphic("ICO image offset inside the directory");
-    if (uint64_t(e.offset) + e.size > size) throw EInvalidGraphic("ICO image past the end of the file");
+    if (e.size == 0) throw PictureDecodeError("ICO image has zero size");
+    if (e.offset < dirEnd) throw PictureDecodeError("ICO image offset inside the directory");
+    if (uint64_t(e.offset) + e.size > size) throw PictureDecodeError("ICO image past the end of the file");
   }
   return entries;
 }
@@ -51,18 +51,18 @@ bool isPng(const uint8_t* p, size_t n) { return n >= 8 && std::memcmp(p, "\x89PN
 
 }  // namespace
 
-std::vector<TIcoEntry> readIcoEntries(const uint8_t* data, size_t size) {
-  std::vector<TIcoEntry> out;
-  for (const TDirEntry& e : readDirectory(data, size))
+std::vector<IcoEntry> readIcoEntries(const uint8_t* data, size_t size) {
+  std::vector<IcoEntry> out;
+  for (const IcoDirectoryEntry& e : readDirectory(data, size))
     out.push_back({e.width, e.height, e.colorCount, e.planes, e.bitCount,
                    std::vector<uint8_t>(data + e.offset, data + e.offset + e.size)});
   return out;
 }
 
-TBitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels) {
-  const std::vector<TDirEntry> entries = readDirectory(data, size);
-  const TDirEntry* best = &entries[0];
-  for (const TDirEntry& e : entries) {
+Bitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels) {
+  const std::vector<IcoDirectoryEntry> entries = readDirectory(data, size);
+  const IcoDirectoryEntry* best = &entries[0];
+  for (const IcoDirectoryEntry& e : entries) {
     const int64_t area = int64_t(e.width) * e.height;
     const int64_t bestArea = int64_t(best->width) * best->height;
     if (area > bestArea || (area == bestArea && e.bitCount > best->bitCount)) best = &e;
@@ -72,20 +72,20 @@ TBitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels) {
   return decodeDib(p, best->size, true, maxPixels);
 }
 
-std::vector<uint8_t> encodeIco(const std::vector<TBitmap32>& images) {
-  if (images.empty()) throw EInvalidGraphic("ICO needs at least one image");
-  if (images.size() > 0xFFFF) throw EInvalidGraphic("ICO has too many images");
+std::vector<uint8_t> encodeIco(const std::vector<Bitmap32>& images) {
+  if (images.empty()) throw PictureDecodeError("ICO needs at least one image");
+  if (images.size() > 0xFFFF) throw PictureDecodeError("ICO has too many images");
   std::vector<std::vector<uint8_t>> blobs;
-  for (const TBitmap32& b : images) {
-    if (b.empty()) throw EInvalidGraphic("ICO cannot hold an empty picture");
+  for (const Bitmap32& b : images) {
+    if (b.empty()) throw PictureDecodeError("ICO cannot hold an empty picture");
     if (b.width() > kMaxIconSide || b.height() > kMaxIconSide)
-      throw EInvalidGraphic("ICO image larger than 256 pixels");
+      throw PictureDecodeError("ICO image larger than 256 pixels");
     blobs.push_back(b.width() == kMaxIconSide && b.height() == kMaxIconSide ? encodePng(b) : encodeIcoDib(b));
   }
   const size_t dirEnd = kHeaderSize + kEntrySize * images.size();
   size_t total = dirEnd;
   for (const auto& blob : blobs) total += blob.size();
-  if (total > 0xFFFFFFFFu) throw EInvalidGraphic("ICO file too large");
+  if (total > 0xFFFFFFFFu) throw PictureDecodeError("ICO file too large");
   std::vector<uint8_t> out(total, 0);
   putLE16(&out[2], 1);
   putLE16(&out[4], uint16_t(images.size()));

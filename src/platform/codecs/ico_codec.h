@@ -9,7 +9,7 @@
 #include "platform/core/bitmap32.h"
 
 // One image of a Windows icon file, as its directory entry describes it.
-struct TIcoEntry {
+struct IcoEntry {
   int width = 0;   // pixels; a stored 0 means 256
   int height = 0;  // pixels; a stored 0 means 256
   int colorCount = 0;
@@ -20,12 +20,12 @@ struct TIcoEntry {
 
 // The directory and the image bytes, checked against the file: reserved 0, type 1, at least one
 // entry, every entry's bytes nonempty, behind the directory and inside the file.
-std::vector<TIcoEntry> readIcoEntries(const uint8_t* data, size_t size);
+std::vector<IcoEntry> readIcoEntries(const uint8_t* data, size_t size);
 
 // The largest image by the directory's sizes (the deeper one when two are as large), decoded from
 // its bitmap with the AND mask or from its PNG file.
-TBitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // One entry per bitmap, each at most 256 x 256: a 256 x 256 picture as PNG, the others as 32-bit
 // bitmaps with an AND mask that is set where alpha is 0.
-std::vector<uint8_t> encodeIco(const std::vector<TBitmap32>& images);
+std::vector<uint8_t> encodeIco(const std::vector<Bitmap32>& images);

@@ -20,21 +20,21 @@ static_assert(std::endian::native == std::endian::little, "JCS_EXT_BGRA bytes ar
 // libjpeg reports errors through error_exit, which must not return. It longjmps back to the one
 // function that called setjmp; that function keeps nothing with a destructor in its own frame (all
 // state lives in a struct owned by the caller), so no C++ frame is skipped. The caller destroys the
-// libjpeg object and raises EInvalidGraphic afterwards.
+// libjpeg object and raises PictureDecodeError afterwards.
 
 namespace {
 
 constexpr int kMaxScans = 500;
 constexpr int64_t kJpegMultiScanPixels = int64_t(16) << 20;
 
-struct TJpegError {
+struct JpegError {
   jpeg_error_mgr pub;
   jmp_buf jump;
   char message[JMSG_LENGTH_MAX + 32];
 };
 
 [[noreturn]] void fail(j_common_ptr cinfo, const char* message) {
-  auto* e = reinterpret_cast<TJpegError*>(cinfo->err);
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
   std::snprintf(e->message, sizeof e->message, "%s", message);
   std::longjmp(e->jump, 1);
 }
@@ -52,7 +52,7 @@ void errorExit(j_common_ptr cinfo) {
 
 void outputMessage(j_common_ptr) {}  // warnings about slightly corrupt data are not reported
 
-void initErrors(TJpegError& e) {
+void initErrors(JpegError& e) {
   jpeg_std_error(&e.pub);
   e.pub.error_exit = errorExit;
   e.pub.output_message = outputMessage;
@@ -80,15 +80,15 @@ void progressMonitor(j_common_ptr cinfo) {
     fail(cinfo, "JPEG has too many scans");
 }
 
-struct TJpegDecode {
+struct JpegDecode {
   jpeg_decompress_struct info{};
-  TJpegError err{};
+  JpegError err{};
   jpeg_source_mgr src{};
   jpeg_progress_mgr progress{};
-  ~TJpegDecode() { jpeg_destroy_decompress(&info); }  // safe before and after creation
+  ~JpegDecode() { jpeg_destroy_decompress(&info); }  // safe before and after creation
 };
 
-void startDecode(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels) {
+void startDecode(JpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels) {
   jpeg_create_decompress(&s.info);
   // Multi-scan files keep every coefficient in memory: 2 bytes per sample and component, 6 per
   // pixel at most. Past this libjpeg refuses (it has no backing store): a progressive picture of
@@ -109,7 +109,7 @@ void startDecode(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPi
   checkPictureSize(s.info.image_width, s.info.image_height, maxPixels, "JPEG");
 }
 
-bool sizeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize& out) {
+bool sizeSteps(JpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, PictureSize& out) {
   if (setjmp(s.err.jump)) return false;
   startDecode(s, data, size, maxPixels);
   out = {int32_t(s.info.image_width), int32_t(s.info.image_height)};
@@ -117,7 +117,7 @@ bool sizeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixe
 }
 
 // The smallest of libjpeg's scales M/8 that still gives need (each side capped at the picture's).
-void chooseScale(jpeg_decompress_struct& info, TPictureSize need) {
+void chooseScale(jpeg_decompress_struct& info, PictureSize need) {
   const JDIMENSION w = std::min<JDIMENSION>(JDIMENSION(std::max(need.width, 0)), info.image_width);
   const JDIMENSION h = std::min<JDIMENSION>(JDIMENSION(std::max(need.height, 0)), info.image_height);
   info.scale_denom = 8;
@@ -128,8 +128,8 @@ void chooseScale(jpeg_decompress_struct& info, TPictureSize need) {
   }
 }
 
-bool decodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, TPictureSize need,
-                 TBitmap32& out) {
+bool decodeSteps(JpegDecode& s, const uint8_t* data, size_t size, int64_t maxPixels, PictureSize need,
+                 Bitmap32& out) {
   if (setjmp(s.err.jump)) return false;
   startDecode(s, data, size, maxPixels);
   const bool cmyk = s.info.jpeg_color_space == JCS_CMYK || s.info.jpeg_color_space == JCS_YCCK;
@@ -143,7 +143,7 @@ bool decodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPi
       cmyk ? (*s.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&s.info), JPOOL_IMAGE, w * 4, 1)
            : nullptr;
   while (s.info.output_scanline < h) {
-    TColor32* dst = out.scanLine(int32_t(s.info.output_scanline));
+    Argb32* dst = out.scanLine(int32_t(s.info.output_scanline));
     JSAMPROW row = cmyk ? cmykRow[0] : reinterpret_cast<JSAMPROW>(dst);
     jpeg_read_scanlines(&s.info, &row, 1);
     if (cmyk) {
@@ -160,7 +160,7 @@ bool decodeSteps(TJpegDecode& s, const uint8_t* data, size_t size, int64_t maxPi
 
 // A destination that grows a malloc'd buffer; a failing allocation is a libjpeg error, not a C++
 // exception inside libjpeg's frames.
-struct TJpegDest {
+struct JpegDest {
   jpeg_destination_mgr pub{};
   uint8_t* buf = nullptr;
   size_t cap = 0;
@@ -168,7 +168,7 @@ struct TJpegDest {
 };
 
 void initDestination(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+  auto* d = reinterpret_cast<JpegDest*>(cinfo->dest);
   d->cap = 64 * 1024;
   d->buf = static_cast<uint8_t*>(std::malloc(d->cap));
   if (!d->buf) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
@@ -176,7 +176,7 @@ void initDestination(j_compress_ptr cinfo) {
   d->pub.free_in_buffer = d->cap;
 }
 boolean emptyOutputBuffer(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+  auto* d = reinterpret_cast<JpegDest*>(cinfo->dest);
   const size_t cap = d->cap * 2;
   auto* p = static_cast<uint8_t*>(std::realloc(d->buf, cap));
   if (!p) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
@@ -187,21 +187,21 @@ boolean emptyOutputBuffer(j_compress_ptr cinfo) {
   return TRUE;
 }
 void termDestination(j_compress_ptr cinfo) {
-  auto* d = reinterpret_cast<TJpegDest*>(cinfo->dest);
+  auto* d = reinterpret_cast<JpegDest*>(cinfo->dest);
   d->used = d->cap - d->pub.free_in_buffer;
 }
 
-struct TJpegEncode {
+struct JpegEncode {
   jpeg_compress_struct info{};
-  TJpegError err{};
-  TJpegDest dest{};
-  ~TJpegEncode() {
+  JpegError err{};
+  JpegDest dest{};
+  ~JpegEncode() {
     jpeg_destroy_compress(&info);
     std::free(dest.buf);
   }
 };
 
-bool encodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
+bool encodeSteps(JpegEncode& s, const Bitmap32& bmp, int quality) {
   if (setjmp(s.err.jump)) return false;
   jpeg_create_compress(&s.info);
   s.dest.pub.init_destination = initDestination;
@@ -218,7 +218,7 @@ bool encodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
   while (s.info.next_scanline < s.info.image_height) {
     // libjpeg only reads the row; its prototype is not const.
     JSAMPROW row =
-        reinterpret_cast<JSAMPROW>(const_cast<TColor32*>(bmp.scanLine(int32_t(s.info.next_scanline))));
+        reinterpret_cast<JSAMPROW>(const_cast<Argb32*>(bmp.scanLine(int32_t(s.info.next_scanline))));
     jpeg_write_scanlines(&s.info, &row, 1);
   }
   jpeg_finish_compress(&s.info);
@@ -227,37 +227,37 @@ bool encodeSteps(TJpegEncode& s, const TBitmap32& bmp, int quality) {
 
 }  // namespace
 
-TBitmap32 decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels) {
+Bitmap32 decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels) {
   return decodeJpegScaled(data, size, {0, 0}, maxPixels);
 }
 
-TBitmap32 decodeJpegScaled(const uint8_t* data, size_t size, TPictureSize need, int64_t maxPixels) {
-  if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
-  TJpegDecode s;
+Bitmap32 decodeJpegScaled(const uint8_t* data, size_t size, PictureSize need, int64_t maxPixels) {
+  if (!data || size == 0) throw PictureDecodeError("JPEG data truncated");
+  JpegDecode s;
   s.info.err = &s.err.pub;
   initErrors(s.err);
-  TBitmap32 out;
-  if (!decodeSteps(s, data, size, maxPixels, need, out)) throw EInvalidGraphic(s.err.message);
+  Bitmap32 out;
+  if (!decodeSteps(s, data, size, maxPixels, need, out)) throw PictureDecodeError(s.err.message);
   return out;
 }
 
-TPictureSize readJpegSize(const uint8_t* data, size_t size, int64_t maxPixels) {
-  if (!data || size == 0) throw EInvalidGraphic("JPEG data truncated");
-  TJpegDecode s;
+PictureSize readJpegSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+  if (!data || size == 0) throw PictureDecodeError("JPEG data truncated");
+  JpegDecode s;
   s.info.err = &s.err.pub;
   initErrors(s.err);
-  TPictureSize out;
-  if (!sizeSteps(s, data, size, maxPixels, out)) throw EInvalidGraphic(s.err.message);
+  PictureSize out;
+  if (!sizeSteps(s, data, size, maxPixels, out)) throw PictureDecodeError(s.err.message);
   return out;
 }
 
-std::vector<uint8_t> encodeJpeg(const TBitmap32& bmp, int quality) {
-  if (bmp.empty()) throw EInvalidGraphic("JPEG cannot hold an empty picture");
+std::vector<uint8_t> encodeJpeg(const Bitmap32& bmp, int quality) {
+  if (bmp.empty()) throw PictureDecodeError("JPEG cannot hold an empty picture");
   if (bmp.width() > JPEG_MAX_DIMENSION || bmp.height() > JPEG_MAX_DIMENSION)
-    throw EInvalidGraphic("JPEG image too large");
-  TJpegEncode s;
+    throw PictureDecodeError("JPEG image too large");
+  JpegEncode s;
   s.info.err = &s.err.pub;
   initErrors(s.err);
-  if (!encodeSteps(s, bmp, std::clamp(quality, 1, 100))) throw EInvalidGraphic(s.err.message);
+  if (!encodeSteps(s, bmp, std::clamp(quality, 1, 100))) throw PictureDecodeError(s.err.message);
   return std::vector<uint8_t>(s.dest.buf, s.dest.buf + s.dest.used);
 }

@@ -11,7 +11,7 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
 
-TPictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
+PictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
   if (!data) return pfUnknown;
   auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
   if (starts("\xFF\xD8\xFF", 3)) return pfJpeg;
@@ -23,7 +23,7 @@ TPictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
   return pfUnknown;
 }
 
-TBitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
+Bitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
   switch (detectPictureFormat(data, size)) {
     case pfJpeg:
       return decodeJpeg(data, size, maxPixels);
@@ -38,18 +38,18 @@ TBitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
     case pfUnknown:
       break;
   }
-  throw EInvalidGraphic("Unknown picture format");
+  throw PictureDecodeError("Unknown picture format");
 }
 
-TBitmap32 decodePictureCovering(const uint8_t* data, size_t size, TPictureSize shape, TPictureSize need,
+Bitmap32 decodePictureCovering(const uint8_t* data, size_t size, PictureSize shape, PictureSize need,
                                 int64_t maxPixels) {
-  const TPictureFormat format = detectPictureFormat(data, size);
+  const PictureFormat format = detectPictureFormat(data, size);
   if (int64_t(shape.width) * shape.height > kWholeDecodePixels && shape.width > 0 && shape.height > 0) {
     if (format == pfJpeg) return decodeJpegScaled(data, size, need, maxPixels);
     if (format == pfGif) {
       // The smallest size of the picture's shape that still covers Need, at most its own.
       const double s = std::min(1.0, std::max(double(need.width) / shape.width, double(need.height) / shape.height));
-      const TPictureSize target{std::max(1, int32_t(std::ceil(shape.width * s))),
+      const PictureSize target{std::max(1, int32_t(std::ceil(shape.width * s))),
                                 std::max(1, int32_t(std::ceil(shape.height * s)))};
       return decodeGifStretched(data, size, target, maxPixels);
     }
@@ -57,26 +57,26 @@ TBitmap32 decodePictureCovering(const uint8_t* data, size_t size, TPictureSize s
   return decodePicture(data, size, maxPixels);
 }
 
-TPictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
+PictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   switch (detectPictureFormat(data, size)) {
     case pfJpeg:
       return readJpegSize(data, size, maxPixels);
     case pfGif:
       return readGifSize(data, size, maxPixels);
     case pfUnknown:
-      throw EInvalidGraphic("Unknown picture format");
+      throw PictureDecodeError("Unknown picture format");
     default:
       break;
   }
-  const TBitmap32 b = decodePicture(data, size, maxPixels);
+  const Bitmap32 b = decodePicture(data, size, maxPixels);
   return {b.width(), b.height()};
 }
 
 void checkPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format) {
-  if (width <= 0 || height <= 0) throw EInvalidGraphic(std::string(format) + " image has zero size");
+  if (width <= 0 || height <= 0) throw PictureDecodeError(std::string(format) + " image has zero size");
   const bool beyondAnyPuzzle = width > kMaxBitmapSide || height > kMaxBitmapSide || width * height > kMaxPicturePixels;
   if (beyondAnyPuzzle || width * height > maxPixels)
-    throw EInvalidGraphic(std::string(format) + " image too large: " + std::to_string(width) + " x " +
+    throw PictureDecodeError(std::string(format) + " image too large: " + std::to_string(width) + " x " +
                           std::to_string(height) + " pixels" +
                           (beyondAnyPuzzle ? ", more than a puzzle can use (64 megapixels)" : ""));
 }

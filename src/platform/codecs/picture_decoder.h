@@ -9,9 +9,9 @@
 #include "platform/core/errors.h"
 
 // A picture that cannot be decoded or encoded; the message names the rule that was broken.
-class EInvalidGraphic : public Exception {
+class PictureDecodeError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // The most pixels a decoded picture may have, whatever its format: 64 megapixels (256 MB as one
@@ -19,22 +19,22 @@ class EInvalidGraphic : public Exception {
 // anything is allocated.
 constexpr int64_t kMaxPicturePixels = int64_t(8192) * 8192;
 
-struct TPictureSize {
+struct PictureSize {
   int32_t width = 0;
   int32_t height = 0;
-  constexpr bool operator==(const TPictureSize&) const = default;
+  constexpr bool operator==(const PictureSize&) const = default;
 };
 
-enum TPictureFormat { pfUnknown, pfJpeg, pfGif, pfBmp, pfIco, pfPng };
+enum PictureFormat { pfUnknown, pfJpeg, pfGif, pfBmp, pfIco, pfPng };
 
 // By the magic bytes at the start; pfUnknown when none matches.
-TPictureFormat detectPictureFormat(const uint8_t* data, size_t size);
+PictureFormat detectPictureFormat(const uint8_t* data, size_t size);
 
 // Decodes by the detected format; an unknown one raises "Unknown picture format".
 // Every decoder takes maxPixels, a pixel cap below kMaxPicturePixels for callers that must keep
 // memory small (the fuzzers); kMaxPicturePixels and the side limit kMaxBitmapSide hold whatever
 // it says.
-TBitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // Pictures up to this many pixels are decoded whole wherever they are cut, as they always were;
 // larger JPEG pictures are decoded at a reduced scale that still covers what the cut needs.
@@ -44,12 +44,12 @@ constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
 // Need: a JPEG of more than kWholeDecodePixels at the smallest libjpeg scale that still has
 // Need's width and height, such a GIF resampled to the smallest size of its shape that covers
 // Need, any other picture whole.
-TBitmap32 decodePictureCovering(const uint8_t* data, size_t size, TPictureSize shape, TPictureSize need,
+Bitmap32 decodePictureCovering(const uint8_t* data, size_t size, PictureSize shape, PictureSize need,
                                 int64_t maxPixels = kMaxPicturePixels);
 
 // The size DecodePicture gives, with its errors for a damaged or oversized header. JPEG and GIF
 // are read from their headers alone, taking no pixel memory; the other formats are decoded.
-TPictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+PictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // The size check every decoder makes before it allocates: raises "<format> image has zero size"
 // or "<format> image too large: W x H pixels" (with ", more than a puzzle can use (64

@@ -16,11 +16,11 @@ static_assert(std::endian::native == std::endian::little, "BGRA bytes are read a
 
 // libpng reports errors by longjmp to the setjmp in ReadSteps or WriteSteps. Those functions keep
 // nothing with a destructor in their own frame (the row pointers live in the caller's state), so
-// no C++ frame is skipped; the caller destroys the libpng objects and raises EInvalidGraphic.
+// no C++ frame is skipped; the caller destroys the libpng objects and raises PictureDecodeError.
 
 namespace {
 
-struct TPngState {
+struct PngState {
   char message[256] = "";
   bool truncated = false;  // the reader ran out of bytes
   bool tooLarge = false;   // libpng refused the size against the user limits
@@ -34,7 +34,7 @@ struct TPngState {
   size_t cap = 0;
   size_t used = 0;
 
-  ~TPngState() { std::free(buf); }
+  ~PngState() { std::free(buf); }
   std::string error(const char* prefix) const {
     if (truncated) return "PNG data truncated";
     if (tooLarge) return "PNG image too large";
@@ -43,18 +43,18 @@ struct TPngState {
 };
 
 void pngError(png_structp png, png_const_charp message) {
-  auto* s = static_cast<TPngState*>(png_get_error_ptr(png));
+  auto* s = static_cast<PngState*>(png_get_error_ptr(png));
   std::snprintf(s->message, sizeof s->message, "%s", message);
   png_longjmp(png, 1);
 }
 
 void pngWarning(png_structp png, png_const_charp message) {
-  auto* s = static_cast<TPngState*>(png_get_error_ptr(png));
+  auto* s = static_cast<PngState*>(png_get_error_ptr(png));
   if (std::strstr(message, "exceeds user limit")) s->tooLarge = true;
 }
 
 void pngRead(png_structp png, png_bytep out, size_t n) {
-  auto* s = static_cast<TPngState*>(png_get_io_ptr(png));
+  auto* s = static_cast<PngState*>(png_get_io_ptr(png));
   if (n > s->size - s->pos) {
     s->truncated = true;
     png_error(png, "data truncated");
@@ -64,7 +64,7 @@ void pngRead(png_structp png, png_bytep out, size_t n) {
 }
 
 void pngWrite(png_structp png, png_bytep p, size_t n) {
-  auto* s = static_cast<TPngState*>(png_get_io_ptr(png));
+  auto* s = static_cast<PngState*>(png_get_io_ptr(png));
   if (n > s->cap - s->used) {
     size_t cap = s->cap ? s->cap * 2 : 64 * 1024;
     while (cap - s->used < n) cap *= 2;
@@ -79,7 +79,7 @@ void pngWrite(png_structp png, png_bytep p, size_t n) {
 
 void pngFlush(png_structp) {}
 
-bool readSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels, TBitmap32& out) {
+bool readSteps(png_structp png, png_infop info, PngState& s, int64_t maxPixels, Bitmap32& out) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &s, pngRead);
   png_set_user_limits(png, kMaxBitmapSide, kMaxBitmapSide);
@@ -112,7 +112,7 @@ bool readSteps(png_structp png, png_infop info, TPngState& s, int64_t maxPixels,
   return true;
 }
 
-bool writeSteps(png_structp png, png_infop info, TPngState& s, const TBitmap32& bmp, bool opaque) {
+bool writeSteps(png_structp png, png_infop info, PngState& s, const Bitmap32& bmp, bool opaque) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, &s, pngWrite, pngFlush);
   png_set_IHDR(png, info, png_uint_32(bmp.width()), png_uint_32(bmp.height()), 8,
@@ -128,46 +128,46 @@ bool writeSteps(png_structp png, png_infop info, TPngState& s, const TBitmap32& 
 
 }  // namespace
 
-TBitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels) {
-  TPngState s;
+Bitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels) {
+  PngState s;
   s.data = data;
   s.size = data ? size : 0;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
-  if (!png) throw EInvalidGraphic("PNG decoder could not start");
+  if (!png) throw PictureDecodeError("PNG decoder could not start");
   png_infop info = png_create_info_struct(png);
-  struct TGuard {
+  struct PngStructGuard {
     png_structp& p;
     png_infop& i;
-    ~TGuard() { png_destroy_read_struct(&p, i ? &i : nullptr, nullptr); }
+    ~PngStructGuard() { png_destroy_read_struct(&p, i ? &i : nullptr, nullptr); }
   } guard{png, info};
-  if (!info) throw EInvalidGraphic("PNG decoder could not start");
-  TBitmap32 out;
-  if (!readSteps(png, info, s, maxPixels, out)) throw EInvalidGraphic(s.error("Invalid PNG: "));
+  if (!info) throw PictureDecodeError("PNG decoder could not start");
+  Bitmap32 out;
+  if (!readSteps(png, info, s, maxPixels, out)) throw PictureDecodeError(s.error("Invalid PNG: "));
   return out;
 }
 
-std::vector<uint8_t> encodePng(const TBitmap32& bmp) {
-  if (bmp.empty()) throw EInvalidGraphic("PNG cannot hold an empty picture");
-  TPngState s;
+std::vector<uint8_t> encodePng(const Bitmap32& bmp) {
+  if (bmp.empty()) throw PictureDecodeError("PNG cannot hold an empty picture");
+  PngState s;
   s.rows.resize(size_t(bmp.height()));
   bool opaque = true;
   for (int32_t y = 0; y < bmp.height(); ++y) {
-    const TColor32* row = bmp.scanLine(y);
+    const Argb32* row = bmp.scanLine(y);
     // libpng only reads the rows; its prototype is not const.
-    s.rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<TColor32*>(row));
-    TColor32 all = 0xFF000000u;
+    s.rows[size_t(y)] = reinterpret_cast<png_bytep>(const_cast<Argb32*>(row));
+    Argb32 all = 0xFF000000u;
     for (int32_t x = 0; x < bmp.width(); ++x) all &= row[x];
     opaque = opaque && (all >> 24) == 0xFF;
   }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
-  if (!png) throw EInvalidGraphic("PNG encoder could not start");
+  if (!png) throw PictureDecodeError("PNG encoder could not start");
   png_infop info = png_create_info_struct(png);
-  struct TGuard {
+  struct PngStructGuard {
     png_structp& p;
     png_infop& i;
-    ~TGuard() { png_destroy_write_struct(&p, i ? &i : nullptr); }
+    ~PngStructGuard() { png_destroy_write_struct(&p, i ? &i : nullptr); }
   } guard{png, info};
-  if (!info) throw EInvalidGraphic("PNG encoder could not start");
-  if (!writeSteps(png, info, s, bmp, opaque)) throw EInvalidGraphic(s.error("PNG encoding failed: "));
+  if (!info) throw PictureDecodeError("PNG encoder could not start");
+  if (!writeSteps(png, info, s, bmp, opaque)) throw PictureDecodeError(s.error("PNG encoding failed: "));
   return std::vector<uint8_t>(s.buf, s.buf + s.used);
 }

@@ -13,7 +13,7 @@
 // Decoding expands every colour type and depth to 8-bit ARGB: palette and tRNS give alpha, grey
 // becomes RGB, 16-bit samples are scaled down; gamma and colour-space chunks are not applied. A
 // file that ends before its IEND chunk is an error.
-TBitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+Bitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // 8-bit RGB when every pixel is opaque, else 8-bit RGBA (not premultiplied); not interlaced.
-std::vector<uint8_t> encodePng(const TBitmap32& bmp);
+std::vector<uint8_t> encodePng(const Bitmap32& bmp);

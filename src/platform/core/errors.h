@@ -5,9 +5,9 @@
 #include <string>
 
 // Base of every error the system raises; the message is the text the player sees.
-class Exception : public std::exception {
+class Error : public std::exception {
  public:
-  explicit Exception(std::string message) : m_message(std::move(message)) {}
+  explicit Error(std::string message) : m_message(std::move(message)) {}
   const std::string& message() const { return m_message; }
   const char* what() const noexcept override { return m_message.c_str(); }
 
@@ -16,25 +16,25 @@ class Exception : public std::exception {
 };
 
 // Stream errors: reading past the end, failing to write, failing to open or create a file.
-class EStreamError : public Exception {
+class StreamError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
-class EReadError : public EStreamError {
+class ReadError : public StreamError {
  public:
-  EReadError() : EStreamError("Stream read error") {}
-  using EStreamError::EStreamError;
+  ReadError() : StreamError("Stream read error") {}
+  using StreamError::StreamError;
 };
-class EWriteError : public EStreamError {
+class WriteError : public StreamError {
  public:
-  EWriteError() : EStreamError("Stream write error") {}
-  using EStreamError::EStreamError;
+  WriteError() : StreamError("Stream write error") {}
+  using StreamError::StreamError;
 };
-class EFOpenError : public EStreamError {
+class FileOpenError : public StreamError {
  public:
-  using EStreamError::EStreamError;
+  using StreamError::StreamError;
 };
-class EFCreateError : public EStreamError {
+class FileCreateError : public StreamError {
  public:
-  using EStreamError::EStreamError;
+  using StreamError::StreamError;
 };

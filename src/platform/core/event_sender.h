@@ -2,7 +2,7 @@
 #pragma once
 
 // The tiny polymorphic base every event sender derives from.
-class TObject {
+class EventSender {
  public:
-  virtual ~TObject() = default;
+  virtual ~EventSender() = default;
 };

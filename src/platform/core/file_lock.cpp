@@ -12,12 +12,12 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
-TFileLock::TFileLock(const std::string& fileName, int timeoutMs) {
+FileLock::FileLock(const std::string& fileName, int timeoutMs) {
   const std::string target = resolveLinks(fileName);
   m_lockName = extractFilePath(target) + hiddenPrefix(extractFileName(target), 5) + ".lock";
   auto failed = [&](const std::string& reason) {
     if (m_handle >= 0) ::close(m_handle);
-    throw EFCreateError("Cannot lock file \"" + fileName + "\". " + reason);
+    throw FileCreateError("Cannot lock file \"" + fileName + "\". " + reason);
   };
   // O_NOFOLLOW: a link planted under the lock's name is not followed to create a file elsewhere.
   constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -34,6 +34,6 @@ TFileLock::TFileLock(const std::string& fileName, int timeoutMs) {
   }
 }
 
-TFileLock::~TFileLock() {
+FileLock::~FileLock() {
   if (m_handle >= 0) ::close(m_handle);
 }

@@ -7,13 +7,13 @@
 // beside the file a chain of links ends at, so every spelling of the name shares one lock. Opened
 // read-only where it cannot be written, since flock needs no more; another user of the same
 // folder can therefore take it too. Waits up to timeoutMs for another holder, then throws
-// EFCreateError, so a hung writer cannot hang the next one for good.
-class TFileLock {
+// FileCreateError, so a hung writer cannot hang the next one for good.
+class FileLock {
  public:
-  explicit TFileLock(const std::string& fileName, int timeoutMs = 10000);
-  ~TFileLock();
-  TFileLock(const TFileLock&) = delete;
-  TFileLock& operator=(const TFileLock&) = delete;
+  explicit FileLock(const std::string& fileName, int timeoutMs = 10000);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
   const std::string& lockFileName() const { return m_lockName; }
 
  private:

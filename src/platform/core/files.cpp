@@ -28,11 +28,11 @@ constexpr long kPipeFsMagic = 0x50495045;
 std::string reason() { return std::strerror(errno); }
 
 [[noreturn]] void createFailed(const std::string& fileName, const std::string& reason) {
-  throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
+  throw FileCreateError("Cannot create file \"" + fileName + "\". " + reason);
 }
 
 [[noreturn]] void writeFailed(const std::string& fileName, const std::string& reason) {
-  throw EWriteError("Cannot write file \"" + fileName + "\". " + reason);
+  throw WriteError("Cannot write file \"" + fileName + "\". " + reason);
 }
 
 // The process's umask, read without changing it (umask(2) can only be read by setting it, which
@@ -171,7 +171,7 @@ std::string resolveLinks(const std::string& fileName) {
 }
 
 void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode,
-                     TSpecialTarget special) {
+                     NonRegularTargetPolicy special) {
   if (fileName.empty()) createFailed(fileName, std::strerror(ENOENT));
   struct stat old {};
   // The kernel follows the links (also /proc's, such as /dev/stdout, whose text is no path).
@@ -225,13 +225,13 @@ void atomicWriteFile(const std::string& fileName, const void* data, size_t size,
 
 std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason());
+  if (fd < 0) throw FileOpenError("Cannot open file \"" + fileName + "\". " + reason());
   struct FdCloser {
     int fd;
     ~FdCloser() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason());
+  if (::fstat(fd, &st) != 0) throw FileOpenError("Cannot open file \"" + fileName + "\". " + reason());
   bool stream = S_ISSOCK(st.st_mode);
   if (S_ISFIFO(st.st_mode)) {
     // A pipe (standard input as /dev/stdin) has a writer and ends; a FIFO in the file system
@@ -240,9 +240,9 @@ std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize
     stream = ::fstatfs(fd, &fs) == 0 && fs.f_type == kPipeFsMagic;
   }
   if (!S_ISREG(st.st_mode) && !stream)
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + kindOf(st.st_mode));
+    throw FileOpenError("Cannot open file \"" + fileName + "\". " + kindOf(st.st_mode));
   if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > maxSize)
-    throw EReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
+    throw ReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
 
@@ -253,10 +253,10 @@ std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize
   for (;;) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw EReadError("Cannot read file \"" + fileName + "\". " + reason());
+    if (n < 0) throw ReadError("Cannot read file \"" + fileName + "\". " + reason());
     if (n == 0) break;
     if (data.size() + static_cast<size_t>(n) > maxSize)
-      throw EReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
+      throw ReadError("File \"" + fileName + "\" is too large (more than " + std::to_string(maxSize) + " bytes)");
     data.insert(data.end(), chunk.begin(), chunk.begin() + n);
   }
   return data;
@@ -348,7 +348,7 @@ std::string findDataFile(const std::string& name, const std::string& exePath) {
   return std::string();
 }
 
-bool fileIdentityOf(const std::string& fileName, TFileIdentity& identity) {
+bool fileIdentityOf(const std::string& fileName, FileIdentity& identity) {
   struct stat st {};
   if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0) return false;
   identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

@@ -8,8 +8,8 @@
 
 // What a writer does with a target name that exists and is neither a regular file nor a link to
 // one.
-enum TSpecialTarget : uint8_t {
-  stRefuse,        // refused with EFCreateError: a file the program keeps must be a regular file
+enum NonRegularTargetPolicy : uint8_t {
+  stRefuse,        // refused with FileCreateError: a file the program keeps must be a regular file
   stWriteThrough,  // a character device or a FIFO the user named (-o /dev/null, -o /dev/stdout)
                    // is written to directly; a folder, block device or socket is still refused
 };
@@ -22,18 +22,18 @@ enum TSpecialTarget : uint8_t {
 // - A new file gets mode less the umask.
 // - Temporary files of the same target left by a killed writer are removed first; those of a
 //   writer still at work are not (each writer holds a lock on its own).
-// Throws EFCreateError (the target cannot be created or is refused) or EWriteError.
+// Throws FileCreateError (the target cannot be created or is refused) or WriteError.
 void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644,
-                     TSpecialTarget special = stRefuse);
+                     NonRegularTargetPolicy special = stRefuse);
 
 // The name a chain of symlinks ends at (the name itself when it is no link, or does not exist).
-// Throws EFCreateError for a loop.
+// Throws FileCreateError for a loop.
 std::string resolveLinks(const std::string& fileName);
 // The temporary-file prefix of a file name in its folder, ".NAME" cut short so that
 // ".NAME.XXXXXX" still fits the file-name length limit.
 std::string hiddenPrefix(const std::string& name, size_t suffixLength);
 
-// The whole file; throws EFOpenError or EReadError. maxSize guards against reading a huge file.
+// The whole file; throws FileOpenError or ReadError. maxSize guards against reading a huge file.
 // A regular file is read, and so is a pipe or a socket (standard input given as /dev/stdin),
 // without ever holding more than maxSize bytes. A FIFO in the file system, a device or a folder
 // is refused at once instead of waiting on it.
@@ -62,10 +62,10 @@ std::vector<std::string> moduleSearchDirs(const std::string& exePath);
 // The first regular file of that name in DataSearchDirs, or empty.
 std::string findDataFile(const std::string& name, const std::string& exePath);
 // Which file a name stands for, whatever its spelling (links, "./", hard links).
-struct TFileIdentity {
+struct FileIdentity {
   uint64_t device = 0;
   uint64_t inode = 0;
-  bool operator==(const TFileIdentity&) const = default;
+  bool operator==(const FileIdentity&) const = default;
 };
 // Follows links; false when the name does not exist.
-bool fileIdentityOf(const std::string& fileName, TFileIdentity& identity);
+bool fileIdentityOf(const std::string& fileName, FileIdentity& identity);

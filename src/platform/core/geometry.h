@@ -3,14 +3,14 @@
 
 #include <cstdint>
 
-struct TPoint {
+struct Point {
   int32_t x = 0;
   int32_t y = 0;
-  constexpr bool operator==(const TPoint&) const = default;
+  constexpr bool operator==(const Point&) const = default;
 };
 
 // Right and bottom are exclusive.
-struct TRect {
+struct Rect {
   int32_t left = 0;
   int32_t top = 0;
   int32_t right = 0;
@@ -18,7 +18,7 @@ struct TRect {
   constexpr int32_t width() const { return right - left; }
   constexpr int32_t height() const { return bottom - top; }
   constexpr bool isEmpty() const { return right <= left || bottom <= top; }
-  constexpr bool contains(TPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
-  constexpr bool operator==(const TRect&) const = default;
+  constexpr bool contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  constexpr bool operator==(const Rect&) const = default;
 };
 

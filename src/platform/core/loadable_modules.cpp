@@ -11,7 +11,7 @@
 #include "platform/core/files.h"
 
 namespace {
-struct TLoaded {
+struct LoadedModule {
   void* handle = nullptr;
   std::string error;
 };
@@ -24,11 +24,11 @@ void* loadModuleEntry(const std::string& name, const char* entry, std::string& e
 void* loadModuleEntry(const std::string& name, const char* entry, std::string& error,
                       const std::vector<std::string>& dirs) {
   static std::mutex mutex;
-  static std::map<std::string, TLoaded> loaded;
+  static std::map<std::string, LoadedModule> loaded;
   std::lock_guard<std::mutex> lock(mutex);
   auto it = loaded.find(name);
   if (it == loaded.end()) {
-    TLoaded l;
+    LoadedModule l;
     const std::string file = "lib" + name + ".so";
     std::string tried;
     for (std::string dir : dirs) {

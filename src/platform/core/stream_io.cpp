@@ -11,65 +11,65 @@
 
 namespace {
 template <typename T>
-void writeLe(TStream& s, T v) {
+void writeLe(ByteStream& s, T v) {
   uint8_t b[sizeof(T)];
-  using U = std::make_unsigned_t<T>;
-  U u = static_cast<U>(v);
+  using UnsignedT = std::make_unsigned_t<T>;
+  UnsignedT u = static_cast<UnsignedT>(v);
   for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
   s.writeBuffer(b, sizeof(T));
 }
 
 template <typename T>
-T readLe(TStream& s) {
+T readLe(ByteStream& s) {
   uint8_t b[sizeof(T)];
   s.readBuffer(b, sizeof(T));
-  using U = std::make_unsigned_t<T>;
-  U u = 0;
-  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<U>(u | (static_cast<U>(b[i]) << (8 * i)));
+  using UnsignedT = std::make_unsigned_t<T>;
+  UnsignedT u = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) u = static_cast<UnsignedT>(u | (static_cast<UnsignedT>(b[i]) << (8 * i)));
   return static_cast<T>(u);
 }
 
 std::atomic<uint64_t> gInflateCap{uint64_t(1) << 30};
 }  // namespace
 
-void writeByte(TStream& s, uint8_t v) { s.writeBuffer(&v, 1); }
-void writeWord(TStream& s, int16_t v) { writeLe(s, v); }
-void writeUWord(TStream& s, uint16_t v) { writeLe(s, v); }
-void writeInt(TStream& s, int32_t v) { writeLe(s, v); }
-void writeDWord(TStream& s, uint32_t v) { writeLe(s, v); }
-uint8_t readByte(TStream& s) {
+void writeByte(ByteStream& s, uint8_t v) { s.writeBuffer(&v, 1); }
+void writeWord(ByteStream& s, int16_t v) { writeLe(s, v); }
+void writeUWord(ByteStream& s, uint16_t v) { writeLe(s, v); }
+void writeInt(ByteStream& s, int32_t v) { writeLe(s, v); }
+void writeDWord(ByteStream& s, uint32_t v) { writeLe(s, v); }
+uint8_t readByte(ByteStream& s) {
   uint8_t v;
   s.readBuffer(&v, 1);
   return v;
 }
-int16_t readWord(TStream& s) { return readLe<int16_t>(s); }
-uint16_t readUWord(TStream& s) { return readLe<uint16_t>(s); }
-int32_t readInt(TStream& s) { return readLe<int32_t>(s); }
-uint32_t readDWord(TStream& s) { return readLe<uint32_t>(s); }
+int16_t readWord(ByteStream& s) { return readLe<int16_t>(s); }
+uint16_t readUWord(ByteStream& s) { return readLe<uint16_t>(s); }
+int32_t readInt(ByteStream& s) { return readLe<int32_t>(s); }
+uint32_t readDWord(ByteStream& s) { return readLe<uint32_t>(s); }
 
-void writeString(TStream& s, const std::string& v) {
+void writeString(ByteStream& s, const std::string& v) {
   writeDWord(s, static_cast<uint32_t>(v.size()));
   s.writeBuffer(v.data(), static_cast<int64_t>(v.size()));
 }
 
-std::string readString(TStream& s) { return readChars(s, readDWord(s)); }
+std::string readString(ByteStream& s) { return readChars(s, readDWord(s)); }
 
-std::vector<uint8_t> readBytes(TStream& s, int64_t n) {
-  if (n < 0 || n > s.remaining()) throw EReadError();
+std::vector<uint8_t> readBytes(ByteStream& s, int64_t n) {
+  if (n < 0 || n > s.remaining()) throw ReadError();
   std::vector<uint8_t> out(static_cast<size_t>(n));
   s.readBuffer(out.data(), n);
   return out;
 }
 
-std::string readChars(TStream& s, int64_t n) {
-  if (n < 0 || n > s.remaining()) throw EReadError();
+std::string readChars(ByteStream& s, int64_t n) {
+  if (n < 0 || n > s.remaining()) throw ReadError();
   std::string out(static_cast<size_t>(n), '\0');
   s.readBuffer(out.data(), n);
   return out;
 }
 
 namespace {
-std::vector<uint8_t> allBytes(TStream& source) {
+std::vector<uint8_t> allBytes(ByteStream& source) {
   source.setPosition(0);
   std::vector<uint8_t> in(static_cast<size_t>(source.size()));
   source.readBuffer(in.data(), static_cast<int64_t>(in.size()));
@@ -77,36 +77,36 @@ std::vector<uint8_t> allBytes(TStream& source) {
 }
 }  // namespace
 
-void compressStream(TStream& source, TMemoryStream& target) {
+void compressStream(ByteStream& source, MemoryStream& target) {
   const std::vector<uint8_t> in = allBytes(source);
   uLongf outLen = compressBound(static_cast<uLong>(in.size()));
   std::vector<uint8_t> out(outLen);
   if (compress2(out.data(), &outLen, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
-    throw EWriteError("Compression failed");
+    throw WriteError("Compression failed");
   out.resize(outLen);
   target.clear();
   target.writeBuffer(out.data(), static_cast<int64_t>(out.size()));
   target.setPosition(0);
 }
 
-void decompressStream(TStream& source, TMemoryStream& target) { decompressStream(source, target, inflateCap()); }
+void decompressStream(ByteStream& source, MemoryStream& target) { decompressStream(source, target, inflateCap()); }
 
-void decompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput) {
+void decompressStream(ByteStream& source, MemoryStream& target, uint64_t maxOutput) {
   // A memory stream is inflated where it lies (source and target may be one stream: its bytes
   // are replaced only once inflating is over); any other is read into memory first.
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&source))
+  if (auto* memory = dynamic_cast<MemoryStream*>(&source))
     return decompressBytes(memory->memory(), static_cast<size_t>(memory->size()), target, maxOutput);
   std::vector<uint8_t> in;
   try {
     in = allBytes(source);
-  } catch (const EStreamError&) {
+  } catch (const StreamError&) {
     target.clear();
     return;
   }
   decompressBytes(in.data(), in.size(), target, maxOutput);
 }
 
-void decompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target, uint64_t maxOutput) {
+void decompressBytes(const uint8_t* inData, size_t inSize, MemoryStream& target, uint64_t maxOutput) {
   // Inflated straight into the result, in steps of kStep bytes: the room is reserved for a few
   // times the input (address space only; pages are touched as the output reaches them) and
   // never allocated past the cap plus the one byte that shows a stream exceeding it.
@@ -147,7 +147,7 @@ void decompressBytes(const uint8_t* inData, size_t inSize, TMemoryStream& target
   target.clear();
   if (ok) {
     out.resize(produced);
-    target = TMemoryStream(std::move(out));  // moved, not copied: a body may be large
+    target = MemoryStream(std::move(out));  // moved, not copied: a body may be large
   }
 }
 

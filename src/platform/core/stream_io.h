@@ -7,37 +7,37 @@
 
 #include "platform/core/streams.h"
 
-// Little-endian primitives of every stored format. Reads raise EReadError when the stream ends,
-// writes raise EWriteError.
-void writeByte(TStream& s, uint8_t v);
-void writeWord(TStream& s, int16_t v);
-void writeUWord(TStream& s, uint16_t v);
-void writeInt(TStream& s, int32_t v);
-void writeDWord(TStream& s, uint32_t v);
-uint8_t readByte(TStream& s);
-int16_t readWord(TStream& s);
-uint16_t readUWord(TStream& s);
-int32_t readInt(TStream& s);
-uint32_t readDWord(TStream& s);
+// Little-endian primitives of every stored format. Reads raise ReadError when the stream ends,
+// writes raise WriteError.
+void writeByte(ByteStream& s, uint8_t v);
+void writeWord(ByteStream& s, int16_t v);
+void writeUWord(ByteStream& s, uint16_t v);
+void writeInt(ByteStream& s, int32_t v);
+void writeDWord(ByteStream& s, uint32_t v);
+uint8_t readByte(ByteStream& s);
+int16_t readWord(ByteStream& s);
+uint16_t readUWord(ByteStream& s);
+int32_t readInt(ByteStream& s);
+uint32_t readDWord(ByteStream& s);
 
 // A string is a 32-bit length and that many single-byte characters, no terminator.
-void writeString(TStream& s, const std::string& v);
+void writeString(ByteStream& s, const std::string& v);
 // The length is checked against the bytes that remain before anything is allocated.
-std::string readString(TStream& s);
+std::string readString(ByteStream& s);
 // Exactly n bytes; n is checked against the bytes that remain first.
-std::vector<uint8_t> readBytes(TStream& s, int64_t n);
-std::string readChars(TStream& s, int64_t n);
+std::vector<uint8_t> readBytes(ByteStream& s, int64_t n);
+std::string readChars(ByteStream& s, int64_t n);
 
 // Deflates every byte of source (from its start) at the default level with zlib framing into
 // target, which is cleared first and left at position 0.
-void compressStream(TStream& source, TMemoryStream& target);
+void compressStream(ByteStream& source, MemoryStream& target);
 // Inflates every byte of source (from its start) into target likewise. On any failure, including
 // output beyond the inflate cap, target is left empty and no error is raised. Source and target
 // may be the same stream.
-void decompressStream(TStream& source, TMemoryStream& target);
-void decompressStream(TStream& source, TMemoryStream& target, uint64_t maxOutput);
+void decompressStream(ByteStream& source, MemoryStream& target);
+void decompressStream(ByteStream& source, MemoryStream& target, uint64_t maxOutput);
 // The same from bytes in memory, read where they lie (they must not be target's own).
-void decompressBytes(const uint8_t* data, size_t size, TMemoryStream& target, uint64_t maxOutput);
+void decompressBytes(const uint8_t* data, size_t size, MemoryStream& target, uint64_t maxOutput);
 
 // The cap on inflated bytes used by DecompressStream; 1 GiB unless a test lowers it.
 uint64_t inflateCap();

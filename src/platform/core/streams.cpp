@@ -13,39 +13,39 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
-int64_t TStream::size() {
-  const int64_t pos = seek(0, TSeekOrigin::soCurrent);
-  const int64_t end = seek(0, TSeekOrigin::soEnd);
-  seek(pos, TSeekOrigin::soBeginning);
+int64_t ByteStream::size() {
+  const int64_t pos = seek(0, SeekOrigin::soCurrent);
+  const int64_t end = seek(0, SeekOrigin::soEnd);
+  seek(pos, SeekOrigin::soBeginning);
   return end;
 }
 
-int64_t TStream::remaining() { return std::max<int64_t>(0, size() - position()); }
+int64_t ByteStream::remaining() { return std::max<int64_t>(0, size() - position()); }
 
-void TStream::readBuffer(void* buffer, int64_t count) {
-  if (count < 0 || (count > 0 && read(buffer, count) != count)) throw EReadError();
+void ByteStream::readBuffer(void* buffer, int64_t count) {
+  if (count < 0 || (count > 0 && read(buffer, count) != count)) throw ReadError();
 }
 
-void TStream::writeBuffer(const void* buffer, int64_t count) {
-  if (count < 0 || (count > 0 && write(buffer, count) != count)) throw EWriteError();
+void ByteStream::writeBuffer(const void* buffer, int64_t count) {
+  if (count < 0 || (count > 0 && write(buffer, count) != count)) throw WriteError();
 }
 
-void TStream::skip(int64_t count) {
-  if (count < 0 || count > remaining()) throw EReadError();
-  seek(count, TSeekOrigin::soCurrent);
+void ByteStream::skip(int64_t count) {
+  if (count < 0 || count > remaining()) throw ReadError();
+  seek(count, SeekOrigin::soCurrent);
 }
 
-void TStream::copyFrom(TStream& source, int64_t count) {
-  if (count < 0 || count > source.remaining()) throw EReadError();
+void ByteStream::copyFrom(ByteStream& source, int64_t count) {
+  if (count < 0 || count > source.remaining()) throw ReadError();
   if (count == 0) return;
   // Memory on either side is read or written where it lies, with no buffer between: packages
   // and their pictures pass through here at every start.
-  if (auto* from = dynamic_cast<TMemoryStream*>(&source); from && from != this) {
+  if (auto* from = dynamic_cast<MemoryStream*>(&source); from && from != this) {
     writeBuffer(from->memory() + from->position(), count);
-    from->seek(count, TSeekOrigin::soCurrent);
+    from->seek(count, SeekOrigin::soCurrent);
     return;
   }
-  if (auto* to = dynamic_cast<TMemoryStream*>(this); to && to != &source) {
+  if (auto* to = dynamic_cast<MemoryStream*>(this); to && to != &source) {
     to->readFrom(source, count);
     return;
   }
@@ -59,14 +59,14 @@ void TStream::copyFrom(TStream& source, int64_t count) {
   }
 }
 
-void TStream::copyRest(TStream& source) { copyFrom(source, source.remaining()); }
+void ByteStream::copyRest(ByteStream& source) { copyFrom(source, source.remaining()); }
 
-// --- TMemoryStream ---
+// --- MemoryStream ---
 
-TMemoryStream::TMemoryStream(const void* data, int64_t size)
+MemoryStream::MemoryStream(const void* data, int64_t size)
     : m_data(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size) {}
 
-int64_t TMemoryStream::read(void* buffer, int64_t count) {
+int64_t MemoryStream::read(void* buffer, int64_t count) {
   if (count <= 0 || m_pos >= size()) return 0;
   const int64_t n = std::min(count, size() - m_pos);
   std::memcpy(buffer, m_data.data() + m_pos, static_cast<size_t>(n));
@@ -74,7 +74,7 @@ int64_t TMemoryStream::read(void* buffer, int64_t count) {
   return n;
 }
 
-int64_t TMemoryStream::write(const void* buffer, int64_t count) {
+int64_t MemoryStream::write(const void* buffer, int64_t count) {
   if (count <= 0) return 0;
   const int64_t end = m_pos + count;
   const auto* p = static_cast<const uint8_t*>(buffer);
@@ -90,8 +90,8 @@ int64_t TMemoryStream::write(const void* buffer, int64_t count) {
   return count;
 }
 
-void TMemoryStream::readFrom(TStream& source, int64_t count) {
-  if (count < 0 || count > source.remaining()) throw EReadError();  // before anything is allocated
+void MemoryStream::readFrom(ByteStream& source, int64_t count) {
+  if (count < 0 || count > source.remaining()) throw ReadError();  // before anything is allocated
   if (count == 0) return;
   const size_t oldSize = m_data.size();
   const int64_t end = m_pos + count;
@@ -105,34 +105,34 @@ void TMemoryStream::readFrom(TStream& source, int64_t count) {
   m_pos = end;
 }
 
-int64_t TMemoryStream::seek(int64_t offset, TSeekOrigin origin) {
+int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
   int64_t base = 0;
-  if (origin == TSeekOrigin::soCurrent) base = m_pos;
-  if (origin == TSeekOrigin::soEnd) base = size();
+  if (origin == SeekOrigin::soCurrent) base = m_pos;
+  if (origin == SeekOrigin::soEnd) base = size();
   // A position before the start is clamped; one past the end is allowed (reads return 0).
   m_pos = std::max<int64_t>(0, base + offset);
   return m_pos;
 }
 
-void TMemoryStream::setSize(int64_t newSize) {
+void MemoryStream::setSize(int64_t newSize) {
   m_data.resize(static_cast<size_t>(std::max<int64_t>(0, newSize)));
   m_pos = std::min(m_pos, size());
 }
 
-void TMemoryStream::clear() {
+void MemoryStream::clear() {
   m_data.clear();
   m_data.shrink_to_fit();
   m_pos = 0;
 }
 
-std::vector<uint8_t> TMemoryStream::takeBytes() {
+std::vector<uint8_t> MemoryStream::takeBytes() {
   std::vector<uint8_t> out = std::move(m_data);
   m_data.clear();
   m_pos = 0;
   return out;
 }
 
-void TMemoryStream::loadFromStream(TStream& source) {
+void MemoryStream::loadFromStream(ByteStream& source) {
   source.setPosition(0);
   std::vector<uint8_t> data(static_cast<size_t>(source.size()));
   source.readBuffer(data.data(), static_cast<int64_t>(data.size()));
@@ -140,22 +140,22 @@ void TMemoryStream::loadFromStream(TStream& source) {
   m_pos = 0;
 }
 
-void TMemoryStream::loadFromFile(const std::string& fileName) {
-  TFileStream f(fileName, fmOpenRead);
+void MemoryStream::loadFromFile(const std::string& fileName) {
+  FileStream f(fileName, fmOpenRead);
   loadFromStream(f);
 }
 
-void TMemoryStream::saveToStream(TStream& target) const {
+void MemoryStream::saveToStream(ByteStream& target) const {
   target.writeBuffer(m_data.data(), static_cast<int64_t>(m_data.size()));
 }
 
-void TMemoryStream::saveToFile(const std::string& fileName) const {
+void MemoryStream::saveToFile(const std::string& fileName) const {
   atomicWriteFile(fileName, m_data.data(), m_data.size());
 }
 
-// --- TFileStream ---
+// --- FileStream ---
 
-TFileStream::TFileStream(const std::string& fileName, int mode) : m_fileName(fileName) {
+FileStream::FileStream(const std::string& fileName, int mode) : m_fileName(fileName) {
   int flags = O_CLOEXEC;
   if (mode == fmCreate) {
     flags |= O_RDWR | O_CREAT | O_TRUNC;
@@ -170,8 +170,8 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : m_fileName(fil
   m_handle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
   if (m_handle < 0) {
     const std::string reason = std::strerror(errno);
-    if (mode == fmCreate) throw EFCreateError("Cannot create file \"" + fileName + "\". " + reason);
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " + reason);
+    if (mode == fmCreate) throw FileCreateError("Cannot create file \"" + fileName + "\". " + reason);
+    throw FileOpenError("Cannot open file \"" + fileName + "\". " + reason);
   }
   struct stat st {};
   const bool ok = ::fstat(m_handle, &st) == 0;
@@ -180,7 +180,7 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : m_fileName(fil
   if (!ok || !S_ISREG(st.st_mode)) {
     ::close(m_handle);
     m_handle = -1;
-    throw EFOpenError("Cannot open file \"" + fileName + "\". " +
+    throw FileOpenError("Cannot open file \"" + fileName + "\". " +
                       (ok && S_ISDIR(st.st_mode) ? "Is a directory" : "It is not a regular file"));
   }
   m_identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
@@ -188,11 +188,11 @@ TFileStream::TFileStream(const std::string& fileName, int mode) : m_fileName(fil
   if (fl >= 0) ::fcntl(m_handle, F_SETFL, fl & ~O_NONBLOCK);
 }
 
-TFileStream::~TFileStream() {
+FileStream::~FileStream() {
   if (m_handle >= 0) ::close(m_handle);
 }
 
-int64_t TFileStream::read(void* buffer, int64_t count) {
+int64_t FileStream::read(void* buffer, int64_t count) {
   int64_t done = 0;
   auto* p = static_cast<uint8_t*>(buffer);
   while (done < count) {
@@ -204,7 +204,7 @@ int64_t TFileStream::read(void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TFileStream::write(const void* buffer, int64_t count) {
+int64_t FileStream::write(const void* buffer, int64_t count) {
   int64_t done = 0;
   const auto* p = static_cast<const uint8_t*>(buffer);
   while (done < count) {
@@ -216,10 +216,10 @@ int64_t TFileStream::write(const void* buffer, int64_t count) {
   return done;
 }
 
-int64_t TFileStream::seek(int64_t offset, TSeekOrigin origin) {
+int64_t FileStream::seek(int64_t offset, SeekOrigin origin) {
   int whence = SEEK_SET;
-  if (origin == TSeekOrigin::soCurrent) whence = SEEK_CUR;
-  if (origin == TSeekOrigin::soEnd) whence = SEEK_END;
+  if (origin == SeekOrigin::soCurrent) whence = SEEK_CUR;
+  if (origin == SeekOrigin::soEnd) whence = SEEK_END;
   const off_t r = ::lseek(m_handle, static_cast<off_t>(offset), whence);
   if (r < 0) {
     // Seeking before the start is clamped, as for memory streams.
@@ -228,6 +228,6 @@ int64_t TFileStream::seek(int64_t offset, TSeekOrigin origin) {
   return r;
 }
 
-void TFileStream::setSize(int64_t size) {
-  if (::ftruncate(m_handle, static_cast<off_t>(std::max<int64_t>(0, size))) != 0) throw EWriteError();
+void FileStream::setSize(int64_t size) {
+  if (::ftruncate(m_handle, static_cast<off_t>(std::max<int64_t>(0, size))) != 0) throw WriteError();
 }

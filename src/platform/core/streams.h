@@ -8,45 +8,45 @@
 #include "platform/core/files.h"
 #include "platform/core/event_sender.h"
 
-enum class TSeekOrigin { soBeginning, soCurrent, soEnd };
+enum class SeekOrigin { soBeginning, soCurrent, soEnd };
 
 // A byte stream with a position, after the class library the stored formats were designed on.
 // Read and Write move as far as they can and say how far; ReadBuffer and WriteBuffer insist.
-class TStream : public TObject {
+class ByteStream : public EventSender {
  public:
   virtual int64_t read(void* buffer, int64_t count) = 0;
   virtual int64_t write(const void* buffer, int64_t count) = 0;
-  virtual int64_t seek(int64_t offset, TSeekOrigin origin) = 0;
+  virtual int64_t seek(int64_t offset, SeekOrigin origin) = 0;
   virtual int64_t size();
   virtual void setSize(int64_t size) = 0;
 
-  int64_t position() { return seek(0, TSeekOrigin::soCurrent); }
-  void setPosition(int64_t pos) { seek(pos, TSeekOrigin::soBeginning); }
+  int64_t position() { return seek(0, SeekOrigin::soCurrent); }
+  void setPosition(int64_t pos) { seek(pos, SeekOrigin::soBeginning); }
   // Bytes between the position and the end; never negative.
   int64_t remaining();
 
-  // Throws EReadError unless all count bytes were read.
+  // Throws ReadError unless all count bytes were read.
   void readBuffer(void* buffer, int64_t count);
-  // Throws EWriteError unless all count bytes were written.
+  // Throws WriteError unless all count bytes were written.
   void writeBuffer(const void* buffer, int64_t count);
-  // Throws EReadError when count is negative or runs past the end, before moving anything.
+  // Throws ReadError when count is negative or runs past the end, before moving anything.
   void skip(int64_t count);
   // Copies exactly count bytes from source's position; a count larger than what source holds
-  // is refused with EReadError before anything is allocated or copied.
-  void copyFrom(TStream& source, int64_t count);
+  // is refused with ReadError before anything is allocated or copied.
+  void copyFrom(ByteStream& source, int64_t count);
   // Copies source from its position to its end.
-  void copyRest(TStream& source);
+  void copyRest(ByteStream& source);
 };
 
-class TMemoryStream : public TStream {
+class MemoryStream : public ByteStream {
  public:
-  TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
-  TMemoryStream(const void* data, int64_t size);
+  MemoryStream() = default;
+  explicit MemoryStream(std::vector<uint8_t> bytes) : m_data(std::move(bytes)) {}
+  MemoryStream(const void* data, int64_t size);
 
   int64_t read(void* buffer, int64_t count) override;
   int64_t write(const void* buffer, int64_t count) override;
-  int64_t seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
   int64_t size() override { return static_cast<int64_t>(m_data.size()); }
   void setSize(int64_t size) override;
 
@@ -56,12 +56,12 @@ class TMemoryStream : public TStream {
   const std::vector<uint8_t>& bytes() const { return m_data; }
   std::vector<uint8_t> takeBytes();
   // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
-  // memory target). A count past what source holds is refused with EReadError before anything
+  // memory target). A count past what source holds is refused with ReadError before anything
   // is allocated; a source that still ends early raises it too, the stream keeping its size.
-  void readFrom(TStream& source, int64_t count);
-  void loadFromStream(TStream& source);  // whole source, from its start; position 0 afterwards
+  void readFrom(ByteStream& source, int64_t count);
+  void loadFromStream(ByteStream& source);  // whole source, from its start; position 0 afterwards
   void loadFromFile(const std::string& fileName);
-  void saveToStream(TStream& target) const;
+  void saveToStream(ByteStream& target) const;
   void saveToFile(const std::string& fileName) const;  // atomic: a crash keeps the old file
 
  private:
@@ -69,32 +69,32 @@ class TMemoryStream : public TStream {
   int64_t m_pos = 0;
 };
 
-enum TFileMode : int {
+enum FileMode : int {
   fmOpenRead = 0,
   fmOpenWrite = 1,
   fmOpenReadWrite = 2,
   fmCreate = 0xFF00,  // create or truncate, read and write
 };
 
-class TFileStream : public TStream {
+class FileStream : public ByteStream {
  public:
-  // Throws EFOpenError or EFCreateError with the file name and the system's reason. Only regular
+  // Throws FileOpenError or FileCreateError with the file name and the system's reason. Only regular
   // files open: a FIFO, device or folder is refused at once.
-  TFileStream(const std::string& fileName, int mode);
-  ~TFileStream() override;
-  TFileStream(const TFileStream&) = delete;
-  TFileStream& operator=(const TFileStream&) = delete;
+  FileStream(const std::string& fileName, int mode);
+  ~FileStream() override;
+  FileStream(const FileStream&) = delete;
+  FileStream& operator=(const FileStream&) = delete;
 
   int64_t read(void* buffer, int64_t count) override;
   int64_t write(const void* buffer, int64_t count) override;
-  int64_t seek(int64_t offset, TSeekOrigin origin) override;
+  int64_t seek(int64_t offset, SeekOrigin origin) override;
   void setSize(int64_t size) override;
   const std::string& fileName() const { return m_fileName; }
   // The file that was opened, whatever the name now stands for.
-  const TFileIdentity& identity() const { return m_identity; }
+  const FileIdentity& identity() const { return m_identity; }
 
  private:
   int m_handle = -1;
-  TFileIdentity m_identity;
+  FileIdentity m_identity;
   std::string m_fileName;
 };

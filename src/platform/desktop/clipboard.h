@@ -7,9 +7,9 @@
 
 // The system clipboard as the game uses it: whole blobs under a registered format name. The desktop
 // layer implements it; tests use a fake. Failures are raised as exceptions.
-class IClipboard {
+class Clipboard {
  public:
-  virtual ~IClipboard() = default;
+  virtual ~Clipboard() = default;
   virtual bool hasFormat(const std::string& format) = 0;
   virtual std::vector<uint8_t> getData(const std::string& format) = 0;
   // Replaces whatever the clipboard held by data under format.

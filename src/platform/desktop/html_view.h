@@ -20,9 +20,9 @@
 // Navigation and loading are asynchronous: the events come from the message loop later.
 
 // A frame of the view, as the completion events name it; 0 is the top-level frame.
-using THTMLFrame = int32_t;
+using HtmlFrame = int32_t;
 
-class IHTMLView : public TObject {
+class HtmlView : public EventSender {
  public:
   // ---- loading ----
   // Starts loading a URL or a local file path ("about:blank" for an empty page).
@@ -72,16 +72,16 @@ class IHTMLView : public TObject {
 
   // ---- events, raised with the view as Sender ----
   // Before every navigation of the top-level frame; Cancel starts false.
-  std::function<void(TObject* sender, const std::string& url, bool& cancel)> onBeforeNavigate;
-  std::function<void(TObject* sender, THTMLFrame frame)> onNavigateComplete;
+  std::function<void(EventSender* sender, const std::string& url, bool& cancel)> onBeforeNavigate;
+  std::function<void(EventSender* sender, HtmlFrame frame)> onNavigateComplete;
   // The frame's document has been loaded and can be read.
-  std::function<void(TObject* sender, THTMLFrame frame)> onDocumentComplete;
+  std::function<void(EventSender* sender, HtmlFrame frame)> onDocumentComplete;
   // A click on a subscribed element: Source is the element the click was on (-1 when it is no
   // element of the document model). ReturnValue starts true; false cancels the element's default
   // action. An engine that cannot wait for the answer cancels the default before it asks, since
   // the only answer the screens give is false.
-  std::function<void(TObject* sender, int32_t source, bool& returnValue)> onClick;
+  std::function<void(EventSender* sender, int32_t source, bool& returnValue)> onClick;
 };
 
 // Makes a view; the window system that shows the screens provides it.
-using THTMLViewFactory = std::function<std::unique_ptr<IHTMLView>()>;
+using HtmlViewFactory = std::function<std::unique_ptr<HtmlView>()>;

@@ -14,19 +14,19 @@
 // application. The toolkit layer implements both; tests and tools use headless stand-ins.
 
 // Modifier keys and buttons held during a mouse or key event, as bits.
-using TShiftState = uint8_t;
-constexpr TShiftState ssShift = 1 << 0;
-constexpr TShiftState ssAlt = 1 << 1;
-constexpr TShiftState ssCtrl = 1 << 2;
-constexpr TShiftState ssLeft = 1 << 3;
-constexpr TShiftState ssRight = 1 << 4;
-constexpr TShiftState ssMiddle = 1 << 5;
+using KeyModifiers = uint8_t;
+constexpr KeyModifiers ssShift = 1 << 0;
+constexpr KeyModifiers ssAlt = 1 << 1;
+constexpr KeyModifiers ssCtrl = 1 << 2;
+constexpr KeyModifiers ssLeft = 1 << 3;
+constexpr KeyModifiers ssRight = 1 << 4;
+constexpr KeyModifiers ssMiddle = 1 << 5;
 
-enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+enum MouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 
-using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int32_t x, int32_t y)>;
-using TMouseEvent =
-    std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int32_t x, int32_t y)>;
+using MouseMoveHandler = std::function<void(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y)>;
+using MouseHandler =
+    std::function<void(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y)>;
 
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
@@ -35,39 +35,39 @@ using TMouseEvent =
 // given until the next Invalidate, after which it shows Bitmap() again. A frame passed to either
 // Present call stays valid and at the same address until the engine presents again or is freed,
 // so a host may wrap its pixels instead of copying them.
-class IHostImage : public TObject {
+class PlayAreaView : public EventSender {
  public:
   virtual int32_t clientWidth() const = 0;
   virtual int32_t clientHeight() const = 0;
   // The host's own bitmap; the engine sizes it to the client area and draws into it.
-  virtual TBitmap32& bitmap() = 0;
+  virtual Bitmap32& bitmap() = 0;
   // Bitmap() changed everywhere, or only inside R.
   virtual void invalidate() = 0;
-  virtual void invalidateRect(const TRect& r) = 0;
+  virtual void invalidateRect(const Rect& r) = 0;
   // Shows Frame at (0, 0) at once, all of it, or only R of it (the rest is as last shown).
-  virtual void presentFrame(const TBitmap32& frame) = 0;
-  virtual void presentRect(const TBitmap32& frame, const TRect& r) = 0;
+  virtual void presentFrame(const Bitmap32& frame) = 0;
+  virtual void presentRect(const Bitmap32& frame, const Rect& r) = 0;
 
   // Notifications the host raises with itself as Sender. The engine installs its own handlers
   // and chains to the ones it found.
-  TMouseMoveEvent onMouseMove;
-  TMouseEvent onMouseUp;
+  MouseMoveHandler onMouseMove;
+  MouseHandler onMouseUp;
 };
 
-enum THostMessageType : uint8_t { hmInformation, hmWarning, hmError, hmConfirmation };
-enum THostButtons : uint8_t { hbOK, hbYesNo };
-enum THostAnswer : uint8_t { haOK, haYes, haNo };
+enum MessageBoxIcon : uint8_t { hmInformation, hmWarning, hmError, hmConfirmation };
+enum MessageBoxButtons : uint8_t { hbOK, hbYesNo };
+enum MessageBoxAnswer : uint8_t { haOK, haYes, haNo };
 
 // Done starts true; a handler that sets it false asks to be called again at once.
-using TIdleEvent = std::function<void(TObject* sender, bool& done)>;
+using IdleHandler = std::function<void(EventSender* sender, bool& done)>;
 
 // The application object: window timers, the one idle hook, message boxes and system colours.
-class IHostApplication : public ITimerFactory {
+class HostServices : public TimerFactory {
  public:
   // The idle hook has one slot; an empty handler removes whatever is installed.
-  virtual void setOnIdle(TIdleEvent handler) = 0;
+  virtual void setOnIdle(IdleHandler handler) = 0;
   // A modal message box; returns the button the player chose.
-  virtual THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) = 0;
+  virtual MessageBoxAnswer messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) = 0;
   // The system's application-workspace colour, opaque.
-  virtual TColor32 workspaceColor() const = 0;
+  virtual Argb32 workspaceColor() const = 0;
 };

@@ -21,52 +21,52 @@
 // A font as a clock display carries it: Height in pixels (negative: character height without the
 // internal leading), Size in points (used when Height is 0), Style a set of the fs* bits of the
 // package, Color opaque.
-struct TViewFont {
+struct ClockFontView {
   std::string name;
   int32_t height = 0;
   int32_t size = 0;
   uint8_t style = 0;
-  TColor32 color = clBlack32;
+  Argb32 color = clBlack32;
 };
 
 // One image button on ImageBack; the three pictures are Width x Height of Bounds (an empty one
 // shows the normal picture instead).
-struct TSkinButtonView {
+struct SkinButtonView {
   int32_t handle = 0;
-  TRect bounds;
-  TBitmap32 normal;
-  TBitmap32 up;    // while the mouse is over the button
-  TBitmap32 down;  // while the button is held
+  Rect bounds;
+  Bitmap32 normal;
+  Bitmap32 up;    // while the mouse is over the button
+  Bitmap32 down;  // while the button is held
 };
 
 // One picture control showing banners, on ImageBack (skinned windows) or on the banner panel.
-struct TBannerImageView {
+struct BannerImageView {
   int32_t handle = 0;
   bool onPanel = false;
-  TBitmap32 picture;
-  TPoint topLeft;    // in ImageBack's or the panel's client coordinates
+  Bitmap32 picture;
+  Point topLeft;    // in ImageBack's or the panel's client coordinates
   std::string hint;  // empty: no hint
   bool handCursor = false;
 };
 
-class ISkinSurface : public TObject {
+class SkinSurface : public EventSender {
  public:
   // No frame or title bar.
   virtual void setBorderless(bool /*borderless*/) {}
   virtual bool borderless() const { return false; }
   // The window's shape: the union of Rects in client coordinates. An empty list removes the shape.
-  virtual void setWindowRegion(const std::vector<TRect>& /*rects*/) {}
+  virtual void setWindowRegion(const std::vector<Rect>& /*rects*/) {}
   virtual void setClientSize(int32_t /*width*/, int32_t /*height*/) {}
   // The picture behind the playing area, filling the client area below the toolbar; null when
   // the view has none.
-  virtual IHostImage* backImage() { return nullptr; }
+  virtual PlayAreaView* backImage() { return nullptr; }
   // The playing area at a rectangle of ImageBack, out of the automatic layout; FillPlayArea puts it
   // back to filling the client area below the banner panel.
-  virtual void placePlayArea(const TRect& /*bounds*/) {}
+  virtual void placePlayArea(const Rect& /*bounds*/) {}
   virtual void fillPlayArea() {}
 
   // Replaces all image buttons; the old ones are retired once their events have returned.
-  virtual void setSkinButtons(const std::vector<TSkinButtonView>& /*buttons*/) {}
+  virtual void setSkinButtons(const std::vector<SkinButtonView>& /*buttons*/) {}
 
   virtual void setBannerPanelVisible(bool /*visible*/) {}
   virtual bool bannerPanelVisible() const { return false; }
@@ -74,21 +74,21 @@ class ISkinSurface : public TObject {
   virtual int32_t bannerPanelWidth() const { return 0; }
   virtual int32_t bannerPanelHeight() const { return 0; }
   // Adds a picture control or changes the one with that handle.
-  virtual void showBannerImage(const TBannerImageView& /*image*/) {}
+  virtual void showBannerImage(const BannerImageView& /*image*/) {}
   virtual void clearBannerImages() {}
 
   // Text on a bitmap, for the clock displays. Extent gives the width (X) and height (Y) of Text.
-  virtual TPoint textExtent(const TViewFont& /*font*/, const std::string& /*text*/) { return TPoint{0, 0}; }
-  virtual void drawText(TBitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
-                        const TViewFont& /*font*/) {}
+  virtual Point textExtent(const ClockFontView& /*font*/, const std::string& /*text*/) { return Point{0, 0}; }
+  virtual void drawText(Bitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
+                        const ClockFontView& /*font*/) {}
 
   // Events, raised with the view as Sender.
   // Mouse pressed and moved on ImageBack (its client coordinates).
-  TMouseEvent onBackMouseDown;
-  TMouseMoveEvent onBackMouseMove;
+  MouseHandler onBackMouseDown;
+  MouseMoveHandler onBackMouseMove;
   // An image button pressed (any button) and clicked (left button released over it).
-  std::function<void(TObject* sender, int32_t handle, TMouseButton button)> onSkinButtonMouseDown;
-  std::function<void(TObject* sender, int32_t handle)> onSkinButtonClick;
+  std::function<void(EventSender* sender, int32_t handle, MouseButton button)> onSkinButtonMouseDown;
+  std::function<void(EventSender* sender, int32_t handle)> onSkinButtonClick;
   // A banner picture clicked with the left button.
-  std::function<void(TObject* sender, int32_t handle)> onBannerClick;
+  std::function<void(EventSender* sender, int32_t handle)> onBannerClick;
 };

@@ -14,13 +14,13 @@
 #include "platform/core/errors.h"
 
 // Anything the sound layer refuses: a clip it cannot decode, a device that cannot start.
-class ESoundError : public Exception {
+class SoundError : public Error {
  public:
-  using Exception::Exception;
+  using Error::Error;
 };
 
 // How a clip's bytes are encoded.
-enum TClipFormat : uint8_t {
+enum ClipFormat : uint8_t {
   cfWAV = 1,   // RIFF WAVE: PCM, float or a compressed wave format such as IMA ADPCM
   cfMIDI = 2,  // Standard MIDI File, or one wrapped in a RIFF RMID
   cfMP3 = 3,
@@ -33,12 +33,12 @@ constexpr int64_t kMaxClipMilliseconds = 10 * 60 * 1000;
 
 // Runs a task on the GUI thread. Called from any thread; must not run the task at once on the
 // caller's thread unless that is the GUI thread and no device lock is held (queue it instead).
-using TGuiPost = std::function<void(std::function<void()> task)>;
+using PostToGuiThread = std::function<void(std::function<void()> task)>;
 
 // One clip on the device, like a tape: it has a position, which playing moves on.
-class ISoundClip {
+class SoundClip {
  public:
-  virtual ~ISoundClip() = default;
+  virtual ~SoundClip() = default;
   // Sounds from the current position, or from the start when the position is at the end; a looped
   // play goes on from the start at every end until stopped. A clip that is sounding starts over
   // from its current position.
@@ -61,18 +61,18 @@ class ISoundClip {
   std::function<void()> onFinished;
 };
 
-class ISoundDevice {
+class SoundDevice {
  public:
-  virtual ~ISoundDevice() = default;
-  // Starts the device. Throws ESoundError when no audio output at all can be had; returns with
+  virtual ~SoundDevice() = default;
+  // Starts the device. Throws SoundError when no audio output at all can be had; returns with
   // Initialized() false when it could not start this time but may on a later try.
   virtual void initialize() = 0;
   virtual bool initialized() const = 0;
-  // Decodes a clip from a copy of the bytes. Throws ESoundError for bytes that are not a playable
+  // Decodes a clip from a copy of the bytes. Throws SoundError for bytes that are not a playable
   // clip of that format, and when the device is not initialised. The clip must be freed before
   // the device.
-  virtual std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) = 0;
+  virtual std::unique_ptr<SoundClip> openClip(const uint8_t* data, size_t size, ClipFormat format) = 0;
 };
 
 // Makes a device when the game first needs one (the host chooses the implementation).
-using TSoundDeviceFactory = std::function<std::unique_ptr<ISoundDevice>()>;
+using SoundDeviceFactory = std::function<std::unique_ptr<SoundDevice>()>;

@@ -9,9 +9,9 @@
 //
 // An interval of 0 never fires, even while enabled: logic relies on that to stop on a value (a
 // zero-interval toolkit timer that fires at once must be mapped to "not started").
-class ITimer {
+class Timer {
  public:
-  virtual ~ITimer() = default;
+  virtual ~Timer() = default;
   virtual void setInterval(int ms) = 0;
   virtual int interval() const = 0;
   // Enabling a disabled timer starts its countdown from the full interval.
@@ -23,8 +23,8 @@ class ITimer {
 };
 
 // Makes disabled timers; whoever holds one frees it, and a freed timer never ticks again.
-class ITimerFactory {
+class TimerFactory {
  public:
-  virtual ~ITimerFactory() = default;
-  virtual std::unique_ptr<ITimer> createTimer() = 0;
+  virtual ~TimerFactory() = default;
+  virtual std::unique_ptr<Timer> createTimer() = 0;
 };

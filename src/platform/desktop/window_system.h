@@ -19,7 +19,7 @@
 // What the game session needs of a desktop window system, and nothing more.
 //
 // The session decides; the window system shows and reports. Every dialog is a plain C++ object
-// (a TDialogLogic of one TDialogKind) whose public fields say what the window shows. The toolkit
+// (a DialogModel of one DialogKind) whose public fields say what the window shows. The toolkit
 // builds the real window for the kind from those fields, calls the object's event methods when
 // the player acts, re-reads the fields after every such call (and whenever the object calls
 // Changed()), and writes the player's edits back into the fields. It never decides anything
@@ -55,37 +55,37 @@ constexpr uint16_t vkF11 = 122;
 // ---------------------------------------------------------------------------------------------
 // Dialog logic objects.
 
-enum class TDialogKind : int32_t {
-  dkDifficulty = 1,    // TDifficultyDialog
-  dkChooseBitmap = 2,  // TChooseBitmapDialog
-  dkNextBitmap = 3,    // TQuestionDialog
-  dkPlayAgain = 4,     // TQuestionDialog
-  dkWin = 5,           // TWinDialog (also the lose dialog)
-  dkSolution = 6,      // TSolutionWindow, modeless
-  dkSelectSkin = 7,    // TSelectSkinDialog
-  dkAbout = 8,         // TAboutWindow (modal about box, or modeless splash)
-  dkProgress = 9,      // TProgressWindow, modeless
-  dkBestTopTen = 10,   // TNameEntryDialog
-  dkHighScore = 11,    // THighScoreListDialog
-  dkHTML = 12,         // THTMLScreen: an HTML view filling the client area
+enum class DialogKind : int32_t {
+  dkDifficulty = 1,    // DifficultyDialogModel
+  dkChooseBitmap = 2,  // PictureChooserModel
+  dkNextBitmap = 3,    // QuestionDialogModel
+  dkPlayAgain = 4,     // QuestionDialogModel
+  dkWin = 5,           // RoundEndDialogModel (also the lose dialog)
+  dkSolution = 6,      // SolutionWindowModel, modeless
+  dkSelectSkin = 7,    // SkinChooserModel
+  dkAbout = 8,         // AboutWindowModel (modal about box, or modeless splash)
+  dkProgress = 9,      // ProgressWindowModel, modeless
+  dkBestTopTen = 10,   // NameEntryDialogModel
+  dkHighScore = 11,    // HighScoreListModel
+  dkHTML = 12,         // HtmlScreenModel: an HTML view filling the client area
   // Reserved for later additions: 13 create-executable dialog.
 };
 
 // One push button of a dialog: its caption and the modal result it closes the dialog with
 // (mrNone: the button does not close by itself; its ButtonClick logic decides).
-struct TDialogButton {
+struct DialogButton {
   std::string caption;
   int32_t result = mrNone;
   std::string name;  // the control's name where the session gives it one; may be empty
 };
 
-class TDialogLogic : public TObject {
+class DialogModel : public EventSender {
  public:
-  explicit TDialogLogic(TDialogKind kind) : m_kind(kind) {}
-  TDialogLogic(const TDialogLogic&) = delete;
-  TDialogLogic& operator=(const TDialogLogic&) = delete;
+  explicit DialogModel(DialogKind kind) : m_kind(kind) {}
+  DialogModel(const DialogModel&) = delete;
+  DialogModel& operator=(const DialogModel&) = delete;
 
-  TDialogKind kind() const { return m_kind; }
+  DialogKind kind() const { return m_kind; }
 
   const std::string& caption() const { return m_caption; }
   void setCaption(std::string caption) { m_caption = std::move(caption); }
@@ -110,7 +110,7 @@ class TDialogLogic : public TObject {
   bool borderless = false;     // no frame or title bar
   bool dialogBorder = true;    // fixed dialog frame (false: single frame with a close box)
 
-  std::vector<TDialogButton> buttons;
+  std::vector<DialogButton> buttons;
 
   // --- Event methods the toolkit calls. ---
   // Just before the window becomes visible (after OuterWidth/OuterHeight were written).
@@ -125,25 +125,25 @@ class TDialogLogic : public TObject {
   virtual void closeBox() { m_modalResult = mrCancel; }
   // A key was pressed while the window had the focus; true when the object handled it. For an
   // unhandled key the toolkit does its usual thing (Escape calls CloseBox).
-  virtual bool keyDown(uint16_t /*key*/, TShiftState /*shift*/) { return false; }
+  virtual bool keyDown(uint16_t /*key*/, KeyModifiers /*shift*/) { return false; }
 
   // Set by the toolkit while the window exists; the object calls Changed() after changing its
   // fields outside one of the event methods above (e.g. a progress position).
-  std::function<void(TDialogLogic* sender)> onChanged;
+  std::function<void(DialogModel* sender)> onChanged;
   void changed() {
     if (onChanged) onChanged(this);
   }
 
  private:
-  TDialogKind m_kind;
+  DialogKind m_kind;
   std::string m_caption;
   int32_t m_modalResult = mrNone;
 };
 
 // A label, a choice-only drop-down list; the player's pick calls SelectRow.
-class TDifficultyDialog : public TDialogLogic {
+class DifficultyDialogModel : public DialogModel {
  public:
-  TDifficultyDialog() : TDialogLogic(TDialogKind::dkDifficulty) {}
+  DifficultyDialogModel() : DialogModel(DialogKind::dkDifficulty) {}
   std::string labelText;
   std::vector<std::string> items;
   int32_t itemIndex = -1;
@@ -152,33 +152,33 @@ class TDifficultyDialog : public TDialogLogic {
 };
 
 // A list of picture names with a preview that stretches to fill its frame.
-class TChooseBitmapDialog : public TDialogLogic {
+class PictureChooserModel : public DialogModel {
  public:
-  TChooseBitmapDialog() : TDialogLogic(TDialogKind::dkChooseBitmap) {}
+  PictureChooserModel() : DialogModel(DialogKind::dkChooseBitmap) {}
   std::string listLabel;
   std::string previewLabel;
   std::vector<std::string> items;
   int32_t itemIndex = -1;
   int32_t previewWidth = 255;
   int32_t previewHeight = 255;
-  TBitmap32 preview;  // stretched into the preview frame; empty: a blank frame
+  Bitmap32 preview;  // stretched into the preview frame; empty: a blank frame
   // The player clicked a row (the toolkit has already set ItemIndex).
   virtual void rowClick(int32_t /*row*/) {}
 };
 
 // A large text over a button bar (next-picture and play-again questions).
-class TQuestionDialog : public TDialogLogic {
+class QuestionDialogModel : public DialogModel {
  public:
-  explicit TQuestionDialog(TDialogKind kind) : TDialogLogic(kind) {}
+  explicit QuestionDialogModel(DialogKind kind) : DialogModel(kind) {}
   std::string text;
   int32_t textFontSize = 20;  // points, serif
   bool textBold = true;
 };
 
 // Headline, time label and clock panel over an OK button (win and lose).
-class TWinDialog : public TDialogLogic {
+class RoundEndDialogModel : public DialogModel {
  public:
-  TWinDialog() : TDialogLogic(TDialogKind::dkWin) {}
+  RoundEndDialogModel() : DialogModel(DialogKind::dkWin) {}
   std::string headline;
   int32_t headlineFontSize = 36;  // points, bold serif; centred horizontally
   std::string timeLabel;
@@ -186,33 +186,33 @@ class TWinDialog : public TDialogLogic {
 };
 
 // Modeless window showing one picture scaled into its whole client area.
-class TSolutionWindow : public TDialogLogic {
+class SolutionWindowModel : public DialogModel {
  public:
-  TSolutionWindow() : TDialogLogic(TDialogKind::dkSolution) {}
-  TBitmap32 picture;  // shown at (0, 0) unscaled; the object draws it at the window's size
+  SolutionWindowModel() : DialogModel(DialogKind::dkSolution) {}
+  Bitmap32 picture;  // shown at (0, 0) unscaled; the object draws it at the window's size
 };
 
 // Skin list with a preview of the selected row.
-class TSelectSkinDialog : public TDialogLogic {
+class SkinChooserModel : public DialogModel {
  public:
-  TSelectSkinDialog() : TDialogLogic(TDialogKind::dkSelectSkin) {}
+  SkinChooserModel() : DialogModel(DialogKind::dkSelectSkin) {}
   std::vector<std::string> items;
   int32_t itemIndex = -1;
-  std::vector<TBitmap32> thumbnails;  // one per row
-  TBitmap32 preview;                  // shown unscaled
+  std::vector<Bitmap32> thumbnails;  // one per row
+  Bitmap32 preview;                  // shown unscaled
   virtual void rowClick(int32_t /*row*/) {}
 };
 
 // About box, picture about box and splash window; the object says which parts show.
-class TAboutWindow : public TDialogLogic {
+class AboutWindowModel : public DialogModel {
  public:
-  TAboutWindow() : TDialogLogic(TDialogKind::dkAbout) {}
+  AboutWindowModel() : DialogModel(DialogKind::dkAbout) {}
   int32_t tag = 0;
   bool showTexts = true;        // product name, notice lines, supported-systems lines
   bool showFrame = true;        // the rounded frame with the product name and tagline
   bool showButtonPanel = true;  // the line and the OK button
   bool showPicture = true;
-  TBitmap32 picture;            // the upper picture; unscaled, at (0, 0)
+  Bitmap32 picture;            // the upper picture; unscaled, at (0, 0)
   int32_t pictureWidth = 300;   // size of the picture control
   int32_t pictureHeight = 201;
   std::string productName;
@@ -224,9 +224,9 @@ class TAboutWindow : public TDialogLogic {
 };
 
 // A label and a progress bar, shown without modality while pieces are cut.
-class TProgressWindow : public TDialogLogic {
+class ProgressWindowModel : public DialogModel {
  public:
-  TProgressWindow() : TDialogLogic(TDialogKind::dkProgress) {}
+  ProgressWindowModel() : DialogModel(DialogKind::dkProgress) {}
   std::string labelText;
   int32_t min = 0;
   int32_t max = 100;
@@ -234,41 +234,41 @@ class TProgressWindow : public TDialogLogic {
 };
 
 // A label and one edit field.
-class TNameEntryDialog : public TDialogLogic {
+class NameEntryDialogModel : public DialogModel {
  public:
-  TNameEntryDialog() : TDialogLogic(TDialogKind::dkBestTopTen) {}
+  NameEntryDialogModel() : DialogModel(DialogKind::dkBestTopTen) {}
   std::string labelText;
   std::string name;  // the edit field's text; the toolkit writes what the player typed
   int32_t maxLength = 30;
 };
 
-enum class TColumnAlign : uint8_t { caLeft, caCenter, caRight };
-struct TListColumn {
+enum class ColumnAlignment : uint8_t { caLeft, caCenter, caRight };
+struct ListColumn {
   std::string caption;
   int32_t width = 0;
-  TColumnAlign align = TColumnAlign::caLeft;
+  ColumnAlignment align = ColumnAlignment::caLeft;
 };
 
 // A report-style list.
-class THighScoreListDialog : public TDialogLogic {
+class HighScoreListModel : public DialogModel {
  public:
-  THighScoreListDialog() : TDialogLogic(TDialogKind::dkHighScore) {}
-  std::vector<TListColumn> columns;
+  HighScoreListModel() : DialogModel(DialogKind::dkHighScore) {}
+  std::vector<ListColumn> columns;
   std::vector<std::vector<std::string>> rows;  // one text per column
 };
 
 // An HTML view filling the whole client area. The view is one the window system made with
 // CreateHTMLView; the toolkit shows it inside the window and keeps it when the window goes.
-class THTMLScreen : public TDialogLogic {
+class HtmlScreenModel : public DialogModel {
  public:
-  THTMLScreen() : TDialogLogic(TDialogKind::dkHTML) {}
-  virtual IHTMLView* view() const = 0;
+  HtmlScreenModel() : DialogModel(DialogKind::dkHTML) {}
+  virtual HtmlView* view() const = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
 // File dialogs.
 
-struct TFileDialogOptions {
+struct FileDialogOptions {
   std::string title;
   // "Description|pattern|Description|pattern", patterns separated by ';'. A trailing '|' is allowed.
   std::string filter;
@@ -278,7 +278,7 @@ struct TFileDialogOptions {
   std::string initialDir;       // empty: the toolkit's choice
 };
 
-struct TFileDialogResult {
+struct FileDialogResult {
   std::string fileName;     // full path; empty when the player cancelled
   int32_t filterIndex = 1;  // the filter in use when the dialog closed, from 1
 };
@@ -286,28 +286,28 @@ struct TFileDialogResult {
 // ---------------------------------------------------------------------------------------------
 // The main window.
 
-enum class TViewMenuItemKind : uint8_t { mkItem, mkSubmenu, mkSeparator };
+enum class MenuItemKind : uint8_t { mkItem, mkSubmenu, mkSeparator };
 
 // The desktop's standard key for a command (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q, F1 on Linux); the
 // toolkit binds and shows the platform's own sequence.
-enum class TMenuShortcut : uint8_t { msNone, msNew, msOpen, msSave, msQuit, msHelp };
+enum class MenuShortcut : uint8_t { msNone, msNew, msOpen, msSave, msQuit, msHelp };
 
 // One toolbar or popup item, built by the session from the package's menu tree. Clicking an item
 // with a non-zero Handle reports that Handle through OnMenuItemClick.
-struct TViewMenuItem {
+struct MenuItemView {
   int32_t handle = 0;
-  TViewMenuItemKind kind = TViewMenuItemKind::mkItem;
+  MenuItemKind kind = MenuItemKind::mkItem;
   std::string caption;
   bool visible = true;
   bool enabled = true;
   bool checked = false;
-  TMenuShortcut shortcut = TMenuShortcut::msNone;  // items only
-  std::vector<TViewMenuItem> children;
+  MenuShortcut shortcut = MenuShortcut::msNone;  // items only
+  std::vector<MenuItemView> children;
 };
 
 // The main window as the session sees it: frame, status bar, toolbar and popup, theme, and the
 // playing area. The session owns the logic; the toolkit owns the widgets.
-class IMainWindowView : public ISkinSurface {
+class MainWindowView : public SkinSurface {
  public:
   virtual void setCaption(const std::string& caption) = 0;
   virtual std::string caption() const = 0;
@@ -326,8 +326,8 @@ class IMainWindowView : public ISkinSurface {
   virtual void close() = 0;
 
   // Outer bounds in screen coordinates.
-  virtual TRect bounds() const = 0;
-  virtual void setBounds(const TRect& bounds) = 0;
+  virtual Rect bounds() const = 0;
+  virtual void setBounds(const Rect& bounds) = 0;
   virtual void centerOnScreen() = 0;
 
   // Status bar: four panels (pieces left, pieces total, clock, spare).
@@ -337,12 +337,12 @@ class IMainWindowView : public ISkinSurface {
   virtual bool statusBarVisible() const = 0;
 
   // Menu-bar style toolbar and the playing area's popup menu, rebuilt from data each time.
-  virtual void setToolbarItems(const std::vector<TViewMenuItem>& items) = 0;
-  virtual void setPopupItems(const std::vector<TViewMenuItem>& items) = 0;
+  virtual void setToolbarItems(const std::vector<MenuItemView>& items) = 0;
+  virtual void setPopupItems(const std::vector<MenuItemView>& items) = 0;
   virtual void setToolbarVisible(bool visible) = 0;
   virtual bool toolbarVisible() const = 0;
   // Opens the popup at a point of the playing area (client coordinates of PlayArea()).
-  virtual void popupMenuAt(TPoint playAreaPoint) = 0;
+  virtual void popupMenuAt(Point playAreaPoint) = 0;
   // Changes one item of the toolbar or popup in place; unknown handles are ignored.
   virtual void setMenuItemChecked(int32_t handle, bool checked) = 0;
   virtual void setMenuItemCaption(int32_t handle, const std::string& caption) = 0;
@@ -351,46 +351,46 @@ class IMainWindowView : public ISkinSurface {
   virtual void setTheme(const std::string& name, bool xpStyles) = 0;
 
   // The playing area fills the client area below the banner panel; its bitmap follows its size.
-  virtual IHostImage& playArea() = 0;
+  virtual PlayAreaView& playArea() = 0;
 
   // Events, raised with the view as Sender.
   // Key pressed while the window (or the playing area) has the focus; Key may be set to 0.
-  std::function<void(TObject* sender, uint16_t& key, TShiftState shift)> onKeyDown;
+  std::function<void(EventSender* sender, uint16_t& key, KeyModifiers shift)> onKeyDown;
   // Mouse pressed on the playing area (client coordinates of PlayArea()).
-  TMouseEvent onPlayAreaMouseDown;
+  MouseHandler onPlayAreaMouseDown;
   // The playing area has been painted on the screen; raised only by views whose
   // ReportsPlayAreaPaints() is true.
-  std::function<void(TObject* sender)> onPlayAreaPainted;
+  std::function<void(EventSender* sender)> onPlayAreaPainted;
   virtual bool reportsPlayAreaPaints() const { return false; }
   // The player (or the system) asks to close the window; CanClose starts true.
-  std::function<void(TObject* sender, bool& canClose)> onCloseQuery;
+  std::function<void(EventSender* sender, bool& canClose)> onCloseQuery;
   // A toolbar or popup item with a Handle was clicked; reported from the event loop once the click
   // has returned, so the handler may rebuild every menu, the clicked one included.
-  std::function<void(TObject* sender, int32_t handle)> onMenuItemClick;
+  std::function<void(EventSender* sender, int32_t handle)> onMenuItemClick;
   // The playing area's client size changed (the window resized or maximised, a bar shown or
   // hidden); raised from the event loop once the change is done, one report for a burst.
-  std::function<void(TObject* sender)> onPlayAreaResized;
+  std::function<void(EventSender* sender)> onPlayAreaResized;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The window system.
 
-class IWindowSystem : public IHostApplication {
+class WindowSystem : public HostServices {
  public:
   // Shows the dialog modally: resets ModalResult, calls DoShow, runs a nested message loop
   // until ModalResult is not mrNone, hides the window, calls DoHide and returns ModalResult.
   // Nothing of the object is kept once it returns (the session frees it right after).
-  virtual int32_t showModal(TDialogLogic& dialog) = 0;
+  virtual int32_t showModal(DialogModel& dialog) = 0;
   // Modeless windows (solution, splash, progress). Showing a visible window brings it forward.
   // The toolkit's window lives until HideWindow or until the object is released by ReleaseWindow.
-  virtual void showWindow(TDialogLogic& dialog) = 0;
-  virtual void hideWindow(TDialogLogic& dialog) = 0;
-  virtual bool windowVisible(const TDialogLogic& dialog) const = 0;
+  virtual void showWindow(DialogModel& dialog) = 0;
+  virtual void hideWindow(DialogModel& dialog) = 0;
+  virtual bool windowVisible(const DialogModel& dialog) const = 0;
   // The object is about to be destroyed: drop any widget built for it.
-  virtual void releaseWindow(TDialogLogic& dialog) = 0;
+  virtual void releaseWindow(DialogModel& dialog) = 0;
 
-  virtual TFileDialogResult openFileDialog(const TFileDialogOptions& options) = 0;
-  virtual TFileDialogResult saveFileDialog(const TFileDialogOptions& options) = 0;
+  virtual FileDialogResult openFileDialog(const FileDialogOptions& options) = 0;
+  virtual FileDialogResult saveFileDialog(const FileDialogOptions& options) = 0;
 
   // Runs the handlers of pending window messages (and posted calls), then returns.
   virtual void processMessages() = 0;
@@ -423,15 +423,15 @@ class IWindowSystem : public IHostApplication {
   // reported. Hidden asks for no visible window where the handler allows it.
   virtual void shellOpen(const std::string& target, bool hidden) = 0;
 
-  virtual TRect screenRect() const = 0;
-  virtual TRect workArea() const = 0;
-  virtual TPoint cursorPos() const = 0;
+  virtual Rect screenRect() const = 0;
+  virtual Rect workArea() const = 0;
+  virtual Point cursorPos() const = 0;
   // The system's button-face colour, opaque.
-  virtual TColor32 buttonFaceColor() const = 0;
+  virtual Argb32 buttonFaceColor() const = 0;
 
-  virtual IClipboard& clipboard() = 0;
-  virtual IMainWindowView& mainWindow() = 0;
+  virtual Clipboard& clipboard() = 0;
+  virtual MainWindowView& mainWindow() = 0;
 
   // A new HTML view for an HTML screen (dkHTML); null where the system has none.
-  virtual std::unique_ptr<IHTMLView> createHtmlView() { return nullptr; }
+  virtual std::unique_ptr<HtmlView> createHtmlView() { return nullptr; }
 };

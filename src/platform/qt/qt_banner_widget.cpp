@@ -4,27 +4,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TQtBannerImage::TQtBannerImage(QWidget* parent) : QWidget(parent) {
+QtBannerWidget::QtBannerWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("jigBanner"));
 }
 
-void TQtBannerImage::setPicture(const QImage& picture) {
+void QtBannerWidget::setPicture(const QImage& picture) {
   m_picture = picture;
   resize(picture.size());
   update();
 }
 
-void TQtBannerImage::paintEvent(QPaintEvent*) {
+void QtBannerWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(QPoint(0, 0), m_picture);
 }
 
-void TQtBannerImage::mousePressEvent(QMouseEvent* event) {
+void QtBannerWidget::mousePressEvent(QMouseEvent* event) {
   m_pressed = event->button() == Qt::LeftButton;
   event->accept();
 }
 
-void TQtBannerImage::mouseReleaseEvent(QMouseEvent* event) {
+void QtBannerWidget::mouseReleaseEvent(QMouseEvent* event) {
   const bool click =
       m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
   m_pressed = false;

@@ -6,10 +6,10 @@
 #include <functional>
 
 // A banner picture: as large as its picture, with a hint, a cursor of its own and a click.
-class TQtBannerImage : public QWidget {
+class QtBannerWidget : public QWidget {
   Q_OBJECT
  public:
-  explicit TQtBannerImage(QWidget* parent);
+  explicit QtBannerWidget(QWidget* parent);
 
   void setPicture(const QImage& picture);
   const QImage& picture() const { return m_picture; }

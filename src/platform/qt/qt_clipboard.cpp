@@ -10,24 +10,24 @@
 namespace {
 QClipboard& board() {
   QClipboard* c = QGuiApplication::clipboard();
-  if (!c) throw Exception("Cannot open clipboard");
+  if (!c) throw Error("Cannot open clipboard");
   return *c;
 }
 }  // namespace
 
-bool TQtClipboard::hasFormat(const std::string& format) {
+bool QtClipboard::hasFormat(const std::string& format) {
   const QMimeData* m = board().mimeData();
   return m && m->hasFormat(QString::fromStdString(format));
 }
 
-std::vector<uint8_t> TQtClipboard::getData(const std::string& format) {
+std::vector<uint8_t> QtClipboard::getData(const std::string& format) {
   const QMimeData* m = board().mimeData();
   if (!m) return {};
   const QByteArray bytes = m->data(QString::fromStdString(format));
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-void TQtClipboard::setData(const std::string& format, const std::vector<uint8_t>& data) {
+void QtClipboard::setData(const std::string& format, const std::vector<uint8_t>& data) {
   auto* m = new QMimeData;
   m->setData(QString::fromStdString(format),
              QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));

@@ -4,7 +4,7 @@
 #include "platform/desktop/clipboard.h"
 
 // The system clipboard; each format name is used as the MIME type of its data.
-class TQtClipboard : public IClipboard {
+class QtClipboard : public Clipboard {
  public:
   bool hasFormat(const std::string& format) override;
   std::vector<uint8_t> getData(const std::string& format) override;

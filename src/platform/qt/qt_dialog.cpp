@@ -20,14 +20,14 @@
 
 // ---- picture box and bevel panel ----
 
-TQtPictureBox::TQtPictureBox(QWidget* parent, bool stretch) : QWidget(parent), m_stretch(stretch) {}
+QtPictureBox::QtPictureBox(QWidget* parent, bool stretch) : QWidget(parent), m_stretch(stretch) {}
 
-void TQtPictureBox::setPicture(const TBitmap32& picture) {
+void QtPictureBox::setPicture(const Bitmap32& picture) {
   m_image = qtImage(picture);
   update();
 }
 
-void TQtPictureBox::paintEvent(QPaintEvent*) {
+void QtPictureBox::paintEvent(QPaintEvent*) {
   QPainter p(this);
   if (m_back.isValid()) p.fillRect(rect(), m_back);
   if (m_image.isNull()) return;
@@ -37,14 +37,14 @@ void TQtPictureBox::paintEvent(QPaintEvent*) {
     p.drawImage(QPoint(0, 0), m_image);
 }
 
-void TQtPictureBox::mousePressEvent(QMouseEvent* e) {
+void QtPictureBox::mousePressEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && onClick) onClick();
 }
 
-TQtBevelPanel::TQtBevelPanel(QWidget* parent, const QColor& colour, TStyle style)
+QtBevelPanel::QtBevelPanel(QWidget* parent, const QColor& colour, Style style)
     : QWidget(parent), m_colour(colour), m_style(style) {}
 
-void TQtBevelPanel::paintEvent(QPaintEvent*) {
+void QtBevelPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   p.fillRect(r, m_colour);
@@ -66,26 +66,26 @@ void TQtBevelPanel::paintEvent(QPaintEvent*) {
 
 // ---- dialog base ----
 
-TQtDialog::TQtDialog(TDialogLogic& logic, QWidget* parent) : QDialog(parent), m_logic(logic) {
+QtDialog::QtDialog(DialogModel& logic, QWidget* parent) : QDialog(parent), m_logic(logic) {
   setObjectName(QStringLiteral("jigDialog%1").arg(int(logic.kind())));
   setFont(QFont(QStringLiteral("Verdana"), 8));
-  m_logic.onChanged = [this](TDialogLogic*) {
+  m_logic.onChanged = [this](DialogModel*) {
     refresh();
     // A window whose object ends its modal run by itself (an HTML screen after a click).
     if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
   };
 }
 
-TQtDialog::~TQtDialog() { m_logic.onChanged = nullptr; }
+QtDialog::~QtDialog() { m_logic.onChanged = nullptr; }
 
-void TQtDialog::build() {
+void QtDialog::build() {
   if (m_built) return;
   m_built = true;
   buildControls();
   refresh();
 }
 
-void TQtDialog::refresh() {
+void QtDialog::refresh() {
   if (!m_built) return;
   m_refreshing = true;
   setWindowTitle(qtText(m_logic.caption()));
@@ -95,7 +95,7 @@ void TQtDialog::refresh() {
   m_refreshing = false;
 }
 
-QMargins TQtDialog::frameMargins() const {
+QMargins QtDialog::frameMargins() const {
   if (m_logic.borderless) return QMargins();
   if (isVisible()) {
     const QRect outer = frameGeometry(), inner = geometry();
@@ -111,7 +111,7 @@ QMargins TQtDialog::frameMargins() const {
   return QMargins();
 }
 
-QSize TQtDialog::outerSize() const {
+QSize QtDialog::outerSize() const {
   const QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0
                            ? QSize(m_logic.clientWidth, m_logic.clientHeight)
                            : defaultClientSize();
@@ -119,7 +119,7 @@ QSize TQtDialog::outerSize() const {
   return client + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void TQtDialog::applyGeometry() {
+void QtDialog::applyGeometry() {
   Qt::WindowFlags f = Qt::Dialog;
   if (m_logic.borderless)
     f |= Qt::FramelessWindowHint;
@@ -155,18 +155,18 @@ void TQtDialog::applyGeometry() {
   }
 }
 
-void TQtDialog::writeOuterSize() {
+void QtDialog::writeOuterSize() {
   m_writtenOuter = outerSize();
   m_logic.outerWidth = m_writtenOuter.width();
   m_logic.outerHeight = m_writtenOuter.height();
 }
 
-bool TQtDialog::outerRequested() const {
+bool QtDialog::outerRequested() const {
   return m_logic.outerWidth > 0 && m_logic.outerHeight > 0 &&
          QSize(m_logic.outerWidth, m_logic.outerHeight) != m_writtenOuter;
 }
 
-void TQtDialog::afterShow() {
+void QtDialog::afterShow() {
   // The frame is known now; an outer size the object asked for is kept exactly.
   if (!outerRequested()) return;
   const QMargins m = frameMargins();
@@ -179,9 +179,9 @@ void TQtDialog::afterShow() {
     resize(client);
 }
 
-void TQtDialog::makeButtons(QWidget* parent) {
+void QtDialog::makeButtons(QWidget* parent) {
   for (size_t i = 0; i < m_logic.buttons.size(); ++i) {
-    const TDialogButton& b = m_logic.buttons[i];
+    const DialogButton& b = m_logic.buttons[i];
     auto* pb = new QPushButton(qtText(b.caption), parent);
     if (!b.name.empty()) pb->setObjectName(QString::fromStdString(b.name));
     const int index = int(i);
@@ -193,7 +193,7 @@ void TQtDialog::makeButtons(QWidget* parent) {
   if (!m_buttons.empty()) m_buttons.front()->setDefault(true);
 }
 
-void TQtDialog::placeButtonsRow(const QRect& r, bool centred) {
+void QtDialog::placeButtonsRow(const QRect& r, bool centred) {
   constexpr int kGap = 8, kHeight = 25, kMinWidth = 75;
   std::vector<int> widths;
   int total = 0;
@@ -212,25 +212,25 @@ void TQtDialog::placeButtonsRow(const QRect& r, bool centred) {
   }
 }
 
-QPushButton* TQtDialog::buttonAt(int index) const {
+QPushButton* QtDialog::buttonAt(int index) const {
   return index >= 0 && size_t(index) < m_buttons.size() ? m_buttons[size_t(index)] : nullptr;
 }
 
-void TQtDialog::call(const std::function<void()>& f) {
+void QtDialog::call(const std::function<void()>& f) {
   qtGuarded(f);
   refresh();
   if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
 }
 
-void TQtDialog::hideByToolkit() {
+void QtDialog::hideByToolkit() {
   m_toolkitHiding = true;
   hide();
   m_toolkitHiding = false;
 }
 
-void TQtDialog::closeBoxPressed() { call([&] { m_logic.closeBox(); }); }
+void QtDialog::closeBoxPressed() { call([&] { m_logic.closeBox(); }); }
 
-void TQtDialog::closeEvent(QCloseEvent* event) {
+void QtDialog::closeEvent(QCloseEvent* event) {
   if (m_toolkitHiding) {
     event->accept();
     return;
@@ -246,7 +246,7 @@ void TQtDialog::closeEvent(QCloseEvent* event) {
   if (!m_loop && onPlayerClosed) onPlayerClosed();
 }
 
-void TQtDialog::reject() {
+void QtDialog::reject() {
   // Escape: the same as the close box.
   closeBoxPressed();
   if (!m_loop && isVisible()) {
@@ -255,7 +255,7 @@ void TQtDialog::reject() {
   }
 }
 
-void TQtDialog::keyPressEvent(QKeyEvent* event) {
+void QtDialog::keyPressEvent(QKeyEvent* event) {
   const uint16_t key = qtVirtualKey(event);
   bool handled = false;
   if (key != 0) call([&] { handled = m_logic.keyDown(key, qtShiftState(event->modifiers(), Qt::NoButton)); });

@@ -15,13 +15,13 @@ class QPushButton;
 // The window built for one dialog logic object. It shows the object's fields, calls the object's
 // event methods when the player acts, re-reads the fields after each call, and ends a modal run
 // as soon as the object has a modal result. It decides nothing itself.
-class TQtDialog : public QDialog {
+class QtDialog : public QDialog {
   Q_OBJECT
  public:
-  TQtDialog(TDialogLogic& logic, QWidget* parent);
-  ~TQtDialog() override;
+  QtDialog(DialogModel& logic, QWidget* parent);
+  ~QtDialog() override;
 
-  TDialogLogic& logic() const { return m_logic; }
+  DialogModel& logic() const { return m_logic; }
 
   // Builds the kind's controls from the fields as they are after DoShow.
   void build();
@@ -77,7 +77,7 @@ class TQtDialog : public QDialog {
  private:
   void closeBoxPressed();
 
-  TDialogLogic& m_logic;
+  DialogModel& m_logic;
   QEventLoop* m_loop = nullptr;
   bool m_toolkitHiding = false;
   bool m_built = false;
@@ -85,14 +85,14 @@ class TQtDialog : public QDialog {
 };
 
 // The window for the object's kind.
-std::unique_ptr<TQtDialog> createQtDialog(TDialogLogic& logic, QWidget* parent);
+std::unique_ptr<QtDialog> createQtDialog(DialogModel& logic, QWidget* parent);
 
 // A control that shows one picture: stretched to its size, or unscaled at its top-left.
-class TQtPictureBox : public QWidget {
+class QtPictureBox : public QWidget {
   Q_OBJECT
  public:
-  explicit TQtPictureBox(QWidget* parent, bool stretch);
-  void setPicture(const TBitmap32& picture);
+  explicit QtPictureBox(QWidget* parent, bool stretch);
+  void setPicture(const Bitmap32& picture);
   void setBackground(const QColor& c) { m_back = c; update(); }
   std::function<void()> onClick;
 
@@ -107,16 +107,16 @@ class TQtPictureBox : public QWidget {
 };
 
 // A panel with a raised inner and a lowered outer bevel, or one lowered bevel.
-class TQtBevelPanel : public QWidget {
+class QtBevelPanel : public QWidget {
   Q_OBJECT
  public:
-  enum TStyle { bsPanel, bsLowered, bsNone };
-  TQtBevelPanel(QWidget* parent, const QColor& colour, TStyle style);
+  enum Style { bsPanel, bsLowered, bsNone };
+  QtBevelPanel(QWidget* parent, const QColor& colour, Style style);
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   QColor m_colour;
-  TStyle m_style;
+  Style m_style;
 };

@@ -43,7 +43,7 @@ QFont serif(int points, bool bold) {
 }
 
 // The designed client size, or the kind's own when the object leaves it at 0.
-QSize clientOf(const TDialogLogic& d, QSize fallback) {
+QSize clientOf(const DialogModel& d, QSize fallback) {
   return d.clientWidth > 0 && d.clientHeight > 0 ? QSize(d.clientWidth, d.clientHeight) : fallback;
 }
 
@@ -77,9 +77,9 @@ void setRows(QListWidget* list, const std::vector<std::string>& items) {
 
 // ---- difficulty ----
 
-class TQtDifficultyWindow : public TQtDialog {
+class QtDifficultyWindow : public QtDialog {
  public:
-  TQtDifficultyWindow(TDifficultyDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtDifficultyWindow(DifficultyDialogModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(195, 87); }
@@ -116,23 +116,23 @@ class TQtDifficultyWindow : public TQtDialog {
     m_combo->setCurrentIndex(m_fd.itemIndex);
   }
  private:
-  TDifficultyDialog& m_fd;
+  DifficultyDialogModel& m_fd;
   QLabel* m_label = nullptr;
   QComboBox* m_combo = nullptr;
 };
 
 // ---- picture chooser ----
 
-class TQtChooseBitmapWindow : public TQtDialog {
+class QtPictureChooserWindow : public QtDialog {
  public:
-  TQtChooseBitmapWindow(TChooseBitmapDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtPictureChooserWindow(PictureChooserModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(427, 286); }
   void buildControls() override {
     setWindowColour(this, kGreyWindow);
     const QSize s = clientOf(m_fd, defaultClientSize());
-    auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
     const int pw = m_fd.previewWidth, ph = m_fd.previewHeight;
     const int listW = 144;
@@ -147,9 +147,9 @@ class TQtChooseBitmapWindow : public TQtDialog {
     });
     const int px = 8 + listW + 10;
     m_previewLabel = makeLabel(panel, QRect(px, 6, pw, 16), bold(font()));
-    auto* frame = new TQtBevelPanel(panel, Qt::white, TQtBevelPanel::bsLowered);
+    auto* frame = new QtBevelPanel(panel, Qt::white, QtBevelPanel::bsLowered);
     frame->setGeometry(px, 24, pw + 2, ph + 2);
-    m_preview = new TQtPictureBox(frame, true);
+    m_preview = new QtPictureBox(frame, true);
     m_preview->setObjectName(QStringLiteral("imgPreview"));
     m_preview->setGeometry(1, 1, pw, ph);
     makeButtons(panel);
@@ -164,35 +164,35 @@ class TQtChooseBitmapWindow : public TQtDialog {
   }
 
  private:
-  TChooseBitmapDialog& m_fd;
+  PictureChooserModel& m_fd;
   QLabel* m_listLabel = nullptr;
   QLabel* m_previewLabel = nullptr;
   QListWidget* m_list = nullptr;
-  TQtPictureBox* m_preview = nullptr;
+  QtPictureBox* m_preview = nullptr;
 };
 
 // ---- next-picture and play-again questions ----
 
-class TQtQuestionWindow : public TQtDialog {
+class QtQuestionWindow : public QtDialog {
  public:
-  TQtQuestionWindow(TQuestionDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtQuestionWindow(QuestionDialogModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override {
-    return m_fd.kind() == TDialogKind::dkPlayAgain ? QSize(392, 153) : QSize(414, 148);
+    return m_fd.kind() == DialogKind::dkPlayAgain ? QSize(392, 153) : QSize(414, 148);
   }
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
-    setWindowColour(this, m_fd.kind() == TDialogKind::dkPlayAgain ? kGreyWindow : kPanelColour);
+    setWindowColour(this, m_fd.kind() == DialogKind::dkPlayAgain ? kGreyWindow : kPanelColour);
     constexpr int kBar = 41;
-    auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height() - kBar);
     m_text = new QLabel(panel);
     m_text->setObjectName(QStringLiteral("lblQuestion"));
     m_text->setGeometry(4, 4, s.width() - 8, s.height() - kBar - 8);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    auto* bar = new TQtBevelPanel(this, kButtonBarColour, TQtBevelPanel::bsLowered);
+    auto* bar = new QtBevelPanel(this, kButtonBarColour, QtBevelPanel::bsLowered);
     bar->setGeometry(0, s.height() - kBar, s.width(), kBar);
     makeButtons(bar);
     placeButtonsRow(QRect(8, 0, s.width() - 16, kBar), true);
@@ -203,22 +203,22 @@ class TQtQuestionWindow : public TQtDialog {
   }
 
  private:
-  TQuestionDialog& m_fd;
+  QuestionDialogModel& m_fd;
   QLabel* m_text = nullptr;
 };
 
 // ---- win and lose ----
 
-class TQtWinWindow : public TQtDialog {
+class QtRoundEndWindow : public QtDialog {
  public:
-  TQtWinWindow(TWinDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtRoundEndWindow(RoundEndDialogModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(384, 148); }
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
     setWindowColour(this, kPanelColour);
-    auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
     m_panel = panel;
     m_headline = new QLabel(panel);
@@ -226,7 +226,7 @@ class TQtWinWindow : public TQtDialog {
     m_timeLabel = makeLabel(panel, QRect(12, 78, s.width() - 24 - 108, 21), bold(font()));
     m_timeLabel->setObjectName(QStringLiteral("lblTime"));
     m_timeLabel->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
-    auto* clockPanel = new TQtBevelPanel(panel, Qt::white, TQtBevelPanel::bsLowered);
+    auto* clockPanel = new QtBevelPanel(panel, Qt::white, QtBevelPanel::bsLowered);
     clockPanel->setGeometry(s.width() - 12 - 100, 78, 100, 21);
     m_clock = new QLabel(clockPanel);
     m_clock->setObjectName(QStringLiteral("lblClock"));
@@ -248,7 +248,7 @@ class TQtWinWindow : public TQtDialog {
   }
 
  private:
-  TWinDialog& m_fd;
+  RoundEndDialogModel& m_fd;
   QWidget* m_panel = nullptr;
   QLabel* m_headline = nullptr;
   QLabel* m_timeLabel = nullptr;
@@ -257,14 +257,14 @@ class TQtWinWindow : public TQtDialog {
 
 // ---- solution preview ----
 
-class TQtSolutionWindow : public TQtDialog {
+class QtSolutionWindow : public QtDialog {
  public:
-  TQtSolutionWindow(TSolutionWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtSolutionWindow(SolutionWindowModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(436, 307); }
   void buildControls() override {
-    m_picture = new TQtPictureBox(this, false);
+    m_picture = new QtPictureBox(this, false);
     m_picture->setObjectName(QStringLiteral("imgSolution"));
     m_picture->setBackground(kPanelColour);
   }
@@ -273,20 +273,20 @@ class TQtSolutionWindow : public TQtDialog {
     m_picture->setPicture(m_fd.picture);
   }
   void resizeEvent(QResizeEvent* e) override {
-    TQtDialog::resizeEvent(e);
+    QtDialog::resizeEvent(e);
     if (m_picture) m_picture->setGeometry(0, 0, std::max(width(), m_fd.picture.width()), std::max(height(), m_fd.picture.height()));
   }
 
  private:
-  TSolutionWindow& m_fd;
-  TQtPictureBox* m_picture = nullptr;
+  SolutionWindowModel& m_fd;
+  QtPictureBox* m_picture = nullptr;
 };
 
 // ---- skin chooser ----
 
-class TQtSelectSkinWindow : public TQtDialog {
+class QtSkinChooserWindow : public QtDialog {
  public:
-  TQtSelectSkinWindow(TSelectSkinDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtSkinChooserWindow(SkinChooserModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(327, 197); }
@@ -299,9 +299,9 @@ class TQtSelectSkinWindow : public TQtDialog {
       m_fd.itemIndex = row;
       call([&] { m_fd.rowClick(row); });
     });
-    auto* frame = new TQtBevelPanel(this, palette().color(QPalette::Window), TQtBevelPanel::bsLowered);
+    auto* frame = new QtBevelPanel(this, palette().color(QPalette::Window), QtBevelPanel::bsLowered);
     frame->setGeometry(128, 8, 130, 130);
-    m_preview = new TQtPictureBox(frame, false);
+    m_preview = new QtPictureBox(frame, false);
     m_preview->setObjectName(QStringLiteral("imgSkinPreview"));
     m_preview->setGeometry(1, 1, 128, 128);
     makeButtons(this);
@@ -314,15 +314,15 @@ class TQtSelectSkinWindow : public TQtDialog {
   }
 
  private:
-  TSelectSkinDialog& m_fd;
+  SkinChooserModel& m_fd;
   QListWidget* m_list = nullptr;
-  TQtPictureBox* m_preview = nullptr;
+  QtPictureBox* m_preview = nullptr;
 };
 
 // ---- about box and splash ----
 
 // The rounded grey frame that holds the product name and the tagline.
-class TQtRoundFrame : public QWidget {
+class QtRoundedFrame : public QWidget {
  public:
   using QWidget::QWidget;
 
@@ -336,20 +336,20 @@ class TQtRoundFrame : public QWidget {
   }
 };
 
-class TQtAboutWindow : public TQtDialog {
+class QtAboutWindow : public QtDialog {
  public:
-  TQtAboutWindow(TAboutWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtAboutWindow(AboutWindowModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(300, 236); }
   void buildControls() override {
     setWindowColour(this, Qt::white);
     const QSize s = clientOf(m_fd, defaultClientSize());
-    m_picture = new TQtPictureBox(this, false);
+    m_picture = new QtPictureBox(this, false);
     m_picture->setObjectName(QStringLiteral("imgAbout"));
     m_picture->onClick = [this] { call([&] { m_fd.pictureClick(); }); };
 
-    m_frame = new TQtRoundFrame(this);
+    m_frame = new QtRoundedFrame(this);
     m_frame->setGeometry(10, 8, s.width() - 20, 62);
     m_name = makeLabel(m_frame, QRect(6, 4, s.width() - 32, 32), serif(18, true));
     m_name->setAlignment(Qt::AlignCenter);
@@ -390,8 +390,8 @@ class TQtAboutWindow : public TQtDialog {
   }
 
  private:
-  TAboutWindow& m_fd;
-  TQtPictureBox* m_picture = nullptr;
+  AboutWindowModel& m_fd;
+  QtPictureBox* m_picture = nullptr;
   QWidget* m_frame = nullptr;
   QLabel* m_name = nullptr;
   QLabel* m_tagline = nullptr;
@@ -402,16 +402,16 @@ class TQtAboutWindow : public TQtDialog {
 
 // ---- progress ----
 
-class TQtProgressWindow : public TQtDialog {
+class QtProgressWindow : public QtDialog {
  public:
-  TQtProgressWindow(TProgressWindow& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtProgressWindow(ProgressWindowModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(406, 56); }
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
     setWindowColour(this, kGreyWindow);
-    auto* panel = new TQtBevelPanel(this, kPanelColour, TQtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
     panel->setGeometry(0, 0, s.width(), s.height());
     m_label = makeLabel(panel, QRect(10, 6, s.width() - 20, 16), bold(font()));
     m_bar = new QProgressBar(panel);
@@ -426,16 +426,16 @@ class TQtProgressWindow : public TQtDialog {
   }
 
  private:
-  TProgressWindow& m_fd;
+  ProgressWindowModel& m_fd;
   QLabel* m_label = nullptr;
   QProgressBar* m_bar = nullptr;
 };
 
 // ---- name entry ----
 
-class TQtNameEntryWindow : public TQtDialog {
+class QtNameEntryWindow : public QtDialog {
  public:
-  TQtNameEntryWindow(TNameEntryDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtNameEntryWindow(NameEntryDialogModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(290, 96); }
@@ -459,16 +459,16 @@ class TQtNameEntryWindow : public TQtDialog {
   }
 
  private:
-  TNameEntryDialog& m_fd;
+  NameEntryDialogModel& m_fd;
   QLabel* m_label = nullptr;
   QLineEdit* m_edit = nullptr;
 };
 
 // ---- high-score list ----
 
-class TQtHighScoreWindow : public TQtDialog {
+class QtHighScoreWindow : public QtDialog {
  public:
-  TQtHighScoreWindow(THighScoreListDialog& d, QWidget* parent) : TQtDialog(d, parent), m_fd(d) {}
+  QtHighScoreWindow(HighScoreListModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
 
  protected:
   QSize defaultClientSize() const override { return QSize(434, 290); }
@@ -486,7 +486,7 @@ class TQtHighScoreWindow : public TQtDialog {
   }
   void refreshControls() override {
     QStringList headers;
-    for (const TListColumn& c : m_fd.columns) headers << qtText(c.caption);
+    for (const ListColumn& c : m_fd.columns) headers << qtText(c.caption);
     m_list->setColumnCount(int(headers.size()));
     m_list->setHeaderLabels(headers);
     for (size_t i = 0; i < m_fd.columns.size(); ++i) {
@@ -504,21 +504,21 @@ class TQtHighScoreWindow : public TQtDialog {
   }
 
  private:
-  static Qt::Alignment align(TColumnAlign a) {
+  static Qt::Alignment align(ColumnAlignment a) {
     switch (a) {
-      case TColumnAlign::caCenter: return Qt::AlignCenter;
-      case TColumnAlign::caRight: return Qt::AlignRight | Qt::AlignVCenter;
+      case ColumnAlignment::caCenter: return Qt::AlignCenter;
+      case ColumnAlignment::caRight: return Qt::AlignRight | Qt::AlignVCenter;
       default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
   }
-  THighScoreListDialog& m_fd;
+  HighScoreListModel& m_fd;
   QTreeWidget* m_list = nullptr;
 };
 
 // Kinds the toolkit has no window for yet are shown as their caption and buttons.
-class TQtGenericWindow : public TQtDialog {
+class QtFallbackWindow : public QtDialog {
  public:
-  using TQtDialog::TQtDialog;
+  using QtDialog::QtDialog;
 
  protected:
   void buildControls() override {
@@ -530,42 +530,42 @@ class TQtGenericWindow : public TQtDialog {
 };
 }  // namespace
 
-std::unique_ptr<TQtDialog> createQtDialog(TDialogLogic& d, QWidget* parent) {
+std::unique_ptr<QtDialog> createQtDialog(DialogModel& d, QWidget* parent) {
   switch (d.kind()) {
-    case TDialogKind::dkDifficulty:
-      if (auto* x = dynamic_cast<TDifficultyDialog*>(&d)) return std::make_unique<TQtDifficultyWindow>(*x, parent);
+    case DialogKind::dkDifficulty:
+      if (auto* x = dynamic_cast<DifficultyDialogModel*>(&d)) return std::make_unique<QtDifficultyWindow>(*x, parent);
       break;
-    case TDialogKind::dkChooseBitmap:
-      if (auto* x = dynamic_cast<TChooseBitmapDialog*>(&d)) return std::make_unique<TQtChooseBitmapWindow>(*x, parent);
+    case DialogKind::dkChooseBitmap:
+      if (auto* x = dynamic_cast<PictureChooserModel*>(&d)) return std::make_unique<QtPictureChooserWindow>(*x, parent);
       break;
-    case TDialogKind::dkNextBitmap:
-    case TDialogKind::dkPlayAgain:
-      if (auto* x = dynamic_cast<TQuestionDialog*>(&d)) return std::make_unique<TQtQuestionWindow>(*x, parent);
+    case DialogKind::dkNextBitmap:
+    case DialogKind::dkPlayAgain:
+      if (auto* x = dynamic_cast<QuestionDialogModel*>(&d)) return std::make_unique<QtQuestionWindow>(*x, parent);
       break;
-    case TDialogKind::dkWin:
-      if (auto* x = dynamic_cast<TWinDialog*>(&d)) return std::make_unique<TQtWinWindow>(*x, parent);
+    case DialogKind::dkWin:
+      if (auto* x = dynamic_cast<RoundEndDialogModel*>(&d)) return std::make_unique<QtRoundEndWindow>(*x, parent);
       break;
-    case TDialogKind::dkSolution:
-      if (auto* x = dynamic_cast<TSolutionWindow*>(&d)) return std::make_unique<TQtSolutionWindow>(*x, parent);
+    case DialogKind::dkSolution:
+      if (auto* x = dynamic_cast<SolutionWindowModel*>(&d)) return std::make_unique<QtSolutionWindow>(*x, parent);
       break;
-    case TDialogKind::dkSelectSkin:
-      if (auto* x = dynamic_cast<TSelectSkinDialog*>(&d)) return std::make_unique<TQtSelectSkinWindow>(*x, parent);
+    case DialogKind::dkSelectSkin:
+      if (auto* x = dynamic_cast<SkinChooserModel*>(&d)) return std::make_unique<QtSkinChooserWindow>(*x, parent);
       break;
-    case TDialogKind::dkAbout:
-      if (auto* x = dynamic_cast<TAboutWindow*>(&d)) return std::make_unique<TQtAboutWindow>(*x, parent);
+    case DialogKind::dkAbout:
+      if (auto* x = dynamic_cast<AboutWindowModel*>(&d)) return std::make_unique<QtAboutWindow>(*x, parent);
       break;
-    case TDialogKind::dkProgress:
-      if (auto* x = dynamic_cast<TProgressWindow*>(&d)) return std::make_unique<TQtProgressWindow>(*x, parent);
+    case DialogKind::dkProgress:
+      if (auto* x = dynamic_cast<ProgressWindowModel*>(&d)) return std::make_unique<QtProgressWindow>(*x, parent);
       break;
-    case TDialogKind::dkBestTopTen:
-      if (auto* x = dynamic_cast<TNameEntryDialog*>(&d)) return std::make_unique<TQtNameEntryWindow>(*x, parent);
+    case DialogKind::dkBestTopTen:
+      if (auto* x = dynamic_cast<NameEntryDialogModel*>(&d)) return std::make_unique<QtNameEntryWindow>(*x, parent);
       break;
-    case TDialogKind::dkHighScore:
-      if (auto* x = dynamic_cast<THighScoreListDialog*>(&d)) return std::make_unique<TQtHighScoreWindow>(*x, parent);
+    case DialogKind::dkHighScore:
+      if (auto* x = dynamic_cast<HighScoreListModel*>(&d)) return std::make_unique<QtHighScoreWindow>(*x, parent);
       break;
-    case TDialogKind::dkHTML:
-      if (auto* x = dynamic_cast<THTMLScreen*>(&d)) return createQtHtmlWindow(*x, parent);
+    case DialogKind::dkHTML:
+      if (auto* x = dynamic_cast<HtmlScreenModel*>(&d)) return createQtHtmlWindow(*x, parent);
       break;
   }
-  return std::make_unique<TQtGenericWindow>(d, parent);
+  return std::make_unique<QtFallbackWindow>(d, parent);
 }

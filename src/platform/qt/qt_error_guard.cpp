@@ -8,13 +8,13 @@
 #include "platform/core/errors.h"
 
 namespace {
-TQtErrorReport& report() {
-  static TQtErrorReport report;
+QtErrorReporter& report() {
+  static QtErrorReporter report;
   return report;
 }
 }  // namespace
 
-void setQtErrorReport(TQtErrorReport r) { report() = std::move(r); }
+void setQtErrorReport(QtErrorReporter r) { report() = std::move(r); }
 
 void qtReportError(const std::string& message) {
   if (report()) {
@@ -27,7 +27,7 @@ void qtReportError(const std::string& message) {
 void qtGuarded(const std::function<void()>& call) {
   try {
     call();
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     qtReportError(e.message());
   } catch (const std::exception& e) {
     qtReportError(e.what());

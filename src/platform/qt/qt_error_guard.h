@@ -10,6 +10,6 @@
 void qtGuarded(const std::function<void()>& call);
 
 // Where the report goes; by default a modal error box. Tests replace it to collect messages.
-using TQtErrorReport = std::function<void(const std::string& message)>;
-void setQtErrorReport(TQtErrorReport report);
+using QtErrorReporter = std::function<void(const std::string& message)>;
+void setQtErrorReport(QtErrorReporter report);
 void qtReportError(const std::string& message);

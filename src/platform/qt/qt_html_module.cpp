@@ -18,12 +18,12 @@ namespace {
 // Loaded after the QApplication was made, the engine's library says it would rather have been
 // set up before it (which would open an OpenGL context at every start); the module runs the
 // engine's set-up itself before its first view. Those notices are not the player's.
-class TDropLateStartNotices {
+class LateStartNoticeFilter {
  public:
-  TDropLateStartNotices() { previous = qInstallMessageHandler(&filter); }
-  ~TDropLateStartNotices() { qInstallMessageHandler(previous); }
-  TDropLateStartNotices(const TDropLateStartNotices&) = delete;
-  TDropLateStartNotices& operator=(const TDropLateStartNotices&) = delete;
+  LateStartNoticeFilter() { previous = qInstallMessageHandler(&filter); }
+  ~LateStartNoticeFilter() { qInstallMessageHandler(previous); }
+  LateStartNoticeFilter(const LateStartNoticeFilter&) = delete;
+  LateStartNoticeFilter& operator=(const LateStartNoticeFilter&) = delete;
 
  private:
   static void filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
@@ -35,26 +35,26 @@ class TDropLateStartNotices {
   static inline QtMessageHandler previous = nullptr;
 };
 
-TQtHTMLViewFactory& factory() {
-  static TQtHTMLViewFactory factory;
+QtHtmlViewFactory& factory() {
+  static QtHtmlViewFactory factory;
   return factory;
 }
 }  // namespace
 
-void setQtHtmlViewFactory(TQtHTMLViewFactory f) { factory() = std::move(f); }
+void setQtHtmlViewFactory(QtHtmlViewFactory f) { factory() = std::move(f); }
 
-std::unique_ptr<IQtHTMLView> createQtHtmlView() {
+std::unique_ptr<QtHtmlViewInterface> createQtHtmlView() {
   if (factory()) return factory()();
   std::string error;
   static bool told = false;
-  TDropLateStartNotices quiet;
+  LateStartNoticeFilter quiet;
   auto create = reinterpret_cast<decltype(&JigCreateQtHTMLView)>(loadModuleEntry("jigsaw-html", "JigCreateQtHTMLView", error));
   if (!create) {
     if (!told) std::fprintf(stderr, "jigsaw: no HTML screens: %s\n", error.c_str());
     told = true;
     return nullptr;
   }
-  return std::unique_ptr<IQtHTMLView>(create());
+  return std::unique_ptr<QtHtmlViewInterface>(create());
 }
 
 void prepareQtWebEngine() {
@@ -66,12 +66,12 @@ void prepareQtWebEngine() {
 }
 
 namespace {
-class TQtHTMLWindow : public TQtDialog {
+class QtHtmlWindow : public QtDialog {
  public:
-  TQtHTMLWindow(THTMLScreen& screen, QWidget* parent) : TQtDialog(screen, parent), m_screen(screen) {
+  QtHtmlWindow(HtmlScreenModel& screen, QWidget* parent) : QtDialog(screen, parent), m_screen(screen) {
     setSizeGripEnabled(false);
   }
-  ~TQtHTMLWindow() override {
+  ~QtHtmlWindow() override {
     // The view belongs to the screen, which shows it again in its next window.
     if (m_web) {
       m_web->hide();
@@ -83,7 +83,7 @@ class TQtHTMLWindow : public TQtDialog {
   void buildControls() override {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (auto* v = dynamic_cast<IQtHTMLView*>(m_screen.view())) {
+    if (auto* v = dynamic_cast<QtHtmlViewInterface*>(m_screen.view())) {
       m_web = v->viewWidget();
       layout->addWidget(m_web);
       m_web->show();
@@ -105,11 +105,11 @@ class TQtHTMLWindow : public TQtDialog {
   QSize defaultClientSize() const override { return QSize(600, 400); }
 
  private:
-  THTMLScreen& m_screen;
+  HtmlScreenModel& m_screen;
   QPointer<QWidget> m_web;
 };
 }  // namespace
 
-std::unique_ptr<TQtDialog> createQtHtmlWindow(THTMLScreen& screen, QWidget* parent) {
-  return std::make_unique<TQtHTMLWindow>(screen, parent);
+std::unique_ptr<QtDialog> createQtHtmlWindow(HtmlScreenModel& screen, QWidget* parent) {
+  return std::make_unique<QtHtmlWindow>(screen, parent);
 }

@@ -11,29 +11,29 @@
 #include "platform/desktop/html_view.h"
 
 class QWidget;
-class THTMLScreen;
-class TQtDialog;
+class HtmlScreenModel;
+class QtDialog;
 
 // A view the Qt windows can show: its widget fills the screen's window.
-class IQtHTMLView : public IHTMLView {
+class QtHtmlViewInterface : public HtmlView {
  public:
   virtual QWidget* viewWidget() const = 0;
 };
 
 // A new view on the engine; nullptr when the engine cannot be had, said once on stderr (the
 // screen then shows nothing and can be closed).
-std::unique_ptr<IQtHTMLView> createQtHtmlView();
+std::unique_ptr<QtHtmlViewInterface> createQtHtmlView();
 
 // Programs that link the engine in (tests) make their views here instead of from the module.
-using TQtHTMLViewFactory = std::function<std::unique_ptr<IQtHTMLView>()>;
-void setQtHtmlViewFactory(TQtHTMLViewFactory factory);
+using QtHtmlViewFactory = std::function<std::unique_ptr<QtHtmlViewInterface>()>;
+void setQtHtmlViewFactory(QtHtmlViewFactory factory);
 
 // The window of an HTML screen: the screen's view fills its client area.
-std::unique_ptr<TQtDialog> createQtHtmlWindow(THTMLScreen& screen, QWidget* parent);
+std::unique_ptr<QtDialog> createQtHtmlWindow(HtmlScreenModel& screen, QWidget* parent);
 
 // Run before the engine starts (best before the QApplication is made): as root the engine needs
 // Chromium's sandbox off, which it refuses to run under otherwise.
 void prepareQtWebEngine();
 
 // The module's entry: a new view the caller owns.
-extern "C" IQtHTMLView* JigCreateQtHTMLView();
+extern "C" QtHtmlViewInterface* JigCreateQtHTMLView();

@@ -133,7 +133,7 @@ std::string str(const QVariant& v) { return fromQtText(v.toString()); }
 
 // ---- request guard ----
 
-class TQtRequestGuard : public QWebEngineUrlRequestInterceptor {
+class QtRequestGuard : public QWebEngineUrlRequestInterceptor {
  public:
   void setFolder(const QString& folder) {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -169,9 +169,9 @@ class TQtRequestGuard : public QWebEngineUrlRequestInterceptor {
 
 // ---- page and bridge ----
 
-class TQtHTMLPage : public QWebEnginePage {
+class QtHtmlPage : public QWebEnginePage {
  public:
-  TQtHTMLPage(QWebEngineProfile* profile, TQtHTMLView& owner) : QWebEnginePage(profile, nullptr), m_owner(owner) {}
+  QtHtmlPage(QWebEngineProfile* profile, QtHtmlView& owner) : QWebEnginePage(profile, nullptr), m_owner(owner) {}
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override {
@@ -183,28 +183,28 @@ class TQtHTMLPage : public QWebEnginePage {
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
  private:
-  TQtHTMLView& m_owner;
+  QtHtmlView& m_owner;
 };
 
-class TQtHTMLBridge : public QObject {
+class QtHtmlBridge : public QObject {
   Q_OBJECT
  public:
-  explicit TQtHTMLBridge(TQtHTMLView& owner) : m_owner(owner) {}
+  explicit QtHtmlBridge(QtHtmlView& owner) : m_owner(owner) {}
   Q_INVOKABLE void click(int document, int source, const QVariantList& values) {
     m_owner.pageClick(document, source, values);
   }
 
  private:
-  TQtHTMLView& m_owner;
+  QtHtmlView& m_owner;
 };
 
 // ---- the view ----
 
-TQtHTMLView::TQtHTMLView() : m_guard(std::make_unique<TQtRequestGuard>()), m_alive(std::make_shared<bool>(true)) {
+QtHtmlView::QtHtmlView() : m_guard(std::make_unique<QtRequestGuard>()), m_alive(std::make_shared<bool>(true)) {
   prepareQtWebEngine();  // for a program that did not call it before its QApplication
   m_view = new QWebEngineView;
   m_view->setContextMenuPolicy(Qt::NoContextMenu);  // no "back", "reload" or "view source"
-  m_page = new TQtHTMLPage(sharedProfile(), *this);
+  m_page = new QtHtmlPage(sharedProfile(), *this);
   m_page->setParent(m_view);
   m_page->setUrlRequestInterceptor(m_guard.get());
   QWebEngineSettings* s = m_page->settings();
@@ -219,7 +219,7 @@ TQtHTMLView::TQtHTMLView() : m_guard(std::make_unique<TQtRequestGuard>()), m_ali
   s->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
   s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
 
-  m_bridge = new TQtHTMLBridge(*this);
+  m_bridge = new QtHtmlBridge(*this);
   m_bridge->setParent(m_view);
   m_channel = new QWebChannel(m_view);
   m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
@@ -236,7 +236,7 @@ TQtHTMLView::TQtHTMLView() : m_guard(std::make_unique<TQtRequestGuard>()), m_ali
   connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) { qtGuarded([&] { loadFinished(ok); }); });
 }
 
-TQtHTMLView::~TQtHTMLView() {
+QtHtmlView::~QtHtmlView() {
   *m_alive = false;
   disconnect(m_page, nullptr, this, nullptr);
   m_page->setUrlRequestInterceptor(nullptr);
@@ -248,7 +248,7 @@ TQtHTMLView::~TQtHTMLView() {
   delete m_view;
 }
 
-void TQtHTMLView::navigate(const std::string& url) {
+void QtHtmlView::navigate(const std::string& url) {
   {
     const QString u = qtText(url);
     QUrl target;
@@ -275,7 +275,7 @@ void TQtHTMLView::navigate(const std::string& url) {
   }
 }
 
-void TQtHTMLView::loadHtmlFromString(const std::string& html) {
+void QtHtmlView::loadHtmlFromString(const std::string& html) {
   ++m_document;
   m_pending.clear();
   // A navigation started just before (the guard's "about:blank") may still be on its way.
@@ -283,9 +283,9 @@ void TQtHTMLView::loadHtmlFromString(const std::string& html) {
   m_page->setHtml(qtText(html), QUrl(QStringLiteral("about:blank")));
 }
 
-std::string TQtHTMLView::locationUrl() const { return fromQtText(m_page->url().toString()); }
+std::string QtHtmlView::locationUrl() const { return fromQtText(m_page->url().toString()); }
 
-bool TQtHTMLView::acceptNavigation(const QUrl& url, bool mainFrame) {
+bool QtHtmlView::acceptNavigation(const QUrl& url, bool mainFrame) {
   // Inner frames load within the page's folder only; the request guard sees to that.
   if (!mainFrame) return true;
   if (!m_expected.isEmpty() && url.adjusted(QUrl::NormalizePathSegments) == m_expected.adjusted(QUrl::NormalizePathSegments)) {
@@ -302,7 +302,7 @@ bool TQtHTMLView::acceptNavigation(const QUrl& url, bool mainFrame) {
   return false;
 }
 
-void TQtHTMLView::loadFinished(bool ok) {
+void QtHtmlView::loadFinished(bool ok) {
   if (!ok) return;
   const int doc = m_document;
   if (onNavigateComplete) onNavigateComplete(this, 0);
@@ -315,7 +315,7 @@ void TQtHTMLView::loadFinished(bool ok) {
       });
 }
 
-void TQtHTMLView::takeSnapshot(const QString& json) {
+void QtHtmlView::takeSnapshot(const QString& json) {
   const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
   m_title = fromQtText(o.value(QStringLiteral("title")).toString());
   m_scrollWidth = o.value(QStringLiteral("sw")).toInt();
@@ -326,7 +326,7 @@ void TQtHTMLView::takeSnapshot(const QString& json) {
   const int32_t count = int32_t(els.size());
   for (const QJsonValue& v : els) {
     const QJsonArray a = v.toArray();
-    TElement e;
+    HtmlElementCopy e;
     e.tag = fromQtText(a.at(0).toString());
     e.parent = a.at(1).toInt(-1);
     // A parent always comes before its children in document order.
@@ -340,7 +340,7 @@ void TQtHTMLView::takeSnapshot(const QString& json) {
   }
   for (const QJsonValue& v : o.value(QStringLiteral("t")).toArray()) {
     const QJsonArray a = v.toArray();
-    TText t;
+    HtmlTextCopy t;
     t.data = fromQtText(a.at(0).toString());
     t.parent = a.at(1).toInt(-1);
     if (t.parent < -1 || t.parent >= count) t.parent = -1;
@@ -352,14 +352,14 @@ void TQtHTMLView::takeSnapshot(const QString& json) {
   flush();
 }
 
-void TQtHTMLView::queue(const QString& op) {
+void QtHtmlView::queue(const QString& op) {
   m_pending << op;
   if (m_flushPosted) return;
   m_flushPosted = true;
   QTimer::singleShot(0, this, [this] { flush(); });
 }
 
-void TQtHTMLView::flush() {
+void QtHtmlView::flush() {
   m_flushPosted = false;
   if (m_pending.isEmpty()) return;
   const QString ops = QLatin1Char('[') + m_pending.join(QLatin1Char(',')) + QLatin1Char(']');
@@ -374,40 +374,40 @@ namespace {
 QString jsonOp(const QJsonArray& a) { return QString::fromUtf8(QJsonDocument(a).toJson(QJsonDocument::Compact)); }
 }  // namespace
 
-void TQtHTMLView::hideBodyOverflow(bool horizontal, bool vertical) {
+void QtHtmlView::hideBodyOverflow(bool horizontal, bool vertical) {
   if (horizontal || vertical) queue(jsonOp({QStringLiteral("o"), horizontal, vertical}));
 }
 
-void TQtHTMLView::setViewSize(int32_t width, int32_t height) {
+void QtHtmlView::setViewSize(int32_t width, int32_t height) {
   // Inside a window the window's layout sizes the view.
   if (!m_view->parentWidget() && width > 0 && height > 0) m_view->resize(width, height);
 }
 
-std::string TQtHTMLView::tagName(int32_t e) const { return m_elements.at(size_t(e)).tag; }
-int32_t TQtHTMLView::parentElement(int32_t e) const { return m_elements.at(size_t(e)).parent; }
-std::string TQtHTMLView::attribute(int32_t e, const std::string& name) const {
+std::string QtHtmlView::tagName(int32_t e) const { return m_elements.at(size_t(e)).tag; }
+int32_t QtHtmlView::parentElement(int32_t e) const { return m_elements.at(size_t(e)).parent; }
+std::string QtHtmlView::attribute(int32_t e, const std::string& name) const {
   std::string lower = name;
   for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
   const auto& a = m_elements.at(size_t(e)).attributes;
   const auto it = a.find(lower);
   return it == a.end() ? std::string() : it->second;
 }
-std::string TQtHTMLView::anchorHref(int32_t e) const { return m_elements.at(size_t(e)).href; }
-std::string TQtHTMLView::inputType(int32_t e) const { return m_elements.at(size_t(e)).type; }
-std::string TQtHTMLView::inputValue(int32_t e) const { return m_elements.at(size_t(e)).value; }
-std::string TQtHTMLView::textNodeData(int32_t n) const { return m_texts.at(size_t(n)).data; }
-int32_t TQtHTMLView::textNodeParent(int32_t n) const { return m_texts.at(size_t(n)).parent; }
+std::string QtHtmlView::anchorHref(int32_t e) const { return m_elements.at(size_t(e)).href; }
+std::string QtHtmlView::inputType(int32_t e) const { return m_elements.at(size_t(e)).type; }
+std::string QtHtmlView::inputValue(int32_t e) const { return m_elements.at(size_t(e)).value; }
+std::string QtHtmlView::textNodeData(int32_t n) const { return m_texts.at(size_t(n)).data; }
+int32_t QtHtmlView::textNodeParent(int32_t n) const { return m_texts.at(size_t(n)).parent; }
 
-void TQtHTMLView::setTextNodeData(int32_t n, const std::string& text) {
+void QtHtmlView::setTextNodeData(int32_t n, const std::string& text) {
   m_texts.at(size_t(n)).data = text;
   queue(jsonOp({QStringLiteral("t"), n, qtText(text)}));
 }
 
-void TQtHTMLView::subscribeClick(int32_t element) {
+void QtHtmlView::subscribeClick(int32_t element) {
   if (element >= 0 && element < elementCount()) queue(jsonOp({QStringLiteral("h"), element}));
 }
 
-void TQtHTMLView::pageClick(int document, int source, const QVariantList& values) {
+void QtHtmlView::pageClick(int document, int source, const QVariantList& values) {
   if (document != m_document || !m_hasDocument) return;
   for (const QVariant& v : values) {
     const QVariantList pair = v.toList();
@@ -425,9 +425,9 @@ void TQtHTMLView::pageClick(int document, int source, const QVariantList& values
   });
 }
 
-std::vector<std::string> TQtHTMLView::blockedRequests() const { return m_guard->blocked(); }
+std::vector<std::string> QtHtmlView::blockedRequests() const { return m_guard->blocked(); }
 
-QVariant TQtHTMLView::evaluate(const QString& script, int timeoutMs) {
+QVariant QtHtmlView::evaluate(const QString& script, int timeoutMs) {
   QVariant result;
   bool done = false;
   m_page->runJavaScript(script, kOurWorld, [&](const QVariant& r) {
@@ -440,7 +440,7 @@ QVariant TQtHTMLView::evaluate(const QString& script, int timeoutMs) {
   return result;
 }
 
-std::vector<std::pair<int, int>> TQtHTMLView::elementCentres(const std::vector<int32_t>& elements) {
+std::vector<std::pair<int, int>> QtHtmlView::elementCentres(const std::vector<int32_t>& elements) {
   std::vector<std::pair<int, int>> out;
   for (int32_t e : elements) {
     const QVariantList r = evaluate(QStringLiteral("window.__jig.centre(%1)").arg(e)).toList();
@@ -450,7 +450,7 @@ std::vector<std::pair<int, int>> TQtHTMLView::elementCentres(const std::vector<i
   return out;
 }
 
-QWidget* TQtHTMLView::viewWidget() const { return m_view; }
+QWidget* QtHtmlView::viewWidget() const { return m_view; }
 
 // ---- the module's entry ----
 
@@ -461,13 +461,13 @@ namespace QtWebEngineCore {
 void initialize();
 }
 
-IQtHTMLView* JigCreateQtHTMLView() {
+QtHtmlViewInterface* JigCreateQtHTMLView() {
   static const bool kStarted = [] {
     QtWebEngineCore::initialize();
     return true;
   }();
   (void)kStarted;
-  return new TQtHTMLView;
+  return new QtHtmlView;
 }
 
 #include "qt_html_view.moc"

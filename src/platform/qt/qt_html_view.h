@@ -17,10 +17,10 @@
 class QWebChannel;
 class QWebEngineView;
 class QWidget;
-class TQtDialog;
-class TQtHTMLPage;
-class TQtHTMLBridge;
-class TQtRequestGuard;
+class QtDialog;
+class QtHtmlPage;
+class QtHtmlBridge;
+class QtRequestGuard;
 
 // The HTML view on Qt WebEngine. The page's document lives in the browser's renderer process;
 // the view keeps a copy of its model, taken by a script once the page has loaded, and sends the
@@ -30,11 +30,11 @@ class TQtRequestGuard;
 // The page can neither leave itself nor reach anything but the files of its own folder: every
 // navigation that this view did not start is refused, and every request outside the folder (the
 // network, other files) is blocked and logged.
-class TQtHTMLView : public QObject, public IQtHTMLView {
+class QtHtmlView : public QObject, public QtHtmlViewInterface {
   Q_OBJECT
  public:
-  TQtHTMLView();
-  ~TQtHTMLView() override;
+  QtHtmlView();
+  ~QtHtmlView() override;
 
   void navigate(const std::string& url) override;
   void loadHtmlFromString(const std::string& html) override;
@@ -77,13 +77,13 @@ class TQtHTMLView : public QObject, public IQtHTMLView {
   void pageClick(int document, int source, const QVariantList& values);
 
  private:
-  struct TElement {
+  struct HtmlElementCopy {
     std::string tag;
     int32_t parent = -1;
     std::map<std::string, std::string> attributes;
     std::string href, type, value;
   };
-  struct TText {
+  struct HtmlTextCopy {
     std::string data;
     int32_t parent = -1;
   };
@@ -93,10 +93,10 @@ class TQtHTMLView : public QObject, public IQtHTMLView {
   void flush();
 
   QWebEngineView* m_view = nullptr;  // owned
-  TQtHTMLPage* m_page = nullptr;
+  QtHtmlPage* m_page = nullptr;
   QWebChannel* m_channel = nullptr;
-  TQtHTMLBridge* m_bridge = nullptr;
-  std::unique_ptr<TQtRequestGuard> m_guard;
+  QtHtmlBridge* m_bridge = nullptr;
+  std::unique_ptr<QtRequestGuard> m_guard;
   QUrl m_expected;      // the navigation this view started and has not seen yet
   bool m_expectHtml = false;
   std::vector<std::string> m_refused;
@@ -105,8 +105,8 @@ class TQtHTMLView : public QObject, public IQtHTMLView {
   std::string m_title;
   int32_t m_scrollWidth = 0;
   int32_t m_scrollHeight = 0;
-  std::vector<TElement> m_elements;
-  std::vector<TText> m_texts;
+  std::vector<HtmlElementCopy> m_elements;
+  std::vector<HtmlTextCopy> m_texts;
   QStringList m_pending;
   bool m_flushPosted = false;
   std::shared_ptr<bool> m_alive;

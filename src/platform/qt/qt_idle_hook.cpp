@@ -5,14 +5,14 @@
 
 #include "platform/qt/qt_error_guard.h"
 
-TQtIdleHook::TQtIdleHook(TObject* sender) : m_sender(sender) {
+QtIdleHook::QtIdleHook(EventSender* sender) : m_sender(sender) {
   m_timer.setInterval(0);
-  connect(&m_timer, &QTimer::timeout, this, &TQtIdleHook::fire);
+  connect(&m_timer, &QTimer::timeout, this, &QtIdleHook::fire);
 }
 
-TQtIdleHook::~TQtIdleHook() { wait(false); }
+QtIdleHook::~QtIdleHook() { wait(false); }
 
-void TQtIdleHook::setHandler(TIdleEvent handler) {
+void QtIdleHook::setHandler(IdleHandler handler) {
   m_handler = std::move(handler);
   wait(false);
   if (m_handler)
@@ -21,7 +21,7 @@ void TQtIdleHook::setHandler(TIdleEvent handler) {
     m_timer.stop();
 }
 
-void TQtIdleHook::wait(bool on) {
+void QtIdleHook::wait(bool on) {
   if (on == m_waiting) return;
   m_waiting = on;
   if (QCoreApplication* app = QCoreApplication::instance()) {
@@ -32,13 +32,13 @@ void TQtIdleHook::wait(bool on) {
   }
 }
 
-void TQtIdleHook::fire() {
+void QtIdleHook::fire() {
   if (!m_handler) {
     m_timer.stop();
     return;
   }
   // The handler may replace or remove itself while it runs.
-  const TIdleEvent handler = m_handler;
+  const IdleHandler handler = m_handler;
   bool done = true;
   qtGuarded([&] { handler(m_sender, done); });
   if (!m_handler || !m_timer.isActive()) return;
@@ -48,7 +48,7 @@ void TQtIdleHook::fire() {
   }
 }
 
-bool TQtIdleHook::eventFilter(QObject* watched, QEvent*) {
+bool QtIdleHook::eventFilter(QObject* watched, QEvent*) {
   // Any event but our own counts as a message that ends the wait.
   if (m_waiting && watched != &m_timer && watched != this) {
     wait(false);

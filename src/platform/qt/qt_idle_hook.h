@@ -10,13 +10,13 @@
 // installed. A handler that leaves Done true is called again only after the next event has
 // been handled (as a message loop calls its idle hook once the queue has run dry again); one
 // that sets Done false is called again at once.
-class TQtIdleHook : public QObject {
+class QtIdleHook : public QObject {
   Q_OBJECT
  public:
-  explicit TQtIdleHook(TObject* sender);
-  ~TQtIdleHook() override;
+  explicit QtIdleHook(EventSender* sender);
+  ~QtIdleHook() override;
 
-  void setHandler(TIdleEvent handler);
+  void setHandler(IdleHandler handler);
   bool installed() const { return bool(m_handler); }
   // Whether a call is due as soon as the event loop is free; for tests.
   bool pending() const { return m_timer.isActive(); }
@@ -28,8 +28,8 @@ class TQtIdleHook : public QObject {
   void fire();
   void wait(bool on);
 
-  TObject* m_sender;
+  EventSender* m_sender;
   QTimer m_timer;
-  TIdleEvent m_handler;
+  IdleHandler m_handler;
   bool m_waiting = false;
 };

@@ -6,19 +6,19 @@
 #include "platform/codecs/ico_codec.h"
 #include "platform/core/errors.h"
 
-QImage qtImage(const TBitmap32& b) {
+QImage qtImage(const Bitmap32& b) {
   if (b.empty()) return QImage();
   const QImage wrapped(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
-                       qsizetype(b.width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
+                       qsizetype(b.width()) * qsizetype(sizeof(Argb32)), QImage::Format_ARGB32);
   return wrapped.copy();
 }
 
 QIcon qtIconFromIco(const std::vector<uint8_t>& icoFile) {
   if (icoFile.empty()) return QIcon();
   try {
-    const TBitmap32 b = decodeIco(icoFile.data(), icoFile.size());
+    const Bitmap32 b = decodeIco(icoFile.data(), icoFile.size());
     return QIcon(QPixmap::fromImage(qtImage(b)));
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // A damaged icon leaves the window with the default one rather than failing the round.
     return QIcon();
   }

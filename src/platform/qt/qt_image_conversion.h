@@ -9,6 +9,6 @@
 #include "platform/core/bitmap32.h"
 
 // A copy of the bitmap as a QImage; its pixels are straight (not premultiplied) ARGB.
-QImage qtImage(const TBitmap32& bitmap);
+QImage qtImage(const Bitmap32& bitmap);
 // The icon in the bytes of an ".ico" file; a null icon when they cannot be decoded.
 QIcon qtIconFromIco(const std::vector<uint8_t>& icoFile);

@@ -33,26 +33,26 @@ const char* const kCheckedProperty = "jigChecked";
 
 // The platform theme's keys for the command; a theme without them (a bare X11 session, the
 // offscreen platform) gets the usual Linux ones.
-QList<QKeySequence> keysOf(TMenuShortcut s) {
+QList<QKeySequence> keysOf(MenuShortcut s) {
   QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
   const char* usual = "";
   switch (s) {
-    case TMenuShortcut::msNew:
+    case MenuShortcut::msNew:
       standard = QKeySequence::New, usual = "Ctrl+N";
       break;
-    case TMenuShortcut::msOpen:
+    case MenuShortcut::msOpen:
       standard = QKeySequence::Open, usual = "Ctrl+O";
       break;
-    case TMenuShortcut::msSave:
+    case MenuShortcut::msSave:
       standard = QKeySequence::Save, usual = "Ctrl+S";
       break;
-    case TMenuShortcut::msQuit:
+    case MenuShortcut::msQuit:
       standard = QKeySequence::Quit, usual = "Ctrl+Q";
       break;
-    case TMenuShortcut::msHelp:
+    case MenuShortcut::msHelp:
       standard = QKeySequence::HelpContents, usual = "F1";
       break;
-    case TMenuShortcut::msNone:
+    case MenuShortcut::msNone:
       return {};
   }
   QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
@@ -61,7 +61,7 @@ QList<QKeySequence> keysOf(TMenuShortcut s) {
 }
 }  // namespace
 
-TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
+QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("jigMainWindow"));
   setWindowTitle(QStringLiteral("Tovimar Jigsaw"));
   // The toolbar is the menu: no dock handle, no toolbar context menu, never floating.
@@ -86,7 +86,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   m_banner->hide();
   setupSkinSurface(central);
   layout->addWidget(m_banner);
-  m_playArea = new TQtHostImage(central);
+  m_playArea = new QtPlayAreaWidget(central);
   m_playArea->setObjectName(QStringLiteral("Image321"));
   m_playArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   layout->addWidget(m_playArea, 1);
@@ -105,10 +105,10 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   m_popup = new QMenu(this);
   m_popup->setObjectName(QStringLiteral("jigPopup"));
 
-  m_playArea->onMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  m_playArea->onMouseDown = [this](MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     if (onPlayAreaMouseDown) qtGuarded([&] { onPlayAreaMouseDown(this, b, s, x, y); });
   };
-  m_playArea->onKeyDown = [this](uint16_t key, TShiftState s) { keyDown(key, s); };
+  m_playArea->onKeyDown = [this](uint16_t key, KeyModifiers s) { keyDown(key, s); };
   m_playArea->onPainted = [this] {
     if (onPlayAreaPainted) qtGuarded([&] { onPlayAreaPainted(this); });
   };
@@ -131,7 +131,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QMainWindow(parent) {
   });
 }
 
-TQtMainWindow::~TQtMainWindow() {
+QtMainWindow::~QtMainWindow() {
   // The session may still hold the play area's events; they must not fire into a dead window.
   m_playArea->onMouseDown = nullptr;
   m_playArea->onKeyDown = nullptr;
@@ -141,41 +141,41 @@ TQtMainWindow::~TQtMainWindow() {
   m_playArea->onResized = nullptr;
 }
 
-void TQtMainWindow::setCaption(const std::string& caption) { setWindowTitle(qtText(caption)); }
+void QtMainWindow::setCaption(const std::string& caption) { setWindowTitle(qtText(caption)); }
 
-std::string TQtMainWindow::caption() const { return fromQtText(windowTitle()); }
+std::string QtMainWindow::caption() const { return fromQtText(windowTitle()); }
 
-void TQtMainWindow::setIcon(const std::vector<uint8_t>& iconFile) { setWindowIcon(qtIconFromIco(iconFile)); }
+void QtMainWindow::setIcon(const std::vector<uint8_t>& iconFile) { setWindowIcon(qtIconFromIco(iconFile)); }
 
-void TQtMainWindow::show() {
+void QtMainWindow::show() {
   QMainWindow::show();
   syncLayout();
 }
 
-void TQtMainWindow::hide() { QMainWindow::hide(); }
+void QtMainWindow::hide() { QMainWindow::hide(); }
 
-void TQtMainWindow::bringToFront() {
+void QtMainWindow::bringToFront() {
   raise();
   activateWindow();
 }
 
-void TQtMainWindow::close() {
+void QtMainWindow::close() {
   m_closingForGood = true;
   QMainWindow::close();
 }
 
-TRect TQtMainWindow::bounds() const {
+Rect QtMainWindow::bounds() const {
   const QRect r = frameGeometry();
-  return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+  return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-QMargins TQtMainWindow::frameMargins() const {
+QMargins QtMainWindow::frameMargins() const {
   const QRect outer = frameGeometry(), inner = geometry();
   return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                   outer.bottom() - inner.bottom());
 }
 
-void TQtMainWindow::setBounds(const TRect& b) {
+void QtMainWindow::setBounds(const Rect& b) {
   m_bounds = b;
   m_boundsMargins = frameMargins();
   const QMargins m = m_boundsMargins;
@@ -184,14 +184,14 @@ void TQtMainWindow::setBounds(const TRect& b) {
   syncLayout();
 }
 
-void TQtMainWindow::frameMayHaveChanged() {
+void QtMainWindow::frameMayHaveChanged() {
   // The window manager's frame is known only some time after the window is first shown; bounds
   // set before that are set again for the real frame, so the outer size is what was asked for.
   if (!m_bounds || frameMargins() == m_boundsMargins) return;
   setBounds(*m_bounds);
 }
 
-void TQtMainWindow::showEvent(QShowEvent* event) {
+void QtMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   // The frame's size arrives from the window manager without an event of its own; it is looked
   // for a few times over the first second.
@@ -199,17 +199,17 @@ void TQtMainWindow::showEvent(QShowEvent* event) {
   m_frameTimer.start();
 }
 
-void TQtMainWindow::moveEvent(QMoveEvent* event) {
+void QtMainWindow::moveEvent(QMoveEvent* event) {
   QMainWindow::moveEvent(event);
   frameMayHaveChanged();
 }
 
-void TQtMainWindow::resizeEvent(QResizeEvent* event) {
+void QtMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   frameMayHaveChanged();
 }
 
-void TQtMainWindow::centerOnScreen() {
+void QtMainWindow::centerOnScreen() {
   const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect area = s->geometry();
@@ -217,29 +217,29 @@ void TQtMainWindow::centerOnScreen() {
   move(area.left() + (area.width() - f.width()) / 2, area.top() + (area.height() - f.height()) / 2);
 }
 
-void TQtMainWindow::setStatusPanelText(int32_t panel, const std::string& text) {
+void QtMainWindow::setStatusPanelText(int32_t panel, const std::string& text) {
   if (panel >= 0 && size_t(panel) < m_panels.size()) m_panels[size_t(panel)]->setText(qtText(text));
 }
 
-std::string TQtMainWindow::statusPanelText(int32_t panel) const {
+std::string QtMainWindow::statusPanelText(int32_t panel) const {
   if (panel < 0 || size_t(panel) >= m_panels.size()) return {};
   return fromQtText(m_panels[size_t(panel)]->text());
 }
 
-void TQtMainWindow::setStatusBarVisible(bool visible) {
+void QtMainWindow::setStatusBarVisible(bool visible) {
   m_statusVisible = visible;
   statusBar()->setVisible(visible);
   syncLayout();
 }
 
-void TQtMainWindow::setToolbarVisible(bool visible) {
+void QtMainWindow::setToolbarVisible(bool visible) {
   m_toolbarVisible = visible;
   m_toolbar->setVisible(visible);
   syncLayout();
   skinBarsChanged();
 }
 
-void TQtMainWindow::syncLayout() {
+void QtMainWindow::syncLayout() {
   // A hidden window lays out lazily; the session reads the playing area's size right after
   // changing bars and bounds, so the layout is done at once.
   if (QWidget* c = centralWidget(); c && c->layout()) c->layout()->invalidate();
@@ -249,7 +249,7 @@ void TQtMainWindow::syncLayout() {
 
 // ---- menus ----
 
-QAction* TQtMainWindow::makeAction(const TViewMenuItem& item, QObject* parent) {
+QAction* QtMainWindow::makeAction(const MenuItemView& item, QObject* parent) {
   auto* a = new QAction(qtText(item.caption), parent);
   a->setVisible(item.visible);
   a->setEnabled(item.enabled);
@@ -278,7 +278,7 @@ QAction* TQtMainWindow::makeAction(const TViewMenuItem& item, QObject* parent) {
   return a;
 }
 
-void TQtMainWindow::clearStaleHover() {
+void QtMainWindow::clearStaleHover() {
   // A command that ran a modal window kept the mouse's leaving from the bar's buttons, which
   // would go on looking hovered.
   const QPoint cursor = QCursor::pos();
@@ -289,17 +289,17 @@ void TQtMainWindow::clearStaleHover() {
     }
 }
 
-void TQtMainWindow::addItems(QWidget* target, const std::vector<TViewMenuItem>& items, bool topLevel) {
+void QtMainWindow::addItems(QWidget* target, const std::vector<MenuItemView>& items, bool topLevel) {
   auto* bar = qobject_cast<QToolBar*>(target);
   auto* menu = qobject_cast<QMenu*>(target);
-  for (const TViewMenuItem& item : items) {
+  for (const MenuItemView& item : items) {
     switch (item.kind) {
-      case TViewMenuItemKind::mkSeparator: {
+      case MenuItemKind::mkSeparator: {
         QAction* s = bar ? bar->addSeparator() : menu->addSeparator();
         s->setVisible(item.visible);
         break;
       }
-      case TViewMenuItemKind::mkSubmenu: {
+      case MenuItemKind::mkSubmenu: {
         QAction* a = nullptr;
         QMenu* sub = nullptr;
         if (bar) {
@@ -331,7 +331,7 @@ void TQtMainWindow::addItems(QWidget* target, const std::vector<TViewMenuItem>& 
         a->setEnabled(item.enabled);
         break;
       }
-      case TViewMenuItemKind::mkItem: {
+      case MenuItemKind::mkItem: {
         QAction* a = makeAction(item, target);
         target->addAction(a);
         if (bar)
@@ -345,7 +345,7 @@ void TQtMainWindow::addItems(QWidget* target, const std::vector<TViewMenuItem>& 
   }
 }
 
-void TQtMainWindow::rebuildRegistry() {
+void QtMainWindow::rebuildRegistry() {
   m_actions.clear();
   std::function<void(QWidget*)> walk = [&](QWidget* w) {
     for (QAction* a : w->actions()) {
@@ -364,7 +364,7 @@ void TQtMainWindow::rebuildRegistry() {
   walk(m_popup);
 }
 
-void TQtMainWindow::setToolbarItems(const std::vector<TViewMenuItem>& items) {
+void QtMainWindow::setToolbarItems(const std::vector<MenuItemView>& items) {
   // Every action on the bar is the bar's child (widget actions own their buttons and menus). The
   // old ones may be where the click that asked for this rebuild came from: retired, not freed.
   for (QAction* a : m_toolbar->actions()) {
@@ -376,7 +376,7 @@ void TQtMainWindow::setToolbarItems(const std::vector<TViewMenuItem>& items) {
   syncLayout();
 }
 
-void TQtMainWindow::setPopupItems(const std::vector<TViewMenuItem>& items) {
+void QtMainWindow::setPopupItems(const std::vector<MenuItemView>& items) {
   // A submenu's action belongs to the submenu, a plain item's to the popup; either may still be
   // delivering the click that asked for this rebuild, so both are retired, not freed.
   for (QAction* a : m_popup->actions()) {
@@ -387,19 +387,19 @@ void TQtMainWindow::setPopupItems(const std::vector<TViewMenuItem>& items) {
   rebuildRegistry();
 }
 
-QAction* TQtMainWindow::actionOf(int32_t handle) const {
+QAction* QtMainWindow::actionOf(int32_t handle) const {
   const auto it = m_actions.find(handle);
   return it == m_actions.end() || it->second.empty() ? nullptr : it->second.front();
 }
 
-void TQtMainWindow::popupMenuAt(TPoint p) {
+void QtMainWindow::popupMenuAt(Point p) {
   if (m_popup->isEmpty()) return;
   // Not exec(): the press that opened the popup returns first, so a command chosen from it never
   // runs under the play area's mouse handler.
   m_popup->popup(m_playArea->mapToGlobal(QPoint(p.x, p.y)));
 }
 
-void TQtMainWindow::setMenuItemChecked(int32_t handle, bool checked) {
+void QtMainWindow::setMenuItemChecked(int32_t handle, bool checked) {
   const auto it = m_actions.find(handle);
   if (it == m_actions.end()) return;
   for (QAction* a : it->second) {
@@ -409,7 +409,7 @@ void TQtMainWindow::setMenuItemChecked(int32_t handle, bool checked) {
   }
 }
 
-void TQtMainWindow::setMenuItemCaption(int32_t handle, const std::string& caption) {
+void QtMainWindow::setMenuItemCaption(int32_t handle, const std::string& caption) {
   const auto it = m_actions.find(handle);
   if (it == m_actions.end()) return;
   for (QAction* a : it->second) {
@@ -419,18 +419,18 @@ void TQtMainWindow::setMenuItemCaption(int32_t handle, const std::string& captio
   if (const auto b = m_buttons.find(handle); b != m_buttons.end()) b->second->setText(qtText(caption));
 }
 
-void TQtMainWindow::setTheme(const std::string& name, bool xpStyles) {
+void QtMainWindow::setTheme(const std::string& name, bool xpStyles) {
   m_theme = name;
   setStyleSheet(qtThemeStyleSheet(name, xpStyles));
 }
 
 // ---- events ----
 
-void TQtMainWindow::keyDown(uint16_t key, TShiftState shift) {
+void QtMainWindow::keyDown(uint16_t key, KeyModifiers shift) {
   if (onKeyDown) qtGuarded([&] { onKeyDown(this, key, shift); });
 }
 
-void TQtMainWindow::keyPressEvent(QKeyEvent* event) {
+void QtMainWindow::keyPressEvent(QKeyEvent* event) {
   const uint16_t key = qtVirtualKey(event);
   if (key == 0) {
     QMainWindow::keyPressEvent(event);
@@ -439,7 +439,7 @@ void TQtMainWindow::keyPressEvent(QKeyEvent* event) {
   keyDown(key, qtShiftState(event->modifiers(), Qt::NoButton));
 }
 
-void TQtMainWindow::closeEvent(QCloseEvent* event) {
+void QtMainWindow::closeEvent(QCloseEvent* event) {
   bool canClose = true;
   if (!m_closingForGood && onCloseQuery) qtGuarded([&] { onCloseQuery(this, canClose); });
   if (!canClose) {

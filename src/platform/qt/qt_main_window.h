@@ -17,17 +17,17 @@ class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class TQtBannerImage;
-class TQtSkinButton;
+class QtBannerWidget;
+class QtSkinButton;
 
 // The main window: a menu-bar style toolbar, the banner panel, the playing area and a status bar
 // of four panels. It shows what the session sets and reports keys, presses, clicks and close
 // requests; the session decides what they mean.
-class TQtMainWindow : public QMainWindow, public IMainWindowView {
+class QtMainWindow : public QMainWindow, public MainWindowView {
   Q_OBJECT
  public:
-  explicit TQtMainWindow(QWidget* parent = nullptr);
-  ~TQtMainWindow() override;
+  explicit QtMainWindow(QWidget* parent = nullptr);
+  ~QtMainWindow() override;
 
   void setCaption(const std::string& caption) override;
   std::string caption() const override;
@@ -39,8 +39,8 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void bringToFront() override;
   void close() override;
 
-  TRect bounds() const override;
-  void setBounds(const TRect& bounds) override;
+  Rect bounds() const override;
+  void setBounds(const Rect& bounds) override;
   void centerOnScreen() override;
 
   void setStatusPanelText(int32_t panel, const std::string& text) override;
@@ -48,49 +48,49 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void setStatusBarVisible(bool visible) override;
   bool statusBarVisible() const override { return m_statusVisible; }
 
-  void setToolbarItems(const std::vector<TViewMenuItem>& items) override;
-  void setPopupItems(const std::vector<TViewMenuItem>& items) override;
+  void setToolbarItems(const std::vector<MenuItemView>& items) override;
+  void setPopupItems(const std::vector<MenuItemView>& items) override;
   void setToolbarVisible(bool visible) override;
   bool toolbarVisible() const override { return m_toolbarVisible; }
-  void popupMenuAt(TPoint playAreaPoint) override;
+  void popupMenuAt(Point playAreaPoint) override;
   void setMenuItemChecked(int32_t handle, bool checked) override;
   void setMenuItemCaption(int32_t handle, const std::string& caption) override;
 
   void setTheme(const std::string& name, bool xpStyles) override;
 
-  IHostImage& playArea() override { return *m_playArea; }
+  PlayAreaView& playArea() override { return *m_playArea; }
   bool reportsPlayAreaPaints() const override { return true; }
 
   // ---- skin surface (qt_main_window_skin.cpp) ----
   void setBorderless(bool borderless) override;
   bool borderless() const override;
-  void setWindowRegion(const std::vector<TRect>& rects) override;
+  void setWindowRegion(const std::vector<Rect>& rects) override;
   void setClientSize(int32_t width, int32_t height) override;
-  IHostImage* backImage() override;
-  void placePlayArea(const TRect& bounds) override;
+  PlayAreaView* backImage() override;
+  void placePlayArea(const Rect& bounds) override;
   void fillPlayArea() override;
-  void setSkinButtons(const std::vector<TSkinButtonView>& buttons) override;
+  void setSkinButtons(const std::vector<SkinButtonView>& buttons) override;
   void setBannerPanelVisible(bool visible) override;
   bool bannerPanelVisible() const override { return m_bannerVisible; }
   void setBannerPanelClientHeight(int32_t height) override;
   int32_t bannerPanelWidth() const override;
   int32_t bannerPanelHeight() const override;
-  void showBannerImage(const TBannerImageView& image) override;
+  void showBannerImage(const BannerImageView& image) override;
   void clearBannerImages() override;
-  TPoint textExtent(const TViewFont& font, const std::string& text) override;
-  void drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
-                const TViewFont& font) override;
+  Point textExtent(const ClockFontView& font, const std::string& text) override;
+  void drawText(Bitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const ClockFontView& font) override;
   // For tests: ImageBack, the banner panel, the live skin buttons and banner pictures.
-  TQtHostImage* backWidget() const { return m_back; }
+  QtPlayAreaWidget* backWidget() const { return m_back; }
   QWidget* bannerPanel() const { return m_banner; }
-  std::vector<TQtSkinButton*> skinButtonWidgets() const;
-  TQtBannerImage* bannerWidget(int32_t handle) const;
+  std::vector<QtSkinButton*> skinButtonWidgets() const;
+  QtBannerWidget* bannerWidget(int32_t handle) const;
 
   // Called once the window has closed for good (the session allowed it, or Close()).
   std::function<void()> onClosed;
 
   // For the window system and tests.
-  TQtHostImage* playAreaWidget() const { return m_playArea; }
+  QtPlayAreaWidget* playAreaWidget() const { return m_playArea; }
   QToolBar* toolbar() const { return m_toolbar; }
   QMenu* popupMenu() const { return m_popup; }
   const std::string& themeName() const { return m_theme; }
@@ -110,11 +110,11 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void keyDown(uint16_t key, TShiftState shift);
+  void keyDown(uint16_t key, KeyModifiers shift);
   QMargins frameMargins() const;
   void frameMayHaveChanged();
-  void addItems(QWidget* menuOrBar, const std::vector<TViewMenuItem>& items, bool topLevel);
-  QAction* makeAction(const TViewMenuItem& item, QObject* parent);
+  void addItems(QWidget* menuOrBar, const std::vector<MenuItemView>& items, bool topLevel);
+  QAction* makeAction(const MenuItemView& item, QObject* parent);
   void rebuildRegistry();
   void setupSkinSurface(QWidget* central);
   // A shaped window keeps the skin's client size and shape when the toolbar comes or goes.
@@ -124,7 +124,7 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
 
   QToolBar* m_toolbar;
   QWidget* m_banner;
-  TQtHostImage* m_playArea;
+  QtPlayAreaWidget* m_playArea;
   QMenu* m_popup;
   std::array<QLabel*, 4> m_panels{};
   std::map<int32_t, std::vector<QAction*>> m_actions;  // item handle -> its actions
@@ -134,18 +134,18 @@ class TQtMainWindow : public QMainWindow, public IMainWindowView {
   bool m_toolbarVisible = true;
   bool m_closingForGood = false;
   bool m_resizePosted = false;  // a resize report is on its way
-  std::optional<TRect> m_bounds;  // the outer bounds last asked for
+  std::optional<Rect> m_bounds;  // the outer bounds last asked for
   QMargins m_boundsMargins;       // the frame they were applied with
   QTimer m_frameTimer;
   int m_frameChecks = 0;
 
-  TQtHostImage* m_back = nullptr;  // ImageBack: the skin picture behind the playing area
+  QtPlayAreaWidget* m_back = nullptr;  // ImageBack: the skin picture behind the playing area
   bool m_areaPlaced = false;
-  std::vector<TRect> m_region;         // the shape asked for, in ImageBack's coordinates
+  std::vector<Rect> m_region;         // the shape asked for, in ImageBack's coordinates
   std::optional<QSize> m_clientSize;  // the skin's client size, while the window is shaped
   bool m_bannerVisible = false;
-  std::vector<QPointer<TQtSkinButton>> m_skinButtons;
-  std::map<int32_t, QPointer<TQtBannerImage>> m_bannerImages;
+  std::vector<QPointer<QtSkinButton>> m_skinButtons;
+  std::map<int32_t, QPointer<QtBannerWidget>> m_bannerImages;
 };
 
 // The style sheet of a toolbar theme ("Default", "OfficeXP", "Stripes"); unknown names give the

@@ -23,7 +23,7 @@
 
 namespace {
 
-QFont toQFont(const TViewFont& f) {
+QFont toQFont(const ClockFontView& f) {
   QFont font(f.name.empty() ? QStringLiteral("Sans Serif") : qtText(f.name));
   // A negative height is the characters' own height, a positive one the whole cell's; both are
   // taken as the pixel size, which lies between the two.
@@ -40,7 +40,7 @@ QFont toQFont(const TViewFont& f) {
 
 // Rows of runs, one pixel high each, as a region: rows whose runs equal the row above are joined
 // into one band, which keeps the shape request small for the usual skin.
-QRegion regionOfRuns(const std::vector<TRect>& rects) {
+QRegion regionOfRuns(const std::vector<Rect>& rects) {
   std::vector<QRect> bands;
   size_t prevStart = 0, prevEnd = 0;  // the previous row's runs in bands
   size_t i = 0;
@@ -68,33 +68,33 @@ QRegion regionOfRuns(const std::vector<TRect>& rects) {
 
 }  // namespace
 
-void TQtMainWindow::setupSkinSurface(QWidget* central) {
+void QtMainWindow::setupSkinSurface(QWidget* central) {
   // ImageBack lies under everything else of the client area and follows its size.
-  m_back = new TQtHostImage(central);
+  m_back = new QtPlayAreaWidget(central);
   m_back->setObjectName(QStringLiteral("ImageBack"));
   m_back->setFocusPolicy(Qt::NoFocus);
   m_back->lower();
   central->installEventFilter(this);
   installEventFilter(this);
-  m_back->onMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) {
+  m_back->onMouseDown = [this](MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     if (onBackMouseDown) qtGuarded([&] { onBackMouseDown(this, b, s, x, y); });
   };
-  m_back->onMouseMove = [this](TObject*, TShiftState s, int32_t x, int32_t y) {
+  m_back->onMouseMove = [this](EventSender*, KeyModifiers s, int32_t x, int32_t y) {
     if (onBackMouseMove) qtGuarded([&] { onBackMouseMove(this, s, x, y); });
   };
-  m_back->onKeyDown = [this](uint16_t key, TShiftState s) { keyDown(key, s); };
+  m_back->onKeyDown = [this](uint16_t key, KeyModifiers s) { keyDown(key, s); };
 }
 
-bool TQtMainWindow::eventFilter(QObject* watched, QEvent* event) {
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == centralWidget() && event->type() == QEvent::Resize && m_back)
     m_back->setGeometry(centralWidget()->rect());
   // A modal window opened by a press never lets the button see its release.
   if (watched == this && event->type() == QEvent::WindowBlocked)
-    for (TQtSkinButton* b : skinButtonWidgets()) b->resetLook();
+    for (QtSkinButton* b : skinButtonWidgets()) b->resetLook();
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TQtMainWindow::setBorderless(bool on) {
+void QtMainWindow::setBorderless(bool on) {
   if (borderless() == on) return;
   const bool wasVisible = isVisible();
   const QRect g = geometry();
@@ -106,15 +106,15 @@ void TQtMainWindow::setBorderless(bool on) {
   syncLayout();
 }
 
-bool TQtMainWindow::borderless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
+bool QtMainWindow::borderless() const { return windowFlags().testFlag(Qt::FramelessWindowHint); }
 
-void TQtMainWindow::setWindowRegion(const std::vector<TRect>& rects) {
+void QtMainWindow::setWindowRegion(const std::vector<Rect>& rects) {
   m_region = rects;
   if (rects.empty()) m_clientSize.reset();
   applyMask();
 }
 
-void TQtMainWindow::applyMask() {
+void QtMainWindow::applyMask() {
   if (m_region.empty()) {
     clearMask();
     return;
@@ -128,13 +128,13 @@ void TQtMainWindow::applyMask() {
   setMask(shape);
 }
 
-void TQtMainWindow::skinBarsChanged() {
+void QtMainWindow::skinBarsChanged() {
   if (m_region.empty()) return;
   if (m_clientSize) setClientSize(m_clientSize->width(), m_clientSize->height());
   applyMask();
 }
 
-void TQtMainWindow::setClientSize(int32_t width, int32_t height) {
+void QtMainWindow::setClientSize(int32_t width, int32_t height) {
   m_clientSize = QSize(width, height);
   syncLayout();
   const QWidget* c = centralWidget();
@@ -145,9 +145,9 @@ void TQtMainWindow::setClientSize(int32_t width, int32_t height) {
   syncLayout();
 }
 
-IHostImage* TQtMainWindow::backImage() { return m_back; }
+PlayAreaView* QtMainWindow::backImage() { return m_back; }
 
-void TQtMainWindow::placePlayArea(const TRect& bounds) {
+void QtMainWindow::placePlayArea(const Rect& bounds) {
   auto* layout = qobject_cast<QVBoxLayout*>(centralWidget()->layout());
   if (!m_areaPlaced && layout) layout->removeWidget(m_playArea);
   m_areaPlaced = true;
@@ -156,7 +156,7 @@ void TQtMainWindow::placePlayArea(const TRect& bounds) {
   m_playArea->show();
 }
 
-void TQtMainWindow::fillPlayArea() {
+void QtMainWindow::fillPlayArea() {
   auto* layout = qobject_cast<QVBoxLayout*>(centralWidget()->layout());
   if (m_areaPlaced && layout) layout->addWidget(m_playArea, 1);
   m_areaPlaced = false;
@@ -164,21 +164,21 @@ void TQtMainWindow::fillPlayArea() {
   syncLayout();
 }
 
-void TQtMainWindow::setSkinButtons(const std::vector<TSkinButtonView>& buttons) {
+void QtMainWindow::setSkinButtons(const std::vector<SkinButtonView>& buttons) {
   // The press that asked for new buttons may still be on its way out of one of the old ones.
-  for (const QPointer<TQtSkinButton>& b : m_skinButtons)
+  for (const QPointer<QtSkinButton>& b : m_skinButtons)
     if (b) {
       b->onPress = nullptr;
       b->onClick = nullptr;
       qtRetire(b.data());
     }
   m_skinButtons.clear();
-  for (const TSkinButtonView& v : buttons) {
-    auto* b = new TQtSkinButton(qtImage(v.normal), qtImage(v.up), qtImage(v.down), m_back);
+  for (const SkinButtonView& v : buttons) {
+    auto* b = new QtSkinButton(qtImage(v.normal), qtImage(v.up), qtImage(v.down), m_back);
     b->setGeometry(v.bounds.left, v.bounds.top, std::max(0, v.bounds.width()),
                    std::max(0, v.bounds.height()));
     const int32_t handle = v.handle;
-    b->onPress = [this, handle](TMouseButton button) {
+    b->onPress = [this, handle](MouseButton button) {
       qtPostCommand(this, [this, handle, button] {
         if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
       });
@@ -193,31 +193,31 @@ void TQtMainWindow::setSkinButtons(const std::vector<TSkinButtonView>& buttons) 
   }
 }
 
-std::vector<TQtSkinButton*> TQtMainWindow::skinButtonWidgets() const {
-  std::vector<TQtSkinButton*> out;
-  for (const QPointer<TQtSkinButton>& b : m_skinButtons)
+std::vector<QtSkinButton*> QtMainWindow::skinButtonWidgets() const {
+  std::vector<QtSkinButton*> out;
+  for (const QPointer<QtSkinButton>& b : m_skinButtons)
     if (b) out.push_back(b.data());
   return out;
 }
 
-void TQtMainWindow::setBannerPanelVisible(bool visible) {
+void QtMainWindow::setBannerPanelVisible(bool visible) {
   m_bannerVisible = visible;
   m_banner->setVisible(visible);
   syncLayout();
 }
 
-void TQtMainWindow::setBannerPanelClientHeight(int32_t height) {
+void QtMainWindow::setBannerPanelClientHeight(int32_t height) {
   m_banner->setFixedHeight(std::clamp(height, 0, 4096));
   syncLayout();
 }
 
-int32_t TQtMainWindow::bannerPanelWidth() const { return m_banner->width(); }
-int32_t TQtMainWindow::bannerPanelHeight() const { return m_banner->height(); }
+int32_t QtMainWindow::bannerPanelWidth() const { return m_banner->width(); }
+int32_t QtMainWindow::bannerPanelHeight() const { return m_banner->height(); }
 
-void TQtMainWindow::showBannerImage(const TBannerImageView& image) {
-  QPointer<TQtBannerImage>& slot = m_bannerImages[image.handle];
+void QtMainWindow::showBannerImage(const BannerImageView& image) {
+  QPointer<QtBannerWidget>& slot = m_bannerImages[image.handle];
   if (!slot) {
-    slot = new TQtBannerImage(image.onPanel ? m_banner : static_cast<QWidget*>(m_back));
+    slot = new QtBannerWidget(image.onPanel ? m_banner : static_cast<QWidget*>(m_back));
     const int32_t handle = image.handle;
     slot->onClick = [this, handle] {
       qtPostCommand(this, [this, handle] {
@@ -225,7 +225,7 @@ void TQtMainWindow::showBannerImage(const TBannerImageView& image) {
       });
     };
   }
-  TQtBannerImage* w = slot.data();
+  QtBannerWidget* w = slot.data();
   w->setPicture(qtImage(image.picture));
   w->move(image.topLeft.x, image.topLeft.y);
   w->setToolTip(qtText(image.hint));
@@ -234,7 +234,7 @@ void TQtMainWindow::showBannerImage(const TBannerImageView& image) {
   w->raise();
 }
 
-void TQtMainWindow::clearBannerImages() {
+void QtMainWindow::clearBannerImages() {
   for (auto& [handle, w] : m_bannerImages)
     if (w) {
       w->onClick = nullptr;
@@ -243,22 +243,22 @@ void TQtMainWindow::clearBannerImages() {
   m_bannerImages.clear();
 }
 
-TQtBannerImage* TQtMainWindow::bannerWidget(int32_t handle) const {
+QtBannerWidget* QtMainWindow::bannerWidget(int32_t handle) const {
   const auto it = m_bannerImages.find(handle);
   return it == m_bannerImages.end() ? nullptr : it->second.data();
 }
 
-TPoint TQtMainWindow::textExtent(const TViewFont& font, const std::string& text) {
+Point QtMainWindow::textExtent(const ClockFontView& font, const std::string& text) {
   const QFontMetrics m(toQFont(font));
-  return TPoint{m.horizontalAdvance(qtText(text)), m.height()};
+  return Point{m.horizontalAdvance(qtText(text)), m.height()};
 }
 
-void TQtMainWindow::drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
-                             const TViewFont& font) {
+void QtMainWindow::drawText(Bitmap32& target, int32_t x, int32_t y, const std::string& text,
+                             const ClockFontView& font) {
   if (target.empty()) return;
   // Painted straight into the bitmap's pixels.
   QImage image(reinterpret_cast<uchar*>(target.bits()), target.width(), target.height(),
-               qsizetype(target.width()) * qsizetype(sizeof(TColor32)), QImage::Format_ARGB32);
+               qsizetype(target.width()) * qsizetype(sizeof(Argb32)), QImage::Format_ARGB32);
   QPainter p(&image);
   const QFont f = toQFont(font);
   p.setFont(f);

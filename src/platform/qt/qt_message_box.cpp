@@ -5,7 +5,7 @@
 
 #include "platform/qt/qt_text.h"
 
-THostAnswer qtMessageBox(QWidget* parent, const std::string& text, THostMessageType type, THostButtons buttons) {
+MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString caption = QStringLiteral("Information");
   switch (type) {

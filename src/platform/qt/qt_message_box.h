@@ -9,4 +9,4 @@ class QWidget;
 
 // A modal message box with the type's icon and caption, and OK or Yes and No. Closing a Yes/No
 // box any other way answers No.
-THostAnswer qtMessageBox(QWidget* parent, const std::string& text, THostMessageType type, THostButtons buttons);
+MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons);

@@ -13,18 +13,18 @@
 namespace {
 // The board is opaque, so its pixels are shown as RGB32; alpha is ignored rather than blended
 // against whatever lies behind the widget.
-QImage wrap(const TBitmap32& b) {
+QImage wrap(const Bitmap32& b) {
   return QImage(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
-                qsizetype(b.width()) * qsizetype(sizeof(TColor32)), QImage::Format_RGB32);
+                qsizetype(b.width()) * qsizetype(sizeof(Argb32)), QImage::Format_RGB32);
 }
 
-QRect toQRect(const TRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
+QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
-QColor toQColor(TColor32 c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+QColor toQColor(Argb32 c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 }  // namespace
 
-TShiftState qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
-  TShiftState s = 0;
+KeyModifiers qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
+  KeyModifiers s = 0;
   if (modifiers & Qt::ShiftModifier) s |= ssShift;
   if (modifiers & Qt::AltModifier) s |= ssAlt;
   if (modifiers & Qt::ControlModifier) s |= ssCtrl;
@@ -34,7 +34,7 @@ TShiftState qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons butto
   return s;
 }
 
-bool qtMouseButton(Qt::MouseButton button, TMouseButton& out) {
+bool qtMouseButton(Qt::MouseButton button, MouseButton& out) {
   switch (button) {
     case Qt::LeftButton: out = mbLeft; return true;
     case Qt::RightButton: out = mbRight; return true;
@@ -43,25 +43,25 @@ bool qtMouseButton(Qt::MouseButton button, TMouseButton& out) {
   }
 }
 
-TQtHostImage::TQtHostImage(QWidget* parent) : QWidget(parent) {
+QtPlayAreaWidget::QtPlayAreaWidget(QWidget* parent) : QWidget(parent) {
   // Every pixel is painted here; Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 }
 
-void TQtHostImage::setBackgroundColor(TColor32 c) {
+void QtPlayAreaWidget::setBackgroundColor(Argb32 c) {
   m_background = c;
   update();
 }
 
-void TQtHostImage::invalidate() { update(); }
+void QtPlayAreaWidget::invalidate() { update(); }
 
-void TQtHostImage::invalidateRect(const TRect& r) {
+void QtPlayAreaWidget::invalidateRect(const Rect& r) {
   if (!r.isEmpty()) update(toQRect(r));
 }
 
-void TQtHostImage::paintNow(const TBitmap32& frame, const QRect& r) {
+void QtPlayAreaWidget::paintNow(const Bitmap32& frame, const QRect& r) {
   const QRect target = r.intersected(rect());
   if (target.isEmpty()) return;
   m_presenting = &frame;
@@ -69,14 +69,14 @@ void TQtHostImage::paintNow(const TBitmap32& frame, const QRect& r) {
   m_presenting = nullptr;
 }
 
-void TQtHostImage::presentFrame(const TBitmap32& frame) { paintNow(frame, QRect(0, 0, frame.width(), frame.height())); }
+void QtPlayAreaWidget::presentFrame(const Bitmap32& frame) { paintNow(frame, QRect(0, 0, frame.width(), frame.height())); }
 
-void TQtHostImage::presentRect(const TBitmap32& frame, const TRect& r) {
+void QtPlayAreaWidget::presentRect(const Bitmap32& frame, const Rect& r) {
   if (!r.isEmpty()) paintNow(frame, toQRect(r).intersected(QRect(0, 0, frame.width(), frame.height())));
 }
 
-void TQtHostImage::paintEvent(QPaintEvent* event) {
-  const TBitmap32& source = m_presenting ? *m_presenting : m_bitmap;
+void QtPlayAreaWidget::paintEvent(QPaintEvent* event) {
+  const Bitmap32& source = m_presenting ? *m_presenting : m_bitmap;
   const QImage image = wrap(source);
   const QRect bitmapRect(0, 0, source.width(), source.height());
   QPainter p(this);
@@ -94,35 +94,35 @@ void TQtHostImage::paintEvent(QPaintEvent* event) {
   if (onPainted) onPainted();
 }
 
-void TQtHostImage::mousePressEvent(QMouseEvent* event) {
-  TMouseButton b;
+void QtPlayAreaWidget::mousePressEvent(QMouseEvent* event) {
+  MouseButton b;
   if (!qtMouseButton(event->button(), b)) return;
   setFocus(Qt::MouseFocusReason);
   const QPoint pos = event->position().toPoint();
   if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
-void TQtHostImage::mouseDoubleClickEvent(QMouseEvent* event) {
+void QtPlayAreaWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   // A second press in quick succession is still a press for the game.
-  TMouseButton b;
+  MouseButton b;
   if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
   if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
-void TQtHostImage::mouseMoveEvent(QMouseEvent* event) {
+void QtPlayAreaWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (onMouseMove) onMouseMove(this, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
-void TQtHostImage::mouseReleaseEvent(QMouseEvent* event) {
-  TMouseButton b;
+void QtPlayAreaWidget::mouseReleaseEvent(QMouseEvent* event) {
+  MouseButton b;
   if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
   if (onMouseUp) onMouseUp(this, b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
-void TQtHostImage::keyPressEvent(QKeyEvent* event) {
+void QtPlayAreaWidget::keyPressEvent(QKeyEvent* event) {
   const uint16_t key = qtVirtualKey(event);
   if (onKeyDown && key != 0)
     onKeyDown(key, qtShiftState(event->modifiers(), Qt::NoButton));
@@ -130,7 +130,7 @@ void TQtHostImage::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TQtHostImage::resizeEvent(QResizeEvent* event) {
+void QtPlayAreaWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (onResized) onResized();
 }

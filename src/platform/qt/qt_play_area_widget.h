@@ -13,27 +13,27 @@
 // Frames handed over by the engine are painted inside the Present call itself: Qt's backing store
 // keeps those pixels on screen, so a frame is never read after the call returns and the engine
 // may free or change it freely. Any later repaint (expose, resize, Invalidate) shows Bitmap().
-class TQtHostImage : public QWidget, public IHostImage {
+class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   Q_OBJECT
  public:
-  explicit TQtHostImage(QWidget* parent = nullptr);
+  explicit QtPlayAreaWidget(QWidget* parent = nullptr);
 
   int32_t clientWidth() const override { return width(); }
   int32_t clientHeight() const override { return height(); }
-  TBitmap32& bitmap() override { return m_bitmap; }
+  Bitmap32& bitmap() override { return m_bitmap; }
   void invalidate() override;
-  void invalidateRect(const TRect& r) override;
-  void presentFrame(const TBitmap32& frame) override;
-  void presentRect(const TBitmap32& frame, const TRect& r) override;
+  void invalidateRect(const Rect& r) override;
+  void presentFrame(const Bitmap32& frame) override;
+  void presentRect(const Bitmap32& frame, const Rect& r) override;
 
   // Shown where the bitmap does not reach.
-  void setBackgroundColor(TColor32 c);
+  void setBackgroundColor(Argb32 c);
 
   // The presses and keys the window logic handles itself (the engine gets moves and releases
-  // through IHostImage's events).
-  std::function<void(TMouseButton button, TShiftState shift, int32_t x, int32_t y)> onMouseDown;
+  // through PlayAreaView's events).
+  std::function<void(MouseButton button, KeyModifiers shift, int32_t x, int32_t y)> onMouseDown;
   // Key: the desktop's virtual-key code (see QtVirtualKey).
-  std::function<void(uint16_t key, TShiftState shift)> onKeyDown;
+  std::function<void(uint16_t key, KeyModifiers shift)> onKeyDown;
   std::function<void()> onResized;
   std::function<void()> onPainted;  // after each paint
 
@@ -50,15 +50,15 @@ class TQtHostImage : public QWidget, public IHostImage {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void paintNow(const TBitmap32& frame, const QRect& r);
+  void paintNow(const Bitmap32& frame, const QRect& r);
 
-  TBitmap32 m_bitmap;
-  const TBitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
-  TColor32 m_background = 0xFFABABAB;
+  Bitmap32 m_bitmap;
+  const Bitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
+  Argb32 m_background = 0xFFABABAB;
   int64_t m_pixelsPainted = 0;
 };
 
 // Shift state of a mouse or key event in the engine's bits.
-TShiftState qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+KeyModifiers qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The engine's button for a Qt button; false for buttons the game does not use.
-bool qtMouseButton(Qt::MouseButton button, TMouseButton& out);
+bool qtMouseButton(Qt::MouseButton button, MouseButton& out);

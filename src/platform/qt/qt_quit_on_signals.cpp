@@ -29,7 +29,7 @@ void onSignal(int sig) {
 }
 }  // namespace
 
-TQtQuitOnSignals::TQtQuitOnSignals(std::function<void(int)> onSignalCall, QObject* parent)
+QtQuitOnSignals::QtQuitOnSignals(std::function<void(int)> onSignalCall, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignalCall)) {
   if (gWriteFd >= 0 || ::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   gWriteFd = m_pipe[1];
@@ -43,7 +43,7 @@ TQtQuitOnSignals::TQtQuitOnSignals(std::function<void(int)> onSignalCall, QObjec
   m_installed = true;
 }
 
-TQtQuitOnSignals::~TQtQuitOnSignals() {
+QtQuitOnSignals::~QtQuitOnSignals() {
   restoreHandlers();
   m_notifier.reset();
   if (m_pipe[0] >= 0) {
@@ -53,13 +53,13 @@ TQtQuitOnSignals::~TQtQuitOnSignals() {
   }
 }
 
-void TQtQuitOnSignals::restoreHandlers() {
+void QtQuitOnSignals::restoreHandlers() {
   if (!m_installed) return;
   m_installed = false;
   for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &gOld[i], nullptr);
 }
 
-void TQtQuitOnSignals::received() {
+void QtQuitOnSignals::received() {
   unsigned char b = 0;
   int sig = 0;
   while (::read(m_pipe[0], &b, 1) == 1) sig = b;

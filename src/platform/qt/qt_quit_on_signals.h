@@ -13,12 +13,12 @@ class QSocketNotifier;
 // event loop reads it. After the first signal the handlers from before are back (the default
 // actions, as a rule), so a second one ends a game that hangs on its way out. One instance at a
 // time; the old handlers come back with its end.
-class TQtQuitOnSignals : public QObject {
+class QtQuitOnSignals : public QObject {
  public:
-  explicit TQtQuitOnSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
-  ~TQtQuitOnSignals() override;
-  TQtQuitOnSignals(const TQtQuitOnSignals&) = delete;
-  TQtQuitOnSignals& operator=(const TQtQuitOnSignals&) = delete;
+  explicit QtQuitOnSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
+  ~QtQuitOnSignals() override;
+  QtQuitOnSignals(const QtQuitOnSignals&) = delete;
+  QtQuitOnSignals& operator=(const QtQuitOnSignals&) = delete;
 
   // The signals it takes over.
   static constexpr int kSignals[] = {15 /* SIGTERM */, 2 /* SIGINT */, 1 /* SIGHUP */};

@@ -6,7 +6,7 @@
 
 #include "platform/qt/qt_play_area_widget.h"
 
-TQtSkinButton::TQtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent)
+QtSkinButton::QtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent)
     : QAbstractButton(parent), m_normal(std::move(normal)), m_up(std::move(up)), m_down(std::move(down)) {
   setObjectName(QStringLiteral("jigSkinButton"));
   setFocusPolicy(Qt::NoFocus);
@@ -16,21 +16,21 @@ TQtSkinButton::TQtSkinButton(QImage normal, QImage up, QImage down, QWidget* par
   });
 }
 
-int TQtSkinButton::shownPicture() const {
+int QtSkinButton::shownPicture() const {
   if (isDown() && !m_down.isNull()) return 2;
   if (m_hover && !isDown() && !m_up.isNull()) return 1;
   return 0;
 }
 
-void TQtSkinButton::paintEvent(QPaintEvent*) {
+void QtSkinButton::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const int shown = shownPicture();
   const QImage& image = shown == 2 ? m_down : shown == 1 ? m_up : m_normal;
   if (!image.isNull()) p.drawImage(QPoint(0, 0), image);
 }
 
-void TQtSkinButton::mousePressEvent(QMouseEvent* event) {
-  TMouseButton b;
+void QtSkinButton::mousePressEvent(QMouseEvent* event) {
+  MouseButton b;
   if (qtMouseButton(event->button(), b) && onPress) onPress(b);
   // Only the left button makes a click; the others are taken here so that a press on a button
   // never starts dragging the window behind it.
@@ -40,25 +40,25 @@ void TQtSkinButton::mousePressEvent(QMouseEvent* event) {
     event->accept();
 }
 
-void TQtSkinButton::enterEvent(QEnterEvent* event) {
+void QtSkinButton::enterEvent(QEnterEvent* event) {
   m_hover = true;
   update();
   QAbstractButton::enterEvent(event);
 }
 
-void TQtSkinButton::leaveEvent(QEvent* event) {
+void QtSkinButton::leaveEvent(QEvent* event) {
   m_hover = false;
   update();
   QAbstractButton::leaveEvent(event);
 }
 
-void TQtSkinButton::resetLook() {
+void QtSkinButton::resetLook() {
   m_hover = false;
   setDown(false);
   update();
 }
 
-void TQtSkinButton::hideEvent(QHideEvent* event) {
+void QtSkinButton::hideEvent(QHideEvent* event) {
   resetLook();
   QAbstractButton::hideEvent(event);
 }

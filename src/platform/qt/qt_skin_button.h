@@ -9,13 +9,13 @@
 
 // An image button of a skin: its normal picture, the up picture while the mouse is over it and
 // the down picture while it is held; a missing picture shows the normal one.
-class TQtSkinButton : public QAbstractButton {
+class QtSkinButton : public QAbstractButton {
   Q_OBJECT
  public:
-  TQtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent);
+  QtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent);
 
   // Any mouse button pressed on it, and a left-button click.
-  std::function<void(TMouseButton button)> onPress;
+  std::function<void(MouseButton button)> onPress;
   std::function<void()> onClick;
 
   // Which picture is showing: 0 normal, 1 up, 2 down.

@@ -7,13 +7,13 @@
 #include <QTimer>
 #include <algorithm>
 
-TQtTimer::TQtTimer() : m_timer(new QTimer(QCoreApplication::instance())) {
+QtTimer::QtTimer() : m_timer(new QTimer(QCoreApplication::instance())) {
   // The game's clock counts seconds by ticks; coarse timers would drift by up to 5%.
   m_timer->setTimerType(Qt::PreciseTimer);
   QObject::connect(m_timer, &QTimer::timeout, [this] { fire(); });
 }
 
-TQtTimer::~TQtTimer() {
+QtTimer::~QtTimer() {
   *m_alive = false;
   m_timer->stop();
   m_timer->disconnect();
@@ -26,29 +26,29 @@ TQtTimer::~TQtTimer() {
 
 // Setting what is already set changes nothing: a countdown that is running goes on, so a timer
 // enabled again and again still fires.
-void TQtTimer::setInterval(int ms) {
+void QtTimer::setInterval(int ms) {
   ms = std::max(0, ms);
   if (ms == m_interval) return;
   m_interval = ms;
   apply();
 }
 
-void TQtTimer::setEnabled(bool enabled) {
+void QtTimer::setEnabled(bool enabled) {
   if (enabled == m_enabled) return;
   m_enabled = enabled;
   apply();
 }
 
-bool TQtTimer::running() const { return m_timer->isActive(); }
+bool QtTimer::running() const { return m_timer->isActive(); }
 
-void TQtTimer::apply() {
+void QtTimer::apply() {
   if (m_enabled && m_interval > 0)
     m_timer->start(m_interval);
   else
     m_timer->stop();
 }
 
-void TQtTimer::fire() {
+void QtTimer::fire() {
   if (!onTimer) return;
   // The handler may free this timer: nothing of it is touched once the handler has run.
   const std::function<void()> handler = onTimer;
@@ -58,4 +58,4 @@ void TQtTimer::fire() {
   if (*alive) m_firing = false;
 }
 
-std::unique_ptr<ITimer> createQtTimer() { return std::make_unique<TQtTimer>(); }
+std::unique_ptr<Timer> createQtTimer() { return std::make_unique<QtTimer>(); }

@@ -9,12 +9,12 @@ class QTimer;
 
 // A window timer on a QTimer. Interval 0 means stopped: a zero-interval QTimer would fire at
 // once and for ever, while the game uses 0 to stop a timer on a value.
-class TQtTimer : public ITimer {
+class QtTimer : public Timer {
  public:
-  TQtTimer();
-  ~TQtTimer() override;
-  TQtTimer(const TQtTimer&) = delete;
-  TQtTimer& operator=(const TQtTimer&) = delete;
+  QtTimer();
+  ~QtTimer() override;
+  QtTimer(const QtTimer&) = delete;
+  QtTimer& operator=(const QtTimer&) = delete;
 
   void setInterval(int ms) override;
   int interval() const override { return m_interval; }
@@ -34,4 +34,4 @@ class TQtTimer : public ITimer {
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-std::unique_ptr<ITimer> createQtTimer();
+std::unique_ptr<Timer> createQtTimer();

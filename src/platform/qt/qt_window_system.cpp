@@ -27,26 +27,26 @@
 #include "platform/qt/qt_timer.h"
 
 namespace {
-TRect toTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+Rect toTRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString fromLocalPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Windows keeps its application-workspace colour at this grey unless the user changed it; the
 // desktop here has no such colour, and a fixed one keeps the board's look the same everywhere.
-constexpr TColor32 kWorkspaceColor = 0xFFABABAB;
+constexpr Argb32 kWorkspaceColor = 0xFFABABAB;
 
-class TLoopScope {
+class NestedLoopScope {
  public:
-  TLoopScope(std::vector<QEventLoop*>& loops, QEventLoop* loop) : m_loops(loops) { m_loops.push_back(loop); }
-  ~TLoopScope() { m_loops.pop_back(); }
+  NestedLoopScope(std::vector<QEventLoop*>& loops, QEventLoop* loop) : m_loops(loops) { m_loops.push_back(loop); }
+  ~NestedLoopScope() { m_loops.pop_back(); }
 
  private:
   std::vector<QEventLoop*>& m_loops;
 };
 }  // namespace
 
-TGuiPost qtGuiPost() {
+PostToGuiThread qtGuiPost() {
   return [](std::function<void()> task) {
     // The application object lives on the GUI thread; queued calls to it are thread-safe.
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -82,56 +82,56 @@ QStringList qtNameFilters(const std::string& filter) {
   return out;
 }
 
-TQtWindowSystem::TQtWindowSystem() : m_postTarget(std::make_unique<QObject>()) {
-  m_idle = std::make_unique<TQtIdleHook>(nullptr);
+QtWindowSystem::QtWindowSystem() : m_postTarget(std::make_unique<QObject>()) {
+  m_idle = std::make_unique<QtIdleHook>(nullptr);
   // The game ends when its main window closes or the session terminates; a message box left
   // last on screen must not end it early.
   QApplication::setQuitOnLastWindowClosed(false);
-  m_main = std::make_unique<TQtMainWindow>();
+  m_main = std::make_unique<QtMainWindow>();
   m_main->onClosed = [this] { terminate(); };
 }
 
-TQtWindowSystem::~TQtWindowSystem() {
+QtWindowSystem::~QtWindowSystem() {
   m_modeless.clear();
   m_main.reset();
   m_idle.reset();
   m_postTarget.reset();
 }
 
-std::unique_ptr<ITimer> TQtWindowSystem::createTimer() { return createQtTimer(); }
+std::unique_ptr<Timer> QtWindowSystem::createTimer() { return createQtTimer(); }
 
-void TQtWindowSystem::setOnIdle(TIdleEvent handler) { m_idle->setHandler(std::move(handler)); }
+void QtWindowSystem::setOnIdle(IdleHandler handler) { m_idle->setHandler(std::move(handler)); }
 
-bool TQtWindowSystem::idleInstalled() const { return m_idle->installed(); }
-bool TQtWindowSystem::idlePending() const { return m_idle->pending(); }
+bool QtWindowSystem::idleInstalled() const { return m_idle->installed(); }
+bool QtWindowSystem::idlePending() const { return m_idle->pending(); }
 
-THostAnswer TQtWindowSystem::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
+MessageBoxAnswer QtWindowSystem::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   // A terminated application shows no more windows; the box answers as if dismissed.
   if (m_terminated) return buttons == hbOK ? haOK : haNo;
   return qtMessageBox(dialogParent(), text, type, buttons);
 }
 
-TColor32 TQtWindowSystem::workspaceColor() const { return kWorkspaceColor; }
+Argb32 QtWindowSystem::workspaceColor() const { return kWorkspaceColor; }
 
-TColor32 TQtWindowSystem::buttonFaceColor() const {
+Argb32 QtWindowSystem::buttonFaceColor() const {
   const QColor c = QApplication::palette().color(QPalette::Button);
   return color32(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
 }
 
-QWidget* TQtWindowSystem::dialogParent() const {
+QWidget* QtWindowSystem::dialogParent() const {
   if (QWidget* w = QApplication::activeModalWidget()) return w;
   return m_main.get();
 }
 
 // ---- dialogs ----
 
-int32_t TQtWindowSystem::showModal(TDialogLogic& dialog) {
+int32_t QtWindowSystem::showModal(DialogModel& dialog) {
   dialog.setModalResult(mrNone);
   if (m_terminated) {
     dialog.setModalResult(mrCancel);
     return mrCancel;
   }
-  std::unique_ptr<TQtDialog> w = createQtDialog(dialog, dialogParent());
+  std::unique_ptr<QtDialog> w = createQtDialog(dialog, dialogParent());
   m_modal[&dialog] = w.get();
   w->writeOuterSize();
   qtGuarded([&] { dialog.doShow(); });
@@ -147,7 +147,7 @@ int32_t TQtWindowSystem::showModal(TDialogLogic& dialog) {
     w->raise();
     w->activateWindow();
     {
-      TLoopScope scope(m_loops, &loop);
+      NestedLoopScope scope(m_loops, &loop);
       loop.exec();
     }
     w->setModalLoop(nullptr);
@@ -159,23 +159,23 @@ int32_t TQtWindowSystem::showModal(TDialogLogic& dialog) {
   return dialog.modalResult();
 }
 
-TQtDialog* TQtWindowSystem::modeless(TDialogLogic& dialog) {
+QtDialog* QtWindowSystem::modeless(DialogModel& dialog) {
   auto it = m_modeless.find(&dialog);
   if (it != m_modeless.end()) return it->second.get();
-  std::unique_ptr<TQtDialog> w = createQtDialog(dialog, m_main.get());
+  std::unique_ptr<QtDialog> w = createQtDialog(dialog, m_main.get());
   w->onPlayerClosed = [this, &dialog] {
-    if (TQtDialog* d = windowOf(dialog); d && m_modeless.count(&dialog)) {
+    if (QtDialog* d = windowOf(dialog); d && m_modeless.count(&dialog)) {
       d->hideByToolkit();
       qtGuarded([&] { dialog.doHide(); });
     }
   };
-  TQtDialog* raw = w.get();
+  QtDialog* raw = w.get();
   m_modeless[&dialog] = std::move(w);
   return raw;
 }
 
-void TQtWindowSystem::showWindow(TDialogLogic& dialog) {
-  TQtDialog* w = modeless(dialog);
+void QtWindowSystem::showWindow(DialogModel& dialog) {
+  QtDialog* w = modeless(dialog);
   if (w->isVisible()) {
     w->raise();
     return;
@@ -190,22 +190,22 @@ void TQtWindowSystem::showWindow(TDialogLogic& dialog) {
   w->raise();
 }
 
-void TQtWindowSystem::hideWindow(TDialogLogic& dialog) {
+void QtWindowSystem::hideWindow(DialogModel& dialog) {
   const auto it = m_modeless.find(&dialog);
   if (it == m_modeless.end() || !it->second->isVisible()) return;
   it->second->hideByToolkit();
   qtGuarded([&] { dialog.doHide(); });
 }
 
-bool TQtWindowSystem::windowVisible(const TDialogLogic& dialog) const {
+bool QtWindowSystem::windowVisible(const DialogModel& dialog) const {
   if (m_modal.count(&dialog)) return true;
   const auto it = m_modeless.find(&dialog);
   return it != m_modeless.end() && it->second->isVisible();
 }
 
-void TQtWindowSystem::releaseWindow(TDialogLogic& dialog) { m_modeless.erase(&dialog); }
+void QtWindowSystem::releaseWindow(DialogModel& dialog) { m_modeless.erase(&dialog); }
 
-TQtDialog* TQtWindowSystem::windowOf(const TDialogLogic& dialog) const {
+QtDialog* QtWindowSystem::windowOf(const DialogModel& dialog) const {
   if (const auto m = m_modal.find(&dialog); m != m_modal.end()) return m->second;
   const auto it = m_modeless.find(&dialog);
   return it == m_modeless.end() ? nullptr : it->second.get();
@@ -214,7 +214,7 @@ TQtDialog* TQtWindowSystem::windowOf(const TDialogLogic& dialog) const {
 // ---- file dialogs ----
 
 namespace {
-TFileDialogResult runFileDialog(QWidget* parent, const TFileDialogOptions& o, bool save) {
+FileDialogResult runFileDialog(QWidget* parent, const FileDialogOptions& o, bool save) {
   QFileDialog d(parent, qtText(o.title));
   d.setObjectName(QStringLiteral("jigFileDialog"));
   d.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -228,7 +228,7 @@ TFileDialogResult runFileDialog(QWidget* parent, const TFileDialogOptions& o, bo
   if (!o.defaultExt.empty()) d.setDefaultSuffix(QString::fromStdString(o.defaultExt));
   if (save && !o.overwritePrompt) d.setOption(QFileDialog::DontConfirmOverwrite);
   if (!o.initialDir.empty()) d.setDirectory(fromLocalPath(o.initialDir));
-  TFileDialogResult r;
+  FileDialogResult r;
   r.filterIndex = o.filterIndex;
   if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return r;
   r.fileName = localPath(QDir::toNativeSeparators(d.selectedFiles().front()));
@@ -238,19 +238,19 @@ TFileDialogResult runFileDialog(QWidget* parent, const TFileDialogOptions& o, bo
 }
 }  // namespace
 
-TFileDialogResult TQtWindowSystem::openFileDialog(const TFileDialogOptions& options) {
+FileDialogResult QtWindowSystem::openFileDialog(const FileDialogOptions& options) {
   if (m_terminated) return {};
   return runFileDialog(dialogParent(), options, false);
 }
 
-TFileDialogResult TQtWindowSystem::saveFileDialog(const TFileDialogOptions& options) {
+FileDialogResult QtWindowSystem::saveFileDialog(const FileDialogOptions& options) {
   if (m_terminated) return {};
   return runFileDialog(dialogParent(), options, true);
 }
 
 // ---- application ----
 
-void TQtWindowSystem::reportExitFailure(const std::string& message) {
+void QtWindowSystem::reportExitFailure(const std::string& message) {
   m_exitFailed = true;
   // One line, so that a log keeps the whole of it with its program's name.
   std::string line = message;
@@ -260,25 +260,25 @@ void TQtWindowSystem::reportExitFailure(const std::string& message) {
   std::fflush(stderr);
 }
 
-void TQtWindowSystem::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void QtWindowSystem::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TQtWindowSystem::postCall(std::function<void()> call) {
+void QtWindowSystem::postCall(std::function<void()> call) {
   QMetaObject::invokeMethod(
       m_postTarget.get(), [call = std::move(call)] { qtGuarded(call); }, Qt::QueuedConnection);
 }
 
-void TQtWindowSystem::terminate() {
+void QtWindowSystem::terminate() {
   m_terminated = true;
   // Every modal run ends (as cancelled); the main loop ends when control returns to it.
   for (QEventLoop* l : m_loops) l->quit();
   // Message boxes and file dialogs run loops of their own: they end as cancelled too, or a
   // signal that comes while one is up (a damaged package's message at start) would end nothing.
   for (QWidget* w : QApplication::topLevelWidgets())
-    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<TQtDialog*>(d)) d->reject();
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && !qobject_cast<QtDialog*>(d)) d->reject();
   if (m_inMainLoop) QCoreApplication::exit(0);
 }
 
-int TQtWindowSystem::run() {
+int QtWindowSystem::run() {
   if (m_terminated) return 0;
   m_inMainLoop = true;
   const int r = QApplication::exec();
@@ -287,9 +287,9 @@ int TQtWindowSystem::run() {
 }
 
 // Said before the message box, so a script or a terminal sees why at once.
-void TQtWindowSystem::packageUnreadable(const std::string& message) { reportExitFailure(message); }
+void QtWindowSystem::packageUnreadable(const std::string& message) { reportExitFailure(message); }
 
-std::vector<std::string> TQtWindowSystem::commandLineArgs() const {
+std::vector<std::string> QtWindowSystem::commandLineArgs() const {
   if (m_argsSet) return m_args;
   std::vector<std::string> out;
   const QStringList args = QCoreApplication::arguments();
@@ -297,11 +297,11 @@ std::vector<std::string> TQtWindowSystem::commandLineArgs() const {
   return out;
 }
 
-std::string TQtWindowSystem::executablePath() const {
+std::string QtWindowSystem::executablePath() const {
   return m_exePath.empty() ? localPath(QCoreApplication::applicationFilePath()) : m_exePath;
 }
 
-std::string TQtWindowSystem::userDataDir() {
+std::string QtWindowSystem::userDataDir() {
   QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   if (dir.isEmpty()) dir = QDir::homePath() + QStringLiteral("/.jigsaw");
   QDir().mkpath(dir);
@@ -310,38 +310,38 @@ std::string TQtWindowSystem::userDataDir() {
   return s;
 }
 
-void TQtWindowSystem::setApplicationTitle(const std::string& title) {
+void QtWindowSystem::setApplicationTitle(const std::string& title) {
   // Kept here rather than as Qt's display name, which Qt would append to every window title.
   m_title = title;
 }
 
-void TQtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
+void QtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
   QApplication::setWindowIcon(qtIconFromIco(iconFile));
 }
 
-void TQtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
+void QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
   if (target.empty()) return;
   const QString t = fromLocalPath(target);
   const QUrl url = QFileInfo::exists(t) ? QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()) : QUrl::fromUserInput(t);
   QDesktopServices::openUrl(url);
 }
 
-TRect TQtWindowSystem::screenRect() const {
+Rect QtWindowSystem::screenRect() const {
   const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? toTRect(s->geometry()) : TRect{0, 0, 800, 600};
+  return s ? toTRect(s->geometry()) : Rect{0, 0, 800, 600};
 }
 
-TRect TQtWindowSystem::workArea() const {
+Rect QtWindowSystem::workArea() const {
   const QScreen* s = QGuiApplication::primaryScreen();
-  return s ? toTRect(s->availableGeometry()) : TRect{0, 0, 800, 600};
+  return s ? toTRect(s->availableGeometry()) : Rect{0, 0, 800, 600};
 }
 
-TPoint TQtWindowSystem::cursorPos() const {
+Point QtWindowSystem::cursorPos() const {
   const QPoint p = QCursor::pos();
-  return TPoint{p.x(), p.y()};
+  return Point{p.x(), p.y()};
 }
 
-IMainWindowView& TQtWindowSystem::mainWindow() { return *m_main; }
-TQtMainWindow& TQtWindowSystem::mainWidget() { return *m_main; }
+MainWindowView& QtWindowSystem::mainWindow() { return *m_main; }
+QtMainWindow& QtWindowSystem::mainWidget() { return *m_main; }
 
-std::unique_ptr<IHTMLView> TQtWindowSystem::createHtmlView() { return createQtHtmlView(); }
+std::unique_ptr<HtmlView> QtWindowSystem::createHtmlView() { return createQtHtmlView(); }

@@ -13,33 +13,33 @@
 class QEventLoop;
 class QObject;
 class QWidget;
-class TQtDialog;
-class TQtIdleHook;
-class TQtMainWindow;
+class QtDialog;
+class QtIdleHook;
+class QtMainWindow;
 
 // The window system on Qt Widgets. One per application, made after the QApplication.
-class TQtWindowSystem : public IWindowSystem {
+class QtWindowSystem : public WindowSystem {
  public:
-  TQtWindowSystem();
-  ~TQtWindowSystem() override;
-  TQtWindowSystem(const TQtWindowSystem&) = delete;
-  TQtWindowSystem& operator=(const TQtWindowSystem&) = delete;
+  QtWindowSystem();
+  ~QtWindowSystem() override;
+  QtWindowSystem(const QtWindowSystem&) = delete;
+  QtWindowSystem& operator=(const QtWindowSystem&) = delete;
 
-  // ---- IHostApplication ----
-  std::unique_ptr<ITimer> createTimer() override;
-  void setOnIdle(TIdleEvent handler) override;
-  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
-  TColor32 workspaceColor() const override;
+  // ---- HostServices ----
+  std::unique_ptr<Timer> createTimer() override;
+  void setOnIdle(IdleHandler handler) override;
+  MessageBoxAnswer messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) override;
+  Argb32 workspaceColor() const override;
 
-  // ---- IWindowSystem ----
-  int32_t showModal(TDialogLogic& dialog) override;
-  void showWindow(TDialogLogic& dialog) override;
-  void hideWindow(TDialogLogic& dialog) override;
-  bool windowVisible(const TDialogLogic& dialog) const override;
-  void releaseWindow(TDialogLogic& dialog) override;
+  // ---- WindowSystem ----
+  int32_t showModal(DialogModel& dialog) override;
+  void showWindow(DialogModel& dialog) override;
+  void hideWindow(DialogModel& dialog) override;
+  bool windowVisible(const DialogModel& dialog) const override;
+  void releaseWindow(DialogModel& dialog) override;
 
-  TFileDialogResult openFileDialog(const TFileDialogOptions& options) override;
-  TFileDialogResult saveFileDialog(const TFileDialogOptions& options) override;
+  FileDialogResult openFileDialog(const FileDialogOptions& options) override;
+  FileDialogResult saveFileDialog(const FileDialogOptions& options) override;
 
   void processMessages() override;
   void postCall(std::function<void()> call) override;
@@ -58,14 +58,14 @@ class TQtWindowSystem : public IWindowSystem {
 
   void shellOpen(const std::string& target, bool hidden) override;
 
-  TRect screenRect() const override;
-  TRect workArea() const override;
-  TPoint cursorPos() const override;
-  TColor32 buttonFaceColor() const override;
+  Rect screenRect() const override;
+  Rect workArea() const override;
+  Point cursorPos() const override;
+  Argb32 buttonFaceColor() const override;
 
-  IClipboard& clipboard() override { return m_clipboard; }
-  IMainWindowView& mainWindow() override;
-  std::unique_ptr<IHTMLView> createHtmlView() override;
+  Clipboard& clipboard() override { return m_clipboard; }
+  MainWindowView& mainWindow() override;
+  std::unique_ptr<HtmlView> createHtmlView() override;
 
   // ---- for main and tests ----
   // Runs the main message loop until Terminate (or returns at once if it was called already).
@@ -73,11 +73,11 @@ class TQtWindowSystem : public IWindowSystem {
   // 1 once an exit failure or an unreadable package was reported, else 0: what the program ends
   // with after Run.
   int exitStatus() const { return m_exitFailed ? 1 : 0; }
-  TQtMainWindow& mainWidget();
+  QtMainWindow& mainWidget();
   bool idleInstalled() const;
   bool idlePending() const;
   // The window built for a dialog object that is showing (modal or not), or null.
-  TQtDialog* windowOf(const TDialogLogic& dialog) const;
+  QtDialog* windowOf(const DialogModel& dialog) const;
   // Replace the arguments and the program's own path (tests that play a package in a folder
   // of their own).
   void setCommandLineArgs(std::vector<std::string> args) { m_args = std::move(args); m_argsSet = true; }
@@ -85,14 +85,14 @@ class TQtWindowSystem : public IWindowSystem {
 
  private:
   QWidget* dialogParent() const;
-  TQtDialog* modeless(TDialogLogic& dialog);
+  QtDialog* modeless(DialogModel& dialog);
 
   std::unique_ptr<QObject> m_postTarget;  // posted calls die with it
-  std::unique_ptr<TQtIdleHook> m_idle;
-  TQtClipboard m_clipboard;
-  std::unique_ptr<TQtMainWindow> m_main;
-  std::map<const TDialogLogic*, std::unique_ptr<TQtDialog>> m_modeless;
-  std::map<const TDialogLogic*, TQtDialog*> m_modal;
+  std::unique_ptr<QtIdleHook> m_idle;
+  QtClipboard m_clipboard;
+  std::unique_ptr<QtMainWindow> m_main;
+  std::map<const DialogModel*, std::unique_ptr<QtDialog>> m_modeless;
+  std::map<const DialogModel*, QtDialog*> m_modal;
   std::vector<QEventLoop*> m_loops;
   std::string m_title = "Tovimar Jigsaw";
   std::vector<std::string> m_args;
@@ -105,7 +105,7 @@ class TQtWindowSystem : public IWindowSystem {
 
 // A hook that any thread may call to run a task on the GUI thread's event loop (sound devices
 // report through it). Tasks posted after the application object is gone are dropped.
-TGuiPost qtGuiPost();
+PostToGuiThread qtGuiPost();
 
 // "Description|*.a;*.b|..." as Qt name filters ("Description (*.a *.b)").
 QStringList qtNameFilters(const std::string& filter);

@@ -43,7 +43,7 @@ size_t id3Length(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-std::optional<TClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
+std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
   if (isRiff(data, size, "WAVE")) return cfWAV;
   if (isRiff(data, size, "RMID") || (size >= 4 && tag(data, "MThd"))) return cfMIDI;
   if (size >= 16 && std::memcmp(data, kAsfHeaderGuid, 16) == 0) return cfWMA;
@@ -51,14 +51,14 @@ std::optional<TClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
   return std::nullopt;
 }
 
-bool TWaveInfo::plain() const {
+bool WaveHeader::plain() const {
   const uint16_t tag = formatTag == 0xFFFE ? subFormatTag : formatTag;
   return tag == 1 || tag == 3;
 }
 
-TWaveInfo readWaveInfo(const uint8_t* data, size_t size) {
-  if (!isRiff(data, size, "WAVE")) throw ESoundError("The sound is not a RIFF WAVE file");
-  TWaveInfo info;
+WaveHeader readWaveInfo(const uint8_t* data, size_t size) {
+  if (!isRiff(data, size, "WAVE")) throw SoundError("The sound is not a RIFF WAVE file");
+  WaveHeader info;
   bool haveFmt = false;
   size_t pos = 12;
   while (pos + 8 <= size) {
@@ -67,7 +67,7 @@ TWaveInfo readWaveInfo(const uint8_t* data, size_t size) {
     const size_t body = pos + 8;
     const size_t avail = size - body;
     if (tag(chunk, "fmt ")) {
-      if (length < 16 || length > avail) throw ESoundError("The wave file's format chunk is damaged");
+      if (length < 16 || length > avail) throw SoundError("The wave file's format chunk is damaged");
       const uint8_t* f = data + body;
       info.formatTag = u16Le(f);
       info.channels = u16Le(f + 2);
@@ -76,45 +76,45 @@ TWaveInfo readWaveInfo(const uint8_t* data, size_t size) {
       info.blockAlign = u16Le(f + 12);
       info.bitsPerSample = u16Le(f + 14);
       if (info.formatTag == 0xFFFE) {
-        if (length < 40) throw ESoundError("The wave file's format chunk is damaged");
+        if (length < 40) throw SoundError("The wave file's format chunk is damaged");
         info.subFormatTag = u16Le(f + 24);
       }
       if (info.channels == 0 || info.channels > 8 || info.samplesPerSec == 0 || info.samplesPerSec > 384000 ||
           info.blockAlign == 0)
-        throw ESoundError("The wave file's format is not playable");
+        throw SoundError("The wave file's format is not playable");
       haveFmt = true;
     } else if (tag(chunk, "data")) {
-      if (!haveFmt) throw ESoundError("The wave file has no format before its data");
+      if (!haveFmt) throw SoundError("The wave file has no format before its data");
       // A data chunk that claims more than the file holds is common for recordings cut short;
       // the decoders read what is there.
       info.dataSize = std::min<uint64_t>(length, avail);
       info.dataSizeOffset = pos + 4;
       info.dataCutShort = length > avail;
-      if (info.dataSize == 0) throw ESoundError("The wave file holds no sound");
+      if (info.dataSize == 0) throw SoundError("The wave file holds no sound");
       // Plain samples give their byte rate by the block size; compressed ones state it, and
       // when they do not, only the decoder's own cap on its output keeps the length in check.
       const uint64_t rate =
           info.plain() ? uint64_t(info.blockAlign) * info.samplesPerSec : info.avgBytesPerSec;
       const uint64_t ms = rate ? info.dataSize * 1000 / rate : 0;
-      if (ms > uint64_t(kMaxClipMilliseconds)) throw ESoundError("The sound is longer than 10 minutes");
+      if (ms > uint64_t(kMaxClipMilliseconds)) throw SoundError("The sound is longer than 10 minutes");
       info.milliseconds = static_cast<int64_t>(ms);
       return info;
     }
     if (length > avail) break;
     pos = body + length + (length & 1);
   }
-  throw ESoundError(haveFmt ? "The wave file holds no sound" : "The wave file has no format chunk");
+  throw SoundError(haveFmt ? "The wave file holds no sound" : "The wave file has no format chunk");
 }
 
 namespace {
 
 // A cursor over one track's bytes that refuses to read past them.
-class TTrackReader {
+class MidiTrackReader {
  public:
-  TTrackReader(const uint8_t* p, size_t n) : m_fp(p), m_fn(n) {}
+  MidiTrackReader(const uint8_t* p, size_t n) : m_fp(p), m_fn(n) {}
   bool atEnd() const { return m_pos >= m_fn; }
   uint8_t byte() {
-    if (m_pos >= m_fn) throw ESoundError("The MIDI file is truncated");
+    if (m_pos >= m_fn) throw SoundError("The MIDI file is truncated");
     return m_fp[m_pos++];
   }
   uint32_t varLen() {
@@ -124,10 +124,10 @@ class TTrackReader {
       v = (v << 7) | (b & 0x7F);
       if (!(b & 0x80)) return v;
     }
-    throw ESoundError("The MIDI file has a damaged number");
+    throw SoundError("The MIDI file has a damaged number");
   }
   void skip(uint32_t n) {
-    if (n > m_fn - m_pos) throw ESoundError("The MIDI file is truncated");
+    if (n > m_fn - m_pos) throw SoundError("The MIDI file is truncated");
     m_pos += n;
   }
   const uint8_t* here() const { return m_fp + m_pos; }
@@ -138,20 +138,20 @@ class TTrackReader {
   size_t m_pos = 0;
 };
 
-struct TTrackScan {
+struct MidiTrackScan {
   uint64_t endTick = 0;
   std::map<uint64_t, uint32_t> tempos;  // tick → microseconds per quarter note; the last one at a tick wins
 };
 
-void scanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
-  TTrackReader r(p, n);
+void scanTrack(const uint8_t* p, size_t n, MidiTrackScan& scan) {
+  MidiTrackReader r(p, n);
   uint64_t tick = 0;
   uint8_t running = 0;
   while (!r.atEnd()) {
     tick += r.varLen();
     uint8_t status = r.byte();
     if (status < 0x80) {
-      if (running == 0) throw ESoundError("The MIDI file has data with no status");
+      if (running == 0) throw SoundError("The MIDI file has data with no status");
       status = running;
       r.skip(((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) ? 0 : 1);
     } else if (status < 0xF0) {
@@ -173,7 +173,7 @@ void scanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
         break;
       }
     } else {
-      throw ESoundError("The MIDI file has an event a file may not hold");
+      throw SoundError("The MIDI file has an event a file may not hold");
     }
   }
   scan.endTick = std::max(scan.endTick, tick);
@@ -181,20 +181,20 @@ void scanTrack(const uint8_t* p, size_t n, TTrackScan& scan) {
 
 }  // namespace
 
-TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
-  TMidiInfo info;
+MidiHeader readMidiInfo(const uint8_t* data, size_t size) {
+  MidiHeader info;
   if (isRiff(data, size, "RMID")) {
     // A RIFF MIDI file carries the Standard MIDI File as its data chunk.
     size_t pos = 12;
     for (;;) {
-      if (pos + 8 > size) throw ESoundError("The RIFF MIDI file has no data chunk");
+      if (pos + 8 > size) throw SoundError("The RIFF MIDI file has no data chunk");
       const uint32_t length = u32Le(data + pos + 4);
       if (tag(data + pos, "data")) {
         info.offset = pos + 8;
         info.size = std::min<size_t>(length, size - info.offset);
         break;
       }
-      if (length > size - pos - 8) throw ESoundError("The RIFF MIDI file has no data chunk");
+      if (length > size - pos - 8) throw SoundError("The RIFF MIDI file has no data chunk");
       pos += 8 + length + (length & 1);
     }
   } else {
@@ -202,28 +202,28 @@ TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
   }
   const uint8_t* smf = data + info.offset;
   const size_t n = info.size;
-  if (n < 14 || !tag(smf, "MThd")) throw ESoundError("The sound is not a MIDI file");
+  if (n < 14 || !tag(smf, "MThd")) throw SoundError("The sound is not a MIDI file");
   const uint32_t headerLength = u32Be(smf + 4);
-  if (headerLength < 6 || headerLength > n - 8) throw ESoundError("The MIDI file's header is damaged");
+  if (headerLength < 6 || headerLength > n - 8) throw SoundError("The MIDI file's header is damaged");
   info.format = u16Be(smf + 8);
   info.tracks = u16Be(smf + 10);
   const uint16_t division = u16Be(smf + 12);
   if (info.format > 2 || info.tracks == 0 || division == 0)
-    throw ESoundError("The MIDI file's header is damaged");
+    throw SoundError("The MIDI file's header is damaged");
 
-  TTrackScan scan;
+  MidiTrackScan scan;
   int found = 0;
   size_t pos = 8 + headerLength;
   while (found < info.tracks && pos + 8 <= n) {
     const uint32_t length = u32Be(smf + pos + 4);
-    if (length > n - pos - 8) throw ESoundError("The MIDI file is truncated");
+    if (length > n - pos - 8) throw SoundError("The MIDI file is truncated");
     if (tag(smf + pos, "MTrk")) {
       scanTrack(smf + pos + 8, length, scan);
       ++found;
     }
     pos += 8 + length;
   }
-  if (found == 0) throw ESoundError("The MIDI file has no tracks");
+  if (found == 0) throw SoundError("The MIDI file has no tracks");
 
   double us = 0;
   if (division & 0x8000) {
@@ -231,7 +231,7 @@ TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
     const int fps = 256 - (division >> 8);
     const int ticksPerFrame = division & 0xFF;
     if (ticksPerFrame == 0 || (fps != 24 && fps != 25 && fps != 29 && fps != 30))
-      throw ESoundError("The MIDI file's header is damaged");
+      throw SoundError("The MIDI file's header is damaged");
     const double ticksPerSecond = (fps == 29 ? 29.97 : fps) * ticksPerFrame;
     us = double(scan.endTick) * 1e6 / ticksPerSecond;
   } else {
@@ -246,7 +246,7 @@ TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
     }
     us += double(scan.endTick - lastTick) * tempo / division;
   }
-  if (us > double(kMaxClipMilliseconds) * 1000) throw ESoundError("The sound is longer than 10 minutes");
+  if (us > double(kMaxClipMilliseconds) * 1000) throw SoundError("The sound is longer than 10 minutes");
   info.milliseconds = static_cast<int64_t>(us / 1000);
   return info;
 }
@@ -254,14 +254,14 @@ TMidiInfo readMidiInfo(const uint8_t* data, size_t size) {
 size_t checkMp3Start(const uint8_t* data, size_t size) {
   const size_t tag = id3Length(data, size);
   if (tag > 0) {
-    if (tag >= size) throw ESoundError("The MP3 file holds only a tag");
+    if (tag >= size) throw SoundError("The MP3 file holds only a tag");
     return tag;
   }
-  if (size < 4 || !isMp3FrameHeader(data)) throw ESoundError("The sound is not an MP3 file");
+  if (size < 4 || !isMp3FrameHeader(data)) throw SoundError("The sound is not an MP3 file");
   return 0;
 }
 
 void checkAsfStart(const uint8_t* data, size_t size) {
   if (size < 30 || std::memcmp(data, kAsfHeaderGuid, 16) != 0)
-    throw ESoundError("The sound is not a WMA file");
+    throw SoundError("The sound is not a WMA file");
 }

@@ -13,9 +13,9 @@
 
 // The format the bytes themselves announce (RIFF WAVE, MThd or RIFF RMID, ID3 or an MPEG layer III
 // frame, the ASF header object); nothing when they announce none of them.
-std::optional<TClipFormat> detectClipFormat(const uint8_t* data, size_t size);
+std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size);
 
-struct TWaveInfo {
+struct WaveHeader {
   uint16_t formatTag = 0;  // 1 PCM, 3 IEEE float, 0xFFFE extensible (SubFormatTag then holds it)
   uint16_t subFormatTag = 0;
   uint16_t channels = 0;
@@ -30,24 +30,24 @@ struct TWaveInfo {
   // PCM or float samples, which the wave loader reads itself; anything else needs a codec.
   bool plain() const;
 };
-// Reads the RIFF chunks up to the data chunk. Throws ESoundError for bytes that are not a RIFF WAVE
+// Reads the RIFF chunks up to the data chunk. Throws SoundError for bytes that are not a RIFF WAVE
 // file with a sane fmt chunk and a data chunk, and for clips longer than kMaxClipMilliseconds.
-TWaveInfo readWaveInfo(const uint8_t* data, size_t size);
+WaveHeader readWaveInfo(const uint8_t* data, size_t size);
 
-struct TMidiInfo {
+struct MidiHeader {
   size_t offset = 0;  // where the MThd chunk starts (after a RIFF RMID wrapper)
   size_t size = 0;    // the Standard MIDI File's bytes from there
   uint16_t format = 0;
   uint16_t tracks = 0;
   int64_t milliseconds = 0;  // from the first event to the last, through the tempo map
 };
-// Walks every event of every track. Throws ESoundError for a file that is not whole (a chunk or
+// Walks every event of every track. Throws SoundError for a file that is not whole (a chunk or
 // event running past its end, a data byte with no status) or plays longer than kMaxClipMilliseconds.
-TMidiInfo readMidiInfo(const uint8_t* data, size_t size);
+MidiHeader readMidiInfo(const uint8_t* data, size_t size);
 
 // Checks that the bytes start with an ID3v2 tag or a valid MPEG layer III frame header and returns
-// how far the tag reaches (0 without one). Throws ESoundError otherwise.
+// how far the tag reaches (0 without one). Throws SoundError otherwise.
 size_t checkMp3Start(const uint8_t* data, size_t size);
 
-// Checks for the ASF header object. Throws ESoundError otherwise.
+// Checks for the ASF header object. Throws SoundError otherwise.
 void checkAsfStart(const uint8_t* data, size_t size);

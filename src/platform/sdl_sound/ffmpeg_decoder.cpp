@@ -17,14 +17,14 @@ extern "C" {
 
 namespace {
 
-struct TMemReader {
+struct FfmpegMemoryReader {
   const uint8_t* data;
   size_t size;
   size_t pos;
 };
 
 int readMem(void* opaque, uint8_t* buf, int n) {
-  auto* r = static_cast<TMemReader*>(opaque);
+  auto* r = static_cast<FfmpegMemoryReader*>(opaque);
   const size_t left = r->size - r->pos;
   if (left == 0) return AVERROR_EOF;
   const size_t count = std::min<size_t>(left, static_cast<size_t>(std::max(n, 0)));
@@ -34,7 +34,7 @@ int readMem(void* opaque, uint8_t* buf, int n) {
 }
 
 int64_t seekMem(void* opaque, int64_t offset, int whence) {
-  auto* r = static_cast<TMemReader*>(opaque);
+  auto* r = static_cast<FfmpegMemoryReader*>(opaque);
   if (whence & AVSEEK_SIZE) return static_cast<int64_t>(r->size);
   int64_t base = 0;
   switch (whence & ~AVSEEK_FORCE) {
@@ -55,32 +55,32 @@ int64_t seekMem(void* opaque, int64_t offset, int whence) {
   return static_cast<int64_t>(r->pos);
 }
 
-struct TIoFree {
+struct IoFree {
   void operator()(AVIOContext* io) const {
     av_freep(&io->buffer);
     avio_context_free(&io);
   }
 };
-struct TFormatFree {
+struct FormatFree {
   void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };
-struct TCodecFree {
+struct CodecFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
-struct TSwrFree {
+struct SwrFree {
   void operator()(SwrContext* s) const { swr_free(&s); }
 };
-struct TFrameFree {
+struct FrameFree {
   void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
-struct TPacketFree {
+struct PacketFree {
   void operator()(AVPacket* p) const { av_packet_free(&p); }
 };
 
 // Resamples decoded frames into the mix format, appending to the output, never past the cap.
-class TPcmSink {
+class PcmSink {
  public:
-  explicit TPcmSink(int64_t maxFrames) : m_max(maxFrames) {}
+  explicit PcmSink(int64_t maxFrames) : m_max(maxFrames) {}
 
   void add(const AVFrame* frame) {
     if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0 || frame->nb_samples <= 0) return;
@@ -105,7 +105,7 @@ class TPcmSink {
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
       av_channel_layout_default(&in, frame->ch_layout.nb_channels);
     else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
-      throw ESoundError("The sound could not be decoded");
+      throw SoundError("The sound could not be decoded");
     av_channel_layout_default(&out, kMixChannels);
     SwrContext* swr = nullptr;
     const int rc =
@@ -118,7 +118,7 @@ class TPcmSink {
     // matrix would take 3 dB off).
     static const double kMonoToStereo[kMixChannels] = {1.0, 1.0};
     if (rc >= 0 && frame->ch_layout.nb_channels == 1) swr_set_matrix(swr, kMonoToStereo, 1);
-    if (rc < 0 || swr_init(swr) < 0) throw ESoundError("The sound's sample format cannot be converted");
+    if (rc < 0 || swr_init(swr) < 0) throw SoundError("The sound's sample format cannot be converted");
     m_inRate = frame->sample_rate;
     m_inFormat = frame->format;
     m_inChannels = frame->ch_layout.nb_channels;
@@ -135,18 +135,18 @@ class TPcmSink {
     auto* out = reinterpret_cast<uint8_t*>(m_pcm.data() + have * kMixChannels);
     const int got = swr_convert(m_swr.get(), &out, space, in, count);
     m_pcm.resize(static_cast<size_t>(have + std::max(got, 0)) * kMixChannels);
-    if (have + got > m_max) throw ESoundError("The sound is longer than 10 minutes");
+    if (have + got > m_max) throw SoundError("The sound is longer than 10 minutes");
   }
 
   int64_t m_max;
   std::vector<int16_t> m_pcm;
-  std::unique_ptr<SwrContext, TSwrFree> m_swr;
+  std::unique_ptr<SwrContext, SwrFree> m_swr;
   int m_inRate = 0;
   int m_inFormat = -1;
   int m_inChannels = 0;
 };
 
-void drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded) {
+void drain(AVCodecContext* codec, AVFrame* frame, PcmSink& sink, bool& decoded) {
   while (avcodec_receive_frame(codec, frame) == 0) {
     sink.add(frame);
     decoded = true;
@@ -156,48 +156,48 @@ void drain(AVCodecContext* codec, AVFrame* frame, TPcmSink& sink, bool& decoded)
 
 }  // namespace
 
-std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, FfmpegContainer container,
                                    int64_t maxFrames) {
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 
-  TMemReader reader{data, size, 0};
+  FfmpegMemoryReader reader{data, size, 0};
   constexpr int kIoBuffer = 4096;
   auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-  if (!ioBuffer) throw ESoundError("Out of memory decoding the sound");
+  if (!ioBuffer) throw SoundError("Out of memory decoding the sound");
   AVIOContext* rawIo = avio_alloc_context(ioBuffer, kIoBuffer, 0, &reader, readMem, nullptr, seekMem);
   if (!rawIo) {
     av_free(ioBuffer);
-    throw ESoundError("Out of memory decoding the sound");
+    throw SoundError("Out of memory decoding the sound");
   }
-  std::unique_ptr<AVIOContext, TIoFree> io(rawIo);
+  std::unique_ptr<AVIOContext, IoFree> io(rawIo);
 
   AVFormatContext* rawFormat = avformat_alloc_context();
-  if (!rawFormat) throw ESoundError("Out of memory decoding the sound");
+  if (!rawFormat) throw SoundError("Out of memory decoding the sound");
   rawFormat->pb = io.get();
   rawFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The container is named, never probed: a clip labelled WMA is read as ASF and nothing else.
-  const AVInputFormat* input = av_find_input_format(container == TAvContainer::acWAV ? "wav" : "asf");
+  const AVInputFormat* input = av_find_input_format(container == FfmpegContainer::acWAV ? "wav" : "asf");
   if (avformat_open_input(&rawFormat, nullptr, input, nullptr) < 0)  // frees the context on failure
-    throw ESoundError("The sound file could not be read");
-  std::unique_ptr<AVFormatContext, TFormatFree> format(rawFormat);
+    throw SoundError("The sound file could not be read");
+  std::unique_ptr<AVFormatContext, FormatFree> format(rawFormat);
   if (avformat_find_stream_info(format.get(), nullptr) < 0)
-    throw ESoundError("The sound file could not be read");
+    throw SoundError("The sound file could not be read");
 
   const AVCodec* decoder = nullptr;
   const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
-  if (stream < 0 || !decoder) throw ESoundError("The sound file holds no audio that can be decoded");
-  std::unique_ptr<AVCodecContext, TCodecFree> codec(avcodec_alloc_context3(decoder));
-  if (!codec) throw ESoundError("Out of memory decoding the sound");
+  if (stream < 0 || !decoder) throw SoundError("The sound file holds no audio that can be decoded");
+  std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
+  if (!codec) throw SoundError("Out of memory decoding the sound");
   if (avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0 ||
       avcodec_open2(codec.get(), decoder, nullptr) < 0)
-    throw ESoundError("The sound's codec could not be opened");
+    throw SoundError("The sound's codec could not be opened");
 
-  std::unique_ptr<AVPacket, TPacketFree> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, TFrameFree> frame(av_frame_alloc());
-  if (!packet || !frame) throw ESoundError("Out of memory decoding the sound");
+  std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+  std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+  if (!packet || !frame) throw SoundError("Out of memory decoding the sound");
 
-  TPcmSink sink(maxFrames);
+  PcmSink sink(maxFrames);
   bool decoded = false;
   while (av_read_frame(format.get(), packet.get()) >= 0) {
     if (packet->stream_index == stream && avcodec_send_packet(codec.get(), packet.get()) >= 0)
@@ -207,6 +207,6 @@ std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, TAvContaine
   if (avcodec_send_packet(codec.get(), nullptr) >= 0) drain(codec.get(), frame.get(), sink, decoded);
   sink.flush();
   std::vector<int16_t> pcm = sink.take();
-  if (!decoded || pcm.empty()) throw ESoundError("The sound file holds no audio that can be decoded");
+  if (!decoded || pcm.empty()) throw SoundError("The sound file holds no audio that can be decoded");
   return pcm;
 }

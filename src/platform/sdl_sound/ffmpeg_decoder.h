@@ -13,9 +13,9 @@ constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixFrameBytes = 2 * kMixChannels;
 
-enum class TAvContainer { acWAV, acASF };
+enum class FfmpegContainer { acWAV, acASF };
 
 // Decodes the first audio stream of an in-memory file of that container. Packets the codec rejects
-// are skipped; nothing decodable at all, or more than maxFrames of output, raises ESoundError.
-std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, TAvContainer container,
+// are skipped; nothing decodable at all, or more than maxFrames of output, raises SoundError.
+std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, FfmpegContainer container,
                                    int64_t maxFrames);

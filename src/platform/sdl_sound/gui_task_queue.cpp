@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl_sound/gui_task_queue.h"
 
-TGuiTaskQueue::TGuiTaskQueue() : m_state(std::make_shared<TState>()) {}
+GuiTaskQueue::GuiTaskQueue() : m_state(std::make_shared<State>()) {}
 
-TGuiPost TGuiTaskQueue::poster() const {
+PostToGuiThread GuiTaskQueue::poster() const {
   return [state = m_state](std::function<void()> task) {
     {
       std::lock_guard<std::mutex> lock(state->mutex);
@@ -13,7 +13,7 @@ TGuiPost TGuiTaskQueue::poster() const {
   };
 }
 
-int TGuiTaskQueue::processPending() {
+int GuiTaskQueue::processPending() {
   std::deque<std::function<void()>> tasks;
   {
     std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -23,7 +23,7 @@ int TGuiTaskQueue::processPending() {
   return static_cast<int>(tasks.size());
 }
 
-bool TGuiTaskQueue::processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool GuiTaskQueue::processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     processPending();

@@ -13,22 +13,22 @@
 
 #include "platform/desktop/sound_device.h"
 
-class TGuiTaskQueue {
+class GuiTaskQueue {
  public:
-  TGuiTaskQueue();
+  GuiTaskQueue();
   // The hook to give a device. It keeps the queue's state alive, so a late post from another
   // thread never reaches freed memory.
-  TGuiPost poster() const;
+  PostToGuiThread poster() const;
   // Runs the tasks queued so far, on the calling thread; returns how many ran.
   int processPending();
   // Runs tasks as they come until done() holds (true) or the timeout passes (false).
   bool processUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
  private:
-  struct TState {
+  struct State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<std::function<void()>> tasks;
   };
-  std::shared_ptr<TState> m_state;
+  std::shared_ptr<State> m_state;
 };

@@ -12,30 +12,30 @@ int64_t bytesToMs(int64_t bytes) { return bytes / kMixFrameBytes * 1000 / kMixRa
 
 }  // namespace
 
-// ---- TChunkClip --------------------------------------------------------------------------------
+// ---- SdlChunkClip --------------------------------------------------------------------------------
 
-TChunkClip::TChunkClip(std::shared_ptr<TMixerSession> session, Mix_Chunk* chunk,
+SdlChunkClip::SdlChunkClip(std::shared_ptr<SdlMixerSession> session, Mix_Chunk* chunk,
                        std::shared_ptr<void> storage)
     : m_session(std::move(session)), m_whole(chunk), m_storage(std::move(storage)) {}
 
-TChunkClip::~TChunkClip() {
+SdlChunkClip::~SdlChunkClip() {
   halt();
   Mix_FreeChunk(m_whole);
 }
 
-int64_t TChunkClip::length() const { return bytesToMs(m_whole->alen); }
+int64_t SdlChunkClip::length() const { return bytesToMs(m_whole->alen); }
 
-int64_t TChunkClip::positionBytes() const {
-  if (m_state == TState::Idle || (m_state == TState::Held && m_channel < 0)) return m_rest;
+int64_t SdlChunkClip::positionBytes() const {
+  if (m_state == State::Idle || (m_state == State::Held && m_channel < 0)) return m_rest;
   const int64_t length = m_whole->alen;
   int64_t at = m_start + m_consumed;
   if (m_looped && !m_part && length > 0) at %= length;
   return std::min(at, length);
 }
 
-int64_t TChunkClip::position() const { return bytesToMs(positionBytes()); }
+int64_t SdlChunkClip::position() const { return bytesToMs(positionBytes()); }
 
-void TChunkClip::halt() {
+void SdlChunkClip::halt() {
   if (m_channel >= 0) m_session->haltChannel(m_channel, id());
   m_channel = -1;
   ++m_serial;  // whatever the halted play still reports is stale
@@ -45,7 +45,7 @@ void TChunkClip::halt() {
   }
 }
 
-void TChunkClip::start(int64_t fromBytes) {
+void SdlChunkClip::start(int64_t fromBytes) {
   halt();
   fromBytes -= fromBytes % kMixFrameBytes;
   if (fromBytes >= m_whole->alen) fromBytes = 0;
@@ -57,57 +57,57 @@ void TChunkClip::start(int64_t fromBytes) {
   }
   m_start = fromBytes;
   m_consumed = 0;
-  m_state = TState::Sounding;
+  m_state = State::Sounding;
   // A looped play from part way sounds the tail once, then loops the whole clip.
   const int loops = m_looped && !m_part ? -1 : 0;
   m_channel = m_session->playChunk(chunk, loops, id(), m_serial);
 }
 
-void TChunkClip::play(bool looped) {
+void SdlChunkClip::play(bool looped) {
   const int64_t from = positionBytes();
   m_looped = looped;
   start(from >= m_whole->alen ? 0 : from);
 }
 
-void TChunkClip::stop() {
+void SdlChunkClip::stop() {
   halt();
-  m_state = TState::Idle;
+  m_state = State::Idle;
   m_rest = 0;
 }
 
-void TChunkClip::pause() {
-  if (m_state != TState::Sounding) return;
+void SdlChunkClip::pause() {
+  if (m_state != State::Sounding) return;
   if (m_channel >= 0) m_session->pauseChannel(m_channel, id(), true);
-  m_state = TState::Held;
+  m_state = State::Held;
 }
 
-void TChunkClip::resume() {
-  if (m_state != TState::Held) return;
+void SdlChunkClip::resume() {
+  if (m_state != State::Held) return;
   if (m_channel >= 0) {
     m_session->pauseChannel(m_channel, id(), false);
-    m_state = TState::Sounding;
+    m_state = State::Sounding;
   } else {
     start(m_rest);
   }
 }
 
-void TChunkClip::setPosition(int64_t ms) {
+void SdlChunkClip::setPosition(int64_t ms) {
   const int64_t bytes = std::clamp<int64_t>(msToBytes(std::max<int64_t>(ms, 0)), 0, m_whole->alen);
   switch (m_state) {
-    case TState::Sounding:
+    case State::Sounding:
       start(bytes);
       break;
-    case TState::Held:
+    case State::Held:
       halt();
       m_rest = bytes;
       break;
-    case TState::Idle:
+    case State::Idle:
       m_rest = bytes;
       break;
   }
 }
 
-void TChunkClip::channelProgress(uint32_t serial, int64_t bytes, bool ended) {
+void SdlChunkClip::channelProgress(uint32_t serial, int64_t bytes, bool ended) {
   if (serial != m_serial) return;
   m_consumed += bytes;
   if (!ended) return;
@@ -118,63 +118,63 @@ void TChunkClip::channelProgress(uint32_t serial, int64_t bytes, bool ended) {
     return;
   }
   halt();
-  m_state = TState::Idle;
+  m_state = State::Idle;
   m_rest = m_whole->alen;
   if (auto finished = onFinished) finished();  // a copy, and last: the handler may free this clip
 }
 
-// ---- TMusicClip --------------------------------------------------------------------------------
+// ---- SdlMusicClip --------------------------------------------------------------------------------
 
-TMusicClip::TMusicClip(std::shared_ptr<TMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs)
+SdlMusicClip::SdlMusicClip(std::shared_ptr<SdlMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs)
     : m_session(std::move(session)), m_bytes(std::move(bytes)), m_length(lengthMs) {}
 
-TMusicClip::~TMusicClip() {
+SdlMusicClip::~SdlMusicClip() {
   m_session->haltMusic(id());
   if (m_music) Mix_FreeMusic(m_music);
 }
 
-bool TMusicClip::load() {
+bool SdlMusicClip::load() {
   SDL_RWops* rw = SDL_RWFromConstMem(m_bytes.data(), static_cast<int>(m_bytes.size()));
   if (!rw) return false;
   m_music = Mix_LoadMUSType_RW(rw, MUS_MID, 1);
   return m_music != nullptr;
 }
 
-void TMusicClip::play(bool looped) {
+void SdlMusicClip::play(bool looped) {
   m_looped = looped;
   ++m_serial;
-  m_state = m_session->playMusic(m_music, looped ? -1 : 1, id(), m_serial) ? TState::Sounding : TState::Idle;
+  m_state = m_session->playMusic(m_music, looped ? -1 : 1, id(), m_serial) ? State::Sounding : State::Idle;
 }
 
-void TMusicClip::stop() {
+void SdlMusicClip::stop() {
   m_session->haltMusic(id());
   ++m_serial;
-  m_state = TState::Idle;
+  m_state = State::Idle;
 }
 
-void TMusicClip::pause() {
-  if (m_state != TState::Sounding) return;
+void SdlMusicClip::pause() {
+  if (m_state != State::Sounding) return;
   m_session->pauseMusic(id(), true);
-  m_state = TState::Held;
+  m_state = State::Held;
 }
 
-void TMusicClip::resume() {
-  if (m_state != TState::Held) return;
+void SdlMusicClip::resume() {
+  if (m_state != State::Held) return;
   if (m_session->holdsMusic(id())) {
     m_session->pauseMusic(id(), false);
-    m_state = TState::Sounding;
+    m_state = State::Sounding;
   } else {
     play(m_looped);
   }
 }
 
-void TMusicClip::setPosition(int64_t ms) {
+void SdlMusicClip::setPosition(int64_t ms) {
   // The MIDI stream cannot seek; the start is the one place it can be put, by playing anew.
-  if (ms <= 0 && m_state == TState::Sounding) play(m_looped);
+  if (ms <= 0 && m_state == State::Sounding) play(m_looped);
 }
 
-void TMusicClip::musicEnded(uint32_t serial) {
-  if (serial != m_serial || m_state == TState::Idle) return;
-  m_state = TState::Idle;
+void SdlMusicClip::musicEnded(uint32_t serial) {
+  if (serial != m_serial || m_state == State::Idle) return;
+  m_state = State::Idle;
   if (auto finished = onFinished) finished();  // a copy, and last: the handler may free this clip
 }

@@ -10,18 +10,18 @@
 #include "platform/sdl_sound/sdl_mixer_session.h"
 
 // Samples in the mix format on a channel. Any number of them sound at once.
-class TChunkClip final : public TSdlClip {
+class SdlChunkClip final : public SdlClip {
  public:
   // Takes the chunk; storage, when given, holds the samples a borrowed chunk points into.
-  TChunkClip(std::shared_ptr<TMixerSession> session, Mix_Chunk* chunk, std::shared_ptr<void> storage);
-  ~TChunkClip() override;
+  SdlChunkClip(std::shared_ptr<SdlMixerSession> session, Mix_Chunk* chunk, std::shared_ptr<void> storage);
+  ~SdlChunkClip() override;
 
   void play(bool looped) override;
   void stop() override;
   void pause() override;
   void resume() override;
-  bool playing() const override { return m_state == TState::Sounding; }
-  bool paused() const override { return m_state == TState::Held; }
+  bool playing() const override { return m_state == State::Sounding; }
+  bool paused() const override { return m_state == State::Held; }
   int64_t position() const override;
   int64_t length() const override;
   void setPosition(int64_t ms) override;
@@ -30,16 +30,16 @@ class TChunkClip final : public TSdlClip {
   void channelLost() override { m_channel = -1; }
 
  private:
-  enum class TState { Idle, Sounding, Held };
+  enum class State { Idle, Sounding, Held };
   int64_t positionBytes() const;
   void start(int64_t fromBytes);
   void halt();
 
-  std::shared_ptr<TMixerSession> m_session;
+  std::shared_ptr<SdlMixerSession> m_session;
   Mix_Chunk* m_whole;
   Mix_Chunk* m_part = nullptr;  // the tail of FWhole for a play that starts part way
   std::shared_ptr<void> m_storage;
-  TState m_state = TState::Idle;
+  State m_state = State::Idle;
   bool m_looped = false;
   int m_channel = -1;
   uint32_t m_serial = 0;
@@ -49,10 +49,10 @@ class TChunkClip final : public TSdlClip {
 };
 
 // MIDI on the music stream: one sounds at a time, a new one cuts off the last.
-class TMusicClip final : public TSdlClip {
+class SdlMusicClip final : public SdlClip {
  public:
-  TMusicClip(std::shared_ptr<TMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs);
-  ~TMusicClip() override;
+  SdlMusicClip(std::shared_ptr<SdlMixerSession> session, std::vector<uint8_t> bytes, int64_t lengthMs);
+  ~SdlMusicClip() override;
   // Opens the stream; false when the decoder refuses it (no soundfont, say).
   bool load();
 
@@ -60,22 +60,22 @@ class TMusicClip final : public TSdlClip {
   void stop() override;
   void pause() override;
   void resume() override;
-  bool playing() const override { return m_state == TState::Sounding; }
-  bool paused() const override { return m_state == TState::Held; }
+  bool playing() const override { return m_state == State::Sounding; }
+  bool paused() const override { return m_state == State::Held; }
   int64_t position() const override { return 0; }
   int64_t length() const override { return m_length; }
   void setPosition(int64_t ms) override;
 
   void musicEnded(uint32_t serial) override;
-  void musicLost() override { m_state = TState::Idle; }
+  void musicLost() override { m_state = State::Idle; }
 
  private:
-  enum class TState { Idle, Sounding, Held };
-  std::shared_ptr<TMixerSession> m_session;
+  enum class State { Idle, Sounding, Held };
+  std::shared_ptr<SdlMixerSession> m_session;
   std::vector<uint8_t> m_bytes;  // the stream reads from them for as long as the music exists
   Mix_Music* m_music = nullptr;
   int64_t m_length;
-  TState m_state = TState::Idle;
+  State m_state = State::Idle;
   bool m_looped = false;
   uint32_t m_serial = 0;
 };

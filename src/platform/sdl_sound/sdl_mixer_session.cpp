@@ -18,13 +18,13 @@ constexpr uint32_t kReportMs = 10;
 constexpr int kInitialChannels = 16;
 constexpr int kMaxChannels = 1024;
 
-std::weak_ptr<TMixerSession>& sessionSlot() {
-  static std::weak_ptr<TMixerSession> slot;
+std::weak_ptr<SdlMixerSession>& sessionSlot() {
+  static std::weak_ptr<SdlMixerSession> slot;
   return slot;
 }
 
-std::map<uint32_t, TSdlClip*>& clips() {
-  static std::map<uint32_t, TSdlClip*> clips;
+std::map<uint32_t, SdlClip*>& clips() {
+  static std::map<uint32_t, SdlClip*> clips;
   return clips;
 }
 
@@ -36,9 +36,9 @@ bool gChannelsSounded = false;
 
 // The music-finished hook has no user data; this is set before the hook is installed and cleared
 // after it is removed, both under the audio lock.
-TGuiPost* gMusicPost = nullptr;
+PostToGuiThread* gMusicPost = nullptr;
 
-void safePost(const TGuiPost& post, std::function<void()> task) {
+void safePost(const PostToGuiThread& post, std::function<void()> task) {
   try {
     post(std::move(task));
   } catch (...) {
@@ -47,26 +47,26 @@ void safePost(const TGuiPost& post, std::function<void()> task) {
 }
 
 // One channel play: owned by its effect registration, freed by the effect's done callback.
-struct TPlayToken {
-  TGuiPost post;
+struct ChannelEffectToken {
+  PostToGuiThread post;
   uint32_t clipId;
   uint32_t serial;
   int64_t pending = 0;
   uint32_t lastReport = 0;
 };
 
-void report(TPlayToken& t, bool ended) {
+void report(ChannelEffectToken& t, bool ended) {
   const uint32_t id = t.clipId, serial = t.serial;
   const int64_t bytes = t.pending;
   t.pending = 0;
   t.lastReport = SDL_GetTicks();
   safePost(t.post, [id, serial, bytes, ended] {
-    if (TSdlClip* clip = TSdlClip::find(id)) clip->channelProgress(serial, bytes, ended);
+    if (SdlClip* clip = SdlClip::find(id)) clip->channelProgress(serial, bytes, ended);
   });
 }
 
 void channelEffect(int, void*, int len, void* udata) {
-  auto* t = static_cast<TPlayToken*>(udata);
+  auto* t = static_cast<ChannelEffectToken*>(udata);
   t->pending += len;
   gChannelsSounded = true;
   if (SDL_GetTicks() - t->lastReport >= kReportMs) report(*t, false);
@@ -74,26 +74,26 @@ void channelEffect(int, void*, int len, void* udata) {
 
 // Called when the channel's play ends, by itself (audio thread) or halted (the halting thread).
 void channelEffectDone(int, void* udata) {
-  std::unique_ptr<TPlayToken> t(static_cast<TPlayToken*>(udata));
+  std::unique_ptr<ChannelEffectToken> t(static_cast<ChannelEffectToken*>(udata));
   report(*t, true);
 }
 
 void musicFinished() {
   if (!gMusicPost) return;
   safePost(*gMusicPost, [] {
-    if (auto session = TMixerSession::current()) session->deliverMusicEnd();
+    if (auto session = SdlMixerSession::current()) session->deliverMusicEnd();
   });
 }
 
-struct TMeterState {
-  TGuiPost post;
+struct MeterState {
+  PostToGuiThread post;
   int64_t frames = 0;
   int peak = 0;
   uint32_t lastReport = 0;
 };
 
 void postMix(void* udata, Uint8* stream, int len) {
-  auto* m = static_cast<TMeterState*>(udata);
+  auto* m = static_cast<MeterState*>(udata);
   const bool sounded = gChannelsSounded || (Mix_PlayingMusic() && !Mix_PausedMusic());
   gChannelsSounded = false;
   if (sounded) {
@@ -113,14 +113,14 @@ void postMix(void* udata, Uint8* stream, int len) {
     m->peak = 0;
     m->lastReport = SDL_GetTicks();
     safePost(m->post, [frames, peak] {
-      TSoundMeter& totals = meterTotals();
+      SoundMeter& totals = meterTotals();
       totals.frames += frames;
       totals.peak = std::max(totals.peak, peak);
     });
   }
 }
 
-TMeterState* gMeter = nullptr;
+MeterState* gMeter = nullptr;
 
 // SDL_mixer does not tell which audio device it opened; it is the one of this process that plays.
 SDL_AudioDeviceID findMixerDevice() {
@@ -131,14 +131,14 @@ SDL_AudioDeviceID findMixerDevice() {
 
 }  // namespace
 
-TSoundMeter& meterTotals() {
-  static TSoundMeter totals;
+SoundMeter& meterTotals() {
+  static SoundMeter totals;
   return totals;
 }
 
 // ---- clips -------------------------------------------------------------------------------------
 
-TSdlClip::TSdlClip() {
+SdlClip::SdlClip() {
   static uint32_t next = 0;
   do {
     m_id = ++next;
@@ -146,26 +146,26 @@ TSdlClip::TSdlClip() {
   clips()[m_id] = this;
 }
 
-TSdlClip::~TSdlClip() { clips().erase(m_id); }
+SdlClip::~SdlClip() { clips().erase(m_id); }
 
-TSdlClip* TSdlClip::find(uint32_t id) {
+SdlClip* SdlClip::find(uint32_t id) {
   auto it = clips().find(id);
   return it == clips().end() ? nullptr : it->second;
 }
 
 // ---- session -----------------------------------------------------------------------------------
 
-std::shared_ptr<TMixerSession> TMixerSession::current() { return sessionSlot().lock(); }
+std::shared_ptr<SdlMixerSession> SdlMixerSession::current() { return sessionSlot().lock(); }
 
-std::shared_ptr<TMixerSession> TMixerSession::acquire(const TSdlSoundOptions& options) {
+std::shared_ptr<SdlMixerSession> SdlMixerSession::acquire(const SdlSoundOptions& options) {
   if (auto open = current()) return open;
-  std::shared_ptr<TMixerSession> session(new TMixerSession());
+  std::shared_ptr<SdlMixerSession> session(new SdlMixerSession());
   session->open(options);
   sessionSlot() = session;
   return session;
 }
 
-bool TMixerSession::tryDriver(const char* driver) {
+bool SdlMixerSession::tryDriver(const char* driver) {
   // A named driver overrides SDL_AUDIODRIVER; with none, that variable and SDL's order decide.
   if (driver)
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
@@ -181,7 +181,7 @@ bool TMixerSession::tryDriver(const char* driver) {
   return true;
 }
 
-void TMixerSession::open(const TSdlSoundOptions& options) {
+void SdlMixerSession::open(const SdlSoundOptions& options) {
   m_options = options;
   // SDL would take SIGINT and SIGTERM for a quit event that nothing here reads; the program's own
   // handlers (or the default actions) must keep them. Set before any other SDL call.
@@ -196,7 +196,7 @@ void TMixerSession::open(const TSdlSoundOptions& options) {
   } else {
     ok = tryDriver(nullptr) || tryDriver("dummy") || tryDriver("disk");
   }
-  if (!ok) throw ESoundError(std::string("No sound output could be opened: ") + SDL_GetError());
+  if (!ok) throw SoundError(std::string("No sound output could be opened: ") + SDL_GetError());
   m_mixerOpen = true;
   Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
   if (!m_options.soundFont) {
@@ -212,20 +212,20 @@ void TMixerSession::open(const TSdlSoundOptions& options) {
   m_channelOwner.assign(kInitialChannels, 0);
   m_deviceId = findMixerDevice();
   {
-    TAudioLock lock(m_deviceId);
+    SdlAudioLock lock(m_deviceId);
     gMusicPost = &m_options.post;
     Mix_HookMusicFinished(musicFinished);
   }
   if (options.meter) {
-    gMeter = new TMeterState{options.post};
+    gMeter = new MeterState{options.post};
     Mix_SetPostMix(postMix, gMeter);
   }
 }
 
-TMixerSession::~TMixerSession() {
+SdlMixerSession::~SdlMixerSession() {
   if (!m_mixerOpen) return;
   {
-    TAudioLock lock(m_deviceId);
+    SdlAudioLock lock(m_deviceId);
     Mix_HookMusicFinished(nullptr);
     gMusicPost = nullptr;
     Mix_SetPostMix(nullptr, nullptr);
@@ -239,8 +239,8 @@ TMixerSession::~TMixerSession() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int TMixerSession::playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial) {
-  TAudioLock lock(m_deviceId);
+int SdlMixerSession::playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint32_t serial) {
+  SdlAudioLock lock(m_deviceId);
   int channel = -1;
   for (size_t i = 0; i < m_channelOwner.size(); ++i) {
     // A paused channel counts as playing, so it stays with its clip.
@@ -258,10 +258,10 @@ int TMixerSession::playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint3
   }
   if (uint32_t previous = m_channelOwner[channel]; previous != 0 && previous != clipId) {
     // Its play has ended by itself; its end notice is still on the way.
-    if (TSdlClip* clip = TSdlClip::find(previous)) clip->channelLost();
+    if (SdlClip* clip = SdlClip::find(previous)) clip->channelLost();
   }
   m_channelOwner[channel] = 0;
-  auto* token = new TPlayToken{m_options.post, clipId, serial, 0, SDL_GetTicks()};
+  auto* token = new ChannelEffectToken{m_options.post, clipId, serial, 0, SDL_GetTicks()};
   if (!Mix_RegisterEffect(channel, channelEffect, channelEffectDone, token)) {
     delete token;
     return -1;
@@ -274,16 +274,16 @@ int TMixerSession::playChunk(Mix_Chunk* chunk, int loops, uint32_t clipId, uint3
   return channel;
 }
 
-void TMixerSession::haltChannel(int channel, uint32_t clipId) {
-  TAudioLock lock(m_deviceId);
+void SdlMixerSession::haltChannel(int channel, uint32_t clipId) {
+  SdlAudioLock lock(m_deviceId);
   if (channel < 0 || static_cast<size_t>(channel) >= m_channelOwner.size() || m_channelOwner[channel] != clipId)
     return;
   Mix_HaltChannel(channel);
   m_channelOwner[channel] = 0;
 }
 
-void TMixerSession::pauseChannel(int channel, uint32_t clipId, bool pause) {
-  TAudioLock lock(m_deviceId);
+void SdlMixerSession::pauseChannel(int channel, uint32_t clipId, bool pause) {
+  SdlAudioLock lock(m_deviceId);
   if (channel < 0 || static_cast<size_t>(channel) >= m_channelOwner.size() || m_channelOwner[channel] != clipId)
     return;
   if (pause)
@@ -292,14 +292,14 @@ void TMixerSession::pauseChannel(int channel, uint32_t clipId, bool pause) {
     Mix_Resume(channel);
 }
 
-void TMixerSession::channelEnded(int channel, uint32_t clipId) {
+void SdlMixerSession::channelEnded(int channel, uint32_t clipId) {
   if (channel >= 0 && static_cast<size_t>(channel) < m_channelOwner.size() && m_channelOwner[channel] == clipId)
     m_channelOwner[channel] = 0;
 }
 
-void TMixerSession::releaseMusicLocked(uint32_t requester) {
+void SdlMixerSession::releaseMusicLocked(uint32_t requester) {
   if (m_musicOwner.clipId == 0) return;
-  const TPlay previous = m_musicOwner;
+  const ChannelPlay previous = m_musicOwner;
   m_musicOwner = {};
   if (Mix_PlayingMusic()) {
     // Cut off: with the hook away, halting posts no end notice.
@@ -307,27 +307,27 @@ void TMixerSession::releaseMusicLocked(uint32_t requester) {
     Mix_HaltMusic();
     Mix_HookMusicFinished(musicFinished);
     if (previous.clipId != requester)
-      if (TSdlClip* clip = TSdlClip::find(previous.clipId)) clip->musicLost();
+      if (SdlClip* clip = SdlClip::find(previous.clipId)) clip->musicLost();
   } else {
     m_musicEnds.push_back(previous);
   }
 }
 
-bool TMixerSession::playMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial) {
-  TAudioLock lock(m_deviceId);
+bool SdlMixerSession::playMusic(Mix_Music* music, int loops, uint32_t clipId, uint32_t serial) {
+  SdlAudioLock lock(m_deviceId);
   releaseMusicLocked(clipId);
   if (Mix_PlayMusic(music, loops) != 0) return false;
   m_musicOwner = {clipId, serial};
   return true;
 }
 
-void TMixerSession::haltMusic(uint32_t clipId) {
-  TAudioLock lock(m_deviceId);
+void SdlMixerSession::haltMusic(uint32_t clipId) {
+  SdlAudioLock lock(m_deviceId);
   if (m_musicOwner.clipId == clipId) releaseMusicLocked(clipId);
 }
 
-void TMixerSession::pauseMusic(uint32_t clipId, bool pause) {
-  TAudioLock lock(m_deviceId);
+void SdlMixerSession::pauseMusic(uint32_t clipId, bool pause) {
+  SdlAudioLock lock(m_deviceId);
   if (m_musicOwner.clipId != clipId) return;
   if (pause)
     Mix_PauseMusic();
@@ -335,8 +335,8 @@ void TMixerSession::pauseMusic(uint32_t clipId, bool pause) {
     Mix_ResumeMusic();
 }
 
-void TMixerSession::deliverMusicEnd() {
-  TPlay ended;
+void SdlMixerSession::deliverMusicEnd() {
+  ChannelPlay ended;
   if (!m_musicEnds.empty()) {
     ended = m_musicEnds.front();
     m_musicEnds.pop_front();
@@ -346,5 +346,5 @@ void TMixerSession::deliverMusicEnd() {
   } else {
     return;
   }
-  if (TSdlClip* clip = TSdlClip::find(ended.clipId)) clip->musicEnded(ended.serial);
+  if (SdlClip* clip = SdlClip::find(ended.clipId)) clip->musicEnded(ended.serial);
 }

@@ -20,10 +20,10 @@
 #include "platform/sdl_sound/sdl_sound_device.h"
 
 // A clip as the mixer's notices reach it.
-class TSdlClip : public ISoundClip {
+class SdlClip : public SoundClip {
  public:
-  TSdlClip();
-  ~TSdlClip() override;
+  SdlClip();
+  ~SdlClip() override;
   uint32_t id() const { return m_id; }
   // A channel play's progress: bytes consumed since the last report; ended when it is over.
   virtual void channelProgress(uint32_t /*serial*/, int64_t /*bytes*/, bool /*ended*/) {}
@@ -33,7 +33,7 @@ class TSdlClip : public ISoundClip {
   virtual void musicEnded(uint32_t /*serial*/) {}
   virtual void musicLost() {}
 
-  static TSdlClip* find(uint32_t id);
+  static SdlClip* find(uint32_t id);
 
  private:
   uint32_t m_id;
@@ -41,32 +41,32 @@ class TSdlClip : public ISoundClip {
 
 // Holds the audio device's lock: the audio thread cannot mix while it is held, so a look at a
 // channel and what is done about it happen as one step.
-class TAudioLock {
+class SdlAudioLock {
  public:
-  explicit TAudioLock(SDL_AudioDeviceID id) : m_id(id) {
+  explicit SdlAudioLock(SDL_AudioDeviceID id) : m_id(id) {
     if (m_id) SDL_LockAudioDevice(m_id);
   }
-  ~TAudioLock() {
+  ~SdlAudioLock() {
     if (m_id) SDL_UnlockAudioDevice(m_id);
   }
-  TAudioLock(const TAudioLock&) = delete;
-  TAudioLock& operator=(const TAudioLock&) = delete;
+  SdlAudioLock(const SdlAudioLock&) = delete;
+  SdlAudioLock& operator=(const SdlAudioLock&) = delete;
 
  private:
   SDL_AudioDeviceID m_id;
 };
 
-class TMixerSession {
+class SdlMixerSession {
  public:
-  // The open mixer, opened now with these options when none is. Throws ESoundError.
-  static std::shared_ptr<TMixerSession> acquire(const TSdlSoundOptions& options);
-  static std::shared_ptr<TMixerSession> current();
-  ~TMixerSession();
-  TMixerSession(const TMixerSession&) = delete;
-  TMixerSession& operator=(const TMixerSession&) = delete;
+  // The open mixer, opened now with these options when none is. Throws SoundError.
+  static std::shared_ptr<SdlMixerSession> acquire(const SdlSoundOptions& options);
+  static std::shared_ptr<SdlMixerSession> current();
+  ~SdlMixerSession();
+  SdlMixerSession(const SdlMixerSession&) = delete;
+  SdlMixerSession& operator=(const SdlMixerSession&) = delete;
 
   const std::string& driver() const { return m_driver; }
-  const TSdlSoundOptions& options() const { return m_options; }
+  const SdlSoundOptions& options() const { return m_options; }
   SDL_AudioDeviceID deviceId() const { return m_deviceId; }
 
   // Starts the chunk on a free channel for that clip's play; -1 when none could be had.
@@ -86,25 +86,25 @@ class TMixerSession {
   void deliverMusicEnd();
 
  private:
-  TMixerSession() = default;
-  void open(const TSdlSoundOptions& options);
+  SdlMixerSession() = default;
+  void open(const SdlSoundOptions& options);
   bool tryDriver(const char* driver);
   void releaseMusicLocked(uint32_t requester);
 
-  struct TPlay {
+  struct ChannelPlay {
     uint32_t clipId = 0;
     uint32_t serial = 0;
   };
-  TSdlSoundOptions m_options;
+  SdlSoundOptions m_options;
   std::string m_driver;
   SDL_AudioDeviceID m_deviceId = 0;
   bool m_mixerOpen = false;
   std::vector<uint32_t> m_channelOwner;  // clip id per channel, 0 for none
-  TPlay m_musicOwner;
+  ChannelPlay m_musicOwner;
   // Plays whose music ended by itself while the notice is still on its way, oldest first: the
   // notices arrive in this order, and none of them belongs to the owner that came after.
-  std::deque<TPlay> m_musicEnds;
+  std::deque<ChannelPlay> m_musicEnds;
 };
 
 // The GUI side of the meter.
-TSoundMeter& meterTotals();
+SoundMeter& meterTotals();

@@ -14,8 +14,8 @@
 
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
-struct TSdlSoundOptions {
-  TGuiPost post;  // required: the device's threads reach the GUI thread only through it
+struct SdlSoundOptions {
+  PostToGuiThread post;  // required: the device's threads reach the GUI thread only through it
   // Empty: SDL's choice (its SDL_AUDIODRIVER variable included), then the silent "dummy" driver,
   // then "disk" into /dev/null, so a machine without a sound card plays on in silence. Named: that
   // driver only.
@@ -30,34 +30,34 @@ struct TSdlSoundOptions {
 
 // What the mixer produced since the last ResetMeter: frames mixed while a clip was sounding, and
 // the largest sample among them (0 … 1).
-struct TSoundMeter {
+struct SoundMeter {
   int64_t frames = 0;
   double peak = 0;
 };
 
-class TMixerSession;
+class SdlMixerSession;
 
-class TSdlSoundDevice : public ISoundDevice {
+class SdlSoundDevice : public SoundDevice {
  public:
-  explicit TSdlSoundDevice(TSdlSoundOptions options);
-  ~TSdlSoundDevice() override;
-  TSdlSoundDevice(const TSdlSoundDevice&) = delete;
-  TSdlSoundDevice& operator=(const TSdlSoundDevice&) = delete;
+  explicit SdlSoundDevice(SdlSoundOptions options);
+  ~SdlSoundDevice() override;
+  SdlSoundDevice(const SdlSoundDevice&) = delete;
+  SdlSoundDevice& operator=(const SdlSoundDevice&) = delete;
 
   void initialize() override;
   bool initialized() const override { return m_session != nullptr; }
-  std::unique_ptr<ISoundClip> openClip(const uint8_t* data, size_t size, TClipFormat format) override;
+  std::unique_ptr<SoundClip> openClip(const uint8_t* data, size_t size, ClipFormat format) override;
 
   // The SDL audio driver in use; empty before Initialize.
   std::string driverName() const;
   // As delivered to the GUI thread so far; the last few milliseconds may still be on their way.
-  TSoundMeter meter() const;
+  SoundMeter meter() const;
   void resetMeter();
 
  private:
-  TSdlSoundOptions m_options;
-  std::shared_ptr<TMixerSession> m_session;
+  SdlSoundOptions m_options;
+  std::shared_ptr<SdlMixerSession> m_session;
 };
 
-// The clip format a file's bytes announce; throws ESoundError when they announce none we play.
-TClipFormat sniffClipFormat(const uint8_t* data, size_t size);
+// The clip format a file's bytes announce; throws SoundError when they announce none we play.
+ClipFormat sniffClipFormat(const uint8_t* data, size_t size);

@@ -4,14 +4,14 @@
 #include "platform/sdl_sound/sdl_sound_module.h"
 #include "platform/core/loadable_modules.h"
 
-std::unique_ptr<ISoundDevice> createSdlSoundDeviceFromModule(TSdlSoundOptions options) {
+std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options) {
   std::string error;
   auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(
       loadModuleEntry("jigsaw-sound", "JigCreateSdlSoundDevice", error));
   if (!create) {
     // Once: the players never ask a device that failed again.
     std::fprintf(stderr, "jigsaw: no sound: %s\n", error.c_str());
-    throw ESoundError(error);
+    throw SoundError(error);
   }
-  return std::unique_ptr<ISoundDevice>(create(&options));
+  return std::unique_ptr<SoundDevice>(create(&options));
 }

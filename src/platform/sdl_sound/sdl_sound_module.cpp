@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl_sound/sdl_sound_module.h"
 
-extern "C" __attribute__((visibility("default"))) ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* options) {
-  return new TSdlSoundDevice(std::move(*options));
+extern "C" __attribute__((visibility("default"))) SoundDevice* JigCreateSdlSoundDevice(SdlSoundOptions* options) {
+  return new SdlSoundDevice(std::move(*options));
 }

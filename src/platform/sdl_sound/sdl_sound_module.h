@@ -9,9 +9,9 @@
 
 #include "platform/sdl_sound/sdl_sound_device.h"
 
-// The device from the module; throws ESoundError, naming the module and why, when it cannot be
+// The device from the module; throws SoundError, naming the module and why, when it cannot be
 // loaded (the game then plays on in silence).
-std::unique_ptr<ISoundDevice> createSdlSoundDeviceFromModule(TSdlSoundOptions options);
+std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options);
 
 // The module's entry: a new device the caller owns.
-extern "C" ISoundDevice* JigCreateSdlSoundDevice(TSdlSoundOptions* options);
+extern "C" SoundDevice* JigCreateSdlSoundDevice(SdlSoundOptions* options);

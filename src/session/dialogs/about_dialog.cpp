@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/about_dialog.h"
 
-TfrmAbout::TfrmAbout() {
+AboutDialog::AboutDialog() {
   setCaption("About");
   clientWidth = 300;
   clientHeight = 236;
@@ -13,7 +13,7 @@ TfrmAbout::TfrmAbout() {
   buttons = {{"OK", mrOK, ""}};
 }
 
-void TfrmAbout::setupStandard() {
+void AboutDialog::setupStandard() {
   showTexts = true;
   showFrame = true;
   showButtonPanel = true;
@@ -22,7 +22,7 @@ void TfrmAbout::setupStandard() {
   dialogBorder = true;
 }
 
-void TfrmAbout::setupPicture(const TBitmap32& shownPicture) {
+void AboutDialog::setupPicture(const Bitmap32& shownPicture) {
   showTexts = false;
   showFrame = false;
   showButtonPanel = false;
@@ -35,16 +35,16 @@ void TfrmAbout::setupPicture(const TBitmap32& shownPicture) {
   clientHeight = shownPicture.height();
 }
 
-void TfrmAbout::setupSplash(const TBitmap32& shownPicture) {
+void AboutDialog::setupSplash(const Bitmap32& shownPicture) {
   tag = 1;
   setupPicture(shownPicture);
 }
 
-void TfrmAbout::pictureClick() {
+void AboutDialog::pictureClick() {
   if (tag == 0) setModalResult(mrOK);
 }
 
-bool TfrmAbout::keyDown(uint16_t key, TShiftState) {
+bool AboutDialog::keyDown(uint16_t key, KeyModifiers) {
   if (key != vkEscape) return false;
   if (tag == 0) setModalResult(mrCancel);
   return true;

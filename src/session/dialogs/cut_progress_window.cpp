@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/cut_progress_window.h"
 
-TfrmProgressInfo::TfrmProgressInfo() {
+CutProgressWindow::CutProgressWindow() {
   setCaption("Creating Pieces Data...");
   clientWidth = 406;
   clientHeight = 56;
   labelText = "Building ...";
 }
 
-void TfrmProgressInfo::progress(int32_t current, int32_t total) {
+void CutProgressWindow::progress(int32_t current, int32_t total) {
   min = 0;
   max = total;
   position = current;

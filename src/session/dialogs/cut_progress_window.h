@@ -6,9 +6,9 @@
 #include "platform/desktop/window_system.h"
 
 // Shown without modality while pieces are cut.
-class TfrmProgressInfo : public TProgressWindow {
+class CutProgressWindow : public ProgressWindowModel {
  public:
-  TfrmProgressInfo();
+  CutProgressWindow();
   // Bar from 0 to Total at Current.
   void progress(int32_t current, int32_t total);
 };

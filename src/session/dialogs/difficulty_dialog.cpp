@@ -1,29 +1,29 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/difficulty_dialog.h"
 
-const TDifficultyRow kDifficultyRows[kDifficultyRowCount] = {
+const DifficultyRow kDifficultyRows[kDifficultyRowCount] = {
     {"< 25 pieces", 0, 24},         {"25 - 50 pieces", 25, 50},     {"50 -100 pieces", 51, 100},
     {"100 - 150 pieces", 101, 150}, {"150 - 200 pieces", 151, 200}, {"> 200 pieces", 201, 65535},
 };
 
-TfrmDifficulty::TfrmDifficulty() {
+DifficultyDialog::DifficultyDialog() {
   setCaption("Change Difficulty");
   clientWidth = 195;
   clientHeight = 87;
   labelText = "Change Your Pieces :";
-  for (const TDifficultyRow& row : kDifficultyRows) items.emplace_back(row.text);
+  for (const DifficultyRow& row : kDifficultyRows) items.emplace_back(row.text);
   buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
   itemIndex = 0;
 }
 
-void TfrmDifficulty::selectRow(int32_t row) {
+void DifficultyDialog::selectRow(int32_t row) {
   if (row < 0 || row >= kDifficultyRowCount) return;
   itemIndex = row;
   m_numPiecesMin = kDifficultyRows[row].numPiecesMin;
   m_numPiecesMax = kDifficultyRows[row].numPiecesMax;
 }
 
-void TfrmDifficulty::doShow() {
+void DifficultyDialog::doShow() {
   if (m_numPiecesMin == 0 && m_numPiecesMax == 24)
     itemIndex = 0;
   else if (m_numPiecesMin == 25 && m_numPiecesMax == 50)

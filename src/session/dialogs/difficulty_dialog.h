@@ -6,18 +6,18 @@
 #include "platform/desktop/window_system.h"
 
 // One row of the difficulty list: its text and the piece-count range it stands for.
-struct TDifficultyRow {
+struct DifficultyRow {
   const char* text;
   int32_t numPiecesMin;
   int32_t numPiecesMax;
 };
 constexpr int32_t kDifficultyRowCount = 6;
-extern const TDifficultyRow kDifficultyRows[kDifficultyRowCount];
+extern const DifficultyRow kDifficultyRows[kDifficultyRowCount];
 
 // The difficulty chooser: a piece-count range in, the chosen range out.
-class TfrmDifficulty : public TDifficultyDialog {
+class DifficultyDialog : public DifficultyDialogModel {
  public:
-  TfrmDifficulty();
+  DifficultyDialog();
 
   int32_t numPiecesMin() const { return m_numPiecesMin; }
   void setNumPiecesMin(int32_t v) { m_numPiecesMin = v; }

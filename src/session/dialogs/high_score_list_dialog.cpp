@@ -4,13 +4,13 @@
 #include "scores/high_score_rows.h"
 #include "scores/high_score_table.h"
 
-TfmHighScore::TfmHighScore() {
+HighScoreListDialog::HighScoreListDialog() {
   setCaption("High Score");
-  columns = {{"No", 40, TColumnAlign::caLeft}, {"Name", 250, TColumnAlign::caLeft}, {"Time", 120, TColumnAlign::caCenter}};
+  columns = {{"No", 40, ColumnAlignment::caLeft}, {"Name", 250, ColumnAlignment::caLeft}, {"Time", 120, ColumnAlignment::caCenter}};
   buttons = {{"OK", mrOK, ""}};
 }
 
-void TfmHighScore::fill(const THighScore& scores, int level) {
+void HighScoreListDialog::fill(const HighScoreTable& scores, int level) {
   rows.clear();
-  for (const THighScoreRow& row : highScoreRows(scores, level)) rows.push_back({row.no, row.name, row.time});
+  for (const HighScoreRow& row : highScoreRows(scores, level)) rows.push_back({row.no, row.name, row.time});
 }

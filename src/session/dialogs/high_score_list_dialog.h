@@ -3,12 +3,12 @@
 
 #include "platform/desktop/window_system.h"
 
-class THighScore;
+class HighScoreTable;
 
 // The high-score list of one level.
-class TfmHighScore : public THighScoreListDialog {
+class HighScoreListDialog : public HighScoreListModel {
  public:
-  TfmHighScore();
+  HighScoreListDialog();
   // The ten best of the level; a level outside 0..3 gives an empty list.
-  void fill(const THighScore& scores, int level);
+  void fill(const HighScoreTable& scores, int level);
 };

@@ -3,14 +3,14 @@
 
 #include "platform/core/text_encoding.h"
 
-TfmBestTopTen::TfmBestTopTen() {
+HighScoreNameDialog::HighScoreNameDialog() {
   setCaption("Best Top Ten");
   labelText = "Enter Your Name :";
   maxLength = 30;
   buttons = {{"OK", mrOK, ""}};
 }
 
-std::string TfmBestTopTen::edName() const {
+std::string HighScoreNameDialog::edName() const {
   // The edit field holds at most MaxLength characters; a toolkit that let more through is cut
   // back here, by characters for UTF-8 text and by bytes otherwise.
   if (!isValidUtf8(name)) return name.substr(0, size_t(maxLength));

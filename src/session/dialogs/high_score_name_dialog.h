@@ -6,9 +6,9 @@
 #include "platform/desktop/window_system.h"
 
 // The name entry after a ranked win; the name is taken whatever closed the dialog.
-class TfmBestTopTen : public TNameEntryDialog {
+class HighScoreNameDialog : public NameEntryDialogModel {
  public:
-  TfmBestTopTen();
+  HighScoreNameDialog();
   // The edit field's text, at most 30 characters.
   std::string edName() const;
 };

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/new_exe_questions.h"
 
-TFileDialogOptions TfmCreate::pictureDialogOptions() {
-  TFileDialogOptions options;
+FileDialogOptions NewExeQuestions::pictureDialogOptions() {
+  FileDialogOptions options;
   options.title = "Open Image";
   options.filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
   return options;
 }
 
-TFileDialogOptions TfmCreate::targetDialogOptions() {
-  TFileDialogOptions options;
+FileDialogOptions NewExeQuestions::targetDialogOptions() {
+  FileDialogOptions options;
   options.title = "Save Executable Output As";
   options.filter = "Windows Executable (*.exe)|*.exe";
   // No default extension: a name typed without one is kept, as executables here have none.
@@ -17,11 +17,11 @@ TFileDialogOptions TfmCreate::targetDialogOptions() {
   return options;
 }
 
-std::string TfmCreate::createdMessage(const std::string& targetFile) {
+std::string NewExeQuestions::createdMessage(const std::string& targetFile) {
   return targetFile + " is created successfuly.";
 }
 
-bool TfmCreate::execute(IWindowSystem& ws) {
+bool NewExeQuestions::execute(WindowSystem& ws) {
   m_pictureFile = ws.openFileDialog(pictureDialogOptions()).fileName;
   m_targetFile.clear();
   if (m_pictureFile.empty()) return false;

@@ -7,15 +7,15 @@
 
 // The questions of "Create New EXE": which picture the new puzzle carries and where the new
 // executable goes. Both are the window system's file dialogs.
-class TfmCreate {
+class NewExeQuestions {
  public:
-  static TFileDialogOptions pictureDialogOptions();
-  static TFileDialogOptions targetDialogOptions();
+  static FileDialogOptions pictureDialogOptions();
+  static FileDialogOptions targetDialogOptions();
   // What the player is told once the executable is written.
   static std::string createdMessage(const std::string& targetFile);
 
   // Asks for the picture, then for the target; false as soon as one is cancelled.
-  bool execute(IWindowSystem& ws);
+  bool execute(WindowSystem& ws);
   const std::string& pictureFile() const { return m_pictureFile; }
   const std::string& targetFile() const { return m_targetFile; }
 

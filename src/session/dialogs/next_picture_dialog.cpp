@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/next_picture_dialog.h"
 
-TfrmNextBitmap::TfrmNextBitmap() : TQuestionDialog(TDialogKind::dkNextBitmap) {
+NextPictureDialog::NextPictureDialog() : QuestionDialogModel(DialogKind::dkNextBitmap) {
   setCaption("Next Bitmap");
   clientWidth = 414;
   clientHeight = 148;

@@ -4,7 +4,7 @@
 #include "platform/desktop/window_system.h"
 
 // "Play Next Bitmap" (OK), "Play Current Bitmap" (Yes) or "Stop" (Cancel, also the close box).
-class TfrmNextBitmap : public TQuestionDialog {
+class NextPictureDialog : public QuestionDialogModel {
  public:
-  TfrmNextBitmap();
+  NextPictureDialog();
 };

@@ -3,7 +3,7 @@
 
 #include "package/puzzle_project.h"
 
-TfrmChooseBitmap::TfrmChooseBitmap() {
+PictureChooserDialog::PictureChooserDialog() {
   setCaption("Choose Image to Play");
   clientWidth = 427;
   clientHeight = 286;
@@ -12,14 +12,14 @@ TfrmChooseBitmap::TfrmChooseBitmap() {
   buttons = {{"Play", mrNone, ""}};
 }
 
-void TfrmChooseBitmap::doShow() {
+void PictureChooserDialog::doShow() {
   items.clear();
   m_rowPictures.clear();
-  preview = TBitmap32();
+  preview = Bitmap32();
   itemIndex = -1;
   if (!m_project) return;
   for (size_t i = 0; i < m_project->pictures.size(); ++i) {
-    const TBMPData& picture = *m_project->pictures[i];
+    const ProjectPicture& picture = *m_project->pictures[i];
     if (!isPuzzlePictureId(picture.id)) continue;
     items.push_back(picture.name);
     m_rowPictures.push_back(int32_t(i));
@@ -30,29 +30,29 @@ void TfrmChooseBitmap::doShow() {
   }
 }
 
-void TfrmChooseBitmap::showPreview(int32_t row) {
-  preview = TBitmap32();
+void PictureChooserDialog::showPreview(int32_t row) {
+  preview = Bitmap32();
   if (!m_project || row < 0 || size_t(row) >= m_rowPictures.size()) return;
   try {
     // The dialog shows it shrunk to its box, so a very large picture need not be decoded whole.
     preview = m_project->decodePictureData(*m_project->pictures[size_t(m_rowPictures[size_t(row)])], {1024, 768});
-  } catch (const Exception&) {
+  } catch (const Error&) {
     // A picture that does not decode shows a blank preview; playing it reports the error.
   }
 }
 
-void TfrmChooseBitmap::rowClick(int32_t) { showPreview(itemIndex); }
+void PictureChooserDialog::rowClick(int32_t) { showPreview(itemIndex); }
 
-void TfrmChooseBitmap::takeSelection() {
+void PictureChooserDialog::takeSelection() {
   if (itemIndex >= 0 && size_t(itemIndex) < m_rowPictures.size())
     m_bitmapIndex = m_rowPictures[size_t(itemIndex)];
   else if (m_rowPictures.empty())
     m_bitmapIndex = -1;
 }
 
-void TfrmChooseBitmap::buttonClick(int32_t) {
+void PictureChooserDialog::buttonClick(int32_t) {
   takeSelection();
   setModalResult(mrOK);
 }
 
-void TfrmChooseBitmap::doHide() { takeSelection(); }
+void PictureChooserDialog::doHide() { takeSelection(); }

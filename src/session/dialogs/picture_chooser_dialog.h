@@ -6,16 +6,16 @@
 
 #include "platform/desktop/window_system.h"
 
-class TJigsawProject2;
+class PuzzleProject;
 
 // The picture chooser: lists the puzzle pictures of a project and returns the chosen one as an
 // index of the project's FPictures, however the window was closed.
-class TfrmChooseBitmap : public TChooseBitmapDialog {
+class PictureChooserDialog : public PictureChooserModel {
  public:
-  TfrmChooseBitmap();
+  PictureChooserDialog();
 
-  TJigsawProject2* project() const { return m_project; }
-  void setproject(TJigsawProject2* p) { m_project = p; }
+  PuzzleProject* project() const { return m_project; }
+  void setproject(PuzzleProject* p) { m_project = p; }
   // -1 when the list was empty.
   int32_t bitmapIndex() const { return m_bitmapIndex; }
   void setBitmapIndex(int32_t v) { m_bitmapIndex = v; }
@@ -31,7 +31,7 @@ class TfrmChooseBitmap : public TChooseBitmapDialog {
   void showPreview(int32_t row);
   void takeSelection();
 
-  TJigsawProject2* m_project = nullptr;
+  PuzzleProject* m_project = nullptr;
   int32_t m_bitmapIndex = 0;
   std::vector<int32_t> m_rowPictures;
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/play_again_dialog.h"
 
-TfrmPlayAgain::TfrmPlayAgain() : TQuestionDialog(TDialogKind::dkPlayAgain) {
+PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::dkPlayAgain) {
   setCaption("Play");
   clientWidth = 392;
   clientHeight = 153;

@@ -4,7 +4,7 @@
 #include "platform/desktop/window_system.h"
 
 // "Play Again" (OK) or "Stop" (Cancel).
-class TfrmPlayAgain : public TQuestionDialog {
+class PlayAgainDialog : public QuestionDialogModel {
  public:
-  TfrmPlayAgain();
+  PlayAgainDialog();
 };

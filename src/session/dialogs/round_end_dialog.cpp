@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/round_end_dialog.h"
 
-TfrmWin::TfrmWin() {
+RoundEndDialog::RoundEndDialog() {
   setCaption("You Win!");
   clientWidth = 384;
   clientHeight = 148;

@@ -4,7 +4,7 @@
 #include "platform/desktop/window_system.h"
 
 // The win and lose dialog; the caller fills caption, headline, time label and clock text.
-class TfrmWin : public TWinDialog {
+class RoundEndDialog : public RoundEndDialogModel {
  public:
-  TfrmWin();
+  RoundEndDialog();
 };

@@ -9,7 +9,7 @@ namespace {
 constexpr int32_t kThumbSide = 128;
 }
 
-TfrmSelectSkin::TfrmSelectSkin() {
+SkinChooserDialog::SkinChooserDialog() {
   setCaption("Select Skin");
   clientWidth = 327;
   clientHeight = 197;
@@ -18,7 +18,7 @@ TfrmSelectSkin::TfrmSelectSkin() {
   buttons = {{"Ok", mrNone, ""}, {"Cancel", mrCancel, ""}};
 }
 
-void TfrmSelectSkin::doShow() {
+void SkinChooserDialog::doShow() {
   items.clear();
   thumbnails.clear();
   preview.setSize(kThumbSide, kThumbSide);
@@ -26,13 +26,13 @@ void TfrmSelectSkin::doShow() {
   itemIndex = -1;
   if (!project) return;
   for (size_t i = 0; i < project->skins.size(); ++i) {
-    TBitmap32 thumb(kThumbSide, kThumbSide, clWhite32);
-    const TMemoryStream& data = project->skins[i]->bitmap;
+    Bitmap32 thumb(kThumbSide, kThumbSide, clWhite32);
+    const MemoryStream& data = project->skins[i]->bitmap;
     try {
       if (!data.bytes().empty())
         thumb.stretchFrom(decodePicture(data.memory(), data.bytes().size(), kMaxSkinPixels), kThumbSide,
                           kThumbSide);
-    } catch (const Exception&) {
+    } catch (const Error&) {
       // A skin picture that does not decode gets a blank thumbnail.
     }
     thumbnails.push_back(std::move(thumb));
@@ -44,20 +44,20 @@ void TfrmSelectSkin::doShow() {
   }
 }
 
-void TfrmSelectSkin::drawPreview(int32_t row) {
+void SkinChooserDialog::drawPreview(int32_t row) {
   preview.clear(clWhite32);
   if (row >= 0 && size_t(row) < thumbnails.size()) preview.draw(0, 0, thumbnails[size_t(row)]);
 }
 
-void TfrmSelectSkin::rowClick(int32_t) {
+void SkinChooserDialog::rowClick(int32_t) {
   if (itemIndex >= 0) drawPreview(itemIndex);
 }
 
-void TfrmSelectSkin::buttonClick(int32_t index) {
+void SkinChooserDialog::buttonClick(int32_t index) {
   if (index == 0) {
     skinIndex = (itemIndex >= 0 && size_t(itemIndex) < items.size()) ? itemIndex : -1;
     setModalResult(mrOK);
   } else {
-    TSelectSkinDialog::buttonClick(index);
+    SkinChooserModel::buttonClick(index);
   }
 }

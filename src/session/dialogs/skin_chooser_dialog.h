@@ -5,15 +5,15 @@
 
 #include "platform/desktop/window_system.h"
 
-class TJigsawProject2;
+class PuzzleProject;
 
 // The skin chooser: thumbnails of the project's skins, the preselected one in SkinIndex, the
 // chosen row (or -1) back in SkinIndex on "Ok".
-class TfrmSelectSkin : public TSelectSkinDialog {
+class SkinChooserDialog : public SkinChooserModel {
  public:
-  TfrmSelectSkin();
+  SkinChooserDialog();
 
-  TJigsawProject2* project = nullptr;
+  PuzzleProject* project = nullptr;
   int32_t skinIndex = 0;
 
   void doShow() override;

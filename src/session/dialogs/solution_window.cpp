@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-TfrmSolution::TfrmSolution() {
+SolutionWindow::SolutionWindow() {
   setCaption("Solution");
   clientWidth = 436;
   clientHeight = 307;
   dialogBorder = false;
 }
 
-void TfrmSolution::doShow() {
+void SolutionWindow::doShow() {
   if (!m_solution || m_solution->empty()) return;
   const int32_t height = outerHeight > 0 ? outerHeight : clientHeight;
   const double exact = double(m_solution->width()) * double(height) / double(m_solution->height());
@@ -18,5 +18,5 @@ void TfrmSolution::doShow() {
   outerWidth = w;
   outerHeight = height;
   picture.setSize(w, height);
-  picture.stretchDraw(TRect{0, 0, w, height}, *m_solution);
+  picture.stretchDraw(Rect{0, 0, w, height}, *m_solution);
 }

@@ -5,13 +5,13 @@
 
 // The solution preview: keeps its height and takes the solution's proportions each time it is
 // shown.
-class TfrmSolution : public TSolutionWindow {
+class SolutionWindow : public SolutionWindowModel {
  public:
-  TfrmSolution();
+  SolutionWindow();
   // The picture drawn at the next showing; not owned, may be null (nothing is drawn then).
-  void setSolution(const TBitmap32* solution) { m_solution = solution; }
+  void setSolution(const Bitmap32* solution) { m_solution = solution; }
   void doShow() override;
 
  private:
-  const TBitmap32* m_solution = nullptr;
+  const Bitmap32* m_solution = nullptr;
 };

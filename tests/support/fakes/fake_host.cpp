@@ -7,43 +7,43 @@
 
 void FakeImage::invalidate() {
   log.push_back({pkInvalidate, bitmap().boundsRect()});
-  THeadlessImage::invalidate();
+  HeadlessPlayArea::invalidate();
 }
 
-void FakeImage::invalidateRect(const TRect& r) {
+void FakeImage::invalidateRect(const Rect& r) {
   log.push_back({pkInvalidateRect, r});
-  THeadlessImage::invalidateRect(r);
+  HeadlessPlayArea::invalidateRect(r);
 }
 
-void FakeImage::presentFrame(const TBitmap32& frame) {
+void FakeImage::presentFrame(const Bitmap32& frame) {
   log.push_back({pkFrame, frame.boundsRect()});
-  THeadlessImage::presentFrame(frame);
+  HeadlessPlayArea::presentFrame(frame);
 }
 
-void FakeImage::presentRect(const TBitmap32& frame, const TRect& r) {
+void FakeImage::presentRect(const Bitmap32& frame, const Rect& r) {
   log.push_back({pkRect, r});
-  THeadlessImage::presentRect(frame, r);
+  HeadlessPlayArea::presentRect(frame, r);
 }
 
-int32_t FakeImage::count(TKind k) const {
-  return int32_t(std::count_if(log.begin(), log.end(), [k](const TRecord& r) { return r.kind == k; }));
+int32_t FakeImage::count(DrawOpKind k) const {
+  return int32_t(std::count_if(log.begin(), log.end(), [k](const Record& r) { return r.kind == k; }));
 }
 
-THostAnswer FakeApplication::messageBox(const std::string& text, THostMessageType, THostButtons) {
+MessageBoxAnswer FakeApplication::messageBox(const std::string& text, MessageBoxIcon, MessageBoxButtons) {
   questions.push_back(text);
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return haNo;
   }
-  const THostAnswer a = answers.front();
+  const MessageBoxAnswer a = answers.front();
   answers.pop_front();
   return a;
 }
 
-void FakeApplication::setOnIdle(TIdleEvent handler) {
+void FakeApplication::setOnIdle(IdleHandler handler) {
   if (handler)
     ++idleInstalls;
   else
     ++idleRemovals;
-  THeadlessApplication::setOnIdle(std::move(handler));
+  HeadlessHostServices::setOnIdle(std::move(handler));
 }

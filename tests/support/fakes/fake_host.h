@@ -10,35 +10,35 @@
 // A recording host for engine tests: the image logs every presentation and repaint and keeps
 // what the screen shows; the application answers message boxes from a script and counts how
 // the idle hook is installed and removed. Timers and idle calls run only when the test says.
-class FakeImage : public THeadlessImage {
+class FakeImage : public HeadlessPlayArea {
  public:
-  enum TKind { pkFrame, pkRect, pkInvalidate, pkInvalidateRect };
-  struct TRecord {
-    TKind kind;
-    TRect r;
+  enum DrawOpKind { pkFrame, pkRect, pkInvalidate, pkInvalidateRect };
+  struct Record {
+    DrawOpKind kind;
+    Rect r;
   };
 
-  using THeadlessImage::THeadlessImage;
+  using HeadlessPlayArea::HeadlessPlayArea;
   void invalidate() override;
-  void invalidateRect(const TRect& r) override;
-  void presentFrame(const TBitmap32& frame) override;
-  void presentRect(const TBitmap32& frame, const TRect& r) override;
+  void invalidateRect(const Rect& r) override;
+  void presentFrame(const Bitmap32& frame) override;
+  void presentRect(const Bitmap32& frame, const Rect& r) override;
 
-  std::vector<TRecord> log;
-  int32_t count(TKind k) const;
+  std::vector<Record> log;
+  int32_t count(DrawOpKind k) const;
   void clearLog() { log.clear(); }
 };
 
-class FakeApplication : public THeadlessApplication {
+class FakeApplication : public HeadlessHostServices {
  public:
   // Answers in order; a question with no answer left fails the test and is answered No.
-  std::deque<THostAnswer> answers;
+  std::deque<MessageBoxAnswer> answers;
   std::vector<std::string> questions;
   int32_t idleInstalls = 0;
   int32_t idleRemovals = 0;
 
-  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
-  void setOnIdle(TIdleEvent handler) override;
+  MessageBoxAnswer messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) override;
+  void setOnIdle(IdleHandler handler) override;
 };
 
 struct FakeHost {

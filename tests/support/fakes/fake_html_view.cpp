@@ -11,8 +11,8 @@ std::string lower(std::string s) {
 }
 }  // namespace
 
-TFakeHTMLView::TDocument TFakeHTMLView::TDocument::page(const std::string& title) {
-  TDocument d;
+FakeHtmlView::FakeDocument FakeHtmlView::FakeDocument::page(const std::string& title) {
+  FakeDocument d;
   d.title = title;
   const int32_t html = d.add("HTML", -1);
   d.add("HEAD", html);
@@ -20,8 +20,8 @@ TFakeHTMLView::TDocument TFakeHTMLView::TDocument::page(const std::string& title
   return d;
 }
 
-int32_t TFakeHTMLView::TDocument::add(const std::string& tag, int32_t parent, std::map<std::string, std::string> attributes) {
-  TElement e;
+int32_t FakeHtmlView::FakeDocument::add(const std::string& tag, int32_t parent, std::map<std::string, std::string> attributes) {
+  HtmlElementCopy e;
   e.tag = tag;
   e.parent = parent;
   e.attributes = std::move(attributes);
@@ -34,12 +34,12 @@ int32_t TFakeHTMLView::TDocument::add(const std::string& tag, int32_t parent, st
   return int32_t(elements.size() - 1);
 }
 
-int32_t TFakeHTMLView::TDocument::addText(int32_t parent, const std::string& data) {
+int32_t FakeHtmlView::FakeDocument::addText(int32_t parent, const std::string& data) {
   texts.push_back({data, parent});
   return int32_t(texts.size() - 1);
 }
 
-void TFakeHTMLView::navigate(const std::string& url) {
+void FakeHtmlView::navigate(const std::string& url) {
   navigations.push_back(url);
   bool cancel = false;
   if (onBeforeNavigate) onBeforeNavigate(this, url, cancel);
@@ -51,34 +51,34 @@ void TFakeHTMLView::navigate(const std::string& url) {
   m_pendingHtml = false;
 }
 
-void TFakeHTMLView::loadHtmlFromString(const std::string& html) {
+void FakeHtmlView::loadHtmlFromString(const std::string& html) {
   loadedHtml.push_back(html);
   m_pendingHtml = true;
 }
 
-void TFakeHTMLView::hideBodyOverflow(bool horizontal, bool vertical) {
+void FakeHtmlView::hideBodyOverflow(bool horizontal, bool vertical) {
   overflowXHidden = overflowXHidden || horizontal;
   overflowYHidden = overflowYHidden || vertical;
 }
 
-std::string TFakeHTMLView::attribute(int32_t e, const std::string& name) const {
+std::string FakeHtmlView::attribute(int32_t e, const std::string& name) const {
   const auto& a = doc.elements.at(size_t(e)).attributes;
   const auto it = a.find(lower(name));
   return it == a.end() ? std::string() : it->second;
 }
 
-void TFakeHTMLView::finishLoad() {
+void FakeHtmlView::finishLoad() {
   if (m_pendingHtml) {
     const std::string& html = loadedHtml.back();
     const size_t open = html.find("<title>"), close = html.find("</title>");
-    doc = TDocument::page(open != std::string::npos && close != std::string::npos
+    doc = FakeDocument::page(open != std::string::npos && close != std::string::npos
                               ? html.substr(open + 7, close - open - 7)
                               : "");
     doc.addText(2, html);
     m_location = "about:blank";
   } else {
     const auto it = pages.find(m_pending);
-    doc = it != pages.end() ? it->second : TDocument::page();
+    doc = it != pages.end() ? it->second : FakeDocument::page();
     m_location = m_pending;
   }
   m_pendingHtml = false;
@@ -89,7 +89,7 @@ void TFakeHTMLView::finishLoad() {
   if (onDocumentComplete) onDocumentComplete(this, 0);
 }
 
-bool TFakeHTMLView::click(int32_t element) {
+bool FakeHtmlView::click(int32_t element) {
   bool defaultAction = true;
   for (int32_t e = element; e >= 0; e = doc.elements.at(size_t(e)).parent) {
     if (!subscribed.count(e)) continue;
@@ -100,8 +100,8 @@ bool TFakeHTMLView::click(int32_t element) {
   return defaultAction;
 }
 
-std::string TFakeHTMLView::text() const {
+std::string FakeHtmlView::text() const {
   std::string s;
-  for (const TText& t : doc.texts) s += t.data;
+  for (const HtmlTextCopy& t : doc.texts) s += t.data;
   return s;
 }

@@ -11,9 +11,9 @@
 
 #include "platform/desktop/html_view.h"
 
-class TFakeHTMLView : public IHTMLView {
+class FakeHtmlView : public HtmlView {
  public:
-  struct TElement {
+  struct HtmlElementCopy {
     std::string tag;
     int32_t parent = -1;
     std::map<std::string, std::string> attributes;  // lower-case names
@@ -21,23 +21,23 @@ class TFakeHTMLView : public IHTMLView {
     std::string type;   // INPUT
     std::string value;  // INPUT
   };
-  struct TText {
+  struct HtmlTextCopy {
     std::string data;
     int32_t parent = -1;
   };
-  struct TDocument {
+  struct FakeDocument {
     std::string title;
     int32_t scrollWidth = 100;
     int32_t scrollHeight = 100;
-    std::vector<TElement> elements;
-    std::vector<TText> texts;
+    std::vector<HtmlElementCopy> elements;
+    std::vector<HtmlTextCopy> texts;
     // A document with HTML, HEAD and BODY (elements 0, 1 and 2).
-    static TDocument page(const std::string& title = "");
+    static FakeDocument page(const std::string& title = "");
     int32_t add(const std::string& tag, int32_t parent, std::map<std::string, std::string> attributes = {});
     int32_t addText(int32_t parent, const std::string& data);
   };
 
-  // ---- IHTMLView ----
+  // ---- HtmlView ----
   void navigate(const std::string& url) override;
   void loadHtmlFromString(const std::string& html) override;
   std::string locationUrl() const override { return m_location; }
@@ -73,8 +73,8 @@ class TFakeHTMLView : public IHTMLView {
   // The body's text, all text nodes joined.
   std::string text() const;
 
-  std::map<std::string, TDocument> pages;
-  TDocument doc;
+  std::map<std::string, FakeDocument> pages;
+  FakeDocument doc;
   std::vector<std::string> navigations;  // every Navigate, cancelled or not
   std::vector<std::string> cancelled;    // those the screen cancelled
   std::vector<std::string> loadedHtml;

@@ -10,12 +10,12 @@
 
 #include "platform/desktop/timer.h"
 
-class TFakeClock;
+class FakeClock;
 
-class TFakeTimer : public ITimer {
+class FakeTimer : public Timer {
  public:
-  explicit TFakeTimer(TFakeClock& clock);
-  ~TFakeTimer() override;
+  explicit FakeTimer(FakeClock& clock);
+  ~FakeTimer() override;
   void setInterval(int ms) override { m_interval = ms; }
   int interval() const override { return m_interval; }
   void setEnabled(bool enabled) override;
@@ -26,29 +26,29 @@ class TFakeTimer : public ITimer {
   void fire();
 
  private:
-  TFakeClock& m_clock;
+  FakeClock& m_clock;
   int m_interval = 0;
   bool m_enabled = false;
   int64_t m_startedAt = 0;
 };
 
-class TFakeClock : public ITimerFactory {
+class FakeClock : public TimerFactory {
  public:
-  std::unique_ptr<ITimer> createTimer() override {
-    auto t = std::make_unique<TFakeTimer>(*this);
+  std::unique_ptr<Timer> createTimer() override {
+    auto t = std::make_unique<FakeTimer>(*this);
     m_timers.push_back(t.get());
     return t;
   }
   int64_t now() const { return m_now; }
   size_t liveTimers() const { return m_timers.size(); }
-  TFakeTimer* timer(size_t i) const { return m_timers.at(i); }
+  FakeTimer* timer(size_t i) const { return m_timers.at(i); }
 
   // Moves the clock on by ms, firing every timer that falls due on the way, in time order.
   void advance(int64_t ms) {
     const int64_t end = m_now + ms;
     for (;;) {
-      TFakeTimer* next = nullptr;
-      for (TFakeTimer* t : m_timers)
+      FakeTimer* next = nullptr;
+      for (FakeTimer* t : m_timers)
         if (t->armed() && t->due() <= end && (!next || t->due() < next->due())) next = t;
       if (!next) break;
       m_now = next->due();
@@ -57,20 +57,20 @@ class TFakeClock : public ITimerFactory {
     m_now = end;
   }
 
-  void forget(TFakeTimer* t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), t), m_timers.end()); }
+  void forget(FakeTimer* t) { m_timers.erase(std::remove(m_timers.begin(), m_timers.end(), t), m_timers.end()); }
 
  private:
   int64_t m_now = 0;
-  std::vector<TFakeTimer*> m_timers;
+  std::vector<FakeTimer*> m_timers;
 };
 
-inline TFakeTimer::TFakeTimer(TFakeClock& clock) : m_clock(clock) {}
-inline TFakeTimer::~TFakeTimer() { m_clock.forget(this); }
-inline void TFakeTimer::setEnabled(bool enabled) {
+inline FakeTimer::FakeTimer(FakeClock& clock) : m_clock(clock) {}
+inline FakeTimer::~FakeTimer() { m_clock.forget(this); }
+inline void FakeTimer::setEnabled(bool enabled) {
   if (enabled && !m_enabled) m_startedAt = m_clock.now();
   m_enabled = enabled;
 }
-inline void TFakeTimer::fire() {
+inline void FakeTimer::fire() {
   m_startedAt = m_clock.now();  // periodic, like a window timer
   if (onTimer) onTimer();
 }

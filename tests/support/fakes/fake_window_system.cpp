@@ -16,95 +16,95 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
   return out;
 }
 
-const char* kindName(TDialogKind k) {
+const char* kindName(DialogKind k) {
   switch (k) {
-    case TDialogKind::dkDifficulty: return "difficulty";
-    case TDialogKind::dkChooseBitmap: return "choose bitmap";
-    case TDialogKind::dkNextBitmap: return "next bitmap";
-    case TDialogKind::dkPlayAgain: return "play again";
-    case TDialogKind::dkWin: return "win";
-    case TDialogKind::dkSolution: return "solution";
-    case TDialogKind::dkSelectSkin: return "select skin";
-    case TDialogKind::dkAbout: return "about";
-    case TDialogKind::dkProgress: return "progress";
-    case TDialogKind::dkBestTopTen: return "best top ten";
-    case TDialogKind::dkHighScore: return "high score";
-    case TDialogKind::dkHTML: return "html";
+    case DialogKind::dkDifficulty: return "difficulty";
+    case DialogKind::dkChooseBitmap: return "choose bitmap";
+    case DialogKind::dkNextBitmap: return "next bitmap";
+    case DialogKind::dkPlayAgain: return "play again";
+    case DialogKind::dkWin: return "win";
+    case DialogKind::dkSolution: return "solution";
+    case DialogKind::dkSelectSkin: return "select skin";
+    case DialogKind::dkAbout: return "about";
+    case DialogKind::dkProgress: return "progress";
+    case DialogKind::dkBestTopTen: return "best top ten";
+    case DialogKind::dkHighScore: return "high score";
+    case DialogKind::dkHTML: return "html";
   }
   return "?";
 }
 
 }  // namespace
 
-std::map<std::string, std::string> dialogFields(const TDialogLogic& d) {
+std::map<std::string, std::string> dialogFields(const DialogModel& d) {
   std::map<std::string, std::string> f;
   f["Caption"] = d.caption();
   switch (d.kind()) {
-    case TDialogKind::dkDifficulty: {
-      const auto& x = static_cast<const TDifficultyDialog&>(d);
+    case DialogKind::dkDifficulty: {
+      const auto& x = static_cast<const DifficultyDialogModel&>(d);
       f["Label"] = x.labelText;
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
-    case TDialogKind::dkChooseBitmap: {
-      const auto& x = static_cast<const TChooseBitmapDialog&>(d);
+    case DialogKind::dkChooseBitmap: {
+      const auto& x = static_cast<const PictureChooserModel&>(d);
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       f["Preview"] = std::to_string(x.preview.width()) + "x" + std::to_string(x.preview.height());
       break;
     }
-    case TDialogKind::dkNextBitmap:
-    case TDialogKind::dkPlayAgain: {
-      const auto& x = static_cast<const TQuestionDialog&>(d);
+    case DialogKind::dkNextBitmap:
+    case DialogKind::dkPlayAgain: {
+      const auto& x = static_cast<const QuestionDialogModel&>(d);
       f["Text"] = x.text;
       break;
     }
-    case TDialogKind::dkWin: {
-      const auto& x = static_cast<const TWinDialog&>(d);
+    case DialogKind::dkWin: {
+      const auto& x = static_cast<const RoundEndDialogModel&>(d);
       f["Headline"] = x.headline;
       f["FontSize"] = std::to_string(x.headlineFontSize);
       f["TimeLabel"] = x.timeLabel;
       f["Clock"] = x.clockText;
       break;
     }
-    case TDialogKind::dkProgress: {
-      const auto& x = static_cast<const TProgressWindow&>(d);
+    case DialogKind::dkProgress: {
+      const auto& x = static_cast<const ProgressWindowModel&>(d);
       f["Label"] = x.labelText;
       f["Max"] = std::to_string(x.max);
       f["Position"] = std::to_string(x.position);
       break;
     }
-    case TDialogKind::dkBestTopTen: {
-      const auto& x = static_cast<const TNameEntryDialog&>(d);
+    case DialogKind::dkBestTopTen: {
+      const auto& x = static_cast<const NameEntryDialogModel&>(d);
       f["Label"] = x.labelText;
       f["Name"] = x.name;
       break;
     }
-    case TDialogKind::dkHTML:
+    case DialogKind::dkHTML:
       f["Size"] = std::to_string(d.clientWidth) + "x" + std::to_string(d.clientHeight);
       break;
-    case TDialogKind::dkHighScore: {
-      const auto& x = static_cast<const THighScoreListDialog&>(d);
+    case DialogKind::dkHighScore: {
+      const auto& x = static_cast<const HighScoreListModel&>(d);
       std::vector<std::string> rows;
       for (const auto& row : x.rows) rows.push_back(join(row, ","));
       f["Rows"] = join(rows, ";");
       break;
     }
-    case TDialogKind::dkAbout: {
-      const auto& x = static_cast<const TAboutWindow&>(d);
+    case DialogKind::dkAbout: {
+      const auto& x = static_cast<const AboutWindowModel&>(d);
       f["Tag"] = std::to_string(x.tag);
       f["ShowPicture"] = x.showPicture ? "1" : "0";
       f["ShowTexts"] = x.showTexts ? "1" : "0";
       break;
     }
-    case TDialogKind::dkSelectSkin: {
-      const auto& x = static_cast<const TSelectSkinDialog&>(d);
+    case DialogKind::dkSelectSkin: {
+      const auto& x = static_cast<const SkinChooserModel&>(d);
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
-    case TDialogKind::dkSolution:
+    case DialogKind::dkSolution:
       break;
   }
   return f;
@@ -112,48 +112,48 @@ std::map<std::string, std::string> dialogFields(const TDialogLogic& d) {
 
 // ---- view ----
 
-TFakeMainView::TFakeMainView(int32_t areaWidth, int32_t areaHeight)
+FakeMainWindowView::FakeMainWindowView(int32_t areaWidth, int32_t areaHeight)
     : area(areaWidth, areaHeight),
       back(areaWidth, areaHeight),
       clientWidth(areaWidth),
       clientHeight(areaHeight),
-      areaBounds(TRect{0, 0, areaWidth, areaHeight}) {
+      areaBounds(Rect{0, 0, areaWidth, areaHeight}) {
   area.setKeepScreen(false);
   back.setKeepScreen(false);
 }
 
-void TFakeMainView::setClientSize(int32_t width, int32_t height) {
+void FakeMainWindowView::setClientSize(int32_t width, int32_t height) {
   clientWidth = width;
   clientHeight = height;
   back.setClientSize(width, height);
   if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::placePlayArea(const TRect& bounds) {
+void FakeMainWindowView::placePlayArea(const Rect& bounds) {
   areaPlaced = true;
   areaBounds = bounds;
   area.setClientSize(bounds.width(), bounds.height());
 }
 
-void TFakeMainView::fillPlayArea() {
+void FakeMainWindowView::fillPlayArea() {
   areaPlaced = false;
   const int32_t top = m_bannerVisible ? m_bannerHeight : 0;
-  areaBounds = TRect{0, top, clientWidth, clientHeight};
+  areaBounds = Rect{0, top, clientWidth, clientHeight};
   area.setClientSize(clientWidth, clientHeight - top);
 }
 
-void TFakeMainView::setBannerPanelVisible(bool visible) {
+void FakeMainWindowView::setBannerPanelVisible(bool visible) {
   m_bannerVisible = visible;
   if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::setBannerPanelClientHeight(int32_t height) {
+void FakeMainWindowView::setBannerPanelClientHeight(int32_t height) {
   m_bannerHeight = height;
   if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::showBannerImage(const TBannerImageView& image) {
-  for (TBannerImageView& b : bannerImages)
+void FakeMainWindowView::showBannerImage(const BannerImageView& image) {
+  for (BannerImageView& b : bannerImages)
     if (b.handle == image.handle) {
       b = image;
       return;
@@ -161,24 +161,24 @@ void TFakeMainView::showBannerImage(const TBannerImageView& image) {
   bannerImages.push_back(image);
 }
 
-const TBannerImageView* TFakeMainView::bannerImage(int32_t handle) const {
-  for (const TBannerImageView& b : bannerImages)
+const BannerImageView* FakeMainWindowView::bannerImage(int32_t handle) const {
+  for (const BannerImageView& b : bannerImages)
     if (b.handle == handle) return &b;
   return nullptr;
 }
 
-TPoint TFakeMainView::textExtent(const TViewFont& font, const std::string& text) {
-  return TPoint{int32_t(text.size()) * 7, font.height != 0 ? std::abs(font.height) : 12};
+Point FakeMainWindowView::textExtent(const ClockFontView& font, const std::string& text) {
+  return Point{int32_t(text.size()) * 7, font.height != 0 ? std::abs(font.height) : 12};
 }
 
-void TFakeMainView::drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
-                             const TViewFont& font) {
-  const TPoint e = textExtent(font, text);
+void FakeMainWindowView::drawText(Bitmap32& target, int32_t x, int32_t y, const std::string& text,
+                             const ClockFontView& font) {
+  const Point e = textExtent(font, text);
   target.fillRect(x, y, x + e.x, y + e.y, font.color);
   textsDrawn.push_back({text, x, y});
 }
 
-void TFakeMainView::pressSkinButton(int32_t handle, TMouseButton button) {
+void FakeMainWindowView::pressSkinButton(int32_t handle, MouseButton button) {
   // As the toolkit does: what a click asks for runs once the click has returned.
   post([this, handle, button] {
     if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
@@ -189,19 +189,19 @@ void TFakeMainView::pressSkinButton(int32_t handle, TMouseButton button) {
     });
 }
 
-void TFakeMainView::clickBanner(int32_t handle) {
+void FakeMainWindowView::clickBanner(int32_t handle) {
   post([this, handle] {
     if (onBannerClick) onBannerClick(this, handle);
   });
 }
 
-void TFakeMainView::centerOnScreen() {
+void FakeMainWindowView::centerOnScreen() {
   const int32_t w = m_bounds.width(), h = m_bounds.height();
   const int32_t left = (1024 - w) / 2, top = (768 - h) / 2;
-  m_bounds = TRect{left, top, left + w, top + h};
+  m_bounds = Rect{left, top, left + w, top + h};
 }
 
-void TFakeMainView::setToolbarVisible(bool visible) {
+void FakeMainWindowView::setToolbarVisible(bool visible) {
   // A shaped window grows by the bar and keeps its skin's client size; any other gives the bar's
   // height to or takes it from the client area.
   if (visible != m_toolbarVisible && region.empty()) {
@@ -212,7 +212,7 @@ void TFakeMainView::setToolbarVisible(bool visible) {
   if (!areaPlaced) fillPlayArea();
 }
 
-void TFakeMainView::resizeArea(int32_t width, int32_t height) {
+void FakeMainWindowView::resizeArea(int32_t width, int32_t height) {
   clientWidth = width;
   clientHeight = height + (m_bannerVisible ? m_bannerHeight : 0);
   back.setClientSize(clientWidth, clientHeight);
@@ -223,77 +223,77 @@ void TFakeMainView::resizeArea(int32_t width, int32_t height) {
   if (onPlayAreaResized) onPlayAreaResized(this);
 }
 
-void TFakeMainView::show() {
+void FakeMainWindowView::show() {
   m_visible = true;
   ++showCount;
 }
 
-void TFakeMainView::hide() {
+void FakeMainWindowView::hide() {
   m_visible = false;
   ++hideCount;
 }
 
-void TFakeMainView::close() {
+void FakeMainWindowView::close() {
   closed = true;
   m_visible = false;
 }
 
-void TFakeMainView::setStatusPanelText(int32_t panel, const std::string& text) {
+void FakeMainWindowView::setStatusPanelText(int32_t panel, const std::string& text) {
   ASSERT_TRUE(panel >= 0 && panel < 4) << "status panel " << panel;
   m_panels[size_t(panel)] = text;
 }
 
-std::string TFakeMainView::statusPanelText(int32_t panel) const {
+std::string FakeMainWindowView::statusPanelText(int32_t panel) const {
   return panel >= 0 && panel < 4 ? m_panels[size_t(panel)] : std::string();
 }
 
-void TFakeMainView::pressKey(uint16_t key, TShiftState shift) {
+void FakeMainWindowView::pressKey(uint16_t key, KeyModifiers shift) {
   if (onKeyDown) onKeyDown(this, key, shift);
 }
 
-bool TFakeMainView::clickCloseBox() {
+bool FakeMainWindowView::clickCloseBox() {
   bool canClose = true;
   if (onCloseQuery) onCloseQuery(this, canClose);
   if (canClose) close();
   return canClose;
 }
 
-void TFakeMainView::clickMenu(int32_t handle) {
+void FakeMainWindowView::clickMenu(int32_t handle) {
   if (onMenuItemClick) onMenuItemClick(this, handle);
 }
 
-void TFakeMainView::mouseDown(int32_t x, int32_t y, TMouseButton button, TShiftState shift) {
+void FakeMainWindowView::mouseDown(int32_t x, int32_t y, MouseButton button, KeyModifiers shift) {
   if (onPlayAreaMouseDown) onPlayAreaMouseDown(this, button, shift, x, y);
 }
 
 namespace {
-const TViewMenuItem* findIn(const std::vector<TViewMenuItem>& items, const std::string& caption) {
-  for (const TViewMenuItem& item : items) {
+const MenuItemView* findIn(const std::vector<MenuItemView>& items, const std::string& caption) {
+  for (const MenuItemView& item : items) {
     if (item.caption == caption) return &item;
-    if (const TViewMenuItem* found = findIn(item.children, caption)) return found;
+    if (const MenuItemView* found = findIn(item.children, caption)) return found;
   }
   return nullptr;
 }
 }  // namespace
 
-const TViewMenuItem* TFakeMainView::findItem(const std::string& caption, bool inPopup) const {
+const MenuItemView* FakeMainWindowView::findItem(const std::string& caption, bool inPopup) const {
   return findIn(inPopup ? popup : toolbar, caption);
 }
 
 // ---- window system ----
 
-TFakeWindowSystem::TFakeWindowSystem(int32_t areaWidth, int32_t areaHeight) : view(areaWidth, areaHeight) {
+FakeWindowSystem::FakeWindowSystem(int32_t areaWidth, int32_t areaHeight) : view(areaWidth, areaHeight) {
   view.post = [this](std::function<void()> call) { postCall(std::move(call)); };
 }
 
-TFakeWindowSystem::~TFakeWindowSystem() = default;
+FakeWindowSystem::~FakeWindowSystem() = default;
 
-void TFakeWindowSystem::onDialog(TDialogKind kind, TDialogScript script) {
+void FakeWindowSystem::onDialog(DialogKind kind, DialogScript script) {
   m_dialogScripts.push_back({kind, std::move(script)});
 }
 
-void TFakeWindowSystem::pressButton(TDialogKind kind, int32_t result) {
-  onDialog(kind, [result](TDialogLogic& d) {
+void FakeWindowSystem::pressButton(DialogKind kind, int32_t result) {
+  onDialog(kind, [result](DialogModel& d) {
     for (size_t i = 0; i < d.buttons.size(); ++i)
       if (d.buttons[i].result == result) {
         d.buttonClick(int32_t(i));
@@ -303,8 +303,8 @@ void TFakeWindowSystem::pressButton(TDialogKind kind, int32_t result) {
   });
 }
 
-THostAnswer TFakeWindowSystem::messageBox(const std::string& text, THostMessageType type, THostButtons buttons) {
-  THostAnswer answer = buttons == hbOK ? haOK : haNo;
+MessageBoxAnswer FakeWindowSystem::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
+  MessageBoxAnswer answer = buttons == hbOK ? haOK : haNo;
   if (!m_answers.empty()) {
     answer = m_answers.front();
     m_answers.pop_front();
@@ -315,13 +315,13 @@ THostAnswer TFakeWindowSystem::messageBox(const std::string& text, THostMessageT
   return answer;
 }
 
-int32_t TFakeWindowSystem::showModal(TDialogLogic& dialog) {
+int32_t FakeWindowSystem::showModal(DialogModel& dialog) {
   dialog.setModalResult(mrNone);
   if (dialog.outerWidth == 0) dialog.outerWidth = dialog.clientWidth + 8;
   if (dialog.outerHeight == 0) dialog.outerHeight = dialog.clientHeight + 27;
   dialog.doShow();
   if (!m_dialogScripts.empty()) {
-    TScripted next = std::move(m_dialogScripts.front());
+    Scripted next = std::move(m_dialogScripts.front());
     m_dialogScripts.pop_front();
     EXPECT_EQ(int(next.kind), int(dialog.kind()))
         << "expected a " << kindName(next.kind) << " dialog, got " << kindName(dialog.kind()) << " \""
@@ -338,48 +338,48 @@ int32_t TFakeWindowSystem::showModal(TDialogLogic& dialog) {
   return dialog.modalResult();
 }
 
-void TFakeWindowSystem::showWindow(TDialogLogic& dialog) {
+void FakeWindowSystem::showWindow(DialogModel& dialog) {
   if (m_visibleWindows.count(&dialog)) return;
   if (dialog.outerWidth == 0) dialog.outerWidth = dialog.clientWidth + 8;
   if (dialog.outerHeight == 0) dialog.outerHeight = dialog.clientHeight + 27;
   dialog.doShow();
   m_visibleWindows.insert(&dialog);
   windowsShown.push_back(dialog.kind());
-  if (dialog.kind() == TDialogKind::dkProgress)
-    dialog.onChanged = [this](TDialogLogic* d) { progressSeen.push_back(dialogFields(*d)); };
+  if (dialog.kind() == DialogKind::dkProgress)
+    dialog.onChanged = [this](DialogModel* d) { progressSeen.push_back(dialogFields(*d)); };
 }
 
-void TFakeWindowSystem::hideWindow(TDialogLogic& dialog) {
+void FakeWindowSystem::hideWindow(DialogModel& dialog) {
   if (m_visibleWindows.erase(&dialog)) dialog.doHide();
 }
 
-void TFakeWindowSystem::releaseWindow(TDialogLogic& dialog) {
+void FakeWindowSystem::releaseWindow(DialogModel& dialog) {
   m_visibleWindows.erase(&dialog);
   dialog.onChanged = nullptr;
 }
 
-TFileDialogResult TFakeWindowSystem::openFileDialog(const TFileDialogOptions& options) {
+FileDialogResult FakeWindowSystem::openFileDialog(const FileDialogOptions& options) {
   openAsked.push_back(options);
   if (openAnswers.empty()) return {};
-  TFileDialogResult r = openAnswers.front();
+  FileDialogResult r = openAnswers.front();
   openAnswers.pop_front();
   return r;
 }
 
-TFileDialogResult TFakeWindowSystem::saveFileDialog(const TFileDialogOptions& options) {
+FileDialogResult FakeWindowSystem::saveFileDialog(const FileDialogOptions& options) {
   saveAsked.push_back(options);
   if (saveAnswers.empty()) return {};
-  TFileDialogResult r = saveAnswers.front();
+  FileDialogResult r = saveAnswers.front();
   saveAnswers.pop_front();
   return r;
 }
 
-void TFakeWindowSystem::processMessages() {
+void FakeWindowSystem::processMessages() {
   ++processMessagesCalls;
   runPosted();
 }
 
-int32_t TFakeWindowSystem::runPosted() {
+int32_t FakeWindowSystem::runPosted() {
   int32_t n = 0;
   while (!m_posted.empty()) {
     std::function<void()> call = std::move(m_posted.front());
@@ -390,46 +390,46 @@ int32_t TFakeWindowSystem::runPosted() {
   return n;
 }
 
-void TFakeWindowSystem::advanceTime(int64_t ms) {
+void FakeWindowSystem::advanceTime(int64_t ms) {
   m_app.advanceTime(ms);
   runPosted();
 }
 
-std::vector<std::string> TFakeWindowSystem::messageTexts() const {
+std::vector<std::string> FakeWindowSystem::messageTexts() const {
   std::vector<std::string> texts;
-  for (const TMessageRecord& m : messages) texts.push_back(m.text);
+  for (const MessageRecord& m : messages) texts.push_back(m.text);
   return texts;
 }
 
-std::vector<TDialogRecord> TFakeWindowSystem::dialogsOf(TDialogKind kind) const {
-  std::vector<TDialogRecord> out;
-  for (const TDialogRecord& d : dialogs)
+std::vector<DialogRecord> FakeWindowSystem::dialogsOf(DialogKind kind) const {
+  std::vector<DialogRecord> out;
+  for (const DialogRecord& d : dialogs)
     if (d.kind == kind) out.push_back(d);
   return out;
 }
 
 // ---- sounds ----
 
-void TRecordingSounds::clear() {
+void RecordingSounds::clear() {
   m_count = 0;
   m_log.push_back("Clear");
 }
-void TRecordingSounds::add(TSoundFormat format, TStream& data) {
+void RecordingSounds::add(SoundFormat format, ByteStream& data) {
   ++m_count;
   m_log.push_back("Add " + std::to_string(int(format)) + " " + std::to_string(data.size()));
 }
-void TRecordingSounds::setContinue(int32_t index, bool loop) {
+void RecordingSounds::setContinue(int32_t index, bool loop) {
   m_log.push_back("Continue " + std::to_string(index) + (loop ? " on" : " off"));
 }
-void TRecordingSounds::openIfNeeded(int32_t index) { m_log.push_back("Open " + std::to_string(index)); }
-void TRecordingSounds::play(int32_t index) { m_log.push_back("Play " + std::to_string(index)); }
-void TRecordingSounds::stop(int32_t index) { m_log.push_back("Stop " + std::to_string(index)); }
-void TRecordingSounds::unloadMidi() { m_log.push_back("UnloadMidi"); }
-void TRecordingSounds::stopWaveSounds() { m_log.push_back("StopWave"); }
+void RecordingSounds::openIfNeeded(int32_t index) { m_log.push_back("Open " + std::to_string(index)); }
+void RecordingSounds::play(int32_t index) { m_log.push_back("Play " + std::to_string(index)); }
+void RecordingSounds::stop(int32_t index) { m_log.push_back("Stop " + std::to_string(index)); }
+void RecordingSounds::unloadMidi() { m_log.push_back("UnloadMidi"); }
+void RecordingSounds::stopWaveSounds() { m_log.push_back("StopWave"); }
 
-std::unique_ptr<IHTMLView> TFakeWindowSystem::createHtmlView() {
+std::unique_ptr<HtmlView> FakeWindowSystem::createHtmlView() {
   if (noHtmlEngine) return nullptr;
-  auto created = std::make_unique<TFakeHTMLView>();
+  auto created = std::make_unique<FakeHtmlView>();
   htmlViews.push_back(created.get());
   return created;
 }

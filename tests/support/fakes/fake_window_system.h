@@ -19,24 +19,24 @@
 #include "session/session_sounds.h"
 #include "support/fakes/fake_html_view.h"
 
-struct TMessageRecord {
+struct MessageRecord {
   std::string text;
-  THostMessageType type = hmInformation;
-  THostButtons buttons = hbOK;
-  THostAnswer answer = haOK;
+  MessageBoxIcon type = hmInformation;
+  MessageBoxButtons buttons = hbOK;
+  MessageBoxAnswer answer = haOK;
 };
 
 // What a modal dialog showed and how it ended.
-struct TDialogRecord {
-  TDialogKind kind = TDialogKind::dkDifficulty;
+struct DialogRecord {
+  DialogKind kind = DialogKind::dkDifficulty;
   std::string caption;
   int32_t result = mrNone;
   std::map<std::string, std::string> fields;  // the kind's texts, as shown when it closed
 };
 
-class TFakeMainView : public IMainWindowView {
+class FakeMainWindowView : public MainWindowView {
  public:
-  TFakeMainView(int32_t areaWidth, int32_t areaHeight);
+  FakeMainWindowView(int32_t areaWidth, int32_t areaHeight);
 
   void setCaption(const std::string& caption) override { m_caption = caption; }
   std::string caption() const override { return m_caption; }
@@ -46,27 +46,27 @@ class TFakeMainView : public IMainWindowView {
   bool visible() const override { return m_visible; }
   void bringToFront() override {}
   void close() override;
-  TRect bounds() const override { return m_bounds; }
-  void setBounds(const TRect& bounds) override { m_bounds = bounds; }
+  Rect bounds() const override { return m_bounds; }
+  void setBounds(const Rect& bounds) override { m_bounds = bounds; }
   // Centred on the fake window system's screen (1024 x 768).
   void centerOnScreen() override;
   void setStatusPanelText(int32_t panel, const std::string& text) override;
   std::string statusPanelText(int32_t panel) const override;
   void setStatusBarVisible(bool visible) override { m_statusBarVisible = visible; }
   bool statusBarVisible() const override { return m_statusBarVisible; }
-  void setToolbarItems(const std::vector<TViewMenuItem>& items) override { toolbar = items; }
-  void setPopupItems(const std::vector<TViewMenuItem>& items) override { popup = items; }
+  void setToolbarItems(const std::vector<MenuItemView>& items) override { toolbar = items; }
+  void setPopupItems(const std::vector<MenuItemView>& items) override { popup = items; }
   // The bar takes kToolbarHeight pixels from the playing area, as a real window's does.
   void setToolbarVisible(bool visible) override;
   bool toolbarVisible() const override { return m_toolbarVisible; }
-  void popupMenuAt(TPoint playAreaPoint) override { popupsOpened.push_back(playAreaPoint); }
+  void popupMenuAt(Point playAreaPoint) override { popupsOpened.push_back(playAreaPoint); }
   void setMenuItemChecked(int32_t handle, bool on) override { checked[handle] = on; }
   void setMenuItemCaption(int32_t handle, const std::string& caption) override { captions[handle] = caption; }
   void setTheme(const std::string& name, bool useXpStyles) override {
     theme = name;
     xpStyles = useXpStyles;
   }
-  IHostImage& playArea() override { return area; }
+  PlayAreaView& playArea() override { return area; }
   // Off by default: the session then opens its sounds at once, as with a view that never paints.
   bool reportsPaints = false;
   bool reportsPlayAreaPaints() const override { return reportsPaints; }
@@ -79,64 +79,64 @@ class TFakeMainView : public IMainWindowView {
   // banner panel unless it was placed ----
   void setBorderless(bool borderless) override { m_borderless = borderless; }
   bool borderless() const override { return m_borderless; }
-  void setWindowRegion(const std::vector<TRect>& rects) override { region = rects; }
+  void setWindowRegion(const std::vector<Rect>& rects) override { region = rects; }
   void setClientSize(int32_t width, int32_t height) override;
-  IHostImage* backImage() override { return &back; }
-  void placePlayArea(const TRect& bounds) override;
+  PlayAreaView* backImage() override { return &back; }
+  void placePlayArea(const Rect& bounds) override;
   void fillPlayArea() override;
-  void setSkinButtons(const std::vector<TSkinButtonView>& buttons) override { skinButtons = buttons; }
+  void setSkinButtons(const std::vector<SkinButtonView>& buttons) override { skinButtons = buttons; }
   void setBannerPanelVisible(bool visible) override;
   bool bannerPanelVisible() const override { return m_bannerVisible; }
   void setBannerPanelClientHeight(int32_t height) override;
   int32_t bannerPanelWidth() const override { return clientWidth; }
   int32_t bannerPanelHeight() const override { return m_bannerHeight; }
-  void showBannerImage(const TBannerImageView& image) override;
+  void showBannerImage(const BannerImageView& image) override;
   void clearBannerImages() override { bannerImages.clear(); }
   // Text is 7 pixels a character and as high as the font's Height (12 without one); it is drawn as
   // a filled box of the font's colour, and recorded.
-  TPoint textExtent(const TViewFont& font, const std::string& text) override;
-  void drawText(TBitmap32& target, int32_t x, int32_t y, const std::string& text,
-                const TViewFont& font) override;
+  Point textExtent(const ClockFontView& font, const std::string& text) override;
+  void drawText(Bitmap32& target, int32_t x, int32_t y, const std::string& text,
+                const ClockFontView& font) override;
   static constexpr int32_t kToolbarHeight = 26;
 
   // What the player does.
   // The window resized: the playing area takes the size, then the view reports it.
   void resizeArea(int32_t width, int32_t height);
-  void pressKey(uint16_t key, TShiftState shift = 0);
+  void pressKey(uint16_t key, KeyModifiers shift = 0);
   // The close box: true when the session let the window close.
   bool clickCloseBox();
   void clickMenu(int32_t handle);
-  void mouseDown(int32_t x, int32_t y, TMouseButton button = mbLeft, TShiftState shift = 0);
+  void mouseDown(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
   // The toolbar or popup item with that caption, searched depth first; null when none.
-  const TViewMenuItem* findItem(const std::string& caption, bool inPopup = false) const;
+  const MenuItemView* findItem(const std::string& caption, bool inPopup = false) const;
 
-  THeadlessImage area;
-  THeadlessImage back;
-  std::vector<TRect> region;
+  HeadlessPlayArea area;
+  HeadlessPlayArea back;
+  std::vector<Rect> region;
   int32_t clientWidth;
   int32_t clientHeight;
   bool areaPlaced = false;
-  TRect areaBounds;  // where the playing area lies in the client area
-  std::vector<TSkinButtonView> skinButtons;
-  std::vector<TBannerImageView> bannerImages;  // in the order first shown
-  struct TTextDrawn {
+  Rect areaBounds;  // where the playing area lies in the client area
+  std::vector<SkinButtonView> skinButtons;
+  std::vector<BannerImageView> bannerImages;  // in the order first shown
+  struct TextDrawn {
     std::string text;
     int32_t x = 0;
     int32_t y = 0;
   };
-  std::vector<TTextDrawn> textsDrawn;
+  std::vector<TextDrawn> textsDrawn;
   // Where the toolkit posts the events of image buttons and banners (the window system's queue).
   std::function<void(std::function<void()>)> post;
   // The player presses an image button and lets go over it (a click for the left button).
-  void pressSkinButton(int32_t handle, TMouseButton button = mbLeft);
+  void pressSkinButton(int32_t handle, MouseButton button = mbLeft);
   void clickBanner(int32_t handle);
-  const TBannerImageView* bannerImage(int32_t handle) const;
+  const BannerImageView* bannerImage(int32_t handle) const;
   std::vector<uint8_t> icon;
-  std::vector<TViewMenuItem> toolbar;
-  std::vector<TViewMenuItem> popup;
+  std::vector<MenuItemView> toolbar;
+  std::vector<MenuItemView> popup;
   std::map<int32_t, bool> checked;
   std::map<int32_t, std::string> captions;
-  std::vector<TPoint> popupsOpened;
+  std::vector<Point> popupsOpened;
   std::string theme;
   bool xpStyles = false;
   bool closed = false;
@@ -146,7 +146,7 @@ class TFakeMainView : public IMainWindowView {
  private:
   std::string m_caption;
   bool m_visible = false;
-  TRect m_bounds = TRect{0, 0, 608, 430};
+  Rect m_bounds = Rect{0, 0, 608, 430};
   bool m_statusBarVisible = true;
   bool m_toolbarVisible = true;
   bool m_borderless = false;
@@ -155,7 +155,7 @@ class TFakeMainView : public IMainWindowView {
   std::array<std::string, 4> m_panels;
 };
 
-class TFakeClipboard : public IClipboard {
+class FakeClipboard : public Clipboard {
  public:
   bool hasFormat(const std::string& format) override { return data.count(format) != 0; }
   std::vector<uint8_t> getData(const std::string& format) override { return data[format]; }
@@ -163,25 +163,25 @@ class TFakeClipboard : public IClipboard {
   std::map<std::string, std::vector<uint8_t>> data;
 };
 
-class TFakeWindowSystem : public IWindowSystem {
+class FakeWindowSystem : public WindowSystem {
  public:
-  using TDialogScript = std::function<void(TDialogLogic&)>;
+  using DialogScript = std::function<void(DialogModel&)>;
 
-  explicit TFakeWindowSystem(int32_t areaWidth = 640, int32_t areaHeight = 480);
-  ~TFakeWindowSystem() override;
+  explicit FakeWindowSystem(int32_t areaWidth = 640, int32_t areaHeight = 480);
+  ~FakeWindowSystem() override;
 
   // ---- script ----
   // The next message box gets this answer. Unscripted: OK boxes are answered OK; a Yes/No
   // question fails the test and is answered No.
-  void answer(THostAnswer a) { m_answers.push_back(a); }
+  void answer(MessageBoxAnswer a) { m_answers.push_back(a); }
   // The next modal dialog must be of Kind; Script acts as the player (fills fields, presses a
   // button). A script that leaves no result closes the dialog by its close box. Unscripted
   // dialogs press their first button.
-  void onDialog(TDialogKind kind, TDialogScript script = nullptr);
+  void onDialog(DialogKind kind, DialogScript script = nullptr);
   // Shorthand: press the button with that modal result.
-  void pressButton(TDialogKind kind, int32_t result);
-  std::deque<TFileDialogResult> openAnswers;
-  std::deque<TFileDialogResult> saveAnswers;
+  void pressButton(DialogKind kind, int32_t result);
+  std::deque<FileDialogResult> openAnswers;
+  std::deque<FileDialogResult> saveAnswers;
   // Unanswered scripts left over (a test usually expects none).
   size_t pendingAnswers() const { return m_answers.size(); }
   size_t pendingDialogs() const { return m_dialogScripts.size(); }
@@ -191,22 +191,22 @@ class TFakeWindowSystem : public IWindowSystem {
   void advanceTime(int64_t ms);
   // Runs posted calls until none is left; the number run.
   int32_t runPosted();
-  THeadlessApplication& app() { return m_app; }
+  HeadlessHostServices& app() { return m_app; }
 
-  // ---- IHostApplication ----
-  std::unique_ptr<ITimer> createTimer() override { return m_app.createTimer(); }
-  void setOnIdle(TIdleEvent handler) override { m_app.setOnIdle(std::move(handler)); }
-  THostAnswer messageBox(const std::string& text, THostMessageType type, THostButtons buttons) override;
-  TColor32 workspaceColor() const override { return 0xFF808080; }
+  // ---- HostServices ----
+  std::unique_ptr<Timer> createTimer() override { return m_app.createTimer(); }
+  void setOnIdle(IdleHandler handler) override { m_app.setOnIdle(std::move(handler)); }
+  MessageBoxAnswer messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) override;
+  Argb32 workspaceColor() const override { return 0xFF808080; }
 
-  // ---- IWindowSystem ----
-  int32_t showModal(TDialogLogic& dialog) override;
-  void showWindow(TDialogLogic& dialog) override;
-  void hideWindow(TDialogLogic& dialog) override;
-  bool windowVisible(const TDialogLogic& dialog) const override { return m_visibleWindows.count(&dialog) != 0; }
-  void releaseWindow(TDialogLogic& dialog) override;
-  TFileDialogResult openFileDialog(const TFileDialogOptions& options) override;
-  TFileDialogResult saveFileDialog(const TFileDialogOptions& options) override;
+  // ---- WindowSystem ----
+  int32_t showModal(DialogModel& dialog) override;
+  void showWindow(DialogModel& dialog) override;
+  void hideWindow(DialogModel& dialog) override;
+  bool windowVisible(const DialogModel& dialog) const override { return m_visibleWindows.count(&dialog) != 0; }
+  void releaseWindow(DialogModel& dialog) override;
+  FileDialogResult openFileDialog(const FileDialogOptions& options) override;
+  FileDialogResult saveFileDialog(const FileDialogOptions& options) override;
   void processMessages() override;
   void postCall(std::function<void()> call) override { m_posted.push_back(std::move(call)); }
   void terminate() override { m_terminated = true; }
@@ -219,68 +219,68 @@ class TFakeWindowSystem : public IWindowSystem {
   std::string applicationTitle() const override { return m_title; }
   void setApplicationIcon(const std::vector<uint8_t>& iconFile) override { appIcon = iconFile; }
   void shellOpen(const std::string& target, bool hidden) override { shellOpened.push_back({target, hidden}); }
-  TRect screenRect() const override { return TRect{0, 0, 1024, 768}; }
-  TRect workArea() const override { return TRect{0, 0, 1024, 740}; }
-  TPoint cursorPos() const override { return cursor; }
-  TColor32 buttonFaceColor() const override { return 0xFFD4D0C8; }
-  IClipboard& clipboard() override { return m_clipboard; }
-  IMainWindowView& mainWindow() override { return view; }
-  std::unique_ptr<IHTMLView> createHtmlView() override;
+  Rect screenRect() const override { return Rect{0, 0, 1024, 768}; }
+  Rect workArea() const override { return Rect{0, 0, 1024, 740}; }
+  Point cursorPos() const override { return cursor; }
+  Argb32 buttonFaceColor() const override { return 0xFFD4D0C8; }
+  Clipboard& clipboard() override { return m_clipboard; }
+  MainWindowView& mainWindow() override { return view; }
+  std::unique_ptr<HtmlView> createHtmlView() override;
   bool noHtmlEngine = false;  // as a game whose browser engine cannot be loaded
 
   // ---- what happened ----
-  std::vector<TMessageRecord> messages;
+  std::vector<MessageRecord> messages;
   // What PackageUnreadable was told, in order.
   std::vector<std::string> unreadable;
   void packageUnreadable(const std::string& message) override { unreadable.push_back(message); }
   std::vector<std::string> exitFailures;
-  std::vector<TDialogRecord> dialogs;
-  std::vector<TFileDialogOptions> openAsked;
-  std::vector<TFileDialogOptions> saveAsked;
+  std::vector<DialogRecord> dialogs;
+  std::vector<FileDialogOptions> openAsked;
+  std::vector<FileDialogOptions> saveAsked;
   std::vector<std::pair<std::string, bool>> shellOpened;
-  std::vector<TDialogKind> windowsShown;  // modeless windows, in order
+  std::vector<DialogKind> windowsShown;  // modeless windows, in order
   std::vector<std::map<std::string, std::string>> progressSeen;  // each progress update
   int32_t processMessagesCalls = 0;
   std::vector<uint8_t> appIcon;
   // Every HTML view made, in order; a view is gone once its screen is.
-  std::vector<TFakeHTMLView*> htmlViews;
+  std::vector<FakeHtmlView*> htmlViews;
   // The texts of all message boxes, for assertions on their order.
   std::vector<std::string> messageTexts() const;
   // Records of one kind.
-  std::vector<TDialogRecord> dialogsOf(TDialogKind kind) const;
+  std::vector<DialogRecord> dialogsOf(DialogKind kind) const;
 
   // ---- environment ----
   std::vector<std::string> args;
   std::string exePath;
   std::string userDir;
-  TPoint cursor{0, 0};  // the mouse on the screen
-  TFakeMainView view;
+  Point cursor{0, 0};  // the mouse on the screen
+  FakeMainWindowView view;
 
  private:
-  struct TScripted {
-    TDialogKind kind;
-    TDialogScript script;
+  struct Scripted {
+    DialogKind kind;
+    DialogScript script;
   };
 
-  THeadlessApplication m_app;
-  TFakeClipboard m_clipboard;
-  std::deque<THostAnswer> m_answers;
-  std::deque<TScripted> m_dialogScripts;
+  HeadlessHostServices m_app;
+  FakeClipboard m_clipboard;
+  std::deque<MessageBoxAnswer> m_answers;
+  std::deque<Scripted> m_dialogScripts;
   std::deque<std::function<void()>> m_posted;
-  std::set<const TDialogLogic*> m_visibleWindows;
+  std::set<const DialogModel*> m_visibleWindows;
   bool m_terminated = false;
   std::string m_title;
 };
 
 // The texts a dialog of any kind shows, by name.
-std::map<std::string, std::string> dialogFields(const TDialogLogic& dialog);
+std::map<std::string, std::string> dialogFields(const DialogModel& dialog);
 
 // Records what the session asked of its sound players, one line per call.
-class TRecordingSounds : public ISessionSoundPlayers {
+class RecordingSounds : public SessionSoundPlayers {
  public:
-  explicit TRecordingSounds(std::vector<std::string>& log) : m_log(log) {}
+  explicit RecordingSounds(std::vector<std::string>& log) : m_log(log) {}
   void clear() override;
-  void add(TSoundFormat format, TStream& data) override;
+  void add(SoundFormat format, ByteStream& data) override;
   int32_t count() const override { return m_count; }
   void setContinue(int32_t index, bool loop) override;
   void openIfNeeded(int32_t index) override;

@@ -11,26 +11,26 @@
 
 namespace {
 
-struct TBuildOptions {
+struct BuildOptions {
   std::string manifest, out, library;
 };
 
-void build(const TBuildOptions& o) {
-  TJigsawProject2 project;
-  TManifestSettings settings;
+void build(const BuildOptions& o) {
+  PuzzleProject project;
+  ManifestSettings settings;
   readManifest(o.manifest, project, settings);
   if (settings.carriesTemplates) {
     project.setTemplateLibraryPath("");
   } else {
     if (!o.library.empty()) project.setTemplateLibraryPath(o.library);
     if (!fileExists(project.templateLibraryPath()))
-      throw Exception("piece-template library \"" + project.templateLibraryPath() +
+      throw Error("piece-template library \"" + project.templateLibraryPath() +
                       "\" not found (see --library)");
   }
   // Seeded again here, so that cuts computed while writing do not depend on how many
   // identifiers the manifest left to be drawn.
   setRandSeed(settings.seed);
-  TMemoryStream package;
+  MemoryStream package;
   project.saveToStream(package);
   atomicWriteFile(o.out, package.memory(), static_cast<size_t>(package.size()), 0644, stWriteThrough);
   printJson({{"package", o.out},
@@ -39,9 +39,9 @@ void build(const TBuildOptions& o) {
              {"sounds", project.sounds.size()}});
 }
 
-PackCommand reg("build", "Builds a puzzle package from a TOML manifest (docs/manifest.md)",
+SubcommandRegistration reg("build", "Builds a puzzle package from a TOML manifest (docs/manifest.md)",
                 [](CLI::App& sub) {
-                  auto o = std::make_shared<TBuildOptions>();
+                  auto o = std::make_shared<BuildOptions>();
                   sub.add_option("MANIFEST", o->manifest, "the manifest; its assets are found relative to it")
                       ->required();
                   stdoutAllowed(

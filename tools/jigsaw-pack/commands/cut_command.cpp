@@ -15,51 +15,51 @@
 #include "platform/core/random.h"
 
 namespace {
-constexpr TColor32 kSheetBackground = 0xFF808080;
+constexpr Argb32 kSheetBackground = 0xFF808080;
 constexpr int32_t kGap = 6;
 constexpr int32_t kShadowOffset = 4;
 
 // The unturned sprite of a piece, from the turn the cut coded.
-TBitmap32 sprite(const TPieceRec& rec) {
-  TBitmap32 b(rec.width, rec.height);
-  std::vector<TColor32> px;
+Bitmap32 sprite(const Piece& rec) {
+  Bitmap32 b(rec.width, rec.height);
+  std::vector<Argb32> px;
   if (turnPixelsOf(rec, 0, px) && px.size() == size_t(rec.width) * size_t(rec.height))
     std::copy(px.begin(), px.end(), b.bits());
   b.setDrawMode(dmBlend);
   return b;
 }
 
-TBitmap32 shadow(const TPieceRec& rec, const TBitmap32& sprite) {
-  const std::vector<TColor32> px = rec.shadows[0].empty() ? makeShadow(sprite) : rec.shadows[0];
-  TBitmap32 b(sprite.width(), sprite.height());
+Bitmap32 shadow(const Piece& rec, const Bitmap32& sprite) {
+  const std::vector<Argb32> px = rec.shadows[0].empty() ? makeShadow(sprite) : rec.shadows[0];
+  Bitmap32 b(sprite.width(), sprite.height());
   std::copy(px.begin(), px.end(), b.bits());
   b.setDrawMode(dmBlend);
   b.setMasterAlpha(220);
   return b;
 }
 
-TBitmap32 sheet(const TJigsawSpriteCreator& c, bool assembled) {
-  const TPieces& pieces = c.pieces();
+Bitmap32 sheet(const PieceCutter& c, bool assembled) {
+  const PieceRows& pieces = c.pieces();
   int32_t cellW = 0, cellH = 0;
   for (const auto& row : pieces)
-    for (const TPieceRec& rec : row) {
+    for (const Piece& rec : row) {
       cellW = std::max(cellW, rec.width);
       cellH = std::max(cellH, rec.height);
     }
   if (assembled) {
     // Home positions; seams and bevels show where the pieces meet.
-    TBitmap32 sheet(c.templates().width() + 2 * kGap, c.templates().height() + 2 * kGap, kSheetBackground);
+    Bitmap32 sheet(c.templates().width() + 2 * kGap, c.templates().height() + 2 * kGap, kSheetBackground);
     for (const auto& row : pieces)
-      for (const TPieceRec& rec : row) sheet.draw(kGap + rec.homeX, kGap + rec.homeY, sprite(rec));
+      for (const Piece& rec : row) sheet.draw(kGap + rec.homeX, kGap + rec.homeY, sprite(rec));
     return sheet;
   }
   const int32_t cols = c.cols(), rows = c.rows();
   const int32_t stepX = cellW + kShadowOffset + kGap, stepY = cellH + kShadowOffset + kGap;
-  TBitmap32 sheet(cols * stepX + kGap, rows * stepY + kGap, kSheetBackground);
+  Bitmap32 sheet(cols * stepX + kGap, rows * stepY + kGap, kSheetBackground);
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t k = 0; k < cols; ++k) {
-      const TPieceRec& rec = pieces[size_t(r)][size_t(k)];
-      const TBitmap32 pieceSprite = sprite(rec);
+      const Piece& rec = pieces[size_t(r)][size_t(k)];
+      const Bitmap32 pieceSprite = sprite(rec);
       const int32_t x = kGap + k * stepX, y = kGap + r * stepY;
       sheet.draw(x + kShadowOffset, y + kShadowOffset, shadow(rec, pieceSprite));
       sheet.draw(x, y, pieceSprite);
@@ -70,15 +70,15 @@ TBitmap32 sheet(const TJigsawSpriteCreator& c, bool assembled) {
 
 // cut PICTURE [--level L] [--board WxH] [--seed S] [--no-rotation] [--assembled] [--library FILE]
 //     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
-static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
-  struct Args {
-    TEngineCutOptions cut;
+static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
+  struct CutArgs {
+    BoardCutOptions cut;
     std::string board = "1024x768", output, saveGame, exeName;
     int level = 2;
     uint32_t pictureId = 1;
     bool assembled = false;
   };
-  auto a = std::make_shared<Args>();
+  auto a = std::make_shared<CutArgs>();
   stdinAllowed(sub.add_option("picture", a->cut.picture,
                               "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"))
       ->required();
@@ -105,7 +105,7 @@ static PackCommand reg("cut", "Cut a picture into pieces and draw them on a PNG 
 
     int64_t spriteBytes = 0;
     for (const auto& row : c->pieces())
-      for (const TPieceRec& rec : row)
+      for (const Piece& rec : row)
         for (int32_t s : rec.spriteSizes) spriteBytes += s;
     const std::vector<uint8_t> png = encodePng(sheet(*c, a->assembled));
     atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);

@@ -18,77 +18,77 @@ namespace {
 // Sizes in the trailers are 32-bit.
 constexpr uint64_t kMaxBlock = 0xFFFFFFFF;
 
-struct TExeOptions {
+struct ExeOptions {
   std::string stub, package, extra, out;
   std::vector<std::string> extraPictures;
 };
 
 // The extra block of the given pictures, carried as they are (each must decode), with puzzle
 // picture IDs that none of the package's pictures has.
-TMemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std::vector<uint8_t>& package) {
+MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std::vector<uint8_t>& package) {
   std::vector<uint32_t> used = walkedPictureIDs(walkPackage(package));
-  TExtJigsawImages images;
+  ReplacementPictures images;
   uint32_t next = 1;
   for (const std::string& file : files) {
     std::vector<uint8_t> bytes = readWholeFile(file, kMaxBlock);
-    TImageFormat format = ifBMP;
+    StoredPictureFormat format = ifBMP;
     switch (detectPictureFormat(bytes.data(), bytes.size())) {
       case pfBmp: format = ifBMP; break;
       case pfJpeg: format = ifJPEG; break;
       case pfGif: format = ifGIF; break;
-      default: throw Exception("\"" + file + "\" is not a BMP, JPEG or GIF picture");
+      default: throw Error("\"" + file + "\" is not a BMP, JPEG or GIF picture");
     }
     try {
       decodePicture(bytes.data(), bytes.size());
-    } catch (const Exception& e) {
-      throw Exception("\"" + file + "\": " + e.message());
+    } catch (const Error& e) {
+      throw Error("\"" + file + "\": " + e.message());
     }
     while (std::find(used.begin(), used.end(), next) != used.end()) ++next;
-    if (next > 0xFFFF) throw Exception("no puzzle picture ID left for \"" + file + "\"");
+    if (next > 0xFFFF) throw Error("no puzzle picture ID left for \"" + file + "\"");
     used.push_back(next);
-    TExtJigsawImage& item = images.add();
+    ReplacementPicture& item = images.add();
     item.setImageId(next);
     item.setImgType(itPicture);
     item.setImgFormat(format);
     item.stream().writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
-  TMemoryStream block;
+  MemoryStream block;
   images.saveToStream(block);
   return block;
 }
 
-void writeExe(const TExeOptions& o) {
-  TMemoryStream package(readWholeFile(o.package, kMaxBlock));
+void writeExe(const ExeOptions& o) {
+  MemoryStream package(readWholeFile(o.package, kMaxBlock));
   // An empty package would leave an empty executable; refuse before anything is written.
-  if (package.size() == 0) throw Exception("\"" + o.package + "\" is empty.");
+  if (package.size() == 0) throw Error("\"" + o.package + "\" is empty.");
   // An executable whose tail is no package would not start; the package must at least look like
   // one (its preamble or its zlib stream).
-  if (!looksLikePackage(package.bytes())) throw Exception("\"" + o.package + "\" is not a puzzle package.");
-  TMemoryStream extra;
-  if (!o.extra.empty() && !o.extraPictures.empty()) throw Exception("give either --extra or --extra-pictures");
-  if (!o.extra.empty()) extra = TMemoryStream(readWholeFile(o.extra, kMaxBlock));
+  if (!looksLikePackage(package.bytes())) throw Error("\"" + o.package + "\" is not a puzzle package.");
+  MemoryStream extra;
+  if (!o.extra.empty() && !o.extraPictures.empty()) throw Error("give either --extra or --extra-pictures");
+  if (!o.extra.empty()) extra = MemoryStream(readWholeFile(o.extra, kMaxBlock));
   if (!o.extraPictures.empty()) extra = extraPicturesBlock(o.extraPictures, package.bytes());
   if (!o.extra.empty() || !o.extraPictures.empty()) {
-    if (extra.size() > int64_t(kMaxBlock)) throw Exception("the extra block is too large");
-    extra.seek(0, TSeekOrigin::soEnd);
+    if (extra.size() > int64_t(kMaxBlock)) throw Error("the extra block is too large");
+    extra.seek(0, SeekOrigin::soEnd);
     writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
   }
   writeExecutable(o.stub, o.out, package, extra, stWriteThrough);
 }
 
-struct TStripOptions {
+struct StripOptions {
   std::string file, out;
 };
 
-void strip(const TStripOptions& o) {
-  TMemoryStream stub;
+void strip(const StripOptions& o) {
+  MemoryStream stub;
   stripAppendedData(o.file, stub);
   atomicWriteFile(o.out, stub.memory(), static_cast<size_t>(stub.size()), 0755, stWriteThrough);
 }
 
-PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",
+SubcommandRegistration exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",
                    [](CLI::App& sub) {
-                     auto o = std::make_shared<TExeOptions>();
+                     auto o = std::make_shared<ExeOptions>();
                      stdinAllowed(sub.add_option("--stub", o->stub,
                                                  "the executable whose stub is used (- for standard input)"))
                          ->required();
@@ -108,8 +108,8 @@ PackCommand exeReg("exe", "Writes a puzzle executable: a stub with a package and
                      sub.callback([o] { writeExe(*o); });
                    });
 
-PackCommand stripReg("strip", "Writes the stub of an executable, without its appended data", [](CLI::App& sub) {
-  auto o = std::make_shared<TStripOptions>();
+SubcommandRegistration stripReg("strip", "Writes the stub of an executable, without its appended data", [](CLI::App& sub) {
+  auto o = std::make_shared<StripOptions>();
   stdinAllowed(sub.add_option("FILE", o->file, "the executable (- for standard input)"))->required();
   stdoutAllowed(sub.add_option("-o,--output", o->out, "the stub to write (- for standard output)"))
       ->required();

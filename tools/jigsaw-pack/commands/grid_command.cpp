@@ -10,12 +10,12 @@ namespace {
 void parseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
   char x = 0, rest = 0;
   if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w <= 0 || h <= 0)
-    throw Exception(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
+    throw Error(std::string(option) + " wants WIDTHxHEIGHT, both above 0");
 }
 }  // namespace
 
 // grid --picture WxH --board WxH --min N --max M: the piece scale a piece-count range gives.
-static PackCommand reg("grid", "Show the solution grid and piece scale for a piece-count range", [](CLI::App& sub) {
+static SubcommandRegistration reg("grid", "Show the solution grid and piece scale for a piece-count range", [](CLI::App& sub) {
   auto picture = std::make_shared<std::string>();
   auto board = std::make_shared<std::string>();
   auto minCount = std::make_shared<int32_t>(0);
@@ -28,9 +28,9 @@ static PackCommand reg("grid", "Show the solution grid and piece scale for a pie
     int32_t pw, ph, bw, bh;
     parseSize(*picture, "--picture", pw, ph);
     parseSize(*board, "--board", bw, bh);
-    if (*minCount < 0 || *maxCount < 0) throw Exception("--min and --max want piece counts of 0 or more");
-    if (*minCount > *maxCount) throw Exception("--min wants no more pieces than --max");
-    const TPieceGrid g = scaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
+    if (*minCount < 0 || *maxCount < 0) throw Error("--min and --max want piece counts of 0 or more");
+    if (*minCount > *maxCount) throw Error("--min wants no more pieces than --max");
+    const PieceGrid g = scaleForPieceCount(*minCount, *maxCount, pw, ph, bw, bh);
     printJson({{"count", g.count},
                {"scale", g.scale},
                {"cols", g.cols},

@@ -8,22 +8,22 @@
 #include "platform/core/files.h"
 
 namespace {
-struct TIconOptions {
+struct IconOptions {
   std::string exe, icon;
   uint32_t id = 1;  // the icon a new puzzle executable gets
 };
 
-void replaceExeIcon(const TIconOptions& o) {
+void replaceExeIcon(const IconOptions& o) {
   // An icon file has at most 65535 images of 32-bit sizes, but any real one is far below this.
-  TMemoryStream icon(readWholeFile(o.icon, uint64_t(64) << 20));
-  const TIconReplacement r = replaceIcon(o.exe, icon, o.id);
+  MemoryStream icon(readWholeFile(o.icon, uint64_t(64) << 20));
+  const IconReplacement r = replaceIcon(o.exe, icon, o.id);
   printJson({{"icon_id", r.iconId}, {"size", r.size}, {"offset", r.offset}});
 }
 
-PackCommand iconReg("icon",
+SubcommandRegistration iconReg("icon",
                     "Replaces an icon image of a Windows executable in place with the image of the same size",
                     [](CLI::App& sub) {
-                      auto o = std::make_shared<TIconOptions>();
+                      auto o = std::make_shared<IconOptions>();
                       sub.add_option("EXE", o->exe, "the executable, rewritten in place")->required();
                       stdinAllowed(
                           sub.add_option("ICON", o->icon, "the icon file (.ico; - for standard input)"))

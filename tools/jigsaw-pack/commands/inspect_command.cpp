@@ -17,53 +17,53 @@
 
 namespace {
 
-nlohmann::json decodeAs(const std::string& format, TMemoryStream& s) {
+nlohmann::json decodeAs(const std::string& format, MemoryStream& s) {
   if (format == "scripts") {
-    TScriptParameter p;
+    ScriptArguments p;
     p.loadFromStream(s);
     return scriptParameterJson(p);
   }
   if (format == "script") {
-    TScriptItem item(nullptr);
+    ScriptCall item(nullptr);
     item.loadFromStream(s);
     return scriptItemJson(item);
   }
   if (format == "action") {
-    TActionItem action(nullptr);
+    ScriptAction action(nullptr);
     action.loadFromStream(s);
     return actionJson(action);
   }
   if (format == "action-group") {
-    TActionGroup group(nullptr);
+    ScriptActionList group(nullptr);
     group.loadFromStream(s);
     return actionGroupJson(group);
   }
   if (format == "sound-formats") {
-    TSoundIDFormatAssoc table;
+    SoundFormatTable table;
     table.loadFromStream(s);
     return soundFormatsJson(table);
   }
-  throw Exception("unknown stream format \"" + format + "\"");
+  throw Error("unknown stream format \"" + format + "\"");
 }
 
-nlohmann::json inspect(TMemoryStream& s) {
-  if (THighScore::looksLikeHighScoreFile(s.memory(), static_cast<size_t>(s.size()))) {
-    THighScore scores;
+nlohmann::json inspect(MemoryStream& s) {
+  if (HighScoreTable::looksLikeHighScoreFile(s.memory(), static_cast<size_t>(s.size()))) {
+    HighScoreTable scores;
     scores.loadFromStream(s);
     return highScoresJson(scores);
   }
   if (looksLikeSavedGame(s.memory(), static_cast<size_t>(s.size()))) {
-    TJigsawFile game;
+    SavedGame game;
     game.loadFromStream(s);
     return savedGameJson(game);
   }
-  TAppendedInfo info;
+  AppendedDataInfo info;
   if (inspectAppendedData(s, info) && info.hasPackage) {
     nlohmann::json j = executableJson(info);
     // The trailer figures stand on their own: a package that does not load, or an extra block
     // without its start marker, is left out.
-    TMemoryStream package;
-    TMemoryStream extra;
+    MemoryStream package;
+    MemoryStream extra;
     readAppendedData(s, package, extra);
     (void)s.takeBytes();  // the file's other bytes are no longer needed
     std::string error;
@@ -71,11 +71,11 @@ nlohmann::json inspect(TMemoryStream& s) {
     if (error.empty()) j["package"] = std::move(view);
     const std::vector<uint8_t>& block = extra.bytes();
     if (block.size() >= 2 && (block[0] | (block[1] << 8)) == ext_images_tag::kStart) {
-      TExtJigsawImages images;
+      ReplacementPictures images;
       try {
         images.loadFromStream(extra);
         j["extra"] = extraBlockJson(images);
-      } catch (const Exception&) {
+      } catch (const Error&) {
       }
     }
     return j;
@@ -86,16 +86,16 @@ nlohmann::json inspect(TMemoryStream& s) {
     if (!error.empty()) {
       // What could be read still helps to find the damage.
       if (view.contains("records")) printJson(view);
-      throw Exception(error);
+      throw Error(error);
     }
     return view;
   }
-  throw Exception("not a file of any known kind");
+  throw Error("not a file of any known kind");
 }
 
 }  // namespace
 
-static PackCommand reg("inspect", "Describe a file as JSON (package, executable, high scores, raw streams)",
+static SubcommandRegistration reg("inspect", "Describe a file as JSON (package, executable, high scores, raw streams)",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();
@@ -105,7 +105,7 @@ static PackCommand reg("inspect", "Describe a file as JSON (package, executable,
                          sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
                              ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
                          sub.callback([file, as] {
-                           TMemoryStream s(readWholeFile(*file));
+                           MemoryStream s(readWholeFile(*file));
                            printJson(as->empty() ? inspect(s) : decodeAs(*as, s));
                          });
                        });

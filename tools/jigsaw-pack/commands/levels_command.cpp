@@ -16,7 +16,7 @@ bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
 }  // namespace
 
 // levels (PICTURE | --size WxH) [--library FILE]: the grid every level gives a picture.
-static PackCommand reg("levels", "Show the piece grid of every difficulty level for a picture", [](CLI::App& sub) {
+static SubcommandRegistration reg("levels", "Show the piece grid of every difficulty level for a picture", [](CLI::App& sub) {
   auto picture = std::make_shared<std::string>();
   auto size = std::make_shared<std::string>();
   auto library = std::make_shared<std::string>();
@@ -29,18 +29,18 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
   sub.callback([picture, size, library, pictureOpt, sizeOpt] {
     int32_t w = 0, h = 0;
     if (sizeOpt->count()) {
-      if (!parseSize(*size, w, h)) throw Exception("--size wants WIDTHxHEIGHT, both above 0");
+      if (!parseSize(*size, w, h)) throw Error("--size wants WIDTHxHEIGHT, both above 0");
     } else if (pictureOpt->count()) {
       namingFile(*picture, [&] {
         const std::vector<uint8_t> bytes = readWholeFile(*picture);
-        const TBitmap32 bmp = decodePicture(bytes.data(), bytes.size());
+        const Bitmap32 bmp = decodePicture(bytes.data(), bytes.size());
         w = bmp.width();
         h = bmp.height();
       });
     } else {
-      throw Exception("levels needs a picture or --size");
+      throw Error("levels needs a picture or --size");
     }
-    TQVJigsawPieceCollection lib;
+    TemplateLibrary lib;
     std::string libraryFile = *library;
     if (libraryFile.empty()) libraryFile = findDataFile("all.qvjc", executablePath());
     if (libraryFile.empty()) libraryFile = extractFilePath(executablePath()) + "all.qvjc";  // named in the error
@@ -52,15 +52,15 @@ static PackCommand reg("levels", "Show the piece grid of every difficulty level 
       lib.setLevel(uint8_t(level));
       try {
         lib.chooseSizeFor(w, h);
-        if (lib.chosenSize() < 0) throw EPieceTemplateError("The picture is empty.");
-        const TQVCellSize cell = lib.sizes()[size_t(lib.chosenSize())];
+        if (lib.chosenSize() < 0) throw PieceTemplateError("The picture is empty.");
+        const CellSize cell = lib.sizes()[size_t(lib.chosenSize())];
         entry["cell_width"] = cell.cellWidth;
         entry["cell_height"] = cell.cellHeight;
         entry["cols"] = lib.cols();
         entry["rows"] = lib.rows();
         entry["work_width"] = lib.width();
         entry["work_height"] = lib.height();
-      } catch (const EPieceTemplateError& e) {
+      } catch (const PieceTemplateError& e) {
         entry["error"] = jsonText(e.message());
       }
       levels.push_back(entry);

@@ -11,42 +11,42 @@
 #include "platform/core/errors.h"
 
 namespace {
-struct TNewExeOptions {
+struct NewExeOptions {
   std::string from, out;
   std::vector<std::string> pictures;
 };
 
-const char* iconText(TIconStep step) {
+const char* iconText(IconStepResult step) {
   switch (step) {
-    case TIconStep::isReplaced:
+    case IconStepResult::isReplaced:
       return "replaced";
-    case TIconStep::isSkipped:
+    case IconStepResult::isSkipped:
       return "skipped";
-    case TIconStep::isNone:
+    case IconStepResult::isNone:
       break;
   }
   return "none";
 }
 
-void newExe(const TNewExeOptions& o) {
-  TMemoryStream package, extra;
+void newExe(const NewExeOptions& o) {
+  MemoryStream package, extra;
   if (!readAppendedData(o.from, package, extra))
-    throw Exception("\"" + o.from + "\" carries no puzzle package.");
+    throw Error("\"" + o.from + "\" carries no puzzle package.");
 
   // The project is written again as the running game would write it. Its own piece templates go
   // with it unchanged, so no template library is needed beside the tool. Pictures carried by the
   // source's extra block are left out: the new ones take their place anyway.
-  TJigsawProject2 project;
+  PuzzleProject project;
   project.setTemplateLibraryPath("");
   try {
     project.loadFromStream(package);
-  } catch (const Exception& e) {
-    throw Exception("Cannot read the puzzle package of \"" + o.from + "\": " + e.message());
+  } catch (const Error& e) {
+    throw Error("Cannot read the puzzle package of \"" + o.from + "\": " + e.message());
   }
-  TMemoryStream saved;
+  MemoryStream saved;
   project.saveToStream(saved);
 
-  const TBuildResult r = buildExecutable(saved, project, o.pictures, o.out, o.from);
+  const ExeBuildResult r = buildExecutable(saved, project, o.pictures, o.out, o.from);
   printJson({{"target", jsonText(o.out)},
              {"pictures", r.pictures},
              {"package_size", r.packageSize},
@@ -54,12 +54,12 @@ void newExe(const TNewExeOptions& o) {
              {"icon", iconText(r.icon)}});
 }
 
-PackCommand newExeReg(
+SubcommandRegistration newExeReg(
     "newexe",
     "Writes a new puzzle executable: a copy of a puzzle executable carrying its project and "
     "the given pictures",
     [](CLI::App& sub) {
-      auto o = std::make_shared<TNewExeOptions>();
+      auto o = std::make_shared<NewExeOptions>();
       stdinAllowed(sub.add_option("--from", o->from,
                                   "the puzzle executable to copy, with its package (- for standard input)"))
           ->required();

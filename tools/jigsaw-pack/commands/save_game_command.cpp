@@ -8,16 +8,16 @@
 
 // savegame PICTURE [--level L] [--seed S] [--board WxH] [--exe-name NAME] [--picture-id N] -o OUT:
 // a fresh cut of the picture written as a version-6 saved game.
-static PackCommand reg("savegame", "Cut a picture and write the cut as a saved game (.jsw)", [](CLI::App& sub) {
-  struct Args {
-    TEngineCutOptions cut;
+static SubcommandRegistration reg("savegame", "Cut a picture and write the cut as a saved game (.jsw)", [](CLI::App& sub) {
+  struct SaveGameArgs {
+    BoardCutOptions cut;
     std::string board = "800x600";
     std::string exeName;
     uint32_t pictureId = 1;
     std::string output;
     int level = 1;
   };
-  auto a = std::make_shared<Args>();
+  auto a = std::make_shared<SaveGameArgs>();
   stdinAllowed(sub.add_option("picture", a->cut.picture, "picture to cut (- for standard input)"))
       ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
@@ -34,7 +34,7 @@ static PackCommand reg("savegame", "Cut a picture and write the cut as a saved g
     parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
     const auto creator = cutForEngine(a->cut);
     savedGameOf(*creator, a->cut.level, a->exeName, a->pictureId).saveToFile(a->output);
-    TJigsawFile written;
+    SavedGame written;
     written.loadFromFile(a->output);
     printJson(savedGameJson(written));
   });

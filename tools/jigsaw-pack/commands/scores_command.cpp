@@ -11,27 +11,27 @@
 #include "scores/high_score_file.h"
 
 namespace {
-struct TAddOptions {
+struct AddScoreOptions {
   std::string file;
   int64_t level = -1;
   std::string name;
   int64_t time = -1;
 };
 
-void addScoreToFile(const TAddOptions& o) {
+void addScoreToFile(const AddScoreOptions& o) {
   if (o.level < 0 || o.level >= kHighScoreLevelCount)
-    throw Exception("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
+    throw Error("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
   if (o.time < 0 || o.time > std::numeric_limits<int32_t>::max())
-    throw Exception("--time must be 0 to 2147483647 seconds");
+    throw Error("--time must be 0 to 2147483647 seconds");
   // Merged under the file's lock, as the game saves, so entries of a game or another tool that
   // writes at the same moment stay. A damaged or foreign file is an error and stays as it is.
   mergeIntoHighScoreFile(o.file, {{o.name, static_cast<int32_t>(o.time), static_cast<uint8_t>(o.level)}},
-                         THighScore(), false);
+                         HighScoreTable(), false);
 }
 
-PackCommand reg("scores", "Edits a high score file", [](CLI::App& sub) {
+SubcommandRegistration reg("scores", "Edits a high score file", [](CLI::App& sub) {
   sub.require_subcommand(1);
-  auto o = std::make_shared<TAddOptions>();
+  auto o = std::make_shared<AddScoreOptions>();
   CLI::App* add = sub.add_subcommand("add", "Adds one entry to a high score file, creating it when absent");
   add->add_option("FILE", o->file, "the high score file")->required();
   add->add_option("--level", o->level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy")->required();

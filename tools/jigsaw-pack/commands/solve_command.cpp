@@ -12,15 +12,15 @@
 
 // solve PICTURE [--level L] [--seed S] [--board WxH] -o FRAME.png: cuts the picture, lets the
 // engine solve every piece on a board without a screen, and writes the last frame.
-static PackCommand reg("solve", "Cut a picture, solve it on a headless board and write the last frame (PNG)",
+static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headless board and write the last frame (PNG)",
                        [](CLI::App& sub) {
-  struct Args {
-    TEngineCutOptions cut;
+  struct SolveArgs {
+    BoardCutOptions cut;
     std::string board = "800x600";
     std::string output;
     int level = 1;
   };
-  auto a = std::make_shared<Args>();
+  auto a = std::make_shared<SolveArgs>();
   stdinAllowed(sub.add_option("picture", a->cut.picture, "picture to cut (- for standard input)"))
       ->required();
   sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
@@ -33,21 +33,21 @@ static PackCommand reg("solve", "Cut a picture, solve it on a headless board and
   sub.callback([a] {
     a->cut.level = uint8_t(a->level);
     parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
-    THeadlessImage image(a->cut.boardWidth, a->cut.boardHeight);
-    THeadlessApplication app;
+    HeadlessPlayArea image(a->cut.boardWidth, a->cut.boardHeight);
+    HeadlessHostServices app;
     auto creator = cutForEngine(a->cut);
-    TSpriteDraw engine(&image, TSpriteDrawParam{}, *creator, app);
+    PuzzleBoard engine(&image, BoardBackground{}, *creator, app);
     creator.reset();
     int32_t wins = 0;
-    engine.onWin = [&](TObject*) { ++wins; };
+    engine.onWin = [&](EventSender*) { ++wins; };
     engine.redraw(true);
     engine.solveAll(0);
     // Every step moves each piece up to 15 pixels, so the board's diagonal bounds the steps.
     const int64_t limit = int64_t(a->cut.boardWidth + a->cut.boardHeight) * 2 + 100;
     int64_t ticks = 0;
     while (engine.autoSolving() && ticks < limit && app.fireNext()) ++ticks;
-    if (engine.autoSolving()) throw Exception("The solve did not finish.");
-    if (wins != 1) throw Exception("The solve ended without a win.");
+    if (engine.autoSolving()) throw Error("The solve did not finish.");
+    if (wins != 1) throw Error("The solve ended without a win.");
     const std::vector<uint8_t> png = encodePng(image.bitmap());
     atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
     printJson({{"pieces", engine.piecesTotal()},

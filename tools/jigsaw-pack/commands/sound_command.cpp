@@ -20,32 +20,32 @@
 
 namespace {
 
-struct TFormatName {
+struct FormatName {
   const char* name;
-  TClipFormat clip;
-  TSoundFormat sound;
+  ClipFormat clip;
+  SoundFormat sound;
 };
-constexpr TFormatName kFormats[] = {
+constexpr FormatName kFormats[] = {
     {"wav", cfWAV, sfWAV}, {"midi", cfMIDI, sfMIDI}, {"mp3", cfMP3, sfMP3}, {"wma", cfWMA, sfWMA}};
 
-const TFormatName& formatNamed(const std::string& name) {
+const FormatName& formatNamed(const std::string& name) {
   for (const auto& f : kFormats)
     if (name == f.name) return f;
-  throw Exception("Unknown sound format \"" + name + "\"");
+  throw Error("Unknown sound format \"" + name + "\"");
 }
 
-const TFormatName& formatOfClip(TClipFormat clip) {
+const FormatName& formatOfClip(ClipFormat clip) {
   for (const auto& f : kFormats)
     if (f.clip == clip) return f;
-  throw Exception("Unknown sound format");
+  throw Error("Unknown sound format");
 }
 
 // While it lives, what the process writes on stderr (the decoders' own complaints, one line per
 // damaged frame: thousands for a clip of garbage) is counted instead of shown; Summary() gives
 // one line for all of it. A thread drains the pipe, so a writer never blocks on a full one.
-class TStderrCounter {
+class StderrCounter {
  public:
-  TStderrCounter() {
+  StderrCounter() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     std::fflush(stderr);
@@ -76,9 +76,9 @@ class TStderrCounter {
       ::close(in);
     });
   }
-  ~TStderrCounter() { stop(); }
-  TStderrCounter(const TStderrCounter&) = delete;
-  TStderrCounter& operator=(const TStderrCounter&) = delete;
+  ~StderrCounter() { stop(); }
+  StderrCounter(const StderrCounter&) = delete;
+  StderrCounter& operator=(const StderrCounter&) = delete;
 
   // Gives stderr back; the count is complete afterwards.
   void stop() {
@@ -106,39 +106,39 @@ class TStderrCounter {
 // into /dev/null with no delay: far faster than real time and silent.
 nlohmann::json playClip(const std::string& fileName, const std::string& formatName) {
   const std::vector<uint8_t> bytes = readWholeFile(fileName, kMaxSoundClipBytes);
-  const TFormatName& format = formatName.empty() ? formatOfClip(sniffClipFormat(bytes.data(), bytes.size()))
+  const FormatName& format = formatName.empty() ? formatOfClip(sniffClipFormat(bytes.data(), bytes.size()))
                                                  : formatNamed(formatName);
 
-  TStderrCounter decoderNoise;
+  StderrCounter decoderNoise;
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
-  TGuiTaskQueue queue;
+  GuiTaskQueue queue;
   auto device =
-      std::make_unique<TSdlSoundDevice>(TSdlSoundOptions{queue.poster(), "disk", kDefaultSoundFont, true});
+      std::make_unique<SdlSoundDevice>(SdlSoundOptions{queue.poster(), "disk", kDefaultSoundFont, true});
   device->initialize();  // its error is the reason to report; the collection would keep it quiet
-  TSdlSoundDevice* sound = device.get();
+  SdlSoundDevice* sound = device.get();
   // The clip's own length, and a clear refusal of a clip the device cannot decode.
   const int64_t ms = sound->openClip(bytes.data(), bytes.size(), format.clip)->length();
 
-  TQVMediaPlayerCollection players([&device] { return std::move(device); });
-  TObject host;
+  SoundPlayerList players([&device] { return std::move(device); });
+  EventSender host;
   players.setParent(&host);
-  TQVMediaPlayer* player = players.add();
+  SoundPlayer* player = players.add();
   player->setSoundFormat(format.sound);
-  TMemoryStream stream(bytes);
+  MemoryStream stream(bytes);
   player->loadFromStream(stream);
   player->openIfNeeded();
-  if (!player->openError().empty()) throw Exception(player->openError());
+  if (!player->openError().empty()) throw Error(player->openError());
 
   bool finished = false;
-  player->onFinished = [&finished](TObject*) { finished = true; };
+  player->onFinished = [&finished](EventSender*) { finished = true; };
   sound->resetMeter();
   player->play();
   if (!queue.processUntil([&finished] { return finished; }, std::chrono::minutes(2)))
-    throw Exception("The sound did not finish playing");
+    throw Error("The sound did not finish playing");
   // The meter's last report comes right behind the end notice.
   queue.processUntil([] { return false; }, std::chrono::milliseconds(50));
-  const TSoundMeter meter = sound->meter();
+  const SoundMeter meter = sound->meter();
   decoderNoise.stop();
   if (const std::string noise = decoderNoise.summary(); !noise.empty())
     std::fprintf(stderr, "jigsaw-pack: warning: %s\n", noise.c_str());
@@ -151,7 +151,7 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
 }  // namespace
 
 // sound FILE [--format wav|midi|mp3|wma]: plays a clip through the game's player, silently.
-static PackCommand reg("sound",
+static SubcommandRegistration reg("sound",
                        "Play a sound clip through the game's player on a silent driver and measure it",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();

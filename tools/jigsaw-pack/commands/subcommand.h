@@ -7,11 +7,11 @@
 #include <string>
 
 // A subcommand adds itself to the tool from its own file:
-//   static PackCommand reg("inspect", [](CLI::App& app) { ... app.callback(...); });
+//   static SubcommandRegistration reg("inspect", [](CLI::App& app) { ... app.callback(...); });
 // The callback does the work; any exception it throws becomes "jigsaw-pack: <message>", exit 1.
-struct PackCommand {
-  using Setup = std::function<void(CLI::App& sub)>;
-  PackCommand(const char* name, const char* description, Setup setup);
+struct SubcommandRegistration {
+  using SubcommandSetup = std::function<void(CLI::App& sub)>;
+  SubcommandRegistration(const char* name, const char* description, SubcommandSetup setup);
 };
 
 // Runs Body; an error it raises that does not name File yet is raised again as "FILE": message,

@@ -7,14 +7,14 @@
 #include "template_generator.h"
 
 // templates -o FILE [--seed N]: writes a freshly generated piece-template library.
-static PackCommand reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
+static SubcommandRegistration reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();
   auto seed = std::make_shared<uint32_t>(kDefaultTemplateSeed);
   stdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))
       ->required();
   sub.add_option("--seed", *seed, "seed of the shapes; the default gives the shipped library");
   sub.callback([output, seed] {
-    const TGenLibrary library = generateTemplates(*seed);
+    const GeneratedLibrary library = generateTemplates(*seed);
     const std::vector<uint8_t> bytes = encodeTemplateLibrary(library);
     atomicWriteFile(*output, bytes.data(), bytes.size(), 0644, stWriteThrough);
     printJson({{"sizes", library.sizes.size()}, {"templates", library.templates.size()}, {"bytes", bytes.size()}});

@@ -15,12 +15,12 @@
 
 namespace {
 
-struct TUnpackArgs {
+struct UnpackArgs {
   std::string input;
-  TUnpackOptions options;
+  UnpackOptions options;
 };
 
-const char* extraPictureExt(TImageFormat format) {
+const char* extraPictureExt(StoredPictureFormat format) {
   switch (format) {
     case ifBMP:
       return ".bmp";
@@ -33,32 +33,32 @@ const char* extraPictureExt(TImageFormat format) {
   }
 }
 
-void unpack(const TUnpackArgs& a) {
+void unpack(const UnpackArgs& a) {
   std::vector<uint8_t> file = readWholeFile(a.input);
-  TMemoryStream stream(file.data(), static_cast<int64_t>(file.size()));
-  TMemoryStream package;
-  TMemoryStream extra;
+  MemoryStream stream(file.data(), static_cast<int64_t>(file.size()));
+  MemoryStream package;
+  MemoryStream extra;
   std::vector<uint8_t> bytes;
   if (readAppendedData(stream, package, extra))
     bytes = package.takeBytes();
   else if (looksLikePackage(file))
     bytes = std::move(file);
   else
-    throw Exception("\"" + a.input + "\" is neither a package nor an executable that carries one");
+    throw Error("\"" + a.input + "\" is neither a package nor an executable that carries one");
 
-  const TPackageWalk walk = walkPackage(bytes);
-  if (!walk.error.empty()) throw Exception("\"" + a.input + "\": " + walk.error);
-  TJigsawProject2 project;
+  const PackageRecordWalk walk = walkPackage(bytes);
+  if (!walk.error.empty()) throw Error("\"" + a.input + "\": " + walk.error);
+  PuzzleProject project;
   loadStoredProject(bytes, walk, project);
   const std::vector<std::string> files = writeManifest(project, a.options);
 
   // An executable's own pictures are no part of its package; they are written beside it.
   nlohmann::json extraFiles = nlohmann::json::array();
   if (extra.size() > 0) {
-    TExtJigsawImages images;
+    ReplacementPictures images;
     images.loadFromStream(extra);
     for (int32_t i = 0; i < images.count(); ++i) {
-      const TExtJigsawImage& item = images.items(i);
+      const ReplacementPicture& item = images.items(i);
       const std::string name = "extra/picture-" + std::to_string(i) + extraPictureExt(item.imgFormat());
       std::filesystem::create_directories(a.options.dir + "/extra");
       atomicWriteFile(a.options.dir + "/" + name, item.stream().memory(), item.stream().bytes().size());
@@ -69,10 +69,10 @@ void unpack(const TUnpackArgs& a) {
       {{"manifest", a.options.dir + "/manifest.toml"}, {"files", files}, {"extra_pictures", extraFiles}});
 }
 
-PackCommand reg(
+SubcommandRegistration reg(
     "unpack", "Writes a package (or an executable's package) as a manifest and its assets",
     [](CLI::App& sub) {
-      auto a = std::make_shared<TUnpackArgs>();
+      auto a = std::make_shared<UnpackArgs>();
       stdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->input,
                                   "a package file, or an executable carrying one (- for standard input)"))
           ->required();

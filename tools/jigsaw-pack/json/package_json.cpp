@@ -8,14 +8,14 @@
 
 namespace {
 
-nlohmann::json recordsJson(const TPackageWalk& walk) {
+nlohmann::json recordsJson(const PackageRecordWalk& walk) {
   nlohmann::json records = nlohmann::json::array();
-  for (const TRecordFrame& f : walk.records) records.push_back({{"tag", f.tag}, {"size", f.size}});
+  for (const RecordFrame& f : walk.records) records.push_back({{"tag", f.tag}, {"size", f.size}});
   if (!walk.error.empty()) records.push_back({{"error", walk.error}, {"offset", walk.errorOffset}});
   return records;
 }
 
-nlohmann::json menuJson(const TMenuExList& list) {
+nlohmann::json menuJson(const MenuEntryList& list) {
   nlohmann::json items = nlohmann::json::array();
   for (const auto& item : list) {
     nlohmann::json j = {{"id", item->id},
@@ -38,7 +38,7 @@ nlohmann::json formatJson(uint8_t code) {
   return code;
 }
 
-nlohmann::json projectJson(const TJigsawProject2& p) {
+nlohmann::json projectJson(const PuzzleProject& p) {
   nlohmann::json j;
   j["preview"] = {{"cols", p.previewCols},
                   {"rows", p.previewRows},
@@ -60,7 +60,7 @@ nlohmann::json projectJson(const TJigsawProject2& p) {
                       {"format", formatJson(p.soundFormats.formatOf(sound->id))}});
   j["sounds"] = std::move(sounds);
   nlohmann::json slots = nlohmann::json::array();
-  for (const TEventSoundRec& slot : p.eventSounds)
+  for (const EventSounds& slot : p.eventSounds)
     slots.push_back({{"slot", slot.slot}, {"sounds", slot.soundIDs}});
   j["event_sounds"] = std::move(slots);
   j["title"] = jsonText(p.title.title);
@@ -71,14 +71,14 @@ nlohmann::json projectJson(const TJigsawProject2& p) {
                  {"default_scale", p.defaultScale},
                  {"magnet", p.jigsawMagnet}};
   nlohmann::json levels = nlohmann::json::array();
-  for (const TPictureLevelRec& level : p.pictureLevels)
+  for (const PicturePieceRange& level : p.pictureLevels)
     levels.push_back({{"picture", level.pictureId},
                       {"min", level.numPiecesMin},
                       {"max", level.numPiecesMax},
                       {"store_cut", level.storeCut != 0}});
   j["levels"] = std::move(levels);
   nlohmann::json backgrounds = nlohmann::json::array();
-  for (const TBackgroundRec& b : p.backgrounds)
+  for (const BackgroundSettings& b : p.backgrounds)
     backgrounds.push_back({{"picture", b.pictureId}, {"mode", b.mode}, {"param", b.param}});
   j["backgrounds"] = std::move(backgrounds);
   j["time_trial"] = {{"enabled", p.timeTrial != 0}, {"seconds", p.timeTrialTicks}};
@@ -104,16 +104,16 @@ nlohmann::json namedCode(uint8_t code, std::initializer_list<const char*> names)
 nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string& error) {
   error.clear();
   nlohmann::json j = {{"kind", "package"}};
-  TPackageWalk walk;
+  PackageRecordWalk walk;
   try {
     walk = walkPackage(package);
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     error = e.message();
     return j;
   }
   nlohmann::json records = recordsJson(walk);
   try {
-    TJigsawProject2 project;
+    PuzzleProject project;
     loadStoredProject(package, walk, project);
     nlohmann::json view = projectJson(project);
     j["preview"] = std::move(view["preview"]);
@@ -128,10 +128,10 @@ nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string&
   return j;
 }
 
-nlohmann::json extraBlockJson(const TExtJigsawImages& images) {
+nlohmann::json extraBlockJson(const ReplacementPictures& images) {
   nlohmann::json pictures = nlohmann::json::array();
   for (int32_t i = 0; i < images.count(); ++i) {
-    const TExtJigsawImage& item = images.items(i);
+    const ReplacementPicture& item = images.items(i);
     pictures.push_back({{"id", item.imageId()},
                         {"type", namedCode(item.imgType(), {"picture", "wallpaper"})},
                         {"format", namedCode(item.imgFormat(), {"bmp", "jpeg", "gif"})},

@@ -19,4 +19,4 @@
 nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string& error);
 
 // {"pictures":[{"id":…,"type":…,"format":…,"size":…}]}
-nlohmann::json extraBlockJson(const TExtJigsawImages& images);
+nlohmann::json extraBlockJson(const ReplacementPictures& images);

@@ -3,9 +3,9 @@
 
 #include "commands/subcommand.h"
 
-nlohmann::json savedGameJson(const TJigsawFile& file) {
+nlohmann::json savedGameJson(const SavedGame& file) {
   nlohmann::json pieces = nlohmann::json::array();
-  for (const TJigsawArrayData& d : file.pieceData)
+  for (const StoredPieceRecord& d : file.pieceData)
     pieces.push_back({{"left", d.leftCode},      {"top", d.topCode},
                       {"right", d.rightCode},    {"bottom", d.bottomCode},
                       {"x", d.x},                {"y", d.y},

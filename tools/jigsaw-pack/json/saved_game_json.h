@@ -12,4 +12,4 @@
 //  "x":…,"y":…,"home_x":…,"home_y":…,"start_x":…,"start_y":…,"width":…,"height":…,"rotation":…,
 //  "start_rotation":…,"state":…}]}: left, top, right and bottom are the edge codes; pieces in
 // row-major order.
-nlohmann::json savedGameJson(const TJigsawFile& file);
+nlohmann::json savedGameJson(const SavedGame& file);

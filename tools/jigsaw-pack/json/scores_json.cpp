@@ -3,18 +3,18 @@
 
 #include "commands/subcommand.h"
 
-nlohmann::json highScoresJson(const THighScore& scores) {
+nlohmann::json highScoresJson(const HighScoreTable& scores) {
   nlohmann::json lists = nlohmann::json::array();
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
     nlohmann::json entries = nlohmann::json::array();
-    for (const THighScoreData& e : scores.list(level))
+    for (const HighScoreEntry& e : scores.list(level))
       entries.push_back({{"name", jsonText(e.name)}, {"time", e.time}, {"level", e.level}});
     lists.push_back({{"level", level}, {"entries", std::move(entries)}});
   }
   return {{"kind", "high-scores"}, {"lists", std::move(lists)}};
 }
 
-nlohmann::json executableJson(const TAppendedInfo& info) {
+nlohmann::json executableJson(const AppendedDataInfo& info) {
   return {{"kind", "executable"},
           {"stub_size", info.stubSize},
           {"package_offset", info.packageOffset},

@@ -18,20 +18,20 @@ std::string hexOf(const std::vector<uint8_t>& bytes) {
 }
 }  // namespace
 
-nlohmann::json scriptParameterJson(const TScriptParameter& parameter) {
+nlohmann::json scriptParameterJson(const ScriptArguments& parameter) {
   nlohmann::json items = nlohmann::json::array();
   for (int32_t i = 0; i < parameter.count(); ++i) {
-    const TScriptParamItem& item = parameter.items(i);
+    const ScriptArgument& item = parameter.items(i);
     items.push_back({{"kind", item.kind}, {"data_hex", hexOf(item.data)}});
   }
   return {{"kind", "scripts"}, {"items", std::move(items)}};
 }
 
-nlohmann::json scriptItemJson(const TScriptItem& script) {
+nlohmann::json scriptItemJson(const ScriptCall& script) {
   return {{"kind", "script"}, {"id", script.id()}, {"parameter", scriptParameterJson(script.parameter())}};
 }
 
-nlohmann::json actionJson(const TActionItem& action) {
+nlohmann::json actionJson(const ScriptAction& action) {
   nlohmann::json scripts = nlohmann::json::array();
   for (int32_t i = 0; i < action.scriptCount(); ++i) scripts.push_back(scriptItemJson(action.scripts(i)));
   return {{"kind", "action"},
@@ -40,16 +40,16 @@ nlohmann::json actionJson(const TActionItem& action) {
           {"scripts", std::move(scripts)}};
 }
 
-nlohmann::json actionGroupJson(const TActionGroup& group) {
+nlohmann::json actionGroupJson(const ScriptActionList& group) {
   nlohmann::json actions = nlohmann::json::array();
   for (int32_t i = 0; i < group.actionCount(); ++i) actions.push_back(actionJson(group.actions(i)));
   return {{"kind", "action-group"}, {"caption", jsonText(group.caption())}, {"actions", std::move(actions)}};
 }
 
-nlohmann::json soundFormatsJson(const TSoundIDFormatAssoc& table) {
+nlohmann::json soundFormatsJson(const SoundFormatTable& table) {
   nlohmann::json entries = nlohmann::json::array();
   for (int32_t i = 0; i < table.count(); ++i) {
-    const TSoundIDFormatRec* e = table.items(i);
+    const SoundFormatEntry* e = table.items(i);
     entries.push_back({{"sound_id", e->soundId}, {"format", e->formatCode}});
   }
   return {{"kind", "sound-formats"}, {"entries", std::move(entries)}};

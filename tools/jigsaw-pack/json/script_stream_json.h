@@ -9,12 +9,12 @@
 #include "scripts/script_actions.h"
 
 // {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
-nlohmann::json scriptParameterJson(const TScriptParameter& parameter);
+nlohmann::json scriptParameterJson(const ScriptArguments& parameter);
 // {"kind":"script","id":N,"parameter":{…ScriptParameterJson…}}
-nlohmann::json scriptItemJson(const TScriptItem& script);
+nlohmann::json scriptItemJson(const ScriptCall& script);
 // {"kind":"action","id":N,"caption":"…","scripts":[…ScriptItemJson…]}
-nlohmann::json actionJson(const TActionItem& action);
+nlohmann::json actionJson(const ScriptAction& action);
 // {"kind":"action-group","caption":"…","actions":[…ActionJson…]}
-nlohmann::json actionGroupJson(const TActionGroup& group);
+nlohmann::json actionGroupJson(const ScriptActionList& group);
 // {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
-nlohmann::json soundFormatsJson(const TSoundIDFormatAssoc& table);
+nlohmann::json soundFormatsJson(const SoundFormatTable& table);

@@ -12,7 +12,7 @@
 #include "package/puzzle_project.h"
 
 // What a manifest says about writing, beside the project itself.
-struct TManifestSettings {
+struct ManifestSettings {
   uint32_t seed = 1;
   // The manifest names its own template stream, carried as it is instead of choosing templates
   // from the library.
@@ -24,9 +24,9 @@ constexpr uint32_t kDefaultManifestSeed = 1;
 // Fills a fresh project from the manifest. Leaves the generator seeded for writing: identifiers
 // the manifest leaves out are drawn from its seed, and the caller seeds it again before
 // SaveToStream so that cuts computed while writing do not depend on how many were drawn.
-void readManifest(const std::string& manifestFile, TJigsawProject2& project, TManifestSettings& settings);
+void readManifest(const std::string& manifestFile, PuzzleProject& project, ManifestSettings& settings);
 
-struct TUnpackOptions {
+struct UnpackOptions {
   std::string dir;                       // where the manifest and the assets go
   uint32_t seed = kDefaultManifestSeed;  // written as the manifest's seed
   bool keepTemplates = false;            // write the carried templates and name them
@@ -34,4 +34,4 @@ struct TUnpackOptions {
 
 // Writes dir/manifest.toml and the assets of a project loaded with LoadStoredProject. Returns the
 // files written, the manifest first, as paths relative to dir.
-std::vector<std::string> writeManifest(const TJigsawProject2& project, const TUnpackOptions& options);
+std::vector<std::string> writeManifest(const PuzzleProject& project, const UnpackOptions& options);

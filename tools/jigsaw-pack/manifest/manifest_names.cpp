@@ -37,7 +37,7 @@ const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026
 const char* const kEventSlotNames[10] = {"music", "event1", "event2", "event3", "quit",
                                          "lose",  "win",    "place",  "turn",   "click"};
 
-const TStyleBit kFontStyles[4] = {{"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}};
+const StyleBit kFontStyles[4] = {{"bold", 1}, {"italic", 2}, {"underline", 4}, {"strikeout", 8}};
 
 std::optional<uint8_t> soundFormatCode(std::string_view name) { return codeOf(kSoundFormats, name, 1); }
 const char* soundFormatName(uint8_t code) { return nameOf(kSoundFormats, code, 1); }
@@ -46,17 +46,17 @@ const char* pictureOrderName(uint8_t code) { return nameOf(kPictureOrders, code,
 std::optional<uint8_t> bannerTypeCode(std::string_view name) { return codeOf(kBannerTypes, name, 0); }
 const char* bannerTypeName(uint8_t code) { return nameOf(kBannerTypes, code, 0); }
 
-TPictureRole roleOfId(uint32_t id) {
-  if (id <= 0xFFFF) return TPictureRole::Puzzle;
-  if ((id & 0xFFFF) == 0) return TPictureRole::Background;
-  return TPictureRole::Other;
+PictureRole roleOfId(uint32_t id) {
+  if (id <= 0xFFFF) return PictureRole::Puzzle;
+  if ((id & 0xFFFF) == 0) return PictureRole::Background;
+  return PictureRole::Other;
 }
 
-const char* roleName(TPictureRole role) {
+const char* roleName(PictureRole role) {
   switch (role) {
-    case TPictureRole::Puzzle:
+    case PictureRole::Puzzle:
       return "puzzle";
-    case TPictureRole::Background:
+    case PictureRole::Background:
       return "background";
     default:
       return "other";
@@ -97,33 +97,33 @@ std::optional<std::string> encodeCp1252(const std::string& utf8) {
   return out;
 }
 
-std::vector<uint8_t> pixelBytes(const TBitmap32& bmp) {
+std::vector<uint8_t> pixelBytes(const Bitmap32& bmp) {
   std::vector<uint8_t> bytes;
   bytes.reserve(size_t(bmp.width()) * size_t(bmp.height()) * 4);
   for (int32_t y = 0; y < bmp.height(); ++y)
     for (int32_t x = 0; x < bmp.width(); ++x) {
-      const TColor32 c = bmp.pixel(x, y);
+      const Argb32 c = bmp.pixel(x, y);
       for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<uint8_t>(c >> (8 * k)));
     }
   return bytes;
 }
 
-std::optional<TBitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
+std::optional<Bitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || int64_t{width} * height > kMaxBitmapPixels) return std::nullopt;
   if (bytes.size() != size_t(width) * size_t(height) * 4) return std::nullopt;
-  TBitmap32 bmp(width, height);
+  Bitmap32 bmp(width, height);
   size_t at = 0;
   for (int32_t y = 0; y < height; ++y)
     for (int32_t x = 0; x < width; ++x, at += 4)
       bmp.setPixel(x, y,
-                   TColor32(bytes[at]) | (TColor32(bytes[at + 1]) << 8) | (TColor32(bytes[at + 2]) << 16) |
-                       (TColor32(bytes[at + 3]) << 24));
+                   Argb32(bytes[at]) | (Argb32(bytes[at + 1]) << 8) | (Argb32(bytes[at + 2]) << 16) |
+                       (Argb32(bytes[at + 3]) << 24));
   return bmp;
 }
 
-void setActionIdentity(TActionItem& action, int32_t id, const std::string& caption) {
+void setActionIdentity(ScriptAction& action, int32_t id, const std::string& caption) {
   // A caption block alone: it overwrites ID and caption and adds no script.
-  TMemoryStream s;
+  MemoryStream s;
   writeDWord(s, kActionItemHeader);
   writeDWord(s, kActionItemCaptionTag);
   writeDWord(s, static_cast<uint32_t>(caption.size() + 8));

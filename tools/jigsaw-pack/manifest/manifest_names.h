@@ -31,28 +31,28 @@ std::optional<uint8_t> bannerTypeCode(std::string_view name);
 const char* bannerTypeName(uint8_t code);
 
 // Clock font style bits by name.
-struct TStyleBit {
+struct StyleBit {
   const char* name;
   uint8_t bit;
 };
-extern const TStyleBit kFontStyles[4];
+extern const StyleBit kFontStyles[4];
 
 // Which list a picture ID puts a picture in. ID 0 fits both rules; it counts as a puzzle picture.
-enum class TPictureRole { Puzzle, Background, Other };
-TPictureRole roleOfId(uint32_t id);
-const char* roleName(TPictureRole role);
+enum class PictureRole { Puzzle, Background, Other };
+PictureRole roleOfId(uint32_t id);
+const char* roleName(PictureRole role);
 
 // UTF-8 text re-encoded as Windows-1252; nullopt when a character has no code there.
 std::optional<std::string> encodeCp1252(const std::string& utf8);
 
 // A skin button's pixel array: Width x Height 32-bit pixels, top row first, little-endian.
-std::vector<uint8_t> pixelBytes(const TBitmap32& bmp);
+std::vector<uint8_t> pixelBytes(const Bitmap32& bmp);
 // The bitmap of a pixel array that holds exactly width x height pixels, else nullopt.
-std::optional<TBitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height);
+std::optional<Bitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t width, int32_t height);
 
-// Gives an action its ID and caption; the action keeps its scripts. TActionItem takes both only
+// Gives an action its ID and caption; the action keeps its scripts. ScriptAction takes both only
 // from its stream form, which is what groups and packages load it from.
-void setActionIdentity(TActionItem& action, int32_t id, const std::string& caption);
+void setActionIdentity(ScriptAction& action, int32_t id, const std::string& caption);
 
 // A file name made from a stored name: letters, digits, '-', '_' and '.' kept, the rest '-'.
 std::string safeFileStem(const std::string& name);

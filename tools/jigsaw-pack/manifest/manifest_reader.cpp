@@ -29,18 +29,18 @@ constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
 constexpr uint64_t kMaxManifestSize = uint64_t(16) << 20;
 
 // An identifier the manifest gives, or a slot for one to be drawn.
-struct TIDSlot {
+struct IdSlot {
   uint32_t* id;
   bool given;
 };
 
 // Draws the missing identifiers: nonzero and unique within their list, the rule of every list
 // whose IDs are not pictures'. Given ones are kept as they are, even when two are equal.
-void drawMissingIDs(const std::vector<TIDSlot>& slots) {
+void drawMissingIDs(const std::vector<IdSlot>& slots) {
   std::set<uint32_t> used;
-  for (const TIDSlot& s : slots)
+  for (const IdSlot& s : slots)
     if (s.given) used.insert(*s.id);
-  for (const TIDSlot& s : slots) {
+  for (const IdSlot& s : slots) {
     if (s.given) continue;
     uint32_t id = 0;
     while (id == 0 || used.count(id)) id = static_cast<uint32_t>(random(2147483647));
@@ -49,7 +49,7 @@ void drawMissingIDs(const std::vector<TIDSlot>& slots) {
   }
 }
 
-TIDSlot readId(TTableReader& r, uint32_t& target) {
+IdSlot readId(TomlTableReader& r, uint32_t& target) {
   const std::optional<int64_t> id = r.optInt("id", 0, kU32);
   target = static_cast<uint32_t>(id.value_or(0));
   return {&target, id.has_value()};
@@ -63,18 +63,18 @@ std::string fileStem(const std::string& path) {
 }
 
 // The asset, checked to be a picture of that format that decodes.
-TBitmap32 checkPicture(const TTableReader& r, std::string_view key, const TAsset& asset,
-                       TPictureFormat format, const char* formatName) {
+Bitmap32 checkPicture(const TomlTableReader& r, std::string_view key, const ManifestAsset& asset,
+                       PictureFormat format, const char* formatName) {
   if (detectPictureFormat(asset.bytes.data(), asset.bytes.size()) != format)
     r.fail(key, "\"" + asset.path + "\" is not a " + formatName + " file");
   try {
     return decodePicture(asset.bytes.data(), asset.bytes.size());
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     r.fail(key, "\"" + asset.path + "\": " + e.message());
   }
 }
 
-std::vector<uint8_t> hexBytes(const TContext& ctx, const std::string& path, const std::string& hex) {
+std::vector<uint8_t> hexBytes(const ManifestContext& ctx, const std::string& path, const std::string& hex) {
   auto digit = [&](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -89,8 +89,8 @@ std::vector<uint8_t> hexBytes(const TContext& ctx, const std::string& path, cons
 }
 
 // A parameter item: an integer, a text, or { kind = K, hex = "…" } for any other item.
-void readParam(const TContext& ctx, const std::string& path, const toml::node& node,
-               TScriptParameter& parameter) {
+void readParam(const ManifestContext& ctx, const std::string& path, const toml::node& node,
+               ScriptArguments& parameter) {
   if (node.is_integer()) {
     const auto v = static_cast<uint32_t>(static_cast<int32_t>(nodeInt(ctx, path, node, kI32Min, kI32Max)));
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
@@ -104,7 +104,7 @@ void readParam(const TContext& ctx, const std::string& path, const toml::node& n
   }
   const auto* t = node.as_table();
   if (!t) ctx.fail(path, "expected an integer, a string or { kind = K, hex = \"...\" }");
-  TTableReader r(ctx, *t, path);
+  TomlTableReader r(ctx, *t, path);
   const auto kind = static_cast<int32_t>(r.requiredInt("kind", kI32Min, kI32Max));
   const std::vector<uint8_t> data = hexBytes(ctx, r.keyPath("hex"), r.optString("hex").value_or(""));
   r.done();
@@ -112,14 +112,14 @@ void readParam(const TContext& ctx, const std::string& path, const toml::node& n
 }
 
 // A script: its ID alone, or { id = N, params = [ … ] }.
-void readScript(const TContext& ctx, const std::string& path, const toml::node& node, TScriptItem& script) {
+void readScript(const ManifestContext& ctx, const std::string& path, const toml::node& node, ScriptCall& script) {
   if (node.is_integer()) {
     script.setId(static_cast<int32_t>(nodeInt(ctx, path, node, kI32Min, kI32Max)));
     return;
   }
   const auto* t = node.as_table();
   if (!t) ctx.fail(path, "expected a script ID or { id = N, params = [...] }");
-  TTableReader r(ctx, *t, path);
+  TomlTableReader r(ctx, *t, path);
   script.setId(static_cast<int32_t>(r.requiredInt("id", kI32Min, kI32Max)));
   if (const toml::array* params = r.optArray("params"))
     for (size_t i = 0; i < params->size(); ++i)
@@ -128,7 +128,7 @@ void readScript(const TContext& ctx, const std::string& path, const toml::node& 
 }
 
 // { id, caption, scripts = [ … ] } into an action.
-void readAction(TTableReader& r, TActionItem& action, int32_t defaultID, bool& idGiven) {
+void readAction(TomlTableReader& r, ScriptAction& action, int32_t defaultID, bool& idGiven) {
   const std::optional<int64_t> id = r.optInt("id", kI32Min, kI32Max);
   idGiven = id.has_value();
   const std::string caption = r.text("caption", "");
@@ -139,24 +139,24 @@ void readAction(TTableReader& r, TActionItem& action, int32_t defaultID, bool& i
   r.done();
 }
 
-std::vector<uint8_t> piecesFile(TTableReader& r) {
-  const TAsset pieces = r.file("pieces");
+std::vector<uint8_t> piecesFile(TomlTableReader& r) {
+  const ManifestAsset pieces = r.file("pieces");
   return pieces.bytes;
 }
 
 // --- the parts of a manifest ---
 
-void readTopLevel(TTableReader& root, TJigsawProject2& p, TManifestSettings& s) {
+void readTopLevel(TomlTableReader& root, PuzzleProject& p, ManifestSettings& s) {
   if (std::optional<std::string> title = root.optText("title")) p.title.title = *title;
-  if (std::optional<TAsset> icon = root.optFile("icon")) {
+  if (std::optional<ManifestAsset> icon = root.optFile("icon")) {
     checkPicture(root, "icon", *icon, pfIco, "Windows icon");
-    p.icon = TMemoryStream(icon->bytes.data(), int64_t(icon->bytes.size()));
+    p.icon = MemoryStream(icon->bytes.data(), int64_t(icon->bytes.size()));
   }
-  if (std::optional<TAsset> about = root.optFile("about_picture")) {
+  if (std::optional<ManifestAsset> about = root.optFile("about_picture")) {
     checkPicture(root, "about_picture", *about, pfJpeg, "JPEG");
-    p.aboutPicture = TMemoryStream(about->bytes.data(), int64_t(about->bytes.size()));
+    p.aboutPicture = MemoryStream(about->bytes.data(), int64_t(about->bytes.size()));
   }
-  if (std::optional<TAsset> splash = root.optFile("splash")) {
+  if (std::optional<ManifestAsset> splash = root.optFile("splash")) {
     checkPicture(root, "splash", *splash, pfJpeg, "JPEG");
     p.splash.setJpegData(splash->bytes);
   }
@@ -171,34 +171,34 @@ void readTopLevel(TTableReader& root, TJigsawProject2& p, TManifestSettings& s) 
           static_cast<uint8_t>(nodeInt(root.ctx(), root.keyPath("picture_order"), *order, 0, kU8));
     }
   }
-  if (std::optional<TAsset> templates = root.optFile("piece_templates")) {
-    p.pieceTemplateData = TMemoryStream(templates->bytes.data(), int64_t(templates->bytes.size()));
+  if (std::optional<ManifestAsset> templates = root.optFile("piece_templates")) {
+    p.pieceTemplateData = MemoryStream(templates->bytes.data(), int64_t(templates->bytes.size()));
     s.carriesTemplates = true;
   }
 }
 
-void readWindow(TTableReader& root, TJigsawProject2& p) {
-  std::optional<TTableReader> w = root.optTable("window");
+void readWindow(TomlTableReader& root, PuzzleProject& p) {
+  std::optional<TomlTableReader> w = root.optTable("window");
   if (!w) return;
   p.windowStyle = static_cast<int16_t>(w->integer("style", p.windowStyle, kI16Min, kI16Max));
   p.position = static_cast<uint8_t>(w->integer("position", p.position, 0, kU8));
   p.soundOn = w->flag("sound_on", p.soundOn);
-  if (std::optional<TTableReader> area = w->optTable("puzzle_area")) {
+  if (std::optional<TomlTableReader> area = w->optTable("puzzle_area")) {
     p.puzzleArea.left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
     p.puzzleArea.top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
     p.puzzleArea.width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
     p.puzzleArea.height = static_cast<int32_t>(area->integer("height", 0, kI32Min, kI32Max));
     area->done();
   }
-  if (std::optional<TAsset> old = w->optFile("old_skin_bitmap")) {
+  if (std::optional<ManifestAsset> old = w->optFile("old_skin_bitmap")) {
     checkPicture(*w, "old_skin_bitmap", *old, pfBmp, "BMP");
-    p.skinBitmapOld = TMemoryStream(old->bytes.data(), int64_t(old->bytes.size()));
+    p.skinBitmapOld = MemoryStream(old->bytes.data(), int64_t(old->bytes.size()));
   }
   w->done();
 }
 
-void readPieces(TTableReader& root, TJigsawProject2& p) {
-  if (std::optional<TTableReader> t = root.optTable("pieces")) {
+void readPieces(TomlTableReader& root, PuzzleProject& p) {
+  if (std::optional<TomlTableReader> t = root.optTable("pieces")) {
     p.defaultScale = static_cast<uint8_t>(t->integer("default_scale", p.defaultScale, 0, kU8));
     p.jigsawMagnet = static_cast<uint8_t>(t->integer("magnet", p.jigsawMagnet, 0, kU8));
     p.cutterColor = static_cast<int32_t>(t->integer("cutter_color", p.cutterColor, kI32Min, kI32Max));
@@ -212,12 +212,12 @@ void readPieces(TTableReader& root, TJigsawProject2& p) {
     p.storeCut = t->flag("store_cut", p.storeCut);
     t->done();
   }
-  if (std::optional<TTableReader> t = root.optTable("time_trial")) {
+  if (std::optional<TomlTableReader> t = root.optTable("time_trial")) {
     p.timeTrial = t->flag("enabled", p.timeTrial);
     p.timeTrialTicks = static_cast<int32_t>(t->integer("seconds", p.timeTrialTicks, kI32Min, kI32Max));
     t->done();
   }
-  if (std::optional<TTableReader> t = root.optTable("background_defaults")) {
+  if (std::optional<TomlTableReader> t = root.optTable("background_defaults")) {
     p.backgroundMode = static_cast<int32_t>(t->integer("mode", p.backgroundMode, kI32Min, kI32Max));
     // The writer follows the record with this many bytes, so it is kept small.
     p.backgroundParam = static_cast<int32_t>(t->integer("param", p.backgroundParam, kI32Min, 1 << 20));
@@ -225,37 +225,37 @@ void readPieces(TTableReader& root, TJigsawProject2& p) {
   }
 }
 
-TPictureRole parseRole(TTableReader& r, const std::string& name) {
-  if (name == "puzzle") return TPictureRole::Puzzle;
-  if (name == "background") return TPictureRole::Background;
+PictureRole parseRole(TomlTableReader& r, const std::string& name) {
+  if (name == "puzzle") return PictureRole::Puzzle;
+  if (name == "background") return PictureRole::Background;
   r.fail("role", "expected \"puzzle\" or \"background\"");
 }
 
-void readPictures(TTableReader& root, TJigsawProject2& p) {
+void readPictures(TomlTableReader& root, PuzzleProject& p) {
   const bool explicitLevels = root.has("picture_levels");
   const bool explicitBackgrounds = root.has("background_settings");
-  struct TPending {
-    TBMPData* picture;
+  struct PendingPicture {
+    ProjectPicture* picture;
     bool idGiven;
-    TPictureRole role;
-    TPictureLevelRec level;
-    TBackgroundRec background;
+    PictureRole role;
+    PicturePieceRange level;
+    BackgroundSettings background;
   };
-  std::vector<TPending> pending;
+  std::vector<PendingPicture> pending;
   std::set<uint32_t> given;
-  for (TTableReader& e : root.tables("pictures")) {
-    const TAsset file = e.file("file");
+  for (TomlTableReader& e : root.tables("pictures")) {
+    const ManifestAsset file = e.file("file");
     checkPicture(e, "file", file, pfJpeg, "JPEG");
-    auto picture = std::make_unique<TBMPData>();
+    auto picture = std::make_unique<ProjectPicture>();
     picture->name = e.text("name", fileStem(file.path));
-    picture->data = TMemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
+    picture->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
     const std::optional<int64_t> id = e.optInt("id", 0, kU32);
     const std::optional<std::string> roleText = e.optString("role");
-    TPictureRole role = roleText ? parseRole(e, *roleText) : TPictureRole::Puzzle;
+    PictureRole role = roleText ? parseRole(e, *roleText) : PictureRole::Puzzle;
     if (id) {
       if (!given.insert(uint32_t(*id)).second)
         e.fail("id", std::to_string(*id) + " is the ID of another picture");
-      const TPictureRole fits = roleOfId(uint32_t(*id));
+      const PictureRole fits = roleOfId(uint32_t(*id));
       // ID 0 fits both rules; only then does the role decide.
       if (*id != 0) {
         if (roleText && role != fits)
@@ -265,10 +265,10 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
       }
       picture->id = uint32_t(*id);
     }
-    TPending item{
+    PendingPicture item{
         picture.get(), id.has_value(), role, {0, 0, 50, 0, 0}, {0, p.backgroundMode, p.backgroundParam, 0}};
-    if (role == TPictureRole::Puzzle && !explicitLevels) {
-      if (std::optional<TTableReader> range = e.optTable("pieces")) {
+    if (role == PictureRole::Puzzle && !explicitLevels) {
+      if (std::optional<TomlTableReader> range = e.optTable("pieces")) {
         item.level.numPiecesMin = static_cast<int32_t>(range->requiredInt("min", kI32Min, kI32Max));
         item.level.numPiecesMax = static_cast<int32_t>(range->requiredInt("max", kI32Min, kI32Max));
         range->done();
@@ -280,7 +280,7 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
       if (e.has("pieces")) e.fail("pieces", why);
       if (e.has("store_cut")) e.fail("store_cut", why);
     }
-    if (role == TPictureRole::Background && !explicitBackgrounds) {
+    if (role == PictureRole::Background && !explicitBackgrounds) {
       item.background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
       item.background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
     } else {
@@ -294,18 +294,18 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
     pending.push_back(item);
   }
   // Drawn once every given ID is in the list, so that none is drawn twice.
-  for (TPending& item : pending)
+  for (PendingPicture& item : pending)
     if (!item.idGiven)
       item.picture->id =
-          p.newPictureId(item.role == TPictureRole::Puzzle ? kPictureKindPuzzle : kPictureKindBackground);
-  for (TPending& item : pending) {
-    if (item.role == TPictureRole::Puzzle) {
+          p.newPictureId(item.role == PictureRole::Puzzle ? kPictureKindPuzzle : kPictureKindBackground);
+  for (PendingPicture& item : pending) {
+    if (item.role == PictureRole::Puzzle) {
       ++p.puzzleCount;
       if (!explicitLevels) {
         item.level.pictureId = item.picture->id;
         p.pictureLevels.push_back(item.level);
       }
-    } else if (item.role == TPictureRole::Background) {
+    } else if (item.role == PictureRole::Background) {
       ++p.backgroundCount;
       if (!explicitBackgrounds) {
         item.background.pictureId = item.picture->id;
@@ -314,8 +314,8 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
     }
   }
 
-  for (TTableReader& e : root.tables("picture_levels")) {
-    TPictureLevelRec level;
+  for (TomlTableReader& e : root.tables("picture_levels")) {
+    PicturePieceRange level;
     level.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
     level.numPiecesMin = static_cast<int32_t>(e.requiredInt("min", kI32Min, kI32Max));
     level.numPiecesMax = static_cast<int32_t>(e.requiredInt("max", kI32Min, kI32Max));
@@ -323,8 +323,8 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
     e.done();
     p.pictureLevels.push_back(level);
   }
-  for (TTableReader& e : root.tables("background_settings")) {
-    TBackgroundRec background;
+  for (TomlTableReader& e : root.tables("background_settings")) {
+    BackgroundSettings background;
     background.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
     background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
     background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
@@ -333,7 +333,7 @@ void readPictures(TTableReader& root, TJigsawProject2& p) {
   }
 }
 
-uint8_t readFormatCode(TTableReader& r, std::string_view key) {
+uint8_t readFormatCode(TomlTableReader& r, std::string_view key) {
   const toml::node* node = r.take(key);
   if (!node) r.ctx().fail(r.path(), "missing key \"" + std::string(key) + "\"");
   if (const auto* name = node->as_string()) {
@@ -344,17 +344,17 @@ uint8_t readFormatCode(TTableReader& r, std::string_view key) {
   return static_cast<uint8_t>(nodeInt(r.ctx(), r.keyPath(key), *node, 0, kU8));
 }
 
-void readSounds(TTableReader& root, TJigsawProject2& p) {
+void readSounds(TomlTableReader& root, PuzzleProject& p) {
   const bool explicitFormats = root.has("sound_formats");
   std::set<uint32_t> given;
-  for (TTableReader& e : root.tables("sounds")) {
-    auto sound = std::make_unique<TWaveData>();
+  for (TomlTableReader& e : root.tables("sounds")) {
+    auto sound = std::make_unique<SoundClipData>();
     sound->id = static_cast<uint32_t>(e.requiredInt("id", 0, kU32));
     if (!given.insert(sound->id).second)
       e.fail("id", std::to_string(sound->id) + " is the ID of another sound");
-    const TAsset file = e.file("file");
+    const ManifestAsset file = e.file("file");
     sound->name = e.text("name", extractFileName(file.path));
-    sound->data = TMemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
+    sound->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
     if (e.has("format")) {
       if (explicitFormats) e.fail("format", "the sound formats are given by sound_formats");
       p.soundFormats.add(sound->id, readFormatCode(e, "format"));
@@ -362,7 +362,7 @@ void readSounds(TTableReader& root, TJigsawProject2& p) {
     e.done();
     p.sounds.push_back(std::move(sound));
   }
-  for (TTableReader& e : root.tables("sound_formats")) {
+  for (TomlTableReader& e : root.tables("sound_formats")) {
     const auto id = static_cast<uint32_t>(e.requiredInt("sound", 0, kU32));
     p.soundFormats.add(id, readFormatCode(e, "format"));
     e.done();
@@ -370,10 +370,10 @@ void readSounds(TTableReader& root, TJigsawProject2& p) {
 
   if (root.has("event_sounds") && root.has("event_sound_slots"))
     root.fail("event_sound_slots", "give either event_sounds or event_sound_slots");
-  if (std::optional<TTableReader> t = root.optTable("event_sounds")) {
+  if (std::optional<TomlTableReader> t = root.optTable("event_sounds")) {
     p.eventSounds.clear();
     for (uint32_t slot = 0; slot < uint32_t(kEventSoundSlots); ++slot) {
-      TEventSoundRec rec;
+      EventSounds rec;
       rec.slot = slot;
       for (int64_t id : t->intArray(kEventSlotNames[slot], 0, kU32)) rec.soundIDs.push_back(uint32_t(id));
       p.eventSounds.push_back(std::move(rec));
@@ -382,8 +382,8 @@ void readSounds(TTableReader& root, TJigsawProject2& p) {
   }
   if (root.has("event_sound_slots")) {
     p.eventSounds.clear();
-    for (TTableReader& e : root.tables("event_sound_slots")) {
-      TEventSoundRec rec;
+    for (TomlTableReader& e : root.tables("event_sound_slots")) {
+      EventSounds rec;
       rec.slot = static_cast<uint32_t>(e.requiredInt("slot", 0, kU32));
       for (int64_t id : e.intArray("sounds", 0, kU32)) rec.soundIDs.push_back(uint32_t(id));
       e.done();
@@ -394,29 +394,29 @@ void readSounds(TTableReader& root, TJigsawProject2& p) {
 
 // --- the menu tree ---
 
-struct TPendingMenu {
-  TMenuExRec* item;
-  TMenuExRec* parent;
+struct PendingMenu {
+  MenuEntry* item;
+  MenuEntry* parent;
   bool idGiven;
   bool parentGiven;
 };
 
-void readMenuList(const TContext& ctx, const std::string& path, const toml::array& list, uint8_t parentPopup,
-                  TMenuExRec* parent, TMenuExList& out, std::vector<TPendingMenu>& pending, int depth,
-                  TObject* scriptOwner) {
+void readMenuList(const ManifestContext& ctx, const std::string& path, const toml::array& list, uint8_t parentPopup,
+                  MenuEntry* parent, MenuEntryList& out, std::vector<PendingMenu>& pending, int depth,
+                  EventSender* scriptOwner) {
   if (depth > kMaxMenuDepth) ctx.fail(path, "menus nest too deeply");
   for (size_t i = 0; i < list.size(); ++i) {
     const std::string at = index(path, i);
     const auto* t = list.get(i)->as_table();
     if (!t) ctx.fail(at, "expected a table");
-    TTableReader r(ctx, *t, at);
-    auto item = std::make_unique<TMenuExRec>();
-    const TIDSlot id = readId(r, item->id);
+    TomlTableReader r(ctx, *t, at);
+    auto item = std::make_unique<MenuEntry>();
+    const IdSlot id = readId(r, item->id);
     item->caption = r.text("caption", "");
     item->name = r.text("name", item->caption);
     item->inPopup = r.flag("popup", parentPopup);
     item->visible = r.flag("visible", 1);
-    item->action = std::make_unique<TScriptItem>(scriptOwner);
+    item->action = std::make_unique<ScriptCall>(scriptOwner);
     item->action->setId(-1);  // no action
     if (const toml::node* action = r.take("action"))
       readScript(ctx, r.keyPath("action"), *action, *item->action);
@@ -432,33 +432,33 @@ void readMenuList(const TContext& ctx, const std::string& path, const toml::arra
   }
 }
 
-void finishMenuIDs(const std::vector<TPendingMenu>& pending) {
-  std::vector<TIDSlot> slots;
-  for (const TPendingMenu& m : pending) slots.push_back({&m.item->id, m.idGiven});
+void finishMenuIDs(const std::vector<PendingMenu>& pending) {
+  std::vector<IdSlot> slots;
+  for (const PendingMenu& m : pending) slots.push_back({&m.item->id, m.idGiven});
   drawMissingIDs(slots);
-  for (const TPendingMenu& m : pending)
+  for (const PendingMenu& m : pending)
     if (!m.parentGiven) m.item->parentId = m.parent ? m.parent->id : 0;
 }
 
-void readMenu(TTableReader& root, TJigsawProject2& p) {
-  std::vector<TPendingMenu> pending;
+void readMenu(TomlTableReader& root, PuzzleProject& p) {
+  std::vector<PendingMenu> pending;
   p.menuTree.clear();
   if (const toml::array* menu = root.optArray("menu")) {
     readMenuList(root.ctx(), "menu", *menu, 0, nullptr, p.menuTree, pending, 1, &p);
   } else {
     // The tree of a new project, with identifiers from the seed: the project's own menu items
     // draw theirs from the clock.
-    auto add = [&p](TMenuExList& list, const char* caption, int32_t action) -> TMenuExRec& {
-      auto item = std::make_unique<TMenuExRec>();
+    auto add = [&p](MenuEntryList& list, const char* caption, int32_t action) -> MenuEntry& {
+      auto item = std::make_unique<MenuEntry>();
       item->name = item->caption = caption;
-      item->action = std::make_unique<TScriptItem>(&p);
+      item->action = std::make_unique<ScriptCall>(&p);
       item->action->setId(action);
       list.push_back(std::move(item));
       return *list.back();
     };
-    TMenuExRec& file = add(p.menuTree, "&File", 0);
-    TMenuExRec& exit = add(file.children, "E&xit", 3);
-    TMenuExRec& help = add(p.menuTree, "&Help", 0);
+    MenuEntry& file = add(p.menuTree, "&File", 0);
+    MenuEntry& exit = add(file.children, "E&xit", 3);
+    MenuEntry& help = add(p.menuTree, "&Help", 0);
     pending = {{&file, nullptr, false, false}, {&exit, &file, false, false}, {&help, nullptr, false, false}};
   }
   finishMenuIDs(pending);
@@ -466,46 +466,46 @@ void readMenu(TTableReader& root, TJigsawProject2& p) {
 
 // --- skins and what sits on them ---
 
-struct TPixels {
+struct PixelVector {
   std::vector<uint8_t> bytes;
   int32_t width = -1;  // -1: not a picture, raw bytes
   int32_t height = -1;
 };
 
 // A PNG or BMP file becomes its pixels; any other file is taken as the pixel array itself.
-TPixels readPixels(TTableReader& r, std::string_view key) {
-  TPixels out;
-  const std::optional<TAsset> asset = r.optFile(key);
+PixelVector readPixels(TomlTableReader& r, std::string_view key) {
+  PixelVector out;
+  const std::optional<ManifestAsset> asset = r.optFile(key);
   if (!asset) return out;
-  const TPictureFormat format = detectPictureFormat(asset->bytes.data(), asset->bytes.size());
+  const PictureFormat format = detectPictureFormat(asset->bytes.data(), asset->bytes.size());
   if (format != pfPng && format != pfBmp) {
     out.bytes = asset->bytes;
     return out;
   }
   try {
-    const TBitmap32 bmp = decodePicture(asset->bytes.data(), asset->bytes.size());
+    const Bitmap32 bmp = decodePicture(asset->bytes.data(), asset->bytes.size());
     out.bytes = pixelBytes(bmp);
     out.width = bmp.width();
     out.height = bmp.height();
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     r.fail(key, "\"" + asset->path + "\": " + e.message());
   }
   return out;
 }
 
-void readSkins(TTableReader& root, TJigsawProject2& p) {
-  std::vector<TIDSlot> ids;
-  for (TTableReader& e : root.tables("skins")) {
-    auto skin = std::make_unique<TSkinRec>();
+void readSkins(TomlTableReader& root, PuzzleProject& p) {
+  std::vector<IdSlot> ids;
+  for (TomlTableReader& e : root.tables("skins")) {
+    auto skin = std::make_unique<Skin>();
     ids.push_back(readId(e, skin->id));
     skin->windowStyle = static_cast<uint16_t>(e.integer("style", kNewSkinWindowStyle, 0, kU16));
-    if (std::optional<TAsset> bitmap = e.optFile("bitmap")) {
+    if (std::optional<ManifestAsset> bitmap = e.optFile("bitmap")) {
       checkPicture(e, "bitmap", *bitmap, pfBmp, "BMP");
-      skin->bitmap = TMemoryStream(bitmap->bytes.data(), int64_t(bitmap->bytes.size()));
+      skin->bitmap = MemoryStream(bitmap->bytes.data(), int64_t(bitmap->bytes.size()));
     }
     skin->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
     for (int64_t id : e.intArray("buttons", 0, kU32)) skin->buttonIDs.push_back(uint32_t(id));
-    if (std::optional<TTableReader> area = e.optTable("area")) {
+    if (std::optional<TomlTableReader> area = e.optTable("area")) {
       skin->left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
       skin->top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
       skin->width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
@@ -520,8 +520,8 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   drawMissingIDs(ids);
 
   ids.clear();
-  for (TTableReader& e : root.tables("skin_buttons")) {
-    auto b = std::make_unique<TSkinButtonRec>();
+  for (TomlTableReader& e : root.tables("skin_buttons")) {
+    auto b = std::make_unique<SkinButton>();
     ids.push_back(readId(e, b->id));
     b->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
     b->top = static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max));
@@ -529,12 +529,12 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
     b->tail = static_cast<uint32_t>(e.integer("tail", 0, 0, kU32));
     const char* const keys[4] = {"normal", "up", "down", "other"};
     std::vector<uint8_t>* const arrays[4] = {&b->normal, &b->up, &b->down, &b->other};
-    TPixels pixels[4];
+    PixelVector pixels[4];
     for (int i = 0; i < 4; ++i) pixels[i] = readPixels(e, keys[i]);
     // The size defaults to that of the first picture given.
     int32_t w = -1;
     int32_t h = -1;
-    for (const TPixels& px : pixels)
+    for (const PixelVector& px : pixels)
       if (px.width >= 0 && w < 0) w = px.width, h = px.height;
     const std::optional<int64_t> width = e.optInt("width", kI32Min, kI32Max);
     const std::optional<int64_t> height = e.optInt("height", kI32Min, kI32Max);
@@ -555,11 +555,11 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   drawMissingIDs(ids);
 
   ids.clear();
-  for (TTableReader& e : root.tables("button_actions")) {
-    auto a = std::make_unique<TButtonActionRec>();
+  for (TomlTableReader& e : root.tables("button_actions")) {
+    auto a = std::make_unique<SkinButtonAction>();
     ids.push_back(readId(e, a->id));
     a->buttonId = static_cast<uint32_t>(e.integer("button", 0, 0, kU32));
-    a->script = std::make_unique<TScriptItem>(&p);
+    a->script = std::make_unique<ScriptCall>(&p);
     if (const toml::node* script = e.take("script"))
       readScript(e.ctx(), e.keyPath("script"), *script, *a->script);
     a->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
@@ -569,8 +569,8 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
   drawMissingIDs(ids);
 
   ids.clear();
-  for (TTableReader& e : root.tables("clock_displays")) {
-    auto c = std::make_unique<TClockDisplayRec>();
+  for (TomlTableReader& e : root.tables("clock_displays")) {
+    auto c = std::make_unique<ClockDisplay>();
     ids.push_back(readId(e, c->id));
     c->skinId = static_cast<uint32_t>(e.integer("skin", 0, 0, kU32));
     c->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
@@ -580,7 +580,7 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
     c->transparent = e.flag("transparent", 0);
     c->flag = static_cast<uint8_t>(e.integer("flag", 0, 0, kU8));
     c->color = static_cast<int32_t>(e.integer("color", 0, kI32Min, kI32Max));
-    if (std::optional<TTableReader> font = e.optTable("font")) {
+    if (std::optional<TomlTableReader> font = e.optTable("font")) {
       c->font.name = font->text("name", "");
       c->font.height = static_cast<int32_t>(font->integer("height", 0, kI32Min, kI32Max));
       c->font.size = static_cast<int32_t>(font->integer("size", 0, kI32Min, kI32Max));
@@ -595,7 +595,7 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
           for (size_t i = 0; i < names->size(); ++i) {
             const auto* name = names->get(i)->as_string();
             bool known = false;
-            for (const TStyleBit& s : kFontStyles)
+            for (const StyleBit& s : kFontStyles)
               if (name && name->get() == s.name) c->font.style |= s.bit, known = true;
             if (!known)
               e.ctx().fail(index(at, i), "expected \"bold\", \"italic\", \"underline\" or \"strikeout\"");
@@ -604,8 +604,8 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
       }
       font->done();
     }
-    if (std::optional<TAsset> data = e.optFile("data"))
-      c->data = TMemoryStream(data->bytes.data(), int64_t(data->bytes.size()));
+    if (std::optional<ManifestAsset> data = e.optFile("data"))
+      c->data = MemoryStream(data->bytes.data(), int64_t(data->bytes.size()));
     e.done();
     p.clockDisplays.push_back(std::move(c));
   }
@@ -614,29 +614,29 @@ void readSkins(TTableReader& root, TJigsawProject2& p) {
 
 // --- banners, actions and the rest ---
 
-void readBanners(TTableReader& root, TJigsawProject2& p) {
-  std::vector<TIDSlot> ids;
+void readBanners(TomlTableReader& root, PuzzleProject& p) {
+  std::vector<IdSlot> ids;
   std::vector<uint32_t> bannerIDs;
-  std::vector<TTableReader> entries = root.tables("banners");
+  std::vector<TomlTableReader> entries = root.tables("banners");
   bannerIDs.resize(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) {
-    TTableReader& e = entries[i];
+    TomlTableReader& e = entries[i];
     ids.push_back(readId(e, bannerIDs[i]));
-    TBanner& banner = p.banners.add();
+    Banner& banner = p.banners.add();
     banner.setName(e.text("name", ""));
     banner.setUrl(e.text("url", ""));  // before the event, whose script takes it as its parameter
     banner.setLeft(static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max)));
     banner.setTop(static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max)));
     banner.setEventId(static_cast<int32_t>(e.integer("event", 0, kI32Min, kI32Max)));
     banner.setInterval(static_cast<int32_t>(e.integer("interval", 0, kI32Min, kI32Max)));
-    const TAsset file = e.file("file");
+    const ManifestAsset file = e.file("file");
     if (const toml::node* type = e.take("type")) {
       if (const auto* name = type->as_string()) {
         const std::optional<uint8_t> code = bannerTypeCode(name->get());
         if (!code) e.fail("type", "expected \"jpg\", \"bmp\", \"gif\" or an integer");
-        banner.setTypeData(static_cast<TTypeData>(*code));
+        banner.setTypeData(static_cast<BannerKind>(*code));
       } else {
-        banner.setTypeData(static_cast<TTypeData>(nodeInt(e.ctx(), e.keyPath("type"), *type, 0, kU8)));
+        banner.setTypeData(static_cast<BannerKind>(nodeInt(e.ctx(), e.keyPath("type"), *type, 0, kU8)));
       }
     } else {
       switch (detectPictureFormat(file.bytes.data(), file.bytes.size())) {
@@ -661,17 +661,17 @@ void readBanners(TTableReader& root, TJigsawProject2& p) {
   for (size_t i = 0; i < bannerIDs.size(); ++i) p.banners.items(int32_t(i))->setId(bannerIDs[i]);
 
   ids.clear();
-  std::vector<TTableReader> containers = root.tables("banner_containers");
+  std::vector<TomlTableReader> containers = root.tables("banner_containers");
   std::vector<uint32_t> containerIDs(containers.size());
   for (size_t i = 0; i < containers.size(); ++i) {
-    TTableReader& e = containers[i];
+    TomlTableReader& e = containers[i];
     ids.push_back(readId(e, containerIDs[i]));
-    TBannerContainer& c = p.bannerContainers.add();
+    BannerSlot& c = p.bannerContainers.add();
     c.setName(e.text("name", ""));
     c.setSkinId(static_cast<uint32_t>(e.integer("skin", 0, 0, kU32)));
     const std::vector<int64_t> members = e.intArray("banners", 0, kU32);
     for (size_t k = 0; k < members.size(); ++k) {
-      TBanner* banner = p.banners.findById(uint32_t(members[k]));
+      Banner* banner = p.banners.findById(uint32_t(members[k]));
       if (!banner)
         e.ctx().fail(index(e.keyPath("banners"), k), "no banner has the ID " + std::to_string(members[k]));
       c.addBanner(banner);
@@ -685,32 +685,32 @@ void readBanners(TTableReader& root, TJigsawProject2& p) {
     p.bannerContainers.items(int32_t(i))->setId(containerIDs[i]);
 }
 
-void readActions(TTableReader& root, TJigsawProject2& p) {
-  for (TTableReader& e : root.tables("action_groups")) {
-    auto group = std::make_unique<TActionGroup>(&p);
+void readActions(TomlTableReader& root, PuzzleProject& p) {
+  for (TomlTableReader& e : root.tables("action_groups")) {
+    auto group = std::make_unique<ScriptActionList>(&p);
     group->setCaption(e.text("caption", ""));
     // A missing ID keeps the one the group drew, unique within the group.
-    for (TTableReader& a : e.tables("actions")) {
-      TActionItem& action = group->addAction();
+    for (TomlTableReader& a : e.tables("actions")) {
+      ScriptAction& action = group->addAction();
       bool idGiven = false;
       readAction(a, action, action.id(), idGiven);
     }
     e.done();
     p.actionGroups.push_back(std::move(group));
   }
-  const std::pair<const char*, TActionItem*> lists[] = {{"start_actions", &p.startActions},
+  const std::pair<const char*, ScriptAction*> lists[] = {{"start_actions", &p.startActions},
                                                         {"close_actions", &p.closeActions},
                                                         {"win_actions", &p.winActions}};
   for (const auto& [key, action] : lists) {
-    std::optional<TTableReader> t = root.optTable(key);
+    std::optional<TomlTableReader> t = root.optTable(key);
     if (!t) continue;
     bool idGiven = false;
     readAction(*t, *action, 0, idGiven);
   }
 }
 
-void readRest(TTableReader& root, TJigsawProject2& p) {
-  if (std::optional<TTableReader> t = root.optTable("high_score_entry")) {
+void readRest(TomlTableReader& root, PuzzleProject& p) {
+  if (std::optional<TomlTableReader> t = root.optTable("high_score_entry")) {
     p.highscoreEntry.enabled = t->flag("enabled", 0);
     p.highscoreEntry.showListAfter = t->flag("show_list_after", 0);
     p.highscoreEntry.html = t->text("html", "");
@@ -718,41 +718,41 @@ void readRest(TTableReader& root, TJigsawProject2& p) {
     p.highscoreEntry.height = static_cast<int32_t>(t->integer("height", 0, kI32Min, kI32Max));
     t->done();
   }
-  if (std::optional<TTableReader> t = root.optTable("stored_cut")) {
+  if (std::optional<TomlTableReader> t = root.optTable("stored_cut")) {
     if (p.storeCut) t->ctx().fail(t->path(), "pieces.store_cut computes the stored cut while writing");
     p.savedCols = static_cast<int32_t>(t->requiredInt("cols", kI32Min, kI32Max));
     p.savedRows = static_cast<int32_t>(t->requiredInt("rows", kI32Min, kI32Max));
     const std::vector<uint8_t> pieces = piecesFile(*t);
-    p.savedPieces = TMemoryStream(pieces.data(), int64_t(pieces.size()));
+    p.savedPieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
     t->done();
   }
-  for (TTableReader& e : root.tables("picture_cuts")) {
-    auto cut = std::make_unique<TPictureCutRec>();
+  for (TomlTableReader& e : root.tables("picture_cuts")) {
+    auto cut = std::make_unique<StoredCut>();
     cut->pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
     cut->cols = static_cast<uint32_t>(e.requiredInt("cols", 0, kU32));
     cut->rows = static_cast<uint32_t>(e.requiredInt("rows", 0, kU32));
     const std::vector<uint8_t> pieces = piecesFile(e);
-    cut->pieces = TMemoryStream(pieces.data(), int64_t(pieces.size()));
+    cut->pieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
     e.done();
     p.pictureCuts.push_back(std::move(cut));
   }
-  for (TTableReader& e : root.tables("picture_shapes")) {
-    TPictureShapesRec shapes;
+  for (TomlTableReader& e : root.tables("picture_shapes")) {
+    PictureEdgeCodes shapes;
     shapes.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
     for (int64_t code : e.intArray("codes", 0, kU32)) shapes.codes.push_back(uint32_t(code));
     e.done();
     p.pictureShapes.push_back(std::move(shapes));
   }
-  if (std::optional<TTableReader> t = root.optTable("preview")) {
+  if (std::optional<TomlTableReader> t = root.optTable("preview")) {
     p.previewCols = static_cast<int32_t>(t->integer("cols", 0, kI32Min, kI32Max));
     p.previewRows = static_cast<int32_t>(t->integer("rows", 0, kI32Min, kI32Max));
-    if (std::optional<TAsset> bitmap = t->optFile("bitmap"))
+    if (std::optional<ManifestAsset> bitmap = t->optFile("bitmap"))
       p.preview = checkPicture(*t, "bitmap", *bitmap, pfBmp, "BMP");
     t->done();
   }
 }
 
-void readStart(TTableReader& root, TJigsawProject2& p) {
+void readStart(TomlTableReader& root, PuzzleProject& p) {
   // By default the first background picture is the one in use, as a loader would choose.
   int32_t background = 0;
   for (size_t i = 0; i < p.pictures.size(); ++i)
@@ -762,7 +762,7 @@ void readStart(TTableReader& root, TJigsawProject2& p) {
     }
   p.backgroundIndex = background;
   p.skinIndex = 0;
-  if (std::optional<TTableReader> t = root.optTable("start")) {
+  if (std::optional<TomlTableReader> t = root.optTable("start")) {
     p.backgroundIndex = static_cast<int32_t>(t->integer("background", background, kI32Min, kI32Max));
     p.skinIndex = static_cast<int32_t>(t->integer("skin", 0, kI32Min, kI32Max));
     t->done();
@@ -771,18 +771,18 @@ void readStart(TTableReader& root, TJigsawProject2& p) {
 
 }  // namespace
 
-void readManifest(const std::string& manifestFile, TJigsawProject2& project, TManifestSettings& settings) {
+void readManifest(const std::string& manifestFile, PuzzleProject& project, ManifestSettings& settings) {
   const std::vector<uint8_t> text = readWholeFile(manifestFile, kMaxManifestSize);
   toml::table table;
   try {
     table =
         toml::parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), manifestFile);
   } catch (const toml::parse_error& e) {
-    throw Exception(manifestFile + ":" + std::to_string(e.source().begin.line) + ":" +
+    throw Error(manifestFile + ":" + std::to_string(e.source().begin.line) + ":" +
                     std::to_string(e.source().begin.column) + ": " + std::string(e.description()));
   }
-  const TContext ctx{manifestFile, extractFilePath(manifestFile)};
-  TTableReader root(ctx, table, "");
+  const ManifestContext ctx{manifestFile, extractFilePath(manifestFile)};
+  TomlTableReader root(ctx, table, "");
   settings.seed = static_cast<uint32_t>(root.integer("seed", kDefaultManifestSeed, 0, kU32));
   // The project's constructor seeded the generator from the clock; from here on every draw
   // follows the manifest.

@@ -86,7 +86,7 @@ std::string hexBytes(const std::vector<uint8_t>& bytes) {
   return s;
 }
 
-std::string paramValue(const TScriptParamItem& item) {
+std::string paramValue(const ScriptArgument& item) {
   if (item.kind == spkInteger && item.data.size() == 4) {
     const uint32_t v = uint32_t(item.data[0]) | (uint32_t(item.data[1]) << 8) |
                        (uint32_t(item.data[2]) << 16) | (uint32_t(item.data[3]) << 24);
@@ -97,15 +97,15 @@ std::string paramValue(const TScriptParamItem& item) {
   return "{ kind = " + num(item.kind) + ", hex = \"" + hexBytes(item.data) + "\" }";
 }
 
-std::string scriptValue(const TScriptItem& script) {
-  const TScriptParameter& params = script.parameter();
+std::string scriptValue(const ScriptCall& script) {
+  const ScriptArguments& params = script.parameter();
   if (params.count() == 0) return num(script.id());
   std::string out = "{ id = " + num(script.id()) + ", params = [";
   for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.items(i));
   return out + "] }";
 }
 
-std::string scriptList(const TActionItem& action) {
+std::string scriptList(const ScriptAction& action) {
   std::string out = "[";
   for (int32_t i = 0; i < action.scriptCount(); ++i) out += (i ? ", " : "") + scriptValue(action.scripts(i));
   return out + "]";
@@ -114,7 +114,7 @@ std::string scriptList(const TActionItem& action) {
 // --- output ---
 
 // Key/value lines of the top level come before every table, as TOML requires.
-class TTomlOut {
+class TomlWriter {
  public:
   void root(const std::string& key, const std::string& value) { m_root += key + " = " + value + "\n"; }
   void rootComment(const std::string& text) { m_root += "# " + text + "\n"; }
@@ -129,9 +129,9 @@ class TTomlOut {
   std::string m_body;
 };
 
-class TAssets {
+class AssetWriter {
  public:
-  explicit TAssets(std::string dir) : m_dir(std::move(dir)) {}
+  explicit AssetWriter(std::string dir) : m_dir(std::move(dir)) {}
 
   // Writes the bytes as folder/stem.ext (made unique) and returns that relative path.
   std::string write(const std::string& folder, std::string stem, const std::string& ext, const void* data,
@@ -198,11 +198,11 @@ std::string stemOf(const std::string& name, const std::string& fallback) {
 
 // --- the parts ---
 
-struct TWriter {
-  const TJigsawProject2& p;
-  const TUnpackOptions& o;
-  TTomlOut out;
-  TAssets assets;
+struct ManifestWriter {
+  const PuzzleProject& p;
+  const UnpackOptions& o;
+  TomlWriter out;
+  AssetWriter assets;
 
   void topLevel() {
     out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
@@ -227,7 +227,7 @@ struct TWriter {
     out.key("style", num(p.windowStyle));
     out.key("position", num(p.position));
     out.key("sound_on", flagValue(p.soundOn));
-    const TPuzzleArea& a = p.puzzleArea;
+    const PuzzleArea& a = p.puzzleArea;
     if (a.left || a.top || a.width || a.height)
       out.key("puzzle_area", "{ left = " + num(a.left) + ", top = " + num(a.top) +
                                  ", width = " + num(a.width) + ", height = " + num(a.height) + " }");
@@ -261,12 +261,12 @@ struct TWriter {
   }
 
   void pictures() {
-    std::vector<const TBMPData*> puzzles;
-    std::vector<const TBMPData*> backgrounds;
+    std::vector<const ProjectPicture*> puzzles;
+    std::vector<const ProjectPicture*> backgrounds;
     for (const auto& picture : p.pictures) {
-      const TPictureRole role = roleOfId(picture->id);
-      if (role == TPictureRole::Puzzle) puzzles.push_back(picture.get());
-      if (role == TPictureRole::Background) backgrounds.push_back(picture.get());
+      const PictureRole role = roleOfId(picture->id);
+      if (role == PictureRole::Puzzle) puzzles.push_back(picture.get());
+      if (role == PictureRole::Background) backgrounds.push_back(picture.get());
     }
     bool levelsEmbedded = p.pictureLevels.size() == puzzles.size();
     for (size_t i = 0; levelsEmbedded && i < puzzles.size(); ++i)
@@ -278,27 +278,27 @@ struct TWriter {
     size_t puzzleIndex = 0;
     size_t backgroundIndex = 0;
     for (const auto& picture : p.pictures) {
-      const TPictureRole role = roleOfId(picture->id);
+      const PictureRole role = roleOfId(picture->id);
       out.arraySection("pictures");
       out.key("id", num(picture->id));
       out.key("name", textValue(picture->name));
-      const std::string folder = role == TPictureRole::Background ? "backgrounds" : "pictures";
+      const std::string folder = role == PictureRole::Background ? "backgrounds" : "pictures";
       out.key("file", quote(assets.write(folder, stemOf(picture->name, "picture-" + num(picture->id)),
                                          pictureExt(picture->data.bytes()), picture->data.bytes())));
-      if (role == TPictureRole::Puzzle && levelsEmbedded) {
-        const TPictureLevelRec& level = p.pictureLevels[puzzleIndex++];
+      if (role == PictureRole::Puzzle && levelsEmbedded) {
+        const PicturePieceRange& level = p.pictureLevels[puzzleIndex++];
         out.key("pieces", "{ min = " + num(level.numPiecesMin) + ", max = " + num(level.numPiecesMax) + " }");
         if (level.storeCut) out.key("store_cut", flagValue(level.storeCut));
       }
-      if (role == TPictureRole::Background && backgroundsEmbedded) {
-        const TBackgroundRec& background = p.backgrounds[backgroundIndex++];
+      if (role == PictureRole::Background && backgroundsEmbedded) {
+        const BackgroundSettings& background = p.backgrounds[backgroundIndex++];
         out.key("mode", num(background.mode));
         out.key("param", num(background.param));
       }
     }
     if (!levelsEmbedded) {
       if (p.pictureLevels.empty()) out.root("picture_levels", "[]");
-      for (const TPictureLevelRec& level : p.pictureLevels) {
+      for (const PicturePieceRange& level : p.pictureLevels) {
         out.arraySection("picture_levels");
         out.key("picture", num(level.pictureId));
         out.key("min", num(level.numPiecesMin));
@@ -308,7 +308,7 @@ struct TWriter {
     }
     if (!backgroundsEmbedded) {
       if (p.backgrounds.empty()) out.root("background_settings", "[]");
-      for (const TBackgroundRec& background : p.backgrounds) {
+      for (const BackgroundSettings& background : p.backgrounds) {
         out.arraySection("background_settings");
         out.key("picture", num(background.pictureId));
         out.key("mode", num(background.mode));
@@ -324,7 +324,7 @@ struct TWriter {
     bool embedded = true;
     size_t next = 0;
     for (int32_t i = 0; embedded && i < p.soundFormats.count(); ++i) {
-      const TSoundIDFormatRec* e = p.soundFormats.items(i);
+      const SoundFormatEntry* e = p.soundFormats.items(i);
       while (next < p.sounds.size() && p.sounds[next]->id != e->soundId) ++next;
       if (next == p.sounds.size())
         embedded = false;
@@ -336,7 +336,7 @@ struct TWriter {
       return name ? quote(name) : num(code);
     };
     for (size_t i = 0; i < p.sounds.size(); ++i) {
-      const TWaveData& sound = *p.sounds[i];
+      const SoundClipData& sound = *p.sounds[i];
       out.arraySection("sounds");
       out.key("id", num(sound.id));
       out.key("name", textValue(sound.name));
@@ -360,7 +360,7 @@ struct TWriter {
           out.key(kEventSlotNames[i], intList(p.eventSounds[i].soundIDs));
     } else {
       if (p.eventSounds.empty()) out.root("event_sound_slots", "[]");
-      for (const TEventSoundRec& slot : p.eventSounds) {
+      for (const EventSounds& slot : p.eventSounds) {
         out.arraySection("event_sound_slots");
         out.key("slot", num(slot.slot));
         out.key("sounds", intList(slot.soundIDs));
@@ -369,7 +369,7 @@ struct TWriter {
   }
 
   // The keys of one menu item, those that differ from what the reader would assume.
-  static std::vector<std::pair<std::string, std::string>> menuKeys(const TMenuExRec& item,
+  static std::vector<std::pair<std::string, std::string>> menuKeys(const MenuEntry& item,
                                                                    uint8_t parentPopup, uint32_t parentID) {
     std::vector<std::pair<std::string, std::string>> keys;
     keys.emplace_back("id", num(item.id));
@@ -384,7 +384,7 @@ struct TWriter {
     return keys;
   }
 
-  static std::string inlineItem(const TMenuExRec& item, uint8_t parentPopup, uint32_t parentID) {
+  static std::string inlineItem(const MenuEntry& item, uint8_t parentPopup, uint32_t parentID) {
     std::string out = "{ ";
     bool first = true;
     for (const auto& [k, v] : menuKeys(item, parentPopup, parentID)) {
@@ -443,7 +443,7 @@ struct TWriter {
         if (bytes->empty()) continue;
         const std::string stem = "button-" + num(b->id) + "-" + key;
         // A pixel array of the button's size is a picture; anything else is kept as raw bytes.
-        if (std::optional<TBitmap32> bmp = pixelBitmap(*bytes, b->width, b->height))
+        if (std::optional<Bitmap32> bmp = pixelBitmap(*bytes, b->width, b->height))
           out.key(key, quote(assets.write("buttons", stem, ".png", encodePng(*bmp))));
         else
           out.key(key, quote(assets.write("buttons", stem, ".bin", *bytes)));
@@ -469,7 +469,7 @@ struct TWriter {
       out.key("color", num(c->color));
       std::string style = "[";
       uint8_t known = 0;
-      for (const TStyleBit& s : kFontStyles)
+      for (const StyleBit& s : kFontStyles)
         if (c->font.style & s.bit) {
           style += (known ? ", " : "") + quote(s.name);
           known |= s.bit;
@@ -485,7 +485,7 @@ struct TWriter {
 
   void banners() {
     for (int32_t i = 0; i < p.banners.count(); ++i) {
-      const TBanner& b = *p.banners.items(i);
+      const Banner& b = *p.banners.items(i);
       out.arraySection("banners");
       out.key("id", num(b.id()));
       out.key("name", textValue(b.name()));
@@ -500,7 +500,7 @@ struct TWriter {
                                          pictureExt(b.data().bytes()), b.data().bytes())));
     }
     for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
-      const TBannerContainer& c = *p.bannerContainers.items(i);
+      const BannerSlot& c = *p.bannerContainers.items(i);
       out.arraySection("banner_containers");
       out.key("id", num(c.id()));
       out.key("name", textValue(c.name()));
@@ -519,17 +519,17 @@ struct TWriter {
       out.key("caption", textValue(group->caption()));
       out.raw("actions = [\n");
       for (int32_t i = 0; i < group->actionCount(); ++i) {
-        const TActionItem& a = group->actions(i);
+        const ScriptAction& a = group->actions(i);
         out.raw("  { id = " + num(a.id()) + ", caption = " + textValue(a.caption()) +
                 ", scripts = " + scriptList(a) + " },\n");
       }
       out.raw("]\n");
     }
-    const std::pair<const char*, const TActionItem*> lists[] = {{"start_actions", &p.startActions},
+    const std::pair<const char*, const ScriptAction*> lists[] = {{"start_actions", &p.startActions},
                                                                 {"close_actions", &p.closeActions},
                                                                 {"win_actions", &p.winActions}};
     for (const auto& [key, action] : lists) {
-      if (TJigsawProject2::actionIsEmpty(*action)) continue;
+      if (PuzzleProject::actionIsEmpty(*action)) continue;
       out.section(key);
       out.key("id", num(action->id()));
       out.key("caption", textValue(action->caption()));
@@ -538,7 +538,7 @@ struct TWriter {
   }
 
   void rest() {
-    const TCustomHighscoreEntryDlg& h = p.highscoreEntry;
+    const HighScoreEntryLayout& h = p.highscoreEntry;
     out.section("high_score_entry");
     out.key("enabled", flagValue(h.enabled));
     out.key("show_list_after", flagValue(h.showListAfter));
@@ -561,7 +561,7 @@ struct TWriter {
       out.key("pieces",
               quote(assets.write("cuts", "picture-" + num(cut->pictureId), ".bin", cut->pieces.bytes())));
     }
-    for (const TPictureShapesRec& shapes : p.pictureShapes) {
+    for (const PictureEdgeCodes& shapes : p.pictureShapes) {
       out.arraySection("picture_shapes");
       out.key("picture", num(shapes.pictureId));
       std::string codes = "[";
@@ -582,9 +582,9 @@ struct TWriter {
 
 }  // namespace
 
-std::vector<std::string> writeManifest(const TJigsawProject2& project, const TUnpackOptions& options) {
+std::vector<std::string> writeManifest(const PuzzleProject& project, const UnpackOptions& options) {
   std::filesystem::create_directories(options.dir);
-  TWriter w{project, options, {}, TAssets(options.dir)};
+  ManifestWriter w{project, options, {}, AssetWriter(options.dir)};
   w.topLevel();
   w.pictures();
   w.sounds();

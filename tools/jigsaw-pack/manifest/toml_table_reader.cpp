@@ -7,11 +7,11 @@
 
 namespace manifest {
 
-void TContext::fail(const std::string& path, const std::string& message) const {
-  throw Exception(manifestName + ": " + (path.empty() ? message : path + ": " + message));
+void ManifestContext::fail(const std::string& path, const std::string& message) const {
+  throw Error(manifestName + ": " + (path.empty() ? message : path + ": " + message));
 }
 
-std::string TContext::resolve(const std::string& relative) const {
+std::string ManifestContext::resolve(const std::string& relative) const {
   if (!relative.empty() && relative.front() == '/') return relative;
   return baseDir + relative;
 }
@@ -22,7 +22,7 @@ std::string child(const std::string& path, std::string_view key) {
 
 std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-int64_t nodeInt(const TContext& ctx, const std::string& path, const toml::node& node, int64_t lo,
+int64_t nodeInt(const ManifestContext& ctx, const std::string& path, const toml::node& node, int64_t lo,
                 int64_t hi) {
   const auto* v = node.as_integer();
   if (!v) ctx.fail(path, "expected an integer");
@@ -33,7 +33,7 @@ int64_t nodeInt(const TContext& ctx, const std::string& path, const toml::node& 
   return n;
 }
 
-std::string nodeText(const TContext& ctx, const std::string& path, const toml::node& node) {
+std::string nodeText(const ManifestContext& ctx, const std::string& path, const toml::node& node) {
   if (const auto* s = node.as_string()) return s->get();
   if (const auto* t = node.as_table()) {
     const auto* cp = t->get("cp1252");
@@ -46,7 +46,7 @@ std::string nodeText(const TContext& ctx, const std::string& path, const toml::n
   ctx.fail(path, "expected a string (or { cp1252 = \"...\" })");
 }
 
-std::vector<int64_t> nodeIntArray(const TContext& ctx, const std::string& path, const toml::node& node,
+std::vector<int64_t> nodeIntArray(const ManifestContext& ctx, const std::string& path, const toml::node& node,
                                   int64_t lo, int64_t hi) {
   const auto* a = node.as_array();
   if (!a) ctx.fail(path, "expected an array of integers");
@@ -55,25 +55,25 @@ std::vector<int64_t> nodeIntArray(const TContext& ctx, const std::string& path, 
   return out;
 }
 
-const toml::node* TTableReader::take(std::string_view key) {
+const toml::node* TomlTableReader::take(std::string_view key) {
   const toml::node* node = m_table->get(key);
   if (node) m_used.emplace(key);
   return node;
 }
 
-std::optional<int64_t> TTableReader::optInt(std::string_view key, int64_t lo, int64_t hi) {
+std::optional<int64_t> TomlTableReader::optInt(std::string_view key, int64_t lo, int64_t hi) {
   const toml::node* node = take(key);
   if (!node) return std::nullopt;
   return nodeInt(*m_ctx, keyPath(key), *node, lo, hi);
 }
 
-int64_t TTableReader::requiredInt(std::string_view key, int64_t lo, int64_t hi) {
+int64_t TomlTableReader::requiredInt(std::string_view key, int64_t lo, int64_t hi) {
   const std::optional<int64_t> v = optInt(key, lo, hi);
   if (!v) m_ctx->fail(m_path, "missing key \"" + std::string(key) + "\"");
   return *v;
 }
 
-bool TTableReader::boolean(std::string_view key, bool def) {
+bool TomlTableReader::boolean(std::string_view key, bool def) {
   const toml::node* node = take(key);
   if (!node) return def;
   const auto* b = node->as_boolean();
@@ -81,7 +81,7 @@ bool TTableReader::boolean(std::string_view key, bool def) {
   return b->get();
 }
 
-uint8_t TTableReader::flag(std::string_view key, uint8_t def) {
+uint8_t TomlTableReader::flag(std::string_view key, uint8_t def) {
   const toml::node* node = take(key);
   if (!node) return def;
   if (const auto* b = node->as_boolean()) return b->get() ? 1 : 0;
@@ -89,13 +89,13 @@ uint8_t TTableReader::flag(std::string_view key, uint8_t def) {
   return static_cast<uint8_t>(nodeInt(*m_ctx, keyPath(key), *node, 0, 255));
 }
 
-std::optional<std::string> TTableReader::optText(std::string_view key) {
+std::optional<std::string> TomlTableReader::optText(std::string_view key) {
   const toml::node* node = take(key);
   if (!node) return std::nullopt;
   return nodeText(*m_ctx, keyPath(key), *node);
 }
 
-std::optional<std::string> TTableReader::optString(std::string_view key) {
+std::optional<std::string> TomlTableReader::optString(std::string_view key) {
   const toml::node* node = take(key);
   if (!node) return std::nullopt;
   const auto* s = node->as_string();
@@ -103,35 +103,35 @@ std::optional<std::string> TTableReader::optString(std::string_view key) {
   return s->get();
 }
 
-std::optional<TAsset> TTableReader::optFile(std::string_view key) {
+std::optional<ManifestAsset> TomlTableReader::optFile(std::string_view key) {
   const std::optional<std::string> path = optString(key);
   if (!path) return std::nullopt;
   if (path->empty()) fail(key, "empty file name");
-  TAsset asset;
+  ManifestAsset asset;
   asset.path = *path;
   try {
     asset.bytes = readWholeFile(m_ctx->resolve(*path), kMaxAssetSize);
-  } catch (const Exception& e) {
+  } catch (const Error& e) {
     fail(key, e.message());
   }
   return asset;
 }
 
-TAsset TTableReader::file(std::string_view key) {
-  std::optional<TAsset> asset = optFile(key);
+ManifestAsset TomlTableReader::file(std::string_view key) {
+  std::optional<ManifestAsset> asset = optFile(key);
   if (!asset) m_ctx->fail(m_path, "missing key \"" + std::string(key) + "\"");
   return std::move(*asset);
 }
 
-std::optional<TTableReader> TTableReader::optTable(std::string_view key) {
+std::optional<TomlTableReader> TomlTableReader::optTable(std::string_view key) {
   const toml::node* node = take(key);
   if (!node) return std::nullopt;
   const auto* t = node->as_table();
   if (!t) fail(key, "expected a table");
-  return TTableReader(*m_ctx, *t, keyPath(key));
+  return TomlTableReader(*m_ctx, *t, keyPath(key));
 }
 
-const toml::array* TTableReader::optArray(std::string_view key) {
+const toml::array* TomlTableReader::optArray(std::string_view key) {
   const toml::node* node = take(key);
   if (!node) return nullptr;
   const auto* a = node->as_array();
@@ -139,8 +139,8 @@ const toml::array* TTableReader::optArray(std::string_view key) {
   return a;
 }
 
-std::vector<TTableReader> TTableReader::tables(std::string_view key) {
-  std::vector<TTableReader> out;
+std::vector<TomlTableReader> TomlTableReader::tables(std::string_view key) {
+  std::vector<TomlTableReader> out;
   const toml::array* a = optArray(key);
   if (!a) return out;
   for (size_t i = 0; i < a->size(); ++i) {
@@ -151,13 +151,13 @@ std::vector<TTableReader> TTableReader::tables(std::string_view key) {
   return out;
 }
 
-std::vector<int64_t> TTableReader::intArray(std::string_view key, int64_t lo, int64_t hi) {
+std::vector<int64_t> TomlTableReader::intArray(std::string_view key, int64_t lo, int64_t hi) {
   const toml::node* node = take(key);
   if (!node) return {};
   return nodeIntArray(*m_ctx, keyPath(key), *node, lo, hi);
 }
 
-void TTableReader::done() const {
+void TomlTableReader::done() const {
   for (const auto& [key, node] : *m_table)
     if (!m_used.count(key.str())) m_ctx->fail(keyPath(key.str()), "unknown key");
 }

@@ -3,7 +3,7 @@
 
 // Reading a manifest's TOML tables: typed, range-checked values, assets resolved against the
 // manifest's folder, and every key accounted for. Each error names the manifest and the key's
-// path ("pictures[2].file") and raises an Exception.
+// path ("pictures[2].file") and raises an Error.
 
 #include <toml++/toml.h>
 
@@ -16,7 +16,7 @@
 
 namespace manifest {
 
-struct TContext {
+struct ManifestContext {
   std::string manifestName;  // as given on the command line
   std::string baseDir;       // the manifest's folder, with its trailing '/'
   [[noreturn]] void fail(const std::string& path, const std::string& message) const;
@@ -24,7 +24,7 @@ struct TContext {
 };
 
 // A file named by the manifest: its path as written and its bytes.
-struct TAsset {
+struct ManifestAsset {
   std::string path;
   std::vector<uint8_t> bytes;
 };
@@ -36,18 +36,18 @@ std::string child(const std::string& path, std::string_view key);
 std::string index(const std::string& path, size_t i);
 
 // Values of single nodes, for arrays and for keys whose value may take several forms.
-int64_t nodeInt(const TContext& ctx, const std::string& path, const toml::node& node, int64_t lo, int64_t hi);
+int64_t nodeInt(const ManifestContext& ctx, const std::string& path, const toml::node& node, int64_t lo, int64_t hi);
 // A string, or { cp1252 = "…" } for text stored as Windows-1252.
-std::string nodeText(const TContext& ctx, const std::string& path, const toml::node& node);
-std::vector<int64_t> nodeIntArray(const TContext& ctx, const std::string& path, const toml::node& node,
+std::string nodeText(const ManifestContext& ctx, const std::string& path, const toml::node& node);
+std::vector<int64_t> nodeIntArray(const ManifestContext& ctx, const std::string& path, const toml::node& node,
                                   int64_t lo, int64_t hi);
 
-class TTableReader {
+class TomlTableReader {
  public:
-  TTableReader(const TContext& ctx, const toml::table& table, std::string path)
+  TomlTableReader(const ManifestContext& ctx, const toml::table& table, std::string path)
       : m_ctx(&ctx), m_table(&table), m_path(std::move(path)) {}
 
-  const TContext& ctx() const { return *m_ctx; }
+  const ManifestContext& ctx() const { return *m_ctx; }
   const std::string& path() const { return m_path; }
   std::string keyPath(std::string_view key) const { return child(m_path, key); }
   [[noreturn]] void fail(std::string_view key, const std::string& message) const {
@@ -69,19 +69,19 @@ class TTableReader {
   std::optional<std::string> optText(std::string_view key);
   std::string text(std::string_view key, const std::string& def) { return optText(key).value_or(def); }
   std::optional<std::string> optString(std::string_view key);  // a plain string, no other forms
-  std::optional<TAsset> optFile(std::string_view key);
-  TAsset file(std::string_view key);
-  std::optional<TTableReader> optTable(std::string_view key);
+  std::optional<ManifestAsset> optFile(std::string_view key);
+  ManifestAsset file(std::string_view key);
+  std::optional<TomlTableReader> optTable(std::string_view key);
   const toml::array* optArray(std::string_view key);
   // An array of tables, or of inline tables; absent gives none.
-  std::vector<TTableReader> tables(std::string_view key);
+  std::vector<TomlTableReader> tables(std::string_view key);
   std::vector<int64_t> intArray(std::string_view key, int64_t lo, int64_t hi);
 
   // Raises for the first key that nothing read.
   void done() const;
 
  private:
-  const TContext* m_ctx;
+  const ManifestContext* m_ctx;
   const toml::table* m_table;
   std::string m_path;
   std::set<std::string, std::less<>> m_used;
