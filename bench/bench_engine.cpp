@@ -144,7 +144,7 @@ void BM_DragFrameOnePiece(benchmark::State& state) {
   const StackEntry z = e.zOrder()[500];
   const Point at = pointOn(e, z.col, z.row);
   int32_t c = 0, r = 0;
-  e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
+  e.mouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
   b->app->runIdle();
   int32_t i = 0;
   for (auto _ : state) {
@@ -166,8 +166,8 @@ void BM_DragFrameOnePiecePlain(benchmark::State& state) {
   const bool odd = p.rotation & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   Bitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
-  sprite.setDrawMode(dmBlend);
-  shadow.setDrawMode(dmBlend);
+  sprite.setDrawMode(DrawMode::Blend);
+  shadow.setDrawMode(DrawMode::Blend);
   shadow.setMasterAlpha(220);
   int32_t i = 0;
   for (auto _ : state) {
@@ -189,7 +189,7 @@ void BM_DragFrameGroup100(benchmark::State& state) {
   PuzzleBoard& e = *b->engine;
   const Point at = pointOn(e, 5, 5);
   int32_t c = 0, r = 0;
-  e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
+  e.mouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
   if (!e.draggingGroup() || e.group().size() != 100) state.SkipWithError("no group of 100");
   b->app->runIdle();
   int32_t i = 0;
@@ -217,8 +217,8 @@ void BM_GroupTurn1000(benchmark::State& state) {
     PuzzleBoard& e = *b->engine;
     const Point at = pointOn(e, 20, 12);
     int32_t c = 0, r = 0;
-    e.mouseDown(b->image.get(), ssRight, at.x, at.y, mbRight, c, r);
-    e.mouseUp(b->image.get(), mbRight, 0, at.x, at.y);
+    e.mouseDown(b->image.get(), key_modifier::kRightButton, at.x, at.y, MouseButton::Right, c, r);
+    e.mouseUp(b->image.get(), MouseButton::Right, 0, at.x, at.y);
   };
   if (made == 2)
     for (int i = 0; i < 4; ++i) turn();
@@ -279,7 +279,7 @@ void BM_PickAndDrop(benchmark::State& state) {
   int32_t i = 0;
   for (auto _ : state) {
     int32_t c = 0, r = 0;
-    e.mouseDown(b->image.get(), ssLeft, at.x, at.y, mbLeft, c, r);
+    e.mouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
     const int32_t d = (i++ % 2) ? 9 : -9;
     b->image->mouseMove(at.x + d, at.y);
     b->app->idleOnce();

@@ -201,10 +201,10 @@ struct MediaFixture {
     device->initialize();
     mp3 = encode("libmp3lame", "mp3", 180, 44100, 2, 128000);
     wma = encode("wmav2", "asf", 180, 44100, 2, 128000);
-    for (int i = 0; i < 6; ++i) package.emplace_back(sfWAV, pcmWave(0.3 + 0.1 * i, 22050));
-    for (int i = 0; i < 2; ++i) package.emplace_back(sfWAV, encode("adpcm_ima_wav", "wav", 0.5, 22050, 1, 0));
-    package.emplace_back(sfMIDI, midiTune());
-    package.emplace_back(sfMP3, encode("libmp3lame", "mp3", 60, 44100, 2, 128000));
+    for (int i = 0; i < 6; ++i) package.emplace_back(SoundFormat::Wav, pcmWave(0.3 + 0.1 * i, 22050));
+    for (int i = 0; i < 2; ++i) package.emplace_back(SoundFormat::Wav, encode("adpcm_ima_wav", "wav", 0.5, 22050, 1, 0));
+    package.emplace_back(SoundFormat::Midi, midiTune());
+    package.emplace_back(SoundFormat::Mp3, encode("libmp3lame", "mp3", 60, 44100, 2, 128000));
   }
 };
 
@@ -225,8 +225,8 @@ void decodeThreeMinutes(benchmark::State& state, const Bytes& bytes, ClipFormat 
   state.counters["file_KiB"] = static_cast<double>(bytes.size()) / 1024;
 }
 
-void BM_DecodeMp3ThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().mp3, cfMP3); }
-void BM_DecodeWmaThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().wma, cfWMA); }
+void BM_DecodeMp3ThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().mp3, ClipFormat::Mp3); }
+void BM_DecodeWmaThreeMinutes(benchmark::State& state) { decodeThreeMinutes(state, media().wma, ClipFormat::Wma); }
 
 // What the main window does for a package: clear the players, add one per sound and load it; with
 // the argument 1 also open each as its first play would (MP3 and WMA decode only then).

@@ -32,7 +32,7 @@ void BM_LoadPackage(benchmark::State& state, const char* name) {
   const std::string file = binFile(name);
   if (!present(state, file)) return;
   for (auto _ : state) {
-    FileStream s(file, fmOpenRead);
+    FileStream s(file, FileMode::OpenRead);
     PuzzleProject project;
     project.loadFromStream(s);
     benchmark::DoNotOptimize(project.pictures.size());
@@ -47,7 +47,7 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
   // The pictures' bytes, taken out once beforehand.
   std::vector<std::vector<uint8_t>> pictures;
   {
-    FileStream s(file, fmOpenRead);
+    FileStream s(file, FileMode::OpenRead);
     PuzzleProject project;
     project.loadFromStream(s);
     for (const auto& p : project.pictures) pictures.push_back(p->data.bytes());

@@ -14,8 +14,8 @@ Bitmap32 roundedSkin(int32_t w, int32_t h, int32_t radius) {
     for (int32_t x = 0; x < radius; ++x) {
       const int32_t dx = radius - x, dy = radius - y;
       if (dx * dx + dy * dy <= radius * radius) continue;
-      b.setPixel(x, y, clBlack32), b.setPixel(w - 1 - x, y, clBlack32);
-      b.setPixel(x, h - 1 - y, clBlack32), b.setPixel(w - 1 - x, h - 1 - y, clBlack32);
+      b.setPixel(x, y, kBlack32), b.setPixel(w - 1 - x, y, kBlack32);
+      b.setPixel(x, h - 1 - y, kBlack32), b.setPixel(w - 1 - x, h - 1 - y, kBlack32);
     }
   return b;
 }
@@ -24,7 +24,7 @@ void BM_RegionOfARoundedSkin(benchmark::State& state) {
   const Bitmap32 skin = roundedSkin(820, 640, 28);
   size_t rects = 0;
   for (auto _ : state) {
-    const std::vector<Rect> region = makeWindowRegion(skin, clBlack32);
+    const std::vector<Rect> region = makeWindowRegion(skin, kBlack32);
     rects = region.size();
     benchmark::DoNotOptimize(region.data());
   }
@@ -35,10 +35,10 @@ BENCHMARK(BM_RegionOfARoundedSkin)->Unit(benchmark::kMicrosecond);
 void BM_RegionOfAStripedPicture(benchmark::State& state) {
   Bitmap32 b(1024, 768, 0xFF808080);
   for (int32_t y = 0; y < b.height(); ++y)
-    for (int32_t x = y & 1; x < b.width(); x += 2) b.setPixel(x, y, clBlack32);
+    for (int32_t x = y & 1; x < b.width(); x += 2) b.setPixel(x, y, kBlack32);
   size_t rects = 0;
   for (auto _ : state) {
-    const std::vector<Rect> region = makeWindowRegion(b, clBlack32);
+    const std::vector<Rect> region = makeWindowRegion(b, kBlack32);
     rects = region.size();
     benchmark::DoNotOptimize(region.data());
   }

@@ -25,14 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const Bitmap32 b = decodePicture(data, size, kFuzzPixels);
     if (b.width() != header.width || b.height() != header.height) __builtin_trap();
-    if (detectPictureFormat(data, size) == pfJpeg) {
+    if (detectPictureFormat(data, size) == PictureFormat::Jpeg) {
       const PictureSize need{header.width / 3, header.height / 5};
       const Bitmap32 s = decodeJpegScaled(data, size, need, kFuzzPixels);
       if (s.width() < need.width || s.height() < need.height || s.width() > header.width ||
           s.height() > header.height)
         __builtin_trap();
     }
-    if (detectPictureFormat(data, size) == pfGif) {
+    if (detectPictureFormat(data, size) == PictureFormat::Gif) {
       // Resampled while decoding, it is the whole decode stretched, pixel for pixel.
       const PictureSize target{header.width / 3 + 1, header.height / 5 + 1};
       Bitmap32 want;

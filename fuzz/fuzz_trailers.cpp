@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (found && info.packageSize > 0) {
     readAppendedData(file, package, extra);
     const int64_t extraBytes = extra.size();
-    extra.seek(0, SeekOrigin::soEnd);
+    extra.seek(0, SeekOrigin::End);
     writeExtraTrailer(extra, static_cast<uint32_t>(extraBytes));
     MemoryStream exe;
     check(writeExecutable(file, exe, package, extra));

@@ -52,7 +52,7 @@ std::string localPath(const QString& path) { return QFile::encodeName(path).toSt
 
 bool carriesPackage(const std::string& exePath) {
   try {
-    FileStream exe(exePath, fmOpenRead);
+    FileStream exe(exePath, FileMode::OpenRead);
     AppendedDataInfo info;
     return inspectAppendedData(exe, info) && info.hasPackage;
   } catch (const Error&) {

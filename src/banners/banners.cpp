@@ -31,7 +31,7 @@ void Banner::setEventId(int32_t id) {
 }
 
 void Banner::updateSize() {
-  if (m_typeData != tdJPG && m_typeData != tdBMP && m_typeData != tdGIF) return;
+  if (m_typeData != BannerKind::Jpeg && m_typeData != BannerKind::Bmp && m_typeData != BannerKind::Gif) return;
   if (!bannerPictureSizeProc) return;
   const Point size = bannerPictureSizeProc(m_typeData, m_data.memory(), m_data.bytes().size());
   m_width = size.x;
@@ -73,7 +73,7 @@ void Banner::saveToStream(ByteStream& stream) const {
   writeInt(stream, m_top);
   writeInt(stream, m_eventId);
   writeInt(stream, m_interval);
-  writeByte(stream, m_typeData);
+  writeByte(stream, uint8_t(m_typeData));
   writeDWord(stream, static_cast<uint32_t>(d));
   if (d > 0) stream.writeBuffer(m_data.memory(), static_cast<int64_t>(d));
 }

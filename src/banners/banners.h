@@ -19,7 +19,7 @@ constexpr uint16_t kContainer = 7889;
 }  // namespace BannerTag
 
 // The encoding of a banner picture. A stored byte outside the three is kept as it is.
-enum BannerKind : uint8_t { tdJPG = 0, tdBMP = 1, tdGIF = 2 };
+enum class BannerKind : uint8_t { Jpeg = 0, Bmp = 1, Gif = 2 };
 
 // Gives the size of a banner picture (X width, Y height), raising the decoder's error when it
 // cannot be decoded. Installed by whoever links the picture codecs; while it is empty, banners
@@ -82,7 +82,7 @@ class Banner : public EventSender {
   int32_t m_top = 0;
   int32_t m_eventId = 0;
   int32_t m_interval = 0;
-  BannerKind m_typeData = tdJPG;
+  BannerKind m_typeData = BannerKind::Jpeg;
   std::string m_name;
   std::string m_furl;
   int32_t m_width = 0;

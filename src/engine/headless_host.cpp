@@ -90,7 +90,7 @@ std::unique_ptr<Timer> HeadlessHostServices::createTimer() { return std::make_un
 
 MessageBoxAnswer HeadlessHostServices::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   if (onMessageBox) return onMessageBox(text, type, buttons);
-  return buttons == hbOK ? haOK : defaultAnswer;
+  return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : defaultAnswer;
 }
 
 int32_t HeadlessHostServices::runIdle(int32_t maxCalls) {

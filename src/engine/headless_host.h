@@ -40,8 +40,8 @@ class HeadlessPlayArea : public PlayAreaView {
   int64_t pixelsShown() const { return m_pixelsShown; }  // pixels the presents and repaints moved
 
   // The notifications a toolkit would raise, with this image as Sender.
-  void mouseMove(int32_t x, int32_t y, KeyModifiers shift = ssLeft);
-  void mouseUp(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
+  void mouseMove(int32_t x, int32_t y, KeyModifiers shift = key_modifier::kLeftButton);
+  void mouseUp(int32_t x, int32_t y, MouseButton button = MouseButton::Left, KeyModifiers shift = 0);
 
  private:
   void show(const Bitmap32& source, const Rect& r);
@@ -70,7 +70,7 @@ class HeadlessHostServices : public HostServices {
   void setWorkspaceColor(Argb32 c) { m_workspaceColor = c | 0xFF000000u; }
 
   std::function<MessageBoxAnswer(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons)> onMessageBox;
-  MessageBoxAnswer defaultAnswer = haNo;
+  MessageBoxAnswer defaultAnswer = MessageBoxAnswer::No;
 
   bool hasIdle() const { return bool(m_onIdle); }
   // Calls the idle handler until it is done or removed, at most MaxCalls times; the number made.

@@ -234,8 +234,8 @@ class PuzzleBoard : public EventSender {
  private:
   // One thing drawn over the layer into the frame.
   struct DrawOp {
-    enum DrawOpKind : uint8_t { okSprite, okShadow, okBand };
-    DrawOpKind kind = okSprite;
+    enum class DrawOpKind : uint8_t { Sprite, Shadow, Band };
+    DrawOpKind kind = DrawOpKind::Sprite;
     uint8_t rotation = 0;
     uint8_t alpha = 255;
     int32_t piece = 0;  // row * PiecesX + col

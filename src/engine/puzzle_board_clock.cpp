@@ -216,7 +216,7 @@ void PuzzleBoard::solveAll(uint8_t confirm) {
   // A finished round stays finished: its win test answers false, so a solve would never end.
   if (m_gamePaused || m_finished) return;
   if (confirm == 1) {
-    if (m_application.messageBox(kSolveAllQuestion, hmConfirmation, hbYesNo) != haYes) return;
+    if (m_application.messageBox(kSolveAllQuestion, MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes) return;
   } else if (confirm != 0) {
     return;
   }

@@ -74,7 +74,7 @@ void PuzzleBoard::setupBackground(const BoardBackground& param) {
   m_background.clear(m_application.workspaceColor());
   if (param.backgroundStream) {
     Bitmap32 pic = decodeJpegStream(*param.backgroundStream);
-    pic.setDrawMode(dmOpaque);
+    pic.setDrawMode(DrawMode::Opaque);
     m_backgroundStyle = param.backgroundStyle;
     const int32_t bw = m_boardWidth, bh = m_boardHeight, pw = pic.width(), ph = pic.height();
     if (pw >= bw && ph >= bh) {
@@ -104,7 +104,7 @@ void PuzzleBoard::loadBackgroundPicture(const Bitmap32& picture, Argb32 behind) 
   m_background.setSize(m_boardWidth, m_boardHeight);
   m_background.clear(behind);
   Bitmap32 pic = picture;
-  pic.setDrawMode(dmOpaque);
+  pic.setDrawMode(DrawMode::Opaque);
   m_background.draw(0, 0, pic);
   m_layerExact = false;
   m_backFull = true;
@@ -113,16 +113,16 @@ void PuzzleBoard::loadBackgroundPicture(const Bitmap32& picture, Argb32 behind) 
 void PuzzleBoard::setBackgroundName(const std::string& fileName) {
   const std::vector<uint8_t> bytes = readWholeFile(fileName);
   const Bitmap32 pic = decodePicture(bytes.data(), bytes.size());
-  loadBackgroundPicture(pic, clBlack32);
-  m_layer.clear(clBlack32);
+  loadBackgroundPicture(pic, kBlack32);
+  m_layer.clear(kBlack32);
   redraw(false);
 }
 
 void PuzzleBoard::setBackgroundStream(ByteStream* stream) {
   Bitmap32 pic;
   if (stream) pic = decodeJpegStream(*stream);
-  loadBackgroundPicture(pic, clBlack32);
-  m_layer.clear(clBlack32);
+  loadBackgroundPicture(pic, kBlack32);
+  m_layer.clear(kBlack32);
   rebuildLayer();
   redraw(false);
 }
@@ -254,14 +254,14 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
     makeShownTurn(p);
     const int32_t rot = p.rotation & 3;
     if (p.sprites[size_t(rot)].empty()) return;
-    ops.push_back(DrawOp{DrawOp::okSprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
+    ops.push_back(DrawOp{DrawOp::DrawOpKind::Sprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
   };
   auto shadow = [&](int32_t k) {
     const Piece& p = at(k);
     const int32_t rot = p.rotation & 3;
     const Rect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
     if (p.shadows[size_t(rot)].size() != size_t(rectArea(box)) || box.isEmpty()) return;
-    ops.push_back(DrawOp{DrawOp::okShadow, uint8_t(rot), kShadowAlpha, k, box});
+    ops.push_back(DrawOp{DrawOp::DrawOpKind::Shadow, uint8_t(rot), kShadowAlpha, k, box});
   };
   if (m_selectedCount > 0)
     for (int32_t k = 0; k < m_piecesTotal; ++k)
@@ -297,7 +297,7 @@ void PuzzleBoard::composeFrame() {
 }
 
 void PuzzleBoard::composeBand() {
-  composeOps({DrawOp{DrawOp::okBand, 0, 255, 0, bandBox()}});
+  composeOps({DrawOp{DrawOp::DrawOpKind::Band, 0, 255, 0, bandBox()}});
 }
 
 Rect PuzzleBoard::bandBox() const {
@@ -320,18 +320,18 @@ int bandEdges(const Rect& b, Rect* out) {
 
 void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const {
   switch (op.kind) {
-    case DrawOp::okSprite: {
+    case DrawOp::DrawOpKind::Sprite: {
       const std::vector<uint8_t>& s = at(op.piece).sprites[op.rotation];
       blendCodedSprite(target, s.data(), s.size(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha,
                        clip);
       break;
     }
-    case DrawOp::okShadow: {
+    case DrawOp::DrawOpKind::Shadow: {
       const std::vector<Argb32>& s = at(op.piece).shadows[op.rotation];
       blendPixels(target, s.data(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha, clip);
       break;
     }
-    case DrawOp::okBand: {
+    case DrawOp::DrawOpKind::Band: {
       Rect edges[4];
       for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) {
         const Rect r = intersectRect(edges[i], clip);
@@ -345,7 +345,7 @@ void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) c
 void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
   const Rect board = m_backBuffer.boundsRect();
   auto footprint = [](const DrawOp& op, std::vector<Rect>& out) {
-    if (op.kind != DrawOp::okBand) {
+    if (op.kind != DrawOp::DrawOpKind::Band) {
       out.push_back(op.box);
       return;
     }
@@ -372,7 +372,7 @@ void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
   for (const Rect& r : dirty) {
     copyRect(m_backBuffer, m_layer, r);
     for (const DrawOp& op : ops) {
-      if (op.kind == DrawOp::okBand) {
+      if (op.kind == DrawOp::DrawOpKind::Band) {
         drawOp(m_backBuffer, op, r);
       } else if (rectsOverlap(op.box, r)) {
         drawOp(m_backBuffer, op, r);

@@ -22,14 +22,14 @@ void PuzzleBoard::mouseDown(EventSender* sender, KeyModifiers shift, int32_t x, 
   m_rightClick = false;
   m_bandRect = Rect{x, y, x, y};
   snapshotLayer();
-  if (button == mbRight) m_rightClick = true;
+  if (button == MouseButton::Right) m_rightClick = true;
 }
 
 void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,
                                    int32_t col, int32_t row) {
   Piece& p = m_pieces[size_t(row)][size_t(col)];
-  const bool ctrl = (shift & ssCtrl) != 0;
-  if (!ctrl && button == mbLeft) {
+  const bool ctrl = (shift & key_modifier::kCtrl) != 0;
+  if (!ctrl && button == MouseButton::Left) {
     if (p.selected) {
       m_draggingPiece = true;
       collectSelection(x, y, m_selection);
@@ -50,7 +50,7 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
       deselectAll();
     }
     if (onPiecesClick) onPiecesClick(sender, col, row);
-  } else if (!ctrl && button == mbRight && !m_noPieceRotation) {
+  } else if (!ctrl && button == MouseButton::Right && !m_noPieceRotation) {
     if (p.selected) {
       setSelected(p, false);
     } else if (p.state == 1) {
@@ -65,7 +65,7 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
       makeMissingShadow(p, p.rotation);
       if (onPiecesRotate) onPiecesRotate(sender, col, row);
     }
-  } else if (ctrl && button == mbLeft) {
+  } else if (ctrl && button == MouseButton::Left) {
     setSelected(p, !p.selected);
     if (m_allSelected && !p.selected) m_allSelected = false;
   }

@@ -34,11 +34,11 @@ std::string lowerExtension(const std::string& fileName) {
 bool formatOf(const std::string& fileName, StoredPictureFormat& format) {
   const std::string ext = lowerExtension(fileName);
   if (ext == ".bmp")
-    format = ifBMP;
+    format = StoredPictureFormat::Bmp;
   else if (ext == ".jpg")
-    format = ifJPEG;
+    format = StoredPictureFormat::Jpeg;
   else if (ext == ".gif")
-    format = ifGIF;
+    format = StoredPictureFormat::Gif;
   else
     return false;
   return true;
@@ -50,13 +50,13 @@ std::vector<uint8_t> pictureBytes(const std::string& fileName, StoredPictureForm
   std::vector<uint8_t> data = readWholeFile(fileName, kMaxBuildPictureFile);
   try {
     switch (format) {
-      case ifBMP:
+      case StoredPictureFormat::Bmp:
         return encodeBmp(decodeBmp(data.data(), data.size(), maxPixels));
-      case ifJPEG:
+      case StoredPictureFormat::Jpeg:
         // At an eighth of its size: every scan is still read and checked, at a 64th of the memory.
         (void)decodeJpegScaled(data.data(), data.size(), {1, 1}, maxPixels);
         return data;
-      case ifGIF:
+      case StoredPictureFormat::Gif:
         (void)decodeGif(data.data(), data.size(), maxPixels);
         return data;
     }
@@ -86,7 +86,7 @@ MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::stri
   writeUWord(extra, ext_images_tag::kStart);
   std::vector<uint32_t> drawn;
   for (const std::string& file : pictureFiles) {
-    StoredPictureFormat format = ifBMP;
+    StoredPictureFormat format = StoredPictureFormat::Bmp;
     if (!formatOf(file, format)) continue;
     const std::vector<uint8_t> picture = pictureBytes(file, format, project.maxPicturePixels());
     const uint32_t id = drawPictureId(project, drawn);
@@ -94,8 +94,8 @@ MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::stri
     writeUWord(extra, ext_images_tag::kPicture);
     writeDWord(extra, static_cast<uint32_t>(picture.size()));  // bounded by kMaxBuildPictureFile
     writeDWord(extra, id);
-    writeByte(extra, itPicture);
-    writeByte(extra, format);
+    writeByte(extra, uint8_t(ReplacementPictureRole::Picture));
+    writeByte(extra, uint8_t(format));
     extra.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
   }
   writeUWord(extra, ext_images_tag::kEnd);
@@ -141,14 +141,14 @@ ExeBuildResult buildExecutable(ByteStream& package, PuzzleProject& project,
   {
     // Our own game is not a Windows executable: its icon comes from the package, so there is no
     // resource to patch.
-    FileStream target(targetFileName, fmOpenRead);
+    FileStream target(targetFileName, FileMode::OpenRead);
     const int64_t stubSize = target.size() - result.packageSize - kPackageTrailerSize - extra.size();
     if (!isPeImage(target, stubSize)) {
-      result.icon = IconStepResult::isSkipped;
+      result.icon = IconStepResult::Skipped;
       return result;
     }
   }
   result.replacement = replaceIcon(targetFileName, project.icon, 1);
-  result.icon = IconStepResult::isReplaced;
+  result.icon = IconStepResult::Replaced;
   return result;
 }

@@ -16,16 +16,16 @@ class PuzzleProject;
 
 // What the icon step did.
 enum class IconStepResult {
-  isNone,      // the project has no icon
-  isSkipped,   // the stub is not a Windows executable; the icon travels in the package only
-  isReplaced,  // the icon resource 1 of the stub now holds the project's icon
+  None,      // the project has no icon
+  Skipped,   // the stub is not a Windows executable; the icon travels in the package only
+  Replaced,  // the icon resource 1 of the stub now holds the project's icon
 };
 
 struct ExeBuildResult {
   int32_t pictures = 0;     // picture records written
   int64_t packageSize = 0;  // bytes of the package
   int64_t extraSize = 0;    // bytes of the extra block, as its trailer counts them
-  IconStepResult icon = IconStepResult::isNone;
+  IconStepResult icon = IconStepResult::None;
   IconReplacement replacement;  // valid when Icon is isReplaced
 };
 

@@ -80,7 +80,7 @@ bool readExtraBlock(ByteStream& file, MemoryStream& extra, uint32_t& extraSize) 
   extra.clear();
   const int64_t size = file.size();
   if (!findExtra(file, size, extraSize)) {
-    file.seek(0, SeekOrigin::soEnd);
+    file.seek(0, SeekOrigin::End);
     return false;
   }
   const int64_t first = size - kExtraTrailerSize - extraSize;
@@ -105,7 +105,7 @@ bool readAppendedData(ByteStream& file, MemoryStream& package, MemoryStream& ext
 }
 
 bool readAppendedData(const std::string& fileName, MemoryStream& package, MemoryStream& extra) {
-  FileStream f(fileName, fmOpenRead);
+  FileStream f(fileName, FileMode::OpenRead);
   return readAppendedData(f, package, extra);
 }
 
@@ -114,7 +114,7 @@ void stripAppendedData(ByteStream& source, MemoryStream& stub) {
 }
 
 void stripAppendedData(const std::string& sourceFileName, MemoryStream& stub) {
-  FileStream f(sourceFileName, fmOpenRead);
+  FileStream f(sourceFileName, FileMode::OpenRead);
   stripAppendedData(f, stub);
 }
 
@@ -141,7 +141,7 @@ bool writeExecutable(const std::string& sourceFileName, const std::string& targe
   MemoryStream out;
   bool written = false;
   if (package.size() != 0) {  // an empty package leaves an empty target without opening the source
-    FileStream source(sourceFileName, fmOpenRead);
+    FileStream source(sourceFileName, FileMode::OpenRead);
     written = writeExecutable(source, out, package, extra);
   }
   atomicWriteFile(targetFileName, out.memory(), static_cast<size_t>(out.size()), 0755, special);

@@ -49,7 +49,7 @@ bool writeExecutable(ByteStream& source, ByteStream& target, ByteStream& package
 // The same into a file, atomically (AtomicWriteFile: mode 0755 for a new target, a replaced one
 // keeps its own), so a failure midway keeps the old target. An empty package leaves an empty target and returns false.
 bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, ByteStream& package,
-                     ByteStream& extra, NonRegularTargetPolicy special = stRefuse);
+                     ByteStream& extra, NonRegularTargetPolicy special = NonRegularTargetPolicy::Refuse);
 
 // Appends the 8-byte extra trailer for an extra block of extraSize bytes.
 void writeExtraTrailer(ByteStream& target, uint32_t extraSize);

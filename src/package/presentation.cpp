@@ -23,7 +23,7 @@ std::string readTextBlock(ByteStream& s) { return readChars(s, readBlockLength(s
 void appendBlock(ByteStream& s, MemoryStream& target) {
   const int32_t n = readBlockLength(s);
   if (n == 0) return;
-  target.seek(0, SeekOrigin::soEnd);
+  target.seek(0, SeekOrigin::End);
   target.copyFrom(s, n);
 }
 
@@ -172,19 +172,19 @@ void ProjectPresentation::clearPresentationLists() {
 
 std::unique_ptr<Skin> ProjectPresentation::newSkin() {
   auto skin = std::make_unique<Skin>();
-  skin->id = newPresentationId(PresentationIdKind::pkSkin);
+  skin->id = newPresentationId(PresentationIdKind::Skin);
   return skin;
 }
 
 std::unique_ptr<SkinButton> ProjectPresentation::newSkinButton() {
   auto button = std::make_unique<SkinButton>();
-  button->id = newPresentationId(PresentationIdKind::pkSkinButton);
+  button->id = newPresentationId(PresentationIdKind::SkinButton);
   return button;
 }
 
 std::unique_ptr<SkinButtonAction> ProjectPresentation::newButtonAction() {
   auto action = std::make_unique<SkinButtonAction>();
-  action->id = newPresentationId(PresentationIdKind::pkButtonAction);
+  action->id = newPresentationId(PresentationIdKind::ButtonAction);
   action->script = std::make_unique<ScriptCall>(presentationScriptOwner());
   return action;
 }
@@ -196,13 +196,13 @@ bool ProjectPresentation::presentationIdInUse(PresentationIdKind kind, uint32_t 
     return false;
   };
   switch (kind) {
-    case PresentationIdKind::pkSkin:
+    case PresentationIdKind::Skin:
       return inList(skins);
-    case PresentationIdKind::pkSkinButton:
+    case PresentationIdKind::SkinButton:
       return inList(skinButtons);
-    case PresentationIdKind::pkButtonAction:
+    case PresentationIdKind::ButtonAction:
       return inList(buttonActions);
-    case PresentationIdKind::pkMenuItem:
+    case PresentationIdKind::MenuItem:
       break;
   }
   // Iterative walk: the tree may have been built by code deeper than any reader allows.
@@ -227,7 +227,7 @@ void ProjectPresentation::readWindowStyle(ByteStream& body) {
   const uint32_t extra = readSkippedExtra(body);
   windowStyle = style;
   if (!bitmap.empty()) {
-    skinBitmapOld.seek(0, SeekOrigin::soEnd);
+    skinBitmapOld.seek(0, SeekOrigin::End);
     skinBitmapOld.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
   }
   skinOldExtra = extra;
@@ -319,7 +319,7 @@ void ProjectPresentation::readAboutPicture(ByteStream& body) {
   const std::vector<uint8_t> picture = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   if (!picture.empty()) {
-    aboutPicture.seek(0, SeekOrigin::soEnd);
+    aboutPicture.seek(0, SeekOrigin::End);
     aboutPicture.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
     aboutPicture.setPosition(0);
   }

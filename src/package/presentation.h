@@ -65,10 +65,12 @@ struct SkinButton {
   uint32_t tail = 0;
 };
 
-constexpr uint8_t fsBold = 1;
-constexpr uint8_t fsItalic = 2;
-constexpr uint8_t fsUnderline = 4;
-constexpr uint8_t fsStrikeOut = 8;
+namespace font_style {
+constexpr uint8_t kBold = 1;
+constexpr uint8_t kItalic = 2;
+constexpr uint8_t kUnderline = 4;
+constexpr uint8_t kStrikeOut = 8;
+}  // namespace font_style
 
 struct ClockFont {
   std::string name;
@@ -144,7 +146,7 @@ struct PuzzleArea {
   int32_t extra = 0;
 };
 
-enum class PresentationIdKind { pkSkin, pkSkinButton, pkButtonAction, pkMenuItem };
+enum class PresentationIdKind { Skin, SkinButton, ButtonAction, MenuItem };
 
 // The presentation part of the project: the fields of the appearance records, their readers and
 // writers, and the operations that create entries. The project derives from it and supplies the

@@ -99,7 +99,7 @@ MenuEntry& ProjectPresentation::newMenuItem(const std::string& name, const std::
                                               MenuEntryList& target, uint8_t inPopup, int32_t actionCode,
                                               uint32_t parentID, uint8_t visible) {
   auto item = std::make_unique<MenuEntry>();
-  item->id = newPresentationId(PresentationIdKind::pkMenuItem);
+  item->id = newPresentationId(PresentationIdKind::MenuItem);
   item->parentId = parentID;
   item->inPopup = inPopup;
   item->name = name;

@@ -22,7 +22,7 @@ namespace record_io {
 uint16_t peekTag(ByteStream& body, int32_t& declaredSize) {
   const uint16_t tag = readUWord(body);
   declaredSize = readInt(body);
-  body.seek(-4, SeekOrigin::soCurrent);
+  body.seek(-4, SeekOrigin::Current);
   return tag;
 }
 
@@ -412,7 +412,7 @@ void PuzzleProject::loadFromStream(ByteStream* source) {
     const int64_t at = memory->position();
     const int64_t rest = memory->remaining();
     decompressBytes(rest > 0 ? memory->memory() + at : nullptr, static_cast<size_t>(rest), *m_body, inflateCap());
-    memory->seek(0, SeekOrigin::soEnd);
+    memory->seek(0, SeekOrigin::End);
   } else {
     MemoryStream packed;
     packed.copyRest(*source);
@@ -425,7 +425,7 @@ void PuzzleProject::loadFromStream(ByteStream* source) {
 }
 
 void PuzzleProject::loadFromFile(const std::string& fileName) {
-  FileStream file(fileName, fmOpenRead);
+  FileStream file(fileName, FileMode::OpenRead);
   loadFromStream(file);
 }
 

@@ -64,7 +64,7 @@ uint32_t PuzzleProject::newPictureId(int kind) {
 
 uint32_t PuzzleProject::newPresentationId(PresentationIdKind kind) {
   // Menu IDs are drawn from a fresh seed each time, as the stored packages expect of their makers.
-  if (kind == PresentationIdKind::pkMenuItem) randomize();
+  if (kind == PresentationIdKind::MenuItem) randomize();
   for (;;) {
     const auto id = static_cast<uint32_t>(random(kIDRange));
     if (id != 0 && !presentationIdInUse(kind, id)) return id;
@@ -240,7 +240,7 @@ void PuzzleProject::normalizeMenuIDs(MenuEntryList& list, uint32_t parentID, int
   if (depth > kMaxMenuDepth) return;
   for (const auto& item : list) {
     if (item->id == 0) {
-      item->id = newPresentationId(PresentationIdKind::pkMenuItem);
+      item->id = newPresentationId(PresentationIdKind::MenuItem);
       item->parentId = parentID;
     }
     normalizeMenuIDs(item->children, item->id, depth + 1);

@@ -105,7 +105,7 @@ void PuzzleProject::readStoredCut(ByteStream& body) {
   if (declared < 12) throw ReadError();  // Cols, Rows and Extra at least
   const int32_t cols = readInt(body);
   const int32_t rows = readInt(body);
-  savedPieces.seek(0, SeekOrigin::soEnd);
+  savedPieces.seek(0, SeekOrigin::End);
   savedPieces.copyFrom(body, declared - 12);
   savedPieces.setPosition(0);
   savedCols = cols;

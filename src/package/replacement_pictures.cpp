@@ -53,8 +53,8 @@ void ReplacementPictures::saveToStream(ByteStream& stream) const {
     writeUWord(stream, ext_images_tag::kPicture);
     writeDWord(stream, static_cast<uint32_t>(size));
     writeDWord(stream, item->imageId());
-    writeByte(stream, item->imgType());
-    writeByte(stream, item->imgFormat());
+    writeByte(stream, uint8_t(item->imgType()));
+    writeByte(stream, uint8_t(item->imgFormat()));
     item->stream().saveToStream(stream);
   }
   writeUWord(stream, ext_images_tag::kEnd);
@@ -67,9 +67,9 @@ std::vector<uint8_t> toJpeg(const ReplacementPicture& item, int64_t maxPixels) {
   const uint8_t* data = item.stream().memory();
   const size_t size = item.stream().bytes().size();
   switch (item.imgFormat()) {
-    case ifBMP: return encodeJpeg(decodeBmp(data, size, maxPixels));
-    case ifJPEG: return item.stream().bytes();
-    case ifGIF: return encodeJpeg(decodeGif(data, size, maxPixels));
+    case StoredPictureFormat::Bmp: return encodeJpeg(decodeBmp(data, size, maxPixels));
+    case StoredPictureFormat::Jpeg: return item.stream().bytes();
+    case StoredPictureFormat::Gif: return encodeJpeg(decodeGif(data, size, maxPixels));
     default: return {};
   }
 }
@@ -92,7 +92,7 @@ void ReplacementPictures::assignTo(PuzzleProject& project) const {
 
   for (size_t k = 0; k < m_items.size(); ++k) {
     const ReplacementPicture& item = *m_items[k];
-    const int kind = item.imgType() == itWallpaper ? kPictureKindBackground : kPictureKindPuzzle;
+    const int kind = item.imgType() == ReplacementPictureRole::Wallpaper ? kPictureKindBackground : kPictureKindPuzzle;
     const std::vector<uint8_t> jpeg = toJpeg(item, project.maxPicturePixels());
     ProjectPicture& picture = project.addPicture(kind, item.imageId());
     picture.name = "Image#" + std::to_string(k);

@@ -18,8 +18,8 @@ constexpr uint16_t kPicture = 3242;  // u32 PictureLength, u32 ImageID, u8 ImgTy
 }  // namespace ExtImagesTag
 
 // File format of a carried picture. A stored byte outside the three is kept as it is.
-enum StoredPictureFormat : uint8_t { ifBMP = 0, ifJPEG = 1, ifGIF = 2 };
-enum ReplacementPictureRole : uint8_t { itPicture = 0, itWallpaper = 1 };
+enum class StoredPictureFormat : uint8_t { Bmp = 0, Jpeg = 1, Gif = 2 };
+enum class ReplacementPictureRole : uint8_t { Picture = 0, Wallpaper = 1 };
 
 class ReplacementPicture : public EventSender {
  public:
@@ -34,8 +34,8 @@ class ReplacementPicture : public EventSender {
 
  private:
   uint32_t m_imageId = 0;
-  StoredPictureFormat m_imgFormat = ifBMP;
-  ReplacementPictureRole m_imgType = itPicture;
+  StoredPictureFormat m_imgFormat = StoredPictureFormat::Bmp;
+  ReplacementPictureRole m_imgType = ReplacementPictureRole::Picture;
   MemoryStream m_stream;
 };
 

@@ -43,7 +43,7 @@ void EdgeTemplate::drawMask(int32_t originX, int32_t originY, Bitmap32& target, 
       if (b >= 193) {  // transparent: n + 1 pixels cleared, the cursor moves n
         const int32_t n = b - 192;
         int32_t a, e;
-        if (line && clipSpan(x0, x0 + n, tw, a, e)) target.horzLineS(a, int32_t(ty), e, clTransparent32);
+        if (line && clipSpan(x0, x0 + n, tw, a, e)) target.horzLineS(a, int32_t(ty), e, kTransparent32);
         c += n;
       } else if (b >= 65) {  // shading: black (129..192) or white (65..128) at per-pixel alphas
         const bool black = b >= 129;
@@ -66,9 +66,9 @@ void EdgeTemplate::drawMask(int32_t originX, int32_t originY, Bitmap32& target, 
           ++p;
           int32_t a, e;
           if (line && clipSpan(x0, x0 + n, tw, a, e)) {
-            target.setCombineMode(cmMerge);
+            target.setCombineMode(CombineMode::Merge);
             target.horzLineT(a, int32_t(ty), e, kOutline);
-            target.setCombineMode(cmBlend);
+            target.setCombineMode(CombineMode::Blend);
           }
           c += n;
         } else if (s == 209) {  // black at per-pixel alphas, replacing the pixel

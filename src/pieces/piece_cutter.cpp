@@ -238,7 +238,7 @@ PieceCutter::PieceCutter(Bitmap32&& picture)
 
 PieceCutter::PieceCutter(Bitmap32&& picture, PictureSize size)
     : m_sourcePicture(std::move(picture)), m_pictureSize(size) {
-  m_sourcePicture.setDrawMode(dmOpaque);
+  m_sourcePicture.setDrawMode(DrawMode::Opaque);
   m_ready = true;
 }
 

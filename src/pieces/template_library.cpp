@@ -81,7 +81,7 @@ void TemplateLibrary::loadFromStream(ByteStream& stream) {
 }
 
 void TemplateLibrary::loadFromFile(const std::string& fileName) {
-  FileStream f(fileName, fmOpenRead);
+  FileStream f(fileName, FileMode::OpenRead);
   loadFromStream(f);
 }
 
@@ -319,8 +319,8 @@ void TemplateLibrary::buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, i
     const int32_t cr = cw + l, cb = ch + t;  // first coordinates past the cell
 
     dest.setSize(pw, ph);
-    dest.setDrawMode(dmBlend);
-    dest.setCombineMode(cmBlend);
+    dest.setDrawMode(DrawMode::Blend);
+    dest.setCombineMode(CombineMode::Blend);
     copyFrom(dest, source, x, y);
 
     auto shade = [&](Argb32 rgb, int32_t i) { return (Argb32(bevel.alpha(i)) << 24) | (rgb & 0xFFFFFF); };
@@ -328,43 +328,43 @@ void TemplateLibrary::buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, i
     if (top) {
       top->drawMask(l, 0, dest, 0);
     } else {
-      dest.setCombineMode(cmMerge);
+      dest.setCombineMode(CombineMode::Merge);
       dest.horzLineT(l, t, cr, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, t + i, cr - i, shade(clWhite32, i));
-      dest.setCombineMode(cmBlend);
+      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, t + i, cr - i, shade(kWhite32, i));
+      dest.setCombineMode(CombineMode::Blend);
     }
     if (right) {
       right->drawMask(cr - rw, t, dest, 1);
     } else {
-      dest.setCombineMode(cmMerge);
+      dest.setCombineMode(CombineMode::Merge);
       dest.vertLineT(cr - 1, t, cb, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(cr - 1 - i, t + i, cb - i, shade(clBlack32, i));
-      dest.setCombineMode(cmBlend);
+      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(cr - 1 - i, t + i, cb - i, shade(kBlack32, i));
+      dest.setCombineMode(CombineMode::Blend);
     }
     if (bottom) {
       bottom->drawMask(l, cb - b, dest, 2);
     } else {
-      dest.setCombineMode(cmMerge);
+      dest.setCombineMode(CombineMode::Merge);
       // The edge line stops at the cell's last column: one pixel further lies in the right-hand
       // strip, already drawn, and would give that pixel to both neighbours.
       dest.horzLineT(l, cb - 1, cr - 1, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, cb - 1 - i, cr - i, shade(clBlack32, i));
-      dest.setCombineMode(cmBlend);
+      for (int32_t i = 1; i <= n; ++i) dest.horzLineT(l + i, cb - 1 - i, cr - i, shade(kBlack32, i));
+      dest.setCombineMode(CombineMode::Blend);
     }
     if (left) {
       left->drawMask(0, t, dest, 3);
     } else {
-      dest.setCombineMode(cmMerge);
+      dest.setCombineMode(CombineMode::Merge);
       dest.vertLineT(l, t, cb - 1, kEdgeLine);
-      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(l + i, t + i, cb - 1 - i, shade(clWhite32, i));
-      dest.setCombineMode(cmBlend);
+      for (int32_t i = 1; i <= n; ++i) dest.vertLineT(l + i, t + i, cb - 1 - i, shade(kWhite32, i));
+      dest.setCombineMode(CombineMode::Blend);
     }
 
     // Corners outside both neighbouring strips.
-    if (top && left) dest.fillRect(0, 0, l, t, clTransparent32);
-    if (top && right) dest.fillRect(cr, 0, pw, t, clTransparent32);
-    if (bottom && left) dest.fillRect(0, cb, l, ph, clTransparent32);
-    if (bottom && right) dest.fillRect(cr, cb, pw, ph, clTransparent32);
+    if (top && left) dest.fillRect(0, 0, l, t, kTransparent32);
+    if (top && right) dest.fillRect(cr, 0, pw, t, kTransparent32);
+    if (bottom && left) dest.fillRect(0, cb, l, ph, kTransparent32);
+    if (bottom && right) dest.fillRect(cr, cb, pw, ph, kTransparent32);
   } catch (const Error&) {
     char text[64];
     std::snprintf(text, sizeof text, "%d %d %d %d", int(topIndex), int(rightIndex), int(bottomIndex), int(leftIndex));

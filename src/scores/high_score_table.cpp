@@ -144,7 +144,7 @@ void HighScoreTable::loadFromStream(ByteStream& source) {
 }
 
 void HighScoreTable::loadFromFile(const std::string& fileName) {
-  FileStream f(fileName, fmOpenRead);
+  FileStream f(fileName, FileMode::OpenRead);
   loadFromStream(f);
 }
 

@@ -11,7 +11,12 @@
 #include "platform/core/streams.h"
 
 // The four tables; the numbers are stored in the file and used by the round flow and HTML screens.
-enum DifficultyLevel : uint8_t { hlEasy = 0, hlNormal = 1, hlHard = 2, hlVeryEasy = 3 };
+namespace difficulty_level {
+constexpr uint8_t kEasy = 0;
+constexpr uint8_t kNormal = 1;
+constexpr uint8_t kHard = 2;
+constexpr uint8_t kVeryEasy = 3;
+}  // namespace difficulty_level
 constexpr int kHighScoreLevelCount = 4;
 
 struct HighScoreEntry {

@@ -91,17 +91,17 @@ void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
   static const struct {
     const char* command;
     int32_t id;
-  } kPlain[] = {{"ACT_CLOSE", sidClose},       {"ACT_NONE", sidNone},
-                {"ACT_EXIT_APP", sidExit},     {"ACT_EXIT_APP_NO_CONFIRM", sidExitNoConfirm},
-                {"ACT_ABOUT_DLG", sidAbout},   {"ACT_NEW_GAME", sidNewGame},
-                {"ACT_LOAD_GAME", sidOpenGame}};
+  } kPlain[] = {{"ACT_CLOSE", script_id::kClose},       {"ACT_NONE", script_id::kNone},
+                {"ACT_EXIT_APP", script_id::kExit},     {"ACT_EXIT_APP_NO_CONFIRM", script_id::kExitNoConfirm},
+                {"ACT_ABOUT_DLG", script_id::kAbout},   {"ACT_NEW_GAME", script_id::kNewGame},
+                {"ACT_LOAD_GAME", script_id::kOpenGame}};
   for (const auto& p : kPlain)
     if (command == p.command) {
       s.setId(p.id);
       return;
     }
   if (command == "ACT_EXECUTE_APP") {
-    s.setId(sidOpenDocument);
+    s.setId(script_id::kOpenDocument);
     s.parameter().clear();
     const bool button = m_browser && element >= 0 && m_browser->tagName(element) == "BUTTON";
     s.addTextParameter(m_browser && element >= 0 ? m_browser->attribute(element, button ? "type" : "target") : "");
@@ -111,16 +111,16 @@ void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
   if (const size_t at = command.find(kPlay); at != std::string::npos) {
     const std::optional<int32_t> n = wholeInteger(command.substr(at + kPlay.size()));
     if (!n || *n == -1) {
-      s.setId(sidNone);
+      s.setId(script_id::kNone);
       return;
     }
-    s.setId(sidPlayPicture);
+    s.setId(script_id::kPlayPicture);
     s.parameter().clear();
     const int32_t v = *n;
-    s.parameter().add(spkInteger, 4, &v);
+    s.parameter().add(argument_kind::kInteger, 4, &v);
     return;
   }
-  s.setId(sidOpenHidden);
+  s.setId(script_id::kOpenHidden);
   s.parameter().clear();
   s.addTextParameter(text);
 }
@@ -149,7 +149,7 @@ void HtmlEventSink::click(int32_t source, bool& returnValue) {
   } else if (tag == "INPUT" && findEntryForm(b) >= 0) {
     // The entry form's button ends the name entry. The parameters a previous click left are
     // dropped, so that the dispatcher never opens a stale document for it.
-    m_script->setId(sidOpenDocument);
+    m_script->setId(script_id::kOpenDocument);
     m_script->parameter().clear();
   } else {
     rewritten = false;

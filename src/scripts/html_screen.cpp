@@ -59,7 +59,7 @@ void HtmlScreen::setCustomExecuteEvent(ScriptExecuteHandler event) {
 }
 
 void HtmlScreen::ownExecute(EventSender*, ScriptCall& aScript) {
-  if (aScript.id() == sidClose)
+  if (aScript.id() == script_id::kClose)
     close();
   else
     aScript.execute();
@@ -93,7 +93,7 @@ void HtmlScreen::show() { m_fws.showWindow(*this); }
 
 void HtmlScreen::hide() {
   if (m_modalRun)
-    endModal(mrCancel);
+    endModal(modal_result::kCancel);
   else
     m_fws.hideWindow(*this);
 }

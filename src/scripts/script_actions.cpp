@@ -142,7 +142,7 @@ void ScriptCall::execute(EventSender* /*sender*/) {
 void ScriptCall::addTextParameter(const std::string& s) {
   if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("script text parameter too long");
-  m_parameter.add(spkText, static_cast<int32_t>(s.size()), s.data());
+  m_parameter.add(argument_kind::kText, static_cast<int32_t>(s.size()), s.data());
 }
 
 void ScriptCall::assign(const ScriptCall& source) {

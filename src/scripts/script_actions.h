@@ -14,8 +14,10 @@
 #include "platform/core/streams.h"
 
 // Parameter item kinds the system creates; any other kind read from a stream is kept unchanged.
-constexpr int32_t spkInteger = 1;  // Data is a 4-byte little-endian signed integer
-constexpr int32_t spkText = 2;     // Data is the bytes of a single-byte string, no prefix, no terminator
+namespace argument_kind {
+constexpr int32_t kInteger = 1;  // Data is a 4-byte little-endian signed integer
+constexpr int32_t kText = 2;     // Data is the bytes of a single-byte string, no prefix, no terminator
+}  // namespace argument_kind
 
 // Headers and block tags of the four stream formats.
 constexpr uint32_t kScriptParamHeader = 0x00DEEDEE;

@@ -5,31 +5,33 @@
 
 // The script identifiers every clickable thing of a package carries; ExecuteScript of the main
 // window gives each its meaning.
-constexpr int32_t sidClose = -1;
-constexpr int32_t sidNone = 0;
-constexpr int32_t sidOpenGame = 1;
-constexpr int32_t sidSaveGame = 2;
-constexpr int32_t sidExit = 3;
-constexpr int32_t sidHelp = 4;
-constexpr int32_t sidAbout = 5;
-constexpr int32_t sidShowPicture = 6;
-constexpr int32_t sidAutoSolve = 7;
-constexpr int32_t sidSound = 8;
-constexpr int32_t sidSelectSkin = 9;
-constexpr int32_t sidOnePieceSolve = 10;
-constexpr int32_t sidOpenHidden = 11;
-constexpr int32_t sidHighScores = 12;
-constexpr int32_t sidShowHTML = 13;
-constexpr int32_t sidPlayPicture = 14;
-constexpr int32_t sidNewGame = 15;
-constexpr int32_t sidExitNoConfirm = 16;
-constexpr int32_t sidOpenDocument = 17;
-constexpr int32_t sidPlayAgainPrompt = 18;
-constexpr int32_t sidAutoSolveNoConfirm = 19;
-constexpr int32_t sidTimer = 20;
-constexpr int32_t sidSavePicture = 21;
-constexpr int32_t sidMakeExecutable = 22;
-constexpr int32_t sidDifficulty = 23;
-constexpr int32_t sidPause = 24;
-constexpr int32_t sidSelectAll = 25;
-constexpr int32_t sidDeselectAll = 26;
+namespace script_id {
+constexpr int32_t kClose = -1;
+constexpr int32_t kNone = 0;
+constexpr int32_t kOpenGame = 1;
+constexpr int32_t kSaveGame = 2;
+constexpr int32_t kExit = 3;
+constexpr int32_t kHelp = 4;
+constexpr int32_t kAbout = 5;
+constexpr int32_t kShowPicture = 6;
+constexpr int32_t kAutoSolve = 7;
+constexpr int32_t kSound = 8;
+constexpr int32_t kSelectSkin = 9;
+constexpr int32_t kOnePieceSolve = 10;
+constexpr int32_t kOpenHidden = 11;
+constexpr int32_t kHighScores = 12;
+constexpr int32_t kShowHtml = 13;
+constexpr int32_t kPlayPicture = 14;
+constexpr int32_t kNewGame = 15;
+constexpr int32_t kExitNoConfirm = 16;
+constexpr int32_t kOpenDocument = 17;
+constexpr int32_t kPlayAgainPrompt = 18;
+constexpr int32_t kAutoSolveNoConfirm = 19;
+constexpr int32_t kTimer = 20;
+constexpr int32_t kSavePicture = 21;
+constexpr int32_t kMakeExecutable = 22;
+constexpr int32_t kDifficulty = 23;
+constexpr int32_t kPause = 24;
+constexpr int32_t kSelectAll = 25;
+constexpr int32_t kDeselectAll = 26;
+}  // namespace script_id

@@ -31,7 +31,7 @@ class CutProgressWindow;
 class HtmlScreen;
 
 // The command a key runs on the main window, after the engine has seen the key.
-enum class KeyCommand : uint8_t { kcNone, kcClose, kcSelectAll, kcDeselectAll, kcToggleToolbar };
+enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar };
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
 MenuShortcut shortcutFor(int32_t scriptId);

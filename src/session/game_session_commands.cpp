@@ -88,13 +88,13 @@ void GameSession::tbxSaveClick(EventSender*) {
     try {
       file.saveToFile(chosen.fileName);
     } catch (const WriteError&) {
-      m_fws.messageBox("Write Stream Error", hmError, hbOK);
+      m_fws.messageBox("Write Stream Error", MessageBoxIcon::Error, MessageBoxButtons::Ok);
       return;
     } catch (const StreamError&) {
-      m_fws.messageBox("Unable to save game", hmError, hbOK);
+      m_fws.messageBox("Unable to save game", MessageBoxIcon::Error, MessageBoxButtons::Ok);
       return;
     }
-    m_fws.messageBox("Game is successfully saved into file " + chosen.fileName, hmInformation, hbOK);
+    m_fws.messageBox("Game is successfully saved into file " + chosen.fileName, MessageBoxIcon::Information, MessageBoxButtons::Ok);
   }
   leaveSilentPause(pause);
   resumeMusic();
@@ -116,7 +116,7 @@ void GameSession::tbxOpenFromProjectClick(EventSender*) {
       m_closeHtmlAfterAction = true;
       opened = openSavedGame(chosen.fileName);
     } else {
-      m_fws.messageBox("File " + chosen.fileName + " not found.", hmError, hbOK);
+      m_fws.messageBox("File " + chosen.fileName + " not found.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     }
   } catch (const Error&) {
     // The open command reports its own failures above; anything else leaves the round as it was.
@@ -135,7 +135,7 @@ bool GameSession::openSavedGame(const std::string& fileName) {
     file.loadFromFile(fileName);
     (void)file.toSavedCut();  // refuses records no cut can make before the round is touched
   } catch (const SavedGameError&) {
-    m_fws.messageBox("Unable to load JSW file. " + fileName + " is damaged or is not a saved game.", hmError, hbOK);
+    m_fws.messageBox("Unable to load JSW file. " + fileName + " is damaged or is not a saved game.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return false;
   }
   m_cheatCount = file.cheatCount;
@@ -147,7 +147,7 @@ bool GameSession::openSavedGame(const std::string& fileName) {
       break;
     }
   if (index < 0) {
-    m_fws.messageBox(mismatch, hmError, hbOK);
+    m_fws.messageBox(mismatch, MessageBoxIcon::Error, MessageBoxButtons::Ok);
     if (htmlScreenVisible()) m_closeHtmlAfterAction = false;
     return false;
   }
@@ -161,9 +161,9 @@ bool GameSession::openSavedGame(const std::string& fileName) {
     built = startRound(true, &file, index);
     if (built) afterBuild();
   } catch (const SavedGameError&) {
-    m_fws.messageBox(mismatch, hmError, hbOK);
+    m_fws.messageBox(mismatch, MessageBoxIcon::Error, MessageBoxButtons::Ok);
   } catch (const PieceTemplateError&) {
-    m_fws.messageBox(mismatch, hmError, hbOK);
+    m_fws.messageBox(mismatch, MessageBoxIcon::Error, MessageBoxButtons::Ok);
   } catch (const Error& e) {
     reportError(e.message());
   }
@@ -189,10 +189,10 @@ void GameSession::savePicture() {
       const std::vector<uint8_t> bytes = jpeg ? encodeJpeg(board) : encodeBmp(board, 24);
       atomicWriteFile(fileName, bytes.data(), bytes.size());
     } catch (const StreamError&) {
-      m_fws.messageBox("Unable to save picture", hmError, hbOK);
+      m_fws.messageBox("Unable to save picture", MessageBoxIcon::Error, MessageBoxButtons::Ok);
       return;
     }
-    m_fws.messageBox("Picture successfully saved into file " + fileName, hmInformation, hbOK);
+    m_fws.messageBox("Picture successfully saved into file " + fileName, MessageBoxIcon::Information, MessageBoxButtons::Ok);
   }
   leaveSilentPause(pause);
   resumeMusic();
@@ -220,7 +220,7 @@ void GameSession::makeExecutable() {
     reportError(e.what());
     return;
   }
-  m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile()), hmInformation, hbOK);
+  m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile()), MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
 void GameSession::tbxShowClick(EventSender*) {
@@ -245,7 +245,7 @@ void GameSession::tbxHelpContentClick(EventSender*) {
   if (!found.empty())
     m_fws.shellOpen(found, false);
   else
-    m_fws.messageBox("The help file " + help + " was not found.", hmInformation, hbOK);
+    m_fws.messageBox("The help file " + help + " was not found.", MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
 void GameSession::tbxAboutClick(EventSender*) {

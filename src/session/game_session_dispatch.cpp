@@ -12,65 +12,65 @@
 
 const std::vector<ScriptCommandEntry>& scriptCommandTable() {
   static const std::vector<ScriptCommandEntry> kTable = {
-      {sidClose, "sidClose", "", true},
-      {sidNone, "sidNone", "", true},
-      {sidOpenGame, "sidOpenGame", "tbxOpenFromProjectClick", true},
-      {sidSaveGame, "sidSaveGame", "tbxSaveClick", true},
-      {sidExit, "sidExit", "tbxExitClick", true},
-      {sidHelp, "sidHelp", "tbxHelpContentClick", true},
-      {sidAbout, "sidAbout", "tbxAboutClick", true},
-      {sidShowPicture, "sidShowPicture", "TBXShowClick", true},
-      {sidAutoSolve, "sidAutoSolve", "tbxAutoSolveClick", true},
-      {sidSound, "sidSound", "tbxSoundClick", true},
-      {sidSelectSkin, "sidSelectSkin", "SelectSkin", true},
-      {sidOnePieceSolve, "sidOnePieceSolve", "tbxOnePieceSolveClick", true},
-      {sidOpenHidden, "sidOpenHidden", "OpenDocument", true},
-      {sidHighScores, "sidHighScores", "ShowHighScores", true},
-      {sidShowHTML, "sidShowHTML", "ShowHTMLScreen", true},
-      {sidPlayPicture, "sidPlayPicture", "PlayPictureNumber", true},
-      {sidNewGame, "sidNewGame", "NewGame", true},
-      {sidExitNoConfirm, "sidExitNoConfirm", "ExitApplicationNoConfirm", true},
-      {sidOpenDocument, "sidOpenDocument", "OpenDocument", true},
-      {sidPlayAgainPrompt, "sidPlayAgainPrompt", "", true},
-      {sidAutoSolveNoConfirm, "sidAutoSolveNoConfirm", "tbxAutoSolveNoConfirmClick", true},
-      {sidTimer, "sidTimer", "ToggleTimer", true},
-      {sidSavePicture, "sidSavePicture", "SavePicture", true},
-      {sidMakeExecutable, "sidMakeExecutable", "MakeExecutable", true},
-      {sidDifficulty, "sidDifficulty", "ChangeDifficulty", true},
-      {sidPause, "sidPause", "TogglePause", true},
-      {sidSelectAll, "sidSelectAll", "SelectAllPieces", true},
-      {sidDeselectAll, "sidDeselectAll", "DeselectAllPieces", true},
+      {script_id::kClose, "sidClose", "", true},
+      {script_id::kNone, "sidNone", "", true},
+      {script_id::kOpenGame, "sidOpenGame", "tbxOpenFromProjectClick", true},
+      {script_id::kSaveGame, "sidSaveGame", "tbxSaveClick", true},
+      {script_id::kExit, "sidExit", "tbxExitClick", true},
+      {script_id::kHelp, "sidHelp", "tbxHelpContentClick", true},
+      {script_id::kAbout, "sidAbout", "tbxAboutClick", true},
+      {script_id::kShowPicture, "sidShowPicture", "TBXShowClick", true},
+      {script_id::kAutoSolve, "sidAutoSolve", "tbxAutoSolveClick", true},
+      {script_id::kSound, "sidSound", "tbxSoundClick", true},
+      {script_id::kSelectSkin, "sidSelectSkin", "SelectSkin", true},
+      {script_id::kOnePieceSolve, "sidOnePieceSolve", "tbxOnePieceSolveClick", true},
+      {script_id::kOpenHidden, "sidOpenHidden", "OpenDocument", true},
+      {script_id::kHighScores, "sidHighScores", "ShowHighScores", true},
+      {script_id::kShowHtml, "sidShowHTML", "ShowHTMLScreen", true},
+      {script_id::kPlayPicture, "sidPlayPicture", "PlayPictureNumber", true},
+      {script_id::kNewGame, "sidNewGame", "NewGame", true},
+      {script_id::kExitNoConfirm, "sidExitNoConfirm", "ExitApplicationNoConfirm", true},
+      {script_id::kOpenDocument, "sidOpenDocument", "OpenDocument", true},
+      {script_id::kPlayAgainPrompt, "sidPlayAgainPrompt", "", true},
+      {script_id::kAutoSolveNoConfirm, "sidAutoSolveNoConfirm", "tbxAutoSolveNoConfirmClick", true},
+      {script_id::kTimer, "sidTimer", "ToggleTimer", true},
+      {script_id::kSavePicture, "sidSavePicture", "SavePicture", true},
+      {script_id::kMakeExecutable, "sidMakeExecutable", "MakeExecutable", true},
+      {script_id::kDifficulty, "sidDifficulty", "ChangeDifficulty", true},
+      {script_id::kPause, "sidPause", "TogglePause", true},
+      {script_id::kSelectAll, "sidSelectAll", "SelectAllPieces", true},
+      {script_id::kDeselectAll, "sidDeselectAll", "DeselectAllPieces", true},
   };
   return kTable;
 }
 
 void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter) {
   switch (id) {
-    case sidOpenGame: tbxOpenFromProjectClick(sender); break;
-    case sidSaveGame: tbxSaveClick(sender); break;
-    case sidExit: tbxExitClick(sender); break;
-    case sidHelp: tbxHelpContentClick(sender); break;
-    case sidAbout: tbxAboutClick(sender); break;
-    case sidShowPicture: tbxShowClick(sender); break;
-    case sidAutoSolve: tbxAutoSolveClick(sender); break;
-    case sidSound: tbxSoundClick(sender); break;
-    case sidOnePieceSolve: tbxOnePieceSolveClick(sender); break;
-    case sidOpenHidden: openDocument(parameter, true); break;
-    case sidHighScores: showHighScores(); break;
-    case sidShowHTML: showHtmlScreen(parameter); break;
-    case sidPlayPicture: playPictureNumber(parameter); break;
-    case sidNewGame: newGame(); break;
-    case sidExitNoConfirm: exitApplicationNoConfirm(sender); break;
-    case sidOpenDocument: openDocument(parameter, false); break;
-    case sidAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(sender); break;
-    case sidTimer: toggleTimer(sender); break;
-    case sidSavePicture: savePicture(); break;
-    case sidMakeExecutable: makeExecutable(); break;
-    case sidDifficulty: changeDifficulty(); break;
-    case sidPause: togglePause(sender); break;
-    case sidSelectAll: selectAllPieces(); break;
-    case sidDeselectAll: deselectAllPieces(); break;
-    case sidSelectSkin: selectSkin(); break;
+    case script_id::kOpenGame: tbxOpenFromProjectClick(sender); break;
+    case script_id::kSaveGame: tbxSaveClick(sender); break;
+    case script_id::kExit: tbxExitClick(sender); break;
+    case script_id::kHelp: tbxHelpContentClick(sender); break;
+    case script_id::kAbout: tbxAboutClick(sender); break;
+    case script_id::kShowPicture: tbxShowClick(sender); break;
+    case script_id::kAutoSolve: tbxAutoSolveClick(sender); break;
+    case script_id::kSound: tbxSoundClick(sender); break;
+    case script_id::kOnePieceSolve: tbxOnePieceSolveClick(sender); break;
+    case script_id::kOpenHidden: openDocument(parameter, true); break;
+    case script_id::kHighScores: showHighScores(); break;
+    case script_id::kShowHtml: showHtmlScreen(parameter); break;
+    case script_id::kPlayPicture: playPictureNumber(parameter); break;
+    case script_id::kNewGame: newGame(); break;
+    case script_id::kExitNoConfirm: exitApplicationNoConfirm(sender); break;
+    case script_id::kOpenDocument: openDocument(parameter, false); break;
+    case script_id::kAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(sender); break;
+    case script_id::kTimer: toggleTimer(sender); break;
+    case script_id::kSavePicture: savePicture(); break;
+    case script_id::kMakeExecutable: makeExecutable(); break;
+    case script_id::kDifficulty: changeDifficulty(); break;
+    case script_id::kPause: togglePause(sender); break;
+    case script_id::kSelectAll: selectAllPieces(); break;
+    case script_id::kDeselectAll: deselectAllPieces(); break;
+    case script_id::kSelectSkin: selectSkin(); break;
     // sidClose, sidNone and sidPlayAgainPrompt do nothing here.
     default: break;
   }
@@ -80,14 +80,14 @@ void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments
 void GameSession::playPictureNumber(ScriptArguments& parameter) {
   if (parameter.count() == 0) return;
   const ScriptArgument& item = parameter.items(0);
-  if (item.kind != spkInteger || item.data.size() < 4) return;
+  if (item.kind != argument_kind::kInteger || item.data.size() < 4) return;
   int32_t position = 0;
   std::memcpy(&position, item.data.data(), 4);
   m_sequenceIndex = position;
   stopRound();
   const int32_t index = pictureFromPlayable(m_sequenceIndex);
   if (!m_project || index < 0 || size_t(index) >= m_project->pictures.size()) {
-    m_fws.messageBox("Invalid picture index.", hmError, hbOK);
+    m_fws.messageBox("Invalid picture index.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return;
   }
   m_view.hide();
@@ -106,7 +106,7 @@ void GameSession::playPictureNumber(ScriptArguments& parameter) {
 void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
   if (parameter.count() != 1) return;
   const ScriptArgument& item = parameter.items(0);
-  if (item.kind != spkText) return;
+  if (item.kind != argument_kind::kText) return;
   m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
 }
 

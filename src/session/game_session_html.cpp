@@ -82,7 +82,7 @@ void GameSession::hideHtmlScreenAfterRound() {
 }
 
 void GameSession::closeHtmlAfterAction() {
-  if (htmlScreenVisible() && m_closeHtmlAfterAction) m_fhtmlScreen->endModal(mrOK);
+  if (htmlScreenVisible() && m_closeHtmlAfterAction) m_fhtmlScreen->endModal(modal_result::kOk);
 }
 
 void GameSession::showHtmlScreen(ScriptArguments& parameter) {
@@ -92,8 +92,8 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
     pause = enterSilentPause();
     m_closeHtmlAfterAction = true;
   }
-  int32_t result = mrNone;
-  if (parameter.count() >= 1 && parameter.items(0).kind == spkText) {
+  int32_t result = modal_result::kNone;
+  if (parameter.count() >= 1 && parameter.items(0).kind == argument_kind::kText) {
     if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws);
     HtmlScreen& screen = *m_fhtmlScreen;
     // Without a browser engine (said once on the error output) there is no page to show: an
@@ -126,7 +126,7 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
       screen.show();
     }
   }
-  if (result != mrOK) leaveSilentPause(pause);
+  if (result != modal_result::kOk) leaveSilentPause(pause);
 }
 
 bool GameSession::enterHighScoreHtml(std::string& name) {
@@ -144,10 +144,10 @@ bool GameSession::enterHighScoreHtml(std::string& name) {
   // This screen runs no scripts: only the entry form's button (or an "ACT_EXECUTE_APP" link)
   // ends it.
   entry.setCustomExecuteEvent([&entry](EventSender*, ScriptCall& aScript) {
-    if (aScript.id() == sidOpenDocument) entry.endModal(mrOK);
+    if (aScript.id() == script_id::kOpenDocument) entry.endModal(modal_result::kOk);
   });
   entry.navigate(htmlPagePath(dlg.html));
-  if (entry.showModal() != mrOK || !entry.webBrowser1()) return false;
+  if (entry.showModal() != modal_result::kOk || !entry.webBrowser1()) return false;
   name = getEntryName(*entry.webBrowser1());
   return true;
 }

@@ -6,29 +6,29 @@
 #include "session/game_session.h"
 
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift) {
-  const bool ctrl = (shift & ssCtrl) != 0;
-  if (key == vkEscape) return KeyCommand::kcClose;
-  if (ctrl && (key == 'A' || key == vkNumpad1)) return KeyCommand::kcSelectAll;
-  if (ctrl && (key == 'D' || key == vkNumpad4)) return KeyCommand::kcDeselectAll;
-  if (key == vkF11) return KeyCommand::kcToggleToolbar;
-  return KeyCommand::kcNone;
+  const bool ctrl = (shift & key_modifier::kCtrl) != 0;
+  if (key == key_code::kEscape) return KeyCommand::Close;
+  if (ctrl && (key == 'A' || key == key_code::kNumpad1)) return KeyCommand::SelectAll;
+  if (ctrl && (key == 'D' || key == key_code::kNumpad4)) return KeyCommand::DeselectAll;
+  if (key == key_code::kF11) return KeyCommand::ToggleToolbar;
+  return KeyCommand::None;
 }
 
 MenuShortcut shortcutFor(int32_t scriptId) {
   switch (scriptId) {
-    case sidNewGame:
-      return MenuShortcut::msNew;
-    case sidOpenGame:
-      return MenuShortcut::msOpen;
-    case sidSaveGame:
-      return MenuShortcut::msSave;
-    case sidExit:
-    case sidExitNoConfirm:
-      return MenuShortcut::msQuit;
-    case sidHelp:
-      return MenuShortcut::msHelp;
+    case script_id::kNewGame:
+      return MenuShortcut::New;
+    case script_id::kOpenGame:
+      return MenuShortcut::Open;
+    case script_id::kSaveGame:
+      return MenuShortcut::Save;
+    case script_id::kExit:
+    case script_id::kExitNoConfirm:
+      return MenuShortcut::Quit;
+    case script_id::kHelp:
+      return MenuShortcut::Help;
     default:
-      return MenuShortcut::msNone;  // Ctrl+Z stays free: there is nothing to undo yet
+      return MenuShortcut::None;  // Ctrl+Z stays free: there is nothing to undo yet
   }
 }
 
@@ -37,11 +37,11 @@ namespace {
 // run neither), and an item in a hidden submenu is not shown.
 void keepFirstShortcuts(std::vector<MenuItemView>& items, std::vector<MenuShortcut>& takenSoFar, bool shown) {
   for (MenuItemView& item : items) {
-    if (item.shortcut != MenuShortcut::msNone) {
+    if (item.shortcut != MenuShortcut::None) {
       bool taken = !shown || !item.visible;
       for (MenuShortcut t : takenSoFar) taken = taken || t == item.shortcut;
       if (taken)
-        item.shortcut = MenuShortcut::msNone;
+        item.shortcut = MenuShortcut::None;
       else
         takenSoFar.push_back(item.shortcut);
     }
@@ -73,15 +73,15 @@ void GameSession::buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list
     item.caption = entry->caption.empty() ? entry->name : entry->caption;
     item.checked = ref.checked;
     if (!entry->children.empty()) {
-      item.kind = MenuItemKind::mkSubmenu;
+      item.kind = MenuItemKind::Submenu;
       if (!topLevel) item.visible = entry->visible != 0;
       buildItems(entry->children, inPopup, false, item.children);
     } else if (entry->caption == "-") {
-      item.kind = MenuItemKind::mkSeparator;
+      item.kind = MenuItemKind::Separator;
       item.handle = 0;
       item.caption.clear();
     } else {
-      item.kind = MenuItemKind::mkItem;
+      item.kind = MenuItemKind::Item;
       item.visible = entry->visible != 0;
       if (topLevel && entry->action) entry->action->setActualSender(&ref);
       if (inPopup == 0 && entry->action) item.shortcut = shortcutFor(entry->action->id());
@@ -102,7 +102,7 @@ void GameSession::menuItemClick(int32_t handle) {
   const auto found = m_menuByHandle.find(handle);
   if (found == m_menuByHandle.end()) return;
   const MenuEntry* entry = found->second->entry;
-  if (!entry || !entry->action || entry->action->id() == sidClose) return;
+  if (!entry || !entry->action || entry->action->id() == script_id::kClose) return;
   entry->action->execute(found->second);
 }
 
@@ -122,14 +122,14 @@ void GameSession::buildPopupMenu() {
 void GameSession::formKeyDown(uint16_t& key, KeyModifiers shift) {
   if (m_engine) m_engine->keyDown(key);
   switch (keyCommandFor(key, shift)) {
-    case KeyCommand::kcClose: close(); break;
-    case KeyCommand::kcSelectAll: selectAllPieces(); break;
-    case KeyCommand::kcDeselectAll: deselectAllPieces(); break;
-    case KeyCommand::kcToggleToolbar:
+    case KeyCommand::Close: close(); break;
+    case KeyCommand::SelectAll: selectAllPieces(); break;
+    case KeyCommand::DeselectAll: deselectAllPieces(); break;
+    case KeyCommand::ToggleToolbar:
       m_view.setToolbarVisible(!m_view.toolbarVisible());
       fitBoardToPlayArea();
       break;
-    case KeyCommand::kcNone: break;
+    case KeyCommand::None: break;
   }
 }
 
@@ -138,5 +138,5 @@ void GameSession::image321MouseDown(MouseButton button, KeyModifiers shift, int3
   int32_t col = -1;
   int32_t row = -1;
   m_engine->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
-  if (button == mbRight && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
+  if (button == MouseButton::Right && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
 }

@@ -107,7 +107,7 @@ void GameSession::failRound(const std::string& message) {
   area.bitmap().clear(m_fws.workspaceColor());
   area.invalidate();
   m_fws.packageUnreadable(message);
-  m_fws.messageBox(message, hmError, hbOK);
+  m_fws.messageBox(message, MessageBoxIcon::Error, MessageBoxButtons::Ok);
   m_fws.terminate();
 }
 
@@ -165,7 +165,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
       fromSaved(*file);
     } else if (p.savedCols == 0 && p.savedRows == 0) {
       fresh();
-    } else if (m_fws.messageBox("Project contains saved game data. Play saved game?", hmInformation, hbYesNo) == haYes) {
+    } else if (m_fws.messageBox("Project contains saved game data. Play saved game?", MessageBoxIcon::Information, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes) {
       SavedGame stored;
       stored.piecesX = p.savedCols;
       stored.piecesY = p.savedRows;
@@ -283,15 +283,15 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
     const int32_t min = p.numPiecesMin;
     const int32_t max = p.numPiecesMax;
     if (min >= 0 && max < 25)
-      row(5.0f, hlVeryEasy, 0);
+      row(5.0f, difficulty_level::kVeryEasy, 0);
     else if (min >= 25 && max < 50)
-      row(4.0f, hlEasy, 1);
+      row(4.0f, difficulty_level::kEasy, 1);
     else if (min >= 50 && max <= 100)
-      row(3.0f, hlNormal, 2);
+      row(3.0f, difficulty_level::kNormal, 2);
     else if (min <= 100)
       row(float(p.defaultScale), kUnchanged, 4);
     else
-      row(2.0f, hlHard, 3);
+      row(2.0f, difficulty_level::kHard, 3);
     searchScale(min, max, picture, creator);
     return;
   }
@@ -301,13 +301,13 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   const int32_t min = level->numPiecesMin;
   const int32_t max = level->numPiecesMax;
   if (min == 0 && max == 24)
-    row(5.0f, hlVeryEasy, 0);
+    row(5.0f, difficulty_level::kVeryEasy, 0);
   else if (min == 25 && max == 50)
-    row(4.0f, hlEasy, 1);
+    row(4.0f, difficulty_level::kEasy, 1);
   else if (min == 51 && max == 100)
-    row(3.0f, hlNormal, 2);
+    row(3.0f, difficulty_level::kNormal, 2);
   else if (min > 100 && max <= 150)
-    row(2.0f, hlHard, 3);
+    row(2.0f, difficulty_level::kHard, 3);
   else if (min > 150 && max <= 200)
     row(float(p.defaultScale), kUnchanged, 4);
   else if (min > 200)
@@ -372,7 +372,7 @@ void GameSession::clearRoundMarks() {
   for (auto& [handle, ref] : m_menuByHandle) {
     const MenuEntry* entry = ref->entry;
     if (!ref->checked || !entry || !entry->action) continue;
-    if (entry->action->id() != sidPause && entry->action->id() != sidTimer) continue;
+    if (entry->action->id() != script_id::kPause && entry->action->id() != script_id::kTimer) continue;
     ref->checked = false;
     m_view.setMenuItemChecked(handle, false);
   }
@@ -430,9 +430,9 @@ void GameSession::winSequence() {
   if (m_cheatCount == 0) checkHighScore();
 
   const ScriptAction& actions = p.winActions;
-  const int32_t firstID = actions.scriptCount() > 0 ? actions.scripts(0).id() : sidNone;
+  const int32_t firstID = actions.scriptCount() > 0 ? actions.scripts(0).id() : script_id::kNone;
   bool byActions = false;
-  if (actions.scriptCount() > 0 && firstID != sidNone && firstID != sidPlayAgainPrompt) {
+  if (actions.scriptCount() > 0 && firstID != script_id::kNone && firstID != script_id::kPlayAgainPrompt) {
     runWinActions();
     byActions = true;
   } else {
@@ -445,10 +445,10 @@ void GameSession::winSequence() {
     if (m_sequenceIndex + 1 < int32_t(m_playablePictures.size())) {
       NextPictureDialog next;
       const int32_t result = m_fws.showModal(next);
-      if (result == mrOK) {
+      if (result == modal_result::kOk) {
         ++m_sequenceIndex;
         newGame();
-      } else if (result == mrYes) {
+      } else if (result == modal_result::kYes) {
         newGame();
       } else {
         m_sequenceIndex = 0;
@@ -457,7 +457,7 @@ void GameSession::winSequence() {
     } else {
       askPlayAgain("No more image to play. Play again from first image?");
     }
-  } else if (firstID == sidPlayAgainPrompt) {
+  } else if (firstID == script_id::kPlayAgainPrompt) {
     askPlayAgain("Play again?");
   }
 }
@@ -497,17 +497,17 @@ void GameSession::checkHighScore() {
       max = level->numPiecesMax;
     }
   const int32_t time = m_engine ? m_engine->ticks() : 0;
-  uint8_t level = hlEasy;
+  uint8_t level = difficulty_level::kEasy;
   bool ranked = false;
   bool qualifies = false;
   if (min >= 0 && max < 25) {
-    level = hlVeryEasy, ranked = true;
+    level = difficulty_level::kVeryEasy, ranked = true;
   } else if (min >= 25 && max < 50) {
-    level = hlEasy, ranked = true;
+    level = difficulty_level::kEasy, ranked = true;
   } else if (min >= 50 && max <= 100) {
-    level = hlNormal, ranked = true;
+    level = difficulty_level::kNormal, ranked = true;
   } else if (min > 100) {
-    level = hlHard, ranked = true;
+    level = difficulty_level::kHard, ranked = true;
   }
   if (ranked) {
     int position = -1;
@@ -548,14 +548,14 @@ void GameSession::loseSequence() {
   m_fws.showModal(win);
   m_players->stopWaveSounds();
   m_view.setStatusPanelText(2, "");
-  if (m_fws.showModal(again) == mrOK)
+  if (m_fws.showModal(again) == modal_result::kOk)
     newGame();
   else
     stopAndClose();
 }
 
 void GameSession::askPlayAgain(const std::string& question) {
-  const bool again = m_fws.messageBox(question, hmConfirmation, hbYesNo) == haYes;
+  const bool again = m_fws.messageBox(question, MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes;
   m_sequenceIndex = 0;
   if (again)
     newGame();
@@ -617,7 +617,7 @@ void GameSession::changeDifficulty() {
   DifficultyDialog dialog;
   dialog.setNumPiecesMin(range.min);
   dialog.setNumPiecesMax(range.max);
-  if (m_fws.showModal(dialog) == mrOK) {
+  if (m_fws.showModal(dialog) == modal_result::kOk) {
     m_project->numPiecesMin = dialog.numPiecesMin();
     m_project->numPiecesMax = dialog.numPiecesMax();
     if (range.perPicture)

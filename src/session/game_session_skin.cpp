@@ -32,17 +32,17 @@ int32_t skinCoord(int32_t v) { return std::clamp(v, -kMaxSkinCoord, kMaxSkinCoor
 
 // The button kinds that act on the press rather than on the click.
 bool actsOnPress(int32_t kind) {
-  return kind == sidOpenGame || kind == sidSelectSkin || kind == sidPlayPicture || kind == sidNewGame ||
-         kind == sidDifficulty;
+  return kind == script_id::kOpenGame || kind == script_id::kSelectSkin || kind == script_id::kPlayPicture || kind == script_id::kNewGame ||
+         kind == script_id::kDifficulty;
 }
 
 Bitmap32 decodeBanner(BannerKind type, const uint8_t* data, size_t size) {
   switch (type) {
-    case tdJPG:
+    case BannerKind::Jpeg:
       return decodeJpeg(data, size, kMaxBannerPixels);
-    case tdBMP:
+    case BannerKind::Bmp:
       return decodeBmp(data, size, kMaxBannerPixels);
-    case tdGIF:
+    case BannerKind::Gif:
       return decodeGif(data, size, kMaxBannerPixels);
   }
   throw PictureDecodeError("Unknown banner picture type " + std::to_string(int(type)));
@@ -50,7 +50,7 @@ Bitmap32 decodeBanner(BannerKind type, const uint8_t* data, size_t size) {
 
 // The size a banner's stored picture decodes to, for the project loader.
 Point bannerSize(BannerKind type, const uint8_t* data, size_t size) {
-  if (type != tdJPG && type != tdBMP && type != tdGIF) return Point{0, 0};
+  if (type != BannerKind::Jpeg && type != BannerKind::Bmp && type != BannerKind::Gif) return Point{0, 0};
   const Bitmap32 b = decodeBanner(type, data, size);
   return Point{b.width(), b.height()};
 }
@@ -84,9 +84,9 @@ Argb32 packageColor(int32_t color, Argb32 buttonFace) {
       case 15:
         return buttonFace | 0xFF000000;  // button face
       case 5:
-        return clWhite32;  // window background
+        return kWhite32;  // window background
       default:
-        return clBlack32;
+        return kBlack32;
     }
   }
   const uint32_t c = uint32_t(color);
@@ -273,7 +273,7 @@ bool GameSession::applySkin(int32_t skinIndex) {
   if (hasPicture) {
     // A picture without a single visible pixel gives no region, and so an unshaped window rather
     // than one nobody can see or close.
-    m_view.setWindowRegion(makeWindowRegion(picture, clBlack32));
+    m_view.setWindowRegion(makeWindowRegion(picture, kBlack32));
     if (PlayAreaView* back = m_view.backImage()) {
       back->bitmap() = std::move(picture);  // the one copy of the skin is the window's
       back->invalidate();
@@ -387,23 +387,23 @@ void GameSession::skinButtonMouseDown(int32_t handle, MouseButton button) {
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
   switch ((*found)->kind) {
-    case sidOpenGame:
-      if (button == mbLeft) tbxOpenFromProjectClick(nullptr);
+    case script_id::kOpenGame:
+      if (button == MouseButton::Left) tbxOpenFromProjectClick(nullptr);
       break;
-    case sidSelectSkin:
+    case script_id::kSelectSkin:
       selectSkin();
       break;
-    case sidPlayPicture: {
+    case script_id::kPlayPicture: {
       // A copy: the round it starts rebuilds the buttons and their items.
       ScriptArguments parameter;
       parameter.assign((*found)->script->parameter());
       playPictureNumber(parameter);
       break;
     }
-    case sidNewGame:
+    case script_id::kNewGame:
       newGame();
       break;
-    case sidDifficulty:
+    case script_id::kDifficulty:
       changeDifficulty();
       break;
     default:
@@ -423,7 +423,7 @@ void GameSession::skinButtonClick(int32_t handle) {
 void GameSession::imageBackMouseDown(MouseButton, int32_t x, int32_t y) { m_dragOrigin = Point{x, y}; }
 
 void GameSession::imageBackMouseMove(KeyModifiers shift) {
-  if ((shift & ssLeft) == 0) return;
+  if ((shift & key_modifier::kLeftButton) == 0) return;
   const Point cursor = m_fws.cursorPos();
   const Rect b = m_view.bounds();
   const int32_t left = cursor.x - m_dragOrigin.x;
@@ -440,7 +440,7 @@ void GameSession::selectSkin() {
   SkinChooserDialog chooser;
   chooser.project = m_project.get();
   chooser.skinIndex = m_project->skinIndex;
-  if (m_fws.showModal(chooser) != mrOK) return;
+  if (m_fws.showModal(chooser) != modal_result::kOk) return;
   // "Ok" without a row chosen changes nothing.
   if (chooser.skinIndex < 0 || chooser.skinIndex == m_currentSkin) return;
   m_currentSkin = chooser.skinIndex;

@@ -175,7 +175,7 @@ void GameSession::loadPackage() {
     m_fws.terminate();
     return;
   }
-  FileStream file(args[0], fmOpenRead);
+  FileStream file(args[0], FileMode::OpenRead);
   openProject(file, nullptr);
   m_packageInExe = false;
   m_packageFile = file.identity();
@@ -232,7 +232,7 @@ bool GameSession::applyProjectSettings() {
   }
   if (p.pictures.empty()) {
     m_fws.packageUnreadable("Project doesn't contain any bitmap.");
-    m_fws.messageBox("Project doesn't contain any bitmap.", hmError, hbOK);
+    m_fws.messageBox("Project doesn't contain any bitmap.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     m_fws.terminate();
     return false;
   }
@@ -281,7 +281,7 @@ void GameSession::formCloseQuery(EventSender*, bool& canClose) {
   if (m_closeWithoutAsking)
     canClose = true;
   else
-    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", hmConfirmation, hbYesNo) == haYes;
+    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes;
   if (!canClose && m_engine) {
     resumeMusic();
     m_exitRequested = false;
@@ -367,7 +367,7 @@ void GameSession::loadHighScores() {
     m_highScore.clear();
     m_fws.messageBox(e.message() + " The high scores start empty; the file " + m_highScoreSource +
                        " is kept until a new score is entered.",
-                   hmWarning, hbOK);
+                   MessageBoxIcon::Warning, MessageBoxButtons::Ok);
   }
   m_highScoreSynced = m_highScore;
 }
@@ -384,7 +384,7 @@ bool GameSession::saveHighScores(bool atExit) {
     if (atExit)
       m_fws.reportExitFailure(message);  // message boxes are gone by now
     else
-      m_fws.messageBox(message, hmError, hbOK);
+      m_fws.messageBox(message, MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return false;
   }
 }
@@ -404,7 +404,7 @@ void GameSession::deleteTemporaryPackage() {
 
 // ---- errors ----
 
-void GameSession::reportError(const std::string& message) { m_fws.messageBox(message, hmError, hbOK); }
+void GameSession::reportError(const std::string& message) { m_fws.messageBox(message, MessageBoxIcon::Error, MessageBoxButtons::Ok); }
 
 void GameSession::guarded(const std::function<void()>& body) {
   try {

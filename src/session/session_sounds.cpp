@@ -37,7 +37,7 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
   void clear() override { m_players.clear(); }
   void add(SoundFormat format, ByteStream& data) override {
     SoundPlayer* player = m_players.add();
-    if (format != sfUnknown) player->setSoundFormat(format);
+    if (format != SoundFormat::Unknown) player->setSoundFormat(format);
     quietly([&] { player->loadFromStream(data); });
   }
   int32_t count() const override { return m_players.count(); }
@@ -56,7 +56,7 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
   void unloadMidi() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
       SoundPlayer* p = m_players.items(i);
-      if (p->soundFormat() == sfMIDI) quietly([&] { p->unload(); });
+      if (p->soundFormat() == SoundFormat::Midi) quietly([&] { p->unload(); });
     }
   }
   // The system's own wave output is not used here: the wave clips are the players' WAV clips.
@@ -65,7 +65,7 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
   void stopWaveSounds() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
       SoundPlayer* p = m_players.items(i);
-      if (p->soundFormat() == sfWAV) quietly([&] { p->stop(); });
+      if (p->soundFormat() == SoundFormat::Wav) quietly([&] { p->stop(); });
     }
   }
   void setParent(EventSender* parent) override { m_players.setParent(parent); }

@@ -50,7 +50,7 @@ class ClockDisplayItem : public EventSender {
   int32_t top = 0;
   Bitmap32 background;  // Width x Height: what lies under the clock text
   ClockFontView font;
-  Argb32 color = clBlack32;
+  Argb32 color = kBlack32;
 };
 
 // A picture control that shows the banners of one switcher; the banner scripts' ActualSender.

@@ -16,12 +16,12 @@ void ClipPlayer::open() {
   if (!m_device) throw SoundError("There is no sound device");
   m_clip = m_device->openClip(m_media.data(), m_media.size(), m_format);
   m_clip->onFinished = [this] { clipFinished(); };
-  m_mode = mpStopped;
+  m_mode = ClipPlayerMode::Stopped;
 }
 
 void ClipPlayer::close() {
   m_clip.reset();
-  m_mode = mpNotReady;
+  m_mode = ClipPlayerMode::NotReady;
 }
 
 void ClipPlayer::play() {
@@ -30,13 +30,13 @@ void ClipPlayer::play() {
     m_clip->resume();
   else if (!m_clip->playing())
     m_clip->play(false);
-  m_mode = mpPlaying;
+  m_mode = ClipPlayerMode::Playing;
 }
 
 void ClipPlayer::stop() {
   if (!m_clip) return;
   m_clip->pause();
-  m_mode = mpStopped;
+  m_mode = ClipPlayerMode::Stopped;
 }
 
 void ClipPlayer::rewind() { setPosition(0); }
@@ -50,7 +50,7 @@ void ClipPlayer::setPosition(int64_t ms) {
 int64_t ClipPlayer::length() const { return m_clip ? m_clip->length() : 0; }
 
 void ClipPlayer::clipFinished() {
-  m_mode = mpStopped;
+  m_mode = ClipPlayerMode::Stopped;
   if (m_notify && onNotify) {
     auto notify = onNotify;  // the handler may free this control
     notify(this);

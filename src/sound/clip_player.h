@@ -14,7 +14,7 @@
 #include "platform/core/event_sender.h"
 #include "platform/desktop/sound_device.h"
 
-enum ClipPlayerMode : uint8_t { mpNotReady, mpStopped, mpPlaying, mpRecording, mpSeeking, mpPaused, mpOpen };
+enum class ClipPlayerMode : uint8_t { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
 
 class ClipPlayer : public EventSender {
  public:
@@ -61,9 +61,9 @@ class ClipPlayer : public EventSender {
   SoundDevice* m_device;
   EventSender* m_parent = nullptr;
   std::vector<uint8_t> m_media;
-  ClipFormat m_format = cfMP3;
+  ClipFormat m_format = ClipFormat::Mp3;
   std::unique_ptr<SoundClip> m_clip;
-  ClipPlayerMode m_mode = mpNotReady;
+  ClipPlayerMode m_mode = ClipPlayerMode::NotReady;
   bool m_wait = true;
   bool m_notify = true;
 };

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 // The format a player is told before it is given a clip's bytes.
-enum SoundFormat : uint8_t {
-  sfUnknown = 0,
-  sfWAV = 1,
-  sfMIDI = 2,
-  sfMP3 = 3,
-  sfWMA = 4,
+enum class SoundFormat : uint8_t {
+  Unknown = 0,
+  Wav = 1,
+  Midi = 2,
+  Mp3 = 3,
+  Wma = 4,
 };

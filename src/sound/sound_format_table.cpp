@@ -7,15 +7,15 @@
 SoundFormat soundFormatFromCode(uint8_t code) {
   switch (code) {
     case kFormatCodeWAV:
-      return sfWAV;
+      return SoundFormat::Wav;
     case kFormatCodeMIDI:
-      return sfMIDI;
+      return SoundFormat::Midi;
     case kFormatCodeWMA:
-      return sfWMA;
+      return SoundFormat::Wma;
     case kFormatCodeMP3:
-      return sfMP3;
+      return SoundFormat::Mp3;
     default:
-      return sfUnknown;
+      return SoundFormat::Unknown;
   }
 }
 

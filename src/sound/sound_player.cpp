@@ -19,15 +19,15 @@ std::vector<uint8_t> readClip(ByteStream& stream) {
 
 ClipFormat clipFormatOf(SoundFormat format) {
   switch (format) {
-    case sfWAV:
-      return cfWAV;
-    case sfMIDI:
-      return cfMIDI;
-    case sfMP3:
-      return cfMP3;
-    case sfWMA:
-      return cfWMA;
-    case sfUnknown:
+    case SoundFormat::Wav:
+      return ClipFormat::Wav;
+    case SoundFormat::Midi:
+      return ClipFormat::Midi;
+    case SoundFormat::Mp3:
+      return ClipFormat::Mp3;
+    case SoundFormat::Wma:
+      return ClipFormat::Wma;
+    case SoundFormat::Unknown:
       break;
   }
   throw SoundError("The sound's format is unknown");
@@ -93,23 +93,23 @@ void SoundPlayer::loadFromStream(ByteStream& stream) {
 
   stream.setPosition(0);
   switch (m_soundFormat) {
-    case sfWAV:
+    case SoundFormat::Wav:
       if (m_fdxSound) {
         const std::vector<uint8_t> bytes = readClip(stream);
-        m_waveItem = m_fdxSound->openClip(bytes.data(), bytes.size(), cfWAV);
+        m_waveItem = m_fdxSound->openClip(bytes.data(), bytes.size(), ClipFormat::Wav);
         m_waveItem->onFinished = [this] { finished(); };
       }
       break;
-    case sfMIDI:
+    case SoundFormat::Midi:
       if (m_fdxSound) {
         const std::vector<uint8_t> bytes = readClip(stream);
         m_midiItem.reset();
-        m_midiItem = m_fdxSound->openClip(bytes.data(), bytes.size(), cfMIDI);
+        m_midiItem = m_fdxSound->openClip(bytes.data(), bytes.size(), ClipFormat::Midi);
         m_midiItem->onFinished = [this] { finished(); };
       }
       break;
-    case sfMP3:
-    case sfWMA: {
+    case SoundFormat::Mp3:
+    case SoundFormat::Wma: {
       auto control = std::make_unique<ClipPlayer>(m_fdxSound);
       control->setParent(m_parent);
       control->setWait(false);
@@ -120,13 +120,13 @@ void SoundPlayer::loadFromStream(ByteStream& stream) {
       m_mciPlayer = std::move(control);
       break;
     }
-    case sfUnknown:
+    case SoundFormat::Unknown:
       break;
   }
 }
 
 void SoundPlayer::loadFromFile(const std::string& fileName) {
-  FileStream stream(fileName, fmOpenRead);
+  FileStream stream(fileName, FileMode::OpenRead);
   loadFromStream(stream);
 }
 
@@ -144,24 +144,24 @@ void SoundPlayer::openIfNeeded() {
 
 void SoundPlayer::play() {
   switch (m_soundFormat) {
-    case sfWAV:
+    case SoundFormat::Wav:
       if (m_waveItem) {
         m_waveItem->stop();  // an event sound starts over when it comes again
         m_waveItem->play(m_continue);
       }
       break;
-    case sfMIDI:
+    case SoundFormat::Midi:
       if (m_midiItem) {
         m_midiItem->stop();
         m_midiItem->play(m_continue);
       }
       break;
-    case sfMP3:
-    case sfWMA:
+    case SoundFormat::Mp3:
+    case SoundFormat::Wma:
       stop();
       if (m_mciPlayer && m_isOpen) m_mciPlayer->play();
       break;
-    case sfUnknown:
+    case SoundFormat::Unknown:
       break;
   }
   m_playRequested = true;
@@ -170,19 +170,19 @@ void SoundPlayer::play() {
 void SoundPlayer::stop() {
   m_playRequested = false;
   switch (m_soundFormat) {
-    case sfWAV:
+    case SoundFormat::Wav:
       // A sounding wave is cut off, so that after Stop the player is silent and a later Play
       // starts the clip from its beginning.
       if (m_waveItem) m_waveItem->stop();
       break;
-    case sfMIDI:
+    case SoundFormat::Midi:
       if (m_midiItem) m_midiItem->stop();
       break;
-    case sfMP3:
-    case sfWMA:
+    case SoundFormat::Mp3:
+    case SoundFormat::Wma:
       if (m_mciPlayer && m_isOpen) m_mciPlayer->stop();
       break;
-    case sfUnknown:
+    case SoundFormat::Unknown:
       break;
   }
   m_isPlaying = false;
@@ -190,7 +190,7 @@ void SoundPlayer::stop() {
 
 void SoundPlayer::unload() {
   stop();
-  if (m_soundFormat == sfWAV) {
+  if (m_soundFormat == SoundFormat::Wav) {
     m_waveItem.reset();
   } else if (m_mciPlayer) {
     const bool wait = m_mciPlayer->wait();
@@ -204,10 +204,10 @@ void SoundPlayer::unload() {
 void SoundPlayer::mciNotify(ClipPlayerMode mode) {
   bool ended = false;
   switch (mode) {
-    case mpNotReady:
+    case ClipPlayerMode::NotReady:
       m_isOpen = false;
       break;
-    case mpStopped:
+    case ClipPlayerMode::Stopped:
       m_isPlaying = false;
       if (m_playRequested && m_continue && m_mciPlayer) {
         m_mciPlayer->rewind();
@@ -217,7 +217,7 @@ void SoundPlayer::mciNotify(ClipPlayerMode mode) {
       }
       ended = true;  // also when the loop has just started again
       break;
-    case mpPlaying:
+    case ClipPlayerMode::Playing:
       if (m_isPlaying) {
         const bool atEnd = position() >= length();
         m_isPlaying = !atEnd;
@@ -231,14 +231,14 @@ void SoundPlayer::mciNotify(ClipPlayerMode mode) {
         m_isPlaying = true;
       }
       break;
-    case mpPaused:
+    case ClipPlayerMode::Paused:
       m_isPlaying = false;
       break;
-    case mpOpen:
+    case ClipPlayerMode::Open:
       m_isOpen = true;
       break;
-    case mpRecording:
-    case mpSeeking:
+    case ClipPlayerMode::Recording:
+    case ClipPlayerMode::Seeking:
       break;
   }
   if (m_mciPlayer) m_mciPlayer->setNotify(true);
@@ -246,7 +246,7 @@ void SoundPlayer::mciNotify(ClipPlayerMode mode) {
 }
 
 void SoundPlayer::loopTick() {
-  if (m_mciPlayer && m_isOpen && m_soundFormat != sfWAV && m_mciPlayer->position() == m_mciPlayer->length())
+  if (m_mciPlayer && m_isOpen && m_soundFormat != SoundFormat::Wav && m_mciPlayer->position() == m_mciPlayer->length())
     m_mciPlayer->setPosition(0);
 }
 

@@ -76,7 +76,7 @@ class SoundPlayer : public EventSender {
   std::unique_ptr<ClipPlayer> m_mciPlayer;  // MP3 and WMA only, after loading
   std::unique_ptr<SoundClip> m_waveItem;
   std::unique_ptr<SoundClip> m_midiItem;
-  SoundFormat m_soundFormat = sfUnknown;
+  SoundFormat m_soundFormat = SoundFormat::Unknown;
   EventSender* m_parent = nullptr;
   std::string m_filename;
   std::string m_openError;

@@ -36,7 +36,7 @@ class Banners : public testing::Test {
     b.setLeft(-4);
     b.setTop(9);
     b.setInterval(3000);
-    b.setTypeData(tdGIF);
+    b.setTypeData(BannerKind::Gif);
     b.data().writeBuffer(data.data(), static_cast<int64_t>(data.size()));
     return b;
   }
@@ -67,7 +67,7 @@ class Banners : public testing::Test {
   }
 
   int m_sized = 0;
-  BannerKind m_lastType = tdJPG;
+  BannerKind m_lastType = BannerKind::Jpeg;
 };
 
 uint32_t u32At(const Bytes& b, size_t at) {
@@ -99,7 +99,7 @@ TEST_F(Banners, BannerRecordLayout) {
   putU32(expected, 9);
   putU32(expected, 11);
   putU32(expected, 3000);
-  expected.push_back(tdGIF);
+  expected.push_back(uint8_t(BannerKind::Gif));
   putU32(expected, 3);
   putBytes(expected, Bytes{5, 6, 7});
   EXPECT_EQ(hex(saved(banner)), hex(expected));
@@ -157,7 +157,7 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   EXPECT_EQ(b.top(), 9);
   EXPECT_EQ(b.eventId(), 11);
   EXPECT_EQ(b.interval(), 3000);
-  EXPECT_EQ(b.typeData(), tdGIF);
+  EXPECT_EQ(b.typeData(), BannerKind::Gif);
   EXPECT_EQ(b.width(), 30);  // sized on reading
   EXPECT_EQ(b.height(), 40);
   ASSERT_EQ(containers2.count(), 1);
@@ -220,7 +220,7 @@ TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
   scriptExecuteProc = [&](EventSender*, int32_t id, ScriptArguments& p) {
     ranID = id;
     ranCount = p.count();
-    if (p.count() == 1 && p.items(0).kind == spkText)
+    if (p.count() == 1 && p.items(0).kind == argument_kind::kText)
       ranText.assign(p.items(0).data.begin(), p.items(0).data.end());
   };
   b.script().execute();
@@ -261,7 +261,7 @@ TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
 TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
   BannerList list;
   Banner& b = make(list, "n", "", 0, Bytes{12, 34});
-  for (BannerKind t : {tdJPG, tdBMP, tdGIF}) {
+  for (BannerKind t : {BannerKind::Jpeg, BannerKind::Bmp, BannerKind::Gif}) {
     b.setTypeData(t);
     b.updateSize();
     EXPECT_EQ(m_lastType, t);

@@ -11,24 +11,24 @@ TEST(Picture, FormatByMagicBytes) {
     Bytes data;
     PictureFormat want;
   } cases[] = {
-      {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0}, pfJpeg},
-      {"GIF87a", {'G', 'I', 'F', '8', '7', 'a'}, pfGif},
-      {"GIF89a", {'G', 'I', 'F', '8', '9', 'a'}, pfGif},
-      {"GIF of another version", {'G', 'I', 'F', '9', '9', 'a'}, pfUnknown},
-      {"BMP", {'B', 'M'}, pfBmp},
-      {"ICO", {0, 0, 1, 0, 1, 0}, pfIco},
-      {"ICO without images", {0, 0, 1, 0, 0, 0}, pfUnknown},
-      {"cursor", {0, 0, 2, 0, 1, 0}, pfUnknown},
-      {"PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, pfPng},
-      {"PNG signature cut", {0x89, 'P', 'N', 'G'}, pfUnknown},
-      {"empty", {}, pfUnknown},
-      {"text", {'h', 'e', 'l', 'l', 'o'}, pfUnknown},
+      {"JPEG", {0xFF, 0xD8, 0xFF, 0xE0}, PictureFormat::Jpeg},
+      {"GIF87a", {'G', 'I', 'F', '8', '7', 'a'}, PictureFormat::Gif},
+      {"GIF89a", {'G', 'I', 'F', '8', '9', 'a'}, PictureFormat::Gif},
+      {"GIF of another version", {'G', 'I', 'F', '9', '9', 'a'}, PictureFormat::Unknown},
+      {"BMP", {'B', 'M'}, PictureFormat::Bmp},
+      {"ICO", {0, 0, 1, 0, 1, 0}, PictureFormat::Ico},
+      {"ICO without images", {0, 0, 1, 0, 0, 0}, PictureFormat::Unknown},
+      {"cursor", {0, 0, 2, 0, 1, 0}, PictureFormat::Unknown},
+      {"PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, PictureFormat::Png},
+      {"PNG signature cut", {0x89, 'P', 'N', 'G'}, PictureFormat::Unknown},
+      {"empty", {}, PictureFormat::Unknown},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, PictureFormat::Unknown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(detectPictureFormat(c.data.data(), c.data.size()), c.want);
   }
-  EXPECT_EQ(detectPictureFormat(nullptr, 10), pfUnknown);
+  EXPECT_EQ(detectPictureFormat(nullptr, 10), PictureFormat::Unknown);
 }
 
 TEST(Picture, DecodeDispatchesByFormat) {
@@ -52,7 +52,7 @@ TEST(Picture, UnknownFormatAndCapsFailCleanly) {
   } catch (const PictureDecodeError& e) {
     EXPECT_EQ(e.message(), "Unknown picture format");
   }
-  const Bytes png = encodePng(Bitmap32(20, 20, clWhite32));
+  const Bytes png = encodePng(Bitmap32(20, 20, kWhite32));
   EXPECT_THROW(decodePicture(png.data(), png.size(), 399), PictureDecodeError);
   EXPECT_NO_THROW(decodePicture(png.data(), png.size(), 400));
 }

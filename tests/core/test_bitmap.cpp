@@ -59,13 +59,13 @@ TEST(Bitmap, QuarterTurnsMapPixelsClockwise) {
 TEST(Bitmap, DrawClipsOnBothSidesAndHonoursDrawMode) {
   Bitmap32 dst(4, 4, 0xFF0000FF);
   Bitmap32 src(3, 3, 0x80FF0000);
-  src.setDrawMode(dmBlend);
+  src.setDrawMode(DrawMode::Blend);
   dst.draw(-1, 2, Rect{-5, 0, 3, 3}, src);  // only src x 0..2 in range; lands at x -1+5
   dst.draw(2, 3, src);
   EXPECT_EQ(dst.pixel(0, 0), 0xFF0000FFu);
   EXPECT_EQ(dst.pixel(2, 3), blendReg(0x80FF0000, 0xFF0000FF));
   EXPECT_EQ(dst.pixel(3, 3), blendReg(0x80FF0000, 0xFF0000FF));
-  src.setDrawMode(dmOpaque);
+  src.setDrawMode(DrawMode::Opaque);
   dst.draw(0, 0, Rect{0, 0, 1, 1}, src);
   EXPECT_EQ(dst.pixel(0, 0), 0x80FF0000u);
 }
@@ -93,7 +93,7 @@ TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
   const Case cases[] = {{"same size", 3, 2}, {"smaller", 2, 1}, {"larger", 700, 500}, {"empty", 0, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bitmap32 b(3, 2, clWhite32);
+    Bitmap32 b(3, 2, kWhite32);
     b.setSize(c.w, c.h);
     ASSERT_EQ(b.width(), c.w);
     ASSERT_EQ(b.height(), c.h);
@@ -104,7 +104,7 @@ TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
   Bitmap32 a(4, 3, 0xFF102030);
   Bitmap32 copy(a);
   EXPECT_TRUE(copy == a);
-  copy.setPixel(1, 1, clBlack32);
+  copy.setPixel(1, 1, kBlack32);
   EXPECT_EQ(a.pixel(1, 1), 0xFF102030u);
   EXPECT_FALSE(copy == a);
   Bitmap32 same(4, 3);
@@ -113,7 +113,7 @@ TEST(Bitmap, NewPixelsAreZeroAndCopiesAreIndependent) {
   Bitmap32 other(1, 1);
   other = a;
   EXPECT_TRUE(other == a);
-  a.setPixel(0, 0, clBlack32);
+  a.setPixel(0, 0, kBlack32);
   EXPECT_EQ(other.pixel(0, 0), 0xFF102030u);
   Bitmap32 moved(std::move(other));
   EXPECT_EQ(moved.pixel(3, 2), 0xFF102030u);

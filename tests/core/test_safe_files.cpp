@@ -26,7 +26,7 @@ namespace {
 const Bytes kOld = {'o', 'l', 'd'};
 const Bytes kNew = {'n', 'e', 'w', '!'};
 
-void write(const std::string& f, const Bytes& b, NonRegularTargetPolicy special = stRefuse) {
+void write(const std::string& f, const Bytes& b, NonRegularTargetPolicy special = NonRegularTargetPolicy::Refuse) {
   atomicWriteFile(f, b.data(), b.size(), 0644, special);
 }
 
@@ -69,35 +69,35 @@ const TargetCase kTargets[] = {
     {"character device, refused", [](const TempDir& d) {
        return deviceNode(d);
      },
-     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::Refuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
     {"character device, written through", [](const TempDir& d) {
        return deviceNode(d);
      },
-     stWriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::WriteThrough, false, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISCHR(lstat(f).st_mode)); }},
     {"FIFO, refused", [](const TempDir& d) {
        const std::string f = d.file("fifo");
        EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
        return f;
      },
-     stRefuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::Refuse, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
     {"FIFO without a reader, written through: an error at once", [](const TempDir& d) {
        const std::string f = d.file("fifo");
        EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::WriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISFIFO(lstat(f).st_mode)); }},
     {"folder", [](const TempDir& d) {
        const std::string f = d.file("sub");
        EXPECT_EQ(::mkdir(f.c_str(), 0755), 0);
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISDIR(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::WriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISDIR(lstat(f).st_mode)); }},
     {"socket", [](const TempDir& d) {
        const std::string f = d.file("sock");
        if (::mknod(f.c_str(), S_IFSOCK | 0644, 0) != 0) return std::string();
        return f;
      },
-     stWriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISSOCK(lstat(f).st_mode)); }},
+     NonRegularTargetPolicy::WriteThrough, true, [](const TempDir&, const std::string& f) { EXPECT_TRUE(S_ISSOCK(lstat(f).st_mode)); }},
     {"symlink to a file: the file is replaced, the link stays", [](const TempDir& d) {
        EXPECT_EQ(::mkdir(d.file("real").c_str(), 0755), 0);
        makeFile(d.file("real/scores.dat"), kOld, 0640);
@@ -105,7 +105,7 @@ const TargetCase kTargets[] = {
        EXPECT_EQ(::symlink("link", d.file("link2").c_str()), 0);
        return d.file("link2");
      },
-     stRefuse, false, [](const TempDir& d, const std::string& f) {
+     NonRegularTargetPolicy::Refuse, false, [](const TempDir& d, const std::string& f) {
        EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
        EXPECT_TRUE(S_ISLNK(lstat(d.file("link")).st_mode));
        EXPECT_EQ(readFileBytes(d.file("real/scores.dat")), kNew);
@@ -116,7 +116,7 @@ const TargetCase kTargets[] = {
        EXPECT_EQ(::symlink("made.dat", d.file("link").c_str()), 0);
        return d.file("link");
      },
-     stRefuse, false, [](const TempDir& d, const std::string& f) {
+     NonRegularTargetPolicy::Refuse, false, [](const TempDir& d, const std::string& f) {
        EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
        EXPECT_EQ(readFileBytes(d.file("made.dat")), kNew);
      }},
@@ -125,14 +125,14 @@ const TargetCase kTargets[] = {
        EXPECT_EQ(::symlink("a", d.file("b").c_str()), 0);
        return d.file("a");
      },
-     stRefuse, true, [](const TempDir& d, const std::string&) {
+     NonRegularTargetPolicy::Refuse, true, [](const TempDir& d, const std::string&) {
        EXPECT_EQ(entries(d.path()), (std::set<std::string>{"a", "b"}));
      }},
     {"symlink to a device", [](const TempDir& d) {
        EXPECT_EQ(::symlink("/dev/null", d.file("link").c_str()), 0);
        return d.file("link");
      },
-     stRefuse, true, [](const TempDir&, const std::string&) {
+     NonRegularTargetPolicy::Refuse, true, [](const TempDir&, const std::string&) {
        struct stat st {};
        ASSERT_EQ(::lstat("/dev/null", &st), 0);
        EXPECT_TRUE(S_ISCHR(st.st_mode));
@@ -141,12 +141,12 @@ const TargetCase kTargets[] = {
        makeFile(d.file("private.dat"), kOld, 0600);
        return d.file("private.dat");
      },
-     stRefuse, false, [](const TempDir&, const std::string& f) {
+     NonRegularTargetPolicy::Refuse, false, [](const TempDir&, const std::string& f) {
        EXPECT_EQ(lstat(f).st_mode & 07777, 0600u);
        EXPECT_EQ(readFileBytes(f), kNew);
      }},
     {"name at the file-name length limit", [](const TempDir& d) { return d.file(std::string(NAME_MAX, 'n')); },
-     stRefuse, false, [](const TempDir& d, const std::string& f) {
+     NonRegularTargetPolicy::Refuse, false, [](const TempDir& d, const std::string& f) {
        EXPECT_EQ(readFileBytes(f), kNew);
        EXPECT_EQ(entries(d.path()).size(), 1u) << "no temporary left";
      }},
@@ -179,7 +179,7 @@ TEST(SafeWrite, FifoWithAReaderIsWrittenThrough) {
   ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
   const int reader = ::open(f.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  write(f, kNew, stWriteThrough);
+  write(f, kNew, NonRegularTargetPolicy::WriteThrough);
   Bytes got(16);
   const ssize_t n = ::read(reader, got.data(), got.size());
   ::close(reader);
@@ -360,7 +360,7 @@ TEST(SafeRead, NonRegularInputsAreRefusedAtOnce) {
     EXPECT_EQ(read, c.reads);
     bool opened = true;
     try {
-      FileStream s(f, fmOpenRead);
+      FileStream s(f, FileMode::OpenRead);
     } catch (const FileOpenError&) {
       opened = false;
     }
@@ -416,7 +416,7 @@ TEST(SafeRead, FileIdentityIgnoresSpelling) {
   ASSERT_TRUE(fileIdentityOf(dir.file("other"), id));
   EXPECT_FALSE(id == game);
   EXPECT_FALSE(fileIdentityOf(dir.file("missing"), id));
-  FileStream s(dir.file("link"), fmOpenRead);
+  FileStream s(dir.file("link"), FileMode::OpenRead);
   EXPECT_EQ(s.identity(), game);
 }
 

@@ -70,9 +70,9 @@ TEST(Streams, MemorySeekAndOverwrite) {
   s.setPosition(2);
   writeWord(s, 0x0707);
   EXPECT_EQ(hex(s.bytes()), "0100070702000000");
-  s.seek(-2, SeekOrigin::soEnd);
+  s.seek(-2, SeekOrigin::End);
   EXPECT_EQ(s.position(), 6);
-  s.seek(-100, SeekOrigin::soCurrent);
+  s.seek(-100, SeekOrigin::Current);
   EXPECT_EQ(s.position(), 0);
 }
 
@@ -101,8 +101,8 @@ TEST(Streams, CopyFromEveryPairingOfMemoryAndFile) {
     MemoryStream memSrc(source);
     MemoryStream memDst(target);
     std::unique_ptr<FileStream> fileSrc, fileDst;
-    if (c.sourceInFile) fileSrc = std::make_unique<FileStream>(dir.file("src"), fmOpenRead);
-    if (c.targetInFile) fileDst = std::make_unique<FileStream>(dir.file("dst"), fmOpenReadWrite);
+    if (c.sourceInFile) fileSrc = std::make_unique<FileStream>(dir.file("src"), FileMode::OpenRead);
+    if (c.targetInFile) fileDst = std::make_unique<FileStream>(dir.file("dst"), FileMode::OpenReadWrite);
     ByteStream& from = c.sourceInFile ? static_cast<ByteStream&>(*fileSrc) : memSrc;
     ByteStream& to = c.targetInFile ? static_cast<ByteStream&>(*fileDst) : memDst;
     from.setPosition(2);
@@ -129,7 +129,7 @@ TEST(Streams, CopyFromItselfAndFromAShrunkenFile) {
   // A file that ends before the count it promised leaves the memory target as it was.
   TempDir dir;
   writeFileBytes(dir.file("f"), Bytes{1, 2, 3, 4, 5, 6});
-  FileStream f(dir.file("f"), fmOpenRead);
+  FileStream f(dir.file("f"), FileMode::OpenRead);
   MemoryStream target(Bytes{9, 9});
   target.setPosition(2);
   ASSERT_EQ(f.remaining(), 6);
@@ -164,12 +164,12 @@ TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
 TEST(Streams, FileStreamReadsAndReportsMissingFiles) {
   TempDir dir;
   writeFileBytes(dir.file("a.bin"), Bytes{9, 8, 7});
-  FileStream f(dir.file("a.bin"), fmOpenRead);
+  FileStream f(dir.file("a.bin"), FileMode::OpenRead);
   EXPECT_EQ(f.size(), 3);
   f.setPosition(1);
   EXPECT_EQ(readByte(f), 8);
-  EXPECT_THROW(FileStream(dir.file("missing"), fmOpenRead), FileOpenError);
-  EXPECT_THROW(FileStream(dir.file("no/such/dir"), fmCreate), FileCreateError);
+  EXPECT_THROW(FileStream(dir.file("missing"), FileMode::OpenRead), FileOpenError);
+  EXPECT_THROW(FileStream(dir.file("no/such/dir"), FileMode::Create), FileCreateError);
 }
 
 TEST(Compression, RoundTripWithZlibFraming) {

@@ -124,7 +124,7 @@ Bitmap32 decoded(const Piece& p, int32_t rot) {
   Bitmap32 s(odd ? p.height : p.width, odd ? p.width : p.height);
   const auto& sprite = p.sprites[size_t(rot)];
   SpriteRunLength::decode(sprite.data(), sprite.size(), s.bits(), size_t(s.width()) * size_t(s.height()) * 4);
-  s.setDrawMode(dmBlend);
+  s.setDrawMode(DrawMode::Blend);
   return s;
 }
 
@@ -144,7 +144,7 @@ void drawShadow(Bitmap32& target, const Piece& p) {
   if (shadow.size() != size_t(w) * size_t(h) || shadow.empty()) return;
   Bitmap32 s(w, h);
   std::copy(shadow.begin(), shadow.end(), s.bits());
-  s.setDrawMode(dmBlend);
+  s.setDrawMode(DrawMode::Blend);
   s.setMasterAlpha(220);
   target.draw(p.x + 4, p.y + 4, s);
 }
@@ -152,7 +152,7 @@ void drawShadow(Bitmap32& target, const Piece& p) {
 
 Bitmap32 referenceLayer(const PuzzleBoard& engine) {
   Bitmap32 layer = engine.background();
-  layer.setDrawMode(dmOpaque);
+  layer.setDrawMode(DrawMode::Opaque);
   layer.setMasterAlpha(255);
   if (!engine.piecesVisible()) return layer;
   std::set<std::pair<int32_t, int32_t>> group;
@@ -171,7 +171,7 @@ Bitmap32 referenceLayer(const PuzzleBoard& engine) {
 Bitmap32 referenceFrame(const PuzzleBoard& engine, Bitmap32 layer) {
   if (engine.allSelected()) layer = engine.background();
   Bitmap32 bb = layer;
-  bb.setDrawMode(dmOpaque);
+  bb.setDrawMode(DrawMode::Opaque);
   if (!engine.piecesVisible()) return bb;
   const PieceRows& pieces = engine.pieces();
   for (const auto& row : pieces)

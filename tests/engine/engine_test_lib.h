@@ -68,9 +68,9 @@ class EngineRig {
 
   PuzzleBoard& e() { return *engine; }
   // Mouse-down through the host's path; returns the (col, row) the engine reported.
-  Point press(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
+  Point press(int32_t x, int32_t y, MouseButton button = MouseButton::Left, KeyModifiers shift = 0);
   void move(int32_t x, int32_t y);
-  void release(int32_t x, int32_t y, MouseButton button = mbLeft);
+  void release(int32_t x, int32_t y, MouseButton button = MouseButton::Left);
   // Press at From, move in Steps to To (an idle frame after each move), release at To.
   void drag(Point from, Point to, int32_t steps = 3);
   // A point of the piece that the hit test gives to that piece; fails the test if there is none.

@@ -54,7 +54,7 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
     // The plain way: decode, draw into a clipped copy.
     Bitmap32 scratch(w, h);
     SpriteRunLength::decode(coded.data(), coded.size(), scratch.bits(), size_t(w) * size_t(h) * 4);
-    scratch.setDrawMode(dmBlend);
+    scratch.setDrawMode(DrawMode::Blend);
     scratch.setMasterAlpha(master);
     Bitmap32 drawn = want;
     drawn.draw(x, y, scratch);
@@ -65,7 +65,7 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
     Bitmap32 got2 = got, want2 = got;
     blendPixels(got2, s.bits(), w, h, x, y, 220, clip);
     Bitmap32 sh = s;
-    sh.setDrawMode(dmBlend);
+    sh.setDrawMode(DrawMode::Blend);
     sh.setMasterAlpha(220);
     Bitmap32 drawn2 = want2;
     drawn2.draw(x, y, sh);

@@ -227,8 +227,8 @@ TEST(Board, CollectSelectionTakesTheGroupsOfSelectedJoinedPieces) {
   cut.pieces[0][0].state = cut.pieces[0][1].state = 1;  // joined at home
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
-  rig.press(e.pieces()[0][0].x + 20, e.pieces()[0][0].y + 15, mbLeft, ssCtrl);  // select (0,0)
-  rig.press(e.pieces()[1][2].x + 20, e.pieces()[1][2].y + 15, mbLeft, ssCtrl);  // and (1,2)
+  rig.press(e.pieces()[0][0].x + 20, e.pieces()[0][0].y + 15, MouseButton::Left, key_modifier::kCtrl);  // select (0,0)
+  rig.press(e.pieces()[1][2].x + 20, e.pieces()[1][2].y + 15, MouseButton::Left, key_modifier::kCtrl);  // and (1,2)
   Selection list;
   e.collectSelection(500, 400, list);
   EXPECT_EQ(listText(list), "(0,0)(0,1)(1,2)");
@@ -296,7 +296,7 @@ TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
         Bitmap32 s(podd ? p.height : p.width, podd ? p.width : p.height);
         SpriteRunLength::decode(p.sprites[size_t(rot)].data(), p.sprites[size_t(rot)].size(), s.bits(),
                      size_t(s.width()) * size_t(s.height()) * 4);
-        s.setDrawMode(dmBlend);
+        s.setDrawMode(DrawMode::Blend);
         const Point home = e.rotatedHome(r, c, rot);
         canvas.draw(home.x, home.y, s);
       }

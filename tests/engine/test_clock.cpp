@@ -321,8 +321,8 @@ TEST(SolveAll, TheQuestionDecides) {
     std::vector<MessageBoxAnswer> answers;
     bool asked, starts;
   } cases[] = {
-      {"asked, yes", 1, {haYes}, true, true},
-      {"asked, no", 1, {haNo}, true, false},
+      {"asked, yes", 1, {MessageBoxAnswer::Yes}, true, true},
+      {"asked, no", 1, {MessageBoxAnswer::No}, true, false},
       {"not asked", 0, {}, false, true},
       {"another value does nothing", 2, {}, false, false},
   };

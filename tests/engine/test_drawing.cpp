@@ -126,7 +126,7 @@ TEST(Frame, SelectedPiecesAreDrawnAtHalfStrength) {
   e.redraw(true);
   for (const auto& [c, r] : std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {3, 2}, {6, 4}, {2, 1}}) {
     const Point at = rig.visiblePoint(c, r);
-    rig.press(at.x, at.y, mbLeft, ssCtrl);
+    rig.press(at.x, at.y, MouseButton::Left, key_modifier::kCtrl);
     expectFrameAsDrawn(rig, "selected " + std::to_string(c) + "," + std::to_string(r));
   }
   // Drag the selection around.
@@ -171,8 +171,8 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
         rig.release(x, y);
         break;
       }
-      case 2: rig.press(x, y, mbRight); rig.release(x, y, mbRight); break;
-      case 3: rig.press(x, y, mbLeft, ssCtrl); break;
+      case 2: rig.press(x, y, MouseButton::Right); rig.release(x, y, MouseButton::Right); break;
+      case 3: rig.press(x, y, MouseButton::Left, key_modifier::kCtrl); break;
       case 4: e.keyDown(uint16_t(37 + rnd(4))); break;
       case 5: e.selectAll(); break;
       case 6: e.deselectAll(); break;
@@ -210,8 +210,8 @@ TEST(Frame, ADragRepaintsOnlyWhatChanged) {
     rig.runIdle();
   }
   const auto& log = rig.host.image.log;
-  ASSERT_EQ(rig.host.image.count(FakeImage::pkRect), 10);
-  EXPECT_EQ(rig.host.image.count(FakeImage::pkFrame), 0);
+  ASSERT_EQ(rig.host.image.count(FakeImage::Op::Rect), 10);
+  EXPECT_EQ(rig.host.image.count(FakeImage::Op::Frame), 0);
   for (const auto& rec : log) {
     // A 40-pixel cell with tabs and the shadow: the piece's old and new places, nothing more.
     EXPECT_LE(rec.r.width(), 100);
@@ -226,7 +226,7 @@ TEST(Frame, ADragRepaintsOnlyWhatChanged) {
   rig.host.image.clearLog();
   rig.host.app.idleOnce();
   rig.host.app.idleOnce();
-  EXPECT_EQ(rig.host.image.count(FakeImage::pkRect) + rig.host.image.count(FakeImage::pkFrame), 0);
+  EXPECT_EQ(rig.host.image.count(FakeImage::Op::Rect) + rig.host.image.count(FakeImage::Op::Frame), 0);
   rig.release(at.x + 20, at.y + 10);
 }
 
@@ -288,14 +288,14 @@ TEST(Frame, OnPiecesDrawTakesOverThePresentation) {
   e.redraw(true);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(given, e.backBuffer().bits());
-  EXPECT_EQ(rig.host.image.count(FakeImage::pkFrame) + rig.host.image.count(FakeImage::pkRect), 0);
+  EXPECT_EQ(rig.host.image.count(FakeImage::Op::Frame) + rig.host.image.count(FakeImage::Op::Rect), 0);
   EXPECT_EQ(firstDifference(rig.host.image.bitmap(), e.backBuffer()), "");  // the bitmap is still kept
   const Point at = rig.visiblePoint(1, 1);
   rig.press(at.x, at.y);
   rig.move(at.x + 5, at.y + 5);
   rig.runIdle();
   EXPECT_GE(calls, 3);
-  EXPECT_EQ(rig.host.image.count(FakeImage::pkFrame) + rig.host.image.count(FakeImage::pkRect), 0);
+  EXPECT_EQ(rig.host.image.count(FakeImage::Op::Frame) + rig.host.image.count(FakeImage::Op::Rect), 0);
   const Bitmap32 want = referenceFrame(e, referenceLayer(e));
   EXPECT_EQ(firstDifference(e.backBuffer(), want), "");
 }
@@ -419,7 +419,7 @@ TEST(Background, StylesPlaceThePicture) {
     SCOPED_TRACE(c.name);
     SyntheticCut cut = makeSyntheticCut(2, 2);
     MemoryStream stream(jpeg);
-    stream.seek(0, SeekOrigin::soEnd);  // the engine rewinds it
+    stream.seek(0, SeekOrigin::End);  // the engine rewinds it
     BoardBackground param;
     param.backgroundStream = &stream;
     param.backgroundStyle = c.style;
@@ -476,7 +476,7 @@ TEST(Background, SettersReplaceItOnBlack) {
   EngineRig rig(cut.source(), 320, 240);
   PuzzleBoard& e = rig.e();
   e.setBackgroundName(file);
-  Bitmap32 want(320, 240, clBlack32);
+  Bitmap32 want(320, 240, kBlack32);
   want.draw(0, 0, pic);
   EXPECT_EQ(firstDifference(e.background(), want), "");
   e.redraw(true);
@@ -486,7 +486,7 @@ TEST(Background, SettersReplaceItOnBlack) {
   const Bitmap32 decoded = decodeJpeg(jpeg.data(), jpeg.size());
   MemoryStream stream(jpeg);
   e.setBackgroundStream(&stream);
-  Bitmap32 want2(320, 240, clBlack32);
+  Bitmap32 want2(320, 240, kBlack32);
   want2.draw(0, 0, decoded);
   EXPECT_EQ(firstDifference(e.background(), want2), "");
   expectFrameAsDrawn(rig, "after the stream, which rebuilds the layer");

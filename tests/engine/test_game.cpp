@@ -54,8 +54,8 @@ TEST(Game, APuzzlePlayedThroughTheMouseToAWin) {
     staged[size_t(top.row * cols + top.col)] = true;
     while (e.pieces()[top.row][top.col].rotation != 0) {
       const Point at = rig.visiblePoint(top.col, top.row);
-      EXPECT_EQ(rig.press(at.x, at.y, mbRight), (Point{top.col, top.row}));
-      rig.release(at.x, at.y, mbRight);
+      EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{top.col, top.row}));
+      rig.release(at.x, at.y, MouseButton::Right);
     }
     dragPieceTo(rig, top.col, top.row, Point{420 + (k % 6) * 90, 20 + (k / 6) * 90});
     rig.host.app.advanceTime(1000);

@@ -245,7 +245,7 @@ TEST(Drag, PickBringsThePieceOnTopAndDeselectsAll) {
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   e.selectAll();
-  rig.press(centre(e.pieces()[1][2]).x, centre(e.pieces()[1][2]).y, mbLeft, ssCtrl);  // unselect (2,1)
+  rig.press(centre(e.pieces()[1][2]).x, centre(e.pieces()[1][2]).y, MouseButton::Left, key_modifier::kCtrl);  // unselect (2,1)
   EXPECT_FALSE(e.allSelected());
   const Point at = centre(e.pieces()[1][2]);
   rig.press(at.x, at.y);
@@ -270,13 +270,13 @@ TEST(Turn, RightPressTurnsALoosePieceAboutItsCorner) {
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
     const Point at = rig.visiblePoint(1, 1);
-    EXPECT_EQ(rig.press(at.x, at.y, mbRight), (Point{1, 1}));
+    EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{1, 1}));
     EXPECT_EQ(p.rotation, turn % 4);
     EXPECT_EQ((Point{p.x, p.y}), corner);
     EXPECT_FALSE(p.shadows[size_t(turn % 4)].empty());
     EXPECT_EQ(e.zOrder()[0], (StackEntry{1, 1}));
     EXPECT_TRUE(e.rightClick());
-    rig.release(at.x, at.y, mbRight);
+    rig.release(at.x, at.y, MouseButton::Right);
   }
   EXPECT_EQ(countEvents(rig, "rotate 1 1"), 4);
 }
@@ -289,9 +289,9 @@ TEST(Turn, RightPressOnASelectedPieceOnlyDeselectsIt) {
     EngineRig rig(cut.source());
     PuzzleBoard& e = rig.e();
     const Point at = centre(e.pieces()[0][0]);
-    rig.press(at.x, at.y, mbLeft, ssCtrl);
+    rig.press(at.x, at.y, MouseButton::Left, key_modifier::kCtrl);
     ASSERT_TRUE(e.pieces()[0][0].selected);
-    rig.press(at.x, at.y, mbRight);
+    rig.press(at.x, at.y, MouseButton::Right);
     EXPECT_FALSE(e.pieces()[0][0].selected);
     EXPECT_EQ(e.pieces()[0][0].rotation, 0);
     EXPECT_EQ(countEvents(rig, "rotate"), 0);
@@ -305,7 +305,7 @@ TEST(Turn, NoPieceRotationMakesARightPressOnlyRedraw) {
   e.setNoPieceRotation(true);
   rig.host.image.clearLog();
   const Point at = centre(e.pieces()[0][1]);
-  EXPECT_EQ(rig.press(at.x, at.y, mbRight), (Point{1, 0}));
+  EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{1, 0}));
   EXPECT_EQ(e.pieces()[0][1].rotation, 0);
   EXPECT_TRUE(rig.events.empty());
   EXPECT_FALSE(e.rightClick());
@@ -329,7 +329,7 @@ TEST(Turn, AGroupTurnsAboutThePressedPiece) {
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
     const Point at = rig.visiblePoint(1, 1);
-    rig.press(at.x, at.y, mbRight);
+    rig.press(at.x, at.y, MouseButton::Right);
     EXPECT_TRUE(e.groupRotated());
     EXPECT_TRUE(e.group().empty());
     const Point h = e.rotatedHome(1, 1);
@@ -343,7 +343,7 @@ TEST(Turn, AGroupTurnsAboutThePressedPiece) {
         EXPECT_FALSE(q.shadows[size_t(turn % 4)].empty());
       }
     EXPECT_EQ(e.pieces()[2][2].rotation, 0);  // not in the group
-    rig.release(at.x, at.y, mbRight);
+    rig.release(at.x, at.y, MouseButton::Right);
     EXPECT_FALSE(e.groupRotated());
   }
   // The group ends where it began.
@@ -360,8 +360,8 @@ TEST(Turn, TurningTheWholeBoardBackUprightWins) {
   EngineRig rig(cut.source());
   for (int turn = 1; turn <= 4; ++turn) {
     const Point at = rig.visiblePoint(0, 0);
-    rig.press(at.x, at.y, mbRight);
-    rig.release(at.x, at.y, mbRight);
+    rig.press(at.x, at.y, MouseButton::Right);
+    rig.release(at.x, at.y, MouseButton::Right);
     EXPECT_EQ(countEvents(rig, "win"), turn == 4 ? 1 : 0);
   }
 }
@@ -475,25 +475,25 @@ TEST(Band, SelectsLoosePiecesWhoseCentreLiesInside) {
     MouseButton button;
     int32_t selected;  // of the 3 x 2 spread pieces, (0,1) joined
   } cases[] = {
-      {"all, down and right", {20, 20}, {400, 300}, mbLeft, 5},
-      {"all, up and left", {400, 300}, {20, 20}, mbLeft, 5},
-      {"all, up and right", {20, 300}, {400, 20}, mbLeft, 5},
-      {"all, down and left", {400, 20}, {20, 300}, mbLeft, 5},
-      {"first column, its joined piece left out", {20, 20}, {100, 300}, mbLeft, 1},
-      {"first column, dragged up and left", {100, 300}, {20, 20}, mbLeft, 1},
-      {"right button selects nothing", {20, 20}, {400, 300}, mbRight, 0},
+      {"all, down and right", {20, 20}, {400, 300}, MouseButton::Left, 5},
+      {"all, up and left", {400, 300}, {20, 20}, MouseButton::Left, 5},
+      {"all, up and right", {20, 300}, {400, 20}, MouseButton::Left, 5},
+      {"all, down and left", {400, 20}, {20, 300}, MouseButton::Left, 5},
+      {"first column, its joined piece left out", {20, 20}, {100, 300}, MouseButton::Left, 1},
+      {"first column, dragged up and left", {100, 300}, {20, 20}, MouseButton::Left, 1},
+      {"right button selects nothing", {20, 20}, {400, 300}, MouseButton::Right, 0},
       // Piece (0, 0) has its centre at (70, 65); the band covers [left, right) x [top, bottom).
       // Each edge on its own: only one coordinate of the centre lies on it.
-      {"centre on the left edge is inside", {70, 20}, {400, 300}, mbLeft, 5},
-      {"centre one left of the left edge", {71, 20}, {400, 300}, mbLeft, 4},
-      {"centre on the top edge is inside", {20, 65}, {400, 300}, mbLeft, 5},
-      {"centre one above the top edge", {20, 66}, {400, 300}, mbLeft, 2},
-      {"centre on the right edge is outside", {20, 20}, {70, 300}, mbLeft, 0},
-      {"right edge one past the centre", {20, 20}, {71, 300}, mbLeft, 1},
-      {"centre on the bottom edge is outside", {20, 20}, {400, 65}, mbLeft, 0},
-      {"bottom edge one past the centre", {20, 20}, {400, 66}, mbLeft, 3},
-      {"dragged up and left: the start is the right edge", {70, 300}, {20, 20}, mbLeft, 0},
-      {"dragged up and left, one further", {71, 300}, {20, 20}, mbLeft, 1},
+      {"centre on the left edge is inside", {70, 20}, {400, 300}, MouseButton::Left, 5},
+      {"centre one left of the left edge", {71, 20}, {400, 300}, MouseButton::Left, 4},
+      {"centre on the top edge is inside", {20, 65}, {400, 300}, MouseButton::Left, 5},
+      {"centre one above the top edge", {20, 66}, {400, 300}, MouseButton::Left, 2},
+      {"centre on the right edge is outside", {20, 20}, {70, 300}, MouseButton::Left, 0},
+      {"right edge one past the centre", {20, 20}, {71, 300}, MouseButton::Left, 1},
+      {"centre on the bottom edge is outside", {20, 20}, {400, 65}, MouseButton::Left, 0},
+      {"bottom edge one past the centre", {20, 20}, {400, 66}, MouseButton::Left, 3},
+      {"dragged up and left: the start is the right edge", {70, 300}, {20, 20}, MouseButton::Left, 0},
+      {"dragged up and left, one further", {71, 300}, {20, 20}, MouseButton::Left, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -522,10 +522,10 @@ TEST(Selection, CtrlPressTogglesAndDragMovesTheSelectionTogether) {
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   const Point a = centre(e.pieces()[0][0]), b = centre(e.pieces()[1][2]);
-  rig.press(a.x, a.y, mbLeft, ssCtrl);
-  rig.press(b.x, b.y, mbLeft, ssCtrl);
-  rig.press(b.x, b.y, mbLeft, ssCtrl);  // off again
-  rig.press(b.x, b.y, mbLeft, ssCtrl);  // and on
+  rig.press(a.x, a.y, MouseButton::Left, key_modifier::kCtrl);
+  rig.press(b.x, b.y, MouseButton::Left, key_modifier::kCtrl);
+  rig.press(b.x, b.y, MouseButton::Left, key_modifier::kCtrl);  // off again
+  rig.press(b.x, b.y, MouseButton::Left, key_modifier::kCtrl);  // and on
   EXPECT_TRUE(e.pieces()[0][0].selected);
   EXPECT_TRUE(e.pieces()[1][2].selected);
   const Point a0{e.pieces()[0][0].x, e.pieces()[0][0].y}, b0{e.pieces()[1][2].x, e.pieces()[1][2].y};
@@ -568,7 +568,7 @@ TEST(Keys, ArrowsNudgeTheSelectionByFourPixels) {
     EngineRig rig(cut.source());
     PuzzleBoard& e = rig.e();
     const Point at = centre(e.pieces()[0][1]);
-    rig.press(at.x, at.y, mbLeft, ssCtrl);
+    rig.press(at.x, at.y, MouseButton::Left, key_modifier::kCtrl);
     const Point p0{e.pieces()[0][1].x, e.pieces()[0][1].y}, q0{e.pieces()[1][1].x, e.pieces()[1][1].y};
     e.keyDown(c.key);
     EXPECT_EQ((Point{e.pieces()[0][1].x, e.pieces()[0][1].y}), (Point{p0.x + c.dx, p0.y + c.dy}));
@@ -609,7 +609,7 @@ TEST(Paused, InputIsIgnored) {
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   const Point at = centre(e.pieces()[0][0]);
-  rig.press(at.x, at.y, mbLeft, ssCtrl);
+  rig.press(at.x, at.y, MouseButton::Left, key_modifier::kCtrl);
   e.togglePause();
   const PieceRows before = e.pieces();
   EXPECT_EQ(rig.press(at.x, at.y), (Point{-1, -1}));
@@ -696,8 +696,8 @@ void join(PuzzleBoard& e, int32_t rows, int32_t cols) {
 void turnByPress(EngineRig& rig, int32_t col, int32_t row, int times) {
   for (int i = 0; i < times; ++i) {
     const Point at = rig.visiblePoint(col, row);
-    rig.press(at.x, at.y, mbRight);
-    rig.release(at.x, at.y, mbRight);
+    rig.press(at.x, at.y, MouseButton::Right);
+    rig.release(at.x, at.y, MouseButton::Right);
   }
 }
 

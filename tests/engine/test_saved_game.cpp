@@ -297,7 +297,7 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
     layout.cols = 3;
     layout.rows = 2;
     SavedGame f = read(build(layout));
-    f.picture = Bitmap32(4, 4, clWhite32);
+    f.picture = Bitmap32(4, 4, kWhite32);
     c.change(f);
     if (!c.ok) {
       EXPECT_THROW(f.toSavedCut(), SavedGameError);

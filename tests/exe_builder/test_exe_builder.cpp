@@ -177,7 +177,7 @@ TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
     const ExeBuildResult r = build(package, project, {picture}, target, stubFile);
     EXPECT_EQ(r.pictures, 1);
     EXPECT_EQ(r.packageSize, int64_t(package.size()));
-    EXPECT_EQ(r.icon, IconStepResult::isNone);
+    EXPECT_EQ(r.icon, IconStepResult::None);
     EXPECT_EQ(project.pictures.size(), 3u) << "the ID is not added to the project";
     EXPECT_EQ(fileMode(target), 0755u);
 
@@ -324,12 +324,12 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
   Bytes pePackage(64, 0x11);
   pePackage[0] = 'P', pePackage[1] = 'E', pePackage[2] = 0, pePackage[3] = 0;
   const Case cases[] = {
-      {"PE32 with icon", readPeFixture("pe32.exe"), true, IconStepResult::isReplaced, {}},
-      {"PE32+ with icon", readPeFixture("pe64.exe"), true, IconStepResult::isReplaced, {}},
-      {"PE32 without icon keeps its resources", readPeFixture("pe32.exe"), false, IconStepResult::isNone, {}},
-      {"ELF with icon", elfStub(), true, IconStepResult::isSkipped, {}},
-      {"MZ without PE header", mzOnly, true, IconStepResult::isSkipped, {}},
-      {"PE header only in the package", peOutside, true, IconStepResult::isSkipped, pePackage},
+      {"PE32 with icon", readPeFixture("pe32.exe"), true, IconStepResult::Replaced, {}},
+      {"PE32+ with icon", readPeFixture("pe64.exe"), true, IconStepResult::Replaced, {}},
+      {"PE32 without icon keeps its resources", readPeFixture("pe32.exe"), false, IconStepResult::None, {}},
+      {"ELF with icon", elfStub(), true, IconStepResult::Skipped, {}},
+      {"MZ without PE header", mzOnly, true, IconStepResult::Skipped, {}},
+      {"PE header only in the package", peOutside, true, IconStepResult::Skipped, pePackage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,7 +345,7 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
     EXPECT_EQ(r.icon, c.want);
 
     Bytes wantStub = c.stub;
-    if (c.want == IconStepResult::isReplaced) {
+    if (c.want == IconStepResult::Replaced) {
       // The same replacement on a bare copy of the stub.
       const std::string copy = dir.file("copy.exe");
       writeFileBytes(copy, c.stub);
@@ -482,7 +482,7 @@ TEST(BuildExecutable, TheNewExecutablePlaysTheCarriedPicture) {
     fillProject(project, true);
     const Bytes package = save(project);
     const ExeBuildResult r = build(package, project, {dir.file(c.file)}, target, stubFile);
-    EXPECT_EQ(r.icon, IconStepResult::isSkipped);
+    EXPECT_EQ(r.icon, IconStepResult::Skipped);
 
     MemoryStream pkg, extra;
     ASSERT_TRUE(readAppendedData(target, pkg, extra));
@@ -578,7 +578,7 @@ TEST(PackNewExe, BuildsFromThePackageTheSourceCarries) {
     EXPECT_TRUE(templatesOf(out) == templatesOf(source)) << "the project's own templates go along";
 
     AppendedDataInfo info;
-    FileStream f(out, fmOpenRead);
+    FileStream f(out, FileMode::OpenRead);
     ASSERT_TRUE(inspectAppendedData(f, info));
     EXPECT_EQ(info.stubSize, c.stub.size());
   }

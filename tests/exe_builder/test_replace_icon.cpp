@@ -87,7 +87,7 @@ TEST(ReplaceIcon, KeepsTheFilesPermissionsAndReadsTheIconFromItsStart) {
   writeFileBytes(f, readPeFixture("pe32.exe"));
   ::chmod(f.c_str(), 0640);
   MemoryStream icon(readPeFixture("swap.ico"));
-  icon.seek(0, SeekOrigin::soEnd);
+  icon.seek(0, SeekOrigin::End);
   EXPECT_EQ(replaceIcon(f, icon, 1).size, 3240u);
   EXPECT_EQ(fileMode(f), 0640u);
 }

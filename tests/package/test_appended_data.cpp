@@ -298,7 +298,7 @@ TEST(AppendedData, WriteExecutableLaysOutStubPackageTrailerAndExtra) {
   Bytes extraWithTrailer = kExtra;
   putExtraTrailer(extraWithTrailer, static_cast<uint32_t>(kExtra.size()));
   MemoryStream package(kPackage), extra(extraWithTrailer);
-  package.seek(0, SeekOrigin::soEnd);  // written from the start whatever the position
+  package.seek(0, SeekOrigin::End);  // written from the start whatever the position
   EXPECT_TRUE(writeExecutable(src, dst, package, extra));
   EXPECT_EQ(hex(readFileBytes(dst)), hex(exe(kStub, kPackage, &kExtra)));
   struct stat st {};

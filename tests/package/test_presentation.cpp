@@ -60,7 +60,7 @@ void populate(TestPresentation& p) {
   c->id = 31;
   c->skinId = p.skins[0]->id;
   c->data.writeBuffer("data", 4);
-  c->font = {"Arial", -13, 10, fsBold | fsItalic | 0x40, 0x00FF00};
+  c->font = {"Arial", -13, 10, font_style::kBold | font_style::kItalic | 0x40, 0x00FF00};
   c->transparent = 1;
   c->width = 80;
   c->height = 20;
@@ -223,7 +223,7 @@ TEST(PresentationRoundTrip, FieldsComeBackUnderTheirNames) {
   EXPECT_EQ(b.position, 2);
   ASSERT_EQ(b.clockDisplays.size(), 1u);
   EXPECT_EQ(b.clockDisplays[0]->font.name, "Arial");
-  EXPECT_EQ(b.clockDisplays[0]->font.style, fsBold | fsItalic | 0x40);
+  EXPECT_EQ(b.clockDisplays[0]->font.style, font_style::kBold | font_style::kItalic | 0x40);
   EXPECT_EQ(text(b.clockDisplays[0]->data), "data");
   ASSERT_EQ(b.buttonActions.size(), 1u);
   EXPECT_EQ(b.buttonActions[0]->id, a.buttonActions[0]->id);
@@ -281,7 +281,7 @@ TEST(PresentationLayout, ClockDisplayFieldOrder) {
   putBytes(c, block("Tahoma"));
   putU32(c, static_cast<uint32_t>(-11));  // font height
   putU32(c, 8);                           // font size
-  c.push_back(fsUnderline | fsStrikeOut);
+  c.push_back(font_style::kUnderline | font_style::kStrikeOut);
   putBytes(c, block("xy"));
   TestPresentation p;
   readRecords(p, record(presentation_tag::kClockDisplay, 2 + 6 + 51, c));
@@ -296,7 +296,7 @@ TEST(PresentationLayout, ClockDisplayFieldOrder) {
   EXPECT_EQ(d.font.name, "Tahoma");
   EXPECT_EQ(d.font.height, -11);
   EXPECT_EQ(d.font.size, 8);
-  EXPECT_EQ(d.font.style, fsUnderline | fsStrikeOut);
+  EXPECT_EQ(d.font.style, font_style::kUnderline | font_style::kStrikeOut);
   EXPECT_EQ(text(d.data), "xy");
 }
 
@@ -542,14 +542,14 @@ TEST(PresentationNew, IdentifiersInUseArePerKind) {
   TestPresentation p;
   p.skins.push_back(p.newSkin());
   const uint32_t skinID = p.skins[0]->id;
-  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::pkSkin, skinID));
-  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkSkinButton, skinID));
+  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::Skin, skinID));
+  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::SkinButton, skinID));
   // A menu ID deep in the tree counts.
   MenuEntry& top = p.newMenuItem("a", "a", p.menuTree, 0, 0, 0, 1);
   MenuEntry& mid = p.newMenuItem("b", "b", top.children, 0, 0, top.id, 1);
   MenuEntry& deep = p.newMenuItem("c", "c", mid.children, 0, 0, mid.id, 1);
-  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::pkMenuItem, deep.id));
-  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkMenuItem, skinID));
+  EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::MenuItem, deep.id));
+  EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::MenuItem, skinID));
 }
 
 TEST(PresentationNew, ClearEmptiesEveryListAndKeepsSingleValues) {

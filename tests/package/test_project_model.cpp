@@ -92,7 +92,7 @@ TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
   for (int i = 0; i < 50; ++i) {
     auto skin = p.newSkin();
     EXPECT_NE(skin->id, 0u);
-    EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::pkSkin, skin->id));
+    EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::Skin, skin->id));
     p.skins.push_back(std::move(skin));
   }
   for (int i = 0; i < 20; ++i) {

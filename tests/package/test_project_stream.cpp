@@ -212,7 +212,7 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
     TempDir dir;
     writeFileBytes(dir.file("p"), stream);
     MemoryStream memory(stream);
-    FileStream file(dir.file("p"), fmOpenRead);
+    FileStream file(dir.file("p"), FileMode::OpenRead);
     for (ByteStream* s : {static_cast<ByteStream*>(&memory), static_cast<ByteStream*>(&file)}) {
       SCOPED_TRACE(s == &memory ? "memory" : "file");
       s->setPosition(3);

@@ -66,13 +66,13 @@ TEST(ExtImages, BlockNotStartingWithTheMarkerAddsNothing) {
 
 TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
   const Bytes blockBytes =
-      block({pictureRecord(40, itPicture, ifJPEG, makeJpeg(6, 4)), pictureRecord(41, itPicture, ifJPEG, makeJpeg(5, 5))});
+      block({pictureRecord(40, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(6, 4)), pictureRecord(41, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(5, 5))});
   ReplacementPictures images;
   MemoryStream s(blockBytes);
   images.loadFromStream(s);
   ASSERT_EQ(images.count(), 2);
   EXPECT_EQ(images.items(1).imageId(), 41u);
-  EXPECT_EQ(images.items(1).imgFormat(), ifJPEG);
+  EXPECT_EQ(images.items(1).imgFormat(), StoredPictureFormat::Jpeg);
 
   PuzzleProject p;
   fillProject(p);
@@ -99,7 +99,7 @@ TEST(ExtImages, WallpaperBecomesABackgroundWithTheDefaults) {
   PuzzleProject p;
   fillProject(p);
   p.backgroundMode = 6;
-  MemoryStream extra(block({pictureRecord(0x70000, itWallpaper, ifJPEG, makeJpeg(4, 4))}));
+  MemoryStream extra(block({pictureRecord(0x70000, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(4, 4))}));
   applyExtraPictures(extra, p);
   ASSERT_EQ(p.pictures.size(), 2u);
   EXPECT_EQ(p.pictures[1]->id, 0x70000u);
@@ -116,15 +116,15 @@ TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
     Bytes data;
     int32_t w, h;  // 0: the data stays empty
   } cases[] = {
-      {"BMP", ifBMP, encodeBmp(bmp, 24), 7, 3},
-      {"GIF", ifGIF, kTinyGif, 2, 1},
-      {"JPEG", ifJPEG, makeJpeg(3, 9), 3, 9},
+      {"BMP", uint8_t(StoredPictureFormat::Bmp), encodeBmp(bmp, 24), 7, 3},
+      {"GIF", uint8_t(StoredPictureFormat::Gif), kTinyGif, 2, 1},
+      {"JPEG", uint8_t(StoredPictureFormat::Jpeg), makeJpeg(3, 9), 3, 9},
       {"unknown format", 7, {1, 2, 3}, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PuzzleProject p;
-    MemoryStream extra(block({pictureRecord(5, itPicture, c.format, c.data)}));
+    MemoryStream extra(block({pictureRecord(5, uint8_t(ReplacementPictureRole::Picture), c.format, c.data)}));
     applyExtraPictures(extra, p);
     ASSERT_EQ(p.pictures.size(), 1u);
     MemoryStream& data = p.pictures[0]->data;
@@ -142,8 +142,8 @@ TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
 TEST(ExtImages, PictureThatDoesNotDecodeStopsTheAssignment) {
   PuzzleProject p;
   fillProject(p);
-  MemoryStream extra(block({pictureRecord(5, itPicture, ifJPEG, makeJpeg(4, 4)),
-                             pictureRecord(6, itPicture, ifBMP, {'B', 'M', 1, 2, 3})}));
+  MemoryStream extra(block({pictureRecord(5, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(4, 4)),
+                             pictureRecord(6, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Bmp), {'B', 'M', 1, 2, 3})}));
   EXPECT_THROW(applyExtraPictures(extra, p), Error);
   ASSERT_EQ(p.pictures.size(), 2u);  // the background and the first new picture
   EXPECT_EQ(p.pictures[1]->id, 5u);
@@ -191,11 +191,11 @@ TEST(ExtImages, ReadingRules) {
 
 TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
   ReplacementPictures images;
-  MemoryStream s(block({pictureRecord(8, itWallpaper, ifGIF, {})}));
+  MemoryStream s(block({pictureRecord(8, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {})}));
   images.loadFromStream(s);
   ASSERT_EQ(images.count(), 1);
-  EXPECT_EQ(images.items(0).imgType(), itWallpaper);
-  EXPECT_EQ(images.items(0).imgFormat(), ifGIF);
+  EXPECT_EQ(images.items(0).imgType(), ReplacementPictureRole::Wallpaper);
+  EXPECT_EQ(images.items(0).imgFormat(), StoredPictureFormat::Gif);
   EXPECT_EQ(images.items(0).stream().size(), 0);
 }
 
@@ -203,12 +203,12 @@ TEST(ExtImages, SaveWritesTheBlockLoadReads) {
   ReplacementPictures images;
   ReplacementPicture& a = images.add();
   a.setImageId(12);
-  a.setImgFormat(ifGIF);
-  a.setImgType(itWallpaper);
+  a.setImgFormat(StoredPictureFormat::Gif);
+  a.setImgType(ReplacementPictureRole::Wallpaper);
   a.stream().writeBuffer("abc", 3);
   MemoryStream s;
   images.saveToStream(s);
-  EXPECT_EQ(s.bytes(), block({pictureRecord(12, itWallpaper, ifGIF, {'a', 'b', 'c'})}));
+  EXPECT_EQ(s.bytes(), block({pictureRecord(12, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {'a', 'b', 'c'})}));
   ReplacementPictures back;
   back.loadFromStream(s);
   ASSERT_EQ(back.count(), 1);

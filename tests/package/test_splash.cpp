@@ -87,7 +87,7 @@ TEST(Splash, ReadingRules) {
 
 TEST(Splash, ReadsFromTheStartOfItsStream) {
   MemoryStream m(cat({chunk(kSplashPictureChunk, kJpeg), end()}));
-  m.seek(0, SeekOrigin::soEnd);
+  m.seek(0, SeekOrigin::End);
   SplashPicture s;
   s.loadFromStream(m);
   EXPECT_EQ(s.jpegData(), kJpeg);

@@ -59,10 +59,10 @@ TEST(PieceCompose, BevelByCellWidth) {
     for (int32_t i = 1; i <= bevel.lines; ++i) {
       SCOPED_TRACE(i);
       const uint8_t a = c.alphas[size_t(i - 1)];
-      EXPECT_EQ(piece.pixel(mx, i), shade(clWhite32, a));           // top: light
-      EXPECT_EQ(piece.pixel(w - 1 - i, my), shade(clBlack32, a));   // right: dark
-      EXPECT_EQ(piece.pixel(mx, h - 1 - i), shade(clBlack32, a));   // bottom: dark
-      EXPECT_EQ(piece.pixel(i, my), shade(clWhite32, a));           // left: light
+      EXPECT_EQ(piece.pixel(mx, i), shade(kWhite32, a));           // top: light
+      EXPECT_EQ(piece.pixel(w - 1 - i, my), shade(kBlack32, a));   // right: dark
+      EXPECT_EQ(piece.pixel(mx, h - 1 - i), shade(kBlack32, a));   // bottom: dark
+      EXPECT_EQ(piece.pixel(i, my), shade(kWhite32, a));           // left: light
     }
     const int32_t n = bevel.lines;
     EXPECT_EQ(piece.pixel(mx, n + 1), kG);
@@ -184,8 +184,8 @@ TEST(PieceCompose, OneRowAndOneColumnGrids) {
         EXPECT_EQ(item.topTemplate, -1);
         EXPECT_EQ(item.bottomTemplate, -1);
         const int32_t l = item.leftTemplate >= 0 ? g.lib.templateAt(item.leftTemplate).width / 2 : 0;
-        EXPECT_EQ(item.bitmap.pixel(l + 20, 1), shade(clWhite32, 86));  // light top bevel
-        EXPECT_EQ(item.bitmap.pixel(l + 20, 38), shade(clBlack32, 86)); // dark bottom bevel
+        EXPECT_EQ(item.bitmap.pixel(l + 20, 1), shade(kWhite32, 86));  // light top bevel
+        EXPECT_EQ(item.bitmap.pixel(l + 20, 38), shade(kBlack32, 86)); // dark bottom bevel
       } else {
         EXPECT_EQ(item.leftTemplate, -1);
         EXPECT_EQ(item.rightTemplate, -1);

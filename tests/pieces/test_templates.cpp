@@ -68,7 +68,7 @@ TEST(PieceMask, CodeTable) {
     t.masks[c.side < 2 ? 0 : 1] = c.mask;
     t.masks[c.side < 2 ? 1 : 0] = {194, 194, 194, 194};  // the other mask must not be used
     Bitmap32 target(c.targetW, c.targetH, c.fill);
-    target.setCombineMode(cmMerge);
+    target.setCombineMode(CombineMode::Merge);
     t.drawMask(c.x, c.y, target, c.side);
     ASSERT_EQ(c.expected.size(), size_t(c.targetW * c.targetH));
     for (size_t i = 0; i < c.expected.size(); ++i)
@@ -82,9 +82,9 @@ TEST(PieceMask, OutlineLeavesTheTargetBlending) {
   t.height = 1;
   t.masks[0] = {1, 208, 1, 0};
   Bitmap32 target(2, 1, kG);
-  target.setCombineMode(cmMerge);
+  target.setCombineMode(CombineMode::Merge);
   t.drawMask(0, 0, target, 0);
-  EXPECT_EQ(target.combineMode(), cmBlend);
+  EXPECT_EQ(target.combineMode(), CombineMode::Blend);
 }
 
 TEST(PieceMask, SimpleMasksCoverEveryRowExactly) {

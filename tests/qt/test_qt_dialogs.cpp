@@ -29,7 +29,7 @@ class TestDifficulty : public DifficultyDialogModel {
     clientHeight = 87;
     labelText = "Change Your Pieces :";
     items = {"< 25 pieces", "25 - 50 pieces", "50 -100 pieces"};
-    buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
+    buttons = {{"Ok", modal_result::kOk, ""}, {"Cancel", modal_result::kCancel, ""}};
   }
   void doShow() override {
     ++shows;
@@ -73,7 +73,7 @@ TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
     ASSERT_TRUE(ok);
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
   EXPECT_EQ(d.itemIndex, 2);
   EXPECT_EQ(d.rows, std::vector<int>{2});
   EXPECT_EQ(d.shows, 1);
@@ -95,7 +95,7 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
       else
         w->close();
     });
-    EXPECT_EQ(m_ws.showModal(d), mrCancel);
+    EXPECT_EQ(m_ws.showModal(d), modal_result::kCancel);
     EXPECT_EQ(d.hides, 1);
   }
 }
@@ -103,10 +103,10 @@ TEST_F(QtDialogs, EscapeAndTheCloseBoxGoThroughCloseBox) {
 // A close box the logic refuses keeps the window open until a button decides.
 class StubbornQuestion : public QuestionDialogModel {
  public:
-  StubbornQuestion() : QuestionDialogModel(DialogKind::dkNextBitmap) {
+  StubbornQuestion() : QuestionDialogModel(DialogKind::NextPicture) {
     setCaption("Next Bitmap");
     text = "Continue With Next Bitmap ?";
-    buttons = {{"Play Next Bitmap", mrOK, ""}, {"Play Current Bitmap", mrYes, ""}, {"Stop", mrCancel, ""}};
+    buttons = {{"Play Next Bitmap", modal_result::kOk, ""}, {"Play Current Bitmap", modal_result::kYes, ""}, {"Stop", modal_result::kCancel, ""}};
   }
   void closeBox() override { ++closeBoxes; }
   int closeBoxes = 0;
@@ -128,7 +128,7 @@ TEST_F(QtDialogs, AQuestionClosesWithTheResultOfItsButtonAndNotBeforeTheLogicSay
     EXPECT_TRUE(w->isVisible());
     QTest::mouseClick(button(w, "Play Current Bitmap"), Qt::LeftButton);
   });
-  EXPECT_EQ(m_ws.showModal(d), mrYes);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kYes);
   EXPECT_EQ(d.closeBoxes, 1);
 }
 
@@ -140,7 +140,7 @@ class TestChooser : public PictureChooserModel {
     clientHeight = 286;
     listLabel = "Bitmap List :";
     previewLabel = "Preview :";
-    buttons = {{"Play", mrOK, ""}};
+    buttons = {{"Play", modal_result::kOk, ""}};
   }
   void doShow() override {
     items = {"dune", "garden", "ladybird"};
@@ -170,7 +170,7 @@ TEST_F(QtDialogs, PictureChooserReportsRowClicksAndShowsTheNewPreviewStretched) 
     EXPECT_TRUE(waitFor([&] { return pixelAt(screenOf(preview), 128, 128) == color32(0, 0, 255); }));
     w->close();  // the close box also returns the chosen picture
   });
-  EXPECT_EQ(m_ws.showModal(d), mrCancel);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kCancel);
   EXPECT_EQ(d.clicked, std::vector<int>{2});
   EXPECT_EQ(d.itemIndex, 2);
   EXPECT_EQ(d.hiddenWith, 2);
@@ -183,7 +183,7 @@ TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
   d.headlineFontSize = 36;
   d.timeLabel = "Time to complete puzzle: ";
   d.clockText = "00:03:07";
-  d.buttons = {{"OK", mrOK, ""}};
+  d.buttons = {{"OK", modal_result::kOk, ""}};
   whenShown(window(d), [&](QWidget* w) {
     auto* head = w->findChild<QLabel*>("lblHeadline");
     auto* clock = w->findChild<QLabel*>("lblClock");
@@ -196,7 +196,7 @@ TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
     EXPECT_EQ(w->findChild<QLabel*>("lblTime")->text(), "Time to complete puzzle: ");
     QTest::keyClick(button(w, "OK"), Qt::Key_Space);
   });
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
 }
 
 TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
@@ -204,7 +204,7 @@ TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
   d.setCaption("Best Top Ten");
   d.labelText = "Enter Your Name :";
   d.maxLength = 5;
-  d.buttons = {{"OK", mrOK, ""}};
+  d.buttons = {{"OK", modal_result::kOk, ""}};
   whenShown(window(d), [&](QWidget* w) {
     auto* edit = w->findChild<QLineEdit*>("edName");
     ASSERT_TRUE(edit);
@@ -220,12 +220,12 @@ TEST_F(QtDialogs, StoredTextThatIsNotUtf8IsShownAsWindows1252) {
   NameEntryDialogModel d;
   d.setCaption("Best Top Ten");
   d.name = "Ren\xE9";  // as an old high-score file holds it
-  d.buttons = {{"OK", mrOK, ""}};
+  d.buttons = {{"OK", modal_result::kOk, ""}};
   whenShown(window(d), [&](QWidget* w) {
     EXPECT_EQ(w->findChild<QLineEdit*>("edName")->text(), QString::fromUtf8("Ren\xC3\xA9"));
     QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
   });
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
 }
 
 // The about box in splash mode swallows Escape and picture clicks; the logic decides.
@@ -233,17 +233,17 @@ class TestAbout : public AboutWindowModel {
  public:
   TestAbout() {
     setCaption("About");
-    buttons = {{"OK", mrOK, ""}};
+    buttons = {{"OK", modal_result::kOk, ""}};
     picture = Bitmap32(300, 201, color32(0, 128, 0));
     productName = "Tovimar Jigsaw";
   }
   bool keyDown(uint16_t key, KeyModifiers) override {
     keys.push_back(key);
-    return tag == 1 && key == vkEscape;
+    return tag == 1 && key == key_code::kEscape;
   }
   void pictureClick() override {
     ++clicks;
-    if (tag == 0) setModalResult(mrOK);
+    if (tag == 0) setModalResult(modal_result::kOk);
   }
   std::vector<uint16_t> keys;
   int clicks = 0;
@@ -262,25 +262,25 @@ TEST_F(QtDialogs, KeysTheLogicHandlesDoNotCloseAndPictureClicksReachIt) {
     EXPECT_EQ(pixelAt(screenOf(pic), 10, 10), color32(0, 128, 0));
     QTest::mouseClick(pic, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
   });
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
-  EXPECT_EQ(d.keys, std::vector<uint16_t>{vkEscape});
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
+  EXPECT_EQ(d.keys, std::vector<uint16_t>{key_code::kEscape});
   EXPECT_EQ(d.clicks, 1);
 }
 
 TEST_F(QtDialogs, AResultSetWhileShowingEndsTheRunWithoutWaiting) {
   struct AtOnce : QuestionDialogModel {
-    AtOnce() : QuestionDialogModel(DialogKind::dkPlayAgain) {}
-    void doShow() override { setModalResult(mrOK); }
+    AtOnce() : QuestionDialogModel(DialogKind::PlayAgain) {}
+    void doShow() override { setModalResult(modal_result::kOk); }
   } d;
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
 }
 
 TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
   HighScoreListModel d;
   d.setCaption("High Score");
-  d.columns = {{"No", 40, ColumnAlignment::caLeft}, {"Name", 250, ColumnAlignment::caLeft}, {"Time", 120, ColumnAlignment::caCenter}};
+  d.columns = {{"No", 40, ColumnAlignment::Left}, {"Name", 250, ColumnAlignment::Left}, {"Time", 120, ColumnAlignment::Center}};
   d.rows = {{"1", "Ann", "00:01:02"}, {"2", "Bo", "00:02:00"}};
-  d.buttons = {{"OK", mrOK, ""}};
+  d.buttons = {{"OK", modal_result::kOk, ""}};
   whenShown(window(d), [&](QWidget* w) {
     auto* list = w->findChild<QTreeWidget*>();
     ASSERT_TRUE(list);
@@ -291,7 +291,7 @@ TEST_F(QtDialogs, HighScoreListShowsColumnsAndRows) {
     EXPECT_EQ(list->topLevelItem(0)->textAlignment(2) & Qt::AlignHCenter, Qt::AlignHCenter);
     QTest::mouseClick(button(w, "OK"), Qt::LeftButton);
   });
-  EXPECT_EQ(m_ws.showModal(d), mrOK);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
 }
 
 TEST_F(QtDialogs, AModelessProgressWindowFollowsItsObject) {
@@ -359,11 +359,11 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
     QMessageBox::Icon icon;
   };
   const Case cases[] = {
-      {"Yes", hmConfirmation, hbYesNo, QMessageBox::Yes, haYes, QMessageBox::Question},
-      {"No", hmConfirmation, hbYesNo, QMessageBox::No, haNo, QMessageBox::Question},
-      {"Escape on Yes/No", hmInformation, hbYesNo, QMessageBox::NoButton, haNo, QMessageBox::Information},
-      {"OK", hmError, hbOK, QMessageBox::Ok, haOK, QMessageBox::Critical},
-      {"Escape on OK", hmWarning, hbOK, QMessageBox::NoButton, haOK, QMessageBox::Warning},
+      {"Yes", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo, QMessageBox::Yes, MessageBoxAnswer::Yes, QMessageBox::Question},
+      {"No", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo, QMessageBox::No, MessageBoxAnswer::No, QMessageBox::Question},
+      {"Escape on Yes/No", MessageBoxIcon::Information, MessageBoxButtons::YesNo, QMessageBox::NoButton, MessageBoxAnswer::No, QMessageBox::Information},
+      {"OK", MessageBoxIcon::Error, MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxAnswer::Ok, QMessageBox::Critical},
+      {"Escape on OK", MessageBoxIcon::Warning, MessageBoxButtons::Ok, QMessageBox::NoButton, MessageBoxAnswer::Ok, QMessageBox::Warning},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -384,12 +384,12 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
 TEST_F(QtDialogs, TerminateEndsTheModalRunAndShowsNothingAfterwards) {
   TestDifficulty d;
   whenShown(window(d), [&](QWidget*) { m_ws.terminate(); });
-  EXPECT_EQ(m_ws.showModal(d), mrCancel);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kCancel);
   EXPECT_TRUE(m_ws.terminated());
   TestDifficulty later;
-  EXPECT_EQ(m_ws.showModal(later), mrCancel);
+  EXPECT_EQ(m_ws.showModal(later), modal_result::kCancel);
   EXPECT_EQ(later.shows, 0);
-  EXPECT_EQ(m_ws.messageBox("Solve all pieces?", hmConfirmation, hbYesNo), haNo);
+  EXPECT_EQ(m_ws.messageBox("Solve all pieces?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo), MessageBoxAnswer::No);
   EXPECT_EQ(m_ws.run(), 0) << "the main loop never runs once terminated";
 }
 
@@ -405,7 +405,7 @@ TEST_F(QtDialogs, PostedCallsRunLaterInOrderAlsoInsideAModalRun) {
       QTest::mouseClick(button(w, "Cancel"), Qt::LeftButton);
     });
   });
-  EXPECT_EQ(m_ws.showModal(d), mrCancel);
+  EXPECT_EQ(m_ws.showModal(d), modal_result::kCancel);
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 

@@ -125,7 +125,7 @@ class HTMLEngine : public testing::Test {
     m_screen = std::make_unique<HtmlScreen>(*gWS);
     m_screen->setCustomExecuteEvent([this](EventSender*, ScriptCall& s) {
       m_ids.push_back(s.id());
-      m_texts.push_back(s.parameter().count() == 1 && s.parameter().items(0).kind == spkText
+      m_texts.push_back(s.parameter().count() == 1 && s.parameter().items(0).kind == argument_kind::kText
                           ? std::string(s.parameter().items(0).data.begin(), s.parameter().items(0).data.end())
                           : std::string());
     });
@@ -182,10 +182,10 @@ TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
     const char* text;
   };
   const Case cases[] = {
-      {"play", sidPlayPicture, ""},
-      {"img", sidNewGame, ""},  // a picture inside a link is that link
-      {"about", sidAbout, ""},
-      {"web", sidOpenHidden, "http://example.invalid/"},
+      {"play", script_id::kPlayPicture, ""},
+      {"img", script_id::kNewGame, ""},  // a picture inside a link is that link
+      {"about", script_id::kAbout, ""},
+      {"web", script_id::kOpenHidden, "http://example.invalid/"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -266,7 +266,7 @@ TEST_F(HTMLEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
   }
   clickElement("ok");
   ASSERT_TRUE(waitForScript(1));
-  EXPECT_EQ(m_ids.back(), sidOpenDocument);
+  EXPECT_EQ(m_ids.back(), script_id::kOpenDocument);
   EXPECT_EQ(getEntryName(*m_screen->webBrowser1()), "Zoë");
 }
 }  // namespace

@@ -27,13 +27,13 @@ MenuItemView item(int32_t handle, const std::string& caption, bool visible = tru
 }
 MenuItemView separator() {
   MenuItemView i;
-  i.kind = MenuItemKind::mkSeparator;
+  i.kind = MenuItemKind::Separator;
   return i;
 }
 MenuItemView submenu(int32_t handle, const std::string& caption, std::vector<MenuItemView> children,
                       bool visible = true) {
   MenuItemView i = item(handle, caption, visible);
-  i.kind = MenuItemKind::mkSubmenu;
+  i.kind = MenuItemKind::Submenu;
   i.children = std::move(children);
   return i;
 }
@@ -251,8 +251,8 @@ TEST_F(QtMainWindowTest, KeysOnTheWindowAndOnThePlayAreaReachTheSession) {
   QTest::keyClick(m_win.playAreaWidget(), Qt::Key_A, Qt::ControlModifier);
   QTest::keyClick(&m_win, Qt::Key_F11);
   ASSERT_EQ(keys.size(), 2u);
-  EXPECT_EQ(keys[0], (std::pair<uint16_t, KeyModifiers>{65, ssCtrl}));
-  EXPECT_EQ(keys[1].first, vkF11);
+  EXPECT_EQ(keys[0], (std::pair<uint16_t, KeyModifiers>{65, key_modifier::kCtrl}));
+  EXPECT_EQ(keys[1].first, key_code::kF11);
 }
 
 TEST_F(QtMainWindowTest, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
@@ -267,7 +267,7 @@ TEST_F(QtMainWindowTest, PressesOnThePlayAreaAreReportedWithTheViewAsSender) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
   QTest::mouseClick(m_win.playAreaWidget(), Qt::RightButton, Qt::NoModifier, QPoint(33, 44));
   QTest::mouseClick(m_win.playAreaWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(33, 44));
-  EXPECT_EQ(buttons, (std::vector<MouseButton>{mbRight, mbLeft}));
+  EXPECT_EQ(buttons, (std::vector<MouseButton>{MouseButton::Right, MouseButton::Left}));
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu of Qt's own on a right click";
 }
 

@@ -106,14 +106,14 @@ TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   };
   std::vector<Seen> seen;
   EventSender* sender = nullptr;
-  m_img.onMouseDown = [&](MouseButton b, KeyModifiers s, int32_t x, int32_t y) { seen.push_back({"down", b, s, x, y}); };
+  m_img.onMouseDown = [&](MouseButton b, KeyModifiers s, int32_t x, int32_t y) { seen.push_back({"down", int(b), s, x, y}); };
   m_img.onMouseMove = [&](EventSender* from, KeyModifiers s, int32_t x, int32_t y) {
     sender = from;
     seen.push_back({"move", -1, s, x, y});
   };
   m_img.onMouseUp = [&](EventSender* from, MouseButton b, KeyModifiers s, int32_t x, int32_t y) {
     sender = from;
-    seen.push_back({"up", b, s, x, y});
+    seen.push_back({"up", int(b), s, x, y});
   };
   QTest::mousePress(&m_img, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 12));
   QTest::mouseMove(&m_img, QPoint(30, 40));
@@ -122,20 +122,20 @@ TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   ASSERT_GE(seen.size(), 5u);
   EXPECT_EQ(sender, static_cast<PlayAreaView*>(&m_img));
   EXPECT_EQ(seen[0].what, "down");
-  EXPECT_EQ(seen[0].button, mbLeft);
-  EXPECT_EQ(seen[0].shift, ssShift | ssLeft);
+  EXPECT_EQ(seen[0].button, int(MouseButton::Left));
+  EXPECT_EQ(seen[0].shift, key_modifier::kShift | key_modifier::kLeftButton);
   EXPECT_EQ(seen[0].x, 10);
   EXPECT_EQ(seen[0].y, 12);
   EXPECT_EQ(seen[1].what, "move");
-  EXPECT_EQ(seen[1].shift & ssLeft, ssLeft) << "the held button shows in the move";
+  EXPECT_EQ(seen[1].shift & key_modifier::kLeftButton, key_modifier::kLeftButton) << "the held button shows in the move";
   EXPECT_EQ(seen[1].x, 30);
   EXPECT_EQ(seen[2].what, "up");
   EXPECT_EQ(seen[2].x, 31);
   EXPECT_EQ(seen[3].what, "down");
-  EXPECT_EQ(seen[3].button, mbRight);
-  EXPECT_EQ(seen[3].shift, ssCtrl | ssRight);
+  EXPECT_EQ(seen[3].button, int(MouseButton::Right));
+  EXPECT_EQ(seen[3].shift, key_modifier::kCtrl | key_modifier::kRightButton);
   EXPECT_EQ(seen.back().what, "up");
-  EXPECT_EQ(seen.back().button, mbRight);
+  EXPECT_EQ(seen.back().button, int(MouseButton::Right));
 }
 
 TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
@@ -148,11 +148,11 @@ TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
   };
   const Case cases[] = {
       {"Escape", Qt::Key_Escape, Qt::NoModifier, 27, 0},
-      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 65, ssCtrl},
-      {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, 68, ssCtrl},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, 65, key_modifier::kCtrl},
+      {"Ctrl+D", Qt::Key_D, Qt::ControlModifier, 68, key_modifier::kCtrl},
       {"F11", Qt::Key_F11, Qt::NoModifier, 122, 0},
       {"left arrow", Qt::Key_Left, Qt::NoModifier, 37, 0},
-      {"down arrow with Shift", Qt::Key_Down, Qt::ShiftModifier, 40, ssShift},
+      {"down arrow with Shift", Qt::Key_Down, Qt::ShiftModifier, 40, key_modifier::kShift},
       {"keypad 1", Qt::Key_1, Qt::KeypadModifier, 97, 0},
       {"keypad 4", Qt::Key_4, Qt::KeypadModifier, 100, 0},
       {"digit 4", Qt::Key_4, Qt::NoModifier, 52, 0},

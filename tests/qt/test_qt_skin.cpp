@@ -118,7 +118,7 @@ TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
   EXPECT_TRUE(waitFor([b] { return b->shownPicture() == 0; }));
 
   QCoreApplication::processEvents();
-  EXPECT_EQ(pressed, (std::vector<std::pair<int32_t, MouseButton>>{{7, mbLeft}, {7, mbRight}}));
+  EXPECT_EQ(pressed, (std::vector<std::pair<int32_t, MouseButton>>{{7, MouseButton::Left}, {7, MouseButton::Right}}));
   EXPECT_EQ(clicked, (std::vector<int32_t>{7})) << "only the left button clicks";
 
   // New buttons retire the old ones once control is back in the loop.

@@ -48,7 +48,7 @@ std::vector<uint8_t> skinnedGamePackage() {
   skin->windowStyle = 19;
   Bitmap32 picture(320, 240, 0xFF8090A0);
   for (int32_t y = 0; y < 8; ++y)
-    for (int32_t x = 0; x < 8 - y; ++x) picture.setPixel(x, y, clBlack32);  // a cut top-left corner
+    for (int32_t x = 0; x < 8 - y; ++x) picture.setPixel(x, y, kBlack32);  // a cut top-left corner
   const std::vector<uint8_t> bmp = encodeBmp(picture);
   skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
   skin->left = 20, skin->top = 40, skin->width = 280, skin->height = 160;
@@ -58,7 +58,7 @@ std::vector<uint8_t> skinnedGamePackage() {
   std::unique_ptr<SkinButton> button = p.newSkinButton();
   button->id = 1;
   button->left = 20, button->top = 205, button->width = 60, button->height = 24;
-  button->kind = sidNewGame;
+  button->kind = script_id::kNewGame;
   for (std::vector<uint8_t>* pixels : {&button->normal, &button->up, &button->down}) {
     pixels->resize(60 * 24 * 4);
     const Argb32 c = pixels == &button->normal ? 0xFF203040
@@ -73,7 +73,7 @@ std::vector<uint8_t> skinnedGamePackage() {
     Banner& b = p.banners.add();
     b.setEventId(0);
     b.setInterval(2000);
-    b.setTypeData(tdBMP);
+    b.setTypeData(BannerKind::Bmp);
     const std::vector<uint8_t> pic = encodeBmp(Bitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
     b.data().writeBuffer(pic.data(), int64_t(pic.size()));
     banners[i] = &b;

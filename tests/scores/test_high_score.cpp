@@ -36,7 +36,7 @@ std::vector<int32_t> times(const HighScoreTable& t, int level) {
 // Ten Normal entries with the times 10, 20, ..., 100.
 HighScoreTable tenNormal() {
   HighScoreTable t;
-  for (int i = 1; i <= 10; ++i) t.addScore(entry("p" + std::to_string(i), i * 10, hlNormal));
+  for (int i = 1; i <= 10; ++i) t.addScore(entry("p" + std::to_string(i), i * 10, difficulty_level::kNormal));
   return t;
 }
 
@@ -51,29 +51,29 @@ Bytes signature() { return {'H', 'G', 'S', 'C'}; }
 
 TEST(HighScore, EqualTimesKeepTheOlderEntryFirst) {
   HighScoreTable t;
-  t.addScore(entry("first", 30, hlEasy));
-  t.addScore(entry("best", 20, hlEasy));
-  t.addScore(entry("second", 30, hlEasy));
-  const auto& list = t.list(hlEasy);
+  t.addScore(entry("first", 30, difficulty_level::kEasy));
+  t.addScore(entry("best", 20, difficulty_level::kEasy));
+  t.addScore(entry("second", 30, difficulty_level::kEasy));
+  const auto& list = t.list(difficulty_level::kEasy);
   ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], entry("best", 20, hlEasy));
-  EXPECT_EQ(list[1], entry("first", 30, hlEasy));
-  EXPECT_EQ(list[2], entry("second", 30, hlEasy));
-  EXPECT_TRUE(t.list(hlNormal).empty());
+  EXPECT_EQ(list[0], entry("best", 20, difficulty_level::kEasy));
+  EXPECT_EQ(list[1], entry("first", 30, difficulty_level::kEasy));
+  EXPECT_EQ(list[2], entry("second", 30, difficulty_level::kEasy));
+  EXPECT_TRUE(t.list(difficulty_level::kNormal).empty());
 }
 
 TEST(HighScore, AddScoreGoesBeforeEmptyEntriesAndIgnoresUnknownLevels) {
   HighScoreTable t;
-  t.addScore(entry("a", 50, hlHard));
-  t.addScore(entry("hole", -1, hlHard));  // -1 is smaller than every time: it goes first
-  t.addScore(entry("b", 70, hlHard));     // before the first entry that is slower or empty
-  EXPECT_EQ(times(t, hlHard), (std::vector<int32_t>{70, -1, 50}));
+  t.addScore(entry("a", 50, difficulty_level::kHard));
+  t.addScore(entry("hole", -1, difficulty_level::kHard));  // -1 is smaller than every time: it goes first
+  t.addScore(entry("b", 70, difficulty_level::kHard));     // before the first entry that is slower or empty
+  EXPECT_EQ(times(t, difficulty_level::kHard), (std::vector<int32_t>{70, -1, 50}));
   t.addScore(entry("x", 5, 4));
   t.addScore(entry("y", 5, 255));
   // Not filed in another table either: every other list stays empty.
   for (int level = 0; level < kHighScoreLevelCount; ++level)
-    EXPECT_EQ(t.list(level).size(), level == hlHard ? 3u : 0u) << "table " << level;
-  EXPECT_EQ(times(t, hlHard), (std::vector<int32_t>{70, -1, 50}));
+    EXPECT_EQ(t.list(level).size(), level == difficulty_level::kHard ? 3u : 0u) << "table " << level;
+  EXPECT_EQ(times(t, difficulty_level::kHard), (std::vector<int32_t>{70, -1, 50}));
   EXPECT_TRUE(t.list(4).empty());
 }
 
@@ -96,13 +96,13 @@ TEST(HighScore, BlocksDecideTheTablesAndARepeatedBlockKeepsTheLast) {
   putEntry(b, "second", 40, 0);
   putU16(b, 4320);
   HighScoreTable t;
-  t.addScore(entry("kept", 50, hlNormal));
+  t.addScore(entry("kept", 50, difficulty_level::kNormal));
   load(t, b);
   EXPECT_FALSE(t.damaged());
-  EXPECT_EQ(t.list(hlEasy), (std::vector<HighScoreEntry>{entry("second", 40, 0)})) << "the last block of a level";
-  EXPECT_EQ(t.list(hlNormal), (std::vector<HighScoreEntry>{entry("kept", 50, hlNormal)}));
-  EXPECT_TRUE(t.list(hlHard).empty()) << "a stored level byte files nothing elsewhere";
-  EXPECT_EQ(t.list(hlVeryEasy), (std::vector<HighScoreEntry>{entry("unknown level", 30, 9)}));
+  EXPECT_EQ(t.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{entry("second", 40, 0)})) << "the last block of a level";
+  EXPECT_EQ(t.list(difficulty_level::kNormal), (std::vector<HighScoreEntry>{entry("kept", 50, difficulty_level::kNormal)}));
+  EXPECT_TRUE(t.list(difficulty_level::kHard).empty()) << "a stored level byte files nothing elsewhere";
+  EXPECT_EQ(t.list(difficulty_level::kVeryEasy), (std::vector<HighScoreEntry>{entry("unknown level", 30, 9)}));
   // Written back, each entry stays in the block it came from.
   HighScoreTable again;
   load(again, saved(t));
@@ -112,27 +112,27 @@ TEST(HighScore, BlocksDecideTheTablesAndARepeatedBlockKeepsTheLast) {
 TEST(HighScore, TimeEqualToTheTenthDoesNotQualify) {
   const HighScoreTable t = tenNormal();
   int pos = 7;
-  EXPECT_FALSE(t.isHighScore(hlNormal, 100, pos));
+  EXPECT_FALSE(t.isHighScore(difficulty_level::kNormal, 100, pos));
   EXPECT_EQ(pos, -1);
-  EXPECT_FALSE(t.isHighScore(hlNormal, 5000, pos));
+  EXPECT_FALSE(t.isHighScore(difficulty_level::kNormal, 5000, pos));
   EXPECT_EQ(pos, -1);
-  EXPECT_TRUE(t.isHighScore(hlNormal, 99, pos));
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kNormal, 99, pos));
   EXPECT_EQ(pos, 9);
-  EXPECT_TRUE(t.isHighScore(hlNormal, 15, pos));
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kNormal, 15, pos));
   EXPECT_EQ(pos, 1);
-  EXPECT_TRUE(t.isHighScore(hlNormal, 10 - 1, pos));
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kNormal, 10 - 1, pos));
   EXPECT_EQ(pos, 0);
-  EXPECT_TRUE(t.isHighScore(hlNormal, 20, pos));  // equal to the second: placed after it
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kNormal, 20, pos));  // equal to the second: placed after it
   EXPECT_EQ(pos, 2);
 }
 
 TEST(HighScore, FewerThanTenEntriesEveryTimeQualifies) {
   HighScoreTable t;
   int pos = -5;
-  EXPECT_TRUE(t.isHighScore(hlVeryEasy, 123456, pos));
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kVeryEasy, 123456, pos));
   EXPECT_EQ(pos, 0);
-  t.addScore(entry("a", 10, hlVeryEasy));
-  EXPECT_TRUE(t.isHighScore(hlVeryEasy, 11, pos));
+  t.addScore(entry("a", 10, difficulty_level::kVeryEasy));
+  EXPECT_TRUE(t.isHighScore(difficulty_level::kVeryEasy, 11, pos));
   EXPECT_EQ(pos, 1);
   EXPECT_FALSE(t.isHighScore(-1, 1, pos));
   EXPECT_EQ(pos, -1);
@@ -142,8 +142,8 @@ TEST(HighScore, FewerThanTenEntriesEveryTimeQualifies) {
 
 TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
   const HighScoreTable t = tenNormal();
-  EXPECT_EQ(t.getScore(hlNormal, 0), entry("p1", 10, hlNormal));
-  EXPECT_EQ(t.getScore(hlNormal, 9), entry("p10", 100, hlNormal));
+  EXPECT_EQ(t.getScore(difficulty_level::kNormal, 0), entry("p1", 10, difficulty_level::kNormal));
+  EXPECT_EQ(t.getScore(difficulty_level::kNormal, 9), entry("p10", 100, difficulty_level::kNormal));
   for (auto [level, index] : {std::pair{1, 10}, {1, -1}, {0, 0}, {4, 0}, {-1, 0}}) {
     SCOPED_TRACE(std::to_string(level) + "/" + std::to_string(index));
     const HighScoreEntry e = t.getScore(level, index);
@@ -155,18 +155,18 @@ TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
 
 TEST(HighScore, EleventhEntryIsKeptAndSavedButNotShown) {
   HighScoreTable t = tenNormal();
-  t.addScore(entry("late", 55, hlNormal));
-  EXPECT_EQ(t.list(hlNormal).size(), 11u);
-  EXPECT_EQ(t.list(hlNormal)[5].name, "late");
+  t.addScore(entry("late", 55, difficulty_level::kNormal));
+  EXPECT_EQ(t.list(difficulty_level::kNormal).size(), 11u);
+  EXPECT_EQ(t.list(difficulty_level::kNormal)[5].name, "late");
 
   HighScoreTable back;
   load(back, saved(t));
-  EXPECT_EQ(back.list(hlNormal), t.list(hlNormal));
+  EXPECT_EQ(back.list(difficulty_level::kNormal), t.list(difficulty_level::kNormal));
   const Bytes b = saved(t);
   // signature, tag, size, then the count
   EXPECT_EQ(b[10] | b[11] << 8 | b[12] << 16 | b[13] << 24, 11);
 
-  const auto rows = highScoreRows(back, hlNormal);
+  const auto rows = highScoreRows(back, difficulty_level::kNormal);
   ASSERT_EQ(rows.size(), 10u);
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].no, std::to_string(i + 1));
   EXPECT_EQ(rows[5], (HighScoreRow{"6", "late", "00:00:55"}));
@@ -175,23 +175,23 @@ TEST(HighScore, EleventhEntryIsKeptAndSavedButNotShown) {
 
 TEST(HighScore, RowsSkipEmptyEntriesAndUseClockText) {
   HighScoreTable t;
-  t.addScore(entry("slow", 3723, hlHard));
-  t.addScore(entry("blank", -1, hlHard));
-  t.addScore(entry("", 7, hlHard));
-  const auto rows = highScoreRows(t, hlHard);
-  ASSERT_EQ(times(t, hlHard), (std::vector<int32_t>{7, -1, 3723}));
+  t.addScore(entry("slow", 3723, difficulty_level::kHard));
+  t.addScore(entry("blank", -1, difficulty_level::kHard));
+  t.addScore(entry("", 7, difficulty_level::kHard));
+  const auto rows = highScoreRows(t, difficulty_level::kHard);
+  ASSERT_EQ(times(t, difficulty_level::kHard), (std::vector<int32_t>{7, -1, 3723}));
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0], (HighScoreRow{"1", "", "00:00:07"}));
   EXPECT_EQ(rows[1], (HighScoreRow{"3", "slow", "01:02:03"}));  // numbered by rank, the empty one skipped
   EXPECT_TRUE(highScoreRows(t, 4).empty());
   EXPECT_TRUE(highScoreRows(t, -1).empty());
-  EXPECT_TRUE(highScoreRows(t, hlEasy).empty());
+  EXPECT_TRUE(highScoreRows(t, difficulty_level::kEasy).empty());
 }
 
 TEST(HighScore, VeryEasyOnlyFileIsSignatureOneBlockAndEndTag) {
   HighScoreTable t;
-  t.addScore(entry("Ann", 42, hlVeryEasy));
-  t.addScore(entry("Bo", 7, hlVeryEasy));
+  t.addScore(entry("Ann", 42, difficulty_level::kVeryEasy));
+  t.addScore(entry("Bo", 7, difficulty_level::kVeryEasy));
   Bytes want = signature();
   putU16(want, 4324);
   putU32(want, 4 + (2 + 9) + (3 + 9));
@@ -208,10 +208,10 @@ TEST(HighScore, EmptyTableIsSignatureAndEndTag) {
 
 TEST(HighScore, BlocksAreWrittenInLevelOrderAndReadBack) {
   HighScoreTable t;
-  t.addScore(entry("v", 1, hlVeryEasy));
-  t.addScore(entry("h", 2, hlHard));
-  t.addScore(entry("e", 3, hlEasy));
-  t.addScore(entry("n", 4, hlNormal));
+  t.addScore(entry("v", 1, difficulty_level::kVeryEasy));
+  t.addScore(entry("h", 2, difficulty_level::kHard));
+  t.addScore(entry("e", 3, difficulty_level::kEasy));
+  t.addScore(entry("n", 4, difficulty_level::kNormal));
   Bytes want = signature();
   const char* names[] = {"e", "n", "h", "v"};
   for (int level = 0; level < 4; ++level) {
@@ -230,7 +230,7 @@ TEST(HighScore, BlocksAreWrittenInLevelOrderAndReadBack) {
 
 TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
   HighScoreTable t;
-  t.addScore(entry("", 12, hlEasy));
+  t.addScore(entry("", 12, difficulty_level::kEasy));
   Bytes want = signature();
   putU16(want, 4321);
   putU32(want, 4 + 9);
@@ -240,8 +240,8 @@ TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
   EXPECT_EQ(hex(saved(t)), hex(want));
   HighScoreTable back;
   load(back, want);
-  ASSERT_EQ(back.list(hlEasy).size(), 1u);
-  EXPECT_EQ(back.list(hlEasy)[0], entry("", 12, 0));
+  ASSERT_EQ(back.list(difficulty_level::kEasy).size(), 1u);
+  EXPECT_EQ(back.list(difficulty_level::kEasy)[0], entry("", 12, 0));
 }
 
 TEST(HighScore, LoadKeepsFileOrderAndStoredLevelAndIgnoresSizeAndTrailingBytes) {
@@ -256,9 +256,9 @@ TEST(HighScore, LoadKeepsFileOrderAndStoredLevelAndIgnoresSizeAndTrailingBytes) 
   HighScoreTable t;
   load(t, b);
   EXPECT_FALSE(t.damaged());
-  ASSERT_EQ(t.list(hlNormal).size(), 2u);
-  EXPECT_EQ(t.list(hlNormal)[0], entry("slow", 90, 1));
-  EXPECT_EQ(t.list(hlNormal)[1], entry("odd", 10, 7));
+  ASSERT_EQ(t.list(difficulty_level::kNormal).size(), 2u);
+  EXPECT_EQ(t.list(difficulty_level::kNormal)[0], entry("slow", 90, 1));
+  EXPECT_EQ(t.list(difficulty_level::kNormal)[1], entry("odd", 10, 7));
 }
 
 TEST(HighScore, NotAHighScoreFileIsIgnored) {
@@ -266,10 +266,10 @@ TEST(HighScore, NotAHighScoreFileIsIgnored) {
   for (const Bytes& b : cases) {
     SCOPED_TRACE(hex(b));
     HighScoreTable t;
-    t.addScore(entry("kept", 5, hlEasy));
+    t.addScore(entry("kept", 5, difficulty_level::kEasy));
     EXPECT_NO_THROW(load(t, b));
     EXPECT_FALSE(t.damaged());
-    EXPECT_EQ(t.list(hlEasy).size(), 1u);
+    EXPECT_EQ(t.list(difficulty_level::kEasy).size(), 1u);
     EXPECT_FALSE(HighScoreTable::looksLikeHighScoreFile(b.data(), b.size()));
   }
   const Bytes good = {'H', 'G', 'S', 'C'};
@@ -330,8 +330,8 @@ TEST(HighScore, DamagedFilesLeaveTheTableEmptyAndSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HighScoreTable t;
-    t.addScore(entry("old", 5, hlEasy));
-    t.addScore(entry("old", 6, hlVeryEasy));
+    t.addScore(entry("old", 5, difficulty_level::kEasy));
+    t.addScore(entry("old", 6, difficulty_level::kVeryEasy));
     try {
       load(t, c.data);
       ADD_FAILURE() << "no error";
@@ -349,43 +349,43 @@ TEST(HighScore, GoodLoadAfterDamagedClearsTheFlag) {
   EXPECT_THROW(load(t, signature()), HighScoreFileError);
   EXPECT_TRUE(t.damaged());
   HighScoreTable src;
-  src.addScore(entry("z", 3, hlHard));
+  src.addScore(entry("z", 3, difficulty_level::kHard));
   load(t, saved(src));
   EXPECT_FALSE(t.damaged());
-  EXPECT_EQ(t.list(hlHard), src.list(hlHard));
+  EXPECT_EQ(t.list(difficulty_level::kHard), src.list(difficulty_level::kHard));
 }
 
 TEST(HighScore, LoadReplacesOnlyTheListsInTheFile) {
   HighScoreTable t;
-  t.addScore(entry("easy", 1, hlEasy));
-  t.addScore(entry("hard", 2, hlHard));
+  t.addScore(entry("easy", 1, difficulty_level::kEasy));
+  t.addScore(entry("hard", 2, difficulty_level::kHard));
   HighScoreTable src;
-  src.addScore(entry("new", 9, hlHard));
+  src.addScore(entry("new", 9, difficulty_level::kHard));
   load(t, saved(src));
-  EXPECT_EQ(t.list(hlEasy).size(), 1u);
-  EXPECT_EQ(t.list(hlHard), src.list(hlHard));
+  EXPECT_EQ(t.list(difficulty_level::kEasy).size(), 1u);
+  EXPECT_EQ(t.list(difficulty_level::kHard), src.list(difficulty_level::kHard));
 }
 
 TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
   HighScoreTable src;
-  src.addScore(entry("a", 1, hlEasy));
+  src.addScore(entry("a", 1, difficulty_level::kEasy));
   MemoryStream s;
   src.saveToStream(s);  // position at the end
   HighScoreTable t;
   t.loadFromStream(s);
-  EXPECT_EQ(t.list(hlEasy), src.list(hlEasy));
+  EXPECT_EQ(t.list(difficulty_level::kEasy), src.list(difficulty_level::kEasy));
 }
 
 TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
   TempDir dir;
   const std::string f = dir.file("highscorefile.dat");
   HighScoreTable t;
-  t.addScore(entry("Zoë", 61, hlNormal));
+  t.addScore(entry("Zoë", 61, difficulty_level::kNormal));
   t.saveToFile(f);
   EXPECT_EQ(readFileBytes(f), saved(t));
   HighScoreTable back;
   back.loadFromFile(f);
-  EXPECT_EQ(back.list(hlNormal), t.list(hlNormal));
+  EXPECT_EQ(back.list(difficulty_level::kNormal), t.list(difficulty_level::kNormal));
   // Only the file itself is in the folder: the temporary one was renamed over it.
   int files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;

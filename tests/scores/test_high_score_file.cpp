@@ -38,27 +38,27 @@ struct MergeCase {
 TEST(HighScoreFile, MergeIntoWhatTheFileHoldsNow) {
   const HighScoreTable start = [] {
     HighScoreTable t;
-    t.addScore({"Shipped", 50, hlEasy});
+    t.addScore({"Shipped", 50, difficulty_level::kEasy});
     return t;
   }();
   const auto none = [](const std::string&) {};
   const auto holds = [](Bytes b) { return [b](const std::string& f) { writeFileBytes(f, b); }; };
   const MergeCase cases[] = {
-      {"no file: the start table and the new entry", none, {{"New", 40, hlEasy}}, false, false,
-       saved({{"Shipped", 50, hlEasy}, {"New", 40, hlEasy}})},
-      {"no file, nothing added: the start table", none, {}, false, false, saved({{"Shipped", 50, hlEasy}})},
-      {"a file: its entries, not the start table's", holds(saved({{"Ann", 30, hlEasy}, {"Cy", 7, hlHard}})),
-       {{"New", 40, hlEasy}, {"Eve", 30, hlEasy}}, false, false,
-       saved({{"Ann", 30, hlEasy}, {"Eve", 30, hlEasy}, {"New", 40, hlEasy}, {"Cy", 7, hlHard}})},
-      {"damaged, something to add, kept", holds(kDamaged), {{"New", 40, hlEasy}}, false, true, kDamaged},
-      {"damaged, something to add, replaced", holds(kDamaged), {{"New", 40, hlEasy}}, true, false,
-       saved({{"New", 40, hlEasy}})},
+      {"no file: the start table and the new entry", none, {{"New", 40, difficulty_level::kEasy}}, false, false,
+       saved({{"Shipped", 50, difficulty_level::kEasy}, {"New", 40, difficulty_level::kEasy}})},
+      {"no file, nothing added: the start table", none, {}, false, false, saved({{"Shipped", 50, difficulty_level::kEasy}})},
+      {"a file: its entries, not the start table's", holds(saved({{"Ann", 30, difficulty_level::kEasy}, {"Cy", 7, difficulty_level::kHard}})),
+       {{"New", 40, difficulty_level::kEasy}, {"Eve", 30, difficulty_level::kEasy}}, false, false,
+       saved({{"Ann", 30, difficulty_level::kEasy}, {"Eve", 30, difficulty_level::kEasy}, {"New", 40, difficulty_level::kEasy}, {"Cy", 7, difficulty_level::kHard}})},
+      {"damaged, something to add, kept", holds(kDamaged), {{"New", 40, difficulty_level::kEasy}}, false, true, kDamaged},
+      {"damaged, something to add, replaced", holds(kDamaged), {{"New", 40, difficulty_level::kEasy}}, true, false,
+       saved({{"New", 40, difficulty_level::kEasy}})},
       {"damaged, nothing to add: left as it is", holds(kDamaged), {}, true, false, kDamaged},
-      {"another kind of file, kept", holds(kForeign), {{"New", 40, hlEasy}}, false, true, kForeign},
-      {"another kind of file, replaced", holds(kForeign), {{"New", 40, hlEasy}}, true, false,
-       saved({{"New", 40, hlEasy}})},
+      {"another kind of file, kept", holds(kForeign), {{"New", 40, difficulty_level::kEasy}}, false, true, kForeign},
+      {"another kind of file, replaced", holds(kForeign), {{"New", 40, difficulty_level::kEasy}}, true, false,
+       saved({{"New", 40, difficulty_level::kEasy}})},
       {"a folder in its place", [](const std::string& f) { ASSERT_EQ(::mkdir(f.c_str(), 0755), 0); },
-       {{"New", 40, hlEasy}}, true, true, {}},
+       {{"New", 40, difficulty_level::kEasy}}, true, true, {}},
   };
   for (const MergeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,20 +83,20 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
   TempDir dir;
   ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
   const std::string real = dir.file("real/scores.dat"), link = dir.file("scores.dat");
-  writeFileBytes(real, saved({{"Ann", 30, hlEasy}}));
+  writeFileBytes(real, saved({{"Ann", 30, difficulty_level::kEasy}}));
   ASSERT_EQ(::symlink("real/scores.dat", link.c_str()), 0);
   struct stat before {}, after {};
   ASSERT_EQ(::stat(real.c_str(), &before), 0);
   const HighScoreTable got = mergeIntoHighScoreFile(link, {}, HighScoreTable(), true);
-  EXPECT_EQ(got.list(hlEasy).size(), 1u);
+  EXPECT_EQ(got.list(difficulty_level::kEasy).size(), 1u);
   ASSERT_EQ(::stat(real.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "nothing changed, nothing written";
 
-  mergeIntoHighScoreFile(link, {{"Bob", 20, hlEasy}}, HighScoreTable(), false);
+  mergeIntoHighScoreFile(link, {{"Bob", 20, difficulty_level::kEasy}}, HighScoreTable(), false);
   struct stat l {};
   ASSERT_EQ(::lstat(link.c_str(), &l), 0);
   EXPECT_TRUE(S_ISLNK(l.st_mode));
-  EXPECT_EQ(readFileBytes(real), saved({{"Bob", 20, hlEasy}, {"Ann", 30, hlEasy}}));
+  EXPECT_EQ(readFileBytes(real), saved({{"Bob", 20, difficulty_level::kEasy}, {"Ann", 30, difficulty_level::kEasy}}));
   // The lock lives beside the file the link ends at, shared by every spelling.
   EXPECT_TRUE(fileExists(dir.file("real/.scores.dat.lock")));
 }
@@ -104,14 +104,14 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
 TEST(HighScoreFile, EntriesNotInCountsRepeats) {
   HighScoreTable older, now;
   for (HighScoreTable* t : {&older, &now}) {
-    t->addScore({"Ann", 30, hlEasy});
-    t->addScore({"Ann", 30, hlEasy});
+    t->addScore({"Ann", 30, difficulty_level::kEasy});
+    t->addScore({"Ann", 30, difficulty_level::kEasy});
   }
-  now.addScore({"Ann", 30, hlEasy});
-  now.addScore({"Ann", 30, hlHard});
-  older.addScore({"Gone", 5, hlNormal});
+  now.addScore({"Ann", 30, difficulty_level::kEasy});
+  now.addScore({"Ann", 30, difficulty_level::kHard});
+  older.addScore({"Gone", 5, difficulty_level::kNormal});
   EXPECT_EQ(now.entriesNotIn(older),
-            (std::vector<HighScoreEntry>{{"Ann", 30, hlEasy}, {"Ann", 30, hlHard}}));
+            (std::vector<HighScoreEntry>{{"Ann", 30, difficulty_level::kEasy}, {"Ann", 30, difficulty_level::kHard}}));
   EXPECT_TRUE(older.entriesNotIn(older).empty());
 }
 

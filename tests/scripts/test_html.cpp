@@ -30,7 +30,7 @@ struct SinkFixture : testing::Test {
     view.onClick = [this](EventSender*, int32_t source, bool& rv) { sink.click(source, rv); };
     sink.setOnExecute([this](EventSender*, ScriptCall& s) {
       executed.push_back(s.id());
-      if (s.parameter().count() == 1 && s.parameter().items(0).kind == spkText) texts.push_back(textParam(s));
+      if (s.parameter().count() == 1 && s.parameter().items(0).kind == argument_kind::kText) texts.push_back(textParam(s));
     });
   }
   void load(Doc d) {
@@ -56,27 +56,27 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
     const char* textParam;  // for sidOpenHidden and sidOpenDocument; null: parameters untouched
   };
   const Case cases[] = {
-      {"close", "ACT_CLOSE", sidClose, 0, nullptr},
-      {"none", "ACT_NONE", sidNone, 0, nullptr},
-      {"exit", "ACT_EXIT_APP", sidExit, 0, nullptr},
-      {"exit without asking is not exit", "ACT_EXIT_APP_NO_CONFIRM", sidExitNoConfirm, 0, nullptr},
-      {"about", "ACT_ABOUT_DLG", sidAbout, 0, nullptr},
-      {"new game", "ACT_NEW_GAME", sidNewGame, 0, nullptr},
-      {"load game", "ACT_LOAD_GAME", sidOpenGame, 0, nullptr},
-      {"bare word as a file URL", "file:///home/p/html/ACT_NEW_GAME", sidNewGame, 0, nullptr},
-      {"case matters", "act_new_game", sidOpenHidden, 0, "act_new_game"},
-      {"play 3", "ACT_PLAY_3", sidPlayPicture, 3, nullptr},
-      {"play 3 in a file URL", "file:///d/ACT_PLAY_3", sidPlayPicture, 3, nullptr},
-      {"play with a prefix", "MY_ACT_PLAY_2", sidPlayPicture, 2, nullptr},
-      {"play with no number", "ACT_PLAY_", sidNone, 0, nullptr},
-      {"play with no integer", "ACT_PLAY_x", sidNone, 0, nullptr},
-      {"play minus one", "ACT_PLAY_-1", sidNone, 0, nullptr},
-      {"play minus two reaches the dispatcher", "ACT_PLAY_-2", sidPlayPicture, -2, nullptr},
-      {"play past 32 bits", "ACT_PLAY_4294967296", sidNone, 0, nullptr},
-      {"play with trailing text", "ACT_PLAY_3a", sidNone, 0, nullptr},
-      {"web address ending in a slash", "https://example.org/", sidOpenHidden, 0, "https://example.org/"},
-      {"another page keeps its whole link", "file:///d/about.html", sidOpenHidden, 0, "file:///d/about.html"},
-      {"empty text", "", sidOpenHidden, 0, ""},
+      {"close", "ACT_CLOSE", script_id::kClose, 0, nullptr},
+      {"none", "ACT_NONE", script_id::kNone, 0, nullptr},
+      {"exit", "ACT_EXIT_APP", script_id::kExit, 0, nullptr},
+      {"exit without asking is not exit", "ACT_EXIT_APP_NO_CONFIRM", script_id::kExitNoConfirm, 0, nullptr},
+      {"about", "ACT_ABOUT_DLG", script_id::kAbout, 0, nullptr},
+      {"new game", "ACT_NEW_GAME", script_id::kNewGame, 0, nullptr},
+      {"load game", "ACT_LOAD_GAME", script_id::kOpenGame, 0, nullptr},
+      {"bare word as a file URL", "file:///home/p/html/ACT_NEW_GAME", script_id::kNewGame, 0, nullptr},
+      {"case matters", "act_new_game", script_id::kOpenHidden, 0, "act_new_game"},
+      {"play 3", "ACT_PLAY_3", script_id::kPlayPicture, 3, nullptr},
+      {"play 3 in a file URL", "file:///d/ACT_PLAY_3", script_id::kPlayPicture, 3, nullptr},
+      {"play with a prefix", "MY_ACT_PLAY_2", script_id::kPlayPicture, 2, nullptr},
+      {"play with no number", "ACT_PLAY_", script_id::kNone, 0, nullptr},
+      {"play with no integer", "ACT_PLAY_x", script_id::kNone, 0, nullptr},
+      {"play minus one", "ACT_PLAY_-1", script_id::kNone, 0, nullptr},
+      {"play minus two reaches the dispatcher", "ACT_PLAY_-2", script_id::kPlayPicture, -2, nullptr},
+      {"play past 32 bits", "ACT_PLAY_4294967296", script_id::kNone, 0, nullptr},
+      {"play with trailing text", "ACT_PLAY_3a", script_id::kNone, 0, nullptr},
+      {"web address ending in a slash", "https://example.org/", script_id::kOpenHidden, 0, "https://example.org/"},
+      {"another page keeps its whole link", "file:///d/about.html", script_id::kOpenHidden, 0, "file:///d/about.html"},
+      {"empty text", "", script_id::kOpenHidden, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -86,13 +86,13 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
     s.addTextParameter("left over");
     sink.parseCommand(c.text, -1);
     EXPECT_EQ(s.id(), c.id);
-    if (c.id == sidPlayPicture) {
+    if (c.id == script_id::kPlayPicture) {
       ASSERT_EQ(s.parameter().count(), 1);
-      EXPECT_EQ(s.parameter().items(0).kind, spkInteger);
+      EXPECT_EQ(s.parameter().items(0).kind, argument_kind::kInteger);
       EXPECT_EQ(intParam(s), c.integer);
     } else if (c.textParam) {
       ASSERT_EQ(s.parameter().count(), 1);
-      EXPECT_EQ(s.parameter().items(0).kind, spkText);
+      EXPECT_EQ(s.parameter().items(0).kind, argument_kind::kText);
       EXPECT_EQ(textParam(s), c.textParam);
     } else {
       // The plain commands and the refused plays leave the parameters as they were.
@@ -110,7 +110,7 @@ TEST_F(SinkFixture, ExecuteAppTakesTheAnchorsTargetOrTheButtonsType) {
   load(d);
   EXPECT_FALSE(view.click(a));
   EXPECT_FALSE(view.click(b));
-  EXPECT_EQ(executed, (std::vector<int32_t>{sidOpenDocument, sidOpenDocument}));
+  EXPECT_EQ(executed, (std::vector<int32_t>{script_id::kOpenDocument, script_id::kOpenDocument}));
   EXPECT_EQ(texts, (std::vector<std::string>{"/usr/share/doc", "manual.pdf"}));
 }
 
@@ -131,11 +131,11 @@ TEST_F(SinkFixture, ClicksAreClassifiedByWhatWasClicked) {
     std::vector<int32_t> executed;
   };
   const Case cases[] = {
-      {"link", link, {sidNewGame}},
-      {"picture inside a link", img, {sidNewGame}},
-      {"styled text inside a link", span, {sidNewGame}},
-      {"button by its name", button, {sidAbout}},
-      {"text inside a button", bold, {sidAbout}},
+      {"link", link, {script_id::kNewGame}},
+      {"picture inside a link", img, {script_id::kNewGame}},
+      {"styled text inside a link", span, {script_id::kNewGame}},
+      {"button by its name", button, {script_id::kAbout}},
+      {"text inside a button", bold, {script_id::kAbout}},
       // Nothing to rewrite: the previous command is not run again.
       {"picture outside links", loose, {}},
       {"push button with no entry form", push, {}},
@@ -159,12 +159,12 @@ TEST_F(SinkFixture, TheEntryFormsButtonYieldsOpenDocumentWithoutStaleParameters)
   const int32_t image = d.add("INPUT", form, {{"type", "image"}});
   load(d);
   view.click(link);
-  ASSERT_EQ(sink.script().id(), sidOpenHidden);
+  ASSERT_EQ(sink.script().id(), script_id::kOpenHidden);
   for (int32_t source : {ok, image}) {
     executed.clear();
     bool rv = true;
     sink.click(source, rv);
-    EXPECT_EQ(executed, std::vector<int32_t>{sidOpenDocument});
+    EXPECT_EQ(executed, std::vector<int32_t>{script_id::kOpenDocument});
     EXPECT_EQ(sink.script().parameter().count(), 0);
   }
 }

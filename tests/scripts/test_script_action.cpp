@@ -34,7 +34,7 @@ std::string textOf(const ScriptArgument& item) { return std::string(item.data.be
 
 void addInt(ScriptArguments& p, int32_t v) {
   const Bytes b = intBytes(v);
-  p.add(spkInteger, 4, b.data());
+  p.add(argument_kind::kInteger, 4, b.data());
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ TEST(ScriptWorkedBytes, EmptyGroupWritesOnlyItsCaptionBlock) {
 TEST(ScriptWorkedBytes, ParameterItemsWithTheirBlockSizes) {
   ScriptArguments p;
   addInt(p, -2);
-  p.add(spkText, 2, "hi");
-  p.add(spkText, 0, nullptr);
+  p.add(argument_kind::kText, 2, "hi");
+  p.add(argument_kind::kText, 0, nullptr);
   p.add(77, 1, "\x05");  // a kind the system does not create is stored unchanged
   EXPECT_EQ(saved(p), fromHex("EE ED DE 00,"
                               "EF ED DE 00 0C 00 00 00 01 00 00 00 04 00 00 00 FE FF FF FF,"
@@ -108,17 +108,17 @@ TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCap
 TEST(ScriptRoundTrip, ParameterKeepsKindsSizesAndBytes) {
   ScriptArguments p;
   addInt(p, 123456);
-  p.add(spkText, 5, "hello");
-  p.add(spkText, 0, nullptr);
+  p.add(argument_kind::kText, 5, "hello");
+  p.add(argument_kind::kText, 0, nullptr);
   p.add(-9, 3, "\x00\xFF\x80");
   ScriptArguments q;
   loadBytes(q, saved(p));
   ASSERT_EQ(q.count(), 4);
-  EXPECT_EQ(q.items(0).kind, spkInteger);
+  EXPECT_EQ(q.items(0).kind, argument_kind::kInteger);
   EXPECT_EQ(intOf(q.items(0)), 123456);
-  EXPECT_EQ(q.items(1).kind, spkText);
+  EXPECT_EQ(q.items(1).kind, argument_kind::kText);
   EXPECT_EQ(textOf(q.items(1)), "hello");
-  EXPECT_EQ(q.items(2).kind, spkText);
+  EXPECT_EQ(q.items(2).kind, argument_kind::kText);
   EXPECT_EQ(q.items(2).size(), 0);
   EXPECT_EQ(q.items(3).kind, -9);
   EXPECT_EQ(q.items(3).data, (Bytes{0x00, 0xFF, 0x80}));
@@ -213,7 +213,7 @@ TEST(ScriptModel, FreshObjectsAreEmpty) {
 TEST(ScriptModel, AddCopiesTheCallersBytes) {
   ScriptArguments p;
   char buf[3] = {'a', 'b', 'c'};
-  p.add(spkText, 3, buf);
+  p.add(argument_kind::kText, 3, buf);
   buf[0] = 'z';
   EXPECT_EQ(textOf(p.items(0)), "abc");
 }
@@ -258,7 +258,7 @@ TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
   s.addTextParameter("");
   s.addTextParameter(std::string("a\0b", 3));
   ASSERT_EQ(s.parameter().count(), 2);
-  EXPECT_EQ(s.parameter().items(0).kind, spkText);
+  EXPECT_EQ(s.parameter().items(0).kind, argument_kind::kText);
   EXPECT_EQ(s.parameter().items(0).size(), 0);
   EXPECT_EQ(s.parameter().items(1).data, (Bytes{'a', 0, 'b'}));
 }
@@ -266,8 +266,8 @@ TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
 TEST(ScriptModel, ParameterAssignIsADeepCopyThatReplaces) {
   ScriptArguments a, b;
   addInt(a, 7);
-  a.add(spkText, 2, "ok");
-  b.add(spkText, 3, "old");
+  a.add(argument_kind::kText, 2, "ok");
+  b.add(argument_kind::kText, 3, "old");
   b.assign(a);
   ASSERT_EQ(b.count(), 2);
   EXPECT_EQ(intOf(b.items(0)), 7);

@@ -46,7 +46,7 @@ Bytes unknown(uint32_t tag, size_t n) { return block(tag, Bytes(n, 0xAA)); }
 
 // A full stream of each format with something in every block, for the truncation tables.
 Bytes fullParam() {
-  return paramStream({paramItemBlock(spkInteger, intBytes(3)), paramItemBlock(spkText, textBytes("ab"))});
+  return paramStream({paramItemBlock(argument_kind::kInteger, intBytes(3)), paramItemBlock(argument_kind::kText, textBytes("ab"))});
 }
 Bytes fullScript() { return scriptStream(8, fullParam()); }
 Bytes fullAction() {
@@ -60,7 +60,7 @@ Bytes fullGroup() { return groupStream({groupAction(fullAction()), groupCaption(
 
 TEST(ScriptStreams, UnknownBlocksAreSkippedInAllFourFormats) {
   ScriptArguments p;
-  loadBytes(p, paramStream({unknown(0x1234, 5), paramItemBlock(spkText, textBytes("x")), unknown(0, 0)}));
+  loadBytes(p, paramStream({unknown(0x1234, 5), paramItemBlock(argument_kind::kText, textBytes("x")), unknown(0, 0)}));
   ASSERT_EQ(p.count(), 1);
   EXPECT_EQ(p.items(0).data, textBytes("x"));
 
@@ -86,16 +86,16 @@ TEST(ScriptStreams, UnknownBlocksAreSkippedInAllFourFormats) {
 
 TEST(ScriptStreams, KnownBlocksAreParsedByFieldsWhateverTheirSize) {
   // Block sizes 0 and 1000 on known blocks: neither checked nor used for positioning.
-  Bytes item = paramItemBlock(spkText, textBytes("abc"));
+  Bytes item = paramItemBlock(argument_kind::kText, textBytes("abc"));
   item[4] = 0;
-  Bytes item2 = paramItemBlock(spkInteger, intBytes(-1));
+  Bytes item2 = paramItemBlock(argument_kind::kInteger, intBytes(-1));
   item2[4] = 0xE8;
   item2[5] = 0x03;
   ScriptArguments p;
   loadBytes(p, paramStream({item, item2}));
   ASSERT_EQ(p.count(), 2);
   EXPECT_EQ(p.items(0).data, textBytes("abc"));
-  EXPECT_EQ(p.items(1).kind, spkInteger);
+  EXPECT_EQ(p.items(1).kind, argument_kind::kInteger);
 
   Bytes caption = actionCaption(6, "hello");
   caption[4] = 1;
@@ -118,10 +118,10 @@ TEST(ScriptStreams, EmptyTextItemIsBlockSize8AndReadsBackEmpty) {
   ScriptCall s;
   s.addTextParameter("");
   ScriptArguments p;
-  loadBytes(p, paramStream({paramItemBlock(spkText, {})}));
+  loadBytes(p, paramStream({paramItemBlock(argument_kind::kText, {})}));
   EXPECT_EQ(saved(p), saved(s.parameter()));
   ASSERT_EQ(p.count(), 1);
-  EXPECT_EQ(p.items(0).kind, spkText);
+  EXPECT_EQ(p.items(0).kind, argument_kind::kText);
   EXPECT_EQ(p.items(0).size(), 0);
 }
 
@@ -138,9 +138,9 @@ TEST(ScriptStreams, SecondCaptionBlockWins) {
 }
 
 TEST(ScriptStreams, TwoBodyBlocksSecondIdWinsAndBothListsAppend) {
-  const Bytes p1 = paramStream({paramItemBlock(spkText, textBytes("one"))});
+  const Bytes p1 = paramStream({paramItemBlock(argument_kind::kText, textBytes("one"))});
   const Bytes p2 =
-      paramStream({paramItemBlock(spkText, textBytes("two")), paramItemBlock(spkText, textBytes("three"))});
+      paramStream({paramItemBlock(argument_kind::kText, textBytes("two")), paramItemBlock(argument_kind::kText, textBytes("three"))});
   ScriptCall s;
   loadBytes(
       s, cat({header(kScriptItemHeader), scriptBody(1, p1), scriptBody(2, p2), endBlock(kScriptItemEndTag)}));

@@ -73,13 +73,13 @@ void addTextScript(ScriptAction& action, int32_t id, const std::string& text) {
 
 std::unique_ptr<ScriptArguments> intParam(int32_t v) {
   auto p = std::make_unique<ScriptArguments>();
-  p->add(spkInteger, 4, &v);
+  p->add(argument_kind::kInteger, 4, &v);
   return p;
 }
 
 std::unique_ptr<ScriptArguments> textParam(const std::string& s) {
   auto p = std::make_unique<ScriptArguments>();
-  p->add(spkText, int32_t(s.size()), s.data());
+  p->add(argument_kind::kText, int32_t(s.size()), s.data());
   return p;
 }
 
@@ -148,9 +148,9 @@ bool SessionRig::dropPiece(int32_t row, int32_t col) {
     for (int32_t x = p.x; x < p.x + p.width; ++x) {
       const Point hit = e.hitTest(x, y);
       if (hit.x != col || hit.y != row) continue;
-      ws.view.mouseDown(x, y, mbLeft, ssLeft);
-      ws.view.area.mouseMove(x + 1, y + 1, ssLeft);
-      ws.view.area.mouseUp(x + 1, y + 1, mbLeft, 0);
+      ws.view.mouseDown(x, y, MouseButton::Left, key_modifier::kLeftButton);
+      ws.view.area.mouseMove(x + 1, y + 1, key_modifier::kLeftButton);
+      ws.view.area.mouseUp(x + 1, y + 1, MouseButton::Left, 0);
       return true;
     }
   return false;

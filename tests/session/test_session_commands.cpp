@@ -88,11 +88,11 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   EXPECT_FALSE(m_rig.engine().gamePaused());
   EXPECT_TRUE(m_rig.ws.view.visible());
 
-  m_rig.ws.onDialog(DialogKind::dkWin);
-  m_rig.ws.onDialog(DialogKind::dkHighScore);
-  m_rig.ws.answer(haNo);  // the last picture in order: play again from the first? No
+  m_rig.ws.onDialog(DialogKind::RoundEnd);
+  m_rig.ws.onDialog(DialogKind::HighScoreList);
+  m_rig.ws.answer(MessageBoxAnswer::No);  // the last picture in order: play again from the first? No
   m_rig.winByDrop();
-  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::dkWin).at(0).fields.at("Headline"), "You win but you cheat 1X");
+  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::RoundEnd).at(0).fields.at("Headline"), "You win but you cheat 1X");
 }
 
 // A saved game opened after a won round is a round of its own: its win is shown and scored.
@@ -101,21 +101,21 @@ TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
   const std::string file = saveGame();
   for (const char* name : {"First", "Second"}) {
     SCOPED_TRACE(name);
-    m_rig.ws.onDialog(DialogKind::dkBestTopTen, [name](DialogModel& d) {
+    m_rig.ws.onDialog(DialogKind::NameEntry, [name](DialogModel& d) {
       static_cast<NameEntryDialogModel&>(d).name = name;
       d.buttonClick(0);
     });
-    m_rig.ws.onDialog(DialogKind::dkWin);
-    m_rig.ws.onDialog(DialogKind::dkHighScore);
+    m_rig.ws.onDialog(DialogKind::RoundEnd);
+    m_rig.ws.onDialog(DialogKind::HighScoreList);
     m_rig.winByDrop();
     EXPECT_EQ(m_rig.ws.pendingDialogs(), 0u) << "the win was shown";
     m_rig.ws.openAnswers.push_back({file, 1});
     m_main->tbxOpenFromProjectClick(nullptr);
   }
-  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::dkWin).size(), 2u);
+  EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 2u);
   HighScoreTable onDisk;
   onDisk.loadFromFile(m_rig.highScoreFile());
-  EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 2u);
+  EXPECT_EQ(onDisk.list(difficulty_level::kVeryEasy).size(), 2u);
 }
 
 // The scale of a saved game comes from the file: one no cut can use is passed over, and the game
@@ -179,7 +179,7 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
     } else {
       ASSERT_EQ(m_rig.ws.messages.size(), 1u);
       EXPECT_EQ(m_rig.ws.messages[0].text.substr(0, c.message.size()), c.message);
-      EXPECT_EQ(m_rig.ws.messages[0].type, hmError);
+      EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Error);
     }
     EXPECT_EQ(m_main->roundNumber(), round);
     EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -211,9 +211,9 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     PictureFormat format;
   };
   const Case cases[] = {
-      {"bmp", m_rig.dir.file("board.bmp"), 1, m_rig.dir.file("board.bmp"), pfBmp},
-      {"jpeg", m_rig.dir.file("board.jpg"), 2, m_rig.dir.file("board.jpg"), pfJpeg},
-      {"jpeg without extension", m_rig.dir.file("board2"), 2, m_rig.dir.file("board2.jpg"), pfJpeg},
+      {"bmp", m_rig.dir.file("board.bmp"), 1, m_rig.dir.file("board.bmp"), PictureFormat::Bmp},
+      {"jpeg", m_rig.dir.file("board.jpg"), 2, m_rig.dir.file("board.jpg"), PictureFormat::Jpeg},
+      {"jpeg without extension", m_rig.dir.file("board2"), 2, m_rig.dir.file("board2.jpg"), PictureFormat::Jpeg},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -229,7 +229,7 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     const Bitmap32 back = decodePicture(bytes.data(), bytes.size());
     EXPECT_EQ(back.width(), shown.width());
     EXPECT_EQ(back.height(), shown.height());
-    if (c.format == pfBmp) {
+    if (c.format == PictureFormat::Bmp) {
       EXPECT_EQ(back.pixel(10, 10) | 0xFF000000u, shown.pixel(10, 10) | 0xFF000000u);
     }
     EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -288,21 +288,21 @@ TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile
 
 TEST_F(SessionCommands, AboutBoxForms) {
   startWith(1);
-  m_rig.ws.onDialog(DialogKind::dkAbout, [](DialogModel& d) {
+  m_rig.ws.onDialog(DialogKind::About, [](DialogModel& d) {
     auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_FALSE(a.showPicture);
     EXPECT_TRUE(a.showButtonPanel);
     EXPECT_EQ(a.systemsText, "Windows 95, 98, ME, 2000, NT, XP");
     EXPECT_TRUE(a.centerOnScreen);
     a.pictureClick();
-    EXPECT_EQ(a.modalResult(), mrOK) << "tag 0: a click closes";
+    EXPECT_EQ(a.modalResult(), modal_result::kOk) << "tag 0: a click closes";
   });
   m_main->tbxAboutClick(nullptr);
 
   m_main->project()->aboutPicture.clear();
   const Bytes jpeg = testJpeg(200, 100);
   m_main->project()->aboutPicture.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
-  m_rig.ws.onDialog(DialogKind::dkAbout, [](DialogModel& d) {
+  m_rig.ws.onDialog(DialogKind::About, [](DialogModel& d) {
     auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_TRUE(a.showPicture);
     EXPECT_FALSE(a.showTexts);
@@ -310,7 +310,7 @@ TEST_F(SessionCommands, AboutBoxForms) {
     EXPECT_TRUE(a.borderless);
     EXPECT_EQ(a.clientWidth, 200);
     EXPECT_EQ(a.clientHeight, 100);
-    EXPECT_TRUE(a.keyDown(vkEscape, 0));
+    EXPECT_TRUE(a.keyDown(key_code::kEscape, 0));
   });
   m_main->tbxAboutClick(nullptr);
   EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -319,14 +319,14 @@ TEST_F(SessionCommands, AboutBoxForms) {
 TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
   startWith(1, [](PuzzleProject& p) {
     auto skin = p.newSkin();
-    const Bytes bmp = encodeBmp(Bitmap32(400, 300, clWhite32), 24);
+    const Bytes bmp = encodeBmp(Bitmap32(400, 300, kWhite32), 24);
     skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
     p.skins.push_back(std::move(skin));
     p.skinIndex = 0;
   });
   ASSERT_EQ(m_main->currentSkin(), 0);
   const Rect bounds = m_rig.ws.view.bounds();
-  m_rig.ws.onDialog(DialogKind::dkAbout, [&](DialogModel& d) {
+  m_rig.ws.onDialog(DialogKind::About, [&](DialogModel& d) {
     EXPECT_FALSE(d.centerOnScreen);
     EXPECT_EQ(d.left, (400 - 300) / 2 + bounds.left);
     EXPECT_EQ(d.top, (300 - 236) / 2 + bounds.top);
@@ -336,22 +336,22 @@ TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
 
 TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
   startWith(1);
-  m_rig.ws.view.pressKey('A', ssCtrl);
+  m_rig.ws.view.pressKey('A', key_modifier::kCtrl);
   EXPECT_TRUE(m_rig.engine().allSelected());
-  m_rig.ws.view.pressKey('D', ssCtrl);
+  m_rig.ws.view.pressKey('D', key_modifier::kCtrl);
   EXPECT_FALSE(m_rig.engine().allSelected());
-  m_rig.ws.view.pressKey(vkNumpad1, ssCtrl);
+  m_rig.ws.view.pressKey(key_code::kNumpad1, key_modifier::kCtrl);
   EXPECT_TRUE(m_rig.engine().allSelected());
   m_rig.ws.view.pressKey('D');  // without Ctrl: nothing
   EXPECT_TRUE(m_rig.engine().allSelected());
   // The board follows the playing area the bar gives up and takes back, with no grey band.
   const int32_t height = m_rig.ws.view.area.clientHeight();
   ASSERT_EQ(m_rig.engine().boardHeight(), height);
-  m_rig.ws.view.pressKey(vkF11);
+  m_rig.ws.view.pressKey(key_code::kF11);
   EXPECT_FALSE(m_rig.ws.view.toolbarVisible());
   EXPECT_EQ(m_rig.engine().boardHeight(), height + FakeMainWindowView::kToolbarHeight);
   EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height + FakeMainWindowView::kToolbarHeight);
-  m_rig.ws.view.pressKey(vkF11);
+  m_rig.ws.view.pressKey(key_code::kF11);
   EXPECT_TRUE(m_rig.ws.view.toolbarVisible());
   EXPECT_EQ(m_rig.engine().boardHeight(), height);
   EXPECT_EQ(m_rig.ws.view.area.bitmap().height(), height);
@@ -364,11 +364,11 @@ TEST(SessionKeys, KeyTable) {
     KeyCommand command;
   };
   const Case cases[] = {
-      {vkEscape, 0, KeyCommand::kcClose},           {vkEscape, ssCtrl, KeyCommand::kcClose},
-      {'A', ssCtrl, KeyCommand::kcSelectAll},       {vkNumpad1, ssCtrl, KeyCommand::kcSelectAll},
-      {'A', 0, KeyCommand::kcNone},                 {'D', ssCtrl, KeyCommand::kcDeselectAll},
-      {vkNumpad4, ssCtrl, KeyCommand::kcDeselectAll}, {vkF11, ssShift, KeyCommand::kcToggleToolbar},
-      {vkLeft, 0, KeyCommand::kcNone},
+      {key_code::kEscape, 0, KeyCommand::Close},           {key_code::kEscape, key_modifier::kCtrl, KeyCommand::Close},
+      {'A', key_modifier::kCtrl, KeyCommand::SelectAll},       {key_code::kNumpad1, key_modifier::kCtrl, KeyCommand::SelectAll},
+      {'A', 0, KeyCommand::None},                 {'D', key_modifier::kCtrl, KeyCommand::DeselectAll},
+      {key_code::kNumpad4, key_modifier::kCtrl, KeyCommand::DeselectAll}, {key_code::kF11, key_modifier::kShift, KeyCommand::ToggleToolbar},
+      {key_code::kLeft, 0, KeyCommand::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -380,12 +380,12 @@ TEST(SessionKeys, KeyTable) {
 
 void addMenus(PuzzleProject& p) {
   p.menuTree.clear();
-  p.newMenuItem("mnuPause", "", p.menuTree, 0, sidPause, 0, 1);
+  p.newMenuItem("mnuPause", "", p.menuTree, 0, script_id::kPause, 0, 1);
   MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
-  p.newMenuItem("mnuClock", "Clock", game.children, 0, sidTimer, game.id, 1);
+  p.newMenuItem("mnuClock", "Clock", game.children, 0, script_id::kTimer, game.id, 1);
   p.newMenuItem("mnuSep", "-", game.children, 0, -1, game.id, 1);
-  p.newMenuItem("mnuHidden", "Hidden", game.children, 0, sidNone, game.id, 0);
-  p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, sidSound, 0, 1);
+  p.newMenuItem("mnuHidden", "Hidden", game.children, 0, script_id::kNone, game.id, 0);
+  p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
 }
 
 TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
@@ -393,10 +393,10 @@ TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
   const auto& bar = m_rig.ws.view.toolbar;
   ASSERT_EQ(bar.size(), 2u);
   EXPECT_EQ(bar[0].caption, "mnuPause") << "an empty caption shows the name";
-  EXPECT_EQ(bar[0].kind, MenuItemKind::mkItem);
-  EXPECT_EQ(bar[1].kind, MenuItemKind::mkSubmenu);
+  EXPECT_EQ(bar[0].kind, MenuItemKind::Item);
+  EXPECT_EQ(bar[1].kind, MenuItemKind::Submenu);
   ASSERT_EQ(bar[1].children.size(), 3u);
-  EXPECT_EQ(bar[1].children[1].kind, MenuItemKind::mkSeparator);
+  EXPECT_EQ(bar[1].children[1].kind, MenuItemKind::Separator);
   EXPECT_FALSE(bar[1].children[2].visible);
   EXPECT_EQ(m_rig.ws.view.findItem("Sound"), nullptr) << "popup entries stay out of the toolbar";
   ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
@@ -408,32 +408,32 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
   startWith(1, [](PuzzleProject& p) {
     p.menuTree.clear();
     MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
-    p.newMenuItem("mnuNew", "New", game.children, 0, sidNewGame, game.id, 1);
-    p.newMenuItem("mnuOpen", "Open", game.children, 0, sidOpenGame, game.id, 1);
-    p.newMenuItem("mnuSave", "Save", game.children, 0, sidSaveGame, game.id, 1);
-    p.newMenuItem("mnuPause", "Pause", game.children, 0, sidPause, game.id, 1);
-    p.newMenuItem("mnuExit", "Exit", game.children, 0, sidExit, game.id, 1);
-    p.newMenuItem("mnuQuit", "Quit", game.children, 0, sidExitNoConfirm, game.id, 1);
-    p.newMenuItem("mnuHiddenHelp", "Hidden help", p.menuTree, 0, sidHelp, 0, 0);
+    p.newMenuItem("mnuNew", "New", game.children, 0, script_id::kNewGame, game.id, 1);
+    p.newMenuItem("mnuOpen", "Open", game.children, 0, script_id::kOpenGame, game.id, 1);
+    p.newMenuItem("mnuSave", "Save", game.children, 0, script_id::kSaveGame, game.id, 1);
+    p.newMenuItem("mnuPause", "Pause", game.children, 0, script_id::kPause, game.id, 1);
+    p.newMenuItem("mnuExit", "Exit", game.children, 0, script_id::kExit, game.id, 1);
+    p.newMenuItem("mnuQuit", "Quit", game.children, 0, script_id::kExitNoConfirm, game.id, 1);
+    p.newMenuItem("mnuHiddenHelp", "Hidden help", p.menuTree, 0, script_id::kHelp, 0, 0);
     MenuEntry& more = p.newMenuItem("mnuMore", "More", game.children, 0, -1, game.id, 0);
-    p.newMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, sidHelp, more.id, 1);
-    p.newMenuItem("mnuHelp", "Help", p.menuTree, 0, sidHelp, 0, 1);
-    p.newMenuItem("mnuPopupNew", "Popup new", p.menuTree, 1, sidNewGame, 0, 1);
+    p.newMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, script_id::kHelp, more.id, 1);
+    p.newMenuItem("mnuHelp", "Help", p.menuTree, 0, script_id::kHelp, 0, 1);
+    p.newMenuItem("mnuPopupNew", "Popup new", p.menuTree, 1, script_id::kNewGame, 0, 1);
   });
   struct Case {
     const char* caption;
     MenuShortcut shortcut;
   } const cases[] = {
-      {"New", MenuShortcut::msNew},
-      {"Open", MenuShortcut::msOpen},
-      {"Save", MenuShortcut::msSave},
-      {"Pause", MenuShortcut::msNone},
-      {"Exit", MenuShortcut::msQuit},
-      {"Quit", MenuShortcut::msNone},         // the key already quits through Exit
-      {"Hidden help", MenuShortcut::msNone},  // a hidden item cannot take a key
-      {"Help in a hidden submenu", MenuShortcut::msNone},
-      {"Help", MenuShortcut::msHelp},
-      {"Game", MenuShortcut::msNone},
+      {"New", MenuShortcut::New},
+      {"Open", MenuShortcut::Open},
+      {"Save", MenuShortcut::Save},
+      {"Pause", MenuShortcut::None},
+      {"Exit", MenuShortcut::Quit},
+      {"Quit", MenuShortcut::None},         // the key already quits through Exit
+      {"Hidden help", MenuShortcut::None},  // a hidden item cannot take a key
+      {"Help in a hidden submenu", MenuShortcut::None},
+      {"Help", MenuShortcut::Help},
+      {"Game", MenuShortcut::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -442,7 +442,7 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
     EXPECT_EQ(item->shortcut, c.shortcut);
   }
   ASSERT_EQ(m_rig.ws.view.popup.size(), 1u);
-  EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, MenuShortcut::msNone) << "the toolbar's item has the key";
+  EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, MenuShortcut::None) << "the toolbar's item has the key";
 }
 
 TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
@@ -494,11 +494,11 @@ TEST_F(SessionCommands, RightClickOnAnEmptySpotOpensThePopup) {
     }
   ASSERT_GE(empty.x, 0);
   ASSERT_GE(onPiece.x, 0);
-  m_rig.ws.view.mouseDown(onPiece.x, onPiece.y, mbRight, ssRight);
-  m_rig.ws.view.area.mouseUp(onPiece.x, onPiece.y, mbRight, 0);
+  m_rig.ws.view.mouseDown(onPiece.x, onPiece.y, MouseButton::Right, key_modifier::kRightButton);
+  m_rig.ws.view.area.mouseUp(onPiece.x, onPiece.y, MouseButton::Right, 0);
   EXPECT_TRUE(m_rig.ws.view.popupsOpened.empty());
-  m_rig.ws.view.mouseDown(empty.x, empty.y, mbRight, ssRight);
-  m_rig.ws.view.area.mouseUp(empty.x, empty.y, mbRight, 0);
+  m_rig.ws.view.mouseDown(empty.x, empty.y, MouseButton::Right, key_modifier::kRightButton);
+  m_rig.ws.view.area.mouseUp(empty.x, empty.y, MouseButton::Right, 0);
   EXPECT_EQ(m_rig.ws.view.popupsOpened, std::vector<Point>{empty});
 }
 

@@ -32,18 +32,18 @@ TEST(SessionDialogs, CaptionsSizesAndButtons) {
     std::vector<std::pair<std::string, int32_t>> buttons;
   };
   std::vector<Case> cases;
-  cases.push_back({std::make_unique<DifficultyDialog>(), "Change Difficulty", 195, 87, {{"Ok", mrOK}, {"Cancel", mrCancel}}});
-  cases.push_back({std::make_unique<PictureChooserDialog>(), "Choose Image to Play", 427, 286, {{"Play", mrNone}}});
+  cases.push_back({std::make_unique<DifficultyDialog>(), "Change Difficulty", 195, 87, {{"Ok", modal_result::kOk}, {"Cancel", modal_result::kCancel}}});
+  cases.push_back({std::make_unique<PictureChooserDialog>(), "Choose Image to Play", 427, 286, {{"Play", modal_result::kNone}}});
   cases.push_back({std::make_unique<NextPictureDialog>(), "Next Bitmap", 414, 148,
-                   {{"Play Next Bitmap", mrOK}, {"Play Current Bitmap", mrYes}, {"Stop", mrCancel}}});
-  cases.push_back({std::make_unique<PlayAgainDialog>(), "Play", 392, 153, {{"Play Again", mrOK}, {"Stop", mrCancel}}});
-  cases.push_back({std::make_unique<RoundEndDialog>(), "You Win!", 384, 148, {{"OK", mrOK}}});
+                   {{"Play Next Bitmap", modal_result::kOk}, {"Play Current Bitmap", modal_result::kYes}, {"Stop", modal_result::kCancel}}});
+  cases.push_back({std::make_unique<PlayAgainDialog>(), "Play", 392, 153, {{"Play Again", modal_result::kOk}, {"Stop", modal_result::kCancel}}});
+  cases.push_back({std::make_unique<RoundEndDialog>(), "You Win!", 384, 148, {{"OK", modal_result::kOk}}});
   cases.push_back({std::make_unique<SolutionWindow>(), "Solution", 436, 307, {}});
-  cases.push_back({std::make_unique<SkinChooserDialog>(), "Select Skin", 327, 197, {{"Ok", mrNone}, {"Cancel", mrCancel}}});
-  cases.push_back({std::make_unique<AboutDialog>(), "About", 300, 236, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<SkinChooserDialog>(), "Select Skin", 327, 197, {{"Ok", modal_result::kNone}, {"Cancel", modal_result::kCancel}}});
+  cases.push_back({std::make_unique<AboutDialog>(), "About", 300, 236, {{"OK", modal_result::kOk}}});
   cases.push_back({std::make_unique<CutProgressWindow>(), "Creating Pieces Data...", 406, 56, {}});
-  cases.push_back({std::make_unique<HighScoreNameDialog>(), "Best Top Ten", 0, 0, {{"OK", mrOK}}});
-  cases.push_back({std::make_unique<HighScoreListDialog>(), "High Score", 0, 0, {{"OK", mrOK}}});
+  cases.push_back({std::make_unique<HighScoreNameDialog>(), "Best Top Ten", 0, 0, {{"OK", modal_result::kOk}}});
+  cases.push_back({std::make_unique<HighScoreListDialog>(), "High Score", 0, 0, {{"OK", modal_result::kOk}}});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
     EXPECT_EQ(c.dialog->caption(), c.caption);
@@ -98,7 +98,7 @@ TEST(SessionDialogs, DifficultyShowSelectsWithoutChangingTheRange) {
     d.doShow();
     EXPECT_EQ(d.itemIndex, c.selected);
     d.buttonClick(0);
-    EXPECT_EQ(d.modalResult(), mrOK);
+    EXPECT_EQ(d.modalResult(), modal_result::kOk);
     EXPECT_EQ(d.numPiecesMin(), c.min);
     EXPECT_EQ(d.numPiecesMax(), c.max);
   }
@@ -127,7 +127,7 @@ TEST_F(ProjectDialogs, ChooserListsPuzzlePicturesOnly) {
   c.rowClick(1);
   EXPECT_EQ(c.preview.width(), 60);
   c.buttonClick(0);
-  EXPECT_EQ(c.modalResult(), mrOK);
+  EXPECT_EQ(c.modalResult(), modal_result::kOk);
   EXPECT_EQ(c.bitmapIndex(), 2);
 }
 
@@ -135,11 +135,11 @@ TEST_F(ProjectDialogs, ChooserClosedByItsCloseBoxReturnsTheSelection) {
   FakeWindowSystem ws;
   PictureChooserDialog c;
   c.setproject(&m_p);
-  ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+  ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     static_cast<PictureChooserModel&>(d).itemIndex = 1;
     d.closeBox();
   });
-  EXPECT_EQ(ws.showModal(c), mrCancel);
+  EXPECT_EQ(ws.showModal(c), modal_result::kCancel);
   EXPECT_EQ(c.bitmapIndex(), 2);
 }
 
@@ -177,7 +177,7 @@ TEST(SessionDialogsSkins, SkinChooser) {
   EXPECT_EQ(s.preview.pixel(64, 64), s.thumbnails[0].pixel(64, 64));
   s.itemIndex = -1;
   s.buttonClick(0);
-  EXPECT_EQ(s.modalResult(), mrOK);
+  EXPECT_EQ(s.modalResult(), modal_result::kOk);
   EXPECT_EQ(s.skinIndex, -1) << "Ok without a selection";
 }
 
@@ -188,7 +188,7 @@ TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
   const Case cases[] = {{200, 100, 300, 600}, {3, 2, 301, 452}, {5, 2, 3, 8}, {13, 2, 1, 6}, {100, 100, 334, 334}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    Bitmap32 picture(c.w, c.h, clWhite32);
+    Bitmap32 picture(c.w, c.h, kWhite32);
     SolutionWindow s;
     s.setSolution(&picture);
     s.outerHeight = c.outerHeight;
@@ -202,18 +202,18 @@ TEST(SessionDialogsSolution, KeepsItsHeightAndTakesThePictureProportions) {
 
 TEST(SessionDialogsAbout, SplashIgnoresClicksAndEscape) {
   AboutDialog splash;
-  splash.setupSplash(Bitmap32(50, 40, clWhite32));
+  splash.setupSplash(Bitmap32(50, 40, kWhite32));
   EXPECT_EQ(splash.tag, 1);
   EXPECT_EQ(splash.clientWidth, 50);
   splash.pictureClick();
-  EXPECT_TRUE(splash.keyDown(vkEscape, 0));
-  EXPECT_EQ(splash.modalResult(), mrNone);
+  EXPECT_TRUE(splash.keyDown(key_code::kEscape, 0));
+  EXPECT_EQ(splash.modalResult(), modal_result::kNone);
 
   AboutDialog about;
   about.setupStandard();
   EXPECT_FALSE(about.keyDown('X', 0));
-  EXPECT_TRUE(about.keyDown(vkEscape, 0));
-  EXPECT_NE(about.modalResult(), mrNone);
+  EXPECT_TRUE(about.keyDown(key_code::kEscape, 0));
+  EXPECT_NE(about.modalResult(), modal_result::kNone);
 }
 
 TEST(SessionDialogsNames, NameIsCutToThirtyCharacters) {
@@ -231,9 +231,9 @@ TEST(SessionDialogsNames, NameIsCutToThirtyCharacters) {
 
 TEST(SessionDialogsScores, ListShowsTheTenBest) {
   HighScoreTable h;
-  for (int i = 0; i < 11; ++i) h.addScore({"p" + std::to_string(i), 100 - i, hlNormal});
+  for (int i = 0; i < 11; ++i) h.addScore({"p" + std::to_string(i), 100 - i, difficulty_level::kNormal});
   HighScoreListDialog list;
-  list.fill(h, hlNormal);
+  list.fill(h, difficulty_level::kNormal);
   ASSERT_EQ(list.rows.size(), 10u);
   EXPECT_EQ(list.rows[0], (std::vector<std::string>{"1", "p10", "00:01:30"}));
   EXPECT_EQ(list.rows[9][0], "10");
@@ -242,7 +242,7 @@ TEST(SessionDialogsScores, ListShowsTheTenBest) {
   EXPECT_EQ(list.columns[0].width, 40);
   EXPECT_EQ(list.columns[1].width, 250);
   EXPECT_EQ(list.columns[2].width, 120);
-  EXPECT_EQ(list.columns[2].align, ColumnAlignment::caCenter);
+  EXPECT_EQ(list.columns[2].align, ColumnAlignment::Center);
   list.fill(h, 7);
   EXPECT_TRUE(list.rows.empty());
 }

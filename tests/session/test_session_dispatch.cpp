@@ -41,7 +41,7 @@ class SessionDispatch : public ::testing::Test {
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
-  for (int32_t id : {sidClose, sidNone, sidPlayAgainPrompt, 27, 1000}) {
+  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, 27, 1000}) {
     SCOPED_TRACE(id);
     const uint32_t round = m_main->roundNumber();
     Run(id, textParam("page.html"));
@@ -55,13 +55,13 @@ TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
 }
 
 TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
-  Run(sidOpenHidden, textParam("notes.txt"));
-  Run(sidOpenDocument, textParam("http://example.test/"));
-  Run(sidOpenDocument, intParam(5));
+  Run(script_id::kOpenHidden, textParam("notes.txt"));
+  Run(script_id::kOpenDocument, textParam("http://example.test/"));
+  Run(script_id::kOpenDocument, intParam(5));
   auto two = textParam("a");
-  two->add(spkText, 1, "b");
-  Run(sidOpenHidden, two);
-  Run(sidOpenDocument);
+  two->add(argument_kind::kText, 1, "b");
+  Run(script_id::kOpenHidden, two);
+  Run(script_id::kOpenDocument);
   EXPECT_EQ(m_rig.ws.shellOpened, (std::vector<std::pair<std::string, bool>>{{"notes.txt", true},
                                                                           {"http://example.test/", false}}));
 }
@@ -70,10 +70,10 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
   auto shortInteger = [](int32_t size) {
     auto p = std::make_unique<ScriptArguments>();
     const uint8_t bytes[4] = {1, 0, 0, 0};
-    p->add(spkInteger, size, bytes);
+    p->add(argument_kind::kInteger, size, bytes);
     return p;
   };
-  enum Outcome { ocPlays, ocInvalid, ocNothing };
+  enum class Outcome { Plays, Invalid, Nothing };
   struct Case {
     const char* name;
     std::unique_ptr<ScriptArguments> param;
@@ -81,36 +81,36 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
     int32_t position;  // the picture played, or the sequence index kept
   };
   Case cases[] = {
-      {"the last picture", intParam(2), ocPlays, 2},
-      {"the first picture", intParam(0), ocPlays, 0},
-      {"the position equal to the number of pictures", intParam(3), ocInvalid, 3},
-      {"far past the end", intParam(99), ocInvalid, 99},
-      {"negative", intParam(-1), ocInvalid, -1},
-      {"a text parameter", textParam("2"), ocNothing, 0},
-      {"no parameter", nullptr, ocNothing, 0},
-      {"an integer of two bytes", shortInteger(2), ocNothing, 0},
-      {"an integer of no bytes", shortInteger(0), ocNothing, 0},
+      {"the last picture", intParam(2), Outcome::Plays, 2},
+      {"the first picture", intParam(0), Outcome::Plays, 0},
+      {"the position equal to the number of pictures", intParam(3), Outcome::Invalid, 3},
+      {"far past the end", intParam(99), Outcome::Invalid, 99},
+      {"negative", intParam(-1), Outcome::Invalid, -1},
+      {"a text parameter", textParam("2"), Outcome::Nothing, 0},
+      {"no parameter", nullptr, Outcome::Nothing, 0},
+      {"an integer of two bytes", shortInteger(2), Outcome::Nothing, 0},
+      {"an integer of no bytes", shortInteger(0), Outcome::Nothing, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
     m_main->playPictureNumber(*intParam(0));  // a running round on picture 0
     const uint32_t round = m_main->roundNumber();
-    Run(sidPlayPicture, c.param);
+    Run(script_id::kPlayPicture, c.param);
     switch (c.outcome) {
-      case ocPlays:
+      case Outcome::Plays:
         EXPECT_EQ(m_main->roundNumber(), round + 1);
         EXPECT_EQ(m_main->roundPictureId(), m_main->project()->pictures[size_t(c.position)]->id);
         EXPECT_EQ(m_main->sequenceIndex(), c.position);
         EXPECT_TRUE(m_rig.ws.view.visible());
         EXPECT_TRUE(m_rig.ws.messages.empty());
         break;
-      case ocInvalid:
+      case Outcome::Invalid:
         EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Invalid picture index."});
         EXPECT_EQ(m_main->roundNumber(), round) << "the current round stays";
         EXPECT_EQ(m_main->sequenceIndex(), c.position);
         break;
-      case ocNothing:
+      case Outcome::Nothing:
         EXPECT_TRUE(m_rig.ws.messages.empty());
         EXPECT_EQ(m_main->roundNumber(), round);
         EXPECT_EQ(m_main->sequenceIndex(), 0);
@@ -122,24 +122,24 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
 
 TEST_F(SessionDispatch, NewGameAndExits) {
   const uint32_t round = m_main->roundNumber();
-  Run(sidNewGame);
+  Run(script_id::kNewGame);
   EXPECT_EQ(m_main->roundNumber(), round + 1);
 
-  m_rig.ws.answer(haNo);
-  Run(sidExit);
+  m_rig.ws.answer(MessageBoxAnswer::No);
+  Run(script_id::kExit);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Quit Test Puzzle?"});
   EXPECT_FALSE(m_rig.ws.terminated());
   EXPECT_FALSE(m_main->exitRequested());
 
-  Run(sidExitNoConfirm);
+  Run(script_id::kExitNoConfirm);
   EXPECT_EQ(m_rig.ws.messages.size(), 1u);
   EXPECT_TRUE(m_rig.ws.terminated());
   EXPECT_TRUE(m_rig.ws.view.closed);
 }
 
 TEST_F(SessionDispatch, SolvingAids) {
-  m_rig.ws.answer(haNo);
-  Run(sidAutoSolve);
+  m_rig.ws.answer(MessageBoxAnswer::No);
+  Run(script_id::kAutoSolve);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Solve all pieces?"});
   // The count is taken whether or not the question was declined.
   EXPECT_EQ(m_main->cheatCount(), m_main->engine()->piecesTotal());
@@ -149,26 +149,26 @@ TEST_F(SessionDispatch, SolvingAids) {
 }
 
 TEST_F(SessionDispatch, SelectionAndPause) {
-  Run(sidSelectAll);
+  Run(script_id::kSelectAll);
   EXPECT_TRUE(m_main->engine()->allSelected());
-  Run(sidDeselectAll);
+  Run(script_id::kDeselectAll);
   EXPECT_FALSE(m_main->engine()->allSelected());
-  Run(sidPause);
+  Run(script_id::kPause);
   EXPECT_TRUE(m_main->engine()->gamePaused());
-  Run(sidPause);
+  Run(script_id::kPause);
   EXPECT_FALSE(m_main->engine()->gamePaused());
-  Run(sidTimer);
+  Run(script_id::kTimer);
   EXPECT_FALSE(m_main->engine()->enabledTimer());
 }
 
 TEST_F(SessionDispatch, HighScoreListPausesTheRound) {
-  m_main->highScore().addScore({"Ann", 61, hlVeryEasy});
+  m_main->highScore().addScore({"Ann", 61, difficulty_level::kVeryEasy});
   bool pausedMeanwhile = false;
-  m_rig.ws.onDialog(DialogKind::dkHighScore, [&](DialogModel& d) {
+  m_rig.ws.onDialog(DialogKind::HighScoreList, [&](DialogModel& d) {
     pausedMeanwhile = m_main->engine()->gamePaused();
     d.buttonClick(0);
   });
-  Run(sidHighScores);
+  Run(script_id::kHighScores);
   ASSERT_EQ(m_rig.ws.dialogs.size(), 1u);
   EXPECT_EQ(m_rig.ws.dialogs[0].caption, "High Score");
   EXPECT_EQ(m_rig.ws.dialogs[0].fields.at("Rows"), "1,Ann,00:01:01");
@@ -247,7 +247,7 @@ TEST_F(SessionSounds, PlayersFollowThePackageAndMusicLoops) {
 
 TEST_F(SessionSounds, QuitQuestionStopsMusicAndPlaysItsCue) {
   m_rig.soundLog.clear();
-  m_rig.ws.answer(haNo);
+  m_rig.ws.answer(MessageBoxAnswer::No);
   m_main->close();
   EXPECT_EQ(m_rig.soundLog, (std::vector<std::string>{"Stop 0", "UnloadMidi", "Open 1", "Play 1", "Continue 0 on",
                                                     "Open 0", "Play 0"}));

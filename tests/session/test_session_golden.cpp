@@ -91,7 +91,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   SessionRig rig;
   rig.writePackageFile(demo);
   // The demo opens on its start page (closed here at once) and plays its pictures in random order.
-  rig.ws.onDialog(DialogKind::dkHTML, [](DialogModel&) {});
+  rig.ws.onDialog(DialogKind::Html, [](DialogModel&) {});
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.

@@ -41,11 +41,11 @@ TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   SessionRig rig;
   rig.writeExe(makePackage(3, [](PuzzleProject& p) {
     p.pictureOrder = 1;
-    addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
+    addTextScript(p.startActions, script_id::kShowHtml, "start.html,640,480");
   }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
   bool mainVisible = true, roundPaused = false;
-  rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::Html, [&](DialogModel& d) {
     mainVisible = rig.ws.view.visible();
     roundPaused = rig.main == nullptr;  // the window is still being built
     FakeHtmlView& v = *rig.ws.htmlViews.at(0);
@@ -56,15 +56,15 @@ TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
     v.finishLoad();
     EXPECT_EQ(d.caption(), "Start");
     v.click(linkTo(v, "ACT_PLAY_1"));
-    EXPECT_EQ(d.modalResult(), mrNone) << "the command runs after the click has returned";
+    EXPECT_EQ(d.modalResult(), modal_result::kNone) << "the command runs after the click has returned";
     rig.ws.runPosted();
   });
   GameSession& main = rig.start();
   EXPECT_FALSE(mainVisible);
   EXPECT_TRUE(roundPaused);
-  const auto shown = rig.ws.dialogsOf(DialogKind::dkHTML);
+  const auto shown = rig.ws.dialogsOf(DialogKind::Html);
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].result, mrOK) << "the action closed the modal screen";
+  EXPECT_EQ(shown[0].result, modal_result::kOk) << "the action closed the modal screen";
   EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
   EXPECT_FALSE(main.engine()->gamePaused()) << "the new round runs";
   EXPECT_TRUE(rig.ws.view.visible());
@@ -74,10 +74,10 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
   for (const char* how : {"link", "button", "close box"}) {
     SCOPED_TRACE(how);
     SessionRig rig;
-    rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+    rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, script_id::kShowHtml, "start.html"); }));
     writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
     int32_t executed = 0;
-    rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel&) {
+    rig.ws.onDialog(DialogKind::Html, [&](DialogModel&) {
       FakeHtmlView& v = *rig.ws.htmlViews.at(0);
       v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
       v.finishLoad();
@@ -87,8 +87,8 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
       executed = rig.ws.runPosted();
     });
     GameSession& main = rig.start();
-    ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML).size(), 1u);
-    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML)[0].result, mrCancel);
+    ASSERT_EQ(rig.ws.dialogsOf(DialogKind::Html).size(), 1u);
+    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::Html)[0].result, modal_result::kCancel);
     EXPECT_FALSE(main.engine()->gamePaused());
     EXPECT_EQ(rig.ws.messages.size(), 0u);
     if (std::string(how) != "close box") {
@@ -99,9 +99,9 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
 
 TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, sidShowHTML, "start.html"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, script_id::kShowHtml, "start.html"); }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
-  rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel&) {
+  rig.ws.onDialog(DialogKind::Html, [&](DialogModel&) {
     FakeHtmlView& v = *rig.ws.htmlViews.at(0);
     v.pages[rig.dir.file("start.html")] = menuPage(rig.dir.path() + "/");
     v.finishLoad();
@@ -110,7 +110,7 @@ TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   });
   rig.start();
   EXPECT_TRUE(rig.ws.terminated());
-  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkHTML).at(0).result, mrOK);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::Html).at(0).result, modal_result::kOk);
 }
 
 TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgument) {
@@ -143,7 +143,7 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
     }
     GameSession& main = rig.start();
     ScriptCall s;
-    s.setId(sidShowHTML);
+    s.setId(script_id::kShowHtml);
     s.addTextParameter(c.page);
     s.execute();
     ASSERT_EQ(rig.ws.htmlViews.size(), 1u);
@@ -162,7 +162,7 @@ class SessionHTMLScreen : public ::testing::Test {
   }
   void show(const std::string& param) {
     ScriptCall s;
-    s.setId(sidShowHTML);
+    s.setId(script_id::kShowHtml);
     s.addTextParameter(param);
     s.execute();
   }
@@ -174,7 +174,7 @@ class SessionHTMLScreen : public ::testing::Test {
 TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn) {
   show("page.html,300,200");
   ASSERT_NE(m_main->htmlScreen(), nullptr);
-  EXPECT_EQ(m_rig.ws.windowsShown.back(), DialogKind::dkHTML);
+  EXPECT_EQ(m_rig.ws.windowsShown.back(), DialogKind::Html);
   EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
   EXPECT_EQ(m_main->htmlScreen()->left, (1024 - 300) / 2);
   EXPECT_EQ(m_main->htmlScreen()->top, (768 - 200) / 2);
@@ -210,9 +210,9 @@ TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused
 
 TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   ScriptCall s;
-  s.setId(sidShowHTML);
+  s.setId(script_id::kShowHtml);
   const int32_t v = 1;
-  s.parameter().add(spkInteger, 4, &v);
+  s.parameter().add(argument_kind::kInteger, 4, &v);
   s.execute();
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
   s.parameter().clear();
@@ -295,7 +295,7 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
     writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
     GameSession& main = rig.start();
     const uint32_t round = main.roundNumber();
-    rig.ws.onDialog(DialogKind::dkHTML, [&](DialogModel& d) {
+    rig.ws.onDialog(DialogKind::Html, [&](DialogModel& d) {
       EXPECT_EQ(d.clientWidth, 420);
       FakeHtmlView& v = *rig.ws.htmlViews.back();
       Doc page = Doc::page("Your name");
@@ -310,17 +310,17 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
       if (c.clickLinkFirst) {
         EXPECT_FALSE(v.click(link));
         rig.ws.runPosted();
-        EXPECT_EQ(d.modalResult(), mrNone);
+        EXPECT_EQ(d.modalResult(), modal_result::kNone);
       }
       if (c.submit) {
         EXPECT_FALSE(v.click(ok)) << "the form is never submitted by the browser";
         rig.ws.runPosted();
       }
     });
-    rig.ws.onDialog(DialogKind::dkWin);
-    rig.ws.onDialog(DialogKind::dkHighScore);
+    rig.ws.onDialog(DialogKind::RoundEnd);
+    rig.ws.onDialog(DialogKind::HighScoreList);
     rig.winByDrop();
-    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
+    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::NameEntry).empty());
     EXPECT_EQ(recordedNames(main), c.recorded);
     EXPECT_EQ(main.roundNumber(), round) << "no command reached the dispatcher";
   }
@@ -332,26 +332,26 @@ TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) 
   SessionRig rig;
   rig.ws.noHtmlEngine = true;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) {
-    addTextScript(p.startActions, sidShowHTML, "start.html,640,480");
+    addTextScript(p.startActions, script_id::kShowHtml, "start.html,640,480");
     p.highscoreEntry.enabled = 1;
     p.highscoreEntry.html = "entry.html";
   }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
   writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
   GameSession& main = rig.start();
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkHTML).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::Html).empty());
   EXPECT_TRUE(rig.ws.view.visible());
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_FALSE(main.engine()->gamePaused()) << "the round runs";
 
-  rig.ws.onDialog(DialogKind::dkBestTopTen, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::NameEntry, [](DialogModel& d) {
     static_cast<NameEntryDialogModel&>(d).name = "Zoe";
     d.buttonClick(0);
   });
-  rig.ws.onDialog(DialogKind::dkWin);
-  rig.ws.onDialog(DialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::RoundEnd);
+  rig.ws.onDialog(DialogKind::HighScoreList);
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkHTML).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::Html).empty());
   EXPECT_EQ(recordedNames(main), std::vector<std::string>{"Zoe"});
 }
 

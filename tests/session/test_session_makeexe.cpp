@@ -31,7 +31,7 @@ class SessionMakeExe : public ::testing::Test {
   // Through the global hook, as a menu item runs it.
   void Run() {
     ScriptCall script;
-    script.setId(sidMakeExecutable);
+    script.setId(script_id::kMakeExecutable);
     script.execute();
   }
   void answer(const std::string& picture, const std::string& target) {
@@ -102,8 +102,8 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
 
     ASSERT_EQ(m_rig.ws.messages.size(), 1u);
     EXPECT_EQ(m_rig.ws.messages[0].text, target + " is created successfuly.");
-    EXPECT_EQ(m_rig.ws.messages[0].type, hmInformation);
-    EXPECT_EQ(m_rig.ws.messages[0].buttons, hbOK);
+    EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Information);
+    EXPECT_EQ(m_rig.ws.messages[0].buttons, MessageBoxButtons::Ok);
     EXPECT_EQ(m_main->project()->templateLibraryPath(), libraryBefore);
     expectGameRunsOn();
 
@@ -183,7 +183,7 @@ TEST_F(SessionMakeExe, FailuresAreReportedAndTheGameRunsOn) {
     answer(c.picture(m_rig.dir), target);
     Run();
     ASSERT_EQ(m_rig.ws.messages.size(), 1u);
-    EXPECT_EQ(m_rig.ws.messages[0].type, hmError);
+    EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Error);
     EXPECT_FALSE(m_rig.ws.messages[0].text.empty());
     EXPECT_EQ(m_rig.ws.messages[0].text.find("is created"), std::string::npos);
     EXPECT_FALSE(fileExists(target));

@@ -95,7 +95,7 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
 
   SessionRig rig;
   rig.writeExe(package);
-  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
     EXPECT_EQ(c.itemIndex, 0);
     EXPECT_EQ(c.preview.width(), 1024) << "the preview at the scale of its box";

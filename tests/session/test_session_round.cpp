@@ -11,12 +11,12 @@ namespace {
 
 // The dialogs of a clean, ranked win, each closed with its first button.
 void expectRankedWin(FakeWindowSystem& ws, const std::string& name = "Zoe") {
-  ws.onDialog(DialogKind::dkBestTopTen, [name](DialogModel& d) {
+  ws.onDialog(DialogKind::NameEntry, [name](DialogModel& d) {
     static_cast<NameEntryDialogModel&>(d).name = name;
     d.buttonClick(0);
   });
-  ws.onDialog(DialogKind::dkWin);
-  ws.onDialog(DialogKind::dkHighScore);
+  ws.onDialog(DialogKind::RoundEnd);
+  ws.onDialog(DialogKind::HighScoreList);
 }
 
 struct DifficultyCase {
@@ -30,14 +30,14 @@ struct DifficultyCase {
 
 TEST(SessionRound, DifficultyDecidesLevelAndScale) {
   const DifficultyCase cases[] = {
-      {"whole package 0-24", false, 0, 24, hlVeryEasy, 0, 5.0f},
-      {"whole package 25-49", false, 25, 49, hlEasy, 1, 4.0f},
-      {"whole package 50-100", false, 50, 100, hlNormal, 2, 3.0f},
+      {"whole package 0-24", false, 0, 24, difficulty_level::kVeryEasy, 0, 5.0f},
+      {"whole package 25-49", false, 25, 49, difficulty_level::kEasy, 1, 4.0f},
+      {"whole package 50-100", false, 50, 100, difficulty_level::kNormal, 2, 3.0f},
       {"whole package 25-50 is no table row", false, 25, 50, 0, 4, 4.0f},  // FDefaultScale
-      {"whole package 101-150", false, 101, 150, hlHard, 3, 2.0f},
-      {"per picture 0-24", true, 0, 24, hlVeryEasy, 0, 0},
-      {"per picture 25-50", true, 25, 50, hlEasy, 1, 0},
-      {"per picture 51-100", true, 51, 100, hlNormal, 2, 0},
+      {"whole package 101-150", false, 101, 150, difficulty_level::kHard, 3, 2.0f},
+      {"per picture 0-24", true, 0, 24, difficulty_level::kVeryEasy, 0, 0},
+      {"per picture 25-50", true, 25, 50, difficulty_level::kEasy, 1, 0},
+      {"per picture 51-100", true, 51, 100, difficulty_level::kNormal, 2, 0},
       {"per picture 30-40", true, 30, 40, 0, 0, 0},
   };
   for (const DifficultyCase& c : cases) {
@@ -70,35 +70,35 @@ TEST(SessionRound, CleanWinEntersAndSavesTheScoreAtOnce) {
   EXPECT_EQ(rig.ws.view.statusPanelText(2), "00:00:05");
 
   std::vector<std::string> fileDuringWinDialog;
-  rig.ws.onDialog(DialogKind::dkBestTopTen, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::NameEntry, [](DialogModel& d) {
     EXPECT_EQ(d.caption(), "Best Top Ten");
     static_cast<NameEntryDialogModel&>(d).name = "Zoe";
     d.closeBox();  // the name counts whatever closes the dialog
   });
-  rig.ws.onDialog(DialogKind::dkWin, [&](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::RoundEnd, [&](DialogModel& d) {
     HighScoreTable onDisk;
     onDisk.loadFromFile(rig.highScoreFile());
-    fileDuringWinDialog.push_back(onDisk.getScore(hlVeryEasy, 0).name);
+    fileDuringWinDialog.push_back(onDisk.getScore(difficulty_level::kVeryEasy, 0).name);
     d.buttonClick(0);
   });
-  rig.ws.onDialog(DialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::HighScoreList);
   rig.winByDrop();
 
   EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
   EXPECT_EQ(fileDuringWinDialog, std::vector<std::string>{"Zoe"}) << "written before the win dialog closes";
   EXPECT_EQ(rig.ws.view.statusPanelText(0), "0");
   EXPECT_EQ(rig.ws.view.statusPanelText(2), "");
-  EXPECT_EQ(main.level(), hlVeryEasy);
+  EXPECT_EQ(main.level(), difficulty_level::kVeryEasy);
   EXPECT_EQ(main.cheatCount(), 0);
 
-  const auto wins = rig.ws.dialogsOf(DialogKind::dkWin);
+  const auto wins = rig.ws.dialogsOf(DialogKind::RoundEnd);
   ASSERT_EQ(wins.size(), 1u);
   EXPECT_EQ(wins[0].caption, "Win");
   EXPECT_EQ(wins[0].fields.at("Headline"), "You Win!");
   EXPECT_EQ(wins[0].fields.at("FontSize"), "36");
   EXPECT_EQ(wins[0].fields.at("TimeLabel"), "Time to complete puzzle: ");
   EXPECT_EQ(wins[0].fields.at("Clock"), "00:00:05");
-  const auto lists = rig.ws.dialogsOf(DialogKind::dkHighScore);
+  const auto lists = rig.ws.dialogsOf(DialogKind::HighScoreList);
   ASSERT_EQ(lists.size(), 1u);
   EXPECT_EQ(lists[0].fields.at("Rows"), "1,Zoe,00:00:05");
   // The board stays as won: no further question.
@@ -116,8 +116,8 @@ TEST(SessionRound, NewEntryReplacesADamagedScoreFile) {
   rig.winByDrop();
   HighScoreTable onDisk;
   onDisk.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(onDisk.list(hlVeryEasy).size(), 1u);
-  EXPECT_EQ(onDisk.getScore(hlVeryEasy, 0).name, "Kim");
+  EXPECT_EQ(onDisk.list(difficulty_level::kVeryEasy).size(), 1u);
+  EXPECT_EQ(onDisk.getScore(difficulty_level::kVeryEasy, 0).name, "Kim");
 }
 
 TEST(SessionRound, WinIsHandledOnce) {
@@ -128,7 +128,7 @@ TEST(SessionRound, WinIsHandledOnce) {
   rig.winByDrop();
   rig.engine().checkWin();  // a second report of the same win
   rig.ws.runPosted();
-  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 1u);
 }
 
 // After a won time trial the joined board can still be turned; four quarter turns solve it
@@ -142,7 +142,7 @@ TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
   rig.start();
   expectRankedWin(rig.ws);
   rig.winByDrop();
-  ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
+  ASSERT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 1u);
   PuzzleBoard& e = rig.engine();
   ASSERT_TRUE(e.isSolved());
   int turns = 0;
@@ -152,8 +152,8 @@ TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
     for (int32_t y = p.y; y < p.y + p.height && !turned; ++y)
       for (int32_t x = p.x; x < p.x + p.width && !turned; ++x)
         if (e.hitTest(x, y).x == 0 && e.hitTest(x, y).y == 0) {
-          rig.ws.view.mouseDown(x, y, mbRight, ssRight);
-          rig.ws.view.area.mouseUp(x, y, mbRight, 0);
+          rig.ws.view.mouseDown(x, y, MouseButton::Right, key_modifier::kRightButton);
+          rig.ws.view.area.mouseUp(x, y, MouseButton::Right, 0);
           turned = true;
         }
     turns += turned;
@@ -164,8 +164,8 @@ TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
   EXPECT_TRUE(e.isSolved());
   e.checkWin();
   rig.ws.runPosted();
-  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
-  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkBestTopTen).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 1u);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::NameEntry).size(), 1u);
   EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
 }
 
@@ -173,7 +173,7 @@ TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.noHighScores = 1; }));
   rig.start();
-  rig.ws.onDialog(DialogKind::dkWin);
+  rig.ws.onDialog(DialogKind::RoundEnd);
   rig.winByDrop();
   EXPECT_EQ(rig.ws.dialogs.size(), 1u);
   EXPECT_FALSE(fileExists(rig.highScoreFile()));
@@ -187,8 +187,8 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
     int level;  // -1: no table takes the time
   };
   const Case cases[] = {
-      {0, 24, hlVeryEasy},  {24, 200, hlVeryEasy}, {25, 24, hlEasy},  {25, 200, hlEasy},  {49, 10, hlEasy},
-      {50, 0, hlNormal},    {100, 500, hlNormal},  {101, 24, hlHard}, {500, 600, hlHard}, {-1, 24, -1},
+      {0, 24, difficulty_level::kVeryEasy},  {24, 200, difficulty_level::kVeryEasy}, {25, 24, difficulty_level::kEasy},  {25, 200, difficulty_level::kEasy},  {49, 10, difficulty_level::kEasy},
+      {50, 0, difficulty_level::kNormal},    {100, 500, difficulty_level::kNormal},  {101, 24, difficulty_level::kHard}, {500, 600, difficulty_level::kHard}, {-1, 24, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
@@ -201,13 +201,13 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
     if (c.level >= 0) {
       expectRankedWin(rig.ws);
     } else {
-      rig.ws.onDialog(DialogKind::dkWin);
-      rig.ws.onDialog(DialogKind::dkHighScore);
+      rig.ws.onDialog(DialogKind::RoundEnd);
+      rig.ws.onDialog(DialogKind::HighScoreList);
     }
     rig.winByDrop();
     EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
-    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkBestTopTen).size(), c.level >= 0 ? 1u : 0u);
-    EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(hlEasy));
+    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::NameEntry).size(), c.level >= 0 ? 1u : 0u);
+    EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(difficulty_level::kEasy));
     for (int level = 0; level < kHighScoreLevelCount; ++level)
       EXPECT_EQ(main.highScore().list(level).size(), level == c.level ? 1u : 0u) << "table " << level;
   }
@@ -220,11 +220,11 @@ TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersNoTable) {
     p.pictureLevels.push_back({p.pictures[0]->id, 25, 50, 0, 0});
   }));
   rig.start();
-  rig.ws.onDialog(DialogKind::dkWin);
-  rig.ws.onDialog(DialogKind::dkHighScore);
+  rig.ws.onDialog(DialogKind::RoundEnd);
+  rig.ws.onDialog(DialogKind::HighScoreList);
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
-  EXPECT_EQ(rig.main->level(), hlEasy);
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::NameEntry).empty());
+  EXPECT_EQ(rig.main->level(), difficulty_level::kEasy);
 }
 
 struct CheatCase {
@@ -250,20 +250,20 @@ TEST(SessionRound, CheatedWinsRecordNoScore) {
       main.onePieceSolve();
       rig.ws.advanceTime(20000);
     }
-    rig.ws.onDialog(DialogKind::dkWin);
-    rig.ws.onDialog(DialogKind::dkHighScore);
+    rig.ws.onDialog(DialogKind::RoundEnd);
+    rig.ws.onDialog(DialogKind::HighScoreList);
     if (c.autoSolve) {
       main.autoSolve(false);
-      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::RoundEnd).empty(); ++i) rig.ws.advanceTime(1000);
     } else {
       rig.winByDrop();
     }
-    const auto wins = rig.ws.dialogsOf(DialogKind::dkWin);
+    const auto wins = rig.ws.dialogsOf(DialogKind::RoundEnd);
     ASSERT_EQ(wins.size(), 1u);
     EXPECT_EQ(wins[0].caption, c.caption);
     EXPECT_EQ(wins[0].fields.at("Headline"), c.headline);
     EXPECT_EQ(wins[0].fields.at("FontSize"), c.size);
-    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkBestTopTen).empty());
+    EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::NameEntry).empty());
     EXPECT_EQ(main.cheatCount(), 0) << "cleared after the win";
     EXPECT_FALSE(fileExists(rig.highScoreFile()));
   }
@@ -296,11 +296,11 @@ TEST(SessionRound, TheStatusBarCountsThePiecesSolvesPlace) {
     for (const auto& row : rig.engine().pieces())
       for (const Piece& p : row) loose += p.state == 0;
     if (c.autoSolve) {
-      rig.ws.onDialog(DialogKind::dkWin);
-      rig.ws.onDialog(DialogKind::dkHighScore);
+      rig.ws.onDialog(DialogKind::RoundEnd);
+      rig.ws.onDialog(DialogKind::HighScoreList);
       main.autoSolve(false);
-      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::dkWin).empty(); ++i) rig.ws.advanceTime(1000);
-      ASSERT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).size(), 1u);
+      for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::RoundEnd).empty(); ++i) rig.ws.advanceTime(1000);
+      ASSERT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 1u);
       loose = 0;
     } else {
       ASSERT_LT(loose, total) << "the solve placed pieces";
@@ -317,7 +317,7 @@ TEST(SessionRound, ClockOffShowsNoTime) {
   main.toggleTimer(nullptr);
   expectRankedWin(rig.ws);
   rig.winByDrop();
-  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::dkWin).at(0).fields.at("Clock"), "");
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).at(0).fields.at("Clock"), "");
 }
 
 TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
@@ -328,23 +328,23 @@ TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
   ASSERT_EQ(main.roundPictureId(), picture(0));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(DialogKind::dkNextBitmap, mrOK);
+  rig.ws.pressButton(DialogKind::NextPicture, modal_result::kOk);
   rig.winByDrop();
   EXPECT_EQ(main.sequenceIndex(), 1);
   EXPECT_EQ(main.roundPictureId(), picture(1));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(DialogKind::dkNextBitmap, mrYes);  // "Play Current Bitmap"
+  rig.ws.pressButton(DialogKind::NextPicture, modal_result::kYes);  // "Play Current Bitmap"
   rig.winByDrop();
   EXPECT_EQ(main.roundPictureId(), picture(1));
 
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(DialogKind::dkNextBitmap, mrOK);
+  rig.ws.pressButton(DialogKind::NextPicture, modal_result::kOk);
   rig.winByDrop();
   EXPECT_EQ(main.roundPictureId(), picture(2));
 
   expectRankedWin(rig.ws);
-  rig.ws.answer(haYes);
+  rig.ws.answer(MessageBoxAnswer::Yes);
   rig.winByDrop();
   EXPECT_EQ(rig.ws.messages.back().text, "No more image to play. Play again from first image?");
   EXPECT_EQ(main.sequenceIndex(), 0);
@@ -359,7 +359,7 @@ TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
   rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.pictureOrder = 1; }));
   GameSession& main = rig.start();
   expectRankedWin(rig.ws);
-  rig.ws.pressButton(DialogKind::dkNextBitmap, mrCancel);
+  rig.ws.pressButton(DialogKind::NextPicture, modal_result::kCancel);
   rig.winByDrop();
   EXPECT_TRUE(rig.ws.terminated());
   EXPECT_TRUE(rig.ws.view.closed);
@@ -369,11 +369,11 @@ TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
 
 TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.winActions, sidPlayAgainPrompt); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.winActions, script_id::kPlayAgainPrompt); }));
   GameSession& main = rig.start();
   const uint32_t first = main.roundNumber();
   expectRankedWin(rig.ws);
-  rig.ws.answer(haYes);
+  rig.ws.answer(MessageBoxAnswer::Yes);
   rig.winByDrop();
   EXPECT_EQ(rig.ws.messages.back().text, "Play again?");
   EXPECT_EQ(main.roundNumber(), first + 1);
@@ -381,11 +381,11 @@ TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
 
 TEST(SessionRound, WinActionsReplaceTheDialogs) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.winActions, sidOpenDocument, "won.html"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.winActions, script_id::kOpenDocument, "won.html"); }));
   rig.start();
-  rig.ws.onDialog(DialogKind::dkBestTopTen);  // the score is still recorded
+  rig.ws.onDialog(DialogKind::NameEntry);  // the score is still recorded
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkWin).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::RoundEnd).empty());
   ASSERT_EQ(rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(rig.ws.shellOpened[0].first, "won.html");
 }
@@ -401,11 +401,11 @@ TEST(SessionRound, TimeTrialLoss) {
     GameSession& main = rig.start();
     EXPECT_EQ(main.engine()->ticks(), 3);
     const uint32_t first = main.roundNumber();
-    rig.ws.onDialog(DialogKind::dkWin);
-    rig.ws.pressButton(DialogKind::dkPlayAgain, again ? mrOK : mrCancel);
+    rig.ws.onDialog(DialogKind::RoundEnd);
+    rig.ws.pressButton(DialogKind::PlayAgain, again ? modal_result::kOk : modal_result::kCancel);
     rig.ws.advanceTime(4000);  // the clock reaches 0, and the next tick ends the round
 
-    const auto lose = rig.ws.dialogsOf(DialogKind::dkWin);
+    const auto lose = rig.ws.dialogsOf(DialogKind::RoundEnd);
     ASSERT_EQ(lose.size(), 1u);
     EXPECT_EQ(lose[0].caption, "Lose");
     EXPECT_EQ(lose[0].fields.at("Headline"), "You Lose!");
@@ -423,7 +423,7 @@ TEST(SessionRound, TimeTrialLoss) {
 TEST(SessionRound, ChooserPicksThePicture) {
   SessionRig rig;
   rig.writeExe(makePackage(2));
-  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
     EXPECT_EQ(c.items, (std::vector<std::string>{"picture 1", "picture 2"}));
     EXPECT_EQ(c.itemIndex, 0);
@@ -454,37 +454,37 @@ TEST(SessionRound, ChangeDifficulty) {
   const uint32_t first = main.roundNumber();
 
   // Cancel: the same round runs on.
-  rig.ws.onDialog(DialogKind::dkDifficulty, [&](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::Difficulty, [&](DialogModel& d) {
     EXPECT_EQ(static_cast<DifficultyDialogModel&>(d).itemIndex, 0);
     EXPECT_TRUE(main.engine()->gamePaused());
     d.buttonClick(1);
   });
-  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.roundNumber(), first);
   EXPECT_FALSE(main.engine()->gamePaused());
 
   // Cancel while the player has the round paused: it stays paused.
   main.togglePause(nullptr);
-  rig.ws.onDialog(DialogKind::dkDifficulty, [](DialogModel& d) { d.closeBox(); });
-  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  rig.ws.onDialog(DialogKind::Difficulty, [](DialogModel& d) { d.closeBox(); });
+  main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.roundNumber(), first);
   EXPECT_TRUE(main.engine()->gamePaused());
   main.togglePause(nullptr);
 
   // OK with another row: the range is the package's from now on and the picture is cut again.
-  rig.ws.onDialog(DialogKind::dkDifficulty, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::Difficulty, [](DialogModel& d) {
     auto& dlg = static_cast<DifficultyDialogModel&>(d);
     dlg.itemIndex = 2;
     dlg.selectRow(2);
     d.buttonClick(0);
   });
-  main.executeScript(nullptr, sidDifficulty, *intParam(0));
+  main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.project()->numPiecesMin, 51);
   EXPECT_EQ(main.project()->numPiecesMax, 100);
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_EQ(main.roundNumber(), first + 1);
   EXPECT_EQ(main.lastCreatorLevel(), 2);
-  EXPECT_EQ(main.level(), hlNormal);
+  EXPECT_EQ(main.level(), difficulty_level::kNormal);
   EXPECT_TRUE(rig.ws.view.visible());
 }
 
@@ -492,11 +492,11 @@ TEST(SessionRound, StoredCutIsOfferedBeforeEveryFreshRound) {
   // A package whose single picture carries a stored cut (written by the project when asked to).
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.storeCut = 1; }));
-  rig.ws.answer(haNo);
+  rig.ws.answer(MessageBoxAnswer::No);
   GameSession& main = rig.start();
   if (main.project()->savedCols == 0) GTEST_SKIP() << "the project writer stored no cut";
   EXPECT_EQ(rig.ws.messages.at(0).text, "Project contains saved game data. Play saved game?");
-  rig.ws.answer(haYes);
+  rig.ws.answer(MessageBoxAnswer::Yes);
   main.newGame();
   ASSERT_NE(main.engine(), nullptr);
   EXPECT_EQ(main.engine()->piecesX(), main.project()->savedCols);
@@ -511,7 +511,7 @@ TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
     const Bytes junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
     pic.data.writeBuffer(junk.data(), int64_t(junk.size()));
   }));
-  rig.ws.onDialog(DialogKind::dkChooseBitmap, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
     c.itemIndex = 1;
     c.rowClick(1);
@@ -532,7 +532,7 @@ TEST(SessionRound, DamagedStoredCutEndsTheGame) {
     p.storeCut = 0;
     p.savedPieces.setSize(p.savedPieces.size() - 40);  // one record short
   }));
-  rig.ws.answer(haYes);
+  rig.ws.answer(MessageBoxAnswer::Yes);
   GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   ASSERT_NE(main.project()->savedCols, 0) << "the stored cut was not carried";

@@ -24,7 +24,7 @@ Bitmap32 fromRows(const std::vector<std::string>& rows) {
       // '.' pure black; '#' grey; 'a' black in colour but with no alpha, still the key colour;
       // 'd' the darkest grey that is not black.
       b.setPixel(int32_t(x), int32_t(y),
-                 rows[y][x] == '.'   ? clBlack32
+                 rows[y][x] == '.'   ? kBlack32
                  : rows[y][x] == 'a' ? 0x00000000
                  : rows[y][x] == 'd' ? 0xFF000001
                                      : 0xFF808080);
@@ -51,14 +51,14 @@ TEST(SkinRegion, RowsOfRunsOfTheNonBlackPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(makeWindowRegion(fromRows(c.rows), clBlack32), c.want);
+    EXPECT_EQ(makeWindowRegion(fromRows(c.rows), kBlack32), c.want);
   }
 }
 
 TEST(SkinRegion, PackageColoursAreBlueGreenRed) {
   EXPECT_EQ(packageColor(0x00FF8040, 0xFFD4D0C8), color32(0x40, 0x80, 0xFF));
   EXPECT_EQ(packageColor(int32_t(0x8000000F), 0xFFD4D0C8), 0xFFD4D0C8u) << "the button-face system colour";
-  EXPECT_EQ(packageColor(int32_t(0x80000005), 0xFFD4D0C8), clWhite32);
+  EXPECT_EQ(packageColor(int32_t(0x80000005), 0xFFD4D0C8), kWhite32);
 }
 
 // ---- packages with skins ----
@@ -72,10 +72,10 @@ Bitmap32 skinPicture(int32_t w, int32_t h, Argb32 fill, int32_t corner = 4) {
   b.fillRect(0, 0, w, 10, 0xFF404040);
   for (int32_t y = 0; y < corner; ++y)
     for (int32_t x = 0; x < corner - y; ++x) {
-      b.setPixel(x, y, clBlack32);
-      b.setPixel(w - 1 - x, y, clBlack32);
-      b.setPixel(x, h - 1 - y, clBlack32);
-      b.setPixel(w - 1 - x, h - 1 - y, clBlack32);
+      b.setPixel(x, y, kBlack32);
+      b.setPixel(w - 1 - x, y, kBlack32);
+      b.setPixel(x, h - 1 - y, kBlack32);
+      b.setPixel(w - 1 - x, h - 1 - y, kBlack32);
     }
   return b;
 }
@@ -150,7 +150,7 @@ Banner& addBanner(PuzzleProject& p, int32_t w, int32_t h, Argb32 c, int32_t even
   b.setUrl(url);
   b.setEventId(eventId);
   b.setInterval(interval);
-  b.setTypeData(tdBMP);
+  b.setTypeData(BannerKind::Bmp);
   const Bytes bmp = bannerPicture(w, h, c);
   b.data().writeBuffer(bmp.data(), int64_t(bmp.size()));
   return b;
@@ -239,7 +239,7 @@ TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
     const Bytes bmp = encodeBmp(skinPicture(200, 150, 0xFF6080A0));
     p.skinBitmapOld.writeBuffer(bmp.data(), int64_t(bmp.size()));
     p.puzzleArea = PuzzleArea{10, 20, 180, 100, 0};
-    addButton(p, 5, Rect{10, 125, 40, 145}, sidNewGame);
+    addButton(p, 5, Rect{10, 125, 40, 145}, script_id::kNewGame);
   }));
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
@@ -303,9 +303,9 @@ TEST(SessionSkin, FullScreenKeepsOneClockItemOnTheToolbarAndShowsTheClockInIt) {
 TEST(SessionSkin, ButtonsGetTheirThreePicturesOpaqueAndOnlyTheSkinsOwn) {
   SessionRig rig;
   rig.writeExe(skinnedPackage([](PuzzleProject& p) {
-    addButton(p, 1, Rect{10, 170, 50, 190}, sidNewGame);
-    addButton(p, 2, Rect{60, 170, 100, 190}, sidOnePieceSolve);
-    addButton(p, 3, Rect{10, 220, 50, 236}, sidNewGame);  // skin B's
+    addButton(p, 1, Rect{10, 170, 50, 190}, script_id::kNewGame);
+    addButton(p, 2, Rect{60, 170, 100, 190}, script_id::kOnePieceSolve);
+    addButton(p, 3, Rect{10, 220, 50, 236}, script_id::kNewGame);  // skin B's
   }));
   GameSession& main = rig.start();
   const auto& views = rig.ws.view.skinButtons;
@@ -316,7 +316,7 @@ TEST(SessionSkin, ButtonsGetTheirThreePicturesOpaqueAndOnlyTheSkinsOwn) {
   EXPECT_EQ(views[0].normal.pixel(0, 0), 0xFF102030u) << "pixel arrays are shown opaque";
   EXPECT_EQ(views[0].up.pixel(39, 19), 0xFF405060u);
   EXPECT_EQ(views[0].down.pixel(5, 5), 0xFF708090u);
-  EXPECT_EQ(main.skinButtonItems()[1]->kind, sidOnePieceSolve);
+  EXPECT_EQ(main.skinButtonItems()[1]->kind, script_id::kOnePieceSolve);
   EXPECT_NE(main.skinButtonItems()[1]->script, nullptr);
 }
 
@@ -378,8 +378,8 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
       [&](PuzzleProject& p) {
         p.pictureOrder = 1;
         addButton(p, 1, Rect{10, 170, 50, 190}, c.kind, c.withAction);
-        addButton(p, 2, Rect{60, 170, 100, 190}, sidNone);  // keeps the loader from adding actions
-        if (c.kind == sidPlayPicture) p.buttonActions[0]->script->parameter().add(spkInteger, {1, 0, 0, 0});
+        addButton(p, 2, Rect{60, 170, 100, 190}, script_id::kNone);  // keeps the loader from adding actions
+        if (c.kind == script_id::kPlayPicture) p.buttonActions[0]->script->parameter().add(argument_kind::kInteger, {1, 0, 0, 0});
       },
       3));
   GameSession& main = rig.start();
@@ -399,40 +399,40 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SessionSkinButton,
     ::testing::Values(
-        KindCase{"new_game", sidNewGame, mbRight, true, nullptr,
+        KindCase{"new_game", script_id::kNewGame, MouseButton::Right, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round + 1); }},
-        KindCase{"difficulty", sidDifficulty, mbLeft, true,
-                 [](SessionRig& r) { r.ws.pressButton(DialogKind::dkDifficulty, mrCancel); },
+        KindCase{"difficulty", script_id::kDifficulty, MouseButton::Left, true,
+                 [](SessionRig& r) { r.ws.pressButton(DialogKind::Difficulty, modal_result::kCancel); },
                  [](SessionRig& r, GameSession&, uint32_t) {
-                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::dkDifficulty).size(), 1u);
+                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::Difficulty).size(), 1u);
                  }},
-        KindCase{"select_skin", sidSelectSkin, mbLeft, true,
-                 [](SessionRig& r) { r.ws.pressButton(DialogKind::dkSelectSkin, mrCancel); },
+        KindCase{"select_skin", script_id::kSelectSkin, MouseButton::Left, true,
+                 [](SessionRig& r) { r.ws.pressButton(DialogKind::SkinChooser, modal_result::kCancel); },
                  [](SessionRig& r, GameSession&, uint32_t) {
-                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::dkSelectSkin).size(), 1u);
+                   EXPECT_EQ(r.ws.dialogsOf(DialogKind::SkinChooser).size(), 1u);
                  }},
-        KindCase{"play_picture_number", sidPlayPicture, mbLeft, true, nullptr,
+        KindCase{"play_picture_number", script_id::kPlayPicture, MouseButton::Left, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t round) {
                    EXPECT_EQ(m.roundNumber(), round + 1);
                    EXPECT_EQ(m.sequenceIndex(), 1);
                    EXPECT_EQ(m.pictureIndex(), 1);
                  }},
-        KindCase{"open_game_left_button", sidOpenGame, mbLeft, true, nullptr,
+        KindCase{"open_game_left_button", script_id::kOpenGame, MouseButton::Left, true, nullptr,
                  [](SessionRig& r, GameSession&, uint32_t) { EXPECT_EQ(r.ws.openAsked.size(), 1u); }},
-        KindCase{"open_game_right_button_does_nothing", sidOpenGame, mbRight, true, nullptr,
+        KindCase{"open_game_right_button_does_nothing", script_id::kOpenGame, MouseButton::Right, true, nullptr,
                  [](SessionRig& r, GameSession&, uint32_t) { EXPECT_TRUE(r.ws.openAsked.empty()); }},
-        KindCase{"other_kind_runs_its_script_on_the_click", sidOnePieceSolve, mbLeft, true, nullptr,
+        KindCase{"other_kind_runs_its_script_on_the_click", script_id::kOnePieceSolve, MouseButton::Left, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 1); }},
-        KindCase{"other_kind_right_press_is_no_click", sidOnePieceSolve, mbRight, true, nullptr,
+        KindCase{"other_kind_right_press_is_no_click", script_id::kOnePieceSolve, MouseButton::Right, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 0); }},
-        KindCase{"no_button_action_no_handler", sidNewGame, mbLeft, false, nullptr,
+        KindCase{"no_button_action_no_handler", script_id::kNewGame, MouseButton::Left, false, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned) {
   SessionRig rig;
   rig.writeExe(
-      skinnedPackage([](PuzzleProject& p) { addButton(p, 1, Rect{10, 170, 50, 190}, sidNewGame); }));
+      skinnedPackage([](PuzzleProject& p) { addButton(p, 1, Rect{10, 170, 50, 190}, script_id::kNewGame); }));
   GameSession& main = rig.start();
   const int32_t before = rig.ws.view.skinButtons.at(0).handle;
   rig.ws.view.pressSkinButton(before);
@@ -492,7 +492,7 @@ TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
     c.left = 2147483647;
     c.width = 2000000000;
     c.height = -5;
-    SkinButton& b = addButton(p, 1, Rect{0, 0, 10, 10}, sidNewGame);
+    SkinButton& b = addButton(p, 1, Rect{0, 0, 10, 10}, script_id::kNewGame);
     b.left = 2147483647;
   }));
   GameSession& main = rig.start();
@@ -514,14 +514,14 @@ TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
 TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   SessionRig rig;
   rig.writeExe(skinnedPackage([](PuzzleProject& p) {
-    addButton(p, 1, Rect{10, 170, 50, 190}, sidSelectSkin);
-    addButton(p, 3, Rect{10, 222, 50, 238}, sidSelectSkin);
+    addButton(p, 1, Rect{10, 170, 50, 190}, script_id::kSelectSkin);
+    addButton(p, 3, Rect{10, 222, 50, 238}, script_id::kSelectSkin);
   }));
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
   const uint32_t round = main.roundNumber();
   rig.ws.advanceTime(4000);
-  rig.ws.onDialog(DialogKind::dkSelectSkin, [](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::SkinChooser, [](DialogModel& d) {
     auto& chooser = static_cast<SkinChooserModel&>(d);
     EXPECT_EQ(chooser.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
     EXPECT_EQ(chooser.itemIndex, 0);
@@ -558,7 +558,7 @@ TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
     SessionRig rig;
     rig.writeExe(skinnedPackage());
     GameSession& main = rig.start();
-    rig.ws.onDialog(DialogKind::dkSelectSkin, [cancel](DialogModel& d) {
+    rig.ws.onDialog(DialogKind::SkinChooser, [cancel](DialogModel& d) {
       if (cancel) return d.buttonClick(1);
       static_cast<SkinChooserModel&>(d).itemIndex = -1;
       d.buttonClick(0);
@@ -574,13 +574,13 @@ TEST(SessionSkin, F11OnASkinShowsTheToolbarAndLeavesTheBoardWhereTheSkinPutIt) {
   SessionRig rig;
   rig.writeExe(skinnedPackage());
   GameSession& main = rig.start();
-  rig.ws.view.pressKey(vkF11);
+  rig.ws.view.pressKey(key_code::kF11);
   EXPECT_TRUE(rig.ws.view.toolbarVisible());
   EXPECT_EQ(rig.ws.view.clientHeight, 200) << "the shaped window grows by the bar instead";
   EXPECT_EQ(rig.ws.view.areaBounds, (Rect{20, 30, 280, 180}));
   EXPECT_EQ(main.engine()->boardWidth(), 260);
   EXPECT_EQ(main.engine()->boardHeight(), 150);
-  rig.ws.view.pressKey(vkF11);
+  rig.ws.view.pressKey(key_code::kF11);
   EXPECT_FALSE(rig.ws.view.toolbarVisible());
 }
 
@@ -592,9 +592,9 @@ TEST(SessionSkin, TheSkinBackgroundDragsTheWindow) {
   rig.start();
   FakeMainWindowView& v = rig.ws.view;
   v.setBounds(Rect{100, 100, 400, 300});
-  v.onBackMouseDown(&v, mbLeft, 0, 15, 5);
+  v.onBackMouseDown(&v, MouseButton::Left, 0, 15, 5);
   rig.ws.cursor = Point{150, 130};
-  v.onBackMouseMove(&v, ssLeft, 0, 0);
+  v.onBackMouseMove(&v, key_modifier::kLeftButton, 0, 0);
   EXPECT_EQ(v.bounds(), (Rect{135, 125, 435, 325}));
   rig.ws.cursor = Point{10, 10};
   v.onBackMouseMove(&v, 0, 0, 0);
@@ -700,12 +700,12 @@ TEST(SessionBanners, ADamagedBannerPictureFailsThePackageLoad) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     Banner& b = addBanner(p, 10, 10, 0xFF000000, 0, "", 1000);
-    b.setTypeData(tdGIF);  // BMP bytes said to be a GIF
+    b.setTypeData(BannerKind::Gif);  // BMP bytes said to be a GIF
   }));
   GameSession& main = rig.start();
   EXPECT_EQ(main.project(), nullptr);
   ASSERT_EQ(rig.ws.messages.size(), 1u);
-  EXPECT_EQ(rig.ws.messages[0].type, hmError);
+  EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Error);
   EXPECT_FALSE(rig.ws.messages[0].text.empty());
 }
 

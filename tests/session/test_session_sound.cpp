@@ -141,8 +141,8 @@ Bytes demoLikePackage(const DemoOptions& options) {
       addSound(p, s.id, demoSoundBytes(s.file), s.formatCode, s.slot);
     }
     if (!options.mp3Music.empty()) addSound(p, 7, fixtureSoundBytes(options.mp3Music), 4, 0);
-    p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, sidSound, 0, 1);
-    addScript(p.winActions, sidPlayAgainPrompt);
+    p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
+    addScript(p.winActions, script_id::kPlayAgainPrompt);
   });
 }
 
@@ -233,7 +233,7 @@ TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
   EXPECT_EQ(plays(), (std::vector<std::string>{"play click.wav", "play place.wav"}));
 
-  m_rig.ws.answer(haNo);  // "Play again?"
+  m_rig.ws.answer(MessageBoxAnswer::No);  // "Play again?"
   m_rig.ws.runPosted();
   const int place = index("play place.wav");
   const int musicStop = index("stop music.mid", place);
@@ -297,7 +297,7 @@ TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
   EXPECT_GE(m_sdl->meter().frames, 44100 * 14 / 100) << "as long as the clip (0.15 s)";
 
   m_sdl->resetMeter();
-  m_rig.ws.answer(haNo);
+  m_rig.ws.answer(MessageBoxAnswer::No);
   m_rig.ws.runPosted();
   ASSERT_TRUE(pump([&] { return logged("end win.wav"); }));
   settle();
@@ -367,7 +367,7 @@ TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   const uint32_t round = main.roundNumber();
   m_rig.solveAllBut(0, 0);
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
-  m_rig.ws.answer(haYes);  // "Play again?"
+  m_rig.ws.answer(MessageBoxAnswer::Yes);  // "Play again?"
   m_rig.ws.runPosted();
   m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
   m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);

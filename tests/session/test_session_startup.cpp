@@ -27,7 +27,7 @@ TEST(SessionStartup, AppendedPackageWinsOverArguments) {
   ASSERT_NE(main.project(), nullptr);
   EXPECT_TRUE(main.packageInExe());
   ASSERT_NE(main.engine(), nullptr) << "the single picture starts without the chooser";
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkChooseBitmap).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::PictureChooser).empty());
   EXPECT_TRUE(rig.ws.messages.empty()) << rig.ws.messages[0].text;
   EXPECT_EQ(rig.ws.view.caption(), "Test Puzzle");
   EXPECT_EQ(rig.ws.applicationTitle(), "Test Puzzle");
@@ -50,7 +50,7 @@ TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
   ReplacementPictures images;
   ReplacementPicture& image = images.add();
   image.setImageId(1);
-  image.setImgFormat(ifJPEG);
+  image.setImgFormat(StoredPictureFormat::Jpeg);
   const Bytes jpeg = testJpeg(80, 60, 5);
   image.stream().writeBuffer(jpeg.data(), int64_t(jpeg.size()));
   MemoryStream extra;
@@ -65,7 +65,7 @@ TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
   GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   EXPECT_EQ(main.playablePictures().size(), 1u);
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::dkChooseBitmap).empty());
+  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::PictureChooser).empty());
   EXPECT_EQ(main.roundPicture().width(), 80);
   EXPECT_EQ(rig.ws.appIcon, (Bytes{0, 0, 1, 0, 1, 0, 16, 16}));
   EXPECT_EQ(rig.ws.view.icon, rig.ws.appIcon);
@@ -75,11 +75,11 @@ TEST(SessionStartup, SplashStaysUntilTheFirstCutIsDone) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.splash.setJpegData(testJpeg(90, 70)); }));
   GameSession& main = rig.start();
-  ASSERT_EQ(rig.ws.windowsShown, std::vector<DialogKind>{DialogKind::dkAbout}) << "no progress window under it";
+  ASSERT_EQ(rig.ws.windowsShown, std::vector<DialogKind>{DialogKind::About}) << "no progress window under it";
   EXPECT_GT(rig.ws.processMessagesCalls, 1);
   EXPECT_TRUE(rig.ws.progressSeen.empty());
   main.newGame();
-  EXPECT_EQ(rig.ws.windowsShown.back(), DialogKind::dkProgress) << "later rounds show the progress";
+  EXPECT_EQ(rig.ws.windowsShown.back(), DialogKind::Progress) << "later rounds show the progress";
 }
 
 TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
@@ -88,7 +88,7 @@ TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
   rig.start();
   rig.stop();
   ScriptCall exit;
-  exit.setId(sidExit);
+  exit.setId(script_id::kExit);
   exit.execute();
   EXPECT_TRUE(rig.ws.messages.empty());
 }
@@ -141,7 +141,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
       rig.writePackageFile(c.package);
     GameSession& main = rig.start();
     ASSERT_EQ(rig.ws.messages.size(), 1u);
-    EXPECT_EQ(rig.ws.messages[0].type, hmError);
+    EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Error);
     EXPECT_FALSE(rig.ws.messages[0].text.empty());
     EXPECT_EQ(rig.ws.unreadable, std::vector<std::string>{rig.ws.messages[0].text}) << "for the exit status";
     EXPECT_EQ(main.project(), nullptr);
@@ -149,7 +149,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
     EXPECT_FALSE(rig.ws.terminated());
     EXPECT_TRUE(rig.ws.view.visible());
 
-    rig.ws.answer(haYes);
+    rig.ws.answer(MessageBoxAnswer::Yes);
     EXPECT_TRUE(rig.ws.view.clickCloseBox());
     EXPECT_EQ(rig.ws.messages.back().text, "Quit Tovimar Jigsaw?");
     rig.stop();
@@ -181,7 +181,7 @@ TEST(SessionStartup, PackageWithoutPicturesEnds) {
   rig.writeExe(makePackage(0));
   rig.start();
   ASSERT_EQ(rig.ws.messageTexts(), std::vector<std::string>{"Project doesn't contain any bitmap."});
-  EXPECT_EQ(rig.ws.messages[0].type, hmError);
+  EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Error);
   EXPECT_EQ(rig.ws.unreadable, rig.ws.messageTexts()) << "an unplayable package ends with a failure status";
   EXPECT_TRUE(rig.ws.terminated());
   EXPECT_EQ(rig.main->engine(), nullptr);
@@ -195,10 +195,10 @@ struct QuitCase {
 
 TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
   const QuitCase cases[] = {
-      {"running, No", false, haNo},
-      {"paused, No", true, haNo},
-      {"running, Yes", false, haYes},
-      {"paused, Yes", true, haYes},
+      {"running, No", false, MessageBoxAnswer::No},
+      {"paused, No", true, MessageBoxAnswer::No},
+      {"running, Yes", false, MessageBoxAnswer::Yes},
+      {"paused, Yes", true, MessageBoxAnswer::Yes},
   };
   for (const QuitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,8 +217,8 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
       return canClose;
     }();
     EXPECT_EQ(rig.ws.messages.back().text, "Quit Test Puzzle?");
-    EXPECT_EQ(rig.ws.messages.back().type, hmConfirmation);
-    EXPECT_EQ(closed, c.answer == haYes);
+    EXPECT_EQ(rig.ws.messages.back().type, MessageBoxIcon::Confirmation);
+    EXPECT_EQ(closed, c.answer == MessageBoxAnswer::Yes);
     EXPECT_EQ(pausedDuringQuestion, c.paused) << "the round is paused only while asking";
     EXPECT_EQ(main.engine()->gamePaused(), c.paused);
     EXPECT_FALSE(main.exitRequested());
@@ -229,12 +229,12 @@ TEST(SessionStartup, EscapeAndCloseBoxAskFirst) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
   rig.start();
-  rig.ws.answer(haNo);
-  rig.ws.view.pressKey(vkEscape);
+  rig.ws.answer(MessageBoxAnswer::No);
+  rig.ws.view.pressKey(key_code::kEscape);
   EXPECT_FALSE(rig.ws.terminated());
   EXPECT_FALSE(rig.ws.view.closed);
-  rig.ws.answer(haYes);
-  rig.ws.view.pressKey(vkEscape);
+  rig.ws.answer(MessageBoxAnswer::Yes);
+  rig.ws.view.pressKey(key_code::kEscape);
   EXPECT_TRUE(rig.ws.terminated());
   EXPECT_TRUE(rig.ws.view.closed);
   EXPECT_EQ(rig.ws.messageTexts(), (std::vector<std::string>{"Quit Test Puzzle?", "Quit Test Puzzle?"}));
@@ -340,9 +340,9 @@ TEST(SessionStartup, TemporaryPackageIsTheFileThatWasRead) {
 
 TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.startActions, sidHighScores); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.startActions, script_id::kHighScores); }));
   bool visibleDuringAction = true;
-  rig.ws.onDialog(DialogKind::dkHighScore, [&](DialogModel& d) {
+  rig.ws.onDialog(DialogKind::HighScoreList, [&](DialogModel& d) {
     visibleDuringAction = rig.ws.view.visible();
     d.buttonClick(0);
   });
@@ -362,9 +362,9 @@ struct ExitActionCase {
 
 TEST(SessionStartup, ExitAmongStartActions) {
   const ExitActionCase cases[] = {
-      {"no-confirm exit", sidExitNoConfirm, {}, true},
-      {"exit, Yes", sidExit, {haYes}, true},
-      {"exit, No", sidExit, {haNo}, false},
+      {"no-confirm exit", script_id::kExitNoConfirm, {}, true},
+      {"exit, Yes", script_id::kExit, {MessageBoxAnswer::Yes}, true},
+      {"exit, No", script_id::kExit, {MessageBoxAnswer::No}, false},
   };
   for (const ExitActionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,7 +380,7 @@ TEST(SessionStartup, ExitAmongStartActions) {
 
 TEST(SessionStartup, CloseActionsRunAtTheEnd) {
   SessionRig rig;
-  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.closeActions, sidOpenDocument, "http://x.test/"); }));
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.closeActions, script_id::kOpenDocument, "http://x.test/"); }));
   rig.start();
   EXPECT_TRUE(rig.ws.shellOpened.empty());
   rig.stop();
@@ -402,25 +402,25 @@ Bytes scoreFile(const std::vector<HighScoreEntry>& entries) {
 TEST(SessionHighScores, LoadedAtStartAndWrittenAtExit) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, difficulty_level::kEasy}}));
   GameSession& main = rig.start();
-  EXPECT_EQ(main.highScore().getScore(hlEasy, 0).name, "Ann");
+  EXPECT_EQ(main.highScore().getScore(difficulty_level::kEasy, 0).name, "Ann");
   EXPECT_EQ(main.highScoreFileName(), rig.highScoreFile());
-  main.highScore().addScore({"Bob", 30, hlEasy});
+  main.highScore().addScore({"Bob", 30, difficulty_level::kEasy});
   rig.stop();
   HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(back.getScore(hlEasy, 0).name, "Bob");
-  EXPECT_EQ(back.getScore(hlEasy, 1).name, "Ann");
+  EXPECT_EQ(back.getScore(difficulty_level::kEasy, 0).name, "Bob");
+  EXPECT_EQ(back.getScore(difficulty_level::kEasy, 1).name, "Ann");
 }
 
 TEST(SessionHighScores, DisabledByPackageLeavesFileUntouched) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { p.noHighScores = 1; }));
-  const Bytes before = scoreFile({{"Ann", 40, hlEasy}});
+  const Bytes before = scoreFile({{"Ann", 40, difficulty_level::kEasy}});
   writeFileBytes(rig.highScoreFile(), before);
   GameSession& main = rig.start();
-  main.highScore().addScore({"Bob", 30, hlEasy});
+  main.highScore().addScore({"Bob", 30, difficulty_level::kEasy});
   rig.stop();
   EXPECT_EQ(readFileBytes(rig.highScoreFile()), before);
 }
@@ -428,14 +428,14 @@ TEST(SessionHighScores, DisabledByPackageLeavesFileUntouched) {
 TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  Bytes damaged = scoreFile({{"Ann", 40, hlEasy}, {"Bob", 50, hlEasy}});
+  Bytes damaged = scoreFile({{"Ann", 40, difficulty_level::kEasy}, {"Bob", 50, difficulty_level::kEasy}});
   damaged.resize(damaged.size() - 5);
   writeFileBytes(rig.highScoreFile(), damaged);
   GameSession& main = rig.start();
   ASSERT_EQ(rig.ws.messages.size(), 1u);
-  EXPECT_EQ(rig.ws.messages[0].type, hmWarning);
+  EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Warning);
   EXPECT_NE(rig.ws.messages[0].text.find("The high score file is damaged."), std::string::npos);
-  EXPECT_TRUE(main.highScore().list(hlEasy).empty());
+  EXPECT_TRUE(main.highScore().list(difficulty_level::kEasy).empty());
   rig.stop();
   EXPECT_EQ(readFileBytes(rig.highScoreFile()), damaged);
 }
@@ -445,7 +445,7 @@ TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
 TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
   TempDir user;
   const std::string userDir = user.path() + "/";
-  writeFileBytes(userDir + "highscorefile.dat", scoreFile({{"Shared", 10, hlEasy}}));
+  writeFileBytes(userDir + "highscorefile.dat", scoreFile({{"Shared", 10, difficulty_level::kEasy}}));
   std::set<std::string> files;
   for (const char* exe : {"/nonexistent-folder-for-tests/jigsaw-demo", "/nonexistent-folder-for-tests/my-puzzle",
                           "/nonexistent-other-folder/jigsaw-demo"}) {
@@ -458,16 +458,16 @@ TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
     const std::string file = main.highScoreFileName();
     EXPECT_EQ(extractFilePath(file), userDir);
     EXPECT_NE(extractFileName(file).find(extractFileName(exe)), std::string::npos) << file;
-    EXPECT_TRUE(main.highScore().list(hlEasy).empty()) << "the shared file is not this puzzle's";
-    main.highScore().addScore({exe, 20, hlEasy});
+    EXPECT_TRUE(main.highScore().list(difficulty_level::kEasy).empty()) << "the shared file is not this puzzle's";
+    main.highScore().addScore({exe, 20, difficulty_level::kEasy});
     rig.stop();
     HighScoreTable back;
     back.loadFromFile(file);
-    EXPECT_EQ(back.list(hlEasy), (std::vector<HighScoreEntry>{{exe, 20, hlEasy}}));
+    EXPECT_EQ(back.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{exe, 20, difficulty_level::kEasy}}));
     files.insert(file);
   }
   EXPECT_EQ(files.size(), 3u);
-  EXPECT_EQ(readFileBytes(userDir + "highscorefile.dat"), scoreFile({{"Shared", 10, hlEasy}}));
+  EXPECT_EQ(readFileBytes(userDir + "highscorefile.dat"), scoreFile({{"Shared", 10, difficulty_level::kEasy}}));
 }
 
 // Another game or jigsaw-pack adds entries while this game runs; the game's own entries are
@@ -475,15 +475,15 @@ TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
 TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
-  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, hlEasy}}));
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, difficulty_level::kEasy}}));
   GameSession& main = rig.start();
-  mergeIntoHighScoreFile(rig.highScoreFile(), {{"Other", 35, hlEasy}, {"Tool", 9, hlHard}}, HighScoreTable(), false);
-  main.highScore().addScore({"Bob", 30, hlEasy});
+  mergeIntoHighScoreFile(rig.highScoreFile(), {{"Other", 35, difficulty_level::kEasy}, {"Tool", 9, difficulty_level::kHard}}, HighScoreTable(), false);
+  main.highScore().addScore({"Bob", 30, difficulty_level::kEasy});
   rig.stop();
   HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(back.list(hlEasy), (std::vector<HighScoreEntry>{{"Bob", 30, hlEasy}, {"Other", 35, hlEasy}, {"Ann", 40, hlEasy}}));
-  EXPECT_EQ(back.list(hlHard), (std::vector<HighScoreEntry>{{"Tool", 9, hlHard}}));
+  EXPECT_EQ(back.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{"Bob", 30, difficulty_level::kEasy}, {"Other", 35, difficulty_level::kEasy}, {"Ann", 40, difficulty_level::kEasy}}));
+  EXPECT_EQ(back.list(difficulty_level::kHard), (std::vector<HighScoreEntry>{{"Tool", 9, difficulty_level::kHard}}));
 }
 
 // A file that cannot be written at exit is said where it can still be seen.

@@ -36,11 +36,11 @@ struct Fixture {
   int64_t minMs, maxMs;  // the decoded length: encoders pad a little
 };
 const Fixture kFixtures[] = {
-    {"PCM wave", "tone_pcm.wav", sfWAV, cfWAV, 495, 505},
-    {"IMA ADPCM wave", "tone_ima.wav", sfWAV, cfWAV, 495, 600},
-    {"MP3", "tone.mp3", sfMP3, cfMP3, 450, 650},
-    {"WMA", "tone.wma", sfWMA, cfWMA, 400, 650},
-    {"MIDI", "tune.mid", sfMIDI, cfMIDI, 480, 480},
+    {"PCM wave", "tone_pcm.wav", SoundFormat::Wav, ClipFormat::Wav, 495, 505},
+    {"IMA ADPCM wave", "tone_ima.wav", SoundFormat::Wav, ClipFormat::Wav, 495, 600},
+    {"MP3", "tone.mp3", SoundFormat::Mp3, ClipFormat::Mp3, 450, 650},
+    {"WMA", "tone.wma", SoundFormat::Wma, ClipFormat::Wma, 400, 650},
+    {"MIDI", "tune.mid", SoundFormat::Midi, ClipFormat::Midi, 480, 480},
 };
 
 Bytes fixtureBytes(const char* file) { return readFileBytes(sourceDir() + "/tests/fixtures/sound/" + file); }
@@ -101,7 +101,7 @@ TEST_F(SdlSound, EveryFormatDecodesAndPlaysToItsEndWithSound) {
     const SoundMeter m = device->meter();
     EXPECT_GE(m.frames, framesOf(f.minMs) * 9 / 10);
     EXPECT_GT(m.peak, 0.05);  // the tones are a little under 1/8 of full scale
-    if (f.clip != cfMIDI) {
+    if (f.clip != ClipFormat::Midi) {
       EXPECT_EQ(clip->position(), clip->length());
     }
   }
@@ -164,7 +164,7 @@ TEST_F(SdlSound, PositionMovesAndAPlayFromPartWayEndsSooner) {
   auto device = makeDevice();
   device->initialize();
   const Bytes bytes = fixtureBytes("tone_pcm.wav");
-  auto clip = device->openClip(bytes.data(), bytes.size(), cfWAV);
+  auto clip = device->openClip(bytes.data(), bytes.size(), ClipFormat::Wav);
   bool finished = false;
   clip->onFinished = [&] { finished = true; };
   clip->setPosition(400);
@@ -187,14 +187,14 @@ TEST_F(SdlSound, ManyClipsSoundAtOnceAndMidiTakesTheMusicStream) {
   std::vector<std::unique_ptr<SoundClip>> waves;
   int finished = 0;
   for (int i = 0; i < 40; ++i) {  // more than the mixer's first channels
-    waves.push_back(device->openClip(wave.data(), wave.size(), cfWAV));
+    waves.push_back(device->openClip(wave.data(), wave.size(), ClipFormat::Wav));
     waves.back()->onFinished = [&] { ++finished; };
   }
   for (auto& c : waves) c->play(false);
   EXPECT_TRUE(pumpUntil([&] { return finished == 40; }));
 
-  auto first = device->openClip(midi.data(), midi.size(), cfMIDI);
-  auto second = device->openClip(midi.data(), midi.size(), cfMIDI);
+  auto first = device->openClip(midi.data(), midi.size(), ClipFormat::Midi);
+  auto second = device->openClip(midi.data(), midi.size(), ClipFormat::Midi);
   int firstEnds = 0, secondEnds = 0;
   first->onFinished = [&] { ++firstEnds; };
   second->onFinished = [&] { ++secondEnds; };
@@ -214,7 +214,7 @@ TEST_F(SdlSound, AMidiClipWithoutItsSoundfontPlaysSilenceToItsEnd) {
     auto device = makeDevice(font);
     device->initialize();
     const Bytes midi = fixtureBytes("tune.mid");
-    auto clip = device->openClip(midi.data(), midi.size(), cfMIDI);
+    auto clip = device->openClip(midi.data(), midi.size(), ClipFormat::Midi);
     EXPECT_EQ(clip->length(), 480);
     bool finished = false;
     clip->onFinished = [&] { finished = true; };
@@ -280,35 +280,35 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
       std::search(overlong.begin(), overlong.end(), kDataTag, kDataTag + 4) - overlong.begin();
   ASSERT_LT(data + 8, overlong.size());
   for (int i = 0; i < 4; ++i) overlong[data + 4 + i] = static_cast<uint8_t>(0xAC2B0012u >> (8 * i));
-  enum Expect { kRefused, kEither };
+  enum class Expect { Refused, Either };
   struct Case {
     const char* name;
     Bytes bytes;
     ClipFormat format;
     Expect expect;
   } cases[] = {
-      {"noise as WAV", noise, cfWAV, kRefused},
-      {"noise as MIDI", noise, cfMIDI, kRefused},
-      {"noise as MP3", noise, cfMP3, kRefused},
-      {"noise as WMA", noise, cfWMA, kRefused},
-      {"MP3 as WAV", fixtureBytes("tone.mp3"), cfWAV, kRefused},
-      {"WAV as MIDI", fixtureBytes("tone_pcm.wav"), cfMIDI, kRefused},
-      {"MIDI as MP3", fixtureBytes("tune.mid"), cfMP3, kRefused},
-      {"WAV as WMA", fixtureBytes("tone_ima.wav"), cfWMA, kRefused},
-      {"WMA as MP3", fixtureBytes("tone.wma"), cfMP3, kRefused},
-      {"WAV header only", cut("tone_pcm.wav", 44), cfWAV, kRefused},
-      {"WAV cut in its header", cut("tone_pcm.wav", 30), cfWAV, kRefused},
-      {"IMA wave cut short", cut("tone_ima.wav", 300), cfWAV, kEither},
-      {"IMA wave header then noise", withNoise("tone_ima.wav", 60), cfWAV, kEither},
-      {"PCM wave cut short", cut("tone_pcm.wav", 2000), cfWAV, kEither},
-      {"PCM wave stating far more data than it holds", overlong, cfWAV, kEither},
-      {"MIDI cut in a track", cut("tune.mid", 40), cfMIDI, kRefused},
-      {"MIDI header then noise", withNoise("tune.mid", 22), cfMIDI, kEither},
-      {"MP3 cut short", cut("tone.mp3", 700), cfMP3, kEither},
-      {"MP3 frame header then noise", withNoise("tone.mp3", 4), cfMP3, kEither},
-      {"WMA cut short", cut("tone.wma", 2000), cfWMA, kEither},
-      {"WMA header then noise", withNoise("tone.wma", 40), cfWMA, kEither},
-      {"empty", Bytes{}, cfWAV, kRefused},
+      {"noise as WAV", noise, ClipFormat::Wav, Expect::Refused},
+      {"noise as MIDI", noise, ClipFormat::Midi, Expect::Refused},
+      {"noise as MP3", noise, ClipFormat::Mp3, Expect::Refused},
+      {"noise as WMA", noise, ClipFormat::Wma, Expect::Refused},
+      {"MP3 as WAV", fixtureBytes("tone.mp3"), ClipFormat::Wav, Expect::Refused},
+      {"WAV as MIDI", fixtureBytes("tone_pcm.wav"), ClipFormat::Midi, Expect::Refused},
+      {"MIDI as MP3", fixtureBytes("tune.mid"), ClipFormat::Mp3, Expect::Refused},
+      {"WAV as WMA", fixtureBytes("tone_ima.wav"), ClipFormat::Wma, Expect::Refused},
+      {"WMA as MP3", fixtureBytes("tone.wma"), ClipFormat::Mp3, Expect::Refused},
+      {"WAV header only", cut("tone_pcm.wav", 44), ClipFormat::Wav, Expect::Refused},
+      {"WAV cut in its header", cut("tone_pcm.wav", 30), ClipFormat::Wav, Expect::Refused},
+      {"IMA wave cut short", cut("tone_ima.wav", 300), ClipFormat::Wav, Expect::Either},
+      {"IMA wave header then noise", withNoise("tone_ima.wav", 60), ClipFormat::Wav, Expect::Either},
+      {"PCM wave cut short", cut("tone_pcm.wav", 2000), ClipFormat::Wav, Expect::Either},
+      {"PCM wave stating far more data than it holds", overlong, ClipFormat::Wav, Expect::Either},
+      {"MIDI cut in a track", cut("tune.mid", 40), ClipFormat::Midi, Expect::Refused},
+      {"MIDI header then noise", withNoise("tune.mid", 22), ClipFormat::Midi, Expect::Either},
+      {"MP3 cut short", cut("tone.mp3", 700), ClipFormat::Mp3, Expect::Either},
+      {"MP3 frame header then noise", withNoise("tone.mp3", 4), ClipFormat::Mp3, Expect::Either},
+      {"WMA cut short", cut("tone.wma", 2000), ClipFormat::Wma, Expect::Either},
+      {"WMA header then noise", withNoise("tone.wma", 40), ClipFormat::Wma, Expect::Either},
+      {"empty", Bytes{}, ClipFormat::Wav, Expect::Refused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,7 +319,7 @@ TEST_F(SdlSound, BadClipsAreRefusedOrPlaySafelyToAnEnd) {
       EXPECT_FALSE(std::string(e.what()).empty());
       continue;
     }
-    EXPECT_NE(c.expect, kRefused) << "accepted";
+    EXPECT_NE(c.expect, Expect::Refused) << "accepted";
     EXPECT_LE(clip->length(), kMaxClipMilliseconds);
     bool finished = false;
     clip->onFinished = [&] { finished = true; };
@@ -341,7 +341,7 @@ TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
     MemoryStream s(fixtureBytes(f.file));
     p->loadFromStream(s);
     p->openIfNeeded();
-    const bool control = f.sound == sfMP3 || f.sound == sfWMA;
+    const bool control = f.sound == SoundFormat::Mp3 || f.sound == SoundFormat::Wma;
     EXPECT_EQ(p->isOpen(), control);
     int finished = 0;
     p->onFinished = [&](EventSender*) { ++finished; };
@@ -368,7 +368,7 @@ TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
   players.setParent(&window);
   SoundPlayer* p = players.add();
   auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
-  p->setSoundFormat(sfMP3);
+  p->setSoundFormat(SoundFormat::Mp3);
   MemoryStream s(fixtureBytes("tone.mp3"));
   p->loadFromStream(s);
   p->openIfNeeded();
@@ -405,14 +405,14 @@ TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
   EXPECT_TRUE(players.soundInitFailed());
   EXPECT_EQ(made, 1);
   EXPECT_EQ(players.dxSound(), nullptr);
-  p->setSoundFormat(sfWAV);
+  p->setSoundFormat(SoundFormat::Wav);
   MemoryStream s(fixtureBytes("tone_pcm.wav"));
   p->loadFromStream(s);
   p->play();
 
   SdlSoundDevice bare(SdlSoundOptions{m_queue.poster(), "no-such-driver"});
   EXPECT_THROW(bare.initialize(), SoundError);
-  EXPECT_THROW(bare.openClip(s.memory(), static_cast<size_t>(s.size()), cfWAV), SoundError);
+  EXPECT_THROW(bare.openClip(s.memory(), static_cast<size_t>(s.size()), ClipFormat::Wav), SoundError);
   SdlSoundDevice noHook(SdlSoundOptions{});
   EXPECT_THROW(noHook.initialize(), SoundError);
 }
@@ -478,7 +478,7 @@ TEST(ClipHeaders, MidiLengthFollowsTheTempoMapAndIsCapped) {
   const uint32_t n = static_cast<uint32_t>(tempo.size());
   for (int i = 0; i < 4; ++i) rmid.push_back(uint8_t(n >> (8 * i)));
   rmid.insert(rmid.end(), tempo.begin(), tempo.end());
-  EXPECT_EQ(detectClipFormat(rmid.data(), rmid.size()), cfMIDI);
+  EXPECT_EQ(detectClipFormat(rmid.data(), rmid.size()), ClipFormat::Midi);
   const MidiHeader wrapped = readMidiInfo(rmid.data(), rmid.size());
   EXPECT_EQ(wrapped.offset, 20u);
   EXPECT_EQ(wrapped.milliseconds, 1500);
@@ -546,9 +546,9 @@ TEST(PackSound, PlaysEachFixtureAndReportsItsSound) {
     const ToolResult r = runPack({"sound", sourceDir() + "/tests/fixtures/sound/" + f.file});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
-    const char* expected = f.clip == cfWAV    ? "wav"
-                           : f.clip == cfMIDI ? "midi"
-                           : f.clip == cfMP3  ? "mp3"
+    const char* expected = f.clip == ClipFormat::Wav    ? "wav"
+                           : f.clip == ClipFormat::Midi ? "midi"
+                           : f.clip == ClipFormat::Mp3  ? "mp3"
                                               : "wma";
     EXPECT_EQ(j["format"], expected);
     EXPECT_GE(j["seconds"].get<double>(), f.minMs / 1000.0);

@@ -49,19 +49,19 @@ Bytes table(std::initializer_list<Bytes> blocks) {
 }  // namespace
 
 TEST(SoundFormats, EnumValuesAndCodeMapping) {
-  EXPECT_EQ(sfUnknown, 0);
-  EXPECT_EQ(sfWAV, 1);
-  EXPECT_EQ(sfMIDI, 2);
-  EXPECT_EQ(sfMP3, 3);
-  EXPECT_EQ(sfWMA, 4);
+  EXPECT_EQ(int(SoundFormat::Unknown), 0);
+  EXPECT_EQ(int(SoundFormat::Wav), 1);
+  EXPECT_EQ(int(SoundFormat::Midi), 2);
+  EXPECT_EQ(int(SoundFormat::Mp3), 3);
+  EXPECT_EQ(int(SoundFormat::Wma), 4);
   EXPECT_EQ(sizeof(SoundFormat), 1u);
-  EXPECT_EQ(soundFormatFromCode(0), sfUnknown);
-  EXPECT_EQ(soundFormatFromCode(1), sfWAV);
-  EXPECT_EQ(soundFormatFromCode(2), sfMIDI);
-  EXPECT_EQ(soundFormatFromCode(3), sfWMA);  // the table's 3 and 4 are the other way round
-  EXPECT_EQ(soundFormatFromCode(4), sfMP3);
-  EXPECT_EQ(soundFormatFromCode(5), sfUnknown);
-  EXPECT_EQ(soundFormatFromCode(255), sfUnknown);
+  EXPECT_EQ(soundFormatFromCode(0), SoundFormat::Unknown);
+  EXPECT_EQ(soundFormatFromCode(1), SoundFormat::Wav);
+  EXPECT_EQ(soundFormatFromCode(2), SoundFormat::Midi);
+  EXPECT_EQ(soundFormatFromCode(3), SoundFormat::Wma);  // the table's 3 and 4 are the other way round
+  EXPECT_EQ(soundFormatFromCode(4), SoundFormat::Mp3);
+  EXPECT_EQ(soundFormatFromCode(5), SoundFormat::Unknown);
+  EXPECT_EQ(soundFormatFromCode(255), SoundFormat::Unknown);
 }
 
 TEST(SoundFormats, WorkedBytes) {
@@ -215,7 +215,7 @@ TEST(SoundFormats, DefaultRuleEdges) {
   // A sound with no entry stays silent: its player gets sfUnknown.
   SoundFormatTable t;
   t.fillDefault({260});
-  EXPECT_EQ(soundFormatFromCode(t.formatOf(260)), sfUnknown);
+  EXPECT_EQ(soundFormatFromCode(t.formatOf(260)), SoundFormat::Unknown);
 }
 
 TEST(SoundFormats, FillDefaultKeepsOrderAndAppends) {

@@ -30,7 +30,7 @@ TEST(GameModules, TheSoundModuleMakesADeviceThatPlaysOnTheSilentDriver) {
   EXPECT_TRUE(device->initialized());
   // A refusal inside the module reaches the caller as the sound layer's error.
   const uint8_t junk[] = {'R', 'I', 'F', 'F', 0, 0, 0, 0};
-  EXPECT_THROW(device->openClip(junk, sizeof junk, cfWAV), SoundError);
+  EXPECT_THROW(device->openClip(junk, sizeof junk, ClipFormat::Wav), SoundError);
 }
 
 TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {

@@ -158,12 +158,12 @@ struct Rig {
 }  // namespace
 
 TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
-  for (SoundFormat format : {sfWAV, sfMIDI}) {
-    SCOPED_TRACE(format == sfWAV ? "WAV" : "MIDI");
+  for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi}) {
+    SCOPED_TRACE(format == SoundFormat::Wav ? "WAV" : "MIDI");
     Rig r;
     FakeClip* clip = r.ready(format);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->format, format == sfWAV ? cfWAV : cfMIDI);
+    EXPECT_EQ(clip->format, format == SoundFormat::Wav ? ClipFormat::Wav : ClipFormat::Midi);
     EXPECT_EQ(clip->bytes, kClip);
     EXPECT_FALSE(r.player.isOpen());
 
@@ -197,7 +197,7 @@ TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
 
 TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
   Rig wave;
-  wave.ready(sfWAV);
+  wave.ready(SoundFormat::Wav);
   wave.player.play();
   wave.player.unload();
   EXPECT_TRUE(wave.device.clips.empty());
@@ -205,7 +205,7 @@ TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
   EXPECT_TRUE(wave.device.clips.empty());
 
   Rig midi;
-  FakeClip* clip = midi.ready(sfMIDI);
+  FakeClip* clip = midi.ready(SoundFormat::Midi);
   midi.player.play();
   midi.player.unload();
   ASSERT_EQ(midi.device.clips.size(), 1u);
@@ -216,21 +216,21 @@ TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
 
 TEST(MediaPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
   Rig r;
-  FakeClip* midi = r.ready(sfMIDI);
+  FakeClip* midi = r.ready(SoundFormat::Midi);
   r.player.play();
-  r.ready(sfMIDI, {'N', 'E', 'W'});
+  r.ready(SoundFormat::Midi, {'N', 'E', 'W'});
   ASSERT_EQ(r.device.clips.size(), 1u);
   EXPECT_EQ(r.device.last()->bytes, (Bytes{'N', 'E', 'W'}));
 
   midi = r.device.last();
   r.player.play();
-  r.ready(sfWAV);  // another format now: the MIDI clip must not sound on
+  r.ready(SoundFormat::Wav);  // another format now: the MIDI clip must not sound on
   EXPECT_FALSE(midi->isPlaying);
-  EXPECT_EQ(r.device.last()->format, cfWAV);
+  EXPECT_EQ(r.device.last()->format, ClipFormat::Wav);
 }
 
 TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
-  for (SoundFormat format : {sfWAV, sfMIDI, sfMP3, sfWMA, sfUnknown}) {
+  for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi, SoundFormat::Mp3, SoundFormat::Wma, SoundFormat::Unknown}) {
     SCOPED_TRACE(static_cast<int>(format));
     EventSender window;
     SoundPlayer p;
@@ -246,7 +246,7 @@ TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
 }
 
 TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
-  for (SoundFormat format : {sfWAV, sfMIDI}) {
+  for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi}) {
     Rig r;
     EXPECT_THROW(load(r.player, format, kBad), SoundError);
     r.player.play();  // keeps no clip
@@ -256,7 +256,7 @@ TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
 
 TEST(MediaPlayer, UnknownFormatLoadsAndPlaysNothing) {
   Rig r;
-  load(r.player, sfUnknown);
+  load(r.player, SoundFormat::Unknown);
   r.player.openIfNeeded();
   r.player.play();
   EXPECT_EQ(r.device.opened, 0);
@@ -267,7 +267,7 @@ TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
     const char* name;
     SoundFormat format;
     ClipFormat clip;
-  } cases[] = {{"MP3", sfMP3, cfMP3}, {"WMA", sfWMA, cfWMA}};
+  } cases[] = {{"MP3", SoundFormat::Mp3, ClipFormat::Mp3}, {"WMA", SoundFormat::Wma, ClipFormat::Wma}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
@@ -291,7 +291,7 @@ TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
 
 TEST(MediaPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
   Rig r;
-  FakeClip* clip = r.ready(sfMP3);
+  FakeClip* clip = r.ready(SoundFormat::Mp3);
   r.player.play();
   EXPECT_TRUE(clip->isPlaying);
   clip->pos = 400;
@@ -318,7 +318,7 @@ TEST(MediaPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
 
 TEST(MediaPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
   Rig r;
-  FakeClip* clip = r.ready(sfWMA);
+  FakeClip* clip = r.ready(SoundFormat::Wma);
   r.player.setContinue(true);
   r.player.play();
   for (int end = 1; end <= 3; ++end) {
@@ -339,14 +339,14 @@ TEST(MediaPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
 
 TEST(MediaPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
   Rig r;
-  load(r.player, sfMP3);
+  load(r.player, SoundFormat::Mp3);
   r.player.setContinue(true);
   r.player.play();  // never opened: nothing sounds, but play is requested
   EXPECT_EQ(r.device.opened, 0);
   r.player.openIfNeeded();
   FakeClip* clip = r.device.last();
   EXPECT_FALSE(clip->isPlaying);
-  r.player.mciNotify(mpStopped);  // the request makes the completion handler start the loop
+  r.player.mciNotify(ClipPlayerMode::Stopped);  // the request makes the completion handler start the loop
   EXPECT_TRUE(clip->isPlaying);
   EXPECT_TRUE(r.player.isPlaying());
 }
@@ -361,25 +361,25 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
     bool isOpen, isPlaying, restarted;
     int finished;
   } cases[] = {
-      {"not ready closes", false, false, 0, mpNotReady, false, false, false, 0},
-      {"open opens", false, false, 0, mpOpen, true, false, false, 0},
-      {"paused stops playing", true, false, 500, mpPaused, true, false, false, 0},
-      {"playing, first notice", false, false, 500, mpPlaying, true, true, false, 0},
-      {"playing, before the end", true, false, 500, mpPlaying, true, true, false, 0},
-      {"playing, at the end", true, false, 1000, mpPlaying, true, false, false, 1},
-      {"playing, at the end, looping", true, true, 1000, mpPlaying, true, false, true, 0},
-      {"stopped, not looping", true, false, 1000, mpStopped, true, false, false, 1},
-      {"stopped, looping", true, true, 1000, mpStopped, true, true, true, 1},
-      {"recording changes nothing", true, false, 500, mpRecording, true, true, false, 0},
-      {"seeking changes nothing", false, false, 500, mpSeeking, true, false, false, 0},
+      {"not ready closes", false, false, 0, ClipPlayerMode::NotReady, false, false, false, 0},
+      {"open opens", false, false, 0, ClipPlayerMode::Open, true, false, false, 0},
+      {"paused stops playing", true, false, 500, ClipPlayerMode::Paused, true, false, false, 0},
+      {"playing, first notice", false, false, 500, ClipPlayerMode::Playing, true, true, false, 0},
+      {"playing, before the end", true, false, 500, ClipPlayerMode::Playing, true, true, false, 0},
+      {"playing, at the end", true, false, 1000, ClipPlayerMode::Playing, true, false, false, 1},
+      {"playing, at the end, looping", true, true, 1000, ClipPlayerMode::Playing, true, false, true, 0},
+      {"stopped, not looping", true, false, 1000, ClipPlayerMode::Stopped, true, false, false, 1},
+      {"stopped, looping", true, true, 1000, ClipPlayerMode::Stopped, true, true, true, 1},
+      {"recording changes nothing", true, false, 500, ClipPlayerMode::Recording, true, true, false, 0},
+      {"seeking changes nothing", false, false, 500, ClipPlayerMode::Seeking, true, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig r;
-    FakeClip* clip = r.ready(sfMP3);
+    FakeClip* clip = r.ready(SoundFormat::Mp3);
     r.player.setContinue(c.continueOn);
     r.player.play();
-    if (c.playingBefore) r.player.mciNotify(mpPlaying);
+    if (c.playingBefore) r.player.mciNotify(ClipPlayerMode::Playing);
     ASSERT_EQ(r.player.isPlaying(), c.playingBefore);
     clip->pos = c.pos;
     if (c.pos >= clip->lengthMs) clip->isPlaying = false;  // the control stopped at the end
@@ -394,8 +394,8 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
 
 TEST(MediaPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
   Rig r;
-  r.ready(sfMP3);
-  r.ready(sfMP3, {'T', 'W', 'O'});
+  r.ready(SoundFormat::Mp3);
+  r.ready(SoundFormat::Mp3, {'T', 'W', 'O'});
   ASSERT_EQ(r.device.clips.size(), 1u);
   EXPECT_EQ(r.device.last()->bytes, (Bytes{'T', 'W', 'O'}));
 
@@ -409,7 +409,7 @@ TEST(MediaPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
 
 TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
   Rig r;
-  load(r.player, sfMP3, kBad);  // MP3 is decoded on opening, not on loading
+  load(r.player, SoundFormat::Mp3, kBad);  // MP3 is decoded on opening, not on loading
   r.player.openIfNeeded();
   EXPECT_FALSE(r.player.isOpen());
   EXPECT_EQ(r.player.openError(), "cannot decode");
@@ -419,7 +419,7 @@ TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
 
 TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   Rig r;
-  FakeClip* clip = r.ready(sfMP3);
+  FakeClip* clip = r.ready(SoundFormat::Mp3);
   ASSERT_EQ(r.timers.all.size(), 1u);
   FakeTimer* timer = r.timers.all[0];
   EXPECT_EQ(timer->intervalMs, 10);
@@ -441,7 +441,7 @@ TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
 TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
   TempDir dir;
   Rig r;
-  r.player.setSoundFormat(sfWAV);
+  r.player.setSoundFormat(SoundFormat::Wav);
   r.player.setFilename(dir.file("missing.wav"));
   EXPECT_EQ(r.player.filename(), dir.file("missing.wav"));
   EXPECT_EQ(r.device.opened, 0);
@@ -480,13 +480,13 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
     c.setParent(&other);
     EXPECT_EQ(a->parent(), &other);
 
-    load(*a, sfWAV);
-    load(*b, sfMIDI);
+    load(*a, SoundFormat::Wav);
+    load(*b, SoundFormat::Midi);
     EXPECT_EQ(device->clips.size(), 2u);
     c.clear();
     EXPECT_EQ(c.count(), 0);
     EXPECT_TRUE(device->clips.empty());
-    load(*c.add(), sfWAV);  // left loaded: the collection frees the players before the device
+    load(*c.add(), SoundFormat::Wav);  // left loaded: the collection frees the players before the device
   }
   EXPECT_EQ(made, 1);
 }
@@ -518,7 +518,7 @@ TEST(MediaPlayerCollection, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartI
     EXPECT_EQ(col.soundInitFailed(), c.failed);
     EXPECT_EQ(col.dxSound() != nullptr, c.hasDevice);
     EXPECT_EQ(p->dxSound() != nullptr, c.hasDevice);
-    load(*p, sfWAV);  // with no device: silently nothing
+    load(*p, SoundFormat::Wav);  // with no device: silently nothing
     p->play();
   }
 }

@@ -136,7 +136,7 @@ class ByteView : public ByteStream {
   }
   int64_t write(const void*, int64_t) override { return 0; }
   int64_t seek(int64_t offset, SeekOrigin origin) override {
-    const int64_t base = origin == SeekOrigin::soBeginning ? 0 : origin == SeekOrigin::soCurrent ? m_pos : m_size;
+    const int64_t base = origin == SeekOrigin::Beginning ? 0 : origin == SeekOrigin::Current ? m_pos : m_size;
     m_pos = std::clamp<int64_t>(base + offset, 0, m_size);
     return m_pos;
   }

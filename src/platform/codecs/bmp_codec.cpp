@@ -50,10 +50,10 @@ struct BitfieldChannel {
 };
 
 // How the fourth channel is taken.
-enum BmpAlphaMode {
-  amOpaque,         // no alpha: every pixel opaque
-  amAlphaOrOpaque,  // 32-bit BI_RGB: alpha unless it is 0 everywhere
-  amAlphaLiteral,   // an alpha bit field: as stored
+enum class BmpAlphaMode {
+  Opaque,         // no alpha: every pixel opaque
+  AlphaOrOpaque,  // 32-bit BI_RGB: alpha unless it is 0 everywhere
+  AlphaLiteral,   // an alpha bit field: as stored
 };
 
 struct DibHeader {
@@ -272,7 +272,7 @@ Bitmap32 decodeDibAt(ByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_
   }
   if (stored * entrySize > c.remaining()) throw PictureDecodeError("BMP palette larger than the file");
   Argb32 pal[256];
-  std::fill(std::begin(pal), std::end(pal), clBlack32);
+  std::fill(std::begin(pal), std::end(pal), kBlack32);
   const uint64_t colors = std::min(stored, depthColors);
   const uint8_t* pe = c.take(size_t(stored * entrySize));
   for (uint64_t i = 0; i < colors; ++i, pe += entrySize) pal[i] = color32(pe[2], pe[1], pe[0]);
@@ -280,11 +280,11 @@ Bitmap32 decodeDibAt(ByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_
 
   BitfieldChannel ch[4];
   for (int i = 0; i < 4; ++i) ch[i].init(h.masks[i], h.bits);
-  BmpAlphaMode alpha = amOpaque;
+  BmpAlphaMode alpha = BmpAlphaMode::Opaque;
   if (h.bits == 32 && h.compression == kBiRgb)
-    alpha = amAlphaOrOpaque;
+    alpha = BmpAlphaMode::AlphaOrOpaque;
   else if (h.masks[3] != 0)
-    alpha = amAlphaLiteral;
+    alpha = BmpAlphaMode::AlphaLiteral;
 
   const uint8_t* data = c.data();
   const size_t size = c.size();
@@ -302,8 +302,8 @@ Bitmap32 decodeDibAt(ByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_
   for (int64_t r = 0; r < height; ++r)
     decodeRow(data + dataStart + r * stride, h, pal, ch, out.scanLine(int32_t(topDown ? r : height - 1 - r)));
 
-  const bool hasAlpha = alpha != amOpaque && anyAlpha(out);
-  if (alpha != amOpaque && !hasAlpha) makeOpaque(out);
+  const bool hasAlpha = alpha != BmpAlphaMode::Opaque && anyAlpha(out);
+  if (alpha != BmpAlphaMode::Opaque && !hasAlpha) makeOpaque(out);
   if (!icoMaskHalf || hasAlpha) return out;
 
   const uint64_t maskStride = rowStride(width, 1);
@@ -314,7 +314,7 @@ Bitmap32 decodeDibAt(ByteCursor& c, size_t pixelOffset, bool icoMaskHalf, int64_
     const uint8_t* m = data + maskStart + r * maskStride;
     Argb32* dst = out.scanLine(int32_t(topDown ? r : height - 1 - r));
     for (int64_t x = 0; x < width; ++x)
-      if ((m[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = clTransparent32;
+      if ((m[x >> 3] >> (7 - (x & 7))) & 1) dst[x] = kTransparent32;
   }
   return out;
 }

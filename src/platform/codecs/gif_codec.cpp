@@ -74,11 +74,11 @@ Bitmap32 decodeFrame(GifFileType* g, const GifSource& src, int transparent, int6
   const int64_t ow = l.width, oh = l.height, ox = l.left, oy = l.top;
 
   Argb32 pal[256];
-  std::fill(std::begin(pal), std::end(pal), clBlack32);
+  std::fill(std::begin(pal), std::end(pal), kBlack32);
   const int colors = std::min(map->ColorCount, 256);
   for (int i = 0; i < colors; ++i)
     pal[i] = color32(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue);
-  if (transparent >= 0) pal[transparent] = clTransparent32;
+  if (transparent >= 0) pal[transparent] = kTransparent32;
 
   const bool resample = target.width > 0 && target.height > 0 && (target.width != ow || target.height != oh);
   const int64_t tw = resample ? target.width : ow, th = resample ? target.height : oh;

@@ -12,30 +12,30 @@
 #include "platform/codecs/png_codec.h"
 
 PictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
-  if (!data) return pfUnknown;
+  if (!data) return PictureFormat::Unknown;
   auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };
-  if (starts("\xFF\xD8\xFF", 3)) return pfJpeg;
-  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return pfGif;
-  if (starts("\x89PNG\r\n\x1A\n", 8)) return pfPng;
-  if (starts("BM", 2)) return pfBmp;
+  if (starts("\xFF\xD8\xFF", 3)) return PictureFormat::Jpeg;
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return PictureFormat::Gif;
+  if (starts("\x89PNG\r\n\x1A\n", 8)) return PictureFormat::Png;
+  if (starts("BM", 2)) return PictureFormat::Bmp;
   // Reserved 0, type 1 and at least one image: the count keeps stray zero-filled data out.
-  if (starts("\0\0\1\0", 4) && size >= 6 && (data[4] | data[5]) != 0) return pfIco;
-  return pfUnknown;
+  if (starts("\0\0\1\0", 4) && size >= 6 && (data[4] | data[5]) != 0) return PictureFormat::Ico;
+  return PictureFormat::Unknown;
 }
 
 Bitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels) {
   switch (detectPictureFormat(data, size)) {
-    case pfJpeg:
+    case PictureFormat::Jpeg:
       return decodeJpeg(data, size, maxPixels);
-    case pfGif:
+    case PictureFormat::Gif:
       return decodeGif(data, size, maxPixels);
-    case pfBmp:
+    case PictureFormat::Bmp:
       return decodeBmp(data, size, maxPixels);
-    case pfIco:
+    case PictureFormat::Ico:
       return decodeIco(data, size, maxPixels);
-    case pfPng:
+    case PictureFormat::Png:
       return decodePng(data, size, maxPixels);
-    case pfUnknown:
+    case PictureFormat::Unknown:
       break;
   }
   throw PictureDecodeError("Unknown picture format");
@@ -45,8 +45,8 @@ Bitmap32 decodePictureCovering(const uint8_t* data, size_t size, PictureSize sha
                                 int64_t maxPixels) {
   const PictureFormat format = detectPictureFormat(data, size);
   if (int64_t(shape.width) * shape.height > kWholeDecodePixels && shape.width > 0 && shape.height > 0) {
-    if (format == pfJpeg) return decodeJpegScaled(data, size, need, maxPixels);
-    if (format == pfGif) {
+    if (format == PictureFormat::Jpeg) return decodeJpegScaled(data, size, need, maxPixels);
+    if (format == PictureFormat::Gif) {
       // The smallest size of the picture's shape that still covers Need, at most its own.
       const double s = std::min(1.0, std::max(double(need.width) / shape.width, double(need.height) / shape.height));
       const PictureSize target{std::max(1, int32_t(std::ceil(shape.width * s))),
@@ -59,11 +59,11 @@ Bitmap32 decodePictureCovering(const uint8_t* data, size_t size, PictureSize sha
 
 PictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   switch (detectPictureFormat(data, size)) {
-    case pfJpeg:
+    case PictureFormat::Jpeg:
       return readJpegSize(data, size, maxPixels);
-    case pfGif:
+    case PictureFormat::Gif:
       return readGifSize(data, size, maxPixels);
-    case pfUnknown:
+    case PictureFormat::Unknown:
       throw PictureDecodeError("Unknown picture format");
     default:
       break;

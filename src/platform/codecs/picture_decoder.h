@@ -25,7 +25,7 @@ struct PictureSize {
   constexpr bool operator==(const PictureSize&) const = default;
 };
 
-enum PictureFormat { pfUnknown, pfJpeg, pfGif, pfBmp, pfIco, pfPng };
+enum class PictureFormat { Unknown, Jpeg, Gif, Bmp, Ico, Png };
 
 // By the magic bytes at the start; pfUnknown when none matches.
 PictureFormat detectPictureFormat(const uint8_t* data, size_t size);

@@ -125,7 +125,7 @@ bool clipRect(int32_t w, int32_t h, int32_t& l, int32_t& t, int32_t& r, int32_t&
 }
 
 inline Argb32 combine(CombineMode mode, Argb32 f, Argb32 b, uint32_t master) {
-  return mode == cmBlend ? blendRegEx(f, b, master) : mergeRegEx(f, b, master);
+  return mode == CombineMode::Blend ? blendRegEx(f, b, master) : mergeRegEx(f, b, master);
 }
 }  // namespace
 
@@ -203,9 +203,9 @@ void Bitmap32::draw(int32_t dstX, int32_t dstY, const Rect& srcRect, const Bitma
   for (int32_t y = 0; y < db - dt; ++y) {
     const Argb32* s = src.scanLine(st + y) + sl;
     Argb32* d = scanLine(dt + y) + dl;
-    if (src.m_drawMode == dmOpaque) {
+    if (src.m_drawMode == DrawMode::Opaque) {
       std::memcpy(d, s, size_t(w) * sizeof(Argb32));
-    } else if (src.m_combineMode == cmBlend) {
+    } else if (src.m_combineMode == CombineMode::Blend) {
       for (int32_t x = 0; x < w; ++x) d[x] = blendRegEx(s[x], d[x], master);
     } else {
       for (int32_t x = 0; x < w; ++x) d[x] = mergeRegEx(s[x], d[x], master);
@@ -214,7 +214,7 @@ void Bitmap32::draw(int32_t dstX, int32_t dstY, const Rect& srcRect, const Bitma
 }
 
 void Bitmap32::stretchDraw(const Rect& dstRect, const Bitmap32& src) {
-  stretchRect(dstRect, src, src.m_drawMode == dmOpaque);
+  stretchRect(dstRect, src, src.m_drawMode == DrawMode::Opaque);
 }
 
 void Bitmap32::stretchRect(const Rect& dstRect, const Bitmap32& src, bool opaque) {

@@ -21,9 +21,9 @@ constexpr uint8_t redOf(Argb32 c) { return uint8_t(c >> 16); }
 constexpr uint8_t greenOf(Argb32 c) { return uint8_t(c >> 8); }
 constexpr uint8_t blueOf(Argb32 c) { return uint8_t(c); }
 
-constexpr Argb32 clBlack32 = 0xFF000000;
-constexpr Argb32 clWhite32 = 0xFFFFFFFF;
-constexpr Argb32 clTransparent32 = 0x00000000;
+constexpr Argb32 kBlack32 = 0xFF000000;
+constexpr Argb32 kWhite32 = 0xFFFFFFFF;
+constexpr Argb32 kTransparent32 = 0x00000000;
 
 // round(a * b / 255) exactly: the product never lies on a tie.
 constexpr uint32_t mulDiv255(uint32_t a, uint32_t b) { return (a * b + 127) / 255; }
@@ -37,8 +37,8 @@ Argb32 mergeReg(Argb32 f, Argb32 b);
 Argb32 blendRegEx(Argb32 f, Argb32 b, uint32_t master);
 Argb32 mergeRegEx(Argb32 f, Argb32 b, uint32_t master);
 
-enum DrawMode { dmOpaque, dmBlend };
-enum CombineMode { cmBlend, cmMerge };
+enum class DrawMode { Opaque, Blend };
+enum class CombineMode { Blend, Merge };
 
 // Pixel memory taken zeroed from calloc, whose large blocks are fresh pages the system zeroed
 // already: a new bitmap is then written once, by whoever fills it, and not first with zeros.
@@ -139,8 +139,8 @@ class Bitmap32 : public EventSender {
   int32_t m_height = 0;
   using PixelVector = PixelBuffer;
   PixelVector m_bits;
-  DrawMode m_drawMode = dmOpaque;
-  CombineMode m_combineMode = cmBlend;
+  DrawMode m_drawMode = DrawMode::Opaque;
+  CombineMode m_combineMode = CombineMode::Blend;
   uint8_t m_masterAlpha = 255;
 };
 

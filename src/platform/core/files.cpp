@@ -177,7 +177,7 @@ void atomicWriteFile(const std::string& fileName, const void* data, size_t size,
   // The kernel follows the links (also /proc's, such as /dev/stdout, whose text is no path).
   const bool exists = ::stat(fileName.c_str(), &old) == 0;
   if (exists && !S_ISREG(old.st_mode)) {
-    if (special == stWriteThrough && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
+    if (special == NonRegularTargetPolicy::WriteThrough && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
       return writeThrough(fileName, fileName, data, size);
     createFailed(fileName, kindOf(old.st_mode));
   }

@@ -8,9 +8,9 @@
 
 // What a writer does with a target name that exists and is neither a regular file nor a link to
 // one.
-enum NonRegularTargetPolicy : uint8_t {
-  stRefuse,        // refused with FileCreateError: a file the program keeps must be a regular file
-  stWriteThrough,  // a character device or a FIFO the user named (-o /dev/null, -o /dev/stdout)
+enum class NonRegularTargetPolicy : uint8_t {
+  Refuse,        // refused with FileCreateError: a file the program keeps must be a regular file
+  WriteThrough,  // a character device or a FIFO the user named (-o /dev/null, -o /dev/stdout)
                    // is written to directly; a folder, block device or socket is still refused
 };
 
@@ -24,7 +24,7 @@ enum NonRegularTargetPolicy : uint8_t {
 //   writer still at work are not (each writer holds a lock on its own).
 // Throws FileCreateError (the target cannot be created or is refused) or WriteError.
 void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode = 0644,
-                     NonRegularTargetPolicy special = stRefuse);
+                     NonRegularTargetPolicy special = NonRegularTargetPolicy::Refuse);
 
 // The name a chain of symlinks ends at (the name itself when it is no link, or does not exist).
 // Throws FileCreateError for a loop.

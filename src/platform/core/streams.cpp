@@ -14,9 +14,9 @@
 #include "platform/core/files.h"
 
 int64_t ByteStream::size() {
-  const int64_t pos = seek(0, SeekOrigin::soCurrent);
-  const int64_t end = seek(0, SeekOrigin::soEnd);
-  seek(pos, SeekOrigin::soBeginning);
+  const int64_t pos = seek(0, SeekOrigin::Current);
+  const int64_t end = seek(0, SeekOrigin::End);
+  seek(pos, SeekOrigin::Beginning);
   return end;
 }
 
@@ -32,7 +32,7 @@ void ByteStream::writeBuffer(const void* buffer, int64_t count) {
 
 void ByteStream::skip(int64_t count) {
   if (count < 0 || count > remaining()) throw ReadError();
-  seek(count, SeekOrigin::soCurrent);
+  seek(count, SeekOrigin::Current);
 }
 
 void ByteStream::copyFrom(ByteStream& source, int64_t count) {
@@ -42,7 +42,7 @@ void ByteStream::copyFrom(ByteStream& source, int64_t count) {
   // and their pictures pass through here at every start.
   if (auto* from = dynamic_cast<MemoryStream*>(&source); from && from != this) {
     writeBuffer(from->memory() + from->position(), count);
-    from->seek(count, SeekOrigin::soCurrent);
+    from->seek(count, SeekOrigin::Current);
     return;
   }
   if (auto* to = dynamic_cast<MemoryStream*>(this); to && to != &source) {
@@ -107,8 +107,8 @@ void MemoryStream::readFrom(ByteStream& source, int64_t count) {
 
 int64_t MemoryStream::seek(int64_t offset, SeekOrigin origin) {
   int64_t base = 0;
-  if (origin == SeekOrigin::soCurrent) base = m_pos;
-  if (origin == SeekOrigin::soEnd) base = size();
+  if (origin == SeekOrigin::Current) base = m_pos;
+  if (origin == SeekOrigin::End) base = size();
   // A position before the start is clamped; one past the end is allowed (reads return 0).
   m_pos = std::max<int64_t>(0, base + offset);
   return m_pos;
@@ -141,7 +141,7 @@ void MemoryStream::loadFromStream(ByteStream& source) {
 }
 
 void MemoryStream::loadFromFile(const std::string& fileName) {
-  FileStream f(fileName, fmOpenRead);
+  FileStream f(fileName, FileMode::OpenRead);
   loadFromStream(f);
 }
 
@@ -155,22 +155,19 @@ void MemoryStream::saveToFile(const std::string& fileName) const {
 
 // --- FileStream ---
 
-FileStream::FileStream(const std::string& fileName, int mode) : m_fileName(fileName) {
+FileStream::FileStream(const std::string& fileName, FileMode mode) : m_fileName(fileName) {
   int flags = O_CLOEXEC;
-  if (mode == fmCreate) {
-    flags |= O_RDWR | O_CREAT | O_TRUNC;
-  } else if ((mode & 3) == fmOpenWrite) {
-    flags |= O_WRONLY;
-  } else if ((mode & 3) == fmOpenReadWrite) {
-    flags |= O_RDWR;
-  } else {
-    flags |= O_RDONLY;
+  switch (mode) {
+    case FileMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case FileMode::OpenWrite: flags |= O_WRONLY; break;
+    case FileMode::OpenReadWrite: flags |= O_RDWR; break;
+    case FileMode::OpenRead: flags |= O_RDONLY; break;
   }
   // Opening a FIFO without a writer would wait for one; the file is refused below instead.
   m_handle = ::open(fileName.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
   if (m_handle < 0) {
     const std::string reason = std::strerror(errno);
-    if (mode == fmCreate) throw FileCreateError("Cannot create file \"" + fileName + "\". " + reason);
+    if (mode == FileMode::Create) throw FileCreateError("Cannot create file \"" + fileName + "\". " + reason);
     throw FileOpenError("Cannot open file \"" + fileName + "\". " + reason);
   }
   struct stat st {};
@@ -218,8 +215,8 @@ int64_t FileStream::write(const void* buffer, int64_t count) {
 
 int64_t FileStream::seek(int64_t offset, SeekOrigin origin) {
   int whence = SEEK_SET;
-  if (origin == SeekOrigin::soCurrent) whence = SEEK_CUR;
-  if (origin == SeekOrigin::soEnd) whence = SEEK_END;
+  if (origin == SeekOrigin::Current) whence = SEEK_CUR;
+  if (origin == SeekOrigin::End) whence = SEEK_END;
   const off_t r = ::lseek(m_handle, static_cast<off_t>(offset), whence);
   if (r < 0) {
     // Seeking before the start is clamped, as for memory streams.

@@ -8,7 +8,7 @@
 #include "platform/core/files.h"
 #include "platform/core/event_sender.h"
 
-enum class SeekOrigin { soBeginning, soCurrent, soEnd };
+enum class SeekOrigin { Beginning, Current, End };
 
 // A byte stream with a position, after the class library the stored formats were designed on.
 // Read and Write move as far as they can and say how far; ReadBuffer and WriteBuffer insist.
@@ -20,8 +20,8 @@ class ByteStream : public EventSender {
   virtual int64_t size();
   virtual void setSize(int64_t size) = 0;
 
-  int64_t position() { return seek(0, SeekOrigin::soCurrent); }
-  void setPosition(int64_t pos) { seek(pos, SeekOrigin::soBeginning); }
+  int64_t position() { return seek(0, SeekOrigin::Current); }
+  void setPosition(int64_t pos) { seek(pos, SeekOrigin::Beginning); }
   // Bytes between the position and the end; never negative.
   int64_t remaining();
 
@@ -69,18 +69,18 @@ class MemoryStream : public ByteStream {
   int64_t m_pos = 0;
 };
 
-enum FileMode : int {
-  fmOpenRead = 0,
-  fmOpenWrite = 1,
-  fmOpenReadWrite = 2,
-  fmCreate = 0xFF00,  // create or truncate, read and write
+enum class FileMode {
+  OpenRead,
+  OpenWrite,
+  OpenReadWrite,
+  Create,  // create or truncate, read and write
 };
 
 class FileStream : public ByteStream {
  public:
   // Throws FileOpenError or FileCreateError with the file name and the system's reason. Only regular
   // files open: a FIFO, device or folder is refused at once.
-  FileStream(const std::string& fileName, int mode);
+  FileStream(const std::string& fileName, FileMode mode);
   ~FileStream() override;
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;

@@ -15,14 +15,16 @@
 
 // Modifier keys and buttons held during a mouse or key event, as bits.
 using KeyModifiers = uint8_t;
-constexpr KeyModifiers ssShift = 1 << 0;
-constexpr KeyModifiers ssAlt = 1 << 1;
-constexpr KeyModifiers ssCtrl = 1 << 2;
-constexpr KeyModifiers ssLeft = 1 << 3;
-constexpr KeyModifiers ssRight = 1 << 4;
-constexpr KeyModifiers ssMiddle = 1 << 5;
+namespace key_modifier {
+constexpr KeyModifiers kShift = 1 << 0;
+constexpr KeyModifiers kAlt = 1 << 1;
+constexpr KeyModifiers kCtrl = 1 << 2;
+constexpr KeyModifiers kLeftButton = 1 << 3;
+constexpr KeyModifiers kRightButton = 1 << 4;
+constexpr KeyModifiers kMiddleButton = 1 << 5;
+}  // namespace key_modifier
 
-enum MouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+enum class MouseButton : uint8_t { Left = 0, Right = 1, Middle = 2 };
 
 using MouseMoveHandler = std::function<void(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y)>;
 using MouseHandler =
@@ -54,9 +56,9 @@ class PlayAreaView : public EventSender {
   MouseHandler onMouseUp;
 };
 
-enum MessageBoxIcon : uint8_t { hmInformation, hmWarning, hmError, hmConfirmation };
-enum MessageBoxButtons : uint8_t { hbOK, hbYesNo };
-enum MessageBoxAnswer : uint8_t { haOK, haYes, haNo };
+enum class MessageBoxIcon : uint8_t { Information, Warning, Error, Confirmation };
+enum class MessageBoxButtons : uint8_t { Ok, YesNo };
+enum class MessageBoxAnswer : uint8_t { Ok, Yes, No };
 
 // Done starts true; a handler that sets it false asks to be called again at once.
 using IdleHandler = std::function<void(EventSender* sender, bool& done)>;

@@ -26,7 +26,7 @@ struct ClockFontView {
   int32_t height = 0;
   int32_t size = 0;
   uint8_t style = 0;
-  Argb32 color = clBlack32;
+  Argb32 color = kBlack32;
 };
 
 // One image button on ImageBack; the three pictures are Width x Height of Bounds (an empty one

@@ -20,11 +20,11 @@ class SoundError : public Error {
 };
 
 // How a clip's bytes are encoded.
-enum ClipFormat : uint8_t {
-  cfWAV = 1,   // RIFF WAVE: PCM, float or a compressed wave format such as IMA ADPCM
-  cfMIDI = 2,  // Standard MIDI File, or one wrapped in a RIFF RMID
-  cfMP3 = 3,
-  cfWMA = 4,  // Windows Media Audio in an ASF file
+enum class ClipFormat : uint8_t {
+  Wav = 1,   // RIFF WAVE: PCM, float or a compressed wave format such as IMA ADPCM
+  Midi = 2,  // Standard MIDI File, or one wrapped in a RIFF RMID
+  Mp3 = 3,
+  Wma = 4,  // Windows Media Audio in an ASF file
 };
 
 // The longest clip a device decodes: longer ones are refused, so a small hostile file cannot make

@@ -30,44 +30,48 @@
 // ---------------------------------------------------------------------------------------------
 // Modal results.
 
-constexpr int32_t mrNone = 0;
-constexpr int32_t mrOK = 1;
-constexpr int32_t mrCancel = 2;
-constexpr int32_t mrYes = 6;
+namespace modal_result {
+constexpr int32_t kNone = 0;
+constexpr int32_t kOk = 1;
+constexpr int32_t kCancel = 2;
+constexpr int32_t kYes = 6;
+}  // namespace modal_result
 
 // Virtual-key codes the session reacts to. Views report keys with these codes (the Windows
 // virtual-key numbering: letters as upper-case ASCII, digits as ASCII).
-constexpr uint16_t vkBack = 8;
-constexpr uint16_t vkTab = 9;
-constexpr uint16_t vkReturn = 13;
-constexpr uint16_t vkEscape = 27;
-constexpr uint16_t vkSpace = 32;
-constexpr uint16_t vkLeft = 37;
-constexpr uint16_t vkUp = 38;
-constexpr uint16_t vkRight = 39;
-constexpr uint16_t vkDown = 40;
-constexpr uint16_t vkDelete = 46;
-constexpr uint16_t vkNumpad1 = 97;  // shares its code with lower-case 'a'
-constexpr uint16_t vkNumpad4 = 100;  // shares its code with lower-case 'd'
-constexpr uint16_t vkF1 = 112;
-constexpr uint16_t vkF11 = 122;
+namespace key_code {
+constexpr uint16_t kBack = 8;
+constexpr uint16_t kTab = 9;
+constexpr uint16_t kReturn = 13;
+constexpr uint16_t kEscape = 27;
+constexpr uint16_t kSpace = 32;
+constexpr uint16_t kLeft = 37;
+constexpr uint16_t kUp = 38;
+constexpr uint16_t kRight = 39;
+constexpr uint16_t kDown = 40;
+constexpr uint16_t kDelete = 46;
+constexpr uint16_t kNumpad1 = 97;  // shares its code with lower-case 'a'
+constexpr uint16_t kNumpad4 = 100;  // shares its code with lower-case 'd'
+constexpr uint16_t kF1 = 112;
+constexpr uint16_t kF11 = 122;
+}  // namespace key_code
 
 // ---------------------------------------------------------------------------------------------
 // Dialog logic objects.
 
 enum class DialogKind : int32_t {
-  dkDifficulty = 1,    // DifficultyDialogModel
-  dkChooseBitmap = 2,  // PictureChooserModel
-  dkNextBitmap = 3,    // QuestionDialogModel
-  dkPlayAgain = 4,     // QuestionDialogModel
-  dkWin = 5,           // RoundEndDialogModel (also the lose dialog)
-  dkSolution = 6,      // SolutionWindowModel, modeless
-  dkSelectSkin = 7,    // SkinChooserModel
-  dkAbout = 8,         // AboutWindowModel (modal about box, or modeless splash)
-  dkProgress = 9,      // ProgressWindowModel, modeless
-  dkBestTopTen = 10,   // NameEntryDialogModel
-  dkHighScore = 11,    // HighScoreListModel
-  dkHTML = 12,         // HtmlScreenModel: an HTML view filling the client area
+  Difficulty = 1,    // DifficultyDialogModel
+  PictureChooser = 2,  // PictureChooserModel
+  NextPicture = 3,    // QuestionDialogModel
+  PlayAgain = 4,     // QuestionDialogModel
+  RoundEnd = 5,           // RoundEndDialogModel (also the lose dialog)
+  Solution = 6,      // SolutionWindowModel, modeless
+  SkinChooser = 7,    // SkinChooserModel
+  About = 8,         // AboutWindowModel (modal about box, or modeless splash)
+  Progress = 9,      // ProgressWindowModel, modeless
+  NameEntry = 10,   // NameEntryDialogModel
+  HighScoreList = 11,    // HighScoreListModel
+  Html = 12,         // HtmlScreenModel: an HTML view filling the client area
   // Reserved for later additions: 13 create-executable dialog.
 };
 
@@ -75,7 +79,7 @@ enum class DialogKind : int32_t {
 // (mrNone: the button does not close by itself; its ButtonClick logic decides).
 struct DialogButton {
   std::string caption;
-  int32_t result = mrNone;
+  int32_t result = modal_result::kNone;
   std::string name;  // the control's name where the session gives it one; may be empty
 };
 
@@ -122,7 +126,7 @@ class DialogModel : public EventSender {
     if (index >= 0 && static_cast<size_t>(index) < buttons.size()) m_modalResult = buttons[index].result;
   }
   // The player used the window's close box (or Alt+F4). Default: ModalResult := mrCancel.
-  virtual void closeBox() { m_modalResult = mrCancel; }
+  virtual void closeBox() { m_modalResult = modal_result::kCancel; }
   // A key was pressed while the window had the focus; true when the object handled it. For an
   // unhandled key the toolkit does its usual thing (Escape calls CloseBox).
   virtual bool keyDown(uint16_t /*key*/, KeyModifiers /*shift*/) { return false; }
@@ -137,13 +141,13 @@ class DialogModel : public EventSender {
  private:
   DialogKind m_kind;
   std::string m_caption;
-  int32_t m_modalResult = mrNone;
+  int32_t m_modalResult = modal_result::kNone;
 };
 
 // A label, a choice-only drop-down list; the player's pick calls SelectRow.
 class DifficultyDialogModel : public DialogModel {
  public:
-  DifficultyDialogModel() : DialogModel(DialogKind::dkDifficulty) {}
+  DifficultyDialogModel() : DialogModel(DialogKind::Difficulty) {}
   std::string labelText;
   std::vector<std::string> items;
   int32_t itemIndex = -1;
@@ -154,7 +158,7 @@ class DifficultyDialogModel : public DialogModel {
 // A list of picture names with a preview that stretches to fill its frame.
 class PictureChooserModel : public DialogModel {
  public:
-  PictureChooserModel() : DialogModel(DialogKind::dkChooseBitmap) {}
+  PictureChooserModel() : DialogModel(DialogKind::PictureChooser) {}
   std::string listLabel;
   std::string previewLabel;
   std::vector<std::string> items;
@@ -178,7 +182,7 @@ class QuestionDialogModel : public DialogModel {
 // Headline, time label and clock panel over an OK button (win and lose).
 class RoundEndDialogModel : public DialogModel {
  public:
-  RoundEndDialogModel() : DialogModel(DialogKind::dkWin) {}
+  RoundEndDialogModel() : DialogModel(DialogKind::RoundEnd) {}
   std::string headline;
   int32_t headlineFontSize = 36;  // points, bold serif; centred horizontally
   std::string timeLabel;
@@ -188,14 +192,14 @@ class RoundEndDialogModel : public DialogModel {
 // Modeless window showing one picture scaled into its whole client area.
 class SolutionWindowModel : public DialogModel {
  public:
-  SolutionWindowModel() : DialogModel(DialogKind::dkSolution) {}
+  SolutionWindowModel() : DialogModel(DialogKind::Solution) {}
   Bitmap32 picture;  // shown at (0, 0) unscaled; the object draws it at the window's size
 };
 
 // Skin list with a preview of the selected row.
 class SkinChooserModel : public DialogModel {
  public:
-  SkinChooserModel() : DialogModel(DialogKind::dkSelectSkin) {}
+  SkinChooserModel() : DialogModel(DialogKind::SkinChooser) {}
   std::vector<std::string> items;
   int32_t itemIndex = -1;
   std::vector<Bitmap32> thumbnails;  // one per row
@@ -206,7 +210,7 @@ class SkinChooserModel : public DialogModel {
 // About box, picture about box and splash window; the object says which parts show.
 class AboutWindowModel : public DialogModel {
  public:
-  AboutWindowModel() : DialogModel(DialogKind::dkAbout) {}
+  AboutWindowModel() : DialogModel(DialogKind::About) {}
   int32_t tag = 0;
   bool showTexts = true;        // product name, notice lines, supported-systems lines
   bool showFrame = true;        // the rounded frame with the product name and tagline
@@ -226,7 +230,7 @@ class AboutWindowModel : public DialogModel {
 // A label and a progress bar, shown without modality while pieces are cut.
 class ProgressWindowModel : public DialogModel {
  public:
-  ProgressWindowModel() : DialogModel(DialogKind::dkProgress) {}
+  ProgressWindowModel() : DialogModel(DialogKind::Progress) {}
   std::string labelText;
   int32_t min = 0;
   int32_t max = 100;
@@ -236,23 +240,23 @@ class ProgressWindowModel : public DialogModel {
 // A label and one edit field.
 class NameEntryDialogModel : public DialogModel {
  public:
-  NameEntryDialogModel() : DialogModel(DialogKind::dkBestTopTen) {}
+  NameEntryDialogModel() : DialogModel(DialogKind::NameEntry) {}
   std::string labelText;
   std::string name;  // the edit field's text; the toolkit writes what the player typed
   int32_t maxLength = 30;
 };
 
-enum class ColumnAlignment : uint8_t { caLeft, caCenter, caRight };
+enum class ColumnAlignment : uint8_t { Left, Center, Right };
 struct ListColumn {
   std::string caption;
   int32_t width = 0;
-  ColumnAlignment align = ColumnAlignment::caLeft;
+  ColumnAlignment align = ColumnAlignment::Left;
 };
 
 // A report-style list.
 class HighScoreListModel : public DialogModel {
  public:
-  HighScoreListModel() : DialogModel(DialogKind::dkHighScore) {}
+  HighScoreListModel() : DialogModel(DialogKind::HighScoreList) {}
   std::vector<ListColumn> columns;
   std::vector<std::vector<std::string>> rows;  // one text per column
 };
@@ -261,7 +265,7 @@ class HighScoreListModel : public DialogModel {
 // CreateHTMLView; the toolkit shows it inside the window and keeps it when the window goes.
 class HtmlScreenModel : public DialogModel {
  public:
-  HtmlScreenModel() : DialogModel(DialogKind::dkHTML) {}
+  HtmlScreenModel() : DialogModel(DialogKind::Html) {}
   virtual HtmlView* view() const = 0;
 };
 
@@ -286,22 +290,22 @@ struct FileDialogResult {
 // ---------------------------------------------------------------------------------------------
 // The main window.
 
-enum class MenuItemKind : uint8_t { mkItem, mkSubmenu, mkSeparator };
+enum class MenuItemKind : uint8_t { Item, Submenu, Separator };
 
 // The desktop's standard key for a command (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q, F1 on Linux); the
 // toolkit binds and shows the platform's own sequence.
-enum class MenuShortcut : uint8_t { msNone, msNew, msOpen, msSave, msQuit, msHelp };
+enum class MenuShortcut : uint8_t { None, New, Open, Save, Quit, Help };
 
 // One toolbar or popup item, built by the session from the package's menu tree. Clicking an item
 // with a non-zero Handle reports that Handle through OnMenuItemClick.
 struct MenuItemView {
   int32_t handle = 0;
-  MenuItemKind kind = MenuItemKind::mkItem;
+  MenuItemKind kind = MenuItemKind::Item;
   std::string caption;
   bool visible = true;
   bool enabled = true;
   bool checked = false;
-  MenuShortcut shortcut = MenuShortcut::msNone;  // items only
+  MenuShortcut shortcut = MenuShortcut::None;  // items only
   std::vector<MenuItemView> children;
 };
 

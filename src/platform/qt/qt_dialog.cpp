@@ -48,7 +48,7 @@ void QtBevelPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect r = rect();
   p.fillRect(r, m_colour);
-  if (m_style == bsNone) return;
+  if (m_style == Style::None) return;
   // A bevel: light along the top and left and dark along the bottom and right when raised.
   auto bevel = [&](const QRect& b, bool raised) {
     const QColor tl = raised ? QColor(255, 255, 255) : QColor(128, 128, 128);
@@ -61,7 +61,7 @@ void QtBevelPanel::paintEvent(QPaintEvent*) {
     p.drawLine(b.topRight(), b.bottomRight());
   };
   bevel(r, false);
-  if (m_style == bsPanel) bevel(r.adjusted(1, 1, -1, -1), true);
+  if (m_style == Style::Panel) bevel(r.adjusted(1, 1, -1, -1), true);
 }
 
 // ---- dialog base ----
@@ -72,7 +72,7 @@ QtDialog::QtDialog(DialogModel& logic, QWidget* parent) : QDialog(parent), m_log
   m_logic.onChanged = [this](DialogModel*) {
     refresh();
     // A window whose object ends its modal run by itself (an HTML screen after a click).
-    if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
+    if (m_loop && m_logic.modalResult() != modal_result::kNone) m_loop->quit();
   };
 }
 
@@ -219,7 +219,7 @@ QPushButton* QtDialog::buttonAt(int index) const {
 void QtDialog::call(const std::function<void()>& f) {
   qtGuarded(f);
   refresh();
-  if (m_loop && m_logic.modalResult() != mrNone) m_loop->quit();
+  if (m_loop && m_logic.modalResult() != modal_result::kNone) m_loop->quit();
 }
 
 void QtDialog::hideByToolkit() {
@@ -238,7 +238,7 @@ void QtDialog::closeEvent(QCloseEvent* event) {
   closeBoxPressed();
   // A modal window stays until its object has a result; a modeless one closes (it is hidden and
   // its object told so by the window system).
-  if (m_loop && m_logic.modalResult() == mrNone) {
+  if (m_loop && m_logic.modalResult() == modal_result::kNone) {
     event->ignore();
     return;
   }

@@ -110,7 +110,7 @@ class QtPictureBox : public QWidget {
 class QtBevelPanel : public QWidget {
   Q_OBJECT
  public:
-  enum Style { bsPanel, bsLowered, bsNone };
+  enum class Style { Panel, Lowered, None };
   QtBevelPanel(QWidget* parent, const QColor& colour, Style style);
 
  protected:

@@ -132,7 +132,7 @@ class QtPictureChooserWindow : public QtDialog {
   void buildControls() override {
     setWindowColour(this, kGreyWindow);
     const QSize s = clientOf(m_fd, defaultClientSize());
-    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::Style::Panel);
     panel->setGeometry(0, 0, s.width(), s.height());
     const int pw = m_fd.previewWidth, ph = m_fd.previewHeight;
     const int listW = 144;
@@ -147,7 +147,7 @@ class QtPictureChooserWindow : public QtDialog {
     });
     const int px = 8 + listW + 10;
     m_previewLabel = makeLabel(panel, QRect(px, 6, pw, 16), bold(font()));
-    auto* frame = new QtBevelPanel(panel, Qt::white, QtBevelPanel::bsLowered);
+    auto* frame = new QtBevelPanel(panel, Qt::white, QtBevelPanel::Style::Lowered);
     frame->setGeometry(px, 24, pw + 2, ph + 2);
     m_preview = new QtPictureBox(frame, true);
     m_preview->setObjectName(QStringLiteral("imgPreview"));
@@ -179,20 +179,20 @@ class QtQuestionWindow : public QtDialog {
 
  protected:
   QSize defaultClientSize() const override {
-    return m_fd.kind() == DialogKind::dkPlayAgain ? QSize(392, 153) : QSize(414, 148);
+    return m_fd.kind() == DialogKind::PlayAgain ? QSize(392, 153) : QSize(414, 148);
   }
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
-    setWindowColour(this, m_fd.kind() == DialogKind::dkPlayAgain ? kGreyWindow : kPanelColour);
+    setWindowColour(this, m_fd.kind() == DialogKind::PlayAgain ? kGreyWindow : kPanelColour);
     constexpr int kBar = 41;
-    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::Style::Panel);
     panel->setGeometry(0, 0, s.width(), s.height() - kBar);
     m_text = new QLabel(panel);
     m_text->setObjectName(QStringLiteral("lblQuestion"));
     m_text->setGeometry(4, 4, s.width() - 8, s.height() - kBar - 8);
     m_text->setAlignment(Qt::AlignCenter);
     m_text->setWordWrap(true);
-    auto* bar = new QtBevelPanel(this, kButtonBarColour, QtBevelPanel::bsLowered);
+    auto* bar = new QtBevelPanel(this, kButtonBarColour, QtBevelPanel::Style::Lowered);
     bar->setGeometry(0, s.height() - kBar, s.width(), kBar);
     makeButtons(bar);
     placeButtonsRow(QRect(8, 0, s.width() - 16, kBar), true);
@@ -218,7 +218,7 @@ class QtRoundEndWindow : public QtDialog {
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
     setWindowColour(this, kPanelColour);
-    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::Style::Panel);
     panel->setGeometry(0, 0, s.width(), s.height());
     m_panel = panel;
     m_headline = new QLabel(panel);
@@ -226,7 +226,7 @@ class QtRoundEndWindow : public QtDialog {
     m_timeLabel = makeLabel(panel, QRect(12, 78, s.width() - 24 - 108, 21), bold(font()));
     m_timeLabel->setObjectName(QStringLiteral("lblTime"));
     m_timeLabel->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
-    auto* clockPanel = new QtBevelPanel(panel, Qt::white, QtBevelPanel::bsLowered);
+    auto* clockPanel = new QtBevelPanel(panel, Qt::white, QtBevelPanel::Style::Lowered);
     clockPanel->setGeometry(s.width() - 12 - 100, 78, 100, 21);
     m_clock = new QLabel(clockPanel);
     m_clock->setObjectName(QStringLiteral("lblClock"));
@@ -299,7 +299,7 @@ class QtSkinChooserWindow : public QtDialog {
       m_fd.itemIndex = row;
       call([&] { m_fd.rowClick(row); });
     });
-    auto* frame = new QtBevelPanel(this, palette().color(QPalette::Window), QtBevelPanel::bsLowered);
+    auto* frame = new QtBevelPanel(this, palette().color(QPalette::Window), QtBevelPanel::Style::Lowered);
     frame->setGeometry(128, 8, 130, 130);
     m_preview = new QtPictureBox(frame, false);
     m_preview->setObjectName(QStringLiteral("imgSkinPreview"));
@@ -411,7 +411,7 @@ class QtProgressWindow : public QtDialog {
   void buildControls() override {
     const QSize s = clientOf(m_fd, defaultClientSize());
     setWindowColour(this, kGreyWindow);
-    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::bsPanel);
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::Style::Panel);
     panel->setGeometry(0, 0, s.width(), s.height());
     m_label = makeLabel(panel, QRect(10, 6, s.width() - 20, 16), bold(font()));
     m_bar = new QProgressBar(panel);
@@ -506,8 +506,8 @@ class QtHighScoreWindow : public QtDialog {
  private:
   static Qt::Alignment align(ColumnAlignment a) {
     switch (a) {
-      case ColumnAlignment::caCenter: return Qt::AlignCenter;
-      case ColumnAlignment::caRight: return Qt::AlignRight | Qt::AlignVCenter;
+      case ColumnAlignment::Center: return Qt::AlignCenter;
+      case ColumnAlignment::Right: return Qt::AlignRight | Qt::AlignVCenter;
       default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
   }
@@ -532,38 +532,38 @@ class QtFallbackWindow : public QtDialog {
 
 std::unique_ptr<QtDialog> createQtDialog(DialogModel& d, QWidget* parent) {
   switch (d.kind()) {
-    case DialogKind::dkDifficulty:
+    case DialogKind::Difficulty:
       if (auto* x = dynamic_cast<DifficultyDialogModel*>(&d)) return std::make_unique<QtDifficultyWindow>(*x, parent);
       break;
-    case DialogKind::dkChooseBitmap:
+    case DialogKind::PictureChooser:
       if (auto* x = dynamic_cast<PictureChooserModel*>(&d)) return std::make_unique<QtPictureChooserWindow>(*x, parent);
       break;
-    case DialogKind::dkNextBitmap:
-    case DialogKind::dkPlayAgain:
+    case DialogKind::NextPicture:
+    case DialogKind::PlayAgain:
       if (auto* x = dynamic_cast<QuestionDialogModel*>(&d)) return std::make_unique<QtQuestionWindow>(*x, parent);
       break;
-    case DialogKind::dkWin:
+    case DialogKind::RoundEnd:
       if (auto* x = dynamic_cast<RoundEndDialogModel*>(&d)) return std::make_unique<QtRoundEndWindow>(*x, parent);
       break;
-    case DialogKind::dkSolution:
+    case DialogKind::Solution:
       if (auto* x = dynamic_cast<SolutionWindowModel*>(&d)) return std::make_unique<QtSolutionWindow>(*x, parent);
       break;
-    case DialogKind::dkSelectSkin:
+    case DialogKind::SkinChooser:
       if (auto* x = dynamic_cast<SkinChooserModel*>(&d)) return std::make_unique<QtSkinChooserWindow>(*x, parent);
       break;
-    case DialogKind::dkAbout:
+    case DialogKind::About:
       if (auto* x = dynamic_cast<AboutWindowModel*>(&d)) return std::make_unique<QtAboutWindow>(*x, parent);
       break;
-    case DialogKind::dkProgress:
+    case DialogKind::Progress:
       if (auto* x = dynamic_cast<ProgressWindowModel*>(&d)) return std::make_unique<QtProgressWindow>(*x, parent);
       break;
-    case DialogKind::dkBestTopTen:
+    case DialogKind::NameEntry:
       if (auto* x = dynamic_cast<NameEntryDialogModel*>(&d)) return std::make_unique<QtNameEntryWindow>(*x, parent);
       break;
-    case DialogKind::dkHighScore:
+    case DialogKind::HighScoreList:
       if (auto* x = dynamic_cast<HighScoreListModel*>(&d)) return std::make_unique<QtHighScoreWindow>(*x, parent);
       break;
-    case DialogKind::dkHTML:
+    case DialogKind::Html:
       if (auto* x = dynamic_cast<HtmlScreenModel*>(&d)) return createQtHtmlWindow(*x, parent);
       break;
   }

@@ -21,7 +21,7 @@ void qtReportError(const std::string& message) {
     report()(message);
     return;
   }
-  qtMessageBox(QApplication::activeWindow(), message, hmError, hbOK);
+  qtMessageBox(QApplication::activeWindow(), message, MessageBoxIcon::Error, MessageBoxButtons::Ok);
 }
 
 void qtGuarded(const std::function<void()>& call) {

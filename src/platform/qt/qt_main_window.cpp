@@ -37,22 +37,22 @@ QList<QKeySequence> keysOf(MenuShortcut s) {
   QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
   const char* usual = "";
   switch (s) {
-    case MenuShortcut::msNew:
+    case MenuShortcut::New:
       standard = QKeySequence::New, usual = "Ctrl+N";
       break;
-    case MenuShortcut::msOpen:
+    case MenuShortcut::Open:
       standard = QKeySequence::Open, usual = "Ctrl+O";
       break;
-    case MenuShortcut::msSave:
+    case MenuShortcut::Save:
       standard = QKeySequence::Save, usual = "Ctrl+S";
       break;
-    case MenuShortcut::msQuit:
+    case MenuShortcut::Quit:
       standard = QKeySequence::Quit, usual = "Ctrl+Q";
       break;
-    case MenuShortcut::msHelp:
+    case MenuShortcut::Help:
       standard = QKeySequence::HelpContents, usual = "F1";
       break;
-    case MenuShortcut::msNone:
+    case MenuShortcut::None:
       return {};
   }
   QList<QKeySequence> keys = QKeySequence::keyBindings(standard);
@@ -294,12 +294,12 @@ void QtMainWindow::addItems(QWidget* target, const std::vector<MenuItemView>& it
   auto* menu = qobject_cast<QMenu*>(target);
   for (const MenuItemView& item : items) {
     switch (item.kind) {
-      case MenuItemKind::mkSeparator: {
+      case MenuItemKind::Separator: {
         QAction* s = bar ? bar->addSeparator() : menu->addSeparator();
         s->setVisible(item.visible);
         break;
       }
-      case MenuItemKind::mkSubmenu: {
+      case MenuItemKind::Submenu: {
         QAction* a = nullptr;
         QMenu* sub = nullptr;
         if (bar) {
@@ -331,7 +331,7 @@ void QtMainWindow::addItems(QWidget* target, const std::vector<MenuItemView>& it
         a->setEnabled(item.enabled);
         break;
       }
-      case MenuItemKind::mkItem: {
+      case MenuItemKind::Item: {
         QAction* a = makeAction(item, target);
         target->addAction(a);
         if (bar)

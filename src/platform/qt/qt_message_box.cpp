@@ -9,14 +9,14 @@ MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageB
   QMessageBox::Icon icon = QMessageBox::Information;
   QString caption = QStringLiteral("Information");
   switch (type) {
-    case hmInformation: break;
-    case hmWarning: icon = QMessageBox::Warning; caption = QStringLiteral("Warning"); break;
-    case hmError: icon = QMessageBox::Critical; caption = QStringLiteral("Error"); break;
-    case hmConfirmation: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
+    case MessageBoxIcon::Information: break;
+    case MessageBoxIcon::Warning: icon = QMessageBox::Warning; caption = QStringLiteral("Warning"); break;
+    case MessageBoxIcon::Error: icon = QMessageBox::Critical; caption = QStringLiteral("Error"); break;
+    case MessageBoxIcon::Confirmation: icon = QMessageBox::Question; caption = QStringLiteral("Confirm"); break;
   }
   QMessageBox box(icon, caption, qtText(text), QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("jigMessageBox"));
-  if (buttons == hbYesNo) {
+  if (buttons == MessageBoxButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
@@ -25,6 +25,6 @@ MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageB
     box.setEscapeButton(QMessageBox::Ok);
   }
   const int r = box.exec();
-  if (buttons == hbOK) return haOK;
-  return r == QMessageBox::Yes ? haYes : haNo;
+  if (buttons == MessageBoxButtons::Ok) return MessageBoxAnswer::Ok;
+  return r == QMessageBox::Yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
 }

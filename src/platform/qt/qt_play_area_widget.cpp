@@ -25,20 +25,20 @@ QColor toQColor(Argb32 c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
 KeyModifiers qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons) {
   KeyModifiers s = 0;
-  if (modifiers & Qt::ShiftModifier) s |= ssShift;
-  if (modifiers & Qt::AltModifier) s |= ssAlt;
-  if (modifiers & Qt::ControlModifier) s |= ssCtrl;
-  if (buttons & Qt::LeftButton) s |= ssLeft;
-  if (buttons & Qt::RightButton) s |= ssRight;
-  if (buttons & Qt::MiddleButton) s |= ssMiddle;
+  if (modifiers & Qt::ShiftModifier) s |= key_modifier::kShift;
+  if (modifiers & Qt::AltModifier) s |= key_modifier::kAlt;
+  if (modifiers & Qt::ControlModifier) s |= key_modifier::kCtrl;
+  if (buttons & Qt::LeftButton) s |= key_modifier::kLeftButton;
+  if (buttons & Qt::RightButton) s |= key_modifier::kRightButton;
+  if (buttons & Qt::MiddleButton) s |= key_modifier::kMiddleButton;
   return s;
 }
 
 bool qtMouseButton(Qt::MouseButton button, MouseButton& out) {
   switch (button) {
-    case Qt::LeftButton: out = mbLeft; return true;
-    case Qt::RightButton: out = mbRight; return true;
-    case Qt::MiddleButton: out = mbMiddle; return true;
+    case Qt::LeftButton: out = MouseButton::Left; return true;
+    case Qt::RightButton: out = MouseButton::Right; return true;
+    case Qt::MiddleButton: out = MouseButton::Middle; return true;
     default: return false;
   }
 }

@@ -107,7 +107,7 @@ bool QtWindowSystem::idlePending() const { return m_idle->pending(); }
 
 MessageBoxAnswer QtWindowSystem::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   // A terminated application shows no more windows; the box answers as if dismissed.
-  if (m_terminated) return buttons == hbOK ? haOK : haNo;
+  if (m_terminated) return buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
   return qtMessageBox(dialogParent(), text, type, buttons);
 }
 
@@ -126,10 +126,10 @@ QWidget* QtWindowSystem::dialogParent() const {
 // ---- dialogs ----
 
 int32_t QtWindowSystem::showModal(DialogModel& dialog) {
-  dialog.setModalResult(mrNone);
+  dialog.setModalResult(modal_result::kNone);
   if (m_terminated) {
-    dialog.setModalResult(mrCancel);
-    return mrCancel;
+    dialog.setModalResult(modal_result::kCancel);
+    return modal_result::kCancel;
   }
   std::unique_ptr<QtDialog> w = createQtDialog(dialog, dialogParent());
   m_modal[&dialog] = w.get();
@@ -137,7 +137,7 @@ int32_t QtWindowSystem::showModal(DialogModel& dialog) {
   qtGuarded([&] { dialog.doShow(); });
   w->applyGeometry();
   w->build();
-  if (dialog.modalResult() == mrNone && !m_terminated) {
+  if (dialog.modalResult() == modal_result::kNone && !m_terminated) {
     QEventLoop loop;
     w->setModalLoop(&loop);
     w->setWindowModality(Qt::ApplicationModal);
@@ -154,7 +154,7 @@ int32_t QtWindowSystem::showModal(DialogModel& dialog) {
   }
   w->hideByToolkit();
   m_modal.erase(&dialog);
-  if (dialog.modalResult() == mrNone) dialog.setModalResult(mrCancel);
+  if (dialog.modalResult() == modal_result::kNone) dialog.setModalResult(modal_result::kCancel);
   qtGuarded([&] { dialog.doHide(); });
   return dialog.modalResult();
 }

@@ -44,10 +44,10 @@ size_t id3Length(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
-  if (isRiff(data, size, "WAVE")) return cfWAV;
-  if (isRiff(data, size, "RMID") || (size >= 4 && tag(data, "MThd"))) return cfMIDI;
-  if (size >= 16 && std::memcmp(data, kAsfHeaderGuid, 16) == 0) return cfWMA;
-  if (id3Length(data, size) > 0 || (size >= 4 && isMp3FrameHeader(data))) return cfMP3;
+  if (isRiff(data, size, "WAVE")) return ClipFormat::Wav;
+  if (isRiff(data, size, "RMID") || (size >= 4 && tag(data, "MThd"))) return ClipFormat::Midi;
+  if (size >= 16 && std::memcmp(data, kAsfHeaderGuid, 16) == 0) return ClipFormat::Wma;
+  if (id3Length(data, size) > 0 || (size >= 4 && isMp3FrameHeader(data))) return ClipFormat::Mp3;
   return std::nullopt;
 }
 

@@ -177,7 +177,7 @@ std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, FfmpegConta
   rawFormat->pb = io.get();
   rawFormat->flags |= AVFMT_FLAG_CUSTOM_IO;
   // The container is named, never probed: a clip labelled WMA is read as ASF and nothing else.
-  const AVInputFormat* input = av_find_input_format(container == FfmpegContainer::acWAV ? "wav" : "asf");
+  const AVInputFormat* input = av_find_input_format(container == FfmpegContainer::Wav ? "wav" : "asf");
   if (avformat_open_input(&rawFormat, nullptr, input, nullptr) < 0)  // frees the context on failure
     throw SoundError("The sound file could not be read");
   std::unique_ptr<AVFormatContext, FormatFree> format(rawFormat);

@@ -13,7 +13,7 @@ constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;
 constexpr int kMixFrameBytes = 2 * kMixChannels;
 
-enum class FfmpegContainer { acWAV, acASF };
+enum class FfmpegContainer { Wav, Asf };
 
 // Decodes the first audio stream of an in-memory file of that container. Packets the codec rejects
 // are skipped; nothing decodable at all, or more than maxFrames of output, raises SoundError.

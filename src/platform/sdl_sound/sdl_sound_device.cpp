@@ -48,7 +48,7 @@ std::unique_ptr<SoundClip> ownedChunkClip(const std::shared_ptr<SdlMixerSession>
 std::unique_ptr<SoundClip> openWave(const std::shared_ptr<SdlMixerSession>& session, const uint8_t* data,
                                      size_t size) {
   const WaveHeader info = readWaveInfo(data, size);
-  if (!info.plain()) return pcmClip(session, avDecodeToPcm(data, size, FfmpegContainer::acWAV, kMaxFrames));
+  if (!info.plain()) return pcmClip(session, avDecodeToPcm(data, size, FfmpegContainer::Wav, kMaxFrames));
   if (!info.dataCutShort) return ownedChunkClip(session, Mix_LoadWAV_RW(readOnly(data, size), 1));
   // The wave loader allocates what the data chunk states before it reads: it is told the size
   // the file really holds.
@@ -122,15 +122,15 @@ std::unique_ptr<SoundClip> SdlSoundDevice::openClip(const uint8_t* data, size_t 
   if (!m_session) throw SoundError("The sound device is not initialised");
   if (!data || size == 0) throw SoundError("The sound is empty");
   switch (format) {
-    case cfWAV:
+    case ClipFormat::Wav:
       return openWave(m_session, data, size);
-    case cfMIDI:
+    case ClipFormat::Midi:
       return openMidi(m_session, data, size);
-    case cfMP3:
+    case ClipFormat::Mp3:
       return openMp3(m_session, data, size);
-    case cfWMA:
+    case ClipFormat::Wma:
       checkAsfStart(data, size);
-      return pcmClip(m_session, avDecodeToPcm(data, size, FfmpegContainer::acASF, kMaxFrames));
+      return pcmClip(m_session, avDecodeToPcm(data, size, FfmpegContainer::Asf, kMaxFrames));
   }
   throw SoundError("The sound's format is unknown");
 }

@@ -10,7 +10,7 @@ AboutDialog::AboutDialog() {
   noticeLines = {"Copyright (c) Tovimar.", "All rights reserved."};
   systemsLabel = "This program runs on:";
   systemsText = "Windows 95, 98, ME, 2000, NT, XP";
-  buttons = {{"OK", mrOK, ""}};
+  buttons = {{"OK", modal_result::kOk, ""}};
 }
 
 void AboutDialog::setupStandard() {
@@ -41,11 +41,11 @@ void AboutDialog::setupSplash(const Bitmap32& shownPicture) {
 }
 
 void AboutDialog::pictureClick() {
-  if (tag == 0) setModalResult(mrOK);
+  if (tag == 0) setModalResult(modal_result::kOk);
 }
 
 bool AboutDialog::keyDown(uint16_t key, KeyModifiers) {
-  if (key != vkEscape) return false;
-  if (tag == 0) setModalResult(mrCancel);
+  if (key != key_code::kEscape) return false;
+  if (tag == 0) setModalResult(modal_result::kCancel);
   return true;
 }

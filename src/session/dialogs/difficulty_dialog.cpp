@@ -12,7 +12,7 @@ DifficultyDialog::DifficultyDialog() {
   clientHeight = 87;
   labelText = "Change Your Pieces :";
   for (const DifficultyRow& row : kDifficultyRows) items.emplace_back(row.text);
-  buttons = {{"Ok", mrOK, ""}, {"Cancel", mrCancel, ""}};
+  buttons = {{"Ok", modal_result::kOk, ""}, {"Cancel", modal_result::kCancel, ""}};
   itemIndex = 0;
 }
 

@@ -6,8 +6,8 @@
 
 HighScoreListDialog::HighScoreListDialog() {
   setCaption("High Score");
-  columns = {{"No", 40, ColumnAlignment::caLeft}, {"Name", 250, ColumnAlignment::caLeft}, {"Time", 120, ColumnAlignment::caCenter}};
-  buttons = {{"OK", mrOK, ""}};
+  columns = {{"No", 40, ColumnAlignment::Left}, {"Name", 250, ColumnAlignment::Left}, {"Time", 120, ColumnAlignment::Center}};
+  buttons = {{"OK", modal_result::kOk, ""}};
 }
 
 void HighScoreListDialog::fill(const HighScoreTable& scores, int level) {

@@ -7,7 +7,7 @@ HighScoreNameDialog::HighScoreNameDialog() {
   setCaption("Best Top Ten");
   labelText = "Enter Your Name :";
   maxLength = 30;
-  buttons = {{"OK", mrOK, ""}};
+  buttons = {{"OK", modal_result::kOk, ""}};
 }
 
 std::string HighScoreNameDialog::edName() const {

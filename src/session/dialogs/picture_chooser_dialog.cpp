@@ -9,7 +9,7 @@ PictureChooserDialog::PictureChooserDialog() {
   clientHeight = 286;
   listLabel = "Bitmap List :";
   previewLabel = "Preview :";
-  buttons = {{"Play", mrNone, ""}};
+  buttons = {{"Play", modal_result::kNone, ""}};
 }
 
 void PictureChooserDialog::doShow() {
@@ -52,7 +52,7 @@ void PictureChooserDialog::takeSelection() {
 
 void PictureChooserDialog::buttonClick(int32_t) {
   takeSelection();
-  setModalResult(mrOK);
+  setModalResult(modal_result::kOk);
 }
 
 void PictureChooserDialog::doHide() { takeSelection(); }

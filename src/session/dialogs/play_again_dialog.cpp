@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/play_again_dialog.h"
 
-PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::dkPlayAgain) {
+PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::PlayAgain) {
   setCaption("Play");
   clientWidth = 392;
   clientHeight = 153;
   text = "Play Again ?";
   textFontSize = 36;
   textBold = false;
-  buttons = {{"Play Again", mrOK, "btnTrayAgain"}, {"Stop", mrCancel, ""}};
+  buttons = {{"Play Again", modal_result::kOk, "btnTrayAgain"}, {"Stop", modal_result::kCancel, ""}};
 }

@@ -9,5 +9,5 @@ RoundEndDialog::RoundEndDialog() {
   headlineFontSize = 36;
   timeLabel = "Time To Complete Puzzle :";
   clockText = "10:12:11";
-  buttons = {{"OK", mrOK, ""}};
+  buttons = {{"OK", modal_result::kOk, ""}};
 }

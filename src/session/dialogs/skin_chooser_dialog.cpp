@@ -15,18 +15,18 @@ SkinChooserDialog::SkinChooserDialog() {
   clientHeight = 197;
   centerOnScreen = false;
   dialogBorder = false;
-  buttons = {{"Ok", mrNone, ""}, {"Cancel", mrCancel, ""}};
+  buttons = {{"Ok", modal_result::kNone, ""}, {"Cancel", modal_result::kCancel, ""}};
 }
 
 void SkinChooserDialog::doShow() {
   items.clear();
   thumbnails.clear();
   preview.setSize(kThumbSide, kThumbSide);
-  preview.clear(clWhite32);
+  preview.clear(kWhite32);
   itemIndex = -1;
   if (!project) return;
   for (size_t i = 0; i < project->skins.size(); ++i) {
-    Bitmap32 thumb(kThumbSide, kThumbSide, clWhite32);
+    Bitmap32 thumb(kThumbSide, kThumbSide, kWhite32);
     const MemoryStream& data = project->skins[i]->bitmap;
     try {
       if (!data.bytes().empty())
@@ -45,7 +45,7 @@ void SkinChooserDialog::doShow() {
 }
 
 void SkinChooserDialog::drawPreview(int32_t row) {
-  preview.clear(clWhite32);
+  preview.clear(kWhite32);
   if (row >= 0 && size_t(row) < thumbnails.size()) preview.draw(0, 0, thumbnails[size_t(row)]);
 }
 
@@ -56,7 +56,7 @@ void SkinChooserDialog::rowClick(int32_t) {
 void SkinChooserDialog::buttonClick(int32_t index) {
   if (index == 0) {
     skinIndex = (itemIndex >= 0 && size_t(itemIndex) < items.size()) ? itemIndex : -1;
-    setModalResult(mrOK);
+    setModalResult(modal_result::kOk);
   } else {
     SkinChooserModel::buttonClick(index);
   }

@@ -6,26 +6,26 @@
 #include <algorithm>
 
 void FakeImage::invalidate() {
-  log.push_back({pkInvalidate, bitmap().boundsRect()});
+  log.push_back({Op::Invalidate, bitmap().boundsRect()});
   HeadlessPlayArea::invalidate();
 }
 
 void FakeImage::invalidateRect(const Rect& r) {
-  log.push_back({pkInvalidateRect, r});
+  log.push_back({Op::InvalidateRect, r});
   HeadlessPlayArea::invalidateRect(r);
 }
 
 void FakeImage::presentFrame(const Bitmap32& frame) {
-  log.push_back({pkFrame, frame.boundsRect()});
+  log.push_back({Op::Frame, frame.boundsRect()});
   HeadlessPlayArea::presentFrame(frame);
 }
 
 void FakeImage::presentRect(const Bitmap32& frame, const Rect& r) {
-  log.push_back({pkRect, r});
+  log.push_back({Op::Rect, r});
   HeadlessPlayArea::presentRect(frame, r);
 }
 
-int32_t FakeImage::count(DrawOpKind k) const {
+int32_t FakeImage::count(Op k) const {
   return int32_t(std::count_if(log.begin(), log.end(), [k](const Record& r) { return r.kind == k; }));
 }
 
@@ -33,7 +33,7 @@ MessageBoxAnswer FakeApplication::messageBox(const std::string& text, MessageBox
   questions.push_back(text);
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
-    return haNo;
+    return MessageBoxAnswer::No;
   }
   const MessageBoxAnswer a = answers.front();
   answers.pop_front();

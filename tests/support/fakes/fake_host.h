@@ -12,9 +12,9 @@
 // the idle hook is installed and removed. Timers and idle calls run only when the test says.
 class FakeImage : public HeadlessPlayArea {
  public:
-  enum DrawOpKind { pkFrame, pkRect, pkInvalidate, pkInvalidateRect };
+  enum class Op { Frame, Rect, Invalidate, InvalidateRect };
   struct Record {
-    DrawOpKind kind;
+    Op kind;
     Rect r;
   };
 
@@ -25,7 +25,7 @@ class FakeImage : public HeadlessPlayArea {
   void presentRect(const Bitmap32& frame, const Rect& r) override;
 
   std::vector<Record> log;
-  int32_t count(DrawOpKind k) const;
+  int32_t count(Op k) const;
   void clearLog() { log.clear(); }
 };
 

@@ -18,18 +18,18 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
 
 const char* kindName(DialogKind k) {
   switch (k) {
-    case DialogKind::dkDifficulty: return "difficulty";
-    case DialogKind::dkChooseBitmap: return "choose bitmap";
-    case DialogKind::dkNextBitmap: return "next bitmap";
-    case DialogKind::dkPlayAgain: return "play again";
-    case DialogKind::dkWin: return "win";
-    case DialogKind::dkSolution: return "solution";
-    case DialogKind::dkSelectSkin: return "select skin";
-    case DialogKind::dkAbout: return "about";
-    case DialogKind::dkProgress: return "progress";
-    case DialogKind::dkBestTopTen: return "best top ten";
-    case DialogKind::dkHighScore: return "high score";
-    case DialogKind::dkHTML: return "html";
+    case DialogKind::Difficulty: return "difficulty";
+    case DialogKind::PictureChooser: return "choose bitmap";
+    case DialogKind::NextPicture: return "next bitmap";
+    case DialogKind::PlayAgain: return "play again";
+    case DialogKind::RoundEnd: return "win";
+    case DialogKind::Solution: return "solution";
+    case DialogKind::SkinChooser: return "select skin";
+    case DialogKind::About: return "about";
+    case DialogKind::Progress: return "progress";
+    case DialogKind::NameEntry: return "best top ten";
+    case DialogKind::HighScoreList: return "high score";
+    case DialogKind::Html: return "html";
   }
   return "?";
 }
@@ -40,27 +40,27 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
   std::map<std::string, std::string> f;
   f["Caption"] = d.caption();
   switch (d.kind()) {
-    case DialogKind::dkDifficulty: {
+    case DialogKind::Difficulty: {
       const auto& x = static_cast<const DifficultyDialogModel&>(d);
       f["Label"] = x.labelText;
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
-    case DialogKind::dkChooseBitmap: {
+    case DialogKind::PictureChooser: {
       const auto& x = static_cast<const PictureChooserModel&>(d);
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       f["Preview"] = std::to_string(x.preview.width()) + "x" + std::to_string(x.preview.height());
       break;
     }
-    case DialogKind::dkNextBitmap:
-    case DialogKind::dkPlayAgain: {
+    case DialogKind::NextPicture:
+    case DialogKind::PlayAgain: {
       const auto& x = static_cast<const QuestionDialogModel&>(d);
       f["Text"] = x.text;
       break;
     }
-    case DialogKind::dkWin: {
+    case DialogKind::RoundEnd: {
       const auto& x = static_cast<const RoundEndDialogModel&>(d);
       f["Headline"] = x.headline;
       f["FontSize"] = std::to_string(x.headlineFontSize);
@@ -68,43 +68,43 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
       f["Clock"] = x.clockText;
       break;
     }
-    case DialogKind::dkProgress: {
+    case DialogKind::Progress: {
       const auto& x = static_cast<const ProgressWindowModel&>(d);
       f["Label"] = x.labelText;
       f["Max"] = std::to_string(x.max);
       f["Position"] = std::to_string(x.position);
       break;
     }
-    case DialogKind::dkBestTopTen: {
+    case DialogKind::NameEntry: {
       const auto& x = static_cast<const NameEntryDialogModel&>(d);
       f["Label"] = x.labelText;
       f["Name"] = x.name;
       break;
     }
-    case DialogKind::dkHTML:
+    case DialogKind::Html:
       f["Size"] = std::to_string(d.clientWidth) + "x" + std::to_string(d.clientHeight);
       break;
-    case DialogKind::dkHighScore: {
+    case DialogKind::HighScoreList: {
       const auto& x = static_cast<const HighScoreListModel&>(d);
       std::vector<std::string> rows;
       for (const auto& row : x.rows) rows.push_back(join(row, ","));
       f["Rows"] = join(rows, ";");
       break;
     }
-    case DialogKind::dkAbout: {
+    case DialogKind::About: {
       const auto& x = static_cast<const AboutWindowModel&>(d);
       f["Tag"] = std::to_string(x.tag);
       f["ShowPicture"] = x.showPicture ? "1" : "0";
       f["ShowTexts"] = x.showTexts ? "1" : "0";
       break;
     }
-    case DialogKind::dkSelectSkin: {
+    case DialogKind::SkinChooser: {
       const auto& x = static_cast<const SkinChooserModel&>(d);
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.itemIndex);
       break;
     }
-    case DialogKind::dkSolution:
+    case DialogKind::Solution:
       break;
   }
   return f;
@@ -183,7 +183,7 @@ void FakeMainWindowView::pressSkinButton(int32_t handle, MouseButton button) {
   post([this, handle, button] {
     if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
   });
-  if (button == mbLeft)
+  if (button == MouseButton::Left)
     post([this, handle] {
       if (onSkinButtonClick) onSkinButtonClick(this, handle);
     });
@@ -304,11 +304,11 @@ void FakeWindowSystem::pressButton(DialogKind kind, int32_t result) {
 }
 
 MessageBoxAnswer FakeWindowSystem::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
-  MessageBoxAnswer answer = buttons == hbOK ? haOK : haNo;
+  MessageBoxAnswer answer = buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
   if (!m_answers.empty()) {
     answer = m_answers.front();
     m_answers.pop_front();
-  } else if (buttons == hbYesNo) {
+  } else if (buttons == MessageBoxButtons::YesNo) {
     ADD_FAILURE() << "unscripted question: " << text;
   }
   messages.push_back({text, type, buttons, answer});
@@ -316,7 +316,7 @@ MessageBoxAnswer FakeWindowSystem::messageBox(const std::string& text, MessageBo
 }
 
 int32_t FakeWindowSystem::showModal(DialogModel& dialog) {
-  dialog.setModalResult(mrNone);
+  dialog.setModalResult(modal_result::kNone);
   if (dialog.outerWidth == 0) dialog.outerWidth = dialog.clientWidth + 8;
   if (dialog.outerHeight == 0) dialog.outerHeight = dialog.clientHeight + 27;
   dialog.doShow();
@@ -332,7 +332,7 @@ int32_t FakeWindowSystem::showModal(DialogModel& dialog) {
   } else if (!dialog.buttons.empty()) {
     dialog.buttonClick(0);
   }
-  if (dialog.modalResult() == mrNone) dialog.closeBox();
+  if (dialog.modalResult() == modal_result::kNone) dialog.closeBox();
   dialog.doHide();
   dialogs.push_back({dialog.kind(), dialog.caption(), dialog.modalResult(), dialogFields(dialog)});
   return dialog.modalResult();
@@ -345,7 +345,7 @@ void FakeWindowSystem::showWindow(DialogModel& dialog) {
   dialog.doShow();
   m_visibleWindows.insert(&dialog);
   windowsShown.push_back(dialog.kind());
-  if (dialog.kind() == DialogKind::dkProgress)
+  if (dialog.kind() == DialogKind::Progress)
     dialog.onChanged = [this](DialogModel* d) { progressSeen.push_back(dialogFields(*d)); };
 }
 

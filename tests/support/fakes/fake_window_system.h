@@ -21,16 +21,16 @@
 
 struct MessageRecord {
   std::string text;
-  MessageBoxIcon type = hmInformation;
-  MessageBoxButtons buttons = hbOK;
-  MessageBoxAnswer answer = haOK;
+  MessageBoxIcon type = MessageBoxIcon::Information;
+  MessageBoxButtons buttons = MessageBoxButtons::Ok;
+  MessageBoxAnswer answer = MessageBoxAnswer::Ok;
 };
 
 // What a modal dialog showed and how it ended.
 struct DialogRecord {
-  DialogKind kind = DialogKind::dkDifficulty;
+  DialogKind kind = DialogKind::Difficulty;
   std::string caption;
-  int32_t result = mrNone;
+  int32_t result = modal_result::kNone;
   std::map<std::string, std::string> fields;  // the kind's texts, as shown when it closed
 };
 
@@ -106,7 +106,7 @@ class FakeMainWindowView : public MainWindowView {
   // The close box: true when the session let the window close.
   bool clickCloseBox();
   void clickMenu(int32_t handle);
-  void mouseDown(int32_t x, int32_t y, MouseButton button = mbLeft, KeyModifiers shift = 0);
+  void mouseDown(int32_t x, int32_t y, MouseButton button = MouseButton::Left, KeyModifiers shift = 0);
   // The toolbar or popup item with that caption, searched depth first; null when none.
   const MenuItemView* findItem(const std::string& caption, bool inPopup = false) const;
 
@@ -128,7 +128,7 @@ class FakeMainWindowView : public MainWindowView {
   // Where the toolkit posts the events of image buttons and banners (the window system's queue).
   std::function<void(std::function<void()>)> post;
   // The player presses an image button and lets go over it (a click for the left button).
-  void pressSkinButton(int32_t handle, MouseButton button = mbLeft);
+  void pressSkinButton(int32_t handle, MouseButton button = MouseButton::Left);
   void clickBanner(int32_t handle);
   const BannerImageView* bannerImage(int32_t handle) const;
   std::vector<uint8_t> icon;

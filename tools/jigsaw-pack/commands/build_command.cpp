@@ -32,7 +32,7 @@ void build(const BuildOptions& o) {
   setRandSeed(settings.seed);
   MemoryStream package;
   project.saveToStream(package);
-  atomicWriteFile(o.out, package.memory(), static_cast<size_t>(package.size()), 0644, stWriteThrough);
+  atomicWriteFile(o.out, package.memory(), static_cast<size_t>(package.size()), 0644, NonRegularTargetPolicy::WriteThrough);
   printJson({{"package", o.out},
              {"bytes", package.size()},
              {"pictures", project.pictures.size()},

@@ -25,7 +25,7 @@ Bitmap32 sprite(const Piece& rec) {
   std::vector<Argb32> px;
   if (turnPixelsOf(rec, 0, px) && px.size() == size_t(rec.width) * size_t(rec.height))
     std::copy(px.begin(), px.end(), b.bits());
-  b.setDrawMode(dmBlend);
+  b.setDrawMode(DrawMode::Blend);
   return b;
 }
 
@@ -33,7 +33,7 @@ Bitmap32 shadow(const Piece& rec, const Bitmap32& sprite) {
   const std::vector<Argb32> px = rec.shadows[0].empty() ? makeShadow(sprite) : rec.shadows[0];
   Bitmap32 b(sprite.width(), sprite.height());
   std::copy(px.begin(), px.end(), b.bits());
-  b.setDrawMode(dmBlend);
+  b.setDrawMode(DrawMode::Blend);
   b.setMasterAlpha(220);
   return b;
 }
@@ -108,7 +108,7 @@ static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw the
       for (const Piece& rec : row)
         for (int32_t s : rec.spriteSizes) spriteBytes += s;
     const std::vector<uint8_t> png = encodePng(sheet(*c, a->assembled));
-    atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
+    atomicWriteFile(a->output, png.data(), png.size(), 0644, NonRegularTargetPolicy::WriteThrough);
     if (!a->saveGame.empty()) {
       savedGameOf(*c, a->cut.level, a->exeName, a->pictureId).saveToFile(a->saveGame);
     }

@@ -31,11 +31,11 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
   uint32_t next = 1;
   for (const std::string& file : files) {
     std::vector<uint8_t> bytes = readWholeFile(file, kMaxBlock);
-    StoredPictureFormat format = ifBMP;
+    StoredPictureFormat format = StoredPictureFormat::Bmp;
     switch (detectPictureFormat(bytes.data(), bytes.size())) {
-      case pfBmp: format = ifBMP; break;
-      case pfJpeg: format = ifJPEG; break;
-      case pfGif: format = ifGIF; break;
+      case PictureFormat::Bmp: format = StoredPictureFormat::Bmp; break;
+      case PictureFormat::Jpeg: format = StoredPictureFormat::Jpeg; break;
+      case PictureFormat::Gif: format = StoredPictureFormat::Gif; break;
       default: throw Error("\"" + file + "\" is not a BMP, JPEG or GIF picture");
     }
     try {
@@ -48,7 +48,7 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
     used.push_back(next);
     ReplacementPicture& item = images.add();
     item.setImageId(next);
-    item.setImgType(itPicture);
+    item.setImgType(ReplacementPictureRole::Picture);
     item.setImgFormat(format);
     item.stream().writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
@@ -70,10 +70,10 @@ void writeExe(const ExeOptions& o) {
   if (!o.extraPictures.empty()) extra = extraPicturesBlock(o.extraPictures, package.bytes());
   if (!o.extra.empty() || !o.extraPictures.empty()) {
     if (extra.size() > int64_t(kMaxBlock)) throw Error("the extra block is too large");
-    extra.seek(0, SeekOrigin::soEnd);
+    extra.seek(0, SeekOrigin::End);
     writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
   }
-  writeExecutable(o.stub, o.out, package, extra, stWriteThrough);
+  writeExecutable(o.stub, o.out, package, extra, NonRegularTargetPolicy::WriteThrough);
 }
 
 struct StripOptions {
@@ -83,7 +83,7 @@ struct StripOptions {
 void strip(const StripOptions& o) {
   MemoryStream stub;
   stripAppendedData(o.file, stub);
-  atomicWriteFile(o.out, stub.memory(), static_cast<size_t>(stub.size()), 0755, stWriteThrough);
+  atomicWriteFile(o.out, stub.memory(), static_cast<size_t>(stub.size()), 0755, NonRegularTargetPolicy::WriteThrough);
 }
 
 SubcommandRegistration exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",

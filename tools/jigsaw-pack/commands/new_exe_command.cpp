@@ -18,11 +18,11 @@ struct NewExeOptions {
 
 const char* iconText(IconStepResult step) {
   switch (step) {
-    case IconStepResult::isReplaced:
+    case IconStepResult::Replaced:
       return "replaced";
-    case IconStepResult::isSkipped:
+    case IconStepResult::Skipped:
       return "skipped";
-    case IconStepResult::isNone:
+    case IconStepResult::None:
       break;
   }
   return "none";

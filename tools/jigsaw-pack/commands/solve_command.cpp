@@ -49,7 +49,7 @@ static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headles
     if (engine.autoSolving()) throw Error("The solve did not finish.");
     if (wins != 1) throw Error("The solve ended without a win.");
     const std::vector<uint8_t> png = encodePng(image.bitmap());
-    atomicWriteFile(a->output, png.data(), png.size(), 0644, stWriteThrough);
+    atomicWriteFile(a->output, png.data(), png.size(), 0644, NonRegularTargetPolicy::WriteThrough);
     printJson({{"pieces", engine.piecesTotal()},
                {"pieces_x", engine.piecesX()},
                {"pieces_y", engine.piecesY()},

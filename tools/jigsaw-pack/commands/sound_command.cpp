@@ -26,7 +26,7 @@ struct FormatName {
   SoundFormat sound;
 };
 constexpr FormatName kFormats[] = {
-    {"wav", cfWAV, sfWAV}, {"midi", cfMIDI, sfMIDI}, {"mp3", cfMP3, sfMP3}, {"wma", cfWMA, sfWMA}};
+    {"wav", ClipFormat::Wav, SoundFormat::Wav}, {"midi", ClipFormat::Midi, SoundFormat::Midi}, {"mp3", ClipFormat::Mp3, SoundFormat::Mp3}, {"wma", ClipFormat::Wma, SoundFormat::Wma}};
 
 const FormatName& formatNamed(const std::string& name) {
   for (const auto& f : kFormats)

@@ -16,7 +16,7 @@ static SubcommandRegistration reg("templates", "Generate the piece-template libr
   sub.callback([output, seed] {
     const GeneratedLibrary library = generateTemplates(*seed);
     const std::vector<uint8_t> bytes = encodeTemplateLibrary(library);
-    atomicWriteFile(*output, bytes.data(), bytes.size(), 0644, stWriteThrough);
+    atomicWriteFile(*output, bytes.data(), bytes.size(), 0644, NonRegularTargetPolicy::WriteThrough);
     printJson({{"sizes", library.sizes.size()}, {"templates", library.templates.size()}, {"bytes", bytes.size()}});
   });
 });

@@ -22,11 +22,11 @@ struct UnpackArgs {
 
 const char* extraPictureExt(StoredPictureFormat format) {
   switch (format) {
-    case ifBMP:
+    case StoredPictureFormat::Bmp:
       return ".bmp";
-    case ifJPEG:
+    case StoredPictureFormat::Jpeg:
       return ".jpg";
-    case ifGIF:
+    case StoredPictureFormat::Gif:
       return ".gif";
     default:
       return ".bin";

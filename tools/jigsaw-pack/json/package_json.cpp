@@ -133,8 +133,8 @@ nlohmann::json extraBlockJson(const ReplacementPictures& images) {
   for (int32_t i = 0; i < images.count(); ++i) {
     const ReplacementPicture& item = images.items(i);
     pictures.push_back({{"id", item.imageId()},
-                        {"type", namedCode(item.imgType(), {"picture", "wallpaper"})},
-                        {"format", namedCode(item.imgFormat(), {"bmp", "jpeg", "gif"})},
+                        {"type", namedCode(uint8_t(item.imgType()), {"picture", "wallpaper"})},
+                        {"format", namedCode(uint8_t(item.imgFormat()), {"bmp", "jpeg", "gif"})},
                         {"size", item.stream().bytes().size()}});
   }
   return {{"pictures", std::move(pictures)}};

@@ -94,12 +94,12 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
   if (node.is_integer()) {
     const auto v = static_cast<uint32_t>(static_cast<int32_t>(nodeInt(ctx, path, node, kI32Min, kI32Max)));
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    parameter.add(spkInteger, 4, bytes);
+    parameter.add(argument_kind::kInteger, 4, bytes);
     return;
   }
   if (node.is_string() || (node.is_table() && node.as_table()->contains("cp1252"))) {
     const std::string text = nodeText(ctx, path, node);
-    parameter.add(spkText, std::vector<uint8_t>(text.begin(), text.end()));
+    parameter.add(argument_kind::kText, std::vector<uint8_t>(text.begin(), text.end()));
     return;
   }
   const auto* t = node.as_table();
@@ -149,15 +149,15 @@ std::vector<uint8_t> piecesFile(TomlTableReader& r) {
 void readTopLevel(TomlTableReader& root, PuzzleProject& p, ManifestSettings& s) {
   if (std::optional<std::string> title = root.optText("title")) p.title.title = *title;
   if (std::optional<ManifestAsset> icon = root.optFile("icon")) {
-    checkPicture(root, "icon", *icon, pfIco, "Windows icon");
+    checkPicture(root, "icon", *icon, PictureFormat::Ico, "Windows icon");
     p.icon = MemoryStream(icon->bytes.data(), int64_t(icon->bytes.size()));
   }
   if (std::optional<ManifestAsset> about = root.optFile("about_picture")) {
-    checkPicture(root, "about_picture", *about, pfJpeg, "JPEG");
+    checkPicture(root, "about_picture", *about, PictureFormat::Jpeg, "JPEG");
     p.aboutPicture = MemoryStream(about->bytes.data(), int64_t(about->bytes.size()));
   }
   if (std::optional<ManifestAsset> splash = root.optFile("splash")) {
-    checkPicture(root, "splash", *splash, pfJpeg, "JPEG");
+    checkPicture(root, "splash", *splash, PictureFormat::Jpeg, "JPEG");
     p.splash.setJpegData(splash->bytes);
   }
   p.noHighScores = root.boolean("no_high_scores", false) ? 1 : 0;
@@ -191,7 +191,7 @@ void readWindow(TomlTableReader& root, PuzzleProject& p) {
     area->done();
   }
   if (std::optional<ManifestAsset> old = w->optFile("old_skin_bitmap")) {
-    checkPicture(*w, "old_skin_bitmap", *old, pfBmp, "BMP");
+    checkPicture(*w, "old_skin_bitmap", *old, PictureFormat::Bmp, "BMP");
     p.skinBitmapOld = MemoryStream(old->bytes.data(), int64_t(old->bytes.size()));
   }
   w->done();
@@ -245,7 +245,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
   std::set<uint32_t> given;
   for (TomlTableReader& e : root.tables("pictures")) {
     const ManifestAsset file = e.file("file");
-    checkPicture(e, "file", file, pfJpeg, "JPEG");
+    checkPicture(e, "file", file, PictureFormat::Jpeg, "JPEG");
     auto picture = std::make_unique<ProjectPicture>();
     picture->name = e.text("name", fileStem(file.path));
     picture->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
@@ -478,7 +478,7 @@ PixelVector readPixels(TomlTableReader& r, std::string_view key) {
   const std::optional<ManifestAsset> asset = r.optFile(key);
   if (!asset) return out;
   const PictureFormat format = detectPictureFormat(asset->bytes.data(), asset->bytes.size());
-  if (format != pfPng && format != pfBmp) {
+  if (format != PictureFormat::Png && format != PictureFormat::Bmp) {
     out.bytes = asset->bytes;
     return out;
   }
@@ -500,7 +500,7 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
     ids.push_back(readId(e, skin->id));
     skin->windowStyle = static_cast<uint16_t>(e.integer("style", kNewSkinWindowStyle, 0, kU16));
     if (std::optional<ManifestAsset> bitmap = e.optFile("bitmap")) {
-      checkPicture(e, "bitmap", *bitmap, pfBmp, "BMP");
+      checkPicture(e, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
       skin->bitmap = MemoryStream(bitmap->bytes.data(), int64_t(bitmap->bytes.size()));
     }
     skin->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
@@ -640,14 +640,14 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
       }
     } else {
       switch (detectPictureFormat(file.bytes.data(), file.bytes.size())) {
-        case pfJpeg:
-          banner.setTypeData(tdJPG);
+        case PictureFormat::Jpeg:
+          banner.setTypeData(BannerKind::Jpeg);
           break;
-        case pfBmp:
-          banner.setTypeData(tdBMP);
+        case PictureFormat::Bmp:
+          banner.setTypeData(BannerKind::Bmp);
           break;
-        case pfGif:
-          banner.setTypeData(tdGIF);
+        case PictureFormat::Gif:
+          banner.setTypeData(BannerKind::Gif);
           break;
         default:
           e.fail("file", "\"" + file.path + "\" is not a JPEG, BMP or GIF file (give its type)");
@@ -747,7 +747,7 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     p.previewCols = static_cast<int32_t>(t->integer("cols", 0, kI32Min, kI32Max));
     p.previewRows = static_cast<int32_t>(t->integer("rows", 0, kI32Min, kI32Max));
     if (std::optional<ManifestAsset> bitmap = t->optFile("bitmap"))
-      p.preview = checkPicture(*t, "bitmap", *bitmap, pfBmp, "BMP");
+      p.preview = checkPicture(*t, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
     t->done();
   }
 }

@@ -87,13 +87,13 @@ std::string hexBytes(const std::vector<uint8_t>& bytes) {
 }
 
 std::string paramValue(const ScriptArgument& item) {
-  if (item.kind == spkInteger && item.data.size() == 4) {
+  if (item.kind == argument_kind::kInteger && item.data.size() == 4) {
     const uint32_t v = uint32_t(item.data[0]) | (uint32_t(item.data[1]) << 8) |
                        (uint32_t(item.data[2]) << 16) | (uint32_t(item.data[3]) << 24);
     return num(static_cast<int32_t>(v));
   }
   const std::string text(item.data.begin(), item.data.end());
-  if (item.kind == spkText) return textValue(text);
+  if (item.kind == argument_kind::kText) return textValue(text);
   return "{ kind = " + num(item.kind) + ", hex = \"" + hexBytes(item.data) + "\" }";
 }
 
@@ -159,15 +159,15 @@ class AssetWriter {
 
 std::string pictureExt(const std::vector<uint8_t>& b) {
   switch (detectPictureFormat(b.data(), b.size())) {
-    case pfJpeg:
+    case PictureFormat::Jpeg:
       return ".jpg";
-    case pfGif:
+    case PictureFormat::Gif:
       return ".gif";
-    case pfBmp:
+    case PictureFormat::Bmp:
       return ".bmp";
-    case pfIco:
+    case PictureFormat::Ico:
       return ".ico";
-    case pfPng:
+    case PictureFormat::Png:
       return ".png";
     default:
       return ".bin";
@@ -494,8 +494,8 @@ struct ManifestWriter {
       out.key("top", num(b.top()));
       out.key("event", num(b.eventId()));
       out.key("interval", num(b.interval()));
-      const char* type = bannerTypeName(b.typeData());
-      out.key("type", type ? quote(type) : num(b.typeData()));
+      const char* type = bannerTypeName(uint8_t(b.typeData()));
+      out.key("type", type ? quote(type) : num(uint8_t(b.typeData())));
       out.key("file", quote(assets.write("banners", stemOf(b.name(), "banner-" + num(b.id())),
                                          pictureExt(b.data().bytes()), b.data().bytes())));
     }
