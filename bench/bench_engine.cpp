@@ -62,7 +62,7 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
   b->rows = rows;
   b->cellW = cellW;
   b->cellH = cellH;
-  setRandSeed(12345);
+  setRandomSeed(12345);
   const int32_t tab = cellW / 4;
   b->pieces.assign(size_t(rows), std::vector<Piece>(size_t(cols)));
   for (int32_t r = 0; r < rows; ++r)
@@ -77,10 +77,10 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
       p.rightCode = c + 1 < cols ? 1 : 0;
       p.rightDepth = uint8_t(tab * 2);
       const bool grouped = r < groupSide && c < groupSide;
-      p.rotation = grouped ? 0 : uint8_t(random(4));
+      p.rotation = grouped ? 0 : uint8_t(randomBelow(4));
       p.state = grouped ? 1 : 0;
-      p.x = grouped ? groupX + p.homeX : random(kBoardW - p.width / 2);
-      p.y = grouped ? groupY + p.homeY : random(kBoardH - p.height / 2);
+      p.x = grouped ? groupX + p.homeX : randomBelow(kBoardW - p.width / 2);
+      p.y = grouped ? groupY + p.homeY : randomBelow(kBoardH - p.height / 2);
       for (int j = 0; j < 4; ++j) {
         const bool code = !lazy || j == p.rotation;
         const bool shadow = j == p.rotation || (p.state == 1 && !lazyShadows);
@@ -247,9 +247,9 @@ std::unique_ptr<Board> boardOf(int64_t pieces) {
 void BM_HitTest(benchmark::State& state) {
   auto b = boardOf(state.range(0));
   PuzzleBoard& e = *b->engine;
-  setRandSeed(9);
+  setRandomSeed(9);
   std::vector<Point> points(4096);
-  for (Point& p : points) p = Point{random(kBoardW), random(kBoardH)};
+  for (Point& p : points) p = Point{randomBelow(kBoardW), randomBelow(kBoardH)};
   size_t i = 0;
   for (auto _ : state) {
     const Point& p = points[i++ & 4095];

@@ -243,7 +243,7 @@ void BM_LoadPackageSounds(benchmark::State& state) {
       SoundPlayer* p = players.add();
       p->setSoundFormat(format);
       MemoryStream stream(bytes);
-      p->loadFromStream(stream);
+      p->readFrom(stream);
       if (state.range(0)) p->openIfNeeded();
     }
   }

@@ -34,7 +34,7 @@ void BM_LoadPackage(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     FileStream s(file, FileMode::OpenRead);
     PuzzleProject project;
-    project.loadFromStream(s);
+    project.readFrom(s);
     benchmark::DoNotOptimize(project.pictures.size());
   }
 }
@@ -49,7 +49,7 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
   {
     FileStream s(file, FileMode::OpenRead);
     PuzzleProject project;
-    project.loadFromStream(s);
+    project.readFrom(s);
     for (const auto& p : project.pictures) pictures.push_back(p->data.bytes());
   }
   for (auto _ : state) {
@@ -70,8 +70,8 @@ void BM_Floor_InflateBody(benchmark::State& state, const char* name) {
   if (!present(state, file)) return;
   const std::vector<uint8_t> bytes = readWholeFile(file);
   MemoryStream head(bytes.data(), 8);
-  readDWord(head);
-  const size_t bodyStart = 8 + readDWord(head);
+  readU32(head);
+  const size_t bodyStart = 8 + readU32(head);
   for (auto _ : state) {
     MemoryStream body;
     decompressBytes(bytes.data() + bodyStart, bytes.size() - bodyStart, body, inflateCap());
@@ -94,7 +94,7 @@ void BM_LoadFromDemoExecutable(benchmark::State& state) {
     }
     package.setPosition(0);
     PuzzleProject project;
-    project.loadFromStream(package);
+    project.readFrom(package);
     benchmark::DoNotOptimize(project.pictures.size());
   }
 }

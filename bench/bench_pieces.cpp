@@ -51,7 +51,7 @@ const Bitmap32& photo() {
 std::unique_ptr<PieceCutter> cut(int level, int threads, Bitmap32 picture = photo()) {
   auto c = std::make_unique<PieceCutter>(std::move(picture));
   MemoryStream lib(libraryBytes());
-  c->templates().loadFromStream(lib);
+  c->templates().readFrom(lib);
   const PieceCountRange range = countRangeForLevel(uint8_t(level));
   c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
   c->setBoardWidth(1024);
@@ -59,7 +59,7 @@ std::unique_ptr<PieceCutter> cut(int level, int threads, Bitmap32 picture = phot
   c->setBoardRect(Rect{0, 0, 1024, 768});
   c->setLevel(uint16_t(level));
   c->setThreadCount(threads);
-  setRandSeed(42);
+  setRandomSeed(42);
   c->build();
   return c;
 }

@@ -57,13 +57,13 @@ Bitmap32 picture(int32_t w, int32_t h, uint32_t seed) {
 std::unique_ptr<PieceCutter> cut260(uint32_t seed) {
   auto c = std::make_unique<PieceCutter>(picture(800, 530, seed));
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  c->templates().loadFromStream(lib);
+  c->templates().readFrom(lib);
   c->setBoardWidth(kBoardW);
   c->setBoardHeight(kBoardH);
   c->setBoardRect(Rect{0, 0, kBoardW, kBoardH});
   c->setLevel(5);
   c->setThreadCount(0);
-  setRandSeed(seed);
+  setRandomSeed(seed);
   c->build();
   return c;
 }

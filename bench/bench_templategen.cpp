@@ -70,7 +70,7 @@ void BM_LoadLibrary(benchmark::State& state) {
   for (auto _ : state) {
     TemplateLibrary c;
     MemoryStream lib(library(old));
-    c.loadFromStream(lib);
+    c.readFrom(lib);
     benchmark::DoNotOptimize(c.templateCount());
   }
   state.SetLabel(old ? "old library" : "new library");
@@ -84,7 +84,7 @@ void BM_Cut(benchmark::State& state) {
   for (auto _ : state) {
     auto c = std::make_unique<PieceCutter>(photo());
     MemoryStream lib(library(old));
-    c->templates().loadFromStream(lib);
+    c->templates().readFrom(lib);
     const PieceCountRange range = countRangeForLevel(uint8_t(level));
     c->setScale(scaleForPieceCount(range.minCount, range.maxCount, 1024, 768, 1024, 768).scale);
     c->setBoardWidth(1024);
@@ -92,7 +92,7 @@ void BM_Cut(benchmark::State& state) {
     c->setBoardRect(Rect{0, 0, 1024, 768});
     c->setLevel(uint16_t(level));
     c->setThreadCount(1);
-    setRandSeed(42);
+    setRandomSeed(42);
     c->build();
     pieces = c->cols() * c->rows();
     benchmark::DoNotOptimize(c->pieces().data());

@@ -14,13 +14,13 @@ namespace {
 
 void readBody(BannerList& banners, BannerSlotList& containers, ByteStream& body) {
   while (body.remaining() >= 2) {
-    const uint16_t tag = readUWord(body);
+    const uint16_t tag = readU16(body);
     if (tag == banner_tag::kBanner)
       readBannerRecord(banners, body);
     else if (tag == banner_tag::kContainer)
       readBannerContainerRecord(containers, body);
     else
-      body.skip(readInt(body));
+      body.skip(readI32(body));
   }
 }
 

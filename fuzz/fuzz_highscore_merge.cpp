@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool readable = HighScoreTable::looksLikeHighScoreFile(data, size);
   try {
     MemoryStream s(before);
-    loaded.loadFromStream(s);
+    loaded.readFrom(s);
   } catch (const HighScoreFileError&) {
     readable = false;
   }
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int level = 0; level < kHighScoreLevelCount; ++level)
     if (merged.list(level) != want.list(level)) __builtin_trap();
   MemoryStream saved;
-  merged.saveToStream(saved);
+  merged.writeTo(saved);
   if (readWholeFile(fileName()) != saved.bytes()) __builtin_trap();
   return 0;
 }

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryStream in(data, static_cast<int64_t>(size));
   HighScoreTable table;
   try {
-    table.loadFromStream(in);
+    table.readFrom(in);
   } catch (const HighScoreFileError&) {
     if (!table.damaged()) __builtin_trap();
     for (int level = 0; level < kHighScoreLevelCount; ++level)
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   MemoryStream saved;
-  table.saveToStream(saved);
+  table.writeTo(saved);
   HighScoreTable back;
-  back.loadFromStream(saved);
+  back.readFrom(saved);
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
     if (back.list(level) != table.list(level)) __builtin_trap();
     if (highScoreRows(back, level).size() > HighScoreTable::kTopCount) __builtin_trap();

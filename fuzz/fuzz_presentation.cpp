@@ -30,8 +30,8 @@ const uint16_t kWritten[] = {
 
 void readBody(ProjectPresentation& p, ByteStream& body) {
   while (body.remaining() >= 2) {
-    const uint16_t tag = readUWord(body);
-    if (!p.readPresentationRecord(tag, body)) body.skip(readInt(body));
+    const uint16_t tag = readU16(body);
+    if (!p.readPresentationRecord(tag, body)) body.skip(readI32(body));
   }
 }
 

@@ -21,17 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryStream in(data, static_cast<int64_t>(size));
     if (size >= 4 && data[0] == 3 && data[1] == 'P' && data[2] == 'Z' && data[3] == 'Z') {
       MemoryStream packed;
-      compressStream(in, packed);
-      project.loadFromStream(packed);
+      deflateStream(in, packed);
+      project.readFrom(packed);
     } else {
-      project.loadFromStream(in);
+      project.readFrom(in);
     }
   } catch (const Error&) {
     return 0;  // malformed input must fail with one of the system's errors
   }
   try {
     MemoryStream out;
-    project.saveToStream(out);
+    project.writeTo(out);
   } catch (const Error&) {
     // Pictures that do not decode fail the preview or a cut; that is an error, not a crash.
   }

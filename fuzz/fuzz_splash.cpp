@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   splash.setJpegData(kBefore);
   try {
     MemoryStream in(data, static_cast<int64_t>(size));
-    splash.loadFromStream(in);
+    splash.readFrom(in);
   } catch (const Error&) {
     if (splash.jpegData() != kBefore) std::abort();
   }
   MemoryStream first;
-  splash.saveToStream(first);
+  splash.writeTo(first);
   SplashPicture again;
-  again.loadFromStream(first);
+  again.readFrom(first);
   MemoryStream second;
-  again.saveToStream(second);
+  again.writeTo(second);
   if (first.bytes() != second.bytes()) std::abort();
   return 0;
 }

@@ -19,24 +19,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     MemoryStream s;
     if (data[0] == 0) {
-      s.writeBuffer(data + 1, int64_t(size - 1));
+      s.writeExactly(data + 1, int64_t(size - 1));
     } else {
       MemoryStream raw(data + 1, int64_t(size - 1)), packed;
-      compressStream(raw, packed);
-      writeDWord(s, uint32_t(packed.size()));
-      s.writeBuffer(packed.memory(), packed.size());
+      deflateStream(raw, packed);
+      writeU32(s, uint32_t(packed.size()));
+      s.writeExactly(packed.memory(), packed.size());
     }
     s.setPosition(0);
     TemplateLibrary lib;
-    lib.loadFromStream(s);
-    const uint8_t level = s.remaining() > 0 ? readByte(s) : uint8_t(size % 7);
+    lib.readFrom(s);
+    const uint8_t level = s.remaining() > 0 ? readU8(s) : uint8_t(size % 7);
 
     // Every mask, at offsets that put parts of it off the target.
     Bitmap32 target(48, 40, 0xFF808080);
     for (int32_t i = 0; i < std::min(lib.templateCount(), 64); ++i)
       for (int side = 0; side < 4; ++side) lib.templateAt(i).drawMask(side * 9 - 12, side * 7 - 9, target, side);
 
-    setRandSeed(1);
+    setRandomSeed(1);
     lib.setPicture(Bitmap32(64, 48, 0xFF336699));
     lib.setLevel(level);
     lib.chooseSizeFor(64, 48);  // the size alone first: large work pictures only cost time

@@ -15,17 +15,17 @@ int fuzzRoundTrip(const uint8_t* data, size_t size) {
   T object;
   try {
     MemoryStream in(data, static_cast<int64_t>(size));
-    object.loadFromStream(in);
+    object.readFrom(in);
   } catch (const Error&) {
     // Malformed input must fail with one of the system's errors; what was appended stays.
   }
   MemoryStream first;
-  object.saveToStream(first);
+  object.writeTo(first);
   T again;
   first.setPosition(0);
-  again.loadFromStream(first);
+  again.readFrom(first);
   MemoryStream second;
-  again.saveToStream(second);
+  again.writeTo(second);
   if (first.bytes() != second.bytes()) std::abort();
   return 0;
 }

@@ -61,33 +61,33 @@ void Banner::assignTo(Banner& dest) const {
   dest.setEventId(m_eventId);
 }
 
-void Banner::saveToStream(ByteStream& stream) const {
+void Banner::writeTo(ByteStream& stream) const {
   const uint64_t d = m_data.bytes().size();
   const uint32_t declared = sizeField(33 + uint64_t{m_name.size()} + m_furl.size() + d);
-  writeUWord(stream, banner_tag::kBanner);
-  writeDWord(stream, declared);
-  writeDWord(stream, m_fid);
+  writeU16(stream, banner_tag::kBanner);
+  writeU32(stream, declared);
+  writeU32(stream, m_fid);
   writeString(stream, m_name);
   writeString(stream, m_furl);
-  writeInt(stream, m_left);
-  writeInt(stream, m_top);
-  writeInt(stream, m_eventId);
-  writeInt(stream, m_interval);
-  writeByte(stream, uint8_t(m_typeData));
-  writeDWord(stream, static_cast<uint32_t>(d));
-  if (d > 0) stream.writeBuffer(m_data.memory(), static_cast<int64_t>(d));
+  writeI32(stream, m_left);
+  writeI32(stream, m_top);
+  writeI32(stream, m_eventId);
+  writeI32(stream, m_interval);
+  writeU8(stream, uint8_t(m_typeData));
+  writeU32(stream, static_cast<uint32_t>(d));
+  if (d > 0) stream.writeExactly(m_data.memory(), static_cast<int64_t>(d));
 }
 
-void Banner::loadFromStream(ByteStream& stream) {
-  const uint32_t id = readDWord(stream);
+void Banner::readFrom(ByteStream& stream) {
+  const uint32_t id = readU32(stream);
   std::string name = readString(stream);
   std::string url = readString(stream);
-  const int32_t left = readInt(stream);
-  const int32_t top = readInt(stream);
-  const int32_t eventID = readInt(stream);
-  const int32_t interval = readInt(stream);
-  const auto typeData = static_cast<BannerKind>(readByte(stream));
-  std::vector<uint8_t> data = readBytes(stream, readDWord(stream));
+  const int32_t left = readI32(stream);
+  const int32_t top = readI32(stream);
+  const int32_t eventID = readI32(stream);
+  const int32_t interval = readI32(stream);
+  const auto typeData = static_cast<BannerKind>(readU8(stream));
+  std::vector<uint8_t> data = readBytes(stream, readU32(stream));
 
   m_fid = id;
   m_name = std::move(name);
@@ -112,7 +112,7 @@ Banner& BannerList::add() {
 
 uint32_t BannerList::newBannerId() const {
   for (;;) {
-    const auto id = static_cast<uint32_t>(random(kIDRange));
+    const auto id = static_cast<uint32_t>(randomBelow(kIDRange));
     if (!findById(id)) return id;
   }
 }
@@ -164,33 +164,33 @@ int32_t BannerSlot::height() const {
   return h;
 }
 
-void BannerSlot::saveToStream(ByteStream& stream) const {
+void BannerSlot::writeTo(ByteStream& stream) const {
   const uint64_t c = m_items.size();
   const uint32_t declared = sizeField(24 + uint64_t{m_name.size()} + 4 * c);
-  writeUWord(stream, banner_tag::kContainer);
-  writeDWord(stream, declared);
-  writeDWord(stream, m_fid);
+  writeU16(stream, banner_tag::kContainer);
+  writeU32(stream, declared);
+  writeU32(stream, m_fid);
   writeString(stream, m_name);
-  writeDWord(stream, m_skinId);
-  writeDWord(stream, static_cast<uint32_t>(c));
-  for (const Banner* b : m_items) writeDWord(stream, b->id());
-  writeInt(stream, m_left);
-  writeInt(stream, m_top);
+  writeU32(stream, m_skinId);
+  writeU32(stream, static_cast<uint32_t>(c));
+  for (const Banner* b : m_items) writeU32(stream, b->id());
+  writeI32(stream, m_left);
+  writeI32(stream, m_top);
 }
 
-void BannerSlot::loadFromStream(ByteStream& stream) {
-  const uint32_t id = readDWord(stream);
+void BannerSlot::readFrom(ByteStream& stream) {
+  const uint32_t id = readU32(stream);
   std::string name = readString(stream);
-  const uint32_t skinID = readDWord(stream);
-  const uint32_t count = readDWord(stream);
+  const uint32_t skinID = readU32(stream);
+  const uint32_t count = readU32(stream);
   if (int64_t{count} * 4 > stream.remaining()) throw ReadError();
   std::vector<Banner*> found;
   for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t bannerID = readDWord(stream);
+    const uint32_t bannerID = readU32(stream);
     if (Banner* b = m_banners ? m_banners->findById(bannerID) : nullptr) found.push_back(b);
   }
-  const int32_t left = readInt(stream);
-  const int32_t top = readInt(stream);
+  const int32_t left = readI32(stream);
+  const int32_t top = readI32(stream);
 
   m_fid = id;
   m_name = std::move(name);
@@ -230,7 +230,7 @@ BannerSlot& BannerSlotList::add() {
 
 uint32_t BannerSlotList::newContainerId() const {
   for (;;) {
-    const auto id = static_cast<uint32_t>(random(kIDRange));
+    const auto id = static_cast<uint32_t>(randomBelow(kIDRange));
     if (!findById(id)) return id;
   }
 }
@@ -262,10 +262,10 @@ void BannerSlotList::assign(const BannerSlotList& source) {
 // --- project records ---
 
 void readBannerRecord(BannerList& banners, ByteStream& body) {
-  readDWord(body);  // DeclaredSize: the content is read by its own layout
+  readU32(body);  // DeclaredSize: the content is read by its own layout
   Banner& banner = banners.add();
   try {
-    banner.loadFromStream(body);
+    banner.readFrom(body);
   } catch (...) {
     banners.removeAt(banners.count() - 1);
     throw;
@@ -273,10 +273,10 @@ void readBannerRecord(BannerList& banners, ByteStream& body) {
 }
 
 void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body) {
-  readDWord(body);
+  readU32(body);
   BannerSlot& container = containers.add();
   try {
-    container.loadFromStream(body);
+    container.readFrom(body);
   } catch (...) {
     containers.removeAt(containers.count() - 1);
     throw;
@@ -284,9 +284,9 @@ void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body) {
 }
 
 void writeBannerRecords(const BannerList& banners, ByteStream& body) {
-  for (int32_t i = 0; i < banners.count(); ++i) banners.items(i)->saveToStream(body);
+  for (int32_t i = 0; i < banners.count(); ++i) banners.items(i)->writeTo(body);
 }
 
 void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body) {
-  for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->saveToStream(body);
+  for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->writeTo(body);
 }

@@ -69,10 +69,10 @@ class Banner : public EventSender {
   void assignTo(Banner& dest) const;
 
   // The whole record, tag and DeclaredSize included.
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // The record's content after DeclaredSize, then UpdateSize. Fields change only when the whole
   // content was there; a short record raises ReadError.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   EventSender* m_owner = nullptr;
@@ -144,10 +144,10 @@ class BannerSlot : public EventSender {
   int32_t width() const;
   int32_t height() const;
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // The content after DeclaredSize; IDs that Banners does not hold are left out. Nothing changes
   // unless the whole content was there.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
   // Copies the fields and gives the slot its own copies of the source's banners (the copies made
   // by an earlier Assign are freed).
   void assign(const BannerSlot& source);

@@ -102,8 +102,8 @@ class PuzzleBoard : public EventSender {
   void setTimeTrialMode(bool v) { m_timeTrialMode = v; }
   int32_t ticks() const { return m_ticks; }
   void setTicks(int32_t v);  // also the counter the clock advances
-  uint8_t jigsawMagnet() const { return m_jigsawMagnet; }
-  void setJigsawMagnet(uint8_t v) { m_jigsawMagnet = v; }
+  uint8_t snapDistance() const { return m_snapDistance; }
+  void setJigsawMagnet(uint8_t v) { m_snapDistance = v; }
   int32_t boardOffX() const { return 0; }
   int32_t boardOffY() const { return 0; }
   int32_t backgroundStyle() const { return m_backgroundStyle; }
@@ -325,7 +325,7 @@ class PuzzleBoard : public EventSender {
   bool m_timeTrialMode = false;
   int32_t m_ticks = 0;
   int32_t m_counter = 0;
-  uint8_t m_jigsawMagnet = 5;
+  uint8_t m_snapDistance = 5;
   int32_t m_backgroundStyle = 0;
   bool m_piecesVisible = true;
   bool m_silentPause = true;

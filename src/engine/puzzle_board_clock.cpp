@@ -58,8 +58,8 @@ bool PuzzleBoard::isSolved() const {
   for (const auto& row : m_pieces)
     for (const Piece& p : row) {
       if (p.state == 0 || p.rotation != 0) return false;
-      if (std::llabs(int64_t(p.x) + ref.homeX - p.homeX - ref.x) > m_jigsawMagnet) return false;
-      if (std::llabs(int64_t(p.y) + ref.homeY - p.homeY - ref.y) > m_jigsawMagnet) return false;
+      if (std::llabs(int64_t(p.x) + ref.homeX - p.homeX - ref.x) > m_snapDistance) return false;
+      if (std::llabs(int64_t(p.y) + ref.homeY - p.homeY - ref.y) > m_snapDistance) return false;
     }
   return true;
 }
@@ -169,7 +169,7 @@ void PuzzleBoard::solveOnePiece() {
 void PuzzleBoard::stepPiece() {
   Piece& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
   const int64_t dx = int64_t(m_targetX) - s.x, dy = int64_t(m_targetY) - s.y;
-  if (std::llabs(dx) <= m_jigsawMagnet && std::llabs(dy) <= m_jigsawMagnet) {
+  if (std::llabs(dx) <= m_snapDistance && std::llabs(dy) <= m_snapDistance) {
     freeAnimTimer();
     Piece& n = m_pieces[size_t(m_targetRow)][size_t(m_targetCol)];
     n.state = 1;
@@ -249,7 +249,7 @@ void PuzzleBoard::solveAllStep() {
     for (Piece& p : row) {
       p.rotation = 0;
       const int32_t tx = p.homeX + m_centerOffX, ty = p.homeY + m_centerOffY;
-      if (std::llabs(int64_t(p.x) - tx) > m_jigsawMagnet || std::llabs(int64_t(p.y) - ty) > m_jigsawMagnet) {
+      if (std::llabs(int64_t(p.x) - tx) > m_snapDistance || std::llabs(int64_t(p.y) - ty) > m_snapDistance) {
         p.x = stepToward(p.x, tx, kSolveStep);
         p.y = stepToward(p.y, ty, kSolveStep);
       } else {

@@ -146,7 +146,7 @@ bool PuzzleBoard::findSnapTarget(int32_t col, int32_t row, Point& target, Point&
     if (n.rotation != p.rotation) continue;
     const Point hn = rotatedHome(r, c);
     const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
-    if (std::abs(p.x - cand.x) <= m_jigsawMagnet && std::abs(p.y - cand.y) <= m_jigsawMagnet) {
+    if (std::abs(p.x - cand.x) <= m_snapDistance && std::abs(p.y - cand.y) <= m_snapDistance) {
       target = cand;
       neighbour = Point{c, r};
       return true;
@@ -180,7 +180,7 @@ bool PuzzleBoard::snapGroup() {
     Piece& n = m_pieces[size_t(r)][size_t(c)];
     const Point hn = rotatedHome(r, c);
     const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
-    if (std::abs(p.x - cand.x) > m_jigsawMagnet || std::abs(p.y - cand.y) > m_jigsawMagnet) continue;
+    if (std::abs(p.x - cand.x) > m_snapDistance || std::abs(p.y - cand.y) > m_snapDistance) continue;
     n.state = 1;
     m_pieces[size_t(row)][size_t(col)].state = 1;
     const int32_t dx = cand.x - p.x, dy = cand.y - p.y;

@@ -9,7 +9,7 @@
 
 namespace {
 float readSingle(ByteStream& s) {
-  const uint32_t bits = readDWord(s);
+  const uint32_t bits = readU32(s);
   float f;
   std::memcpy(&f, &bits, sizeof f);
   return f;
@@ -18,7 +18,7 @@ float readSingle(ByteStream& s) {
 void writeSingle(ByteStream& s, float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
-  writeDWord(s, bits);
+  writeU32(s, bits);
 }
 
 int64_t recordCount(int32_t cols, int32_t rows) {
@@ -38,7 +38,7 @@ void SavedGame::loadFromFile(const std::string& fileName) {
   }
 }
 
-void SavedGame::loadFromStream(ByteStream& stream, int64_t maxPicturePixels) {
+void SavedGame::readFrom(ByteStream& stream, int64_t maxPicturePixels) {
   try {
     readBody(stream, maxPicturePixels);
   } catch (const Error&) {
@@ -48,25 +48,25 @@ void SavedGame::loadFromStream(ByteStream& stream, int64_t maxPicturePixels) {
 
 void SavedGame::loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels) {
   MemoryStream s(data, int64_t(size));
-  loadFromStream(s, maxPicturePixels);
+  readFrom(s, maxPicturePixels);
 }
 
 void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
-  if (readDWord(s) != kJigsawFileMagic) throw SavedGameError();
-  const uint32_t storedVersion = readDWord(s);
-  const int32_t cols = readInt(s), rows = readInt(s);
+  if (readU32(s) != kJigsawFileMagic) throw SavedGameError();
+  const uint32_t storedVersion = readU32(s);
+  const int32_t cols = readI32(s), rows = readI32(s);
   const float storedScale = readSingle(s);
   if (storedVersion < 1 || storedVersion > 6) throw SavedGameError();
   piecesX = cols;
   piecesY = rows;
   scale = storedScale;
   version = int32_t(storedVersion);
-  if (storedVersion >= 2) ticks = readInt(s);
+  if (storedVersion >= 2) ticks = readI32(s);
   if (storedVersion >= 3) exeName = readString(s);
-  if (storedVersion >= 4) pictureId = readDWord(s);
+  if (storedVersion >= 4) pictureId = readU32(s);
   if (storedVersion == 6) {
-    level = readByte(s);
-    cheatCount = readUWord(s);
+    level = readU8(s);
+    cheatCount = readU16(s);
   }
   // The records must all be there before any is allocated; a short file is refused here rather
   // than read into the picture or past the end.
@@ -101,19 +101,19 @@ std::vector<uint8_t> SavedGame::saveToBytes() {
   takeSavePieces();
   if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY)) throw SavedGameError();
   MemoryStream s;
-  writeDWord(s, kJigsawFileMagic);
-  writeDWord(s, uint32_t(kJigsawFileVersion));
-  writeInt(s, piecesX);
-  writeInt(s, piecesY);
+  writeU32(s, kJigsawFileMagic);
+  writeU32(s, uint32_t(kJigsawFileVersion));
+  writeI32(s, piecesX);
+  writeI32(s, piecesY);
   writeSingle(s, scale);
-  writeInt(s, ticks);
+  writeI32(s, ticks);
   writeString(s, exeName);
-  writeDWord(s, pictureId);
-  writeByte(s, level);
-  writeUWord(s, cheatCount);
+  writeU32(s, pictureId);
+  writeU8(s, level);
+  writeU16(s, cheatCount);
   for (const StoredPieceRecord& d : pieceData) {
     const StoredPieceBytes b = packArrayData(d);
-    s.writeBuffer(b.data(), int64_t(b.size()));
+    s.writeExactly(b.data(), int64_t(b.size()));
   }
   return s.takeBytes();
 }

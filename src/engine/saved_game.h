@@ -35,7 +35,7 @@ class SavedGame : public EventSender {
   // failure the object holds a part of the file and is to be discarded. Every count is checked
   // against the bytes that remain before anything is allocated.
   void loadFromFile(const std::string& fileName);
-  void loadFromStream(ByteStream& stream, int64_t maxPicturePixels = kMaxPicturePixels);
+  void readFrom(ByteStream& stream, int64_t maxPicturePixels = kMaxPicturePixels);
   void loadFromBytes(const uint8_t* data, size_t size, int64_t maxPicturePixels = kMaxPicturePixels);
 
   // The pieces the next write stores; they must outlive it. Without them the write stores

@@ -83,7 +83,7 @@ uint32_t drawPictureId(PuzzleProject& project, const std::vector<uint32_t>& draw
 MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::string>& pictureFiles,
                               int32_t* pictures) {
   MemoryStream extra;
-  writeUWord(extra, ext_images_tag::kStart);
+  writeU16(extra, ext_images_tag::kStart);
   std::vector<uint32_t> drawn;
   for (const std::string& file : pictureFiles) {
     StoredPictureFormat format = StoredPictureFormat::Bmp;
@@ -91,15 +91,15 @@ MemoryStream buildExtraBlock(PuzzleProject& project, const std::vector<std::stri
     const std::vector<uint8_t> picture = pictureBytes(file, format, project.maxPicturePixels());
     const uint32_t id = drawPictureId(project, drawn);
     drawn.push_back(id);
-    writeUWord(extra, ext_images_tag::kPicture);
-    writeDWord(extra, static_cast<uint32_t>(picture.size()));  // bounded by kMaxBuildPictureFile
-    writeDWord(extra, id);
-    writeByte(extra, uint8_t(ReplacementPictureRole::Picture));
-    writeByte(extra, uint8_t(format));
-    extra.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
+    writeU16(extra, ext_images_tag::kPicture);
+    writeU32(extra, static_cast<uint32_t>(picture.size()));  // bounded by kMaxBuildPictureFile
+    writeU32(extra, id);
+    writeU8(extra, uint8_t(ReplacementPictureRole::Picture));
+    writeU8(extra, uint8_t(format));
+    extra.writeExactly(picture.data(), static_cast<int64_t>(picture.size()));
   }
-  writeUWord(extra, ext_images_tag::kEnd);
-  writeDWord(extra, 0);
+  writeU16(extra, ext_images_tag::kEnd);
+  writeU32(extra, 0);
   if (uint64_t(extra.size()) > UINT32_MAX) throw WriteError("The pictures are too large for one executable");
   writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
   extra.setPosition(0);

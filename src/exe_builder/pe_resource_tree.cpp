@@ -62,12 +62,12 @@ PeResourceDirectory::PeResourceDirectory(PeResourceTree& owner, int nodeDepth) :
   owner.enterDir();
   owner.claim(16);
   ByteStream& s = owner.stream;
-  characteristics = readDWord(s);
-  timeDateStamp = readDWord(s);
-  majorVersion = readUWord(s);
-  minorVersion = readUWord(s);
-  numberOfNamedEntries = readUWord(s);
-  numberOfIdEntries = readUWord(s);
+  characteristics = readU32(s);
+  timeDateStamp = readU32(s);
+  majorVersion = readU16(s);
+  minorVersion = readU16(s);
+  numberOfNamedEntries = readU16(s);
+  numberOfIdEntries = readU16(s);
   const int count = numberOfNamedEntries + numberOfIdEntries;
   for (int i = 0; i < count; ++i) {
     auto entry = std::make_unique<PeResourceEntry>(owner, nodeDepth + 1);
@@ -79,8 +79,8 @@ PeResourceDirectory::PeResourceDirectory(PeResourceTree& owner, int nodeDepth) :
 PeResourceEntry::PeResourceEntry(PeResourceTree& owner, int nodeDepth) : PeResourceNode(owner, nodeDepth) {
   owner.claim(8);
   ByteStream& s = owner.stream;
-  nameOrId = readDWord(s);
-  offsetToData = readDWord(s);
+  nameOrId = readU32(s);
+  offsetToData = readU32(s);
   if (nodeDepth == 2 && nameOrId != kRtIcon) return;
   if (nodeDepth == 4) owner.currentId = nameOrId;
   if (nodeDepth == 6) owner.currentLanguage = nameOrId;
@@ -98,10 +98,10 @@ PeResourceEntry::PeResourceEntry(PeResourceTree& owner, int nodeDepth) : PeResou
 PeResourceData::PeResourceData(PeResourceTree& owner, int nodeDepth) : PeResourceNode(owner, nodeDepth) {
   owner.claim(16);
   ByteStream& s = owner.stream;
-  dataRva = readDWord(s);
-  size = readDWord(s);
-  codePage = readDWord(s);
-  reserved = readDWord(s);
+  dataRva = readU32(s);
+  size = readU32(s);
+  codePage = readU32(s);
+  reserved = readU32(s);
   iconId = owner.currentId;
   language = owner.currentLanguage;
   owner.dataList.push_back(this);
@@ -226,7 +226,7 @@ IconReplacement replaceIconImage(MemoryStream& m, MemoryStream& i, uint32_t icon
 IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint32_t iconId) {
   MemoryStream m(readWholeFile(fileName));
   MemoryStream i;
-  i.loadFromStream(icon);
+  i.readFrom(icon);
   const IconReplacement r = replaceIconImage(m, i, iconId, fileName);
   atomicWriteFile(fileName, m.memory(), static_cast<size_t>(m.size()));  // keeps its mode
   return r;

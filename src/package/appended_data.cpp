@@ -13,7 +13,7 @@ constexpr int64_t kMaxU32 = std::numeric_limits<uint32_t>::max();
 
 uint32_t readU32At(ByteStream& f, int64_t pos) {
   f.setPosition(pos);
-  return readDWord(f);
+  return readU32(f);
 }
 
 // E of a sound extra trailer at the end of a file of size bytes: the magic is there and the E
@@ -128,9 +128,9 @@ bool writeExecutable(ByteStream& source, ByteStream& target, ByteStream& package
   target.copyFrom(source, stubSize);
   package.setPosition(0);
   target.copyFrom(package, packageSize);
-  writeDWord(target, static_cast<uint32_t>(packageSize));
-  writeDWord(target, static_cast<uint32_t>(stubSize));
-  writeDWord(target, kPackageTrailerMagic);
+  writeU32(target, static_cast<uint32_t>(packageSize));
+  writeU32(target, static_cast<uint32_t>(stubSize));
+  writeU32(target, kPackageTrailerMagic);
   extra.setPosition(0);
   target.copyRest(extra);
   return true;
@@ -149,8 +149,8 @@ bool writeExecutable(const std::string& sourceFileName, const std::string& targe
 }
 
 void writeExtraTrailer(ByteStream& target, uint32_t extraSize) {
-  writeDWord(target, extraSize);
-  writeDWord(target, kExtraTrailerMagic);
+  writeU32(target, extraSize);
+  writeU32(target, kExtraTrailerMagic);
 }
 
 bool inspectAppendedData(ByteStream& file, AppendedDataInfo& info) {

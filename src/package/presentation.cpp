@@ -11,7 +11,7 @@
 namespace presentation_io {
 
 int32_t readBlockLength(ByteStream& s) {
-  const int32_t n = readInt(s);
+  const int32_t n = readI32(s);
   if (n < 0 || n > s.remaining()) throw ReadError();
   return n;
 }
@@ -28,8 +28,8 @@ void appendBlock(ByteStream& s, MemoryStream& target) {
 }
 
 void writeBlock(ByteStream& s, const void* data, uint64_t size) {
-  writeInt(s, sizeField(size));
-  if (size > 0) s.writeBuffer(data, static_cast<int64_t>(size));
+  writeI32(s, sizeField(size));
+  if (size > 0) s.writeExactly(data, static_cast<int64_t>(size));
 }
 
 int32_t sizeField(uint64_t size) {
@@ -38,14 +38,14 @@ int32_t sizeField(uint64_t size) {
 }
 
 uint32_t readSkippedExtra(ByteStream& s) {
-  const uint32_t extra = readDWord(s);
+  const uint32_t extra = readU32(s);
   s.skip(extra);
   return extra;
 }
 
 void writeHead(ByteStream& s, uint16_t tag, uint64_t declaredSize) {
-  writeUWord(s, tag);
-  writeInt(s, sizeField(declaredSize));
+  writeU16(s, tag);
+  writeI32(s, sizeField(declaredSize));
 }
 
 void loadScriptBlock(ByteStream& s, ScriptCall& script) {
@@ -54,12 +54,12 @@ void loadScriptBlock(ByteStream& s, ScriptCall& script) {
   MemoryStream block;
   block.copyFrom(s, n);
   block.setPosition(0);
-  script.loadFromStream(block);
+  script.readFrom(block);
 }
 
 MemoryStream savedScript(const ScriptCall* script) {
   MemoryStream m;
-  if (script) script->saveToStream(m);
+  if (script) script->writeTo(m);
   return m;
 }
 
@@ -221,41 +221,41 @@ bool ProjectPresentation::presentationIdInUse(PresentationIdKind kind, uint32_t 
 // --- Window style (7870): i16 style, old skin bitmap block, skipped Extra ---
 
 void ProjectPresentation::readWindowStyle(ByteStream& body) {
-  if (readInt(body) < 1) return;
-  const int16_t style = readWord(body);
+  if (readI32(body) < 1) return;
+  const int16_t style = readI16(body);
   const std::vector<uint8_t> bitmap = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   windowStyle = style;
   if (!bitmap.empty()) {
     skinBitmapOld.seek(0, SeekOrigin::End);
-    skinBitmapOld.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
+    skinBitmapOld.writeExactly(bitmap.data(), static_cast<int64_t>(bitmap.size()));
   }
   skinOldExtra = extra;
 }
 
 void ProjectPresentation::writeWindowStyle(ByteStream& body) const {
   writeHead(body, presentation_tag::kWindowStyle, uint64_t{skinBitmapOld.bytes().size()} + 10);
-  writeWord(body, windowStyle);
+  writeI16(body, windowStyle);
   writeBlock(body, skinBitmapOld);
-  writeDWord(body, 0);
+  writeU32(body, 0);
 }
 
 // --- Skin button (7871): DeclaredSize is 16 more than the content ---
 
 void ProjectPresentation::readSkinButton(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   auto b = newSkinButton();
-  b->id = readDWord(body);
-  b->left = readInt(body);
-  b->top = readInt(body);
+  b->id = readU32(body);
+  b->left = readI32(body);
+  b->top = readI32(body);
   b->normal = readBlock(body);
   b->up = readBlock(body);
   b->down = readBlock(body);
   b->other = readBlock(body);
-  b->width = readInt(body);
-  b->height = readInt(body);
-  b->kind = readInt(body);
-  b->tail = readDWord(body);
+  b->width = readI32(body);
+  b->height = readI32(body);
+  b->kind = readI32(body);
+  b->tail = readU32(body);
   skinButtons.push_back(std::move(b));
 }
 
@@ -263,17 +263,17 @@ void ProjectPresentation::writeSkinButtons(ByteStream& body) const {
   for (const auto& b : skinButtons) {
     const uint64_t pixels = uint64_t{b->normal.size()} + b->up.size() + b->down.size() + b->other.size();
     writeHead(body, presentation_tag::kSkinButton, pixels + 60);
-    writeDWord(body, b->id);
-    writeInt(body, b->left);
-    writeInt(body, b->top);
+    writeU32(body, b->id);
+    writeI32(body, b->left);
+    writeI32(body, b->top);
     writeBlock(body, b->normal);
     writeBlock(body, b->up);
     writeBlock(body, b->down);
     writeBlock(body, b->other);
-    writeInt(body, b->width);
-    writeInt(body, b->height);
-    writeInt(body, b->kind);
-    writeDWord(body, b->tail);
+    writeI32(body, b->width);
+    writeI32(body, b->height);
+    writeI32(body, b->kind);
+    writeU32(body, b->tail);
   }
 }
 
@@ -281,7 +281,7 @@ void ProjectPresentation::writeSkinButtons(ByteStream& body) const {
 
 void ProjectPresentation::readPuzzleArea(ByteStream& body) {
   constexpr int32_t kSize = 20;
-  const int32_t declared = readInt(body);
+  const int32_t declared = readI32(body);
   // The stored bytes overlay the current fields, so a short record changes only what it covers;
   // bytes beyond the five fields are skipped.
   int32_t fields[5] = {puzzleArea.left, puzzleArea.top, puzzleArea.width, puzzleArea.height,
@@ -305,22 +305,22 @@ void ProjectPresentation::readPuzzleArea(ByteStream& body) {
 void ProjectPresentation::writePuzzleArea(ByteStream& body) const {
   if (puzzleArea.width == 0 || puzzleArea.height == 0) return;
   writeHead(body, presentation_tag::kPuzzleArea, 20);
-  writeInt(body, puzzleArea.left);
-  writeInt(body, puzzleArea.top);
-  writeInt(body, puzzleArea.width);
-  writeInt(body, puzzleArea.height);
-  writeInt(body, 0);  // a skipped Extra: its bytes were not kept
+  writeI32(body, puzzleArea.left);
+  writeI32(body, puzzleArea.top);
+  writeI32(body, puzzleArea.width);
+  writeI32(body, puzzleArea.height);
+  writeI32(body, 0);  // a skipped Extra: its bytes were not kept
 }
 
 // --- About picture (7874) ---
 
 void ProjectPresentation::readAboutPicture(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   const std::vector<uint8_t> picture = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   if (!picture.empty()) {
     aboutPicture.seek(0, SeekOrigin::End);
-    aboutPicture.writeBuffer(picture.data(), static_cast<int64_t>(picture.size()));
+    aboutPicture.writeExactly(picture.data(), static_cast<int64_t>(picture.size()));
     aboutPicture.setPosition(0);
   }
   aboutPictureExtra = extra;
@@ -329,29 +329,29 @@ void ProjectPresentation::readAboutPicture(ByteStream& body) {
 void ProjectPresentation::writeAboutPicture(ByteStream& body) const {
   writeHead(body, presentation_tag::kAboutPicture, uint64_t{aboutPicture.bytes().size()} + 8);
   writeBlock(body, aboutPicture);
-  writeDWord(body, 0);
+  writeU32(body, 0);
 }
 
 // --- Skin (7876) ---
 
 void ProjectPresentation::readSkin(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   auto skin = newSkin();
-  skin->id = readDWord(body);
-  skin->windowStyle = readUWord(body);
+  skin->id = readU32(body);
+  skin->windowStyle = readU16(body);
   appendBlock(body, skin->bitmap);
   skin->bitmap.setPosition(0);
-  skin->extra = readDWord(body);
-  const int32_t n = readInt(body);
+  skin->extra = readU32(body);
+  const int32_t n = readI32(body);
   if (n < 0 || int64_t{n} * 4 > body.remaining()) throw ReadError();
   skin->buttonIDs.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) skin->buttonIDs.push_back(readDWord(body));
-  skin->left = readInt(body);
-  skin->top = readInt(body);
-  skin->width = readInt(body);
-  skin->height = readInt(body);
-  skin->areaExtra = readInt(body);
-  skin->tail = readDWord(body);
+  for (int32_t i = 0; i < n; ++i) skin->buttonIDs.push_back(readU32(body));
+  skin->left = readI32(body);
+  skin->top = readI32(body);
+  skin->width = readI32(body);
+  skin->height = readI32(body);
+  skin->areaExtra = readI32(body);
+  skin->tail = readU32(body);
   skins.push_back(std::move(skin));
 }
 
@@ -359,25 +359,25 @@ void ProjectPresentation::writeSkins(ByteStream& body) const {
   for (const auto& skin : skins) {
     const uint64_t n = skin->buttonIDs.size();
     writeHead(body, presentation_tag::kSkin, uint64_t{skin->bitmap.bytes().size()} + 4 * n + 42);
-    writeDWord(body, skin->id);
-    writeUWord(body, skin->windowStyle);
+    writeU32(body, skin->id);
+    writeU16(body, skin->windowStyle);
     writeBlock(body, skin->bitmap);
-    writeDWord(body, skin->extra);
-    writeInt(body, sizeField(n));
-    for (uint32_t id : skin->buttonIDs) writeDWord(body, id);
-    writeInt(body, skin->left);
-    writeInt(body, skin->top);
-    writeInt(body, skin->width);
-    writeInt(body, skin->height);
-    writeInt(body, skin->areaExtra);
-    writeDWord(body, skin->tail);
+    writeU32(body, skin->extra);
+    writeI32(body, sizeField(n));
+    for (uint32_t id : skin->buttonIDs) writeU32(body, id);
+    writeI32(body, skin->left);
+    writeI32(body, skin->top);
+    writeI32(body, skin->width);
+    writeI32(body, skin->height);
+    writeI32(body, skin->areaExtra);
+    writeU32(body, skin->tail);
   }
 }
 
 // --- Title (7877) and icon (7878): a block of length 0 keeps what was there ---
 
 void ProjectPresentation::readTitle(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   std::string text = readTextBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   if (!text.empty()) title.title = std::move(text);
@@ -387,11 +387,11 @@ void ProjectPresentation::readTitle(ByteStream& body) {
 void ProjectPresentation::writeTitle(ByteStream& body) const {
   writeHead(body, presentation_tag::kTitle, uint64_t{title.title.size()} + 8);
   writeBlock(body, title.title);
-  writeDWord(body, 0);
+  writeU32(body, 0);
 }
 
 void ProjectPresentation::readIcon(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   std::vector<uint8_t> bytes = readBlock(body);
   const uint32_t extra = readSkippedExtra(body);
   if (!bytes.empty()) icon = MemoryStream(std::move(bytes));
@@ -401,15 +401,15 @@ void ProjectPresentation::readIcon(ByteStream& body) {
 void ProjectPresentation::writeIcon(ByteStream& body) const {
   writeHead(body, presentation_tag::kIcon, uint64_t{icon.bytes().size()} + 8);
   writeBlock(body, icon);
-  writeDWord(body, 0);
+  writeU32(body, 0);
 }
 
 // --- Window options (7879) ---
 
 void ProjectPresentation::readWindowOptions(ByteStream& body) {
-  readInt(body);
-  const uint8_t storedSoundOn = readByte(body);
-  const uint8_t storedPosition = readByte(body);
+  readI32(body);
+  const uint8_t storedSoundOn = readU8(body);
+  const uint8_t storedPosition = readU8(body);
   windowExtra = readSkippedExtra(body);
   soundOn = storedSoundOn;
   position = storedPosition;
@@ -417,30 +417,30 @@ void ProjectPresentation::readWindowOptions(ByteStream& body) {
 
 void ProjectPresentation::writeWindowOptions(ByteStream& body) const {
   writeHead(body, presentation_tag::kWindowOptions, 6);
-  writeByte(body, soundOn);
-  writeByte(body, position);
-  writeDWord(body, 0);
+  writeU8(body, soundOn);
+  writeU8(body, position);
+  writeU32(body, 0);
 }
 
 // --- Clock display (7883) ---
 
 void ProjectPresentation::readClockDisplay(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   auto c = std::make_unique<ClockDisplay>();
-  c->id = readDWord(body);
-  c->skinId = readDWord(body);
-  c->left = readInt(body);
-  c->top = readInt(body);
-  c->width = readInt(body);
-  c->height = readInt(body);
-  c->transparent = readByte(body);
-  c->flag = readByte(body);
-  c->color = readInt(body);
-  c->font.color = readInt(body);
+  c->id = readU32(body);
+  c->skinId = readU32(body);
+  c->left = readI32(body);
+  c->top = readI32(body);
+  c->width = readI32(body);
+  c->height = readI32(body);
+  c->transparent = readU8(body);
+  c->flag = readU8(body);
+  c->color = readI32(body);
+  c->font.color = readI32(body);
   c->font.name = readTextBlock(body);
-  c->font.height = readInt(body);
-  c->font.size = readInt(body);
-  c->font.style = readByte(body);
+  c->font.height = readI32(body);
+  c->font.size = readI32(body);
+  c->font.style = readU8(body);
   appendBlock(body, c->data);
   c->data.setPosition(0);
   clockDisplays.push_back(std::move(c));
@@ -450,20 +450,20 @@ void ProjectPresentation::writeClockDisplays(ByteStream& body) const {
   for (const auto& c : clockDisplays) {
     writeHead(body, presentation_tag::kClockDisplay,
               uint64_t{c->data.bytes().size()} + c->font.name.size() + 51);
-    writeDWord(body, c->id);
-    writeDWord(body, c->skinId);
-    writeInt(body, c->left);
-    writeInt(body, c->top);
-    writeInt(body, c->width);
-    writeInt(body, c->height);
-    writeByte(body, c->transparent);
-    writeByte(body, c->flag);
-    writeInt(body, c->color);
-    writeInt(body, c->font.color);
+    writeU32(body, c->id);
+    writeU32(body, c->skinId);
+    writeI32(body, c->left);
+    writeI32(body, c->top);
+    writeI32(body, c->width);
+    writeI32(body, c->height);
+    writeU8(body, c->transparent);
+    writeU8(body, c->flag);
+    writeI32(body, c->color);
+    writeI32(body, c->font.color);
     writeBlock(body, c->font.name);
-    writeInt(body, c->font.height);
-    writeInt(body, c->font.size);
-    writeByte(body, c->font.style);
+    writeI32(body, c->font.height);
+    writeI32(body, c->font.size);
+    writeU8(body, c->font.style);
     writeBlock(body, c->data);
   }
 }
@@ -471,12 +471,12 @@ void ProjectPresentation::writeClockDisplays(ByteStream& body) const {
 // --- Button action (7893) ---
 
 void ProjectPresentation::readButtonAction(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   auto a = newButtonAction();
-  a->id = readDWord(body);
-  a->buttonId = readDWord(body);
+  a->id = readU32(body);
+  a->buttonId = readU32(body);
   loadScriptBlock(body, *a->script);
-  a->extra = readDWord(body);
+  a->extra = readU32(body);
   buttonActions.push_back(std::move(a));
 }
 
@@ -484,32 +484,32 @@ void ProjectPresentation::writeButtonActions(ByteStream& body) const {
   for (const auto& a : buttonActions) {
     const MemoryStream script = savedScript(a->script.get());
     writeHead(body, presentation_tag::kButtonAction, uint64_t{script.bytes().size()} + 16);
-    writeDWord(body, a->id);
-    writeDWord(body, a->buttonId);
+    writeU32(body, a->id);
+    writeU32(body, a->buttonId);
     writeBlock(body, script);
-    writeDWord(body, a->extra);
+    writeU32(body, a->extra);
   }
 }
 
 // --- High-score entry dialog (7897) ---
 
 void ProjectPresentation::readHighscoreEntry(ByteStream& body) {
-  readInt(body);
+  readI32(body);
   HighScoreEntryLayout d = highscoreEntry;
-  d.enabled = readByte(body);
-  d.showListAfter = readByte(body);
+  d.enabled = readU8(body);
+  d.showListAfter = readU8(body);
   std::string html = readTextBlock(body);
   if (!html.empty()) d.html = std::move(html);
-  d.width = readInt(body);
-  d.height = readInt(body);
+  d.width = readI32(body);
+  d.height = readI32(body);
   highscoreEntry = std::move(d);
 }
 
 void ProjectPresentation::writeHighscoreEntry(ByteStream& body) const {
   writeHead(body, presentation_tag::kHighscoreEntry, uint64_t{highscoreEntry.html.size()} + 14);
-  writeByte(body, highscoreEntry.enabled);
-  writeByte(body, highscoreEntry.showListAfter);
+  writeU8(body, highscoreEntry.enabled);
+  writeU8(body, highscoreEntry.showListAfter);
   writeBlock(body, highscoreEntry.html);
-  writeInt(body, highscoreEntry.width);
-  writeInt(body, highscoreEntry.height);
+  writeI32(body, highscoreEntry.width);
+  writeI32(body, highscoreEntry.height);
 }

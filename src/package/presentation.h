@@ -190,7 +190,7 @@ class ProjectPresentation {
   std::unique_ptr<SkinButton> newSkinButton();
   std::unique_ptr<SkinButtonAction> newButtonAction();
   // Appended to target, which is FMenuTree or the Children of an item in it.
-  MenuEntry& newMenuItem(const std::string& name, const std::string& caption, MenuEntryList& target,
+  MenuEntry& addMenuEntry(const std::string& name, const std::string& caption, MenuEntryList& target,
                           uint8_t inPopup, int32_t actionCode, uint32_t parentID, uint8_t visible);
 
   int16_t windowStyle = 0;

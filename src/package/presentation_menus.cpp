@@ -23,39 +23,39 @@ constexpr int64_t kMinItemBytesWithAction = 34;
 // The stored tree is nested, so it cannot hold loops or items without a parent; ParentID is data
 // kept as read. Only the depth needs a bound.
 void readMenuList(ByteStream& s, MenuEntryList& out, bool withActions, int depth) {
-  const int32_t count = readInt(s);
+  const int32_t count = readI32(s);
   const int64_t minItem = withActions ? kMinItemBytesWithAction : kMinItemBytes;
   if (count < 0 || count > s.remaining() / minItem) throw ReadError();
   if (count > 0 && depth > kMaxMenuDepth) throw ReadError("Menu tree nested too deeply");
   for (int32_t i = 0; i < count; ++i) {
     auto item = std::make_unique<MenuEntry>();
-    item->id = readDWord(s);
-    item->parentId = readDWord(s);
-    item->inPopup = readByte(s);
+    item->id = readU32(s);
+    item->parentId = readU32(s);
+    item->inPopup = readU8(s);
     item->name = readTextBlock(s);
     item->caption = readTextBlock(s);
-    item->visible = readByte(s);
+    item->visible = readU8(s);
     item->action = std::make_unique<ScriptCall>();
-    item->action->setId(readInt(s));
+    item->action->setId(readI32(s));
     if (withActions) loadScriptBlock(s, *item->action);
-    item->extra = readDWord(s);
+    item->extra = readU32(s);
     readMenuList(s, item->children, withActions, depth + 1);
     out.push_back(std::move(item));
   }
 }
 
 void writeMenuList(ByteStream& s, const MenuEntryList& list) {
-  writeInt(s, sizeField(list.size()));
+  writeI32(s, sizeField(list.size()));
   for (const auto& item : list) {
-    writeDWord(s, item->id);
-    writeDWord(s, item->parentId);
-    writeByte(s, item->inPopup);
+    writeU32(s, item->id);
+    writeU32(s, item->parentId);
+    writeU8(s, item->inPopup);
     writeBlock(s, item->name);
     writeBlock(s, item->caption);
-    writeByte(s, item->visible);
-    writeInt(s, item->action ? item->action->id() : kNoAction);
+    writeU8(s, item->visible);
+    writeI32(s, item->action ? item->action->id() : kNoAction);
     writeBlock(s, savedScript(item->action.get()));
-    writeDWord(s, item->extra);
+    writeU32(s, item->extra);
     writeMenuList(s, item->children);
   }
 }
@@ -63,7 +63,7 @@ void writeMenuList(ByteStream& s, const MenuEntryList& list) {
 }  // namespace
 
 void ProjectPresentation::readOldMenuList(ByteStream& body) {
-  const int32_t declared = readInt(body);
+  const int32_t declared = readI32(body);
   std::vector<std::unique_ptr<LegacyMenuEntry>> oldMenus;
   if (declared > 0) {
     // The entries run until the declared bytes are used up; one cut short inside them fails.
@@ -74,7 +74,7 @@ void ProjectPresentation::readOldMenuList(ByteStream& body) {
       auto m = std::make_unique<LegacyMenuEntry>();
       m->name = readTextBlock(entries);
       m->caption = readTextBlock(entries);
-      m->flag = readByte(entries);
+      m->flag = readU8(entries);
       m->extra = readSkippedExtra(entries);
       oldMenus.push_back(std::move(m));
     }
@@ -84,7 +84,7 @@ void ProjectPresentation::readOldMenuList(ByteStream& body) {
 
 void ProjectPresentation::readMenuTree(ByteStream& body, bool withActions) {
   MenuEntryList tree;
-  if (readInt(body) >= 1) readMenuList(body, tree, withActions, 1);
+  if (readI32(body) >= 1) readMenuList(body, tree, withActions, 1);
   menuTree = std::move(tree);
 }
 
@@ -92,10 +92,10 @@ void ProjectPresentation::writeMenuTree(ByteStream& body) const {
   MemoryStream tree;
   writeMenuList(tree, menuTree);
   writeHead(body, presentation_tag::kMenuTree, tree.bytes().size());
-  body.writeBuffer(tree.memory(), tree.size());
+  body.writeExactly(tree.memory(), tree.size());
 }
 
-MenuEntry& ProjectPresentation::newMenuItem(const std::string& name, const std::string& caption,
+MenuEntry& ProjectPresentation::addMenuEntry(const std::string& name, const std::string& caption,
                                               MenuEntryList& target, uint8_t inPopup, int32_t actionCode,
                                               uint32_t parentID, uint8_t visible) {
   auto item = std::make_unique<MenuEntry>();
@@ -113,9 +113,9 @@ MenuEntry& ProjectPresentation::newMenuItem(const std::string& name, const std::
 
 void ProjectPresentation::setPresentationDefaults() {
   menuTree.clear();
-  MenuEntry& file = newMenuItem("&File", "&File", menuTree, kMenuBar, 0, 0, kVisible);
-  newMenuItem("E&xit", "E&xit", file.children, kMenuBar, kExitAction, file.id, kVisible);
-  newMenuItem("&Help", "&Help", menuTree, kMenuBar, 0, 0, kVisible);
+  MenuEntry& file = addMenuEntry("&File", "&File", menuTree, kMenuBar, 0, 0, kVisible);
+  addMenuEntry("E&xit", "E&xit", file.children, kMenuBar, kExitAction, file.id, kVisible);
+  addMenuEntry("&Help", "&Help", menuTree, kMenuBar, 0, 0, kVisible);
   title = WindowTitle{"Tovimar Jigsaw", 0};
   icon.clear();
   soundOn = 1;

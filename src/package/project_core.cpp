@@ -20,14 +20,14 @@
 namespace record_io {
 
 uint16_t peekTag(ByteStream& body, int32_t& declaredSize) {
-  const uint16_t tag = readUWord(body);
-  declaredSize = readInt(body);
+  const uint16_t tag = readU16(body);
+  declaredSize = readI32(body);
   body.seek(-4, SeekOrigin::Current);
   return tag;
 }
 
 int32_t readDeclaredSize(ByteStream& body) {
-  const int32_t size = readInt(body);
+  const int32_t size = readI32(body);
   if (size < 0) throw ReadError();
   return size;
 }
@@ -38,8 +38,8 @@ int32_t sizeField(uint64_t n) {
 }
 
 void writeHead(ByteStream& body, uint16_t tag, uint64_t declaredSize) {
-  writeUWord(body, tag);
-  writeInt(body, sizeField(declaredSize));
+  writeU16(body, tag);
+  writeI32(body, sizeField(declaredSize));
 }
 
 MemoryStream readFixed(ByteStream& body, int64_t size) {
@@ -52,15 +52,15 @@ MemoryStream readFixed(ByteStream& body, int64_t size) {
 }
 
 uint32_t readSkippedExtra(ByteStream& s) {
-  const uint32_t extra = readDWord(s);
+  const uint32_t extra = readU32(s);
   s.skip(extra);
   return extra;
 }
 
-void writeSkippedExtra(ByteStream& s) { writeDWord(s, 0); }
+void writeSkippedExtra(ByteStream& s) { writeU32(s, 0); }
 
 MemoryStream readBlock(ByteStream& s) {
-  const int32_t n = readInt(s);
+  const int32_t n = readI32(s);
   MemoryStream block;
   block.copyFrom(s, n);  // refuses a negative length or one past the end before allocating
   block.setPosition(0);
@@ -68,8 +68,8 @@ MemoryStream readBlock(ByteStream& s) {
 }
 
 void writeBlock(ByteStream& s, const MemoryStream& block) {
-  writeInt(s, sizeField(block.bytes().size()));
-  block.saveToStream(s);
+  writeI32(s, sizeField(block.bytes().size()));
+  block.writeTo(s);
 }
 
 }  // namespace record_io
@@ -78,7 +78,7 @@ using namespace record_io;
 
 void readMediaRecord(ByteStream& body, uint32_t& id, std::string& name, MemoryStream& data, uint32_t& extra) {
   const int32_t dataLength = readDeclaredSize(body);
-  id = readDWord(body);
+  id = readU32(body);
   name = readString(body);
   data.clear();
   data.copyFrom(body, dataLength);
@@ -88,9 +88,9 @@ void readMediaRecord(ByteStream& body, uint32_t& id, std::string& name, MemorySt
 
 void writeMediaRecord(ByteStream& body, uint16_t tag, uint32_t id, const std::string& name, const MemoryStream& data) {
   writeHead(body, tag, data.bytes().size());
-  writeDWord(body, id);
+  writeU32(body, id);
   writeString(body, name);
-  data.saveToStream(body);
+  data.writeTo(body);
   writeSkippedExtra(body);
 }
 
@@ -129,19 +129,19 @@ void ProjectCore::writePicture(ByteStream& body, const ProjectPicture& picture) 
 }
 
 void ProjectCore::readProjectFlags(ByteStream& body) {
-  if (readDeclaredSize(body) > 0) noHighScores = readDWord(body) & 1;
+  if (readDeclaredSize(body) > 0) noHighScores = readU32(body) & 1;
 }
 
 void ProjectCore::writeProjectFlags(ByteStream& body) const {
   writeHead(body, project_tag::kProjectFlags, 4);
-  writeDWord(body, noHighScores & 1);
+  writeU32(body, noHighScores & 1);
 }
 
 void ProjectCore::readPieceTemplates(ByteStream& body) {
   const int32_t n = readDeclaredSize(body);
   if (n == 0) return;
   MemoryStream data;
-  writeDWord(data, static_cast<uint32_t>(n));
+  writeU32(data, static_cast<uint32_t>(n));
   data.copyFrom(body, n);
   data.setPosition(0);
   pieceTemplateData = std::move(data);
@@ -151,7 +151,7 @@ namespace {
 
 void writeU16Checked(ByteStream& s, uint64_t v) {
   if (v > 0xFFFF) throw WriteError();
-  writeUWord(s, static_cast<uint16_t>(v));
+  writeU16(s, static_cast<uint16_t>(v));
 }
 
 // The library stream form without its u32 length: the zlib bytes alone.
@@ -159,7 +159,7 @@ MemoryStream compressedPart(const MemoryStream& stream) {
   const std::vector<uint8_t>& bytes = stream.bytes();
   if (bytes.size() < 4) return {};
   MemoryStream view(bytes.data(), static_cast<int64_t>(bytes.size()));
-  const uint32_t n = readDWord(view);
+  const uint32_t n = readU32(view);
   MemoryStream part;
   part.copyFrom(view, std::min<int64_t>(n, view.remaining()));
   return part;
@@ -171,7 +171,7 @@ void ProjectCore::writePieceTemplates(ByteStream& body) const {
   if (m_templateLibraryPath.empty()) {
     const MemoryStream part = compressedPart(pieceTemplateData);
     writeHead(body, project_tag::kPieceTemplates, part.bytes().size());
-    part.saveToStream(body);
+    part.writeTo(body);
     return;
   }
 
@@ -203,30 +203,30 @@ void ProjectCore::writePieceTemplates(ByteStream& body) const {
 
   MemoryStream plain;
   if (pairs.size() > 128) throw WriteError();  // a size index has 7 bits
-  writeByte(plain, static_cast<uint8_t>(pairs.size()));
+  writeU8(plain, static_cast<uint8_t>(pairs.size()));
   for (const CellSize& pair : pairs) {
-    writeByte(plain, pair.cellWidth);
-    writeByte(plain, pair.cellHeight);
+    writeU8(plain, pair.cellWidth);
+    writeU8(plain, pair.cellHeight);
   }
   writeU16Checked(plain, templateCount);
   for (size_t p = 0; p < chosen.size(); ++p) {
     for (int32_t t = 0; t < library.templateCount(); ++t) {
       const EdgeTemplate& tmpl = library.templateAt(t);
       if (tmpl.sizeIndex != chosen[p]) continue;
-      writeByte(plain, static_cast<uint8_t>(tmpl.width));
-      writeByte(plain, static_cast<uint8_t>(tmpl.height));
+      writeU8(plain, static_cast<uint8_t>(tmpl.width));
+      writeU8(plain, static_cast<uint8_t>(tmpl.height));
       for (const std::vector<uint8_t>& mask : tmpl.masks) {
         writeU16Checked(plain, mask.size());
-        plain.writeBuffer(mask.data(), static_cast<int64_t>(mask.size()));
+        plain.writeExactly(mask.data(), static_cast<int64_t>(mask.size()));
       }
-      writeByte(plain, static_cast<uint8_t>((tmpl.vertical ? 0x80 : 0) | (p & 0x7F)));
+      writeU8(plain, static_cast<uint8_t>((tmpl.vertical ? 0x80 : 0) | (p & 0x7F)));
     }
   }
 
   MemoryStream compressed;
-  compressStream(plain, compressed);
+  deflateStream(plain, compressed);
   writeHead(body, project_tag::kPieceTemplates, compressed.bytes().size());
-  compressed.saveToStream(body);
+  compressed.writeTo(body);
 }
 
 bool ProjectCore::hasCuttingTemplates() const {
@@ -255,7 +255,7 @@ void ProjectCore::loadCuttingTemplates(TemplateLibrary& target, MemoryStream& te
   if (!m_parsedTemplates) {
     auto parsed = std::make_unique<TemplateLibrary>();
     templates.setPosition(0);
-    parsed->loadFromStream(templates);
+    parsed->readFrom(templates);
     m_parsedOwnTemplates = !pieceTemplateData.bytes().empty();
     m_parsedKey = m_parsedOwnTemplates ? templateKey(pieceTemplateData) : 0;
     m_parsedTemplates = std::move(parsed);
@@ -278,13 +278,13 @@ void ProjectCore::loadPieceTemplates(TemplateLibrary& target) {
   }
   dropParsedTemplates();
   pieceTemplateData.setPosition(0);
-  target.loadFromStream(pieceTemplateData);
+  target.readFrom(pieceTemplateData);
 }
 
 MemoryStream ProjectCore::cuttingTemplates() const {
   MemoryStream templates;
   if (!pieceTemplateData.bytes().empty()) {
-    templates.writeBuffer(pieceTemplateData.memory(), int64_t(pieceTemplateData.bytes().size()));
+    templates.writeExactly(pieceTemplateData.memory(), int64_t(pieceTemplateData.bytes().size()));
   } else if (!m_templateLibraryPath.empty()) {
     templates.loadFromFile(m_templateLibraryPath);
   }
@@ -385,7 +385,7 @@ float fitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH) {
   return s;
 }
 
-void PuzzleProject::loadFromStream(ByteStream* source) {
+void PuzzleProject::readFrom(ByteStream* source) {
   if (!source) return;
   RecordBodyScope scope(m_body);
   dropParsedTemplates();
@@ -395,9 +395,9 @@ void PuzzleProject::loadFromStream(ByteStream* source) {
   const int64_t got = source->read(preambleBytes, kPreambleSize);
   std::memcpy(preamble, preambleBytes, sizeof preamble);
   MemoryStream head(preambleBytes, kPreambleSize);
-  if (got == kPreambleSize && readUWord(head) == kProjectMagic) {
-    readUWord(head);  // unused
-    const uint32_t previewBytes = readDWord(head);
+  if (got == kPreambleSize && readU16(head) == kProjectMagic) {
+    readU16(head);  // unused
+    const uint32_t previewBytes = readU32(head);
     MemoryStream previewStream;
     previewStream.copyFrom(*source, previewBytes);
     readPreview(previewStream);
@@ -416,7 +416,7 @@ void PuzzleProject::loadFromStream(ByteStream* source) {
   } else {
     MemoryStream packed;
     packed.copyRest(*source);
-    decompressStream(packed, *m_body);
+    inflateStream(packed, *m_body);
   }
 
   clearCollections();
@@ -426,7 +426,7 @@ void PuzzleProject::loadFromStream(ByteStream* source) {
 
 void PuzzleProject::loadFromFile(const std::string& fileName) {
   FileStream file(fileName, FileMode::OpenRead);
-  loadFromStream(file);
+  readFrom(file);
 }
 
 void PuzzleProject::readPreview(ByteStream& stream) {
@@ -436,10 +436,10 @@ void PuzzleProject::readPreview(ByteStream& stream) {
     const uint16_t tag = peekTag(stream, declared);
     if (tag == project_tag::kPreviewEnd) return;
     if (tag == project_tag::kPreview) {
-      readInt(stream);  // DeclaredSize, not used
-      previewCols = readInt(stream);
-      previewRows = readInt(stream);
-      const int32_t length = readInt(stream);
+      readI32(stream);  // DeclaredSize, not used
+      previewCols = readI32(stream);
+      previewRows = readI32(stream);
+      const int32_t length = readI32(stream);
       MemoryStream bitmap;
       bitmap.copyFrom(stream, length);
       previewSize = length;
@@ -489,20 +489,20 @@ bool PuzzleProject::dispatchRecord(uint16_t tag, ByteStream& body) {
   return readBannerRecord(tag, body);
 }
 
-void PuzzleProject::saveToStream(ByteStream& target) {
+void PuzzleProject::writeTo(ByteStream& target) {
   RecordBodyScope scope(m_body);
   makePreview();
   MemoryStream head;
   writePreviewBlock(head);
   writeBody();
   // Both parts are complete before the target sees a byte.
-  head.saveToStream(target);
-  m_body->saveToStream(target);
+  head.writeTo(target);
+  m_body->writeTo(target);
 }
 
 void PuzzleProject::saveToFile(const std::string& fileName) {
   MemoryStream stream;
-  saveToStream(stream);
+  writeTo(stream);
   stream.saveToFile(fileName);
 }
 
@@ -511,24 +511,24 @@ void PuzzleProject::writePreviewBlock(ByteStream& target) {
   const std::vector<uint8_t> bitmap = preview.empty() ? std::vector<uint8_t>() : encodeBmp(preview, 24);
   previewSize = sizeField(bitmap.size());
   writeHead(records, project_tag::kPreview, uint64_t(bitmap.size()) + 16);
-  writeInt(records, previewCols);
-  writeInt(records, previewRows);
-  writeInt(records, previewSize);
-  records.writeBuffer(bitmap.data(), static_cast<int64_t>(bitmap.size()));
+  writeI32(records, previewCols);
+  writeI32(records, previewRows);
+  writeI32(records, previewSize);
+  records.writeExactly(bitmap.data(), static_cast<int64_t>(bitmap.size()));
   writeSkippedExtra(records);
   writeHead(records, project_tag::kPreviewEnd, 0);
 
-  writeUWord(target, kProjectMagic);
-  writeUWord(target, 0);
-  writeDWord(target, static_cast<uint32_t>(records.size()));
-  records.saveToStream(target);
+  writeU16(target, kProjectMagic);
+  writeU16(target, 0);
+  writeU32(target, static_cast<uint32_t>(records.size()));
+  records.writeTo(target);
 }
 
 void PuzzleProject::writeBody() {
   MemoryStream& body = *m_body;
   body.clear();
   try {
-    body.writeBuffer(kBodySignature, 4);
+    body.writeExactly(kBodySignature, 4);
   } catch (const Error&) {
     throw Error("Error writing header.");
   }
@@ -547,7 +547,7 @@ void PuzzleProject::writeBody() {
   writeHead(body, project_tag::kEnd, 0);
 
   MemoryStream compressed;
-  compressStream(body, compressed);
+  deflateStream(body, compressed);
   body = std::move(compressed);
 }
 
@@ -613,20 +613,20 @@ void PuzzleProject::makePreview() {
 void PuzzleProject::assign(PuzzleProject& source) {
   if (&source == this) return;
   MemoryStream stream;
-  source.saveToStream(stream);
+  source.writeTo(stream);
   stream.setPosition(0);
-  loadFromStream(stream);
+  readFrom(stream);
 }
 
 void PuzzleProject::assign(Clipboard& clipboard) {
   if (!clipboard.hasFormat(kProjectClipboardFormat)) return;
   MemoryStream stream(clipboard.getData(kProjectClipboardFormat));
-  loadFromStream(stream);
+  readFrom(stream);
 }
 
 void PuzzleProject::assignTo(Clipboard& clipboard) {
   MemoryStream stream;
-  saveToStream(stream);
+  writeTo(stream);
   try {
     clipboard.setData(kProjectClipboardFormat, stream.bytes());
   } catch (...) {

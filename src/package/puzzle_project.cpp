@@ -56,7 +56,7 @@ uint32_t PuzzleProject::newPictureId(int kind) {
       std::count_if(pictures.begin(), pictures.end(), [&](const auto& p) { return p->id != 0 && fits(p->id); }));
   if (used >= (puzzle ? kPuzzleIDSpace : kBackgroundIDSpace)) throw ProjectError("No picture identifier left");
   for (;;) {
-    const auto id = static_cast<uint32_t>(random(kIDRange));
+    const auto id = static_cast<uint32_t>(randomBelow(kIDRange));
     if (id == 0 || !fits(id)) continue;
     if (std::none_of(pictures.begin(), pictures.end(), [id](const auto& p) { return p->id == id; })) return id;
   }
@@ -64,9 +64,9 @@ uint32_t PuzzleProject::newPictureId(int kind) {
 
 uint32_t PuzzleProject::newPresentationId(PresentationIdKind kind) {
   // Menu IDs are drawn from a fresh seed each time, as the stored packages expect of their makers.
-  if (kind == PresentationIdKind::MenuItem) randomize();
+  if (kind == PresentationIdKind::MenuItem) seedRandomFromClock();
   for (;;) {
-    const auto id = static_cast<uint32_t>(random(kIDRange));
+    const auto id = static_cast<uint32_t>(randomBelow(kIDRange));
     if (id != 0 && !presentationIdInUse(kind, id)) return id;
   }
 }
@@ -175,7 +175,7 @@ void PuzzleProject::normalize() {
 void PuzzleProject::normalizeOldSkin() {
   if (skinBitmapOld.size() == 0 || !skins.empty()) return;
   std::unique_ptr<Skin> skin = newSkin();
-  skin->bitmap.writeBuffer(skinBitmapOld.memory(), skinBitmapOld.size());
+  skin->bitmap.writeExactly(skinBitmapOld.memory(), skinBitmapOld.size());
   skin->bitmap.setPosition(0);
   skin->windowStyle = static_cast<uint16_t>(windowStyle);
   skin->extra = skinOldExtra;
@@ -268,7 +268,7 @@ CutResult cut(const Bitmap32& bmp, MemoryStream& templates, int32_t boardW, int3
   if (templates.size() == 0) throw PieceTemplateError("The project has no piece templates to cut with.");
   PieceCutter cutter(bmp);
   templates.setPosition(0);
-  cutter.templates().loadFromStream(templates);
+  cutter.templates().readFrom(templates);
   cutter.setBoardWidth(boardW);
   cutter.setBoardHeight(boardH);
   // The scatter is measured on the board; without a rectangle every piece would start at 0, 0.

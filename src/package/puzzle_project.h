@@ -97,12 +97,12 @@ class PuzzleProject : public ProjectCore, public ProjectPresentation {
   // preview); nothing happens for a null source. Damaged data raises ReadError, or an
   // Error with "Stream data contains invalid project format." for a wrong body signature,
   // or the error of the nested format that failed.
-  void loadFromStream(ByteStream* source);
-  void loadFromStream(ByteStream& source) { loadFromStream(&source); }
+  void readFrom(ByteStream* source);
+  void readFrom(ByteStream& source) { readFrom(&source); }
   void loadFromFile(const std::string& fileName);
   // Appends a complete project stream at the target's position. The library file must be
   // readable (unless TemplateLibraryPath is empty); nothing reaches the target when writing fails.
-  void saveToStream(ByteStream& target);
+  void writeTo(ByteStream& target);
   void saveToFile(const std::string& fileName);  // atomic: a failure keeps the old file
 
   // Copies through the stream form; like every load it adds the pictures to those present, so
@@ -142,7 +142,7 @@ class PuzzleProject : public ProjectCore, public ProjectPresentation {
 
   // Piece settings
   uint8_t defaultScale = 4;
-  uint8_t jigsawMagnet = 7;
+  uint8_t snapDistance = 7;
   int32_t cutterColor = 0;  // carried and written back
   uint8_t cutterFlag = 0;   // carried and written back
 

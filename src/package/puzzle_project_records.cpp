@@ -28,7 +28,7 @@ void writeZeros(ByteStream& s, int64_t n) {
   static const uint8_t kZeros[4096] = {};
   while (n > 0) {
     const int64_t chunk = std::min<int64_t>(n, sizeof kZeros);
-    s.writeBuffer(kZeros, chunk);
+    s.writeExactly(kZeros, chunk);
     n -= chunk;
   }
 }
@@ -45,7 +45,7 @@ MemoryStream readSizedPayload(ByteStream& body) {
 
 void writeSizedPayload(ByteStream& body, uint16_t tag, const MemoryStream& payload) {
   writeHead(body, tag, payload.bytes().size());
-  payload.saveToStream(body);
+  payload.writeTo(body);
 }
 
 }  // namespace
@@ -91,11 +91,11 @@ void PuzzleProject::readSound(ByteStream& body) {
 void PuzzleProject::readEventSoundSlot(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
   EventSounds slot;
-  slot.slot = readDWord(body);
+  slot.slot = readU32(body);
   const int64_t n = declared / 4;
   if (n * 4 > body.remaining()) throw ReadError();
   slot.soundIDs.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i) slot.soundIDs.push_back(readDWord(body));
+  for (int64_t i = 0; i < n; ++i) slot.soundIDs.push_back(readU32(body));
   slot.extra = readSkippedExtra(body);
   eventSounds.push_back(std::move(slot));
 }
@@ -103,8 +103,8 @@ void PuzzleProject::readEventSoundSlot(ByteStream& body) {
 void PuzzleProject::readStoredCut(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
   if (declared < 12) throw ReadError();  // Cols, Rows and Extra at least
-  const int32_t cols = readInt(body);
-  const int32_t rows = readInt(body);
+  const int32_t cols = readI32(body);
+  const int32_t rows = readI32(body);
   savedPieces.seek(0, SeekOrigin::End);
   savedPieces.copyFrom(body, declared - 12);
   savedPieces.setPosition(0);
@@ -115,46 +115,46 @@ void PuzzleProject::readStoredCut(ByteStream& body) {
 
 void PuzzleProject::readPieceSettings(ByteStream& body) {
   MemoryStream rec = readFixed(body, kPieceSettingsSize);
-  defaultScale = readByte(rec);
-  jigsawMagnet = readByte(rec);
-  cutterFlag = readByte(rec);
+  defaultScale = readU8(rec);
+  snapDistance = readU8(rec);
+  cutterFlag = readU8(rec);
   skipPadding(rec, 1);
-  cutterColor = readInt(rec);
-  body.skip(readDWord(rec));
+  cutterColor = readI32(rec);
+  body.skip(readU32(rec));
 }
 
 void PuzzleProject::readPictureOrder(ByteStream& body) {
   MemoryStream rec = readFixed(body, kPictureOrderSize);
-  pictureOrder = readByte(rec);
+  pictureOrder = readU8(rec);
   skipPadding(rec, 3);
-  body.skip(readDWord(rec));
+  body.skip(readU32(rec));
 }
 
 void PuzzleProject::readTimeTrial(ByteStream& body) {
   MemoryStream rec = readFixed(body, kTimeTrialSize);
-  timeTrial = readByte(rec);
+  timeTrial = readU8(rec);
   skipPadding(rec, 3);
-  timeTrialTicks = readInt(rec);
-  body.skip(readDWord(rec));
+  timeTrialTicks = readI32(rec);
+  body.skip(readU32(rec));
 }
 
 void PuzzleProject::readPieceCountRange(ByteStream& body) {
   MemoryStream rec = readFixed(body, kPieceCountRangeSize);
-  numPiecesMin = readInt(rec);
-  numPiecesMax = readInt(rec);
-  storeCut = readByte(rec);
+  numPiecesMin = readI32(rec);
+  numPiecesMax = readI32(rec);
+  storeCut = readU8(rec);
   skipPadding(rec, 3);
-  body.skip(readDWord(rec));
+  body.skip(readU32(rec));
 }
 
 void PuzzleProject::readPictureLevel(ByteStream& body) {
   // A record without content carries no entry.
   if (readDeclaredSize(body) == 0) return;
   PicturePieceRange level;
-  level.pictureId = readDWord(body);
-  level.numPiecesMin = readInt(body);
-  level.numPiecesMax = readInt(body);
-  level.storeCut = readByte(body);
+  level.pictureId = readU32(body);
+  level.numPiecesMin = readI32(body);
+  level.numPiecesMax = readI32(body);
+  level.storeCut = readU8(body);
   level.extra = readSkippedExtra(body);
   pictureLevels.push_back(level);
 }
@@ -165,9 +165,9 @@ void PuzzleProject::readPictureCut(ByteStream& body) {
   const int32_t declared = readDeclaredSize(body);
   if (declared < 16) throw ReadError();  // ID, Cols, Rows and Extra at least
   auto cut = std::make_unique<StoredCut>();
-  cut->pictureId = readDWord(body);
-  cut->cols = readDWord(body);
-  cut->rows = readDWord(body);
+  cut->pictureId = readU32(body);
+  cut->cols = readU32(body);
+  cut->rows = readU32(body);
   cut->pieces.copyFrom(body, declared - 16);
   cut->pieces.setPosition(0);
   cut->extra = readSkippedExtra(body);
@@ -176,8 +176,8 @@ void PuzzleProject::readPictureCut(ByteStream& body) {
 
 void PuzzleProject::readBackgroundDefaults(ByteStream& body) {
   MemoryStream rec = readFixed(body, kBackgroundDefaultsSize);
-  backgroundMode = readInt(rec);
-  backgroundParam = readInt(rec);
+  backgroundMode = readI32(rec);
+  backgroundParam = readI32(rec);
   // The parameter doubles as the record's Extra. A negative one skips nothing: it can only come
   // from a value set in memory, which the writer writes back without bytes behind it.
   if (backgroundParam > 0) body.skip(backgroundParam);
@@ -186,10 +186,10 @@ void PuzzleProject::readBackgroundDefaults(ByteStream& body) {
 void PuzzleProject::readBackground(ByteStream& body) {
   MemoryStream rec = readFixed(body, kBackgroundSize);
   BackgroundSettings background;
-  background.pictureId = readDWord(rec);
-  background.mode = readInt(rec);
-  background.param = readInt(rec);
-  background.extra = readDWord(rec);
+  background.pictureId = readU32(rec);
+  background.mode = readI32(rec);
+  background.param = readI32(rec);
+  background.extra = readU32(rec);
   body.skip(background.extra);
   backgrounds.push_back(background);
 }
@@ -198,54 +198,54 @@ void PuzzleProject::readActionGroup(ByteStream& body) {
   readDeclaredSize(body);
   MemoryStream stream = readBlock(body);
   auto group = std::make_unique<ScriptActionList>(this);
-  group->loadFromStream(stream);
+  group->readFrom(stream);
   actionGroups.push_back(std::move(group));
 }
 
 void PuzzleProject::readStartSelection(ByteStream& body) {
   MemoryStream rec = readFixed(body, kStartSelectionSize);
-  backgroundIndex = readInt(rec);
-  skinIndex = readInt(rec);
+  backgroundIndex = readI32(rec);
+  skinIndex = readI32(rec);
   selectionStored = true;
 }
 
 void PuzzleProject::readPictureShapes(ByteStream& body) {
   readDeclaredSize(body);
   PictureEdgeCodes shapes;
-  shapes.pictureId = readDWord(body);
-  const int32_t n = readInt(body);
+  shapes.pictureId = readU32(body);
+  const int32_t n = readI32(body);
   if (n < 0 || int64_t(n) * 4 > body.remaining()) throw ReadError();
   shapes.codes.reserve(static_cast<size_t>(n));
-  for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readDWord(body));
+  for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readU32(body));
   pictureShapes.push_back(std::move(shapes));
 }
 
 void PuzzleProject::readStoredShapesSwitch(ByteStream& body) {
   readDeclaredSize(body);
-  useStoredShapes = readByte(body);
+  useStoredShapes = readU8(body);
 }
 
 void PuzzleProject::readPieceLook(ByteStream& body) {
   readDeclaredSize(body);
-  noPieceRotation = readByte(body);
-  noPieceShadow = readByte(body);
-  flatPiece = readByte(body);
+  noPieceRotation = readU8(body);
+  noPieceShadow = readU8(body);
+  flatPiece = readU8(body);
 }
 
 void PuzzleProject::readSoundFormats(ByteStream& body) {
   MemoryStream payload = readSizedPayload(body);
-  soundFormats.loadFromStream(payload);
+  soundFormats.readFrom(payload);
 }
 
 void PuzzleProject::readSplash(ByteStream& body) {
   MemoryStream payload = readSizedPayload(body);
-  splash.loadFromStream(payload);
+  splash.readFrom(payload);
 }
 
 void PuzzleProject::readActions(ByteStream& body, ScriptAction& action) {
   MemoryStream payload = readSizedPayload(body);
   if (payload.size() == 0) return;
-  action.loadFromStream(payload);
+  action.readFrom(payload);
 }
 
 // --- writers ---
@@ -261,73 +261,73 @@ void PuzzleProject::writeContentRecord(uint16_t tag, ByteStream& body) const {
     case project_tag::kEventSoundSlot:
       for (const EventSounds& slot : eventSounds) {
         writeHead(body, tag, uint64_t(slot.soundIDs.size()) * 4);
-        writeDWord(body, slot.slot);
-        for (const uint32_t id : slot.soundIDs) writeDWord(body, id);
+        writeU32(body, slot.slot);
+        for (const uint32_t id : slot.soundIDs) writeU32(body, id);
         writeSkippedExtra(body);
       }
       break;
     case project_tag::kStoredCut:
       if (savedCols < 1 || savedRows < 1) break;
       writeHead(body, tag, uint64_t(savedPieces.bytes().size()) + 12);
-      writeInt(body, savedCols);
-      writeInt(body, savedRows);
-      savedPieces.saveToStream(body);
+      writeI32(body, savedCols);
+      writeI32(body, savedRows);
+      savedPieces.writeTo(body);
       writeSkippedExtra(body);
       break;
     case project_tag::kPictureCut:
       for (const auto& cut : pictureCuts) {
         writeHead(body, tag, uint64_t(cut->pieces.bytes().size()) + 16);
-        writeDWord(body, cut->pictureId);
-        writeDWord(body, cut->cols);
-        writeDWord(body, cut->rows);
-        cut->pieces.saveToStream(body);
+        writeU32(body, cut->pictureId);
+        writeU32(body, cut->cols);
+        writeU32(body, cut->rows);
+        cut->pieces.writeTo(body);
         writeSkippedExtra(body);
       }
       break;
     case project_tag::kPieceSettings:
       writeHead(body, tag, kPieceSettingsSize);
-      writeByte(body, defaultScale);
-      writeByte(body, jigsawMagnet);
-      writeByte(body, cutterFlag);
+      writeU8(body, defaultScale);
+      writeU8(body, snapDistance);
+      writeU8(body, cutterFlag);
       writeZeros(body, 1);
-      writeInt(body, cutterColor);
+      writeI32(body, cutterColor);
       writeSkippedExtra(body);
       break;
     case project_tag::kPieceCountRange:
       writeHead(body, tag, kPieceCountRangeSize);
-      writeInt(body, numPiecesMin);
-      writeInt(body, numPiecesMax);
-      writeByte(body, storeCut);
+      writeI32(body, numPiecesMin);
+      writeI32(body, numPiecesMax);
+      writeU8(body, storeCut);
       writeZeros(body, 3);
       writeSkippedExtra(body);
       break;
     case project_tag::kPictureLevel:
       for (const PicturePieceRange& level : pictureLevels) {
         writeHead(body, tag, 17);
-        writeDWord(body, level.pictureId);
-        writeInt(body, level.numPiecesMin);
-        writeInt(body, level.numPiecesMax);
-        writeByte(body, level.storeCut);
+        writeU32(body, level.pictureId);
+        writeI32(body, level.numPiecesMin);
+        writeI32(body, level.numPiecesMax);
+        writeU8(body, level.storeCut);
         writeSkippedExtra(body);
       }
       break;
     case project_tag::kPictureOrder:
       writeHead(body, tag, kPictureOrderSize);
-      writeByte(body, pictureOrder);
+      writeU8(body, pictureOrder);
       writeZeros(body, 3);
       writeSkippedExtra(body);
       break;
     case project_tag::kTimeTrial:
       writeHead(body, tag, kTimeTrialSize);
-      writeByte(body, timeTrial);
+      writeU8(body, timeTrial);
       writeZeros(body, 3);
-      writeInt(body, timeTrialTicks);
+      writeI32(body, timeTrialTicks);
       writeSkippedExtra(body);
       break;
     case project_tag::kBackgroundDefaults:
       writeHead(body, tag, kBackgroundDefaultsSize);
-      writeInt(body, backgroundMode);
-      writeInt(body, backgroundParam);
+      writeI32(body, backgroundMode);
+      writeI32(body, backgroundParam);
       // The reader skips FBackgroundParam bytes after the record; they are written so that the
       // value reads back.
       writeZeros(body, std::max(backgroundParam, 0));
@@ -335,52 +335,52 @@ void PuzzleProject::writeContentRecord(uint16_t tag, ByteStream& body) const {
     case project_tag::kBackground:
       for (const BackgroundSettings& background : backgrounds) {
         writeHead(body, tag, kBackgroundSize);
-        writeDWord(body, background.pictureId);
-        writeInt(body, background.mode);
-        writeInt(body, background.param);
+        writeU32(body, background.pictureId);
+        writeI32(body, background.mode);
+        writeI32(body, background.param);
         writeSkippedExtra(body);
       }
       break;
     case project_tag::kActionGroup:
       for (const auto& group : actionGroups) {
         MemoryStream stream;
-        group->saveToStream(stream);
+        group->writeTo(stream);
         writeHead(body, tag, uint64_t(stream.size()) + 4);
         writeBlock(body, stream);
       }
       break;
     case project_tag::kStartSelection:
       writeHead(body, tag, kStartSelectionSize);
-      writeInt(body, backgroundIndex);
-      writeInt(body, skinIndex);
+      writeI32(body, backgroundIndex);
+      writeI32(body, skinIndex);
       break;
     case project_tag::kPictureShapes:
       for (const PictureEdgeCodes& shapes : pictureShapes) {
         writeHead(body, tag, uint64_t(shapes.codes.size()) * 4 + 8);
-        writeDWord(body, shapes.pictureId);
-        writeInt(body, sizeField(shapes.codes.size()));
-        for (const uint32_t code : shapes.codes) writeDWord(body, code);
+        writeU32(body, shapes.pictureId);
+        writeI32(body, sizeField(shapes.codes.size()));
+        for (const uint32_t code : shapes.codes) writeU32(body, code);
       }
       break;
     case project_tag::kStoredShapesSwitch:
       writeHead(body, tag, 1);
-      writeByte(body, useStoredShapes);
+      writeU8(body, useStoredShapes);
       break;
     case project_tag::kPieceLook:
       writeHead(body, tag, 3);
-      writeByte(body, noPieceRotation);
-      writeByte(body, noPieceShadow);
-      writeByte(body, flatPiece);
+      writeU8(body, noPieceRotation);
+      writeU8(body, noPieceShadow);
+      writeU8(body, flatPiece);
       break;
     case project_tag::kSoundFormats: {
       MemoryStream stream;
-      soundFormats.saveToStream(stream);
+      soundFormats.writeTo(stream);
       writeSizedPayload(body, tag, stream);
       break;
     }
     case project_tag::kSplash: {
       MemoryStream stream;
-      splash.saveToStream(stream);
+      splash.writeTo(stream);
       writeSizedPayload(body, tag, stream);
       break;
     }
@@ -392,7 +392,7 @@ void PuzzleProject::writeContentRecord(uint16_t tag, ByteStream& body) const {
                                                                     : winActions;
       if (actionIsEmpty(action)) break;
       MemoryStream stream;
-      action.saveToStream(stream);
+      action.writeTo(stream);
       writeSizedPayload(body, tag, stream);
       break;
     }

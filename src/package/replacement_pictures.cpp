@@ -24,17 +24,17 @@ const ReplacementPicture& ReplacementPictures::items(int32_t index) const {
   return const_cast<ReplacementPictures*>(this)->items(index);
 }
 
-void ReplacementPictures::loadFromStream(ByteStream& stream) {
+void ReplacementPictures::readFrom(ByteStream& stream) {
   stream.setPosition(0);
-  if (readUWord(stream) != ext_images_tag::kStart) return;
+  if (readU16(stream) != ext_images_tag::kStart) return;
   for (;;) {
-    const uint16_t tag = readUWord(stream);
-    const uint32_t size = readDWord(stream);
+    const uint16_t tag = readU16(stream);
+    const uint32_t size = readU32(stream);
     if (tag == ext_images_tag::kPicture) {
       auto item = std::make_unique<ReplacementPicture>();
-      item->setImageId(readDWord(stream));
-      item->setImgType(static_cast<ReplacementPictureRole>(readByte(stream)));
-      item->setImgFormat(static_cast<StoredPictureFormat>(readByte(stream)));
+      item->setImageId(readU32(stream));
+      item->setImgType(static_cast<ReplacementPictureRole>(readU8(stream)));
+      item->setImgFormat(static_cast<StoredPictureFormat>(readU8(stream)));
       item->stream().copyFrom(stream, size);
       item->stream().setPosition(0);
       m_items.push_back(std::move(item));
@@ -45,20 +45,20 @@ void ReplacementPictures::loadFromStream(ByteStream& stream) {
   }
 }
 
-void ReplacementPictures::saveToStream(ByteStream& stream) const {
-  writeUWord(stream, ext_images_tag::kStart);
+void ReplacementPictures::writeTo(ByteStream& stream) const {
+  writeU16(stream, ext_images_tag::kStart);
   for (const auto& item : m_items) {
     const int64_t size = item->stream().size();
     if (size > int64_t(UINT32_MAX)) throw WriteError();
-    writeUWord(stream, ext_images_tag::kPicture);
-    writeDWord(stream, static_cast<uint32_t>(size));
-    writeDWord(stream, item->imageId());
-    writeByte(stream, uint8_t(item->imgType()));
-    writeByte(stream, uint8_t(item->imgFormat()));
-    item->stream().saveToStream(stream);
+    writeU16(stream, ext_images_tag::kPicture);
+    writeU32(stream, static_cast<uint32_t>(size));
+    writeU32(stream, item->imageId());
+    writeU8(stream, uint8_t(item->imgType()));
+    writeU8(stream, uint8_t(item->imgFormat()));
+    item->stream().writeTo(stream);
   }
-  writeUWord(stream, ext_images_tag::kEnd);
-  writeDWord(stream, 0);
+  writeU16(stream, ext_images_tag::kEnd);
+  writeU32(stream, 0);
 }
 
 namespace {
@@ -100,7 +100,7 @@ void ReplacementPictures::assignTo(PuzzleProject& project) const {
       level->numPiecesMin = 0;
       level->numPiecesMax = 24;
     }
-    picture.data.writeBuffer(jpeg.data(), static_cast<int64_t>(jpeg.size()));
+    picture.data.writeExactly(jpeg.data(), static_cast<int64_t>(jpeg.size()));
     picture.data.setPosition(0);
   }
 }
@@ -108,7 +108,7 @@ void ReplacementPictures::assignTo(PuzzleProject& project) const {
 void applyExtraPictures(ByteStream& extra, PuzzleProject& project) {
   if (extra.size() == 0) return;
   ReplacementPictures images;
-  images.loadFromStream(extra);
+  images.readFrom(extra);
   images.assignTo(project);
 }
 

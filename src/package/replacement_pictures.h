@@ -58,9 +58,9 @@ class ReplacementPictures : public EventSender {
   // ReadError; the items read before stay. A picture record of length 0 still carries its ID,
   // type and format, which are read (no writer makes one, and reading them keeps the records
   // that follow in step).
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
   // The block: start marker, one record per item, end record.
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
 
   // Replaces the project's puzzle pictures by the items, converted to JPEG (nothing happens
   // without items). A picture that does not decode raises its codec's error; the items assigned

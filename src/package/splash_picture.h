@@ -27,11 +27,11 @@ class SplashPicture : public EventSender {
   void assign(const SplashPicture& source) { m_data = source.m_data; }
 
   // The picture chunk (also when Empty, with size 0), then the end chunk.
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Reads the chunks from position 0 up to the end chunk: a picture chunk replaces the kept bytes,
   // any other chunk is skipped. A stream without an end chunk, or a chunk that runs past the end,
   // raises ReadError and leaves the splash as it was.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   std::vector<uint8_t> m_data;

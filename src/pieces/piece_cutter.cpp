@@ -386,12 +386,12 @@ void PieceCutter::cutPieces() {
       continue;
     }
     const ComposedPiece& item = m_templates.piece(k);
-    rec.rotation = m_noPieceRotation ? 0 : uint8_t(random(4));
+    rec.rotation = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
     rec.startRotation = rec.rotation;
     rec.state = 0;
     const Point size = m_templates.pieceSize(item.topTemplate, item.rightTemplate, item.bottomTemplate, item.leftTemplate);
-    rec.x = random(m_boardRect.width() - size.x / 2);  // 0 when the board is narrower than half a piece
-    rec.y = random(m_boardRect.height() - size.y / 2);
+    rec.x = randomBelow(m_boardRect.width() - size.x / 2);  // 0 when the board is narrower than half a piece
+    rec.y = randomBelow(m_boardRect.height() - size.y / 2);
     rec.homeX = item.x;
     rec.homeY = item.y;
     rec.startX = rec.x;
@@ -447,7 +447,7 @@ void PieceCutter::planEdges() {
   if (cols > 1 && !any(true)) throw PieceTemplateError("The piece library has no vertical templates.");
   auto draw = [&](bool vertical) {
     for (;;) {
-      const int32_t t = random(count);
+      const int32_t t = randomBelow(count);
       if (m_templates.templateAt(t).vertical == vertical) return t;
     }
   };
@@ -462,11 +462,11 @@ void PieceCutter::planEdges() {
     int32_t x = 0;
     for (int32_t c = 0; c < cols; ++c) {
       Piece& rec = m_pieces[size_t(r)][size_t(c)];
-      rec.rotation = m_noPieceRotation ? 0 : uint8_t(random(4));
+      rec.rotation = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
       rec.startRotation = rec.rotation;
       rec.state = 0;
-      rec.x = random(m_boardWidth - 50);
-      rec.y = random(m_boardHeight - 50);
+      rec.x = randomBelow(m_boardWidth - 50);
+      rec.y = randomBelow(m_boardHeight - 50);
       rec.startX = rec.x;
       rec.startY = rec.y;
       if (r < rows - 1) {

@@ -43,31 +43,31 @@ PieceCountRange countRangeForLevel(uint8_t level) {
 
 // ---- library stream ----
 
-void TemplateLibrary::loadFromStream(ByteStream& stream) {
-  const uint32_t packedSize = readDWord(stream);
+void TemplateLibrary::readFrom(ByteStream& stream) {
+  const uint32_t packedSize = readU32(stream);
   MemoryStream packed;
   packed.copyFrom(stream, packedSize);  // refused before allocating when the stream is shorter
   MemoryStream data;
-  decompressStream(packed, data);
+  inflateStream(packed, data);
   // A library always holds at least its size count, so nothing inflated means a damaged stream.
   if (data.size() == 0) throw ReadError("The piece library's compressed data is damaged.");
 
-  std::vector<CellSize> sizes(readByte(data));
+  std::vector<CellSize> sizes(readU8(data));
   const std::vector<uint8_t> sizeBytes = readBytes(data, int64_t(sizes.size()) * 2);
   for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = {sizeBytes[2 * i], sizeBytes[2 * i + 1]};
 
-  const uint16_t count = readUWord(data);
+  const uint16_t count = readU16(data);
   // Every template takes at least 7 bytes, so the count is checked before reserving.
   if (int64_t(count) * 7 > data.remaining()) throw ReadError();
   std::vector<EdgeTemplate> templates(count);
   for (EdgeTemplate& t : templates) {
-    t.width = readByte(data);
-    t.height = readByte(data);
+    t.width = readU8(data);
+    t.height = readU8(data);
     for (auto& mask : t.masks) {
-      const uint16_t len = readUWord(data);
+      const uint16_t len = readU16(data);
       mask = readBytes(data, len);
     }
-    const uint8_t attr = readByte(data);
+    const uint8_t attr = readU8(data);
     t.vertical = (attr & 0x80) != 0;
     t.sizeIndex = attr & 0x7F;
     if (t.width == 0 || t.height == 0) throw PieceTemplateError("The piece library has a template of no size.");
@@ -82,35 +82,35 @@ void TemplateLibrary::loadFromStream(ByteStream& stream) {
 
 void TemplateLibrary::loadFromFile(const std::string& fileName) {
   FileStream f(fileName, FileMode::OpenRead);
-  loadFromStream(f);
+  readFrom(f);
 }
 
-void TemplateLibrary::saveToStream(ByteStream& stream) const {
+void TemplateLibrary::writeTo(ByteStream& stream) const {
   if (m_sizes.size() > 255) throw WriteError("A piece library holds at most 255 sizes.");
   if (m_templates.size() > 65535) throw WriteError("A piece library holds at most 65535 templates.");
   MemoryStream data;
-  writeByte(data, uint8_t(m_sizes.size()));
+  writeU8(data, uint8_t(m_sizes.size()));
   for (const CellSize& s : m_sizes) {
-    writeByte(data, s.cellWidth);
-    writeByte(data, s.cellHeight);
+    writeU8(data, s.cellWidth);
+    writeU8(data, s.cellHeight);
   }
-  writeUWord(data, uint16_t(m_templates.size()));
+  writeU16(data, uint16_t(m_templates.size()));
   for (const EdgeTemplate& t : m_templates) {
     if (t.width == 0 || t.width > 255 || t.height == 0 || t.height > 255 || t.sizeIndex > 127)
       throw WriteError("A piece template does not fit the library format.");
-    writeByte(data, uint8_t(t.width));
-    writeByte(data, uint8_t(t.height));
+    writeU8(data, uint8_t(t.width));
+    writeU8(data, uint8_t(t.height));
     for (const auto& mask : t.masks) {
       if (mask.size() > 65535) throw WriteError("A piece template's mask is too long for the library format.");
-      writeUWord(data, uint16_t(mask.size()));
-      data.writeBuffer(mask.data(), int64_t(mask.size()));
+      writeU16(data, uint16_t(mask.size()));
+      data.writeExactly(mask.data(), int64_t(mask.size()));
     }
-    writeByte(data, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
+    writeU8(data, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
   MemoryStream packed;
-  compressStream(data, packed);
-  writeDWord(stream, uint32_t(packed.size()));
-  stream.writeBuffer(packed.memory(), packed.size());
+  deflateStream(data, packed);
+  writeU32(stream, uint32_t(packed.size()));
+  stream.writeExactly(packed.memory(), packed.size());
 }
 
 // ---- grid ----
@@ -227,7 +227,7 @@ const EdgeTemplate* TemplateLibrary::edgeTemplate(int32_t index) const {
 int32_t TemplateLibrary::drawTemplate(bool vertical) {
   // Uniform among the matching templates; the caller has made sure there is one.
   for (;;) {
-    const int32_t t = random(templateCount());
+    const int32_t t = randomBelow(templateCount());
     const EdgeTemplate& tpl = m_templates[size_t(t)];
     if (tpl.vertical == vertical && tpl.sizeIndex == m_chosenSize) return t;
   }

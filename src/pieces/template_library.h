@@ -75,9 +75,9 @@ class TemplateLibrary : public EventSender {
   // Library stream: u32 compressed length, then a zlib stream. Reading replaces the sizes and
   // appends the templates; on any error the collection is left as it was. A template of width or
   // height 0, or one whose size index is not a listed size, makes the whole library refused.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
   void loadFromFile(const std::string& fileName);
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
 
   // Building a library in memory (generator, project writer, tests).
   void setSizes(std::vector<CellSize> sizes) { m_sizes = std::move(sizes); }

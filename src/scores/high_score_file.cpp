@@ -23,7 +23,7 @@ HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::ve
     try {
       if (readable) {
         MemoryStream s(before);
-        table.loadFromStream(s);
+        table.readFrom(s);
       } else if (!added.empty() && !replaceUnreadable) {
         throw Error("\"" + fileName + "\" is not a high score file.");
       }
@@ -38,7 +38,7 @@ HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::ve
   }
   for (const HighScoreEntry& e : added) table.addScore(e);
   MemoryStream out;
-  table.saveToStream(out);
+  table.writeTo(out);
   if (!exists || out.bytes() != before) atomicWriteFile(fileName, out.memory(), static_cast<size_t>(out.size()));
   return table;
 }

@@ -24,19 +24,19 @@ using LevelLists = std::array<std::vector<HighScoreEntry>, kHighScoreLevelCount>
 // out and HighScoreFileError for an unknown tag or a count the remaining bytes cannot hold.
 void parseBlocks(MemoryStream& buf, LevelLists& lists, std::array<bool, kHighScoreLevelCount>& listed) {
   for (;;) {
-    const uint16_t tag = readUWord(buf);
+    const uint16_t tag = readU16(buf);
     if (tag == kEndTag) return;
     if (tag < kFirstTag || tag >= kFirstTag + kHighScoreLevelCount) throw HighScoreFileError();
-    readDWord(buf);  // the block size; blocks are read entry by entry, not skipped by it
-    const uint32_t count = readDWord(buf);
+    readU32(buf);  // the block size; blocks are read entry by entry, not skipped by it
+    const uint32_t count = readU32(buf);
     if (count > buf.remaining() / kMinEntryBytes) throw HighScoreFileError();
     std::vector<HighScoreEntry> list;
     list.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       HighScoreEntry e;
       e.name = readString(buf);
-      e.time = readInt(buf);
-      e.level = readByte(buf);
+      e.time = readI32(buf);
+      e.level = readU8(buf);
       list.push_back(std::move(e));
     }
     lists[tag - kFirstTag] = std::move(list);
@@ -96,38 +96,38 @@ std::vector<HighScoreEntry> HighScoreTable::entriesNotIn(const HighScoreTable& o
   return fresh;
 }
 
-void HighScoreTable::saveToStream(ByteStream& target) const {
+void HighScoreTable::writeTo(ByteStream& target) const {
   MemoryStream buf;
-  buf.writeBuffer(kSignature, sizeof(kSignature));
+  buf.writeExactly(kSignature, sizeof(kSignature));
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
     const auto& list = m_lists[static_cast<size_t>(level)];
     if (list.empty()) continue;
     uint64_t size = 4;
     for (const auto& e : list) size += e.name.size() + kMinEntryBytes;
     if (size > std::numeric_limits<uint32_t>::max()) throw WriteError();
-    writeUWord(buf, static_cast<uint16_t>(kFirstTag + level));
-    writeDWord(buf, static_cast<uint32_t>(size));
-    writeDWord(buf, static_cast<uint32_t>(list.size()));
+    writeU16(buf, static_cast<uint16_t>(kFirstTag + level));
+    writeU32(buf, static_cast<uint32_t>(size));
+    writeU32(buf, static_cast<uint32_t>(list.size()));
     for (const auto& e : list) {
       writeString(buf, e.name);
-      writeInt(buf, e.time);
-      writeByte(buf, e.level);
+      writeI32(buf, e.time);
+      writeU8(buf, e.level);
     }
   }
-  writeUWord(buf, kEndTag);
-  buf.saveToStream(target);
+  writeU16(buf, kEndTag);
+  buf.writeTo(target);
 }
 
 void HighScoreTable::saveToFile(const std::string& fileName) const {
   MemoryStream buf;
-  saveToStream(buf);
+  writeTo(buf);
   atomicWriteFile(fileName, buf.memory(), static_cast<size_t>(buf.size()));
 }
 
-void HighScoreTable::loadFromStream(ByteStream& source) {
+void HighScoreTable::readFrom(ByteStream& source) {
   m_damaged = false;
   MemoryStream buf;
-  buf.loadFromStream(source);
+  buf.readFrom(source);
   if (!looksLikeHighScoreFile(buf.memory(), static_cast<size_t>(buf.size()))) return;
   buf.setPosition(sizeof(kSignature));
   LevelLists lists;
@@ -145,7 +145,7 @@ void HighScoreTable::loadFromStream(ByteStream& source) {
 
 void HighScoreTable::loadFromFile(const std::string& fileName) {
   FileStream f(fileName, FileMode::OpenRead);
-  loadFromStream(f);
+  readFrom(f);
 }
 
 bool HighScoreTable::looksLikeHighScoreFile(const uint8_t* data, size_t size) {

@@ -59,7 +59,7 @@ class HighScoreTable {
   // held n times here and m times there counts n - m times.
   std::vector<HighScoreEntry> entriesNotIn(const HighScoreTable& older) const;
 
-  void saveToStream(ByteStream& target) const;
+  void writeTo(ByteStream& target) const;
   // Atomic: a crash or a full disk midway leaves the previous file as it was.
   void saveToFile(const std::string& fileName) const;
 
@@ -69,7 +69,7 @@ class HighScoreTable {
   // raises HighScoreFileError. The error is an exception because that is how this code base
   // reports a broken rule; the game catches it, keeps running with an empty table, and checks
   // Damaged() before saving so that the damaged file is not replaced without need.
-  void loadFromStream(ByteStream& source);
+  void readFrom(ByteStream& source);
   void loadFromFile(const std::string& fileName);
   // True after a load that found the file damaged; reset by the next load.
   bool damaged() const { return m_damaged; }

@@ -19,20 +19,20 @@ uint32_t fieldSize(uint64_t n) {
 }
 
 void writeBlockHead(ByteStream& s, uint32_t tag, uint64_t size) {
-  writeDWord(s, tag);
-  writeDWord(s, fieldSize(size));
+  writeU32(s, tag);
+  writeU32(s, fieldSize(size));
 }
 
 void writeEndBlock(ByteStream& s, uint32_t tag) {
-  writeDWord(s, tag);
-  writeDWord(s, 0);
+  writeU32(s, tag);
+  writeU32(s, 0);
 }
 
 // A nested stream, a u32 length and that many bytes, copied into a stream of its own and rewound,
 // so that the nested reader cannot run past its length. CopyFrom refuses a length past the end of
 // the enclosing stream with ReadError before allocating anything.
 MemoryStream readNested(ByteStream& s) {
-  const uint32_t length = readDWord(s);
+  const uint32_t length = readU32(s);
   MemoryStream nested;
   nested.copyFrom(s, length);
   nested.setPosition(0);
@@ -40,8 +40,8 @@ MemoryStream readNested(ByteStream& s) {
 }
 
 void writeNested(ByteStream& s, const MemoryStream& nested) {
-  writeDWord(s, fieldSize(nested.bytes().size()));
-  nested.saveToStream(s);
+  writeU32(s, fieldSize(nested.bytes().size()));
+  nested.writeTo(s);
 }
 
 template <class List>
@@ -100,27 +100,27 @@ void ScriptArguments::assign(const ScriptArguments& source) {
   for (const auto& item : source.m_items) add(item->kind, item->size(), item->data.data());
 }
 
-void ScriptArguments::saveToStream(ByteStream& stream) const {
-  writeDWord(stream, kScriptParamHeader);
+void ScriptArguments::writeTo(ByteStream& stream) const {
+  writeU32(stream, kScriptParamHeader);
   for (const auto& item : m_items) {
     writeBlockHead(stream, kScriptParamItemTag, uint64_t{item->data.size()} + 8);
-    writeInt(stream, item->kind);
-    writeDWord(stream, fieldSize(item->data.size()));
-    stream.writeBuffer(item->data.data(), static_cast<int64_t>(item->data.size()));
+    writeI32(stream, item->kind);
+    writeU32(stream, fieldSize(item->data.size()));
+    stream.writeExactly(item->data.data(), static_cast<int64_t>(item->data.size()));
   }
   writeEndBlock(stream, kScriptParamEndTag);
 }
 
-void ScriptArguments::loadFromStream(ByteStream& stream) {
-  if (readDWord(stream) != kScriptParamHeader) throw ScriptArgumentError("Invalid script parameter stream.");
+void ScriptArguments::readFrom(ByteStream& stream) {
+  if (readU32(stream) != kScriptParamHeader) throw ScriptArgumentError("Invalid script parameter stream.");
   for (;;) {
-    const uint32_t tag = readDWord(stream);
-    const uint32_t blockSize = readDWord(stream);
+    const uint32_t tag = readU32(stream);
+    const uint32_t blockSize = readU32(stream);
     if (tag == kScriptParamEndTag) return;
     if (tag == kScriptParamItemTag) {
       // Parsed by its fields; the block size is neither checked nor used.
-      const int32_t kind = readInt(stream);
-      const uint32_t size = readDWord(stream);
+      const int32_t kind = readI32(stream);
+      const uint32_t size = readU32(stream);
       // An item larger than Size's i32 range cannot be held; no real stream has one.
       if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw ReadError();
       add(kind, readBytes(stream, size));  // the size is checked against what remains first
@@ -150,26 +150,26 @@ void ScriptCall::assign(const ScriptCall& source) {
   m_parameter.assign(source.m_parameter);
 }
 
-void ScriptCall::saveToStream(ByteStream& stream) const {
+void ScriptCall::writeTo(ByteStream& stream) const {
   MemoryStream parameter;
-  m_parameter.saveToStream(parameter);
-  writeDWord(stream, kScriptItemHeader);
+  m_parameter.writeTo(parameter);
+  writeU32(stream, kScriptItemHeader);
   writeBlockHead(stream, kScriptItemBodyTag, uint64_t{parameter.bytes().size()} + 8);
-  writeInt(stream, m_fid);
+  writeI32(stream, m_fid);
   writeNested(stream, parameter);
   writeEndBlock(stream, kScriptItemEndTag);
 }
 
-void ScriptCall::loadFromStream(ByteStream& stream) {
-  if (readDWord(stream) != kScriptItemHeader) throw ScriptCallError("Invalid script item stream.");
+void ScriptCall::readFrom(ByteStream& stream) {
+  if (readU32(stream) != kScriptItemHeader) throw ScriptCallError("Invalid script item stream.");
   for (;;) {
-    const uint32_t tag = readDWord(stream);
-    const uint32_t blockSize = readDWord(stream);
+    const uint32_t tag = readU32(stream);
+    const uint32_t blockSize = readU32(stream);
     if (tag == kScriptItemEndTag) return;
     if (tag == kScriptItemBodyTag) {
-      m_fid = readInt(stream);
+      m_fid = readI32(stream);
       MemoryStream parameter = readNested(stream);
-      m_parameter.loadFromStream(parameter);
+      m_parameter.readFrom(parameter);
     } else {
       stream.skip(blockSize);
     }
@@ -217,32 +217,32 @@ void ScriptAction::assign(const ScriptAction& source) {
   m_caption = source.m_caption;
 }
 
-void ScriptAction::saveToStream(ByteStream& stream) const {
-  writeDWord(stream, kActionItemHeader);
+void ScriptAction::writeTo(ByteStream& stream) const {
+  writeU32(stream, kActionItemHeader);
   writeBlockHead(stream, kActionItemCaptionTag, uint64_t{m_caption.size()} + 8);
-  writeInt(stream, m_fid);
+  writeI32(stream, m_fid);
   writeString(stream, m_caption);
   for (const auto& script : m_scripts) {
     MemoryStream nested;
-    script->saveToStream(nested);
+    script->writeTo(nested);
     writeBlockHead(stream, kActionItemScriptTag, uint64_t{nested.bytes().size()} + 4);
     writeNested(stream, nested);
   }
   writeEndBlock(stream, kActionItemEndTag);
 }
 
-void ScriptAction::loadFromStream(ByteStream& stream) {
-  if (readDWord(stream) != kActionItemHeader) throw ScriptActionError("Invalid action item stream.");
+void ScriptAction::readFrom(ByteStream& stream) {
+  if (readU32(stream) != kActionItemHeader) throw ScriptActionError("Invalid action item stream.");
   for (;;) {
-    const uint32_t tag = readDWord(stream);
-    const uint32_t blockSize = readDWord(stream);
+    const uint32_t tag = readU32(stream);
+    const uint32_t blockSize = readU32(stream);
     if (tag == kActionItemEndTag) return;
     if (tag == kActionItemCaptionTag) {
-      m_fid = readInt(stream);
+      m_fid = readI32(stream);
       m_caption = readString(stream);
     } else if (tag == kActionItemScriptTag) {
       MemoryStream nested = readNested(stream);
-      addScript().loadFromStream(nested);  // appended first: a failing script stays, half read
+      addScript().readFrom(nested);  // appended first: a failing script stays, half read
     } else {
       stream.skip(blockSize);
     }
@@ -279,7 +279,7 @@ const ScriptAction& ScriptActionList::actions(int32_t index) const {
 
 int32_t ScriptActionList::newActionId() const {
   for (;;) {
-    const int32_t id = random(2147483647);  // 0 .. 2^31 - 2
+    const int32_t id = randomBelow(2147483647);  // 0 .. 2^31 - 2
     bool used = false;
     for (const auto& action : m_actions) {
       if (action->id() == id) {
@@ -291,11 +291,11 @@ int32_t ScriptActionList::newActionId() const {
   }
 }
 
-void ScriptActionList::saveToStream(ByteStream& stream) const {
-  writeDWord(stream, kActionGroupHeader);
+void ScriptActionList::writeTo(ByteStream& stream) const {
+  writeU32(stream, kActionGroupHeader);
   for (const auto& action : m_actions) {
     MemoryStream nested;
-    action->saveToStream(nested);
+    action->writeTo(nested);
     writeBlockHead(stream, kActionGroupActionTag, uint64_t{nested.bytes().size()} + 4);
     writeNested(stream, nested);
   }
@@ -304,16 +304,16 @@ void ScriptActionList::saveToStream(ByteStream& stream) const {
   writeEndBlock(stream, kActionGroupEndTag);
 }
 
-void ScriptActionList::loadFromStream(ByteStream& stream) {
-  if (readDWord(stream) != kActionGroupHeader) return;  // no error: the group stays as it was
+void ScriptActionList::readFrom(ByteStream& stream) {
+  if (readU32(stream) != kActionGroupHeader) return;  // no error: the group stays as it was
   for (;;) {
-    const uint32_t tag = readDWord(stream);
-    const uint32_t blockSize = readDWord(stream);
+    const uint32_t tag = readU32(stream);
+    const uint32_t blockSize = readU32(stream);
     if (tag == kActionGroupEndTag) return;
     if (tag == kActionGroupActionTag) {
       MemoryStream nested = readNested(stream);
       // AddAction draws a fresh ID; the stored one then replaces it.
-      addAction().loadFromStream(nested);
+      addAction().readFrom(nested);
     } else if (tag == kActionGroupCaptionTag) {
       m_caption = readString(stream);
     } else {

@@ -76,10 +76,10 @@ class ScriptArguments : public EventSender {
   // Clear, then copies of all source items in order. Assigning a list to itself keeps it.
   void assign(const ScriptArguments& source);
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Appends the items of a script parameter stream read from the stream's position. A wrong header
   // raises ScriptArgumentError; a stream that ends early raises ReadError, keeping the items read so far.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   std::vector<std::unique_ptr<ScriptArgument>> m_items;
@@ -120,10 +120,10 @@ class ScriptCall : public EventSender {
   // Copies ID and a deep copy of Parameter; ActionOwner and ActualSender stay as they are.
   void assign(const ScriptCall& source);
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Reads a script item stream from the stream's position: wrong header raises ScriptCallError;
   // every body block overwrites ID and appends its parameter items.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   EventSender* m_owner = nullptr;
@@ -161,10 +161,10 @@ class ScriptAction : public EventSender {
   // Replaces the scripts by copies of the source's and copies Caption; ID and ActionGroup stay.
   void assign(const ScriptAction& source);
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Reads an action item stream from the stream's position: wrong header raises ScriptActionError;
   // caption blocks overwrite ID and Caption, script blocks append scripts.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   EventSender* m_owner = nullptr;
@@ -197,10 +197,10 @@ class ScriptActionList : public EventSender {
   // size per draw, so a load of n actions costs O(n^2) comparisons; groups are small.
   int32_t newActionId() const;
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Reads an action group stream from the stream's position. A wrong header returns at once and
   // leaves the group as it was; a stream too short to hold the header raises ReadError.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   EventSender* m_owner = nullptr;

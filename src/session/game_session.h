@@ -82,10 +82,10 @@ class GameSession : public EventSender {
   void runStartActions();
   void runCloseActions();
   void runWinActions();
-  void formCloseQuery(EventSender* sender, bool& canClose);
+  void closeRequested(EventSender* sender, bool& canClose);
   void exitApplication(bool confirm);
-  void tbxExitClick(EventSender* sender);
-  void exitApplicationNoConfirm(EventSender* sender);
+  void requestExit(EventSender* sender);
+  void exitWithoutConfirm(EventSender* sender);
   // Closing the main window: the quit question, then the end of the application.
   void close();
 
@@ -106,9 +106,9 @@ class GameSession : public EventSender {
   void changeDifficulty();
   void autoSolve(bool confirm);
   void onePieceSolve();
-  void tbxAutoSolveClick(EventSender*) { autoSolve(true); }
-  void tbxAutoSolveNoConfirmClick(EventSender*) { autoSolve(false); }
-  void tbxOnePieceSolveClick(EventSender*) { onePieceSolve(); }
+  void autoSolveAfterConfirm(EventSender*) { autoSolve(true); }
+  void autoSolveNow(EventSender*) { autoSolve(false); }
+  void solveOnePiece(EventSender*) { onePieceSolve(); }
   void clearPlayingArea();
 
   // ---- menus, toolbar and keys (ordinary window) ----
@@ -117,8 +117,8 @@ class GameSession : public EventSender {
   void buildPopupMenu();
   void applyThemeAndToolbar();
   void applyWindowStyle(int32_t skinIndex);
-  void formKeyDown(uint16_t& key, KeyModifiers shift);
-  void image321MouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
+  void keyPressed(uint16_t& key, KeyModifiers shift);
+  void playAreaMouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
   void menuItemClick(int32_t handle);
 
   // ---- skins, full screen and banners ----
@@ -130,11 +130,11 @@ class GameSession : public EventSender {
   void placeBanners(uint32_t skinId);
   void bannerSwitched(EventSender* sender);
   void selectSkin();
-  void imageBackMouseDown(MouseButton button, int32_t x, int32_t y);
-  void imageBackMouseMove(KeyModifiers shift);
-  void skinButtonMouseDown(int32_t handle, MouseButton button);
-  void skinButtonClick(int32_t handle);
-  void bannerClick(int32_t handle);
+  void skinBackgroundMouseDown(MouseButton button, int32_t x, int32_t y);
+  void skinBackgroundMouseMove(KeyModifiers shift);
+  void skinButtonPressed(int32_t handle, MouseButton button);
+  void skinButtonClicked(int32_t handle);
+  void bannerClicked(int32_t handle);
   // Draws Text into every clock display of the skin.
   void drawClockDisplays(const std::string& text, const std::string& measure);
   const std::vector<std::unique_ptr<SkinButtonItem>>& skinButtonItems() const { return m_skinButtonItems; }
@@ -147,16 +147,16 @@ class GameSession : public EventSender {
   int32_t clockItem() const { return m_clockItem; }
 
   // ---- commands ----
-  void tbxSaveClick(EventSender* sender);
-  void tbxOpenFromProjectClick(EventSender* sender);
+  void saveGame(EventSender* sender);
+  void chooseAndOpenSavedGame(EventSender* sender);
   bool openSavedGame(const std::string& fileName);
   void savePicture();
   // "Create New EXE": a copy of the running executable carrying the project and one picture the
   // player picks.
   void makeExecutable();
-  void tbxShowClick(EventSender* sender);
-  void tbxHelpContentClick(EventSender* sender);
-  void tbxAboutClick(EventSender* sender);
+  void toggleSolutionWindow(EventSender* sender);
+  void openHelp(EventSender* sender);
+  void showAbout(EventSender* sender);
   void togglePause(EventSender* sender);
   void toggleTimer(EventSender* sender);
   void selectAllPieces();
@@ -168,7 +168,7 @@ class GameSession : public EventSender {
   void openDocument(ScriptArguments& parameter, bool hidden);
   void showHtmlScreen(ScriptArguments& parameter);
   void showHighScores();
-  void tbxSoundClick(EventSender* sender);
+  void toggleSound(EventSender* sender);
   void loadSounds();
   void playEventSound(int32_t event);
   void resumeMusic();
@@ -183,7 +183,7 @@ class GameSession : public EventSender {
   PuzzleProject* project() const { return m_project.get(); }
   PuzzleBoard* engine() const { return m_engine.get(); }
   // Counts the engines created: each round built adds one.
-  uint32_t roundNumber() const { return m_engineGeneration; }
+  uint32_t roundCount() const { return m_engineGeneration; }
   HighScoreTable& highScore() { return m_highScore; }
   const std::string& appDir() const { return m_appDir; }
   // Where the high scores are written to (and read from, once it exists).
@@ -212,8 +212,8 @@ class GameSession : public EventSender {
 
  private:
   // start-up
-  void formCreate();
-  void formDestroy();
+  void startUp();
+  void tearDown();
   void chooseHighScoreFile();
   void loadHighScores();
   // Adds this session's new entries to the file as it is now; false when that failed, which is

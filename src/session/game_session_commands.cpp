@@ -62,7 +62,7 @@ void GameSession::leaveSilentPause(const SilentPause& pause) {
     m_engine->togglePause();
 }
 
-void GameSession::tbxSaveClick(EventSender*) {
+void GameSession::saveGame(EventSender*) {
   stopMusic();
   if (!m_engine) return;
   const int32_t ticks = m_engine->ticks();
@@ -100,7 +100,7 @@ void GameSession::tbxSaveClick(EventSender*) {
   resumeMusic();
 }
 
-void GameSession::tbxOpenFromProjectClick(EventSender*) {
+void GameSession::chooseAndOpenSavedGame(EventSender*) {
   stopMusic();
   const SilentPause pause = enterSilentPause();
   bool opened = false;
@@ -210,7 +210,7 @@ void GameSession::makeExecutable() {
     MemoryStream package;
     {
       TemplateLibraryPathScope scope(p, library);
-      p.saveToStream(package);
+      p.writeTo(package);
     }
     buildExecutable(package, p, {questions.pictureFile()}, questions.targetFile(), m_fws.executablePath());
   } catch (const Error& e) {
@@ -223,7 +223,7 @@ void GameSession::makeExecutable() {
   m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile()), MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
-void GameSession::tbxShowClick(EventSender*) {
+void GameSession::toggleSolutionWindow(EventSender*) {
   if (!m_engine) return;
   if (m_fws.windowVisible(*m_solution)) {
     m_fws.hideWindow(*m_solution);
@@ -233,7 +233,7 @@ void GameSession::tbxShowClick(EventSender*) {
   m_fws.showWindow(*m_solution);
 }
 
-void GameSession::tbxHelpContentClick(EventSender*) {
+void GameSession::openHelp(EventSender*) {
   const std::string help = m_appDir + "jigsawhelp.hlp";
   std::string found = fileExists(help) ? help : std::string();
   // A package's own help document lives where its HTML pages do, so a package without one never
@@ -248,7 +248,7 @@ void GameSession::tbxHelpContentClick(EventSender*) {
     m_fws.messageBox("The help file " + help + " was not found.", MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
-void GameSession::tbxAboutClick(EventSender*) {
+void GameSession::showAbout(EventSender*) {
   AboutDialog about;
   bool pictureForm = false;
   about.setupStandard();

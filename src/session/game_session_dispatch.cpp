@@ -46,23 +46,23 @@ const std::vector<ScriptCommandEntry>& scriptCommandTable() {
 
 void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter) {
   switch (id) {
-    case script_id::kOpenGame: tbxOpenFromProjectClick(sender); break;
-    case script_id::kSaveGame: tbxSaveClick(sender); break;
-    case script_id::kExit: tbxExitClick(sender); break;
-    case script_id::kHelp: tbxHelpContentClick(sender); break;
-    case script_id::kAbout: tbxAboutClick(sender); break;
-    case script_id::kShowPicture: tbxShowClick(sender); break;
-    case script_id::kAutoSolve: tbxAutoSolveClick(sender); break;
-    case script_id::kSound: tbxSoundClick(sender); break;
-    case script_id::kOnePieceSolve: tbxOnePieceSolveClick(sender); break;
+    case script_id::kOpenGame: chooseAndOpenSavedGame(sender); break;
+    case script_id::kSaveGame: saveGame(sender); break;
+    case script_id::kExit: requestExit(sender); break;
+    case script_id::kHelp: openHelp(sender); break;
+    case script_id::kAbout: showAbout(sender); break;
+    case script_id::kShowPicture: toggleSolutionWindow(sender); break;
+    case script_id::kAutoSolve: autoSolveAfterConfirm(sender); break;
+    case script_id::kSound: toggleSound(sender); break;
+    case script_id::kOnePieceSolve: solveOnePiece(sender); break;
     case script_id::kOpenHidden: openDocument(parameter, true); break;
     case script_id::kHighScores: showHighScores(); break;
     case script_id::kShowHtml: showHtmlScreen(parameter); break;
     case script_id::kPlayPicture: playPictureNumber(parameter); break;
     case script_id::kNewGame: newGame(); break;
-    case script_id::kExitNoConfirm: exitApplicationNoConfirm(sender); break;
+    case script_id::kExitNoConfirm: exitWithoutConfirm(sender); break;
     case script_id::kOpenDocument: openDocument(parameter, false); break;
-    case script_id::kAutoSolveNoConfirm: tbxAutoSolveNoConfirmClick(sender); break;
+    case script_id::kAutoSolveNoConfirm: autoSolveNow(sender); break;
     case script_id::kTimer: toggleTimer(sender); break;
     case script_id::kSavePicture: savePicture(); break;
     case script_id::kMakeExecutable: makeExecutable(); break;
@@ -118,7 +118,7 @@ void GameSession::showHighScores() {
   leaveSilentPause(pause);
 }
 
-void GameSession::tbxSoundClick(EventSender* sender) {
+void GameSession::toggleSound(EventSender* sender) {
   const bool wasEnabled = m_soundEnabled;
   m_soundEnabled = !m_soundEnabled;
   setChecked(sender, wasEnabled);

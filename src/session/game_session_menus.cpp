@@ -119,7 +119,7 @@ void GameSession::buildPopupMenu() {
   m_popupHasItems = !items.empty();
 }
 
-void GameSession::formKeyDown(uint16_t& key, KeyModifiers shift) {
+void GameSession::keyPressed(uint16_t& key, KeyModifiers shift) {
   if (m_engine) m_engine->keyDown(key);
   switch (keyCommandFor(key, shift)) {
     case KeyCommand::Close: close(); break;
@@ -133,7 +133,7 @@ void GameSession::formKeyDown(uint16_t& key, KeyModifiers shift) {
   }
 }
 
-void GameSession::image321MouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
+void GameSession::playAreaMouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
   if (!m_engine) return;
   int32_t col = -1;
   int32_t row = -1;

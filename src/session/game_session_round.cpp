@@ -72,7 +72,7 @@ int32_t GameSession::choosePicture() {
       if (m_sequenceIndex < 0 || m_sequenceIndex >= count) m_sequenceIndex = 0;
       return pictureFromPlayable(m_sequenceIndex);
     case 2:
-      return count > 0 ? pictureFromPlayable(random(count)) : -1;
+      return count > 0 ? pictureFromPlayable(randomBelow(count)) : -1;
     default:
       return -1;
   }
@@ -204,7 +204,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     creator->setNoPieceRotation(p.noPieceRotation != 0);
     creator->setNoPieceShadow(p.noPieceShadow != 0);
     creator->setFlatPiece(p.flatPiece != 0);
-    m_magnet = p.jigsawMagnet;
+    m_magnet = p.snapDistance;
 
     buildPieces(*creator);
     m_lastCreatorLevel = creator->level();
@@ -325,12 +325,12 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   PuzzleBoard& e = *m_engine;
   const PuzzleProject& p = *m_project;
   e.setPiecesVisible(true);
-  e.doAbout = [this](EventSender* s) { tbxAboutClick(s); };
-  e.doSaveGame = [this](EventSender* s) { tbxSaveClick(s); };
-  e.doOpenGame = [this](EventSender* s) { tbxOpenFromProjectClick(s); };
-  e.doHelpGame = [this](EventSender* s) { tbxHelpContentClick(s); };
-  e.doExitGame = [this](EventSender* s) { tbxExitClick(s); };
-  e.doShowPicture = [this](EventSender* s) { tbxShowClick(s); };
+  e.doAbout = [this](EventSender* s) { showAbout(s); };
+  e.doSaveGame = [this](EventSender* s) { saveGame(s); };
+  e.doOpenGame = [this](EventSender* s) { chooseAndOpenSavedGame(s); };
+  e.doHelpGame = [this](EventSender* s) { openHelp(s); };
+  e.doExitGame = [this](EventSender* s) { requestExit(s); };
+  e.doShowPicture = [this](EventSender* s) { toggleSolutionWindow(s); };
   e.setDrawContinue(false);
   e.setJigsawMagnet(m_magnet);
   e.setNoPieceRotation(p.noPieceRotation != 0);

@@ -128,16 +128,16 @@ void GameSession::connectSkinEvents() {
     m_installedBannerSize = true;
   }
   m_view.onBackMouseDown = [this](EventSender*, MouseButton button, KeyModifiers, int32_t x, int32_t y) {
-    guarded([&] { imageBackMouseDown(button, x, y); });
+    guarded([&] { skinBackgroundMouseDown(button, x, y); });
   };
   m_view.onBackMouseMove = [this](EventSender*, KeyModifiers shift, int32_t, int32_t) {
-    guarded([&] { imageBackMouseMove(shift); });
+    guarded([&] { skinBackgroundMouseMove(shift); });
   };
   m_view.onSkinButtonMouseDown = [this](EventSender*, int32_t handle, MouseButton button) {
-    guarded([&] { skinButtonMouseDown(handle, button); });
+    guarded([&] { skinButtonPressed(handle, button); });
   };
-  m_view.onSkinButtonClick = [this](EventSender*, int32_t handle) { guarded([&] { skinButtonClick(handle); }); };
-  m_view.onBannerClick = [this](EventSender*, int32_t handle) { guarded([&] { bannerClick(handle); }); };
+  m_view.onSkinButtonClick = [this](EventSender*, int32_t handle) { guarded([&] { skinButtonClicked(handle); }); };
+  m_view.onBannerClick = [this](EventSender*, int32_t handle) { guarded([&] { bannerClicked(handle); }); };
 }
 
 void GameSession::disconnectSkinEvents() {
@@ -382,13 +382,13 @@ void GameSession::drawClockDisplays(const std::string& text, const std::string& 
 
 // The toolkit reports presses and clicks once they have returned (the command may rebuild the
 // buttons); the item is looked up by handle, so a press on a button already replaced does nothing.
-void GameSession::skinButtonMouseDown(int32_t handle, MouseButton button) {
+void GameSession::skinButtonPressed(int32_t handle, MouseButton button) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
   switch ((*found)->kind) {
     case script_id::kOpenGame:
-      if (button == MouseButton::Left) tbxOpenFromProjectClick(nullptr);
+      if (button == MouseButton::Left) chooseAndOpenSavedGame(nullptr);
       break;
     case script_id::kSelectSkin:
       selectSkin();
@@ -411,7 +411,7 @@ void GameSession::skinButtonMouseDown(int32_t handle, MouseButton button) {
   }
 }
 
-void GameSession::skinButtonClick(int32_t handle) {
+void GameSession::skinButtonClicked(int32_t handle) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || actsOnPress((*found)->kind)) return;
@@ -420,9 +420,9 @@ void GameSession::skinButtonClick(int32_t handle) {
 
 // ---- dragging the frameless window ----
 
-void GameSession::imageBackMouseDown(MouseButton, int32_t x, int32_t y) { m_dragOrigin = Point{x, y}; }
+void GameSession::skinBackgroundMouseDown(MouseButton, int32_t x, int32_t y) { m_dragOrigin = Point{x, y}; }
 
-void GameSession::imageBackMouseMove(KeyModifiers shift) {
+void GameSession::skinBackgroundMouseMove(KeyModifiers shift) {
   if ((shift & key_modifier::kLeftButton) == 0) return;
   const Point cursor = m_fws.cursorPos();
   const Rect b = m_view.bounds();
@@ -548,7 +548,7 @@ BannerImageItem* GameSession::bannerImageOf(int32_t handle) const {
   return nullptr;
 }
 
-void GameSession::bannerClick(int32_t handle) {
+void GameSession::bannerClicked(int32_t handle) {
   BannerImageItem* image = bannerImageOf(handle);
   if (!image) return;
   for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {

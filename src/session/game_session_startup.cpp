@@ -56,12 +56,12 @@ GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoun
   scriptExecuteProc = [](EventSender* sender, int32_t id, ScriptArguments& parameter) {
     if (gMainWindow) gMainWindow->executeScript(sender, id, parameter);
   };
-  m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) { guarded([&] { formKeyDown(key, shift); }); };
+  m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) { guarded([&] { keyPressed(key, shift); }); };
   m_view.onPlayAreaMouseDown = [this](EventSender*, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
-    guarded([&] { image321MouseDown(button, shift, x, y); });
+    guarded([&] { playAreaMouseDown(button, shift, x, y); });
   };
   m_view.onCloseQuery = [this](EventSender* sender, bool& canClose) {
-    guarded([&] { formCloseQuery(sender, canClose); });
+    guarded([&] { closeRequested(sender, canClose); });
     if (canClose) {
       m_closed = true;
       m_fws.terminate();
@@ -70,11 +70,11 @@ GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoun
   m_view.onMenuItemClick = [this](EventSender*, int32_t handle) { guarded([&] { menuItemClick(handle); }); };
   connectSkinEvents();
   m_view.onPlayAreaResized = [this](EventSender*) { guarded([&] { fitBoardToPlayArea(); }); };
-  formCreate();
+  startUp();
 }
 
 GameSession::~GameSession() {
-  formDestroy();
+  tearDown();
   *m_alive = false;
   m_view.onKeyDown = nullptr;
   m_view.onPlayAreaMouseDown = nullptr;
@@ -86,7 +86,7 @@ GameSession::~GameSession() {
   if (gMainWindow == this) gMainWindow = nullptr;
 }
 
-void GameSession::formCreate() {
+void GameSession::startUp() {
   // What the program entry and the window's design give: title, caption, theme.
   m_fws.setApplicationTitle(kDefaultTitle);
   m_view.setCaption(kDefaultTitle);
@@ -96,7 +96,7 @@ void GameSession::formCreate() {
   m_view.centerOnScreen();
 
   m_starting = true;
-  randomize();
+  seedRandomFromClock();
   m_soundsAfterFirstFrame = m_view.reportsPlayAreaPaints();
   m_view.onPlayAreaPainted = [this, alive = std::weak_ptr<bool>(m_alive)](EventSender*) {
     if (!m_soundsAfterFirstFrame || !m_engine) return;
@@ -187,7 +187,7 @@ void GameSession::openProject(ByteStream& package, ByteStream* extraImages) {
   if (m_project) return;
   m_project = std::make_unique<PuzzleProject>(this);
   package.setPosition(0);
-  m_project->loadFromStream(package);
+  m_project->readFrom(package);
   checkProjectSkins();
   if (extraImages && extraImages->size() > 0) {
     extraImages->setPosition(0);
@@ -266,7 +266,7 @@ void GameSession::runWinActions() {
   if (m_project) runActions(m_project->winActions);
 }
 
-void GameSession::formCloseQuery(EventSender*, bool& canClose) {
+void GameSession::closeRequested(EventSender*, bool& canClose) {
   bool wasPaused = true;
   if (m_engine) {
     stopMusic();
@@ -293,7 +293,7 @@ void GameSession::formCloseQuery(EventSender*, bool& canClose) {
 void GameSession::close() {
   if (m_closed) return;
   bool canClose = true;
-  formCloseQuery(this, canClose);
+  closeRequested(this, canClose);
   if (!canClose) return;
   // While the start actions run the window is still being built; RunStartActions ends the
   // application when an exit was asked for.
@@ -309,11 +309,11 @@ void GameSession::exitApplication(bool confirm) {
   close();
 }
 
-void GameSession::tbxExitClick(EventSender*) { exitApplication(true); }
+void GameSession::requestExit(EventSender*) { exitApplication(true); }
 
-void GameSession::exitApplicationNoConfirm(EventSender*) { exitApplication(false); }
+void GameSession::exitWithoutConfirm(EventSender*) { exitApplication(false); }
 
-void GameSession::formDestroy() {
+void GameSession::tearDown() {
   guarded([this] { runCloseActions(); });
 
   m_roundPicture = Bitmap32();

@@ -38,7 +38,7 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
   void add(SoundFormat format, ByteStream& data) override {
     SoundPlayer* player = m_players.add();
     if (format != SoundFormat::Unknown) player->setSoundFormat(format);
-    quietly([&] { player->loadFromStream(data); });
+    quietly([&] { player->readFrom(data); });
   }
   int32_t count() const override { return m_players.count(); }
   void setContinue(int32_t index, bool loop) override {

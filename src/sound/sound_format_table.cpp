@@ -49,32 +49,32 @@ void SoundFormatTable::fillDefault(const std::vector<uint32_t>& soundIDs) {
   }
 }
 
-void SoundFormatTable::saveToStream(ByteStream& stream) const {
+void SoundFormatTable::writeTo(ByteStream& stream) const {
   for (const auto& e : m_items) {
-    writeDWord(stream, kSoundFormatEntryTag);
-    writeDWord(stream, 8);
-    writeDWord(stream, e.soundId);
-    writeByte(stream, e.formatCode);
+    writeU32(stream, kSoundFormatEntryTag);
+    writeU32(stream, 8);
+    writeU32(stream, e.soundId);
+    writeU8(stream, e.formatCode);
     const uint8_t padding[3] = {0, 0, 0};
-    stream.writeBuffer(padding, 3);
+    stream.writeExactly(padding, 3);
   }
-  writeDWord(stream, kSoundFormatEndTag);
-  writeDWord(stream, 0);
+  writeU32(stream, kSoundFormatEndTag);
+  writeU32(stream, 0);
 }
 
-void SoundFormatTable::loadFromStream(ByteStream& stream) {
+void SoundFormatTable::readFrom(ByteStream& stream) {
   clear();
   stream.setPosition(0);
   for (;;) {
-    const uint32_t tag = readDWord(stream);
-    const uint32_t blockSize = readDWord(stream);
+    const uint32_t tag = readU32(stream);
+    const uint32_t blockSize = readU32(stream);
     if (tag == kSoundFormatEndTag) return;
     if (tag == kSoundFormatEntryTag) {
       // The size is honoured here, unlike the script streams: an entry is taken only from a block
       // that holds one, and the reader never leaves the block (the format leaves this open).
       if (blockSize < 8 || blockSize > stream.remaining()) throw ReadError();
-      const uint32_t soundID = readDWord(stream);
-      const uint8_t code = readByte(stream);
+      const uint32_t soundID = readU32(stream);
+      const uint8_t code = readU8(stream);
       stream.skip(int64_t{blockSize} - 5);  // the padding and anything past the 8 bytes
       add(soundID, code);
     } else {

@@ -44,12 +44,12 @@ class SoundFormatTable {
   // not look at what the table holds: the project calls it only when the table is empty after a load.
   void fillDefault(const std::vector<uint32_t>& soundIDs);
 
-  void saveToStream(ByteStream& stream) const;
+  void writeTo(ByteStream& stream) const;
   // Clears, then reads from the start of the stream. A stream that ends before the end block raises
   // ReadError, keeping the entries read so far. An entry block of a size other than 8 (the writer
   // never makes one): 8 or more bytes give the entry from the first 8 and the rest is skipped;
   // fewer than 8 cannot hold an entry and raise ReadError, without reading past the block.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
 
  private:
   std::vector<SoundFormatEntry> m_items;

@@ -82,7 +82,7 @@ void SoundPlayer::finished() {
   handler(this);
 }
 
-void SoundPlayer::loadFromStream(ByteStream& stream) {
+void SoundPlayer::readFrom(ByteStream& stream) {
   stop();
   m_waveItem.reset();
   // A MIDI clip of an earlier load must not sound on under a player that now holds another format.
@@ -127,7 +127,7 @@ void SoundPlayer::loadFromStream(ByteStream& stream) {
 
 void SoundPlayer::loadFromFile(const std::string& fileName) {
   FileStream stream(fileName, FileMode::OpenRead);
-  loadFromStream(stream);
+  readFrom(stream);
 }
 
 void SoundPlayer::openIfNeeded() {

@@ -57,7 +57,7 @@ class SoundPlayer : public EventSender {
 
   // Reads the whole stream from its start as a clip of SoundFormat. WAV and MIDI are decoded now,
   // and a clip the device refuses raises SoundError; MP3 and WMA are decoded when opened.
-  void loadFromStream(ByteStream& stream);
+  void readFrom(ByteStream& stream);
   void loadFromFile(const std::string& fileName);
   void openIfNeeded();
   void play();

@@ -37,18 +37,18 @@ class Banners : public testing::Test {
     b.setTop(9);
     b.setInterval(3000);
     b.setTypeData(BannerKind::Gif);
-    b.data().writeBuffer(data.data(), static_cast<int64_t>(data.size()));
+    b.data().writeExactly(data.data(), static_cast<int64_t>(data.size()));
     return b;
   }
 
   static Bytes saved(const Banner& b) {
     MemoryStream s;
-    b.saveToStream(s);
+    b.writeTo(s);
     return s.bytes();
   }
   static Bytes saved(const BannerSlot& c) {
     MemoryStream s;
-    c.saveToStream(s);
+    c.writeTo(s);
     return s.bytes();
   }
 
@@ -56,7 +56,7 @@ class Banners : public testing::Test {
   static void readAll(BannerList& banners, BannerSlotList& containers, const Bytes& b) {
     MemoryStream s(b);
     while (s.remaining() > 0) {
-      const uint16_t tag = readUWord(s);
+      const uint16_t tag = readU16(s);
       if (tag == banner_tag::kBanner)
         readBannerRecord(banners, s);
       else if (tag == banner_tag::kContainer)
@@ -283,7 +283,7 @@ TEST_F(Banners, UndecodablePictureFailsTheRecordAndTheBannerIsNotKept) {
   make(banners, "kept", "", 0, Bytes{1, 1});
   BannerSlotList containers;
   MemoryStream s(saved(*source.items(0)));
-  readUWord(s);
+  readU16(s);
   EXPECT_THROW(readBannerRecord(banners, s), Error);
   ASSERT_EQ(banners.count(), 1);
   EXPECT_EQ(banners.items(0)->name(), "kept");
@@ -306,15 +306,15 @@ TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
 // --- identifiers, lookups, copies ---
 
 TEST_F(Banners, NewIDsAvoidThoseInTheList) {
-  setRandSeed(1234);
-  const auto firstDraw = static_cast<uint32_t>(random(2147483647));
+  setRandomSeed(1234);
+  const auto firstDraw = static_cast<uint32_t>(randomBelow(2147483647));
   BannerList list;
   BannerSlotList containers;
   list.add().setId(firstDraw);
   containers.add().setId(firstDraw);
-  setRandSeed(1234);
+  setRandomSeed(1234);
   EXPECT_NE(list.newBannerId(), firstDraw);
-  setRandSeed(1234);
+  setRandomSeed(1234);
   EXPECT_NE(containers.newContainerId(), firstDraw);
   for (int i = 0; i < 50; ++i) list.add();
   for (int i = 0; i < list.count(); ++i)

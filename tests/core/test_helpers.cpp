@@ -32,21 +32,21 @@ TEST(ClockText, FormatsHoursMinutesSeconds) {
 }
 
 TEST(RandomGenerator, SeededSequencesRepeatAndStayInRange) {
-  setRandSeed(42);
+  setRandomSeed(42);
   std::vector<int32_t> a;
-  for (int i = 0; i < 100; ++i) a.push_back(random(10));
-  setRandSeed(42);
+  for (int i = 0; i < 100; ++i) a.push_back(randomBelow(10));
+  setRandomSeed(42);
   std::set<int32_t> seen;
   for (int i = 0; i < 100; ++i) {
-    const int32_t v = random(10);
+    const int32_t v = randomBelow(10);
     EXPECT_EQ(v, a[i]);
     seen.insert(v);
   }
   EXPECT_EQ(seen.size(), 10u);
   EXPECT_EQ(*seen.begin(), 0);
   EXPECT_EQ(*seen.rbegin(), 9);
-  EXPECT_EQ(random(0), 0);
-  EXPECT_EQ(random(-5), 0);
+  EXPECT_EQ(randomBelow(0), 0);
+  EXPECT_EQ(randomBelow(-5), 0);
 }
 
 TEST(DisplayText, Utf8KeptOtherwiseWindows1252) {

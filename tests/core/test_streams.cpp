@@ -16,19 +16,19 @@
 
 TEST(Primitives, LittleEndianRoundTrip) {
   MemoryStream s;
-  writeByte(s, 0xAB);
-  writeWord(s, -2);
-  writeInt(s, -123456789);
-  writeDWord(s, 0xDEADBEEF);
+  writeU8(s, 0xAB);
+  writeI16(s, -2);
+  writeI32(s, -123456789);
+  writeU32(s, 0xDEADBEEF);
   writeString(s, "PZZ");
   EXPECT_EQ(hex(s.bytes()), "abfeffeb32a4f8efbeadde03000000505a5a");
   s.setPosition(0);
-  EXPECT_EQ(readByte(s), 0xAB);
-  EXPECT_EQ(readWord(s), -2);
-  EXPECT_EQ(readInt(s), -123456789);
-  EXPECT_EQ(readDWord(s), 0xDEADBEEFu);
+  EXPECT_EQ(readU8(s), 0xAB);
+  EXPECT_EQ(readI16(s), -2);
+  EXPECT_EQ(readI32(s), -123456789);
+  EXPECT_EQ(readU32(s), 0xDEADBEEFu);
   EXPECT_EQ(readString(s), "PZZ");
-  EXPECT_THROW(readByte(s), ReadError);
+  EXPECT_THROW(readU8(s), ReadError);
 }
 
 TEST(Primitives, ShortReadsAndHugeLengthsRaiseReadError) {
@@ -65,10 +65,10 @@ TEST(Streams, CopyFromRefusesCountsPastTheEndBeforeCopying) {
 
 TEST(Streams, MemorySeekAndOverwrite) {
   MemoryStream s;
-  writeInt(s, 1);
-  writeInt(s, 2);
+  writeI32(s, 1);
+  writeI32(s, 2);
   s.setPosition(2);
-  writeWord(s, 0x0707);
+  writeI16(s, 0x0707);
   EXPECT_EQ(hex(s.bytes()), "0100070702000000");
   s.seek(-2, SeekOrigin::End);
   EXPECT_EQ(s.position(), 6);
@@ -155,7 +155,7 @@ TEST(Streams, MemoryWritesInsideAcrossAndPastTheEnd) {
     SCOPED_TRACE(c.name);
     MemoryStream s(Bytes{1, 2, 3, 4});
     s.setPosition(c.pos);
-    s.writeBuffer(Bytes{7, 8, 9}.data(), 3);
+    s.writeExactly(Bytes{7, 8, 9}.data(), 3);
     EXPECT_EQ(hex(s.bytes()), c.hex);
     EXPECT_EQ(s.position(), c.pos + 3);
   }
@@ -167,25 +167,25 @@ TEST(Streams, FileStreamReadsAndReportsMissingFiles) {
   FileStream f(dir.file("a.bin"), FileMode::OpenRead);
   EXPECT_EQ(f.size(), 3);
   f.setPosition(1);
-  EXPECT_EQ(readByte(f), 8);
+  EXPECT_EQ(readU8(f), 8);
   EXPECT_THROW(FileStream(dir.file("missing"), FileMode::OpenRead), FileOpenError);
   EXPECT_THROW(FileStream(dir.file("no/such/dir"), FileMode::Create), FileCreateError);
 }
 
 TEST(Compression, RoundTripWithZlibFraming) {
   MemoryStream src;
-  for (int i = 0; i < 10000; ++i) writeInt(src, i % 97);
+  for (int i = 0; i < 10000; ++i) writeI32(src, i % 97);
   MemoryStream packed;
-  compressStream(src, packed);
+  deflateStream(src, packed);
   ASSERT_GE(packed.size(), 2);
   EXPECT_EQ(packed.bytes()[0], 0x78);  // zlib header, default level
   EXPECT_EQ(packed.bytes()[1], 0x9C);
   EXPECT_EQ(packed.position(), 0);
   MemoryStream out;
-  decompressStream(packed, out);
+  inflateStream(packed, out);
   EXPECT_EQ(out.bytes(), src.bytes());
   EXPECT_EQ(out.position(), 0);
-  decompressStream(packed, packed);  // in place
+  inflateStream(packed, packed);  // in place
   EXPECT_EQ(packed.bytes(), src.bytes());
 }
 
@@ -193,13 +193,13 @@ TEST(Compression, FailuresLeaveTheTargetEmpty) {
   MemoryStream src;
   writeString(src, std::string(5000, 'x'));
   MemoryStream packed;
-  compressStream(src, packed);
+  deflateStream(src, packed);
   Bytes truncated(packed.bytes().begin(), packed.bytes().end() - 6);
   Bytes garbage = {1, 2, 3, 4, 5};
   for (const Bytes* in : {&truncated, &garbage}) {
     MemoryStream s(*in);
     MemoryStream out(Bytes{1, 2, 3});
-    decompressStream(s, out);
+    inflateStream(s, out);
     EXPECT_EQ(out.size(), 0);
   }
 }
@@ -245,11 +245,11 @@ TEST(Compression, BombIsRefusedAtTheCap) {
   packed.resize(len);
   MemoryStream s(packed);
   MemoryStream out;
-  decompressStream(s, out, 1 << 20);
+  inflateStream(s, out, 1 << 20);
   EXPECT_EQ(out.size(), 0);
   const uint64_t old = inflateCap();
   setInflateCap(64 << 20);
-  decompressStream(s, out);
+  inflateStream(s, out);
   EXPECT_EQ(out.size(), int64_t(64) << 20);
   setInflateCap(old);
 }

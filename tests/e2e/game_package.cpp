@@ -64,7 +64,7 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
   p.setTemplateLibraryPath(lib);
   auto add = [&](const std::string& name, const std::vector<uint8_t>& jpeg) {
     ProjectPicture& pic = p.addPicture(kPictureKindPuzzle);
-    pic.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+    pic.data.writeExactly(jpeg.data(), int64_t(jpeg.size()));
     pic.data.setPosition(0);
     pic.name = name;
   };
@@ -82,7 +82,7 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
   p.noPieceRotation = o.noPieceRotation ? 1 : 0;
   if (!o.iconFile.empty()) {
     const std::vector<uint8_t> ico = readAll(o.iconFile);
-    p.icon.writeBuffer(ico.data(), int64_t(ico.size()));
+    p.icon.writeExactly(ico.data(), int64_t(ico.size()));
   }
 
   if (!o.musicFile.empty()) {
@@ -92,40 +92,40 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
     auto sound = std::make_unique<SoundClipData>();
     sound->id = kMusicID;
     sound->name = "music";
-    sound->data.writeBuffer(wav.data(), int64_t(wav.size()));
+    sound->data.writeExactly(wav.data(), int64_t(wav.size()));
     p.sounds.push_back(std::move(sound));
     p.soundFormats.add(kMusicID, kWavFormat);
     if (p.eventSounds.empty()) p.eventSounds.resize(1);
     p.eventSounds[0].soundIDs = {kMusicID};
   }
 
-  MenuEntry& game = p.newMenuItem("Game", "&Game", p.menuTree, 0, -1, 0, 1);
-  p.newMenuItem("NewGame", "&New Game", game.children, 0, kNewGame, game.id, 1);
-  p.newMenuItem("OpenGame", "&Open Game...", game.children, 0, kOpenGame, game.id, 1);
-  p.newMenuItem("SaveGame", "&Save Game...", game.children, 0, kSaveGame, game.id, 1);
-  p.newMenuItem("Sep", "-", game.children, 0, -1, game.id, 1);
-  p.newMenuItem("Exit", "E&xit", game.children, 0, kExit, game.id, 1);
-  MenuEntry& solve = p.newMenuItem("Solve", "&Solve", p.menuTree, 0, -1, 0, 1);
-  p.newMenuItem("OnePiece", "Solve &One Piece", solve.children, 0, kOnePieceSolve, solve.id, 1);
-  p.newMenuItem("SolveAll", "Solve &All", solve.children, 0, kAutoSolveNoConfirm, solve.id, 1);
-  p.newMenuItem("ShowPicture", "Show &Picture", p.menuTree, 0, kShowPicture, 0, 1);
-  p.newMenuItem("Pause", "P&ause", p.menuTree, 0, kPause, 0, 1);
-  p.newMenuItem("HighScores", "&High Scores", p.menuTree, 0, kHighScores, 0, 1);
-  p.newMenuItem("Difficulty", "&Difficulty", p.menuTree, 0, kDifficulty, 0, 1);
-  p.newMenuItem("About", "A&bout", p.menuTree, 0, kAbout, 0, 1);
-  MenuEntry& play = p.newMenuItem("Play", "P&lay", p.menuTree, 0, -1, 0, 1);
+  MenuEntry& game = p.addMenuEntry("Game", "&Game", p.menuTree, 0, -1, 0, 1);
+  p.addMenuEntry("NewGame", "&New Game", game.children, 0, kNewGame, game.id, 1);
+  p.addMenuEntry("OpenGame", "&Open Game...", game.children, 0, kOpenGame, game.id, 1);
+  p.addMenuEntry("SaveGame", "&Save Game...", game.children, 0, kSaveGame, game.id, 1);
+  p.addMenuEntry("Sep", "-", game.children, 0, -1, game.id, 1);
+  p.addMenuEntry("Exit", "E&xit", game.children, 0, kExit, game.id, 1);
+  MenuEntry& solve = p.addMenuEntry("Solve", "&Solve", p.menuTree, 0, -1, 0, 1);
+  p.addMenuEntry("OnePiece", "Solve &One Piece", solve.children, 0, kOnePieceSolve, solve.id, 1);
+  p.addMenuEntry("SolveAll", "Solve &All", solve.children, 0, kAutoSolveNoConfirm, solve.id, 1);
+  p.addMenuEntry("ShowPicture", "Show &Picture", p.menuTree, 0, kShowPicture, 0, 1);
+  p.addMenuEntry("Pause", "P&ause", p.menuTree, 0, kPause, 0, 1);
+  p.addMenuEntry("HighScores", "&High Scores", p.menuTree, 0, kHighScores, 0, 1);
+  p.addMenuEntry("Difficulty", "&Difficulty", p.menuTree, 0, kDifficulty, 0, 1);
+  p.addMenuEntry("About", "A&bout", p.menuTree, 0, kAbout, 0, 1);
+  MenuEntry& play = p.addMenuEntry("Play", "P&lay", p.menuTree, 0, -1, 0, 1);
   for (int32_t i = 0; i < 2; ++i) {
-    MenuEntry& item = p.newMenuItem("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
+    MenuEntry& item = p.addMenuEntry("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
                                      play.children, 0, kPlayPicture, play.id, 1);
     item.action->parameter().add(argument_kind::kInteger, 4, &i);
   }
-  p.newMenuItem("Help", "H&elp", p.menuTree, 0, kHelp, 0, 1);
-  p.newMenuItem("PopupPicture", "Show Picture", p.menuTree, 1, kShowPicture, 0, 1);
-  p.newMenuItem("PopupSolve", "Solve All", p.menuTree, 1, kAutoSolve, 0, 1);
-  p.newMenuItem("PopupNewGame", "New Game", p.menuTree, 1, kNewGame, 0, 1);
+  p.addMenuEntry("Help", "H&elp", p.menuTree, 0, kHelp, 0, 1);
+  p.addMenuEntry("PopupPicture", "Show Picture", p.menuTree, 1, kShowPicture, 0, 1);
+  p.addMenuEntry("PopupSolve", "Solve All", p.menuTree, 1, kAutoSolve, 0, 1);
+  p.addMenuEntry("PopupNewGame", "New Game", p.menuTree, 1, kNewGame, 0, 1);
 
   MemoryStream s;
-  p.saveToStream(s);
+  p.writeTo(s);
   if (ownLib) std::remove(lib.c_str());
   return s.bytes();
 }

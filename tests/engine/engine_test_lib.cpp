@@ -104,14 +104,14 @@ std::unique_ptr<PieceCutter> makeRealCut(uint32_t seed, int32_t picW, int32_t pi
                                                   int32_t boardH, bool noPieceRotation, Rect scatter) {
   auto c = std::make_unique<PieceCutter>(photoLikePicture(picW, picH, seed));
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  c->templates().loadFromStream(lib);
+  c->templates().readFrom(lib);
   c->setBoardWidth(boardW);
   c->setBoardHeight(boardH);
   c->setBoardRect(scatter.isEmpty() ? Rect{0, 0, boardW, boardH} : scatter);
   c->setLevel(1);
   c->setNoPieceRotation(noPieceRotation);
   c->setThreadCount(1);
-  setRandSeed(seed);
+  setRandomSeed(seed);
   c->build();
   return c;
 }

@@ -39,14 +39,14 @@ Bitmap32 sprite(int32_t w, int32_t h, uint32_t seed) {
 }  // namespace
 
 TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
-  setRandSeed(3);
+  setRandomSeed(3);
   for (int trial = 0; trial < 300; ++trial) {
     SCOPED_TRACE(trial);
-    const int32_t w = 1 + random(40), h = 1 + random(30);
+    const int32_t w = 1 + randomBelow(40), h = 1 + randomBelow(30);
     const Bitmap32 s = sprite(w, h, uint32_t(trial));
     const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.bits(), size_t(w) * size_t(h) * 4);
-    const int32_t x = random(90) - 30, y = random(70) - 20;
-    const Rect clip{random(70) - 10, random(50) - 10, random(80), random(60)};
+    const int32_t x = randomBelow(90) - 30, y = randomBelow(70) - 20;
+    const Rect clip{randomBelow(70) - 10, randomBelow(50) - 10, randomBelow(80), randomBelow(60)};
     const uint8_t master = uint8_t(trial % 3 == 0 ? 127 : 255);
     Bitmap32 got(60, 40), want(60, 40);
     for (int32_t i = 0; i < 60 * 40; ++i) got.bits()[i] = want.bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u);

@@ -30,7 +30,7 @@ TEST(Board, ConstructionState) {
   EXPECT_EQ(e.piecesY(), 3);
   EXPECT_EQ(e.piecesTotal(), 12);
   EXPECT_EQ(e.piecesLeft(), 11);
-  EXPECT_EQ(e.jigsawMagnet(), 5);
+  EXPECT_EQ(e.snapDistance(), 5);
   EXPECT_TRUE(e.silentPause());
   EXPECT_TRUE(e.enabledTimer());
   EXPECT_TRUE(e.piecesVisible());

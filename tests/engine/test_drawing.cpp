@@ -153,8 +153,8 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
   auto cut = makeRealCut(21, 280, 200, 480, 360);
   EngineRig rig(*cut, 480, 360);
   PuzzleBoard& e = rig.e();
-  setRandSeed(77);
-  auto rnd = [](int32_t n) { return random(n); };
+  setRandomSeed(77);
+  auto rnd = [](int32_t n) { return randomBelow(n); };
   for (int step = 0; step < 120; ++step) {
     SCOPED_TRACE(step);
     const int32_t x = rnd(480), y = rnd(360);

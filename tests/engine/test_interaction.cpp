@@ -674,7 +674,7 @@ std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) 
     }
   r->creator = std::make_unique<PieceCutter>(r->saved);
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  r->creator->templates().loadFromStream(lib);
+  r->creator->templates().readFrom(lib);
   r->creator->setNoPieceRotation(noPieceRotation);
   r->creator->setThreadCount(1);
   r->creator->build();

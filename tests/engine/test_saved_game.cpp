@@ -333,7 +333,7 @@ TEST(JigsawFile, ARestoredCutRebuildsTheSamePieces) {
   const SavedCut saved = g.toSavedCut();
   PieceCutter again(saved);
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  again.templates().loadFromStream(lib);
+  again.templates().readFrom(lib);
   again.setBoardWidth(800);
   again.setBoardHeight(600);
   again.setBoardRect(Rect{0, 0, 800, 600});

@@ -51,12 +51,12 @@ void fillProject(PuzzleProject& p, bool withIcon) {
   for (uint32_t id : {1u, 0x10000u, 2u}) {
     ProjectPicture& picture = p.addPicture(isPuzzlePictureId(id) ? kPictureKindPuzzle : kPictureKindBackground, id);
     const Bytes jpeg = jpegFile(40, 30);
-    picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+    picture.data.writeExactly(jpeg.data(), int64_t(jpeg.size()));
     picture.name = "own " + std::to_string(id);
   }
   p.backgroundIndex = 1;
   p.title.title = "Lighthouses";
-  p.jigsawMagnet = 11;
+  p.snapDistance = 11;
   if (withIcon) {
     const Bytes ico = readPeFixture("swap.ico");
     p.icon = MemoryStream(ico);
@@ -65,7 +65,7 @@ void fillProject(PuzzleProject& p, bool withIcon) {
 
 Bytes save(PuzzleProject& p) {
   MemoryStream s;
-  p.saveToStream(s);
+  p.writeTo(s);
   return s.bytes();
 }
 
@@ -264,7 +264,7 @@ TEST(BuildExecutable, OtherExtensionsLeaveAnEmptyBlock) {
     ASSERT_TRUE(readAppendedData(target, pkg, ext));
     PuzzleProject game;
     game.setTemplateLibraryPath("");
-    game.loadFromStream(pkg);
+    game.readFrom(pkg);
     applyExtraPictures(ext, game);
     ASSERT_EQ(game.pictures.size(), 3u);
     EXPECT_EQ(game.pictures[0]->name, "own 1");
@@ -493,7 +493,7 @@ TEST(BuildExecutable, TheNewExecutablePlaysTheCarriedPicture) {
 
     PuzzleProject game;
     game.setTemplateLibraryPath("");
-    game.loadFromStream(pkg);
+    game.readFrom(pkg);
     applyExtraPictures(extra, game);
     ASSERT_EQ(game.pictures.size(), 2u);
     EXPECT_EQ(game.pictures[0]->id, 0x10000u) << "the background stays";
@@ -509,7 +509,7 @@ TEST(BuildExecutable, TheNewExecutablePlaysTheCarriedPicture) {
     EXPECT_EQ(shown.width(), c.w);
     EXPECT_EQ(shown.height(), c.h);
     EXPECT_EQ(game.title.title, "Lighthouses");
-    EXPECT_EQ(game.jigsawMagnet, 11);
+    EXPECT_EQ(game.snapDistance, 11);
     EXPECT_TRUE(game.icon.bytes() == readPeFixture("swap.ico"));
   }
 }
@@ -535,7 +535,7 @@ Bytes templatesOf(const std::string& exe) {
   EXPECT_TRUE(readAppendedData(exe, pkg, extra));
   PuzzleProject p;
   p.setTemplateLibraryPath("");
-  p.loadFromStream(pkg);
+  p.readFrom(pkg);
   return p.pieceTemplateData.bytes();
 }
 

@@ -50,7 +50,7 @@ inline Bytes writeAll(const ProjectPresentation& p) {
 inline void readRecords(ProjectPresentation& p, const Bytes& b) {
   MemoryStream s(b);
   while (s.remaining() > 0) {
-    const uint16_t tag = readUWord(s);
+    const uint16_t tag = readU16(s);
     ASSERT_TRUE(p.readPresentationRecord(tag, s)) << "tag " << tag;
   }
 }
@@ -75,7 +75,7 @@ inline Bytes scriptBytes(int32_t id, const std::string& text) {
   script.setId(id);
   if (!text.empty()) script.addTextParameter(text);
   MemoryStream s;
-  script.saveToStream(s);
+  script.writeTo(s);
   return s.bytes();
 }
 

@@ -54,7 +54,7 @@ Bytes deflate(const Bytes& plain) {
 Bytes inflate(const Bytes& packed) {
   MemoryStream in(packed);
   MemoryStream out;
-  decompressStream(in, out);
+  inflateStream(in, out);
   return out.bytes();
 }
 
@@ -80,7 +80,7 @@ int64_t contentLength(MemoryStream& s, uint16_t tag, int32_t declared) {
     case project_tag::kPicture:
     case project_tag::kSound: {
       s.skip(4);
-      const uint32_t nameLength = readDWord(s);
+      const uint32_t nameLength = readU32(s);
       s.setPosition(start);
       return 4 + 4 + int64_t(nameLength) + declared + 4;
     }
@@ -96,8 +96,8 @@ void walkBody(const Bytes& body, F&& onRecord) {
   s.skip(4);
   while (s.remaining() > 0) {
     const int64_t at = s.position();
-    const uint16_t tag = readUWord(s);
-    const int32_t declared = readInt(s);
+    const uint16_t tag = readU16(s);
+    const int32_t declared = readI32(s);
     const int64_t length = contentLength(s, tag, declared);
     s.skip(length);
     if (!onRecord(tag, at, s.position())) return;
@@ -128,20 +128,20 @@ Bytes findRecord(const Bytes& body, uint16_t wanted) {
 
 Bytes saveProject(PuzzleProject& p) {
   MemoryStream s;
-  p.saveToStream(s);
+  p.writeTo(s);
   return s.bytes();
 }
 
 void loadProject(PuzzleProject& p, const Bytes& b) {
   p.setTemplateLibraryPath("");
   MemoryStream s(b);
-  p.loadFromStream(s);
+  p.readFrom(s);
 }
 
 ProjectPicture& addJpegPicture(PuzzleProject& p, int kind, int32_t w, int32_t h, uint32_t id) {
   ProjectPicture& picture = p.addPicture(kind, id);
   const Bytes jpeg = makeJpeg(w, h);
-  picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  picture.data.writeExactly(jpeg.data(), int64_t(jpeg.size()));
   picture.data.setPosition(0);
   picture.name = "picture " + std::to_string(picture.id);
   return picture;
@@ -150,7 +150,7 @@ ProjectPicture& addJpegPicture(PuzzleProject& p, int kind, int32_t w, int32_t h,
 namespace {
 
 void putStream(MemoryStream& m, const Bytes& b) {
-  m.writeBuffer(b.data(), int64_t(b.size()));
+  m.writeExactly(b.data(), int64_t(b.size()));
   m.setPosition(0);
 }
 
@@ -189,7 +189,7 @@ void fillEveryRecordKind(PuzzleProject& p) {
   p.pictureCuts.push_back(std::move(cut));
 
   p.defaultScale = 3;
-  p.jigsawMagnet = 9;
+  p.snapDistance = 9;
   p.cutterFlag = 1;
   p.cutterColor = 0x123456;
   p.numPiecesMin = 20;

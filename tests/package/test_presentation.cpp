@@ -21,7 +21,7 @@ ScriptCall& scriptWithText(std::unique_ptr<ScriptCall>& script, int32_t id, cons
 void populate(TestPresentation& p) {
   p.setPresentationDefaults();
   p.windowStyle = 19;
-  p.skinBitmapOld.writeBuffer("BMold", 5);
+  p.skinBitmapOld.writeExactly("BMold", 5);
   for (int i = 0; i < 2; ++i) {
     auto b = p.newSkinButton();
     b->left = 10 + i;
@@ -39,7 +39,7 @@ void populate(TestPresentation& p) {
   for (int i = 0; i < 2; ++i) {
     auto s = p.newSkin();
     s->windowStyle = static_cast<uint16_t>(19 + i);
-    s->bitmap.writeBuffer("BMskin", 6);
+    s->bitmap.writeExactly("BMskin", 6);
     s->extra = 5;
     s->buttonIDs = {p.skinButtons[0]->id, p.skinButtons[1]->id, 77};
     s->left = 1;
@@ -51,15 +51,15 @@ void populate(TestPresentation& p) {
     p.skins.push_back(std::move(s));
   }
   p.puzzleArea = {11, 22, 333, 444, 0};
-  p.aboutPicture.writeBuffer("\xFF\xD8\xFF about", 9);
+  p.aboutPicture.writeExactly("\xFF\xD8\xFF about", 9);
   p.title.title = "My puzzle";
-  p.icon.writeBuffer("\0\0\1\0icon", 8);
+  p.icon.writeExactly("\0\0\1\0icon", 8);
   p.soundOn = 0;
   p.position = 2;
   auto c = std::make_unique<ClockDisplay>();
   c->id = 31;
   c->skinId = p.skins[0]->id;
-  c->data.writeBuffer("data", 4);
+  c->data.writeExactly("data", 4);
   c->font = {"Arial", -13, 10, font_style::kBold | font_style::kItalic | 0x40, 0x00FF00};
   c->transparent = 1;
   c->width = 80;
@@ -95,7 +95,7 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
   };
   const Case cases[] = {
       {"window style: L + 10", presentation_tag::kWindowStyle,
-       [](TestPresentation& p) { p.skinBitmapOld.writeBuffer("1234567", 7); }, 17, 23},
+       [](TestPresentation& p) { p.skinBitmapOld.writeExactly("1234567", 7); }, 17, 23},
       {"skin button: four lengths + 60, 16 more than the content", presentation_tag::kSkinButton,
        [](TestPresentation& p) {
          auto b = p.newSkinButton();
@@ -111,11 +111,11 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
        },
        20, 26},
       {"about picture: L + 8", presentation_tag::kAboutPicture,
-       [](TestPresentation& p) { p.aboutPicture.writeBuffer("123456789", 9); }, 17, 23},
+       [](TestPresentation& p) { p.aboutPicture.writeExactly("123456789", 9); }, 17, 23},
       {"skin: L + 4n + 42", presentation_tag::kSkin,
        [](TestPresentation& p) {
          auto s = p.newSkin();
-         s->bitmap.writeBuffer("12345678901", 11);
+         s->bitmap.writeExactly("12345678901", 11);
          s->buttonIDs = {1, 2, 3};
          p.skins.push_back(std::move(s));
        },
@@ -127,7 +127,7 @@ TEST(PresentationSizes, EachRecordDeclaresItsFormula) {
       {"clock display: L + N + 51", presentation_tag::kClockDisplay,
        [](TestPresentation& p) {
          auto c = std::make_unique<ClockDisplay>();
-         c->data.writeBuffer("1234", 4);
+         c->data.writeExactly("1234", 4);
          c->font.name = "Arial";
          p.clockDisplays.push_back(std::move(c));
        },
@@ -167,7 +167,7 @@ TEST(PresentationSizes, ListKindsWriteOneRecordPerEntryAndNothingWhenEmpty) {
   MemoryStream s(writeRecord(p, presentation_tag::kSkinButton));
   int records = 0;
   while (s.remaining() > 0) {
-    ASSERT_EQ(readUWord(s), presentation_tag::kSkinButton);
+    ASSERT_EQ(readU16(s), presentation_tag::kSkinButton);
     TestPresentation scratch;
     scratch.readPresentationRecord(presentation_tag::kSkinButton, s);
     ++records;
@@ -361,8 +361,8 @@ TEST(PresentationBlocks, EmptyBlocksLeaveTheTargetAsItWas) {
   putU32(empty, 0);  // Extra
   TestPresentation p;
   p.setPresentationDefaults();
-  p.aboutPicture.writeBuffer("old", 3);
-  p.skinBitmapOld.writeBuffer("bmp", 3);
+  p.aboutPicture.writeExactly("old", 3);
+  p.skinBitmapOld.writeExactly("bmp", 3);
   Bytes style;
   putU16(style, 15);
   putBytes(style, empty);
@@ -391,7 +391,7 @@ TEST(PresentationBlocks, BlocksAreAppendedToOldBitmapAndAboutPicture) {
   putBytes(about, block("JPG"));
   putU32(about, 0);
   TestPresentation p;
-  p.aboutPicture.writeBuffer("x", 1);
+  p.aboutPicture.writeExactly("x", 1);
   readRecords(p, record(presentation_tag::kAboutPicture, 11, about));
   EXPECT_EQ(text(p.aboutPicture), "xJPG");
   EXPECT_EQ(p.aboutPicture.position(), 0);
@@ -545,9 +545,9 @@ TEST(PresentationNew, IdentifiersInUseArePerKind) {
   EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::Skin, skinID));
   EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::SkinButton, skinID));
   // A menu ID deep in the tree counts.
-  MenuEntry& top = p.newMenuItem("a", "a", p.menuTree, 0, 0, 0, 1);
-  MenuEntry& mid = p.newMenuItem("b", "b", top.children, 0, 0, top.id, 1);
-  MenuEntry& deep = p.newMenuItem("c", "c", mid.children, 0, 0, mid.id, 1);
+  MenuEntry& top = p.addMenuEntry("a", "a", p.menuTree, 0, 0, 0, 1);
+  MenuEntry& mid = p.addMenuEntry("b", "b", top.children, 0, 0, top.id, 1);
+  MenuEntry& deep = p.addMenuEntry("c", "c", mid.children, 0, 0, mid.id, 1);
   EXPECT_TRUE(p.presentationIdInUse(PresentationIdKind::MenuItem, deep.id));
   EXPECT_FALSE(p.presentationIdInUse(PresentationIdKind::MenuItem, skinID));
 }

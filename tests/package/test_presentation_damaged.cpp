@@ -10,21 +10,21 @@ namespace {
 
 void fill(TestPresentation& p) {
   p.setPresentationDefaults();
-  p.skinBitmapOld.writeBuffer("BM", 2);
+  p.skinBitmapOld.writeExactly("BM", 2);
   auto b = p.newSkinButton();
   b->normal = vec("n");
   b->down = vec("d");
   p.skinButtons.push_back(std::move(b));
   auto s = p.newSkin();
-  s->bitmap.writeBuffer("BM", 2);
+  s->bitmap.writeExactly("BM", 2);
   s->buttonIDs = {1, 2};
   p.skins.push_back(std::move(s));
   p.puzzleArea = {1, 2, 3, 4, 0};
-  p.aboutPicture.writeBuffer("J", 1);
-  p.icon.writeBuffer("I", 1);
+  p.aboutPicture.writeExactly("J", 1);
+  p.icon.writeExactly("I", 1);
   auto c = std::make_unique<ClockDisplay>();
   c->font.name = "F";
-  c->data.writeBuffer("D", 1);
+  c->data.writeExactly("D", 1);
   p.clockDisplays.push_back(std::move(c));
   auto a = p.newButtonAction();
   a->script->addTextParameter("t");
@@ -65,7 +65,7 @@ TEST(PresentationDamaged, EveryCutShortRecordFails) {
     // The first record of the kind, without its tag.
     const Bytes all = writeRecord(full, tag);
     MemoryStream s(all);
-    readUWord(s);
+    readU16(s);
     TestPresentation scratch;
     ASSERT_TRUE(scratch.readPresentationRecord(tag, s));
     const Bytes record(all.begin() + 2, all.begin() + s.position());

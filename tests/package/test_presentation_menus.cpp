@@ -88,11 +88,11 @@ TEST(PresentationMenus, DefaultsReplaceAnEarlierTree) {
 
 TEST(PresentationMenus, ThreeLevelsComeBackWithTheSameIDsParentsAndOrder) {
   TestPresentation a;
-  MenuEntry& top = a.newMenuItem("Top", "", a.menuTree, 0, -1, 0, 1);
-  MenuEntry& mid = a.newMenuItem("Mid", "M", top.children, 1, 9, top.id, 0);
-  a.newMenuItem("Leaf1", "L1", mid.children, 0, 12, mid.id, 1).action->addTextParameter("file.txt");
-  a.newMenuItem("Leaf2", "-", mid.children, 0, -1, mid.id, 1);
-  a.newMenuItem("Second", "S", a.menuTree, 1, 5, 0, 1).extra = 44;
+  MenuEntry& top = a.addMenuEntry("Top", "", a.menuTree, 0, -1, 0, 1);
+  MenuEntry& mid = a.addMenuEntry("Mid", "M", top.children, 1, 9, top.id, 0);
+  a.addMenuEntry("Leaf1", "L1", mid.children, 0, 12, mid.id, 1).action->addTextParameter("file.txt");
+  a.addMenuEntry("Leaf2", "-", mid.children, 0, -1, mid.id, 1);
+  a.addMenuEntry("Second", "S", a.menuTree, 1, 5, 0, 1).extra = 44;
   const Bytes first = writeRecord(a, presentation_tag::kMenuTree);
 
   TestPresentation b;
@@ -174,7 +174,7 @@ TEST(PresentationMenus, NestingIsBounded) {
   p.setPresentationDefaults();
   const Bytes tooDeep = treeRecord(presentation_tag::kMenuTree, chain(kMaxMenuDepth + 1));
   MemoryStream s(tooDeep);
-  readUWord(s);
+  readU16(s);
   EXPECT_THROW(p.readPresentationRecord(presentation_tag::kMenuTree, s), ReadError);
   EXPECT_EQ(p.menuTree.size(), 2u);  // the tree before stays
 }
@@ -211,6 +211,6 @@ TEST(PresentationMenus, OldMenuListEntryCutByItsDeclaredSizeFails) {
   putBytes(b, Bytes(16, 0));
   TestPresentation p;
   MemoryStream s(b);
-  readUWord(s);
+  readU16(s);
   EXPECT_THROW(p.readPresentationRecord(presentation_tag::kOldMenuList, s), ReadError);
 }

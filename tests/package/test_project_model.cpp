@@ -45,7 +45,7 @@ TEST(ProjectModel, NewProjectDefaults) {
   EXPECT_EQ(p.menuTree[1]->caption, "&Help");
   EXPECT_EQ(p.title.title, "Tovimar Jigsaw");
   EXPECT_EQ(p.defaultScale, 4);
-  EXPECT_EQ(p.jigsawMagnet, 7);
+  EXPECT_EQ(p.snapDistance, 7);
   EXPECT_EQ(p.soundOn, 1);
   EXPECT_EQ(p.position, 4);
   EXPECT_EQ(p.useStoredShapes, 1);
@@ -69,7 +69,7 @@ TEST(ProjectModel, LoadedSlotsAreExactlyThoseOfTheStream) {
 
 TEST(ProjectModel, PictureIdentifiersFollowTheirRules) {
   PuzzleProject p;
-  setRandSeed(12345);
+  setRandomSeed(12345);
   std::set<uint32_t> seen;
   for (int i = 0; i < 40; ++i) {
     const uint32_t puzzle = p.addPicture(kPictureKindPuzzle).id;
@@ -88,7 +88,7 @@ TEST(ProjectModel, PictureIdentifiersFollowTheirRules) {
 
 TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
   PuzzleProject p;
-  setRandSeed(7);
+  setRandomSeed(7);
   for (int i = 0; i < 50; ++i) {
     auto skin = p.newSkin();
     EXPECT_NE(skin->id, 0u);
@@ -96,7 +96,7 @@ TEST(ProjectModel, PresentationIdentifiersAreNonzeroAndUnique) {
     p.skins.push_back(std::move(skin));
   }
   for (int i = 0; i < 20; ++i) {
-    MenuEntry& item = p.newMenuItem("n", "c", p.menuTree, 0, -1, 0, 1);
+    MenuEntry& item = p.addMenuEntry("n", "c", p.menuTree, 0, -1, 0, 1);
     EXPECT_NE(item.id, 0u);
   }
   std::set<uint32_t> ids;
@@ -209,7 +209,7 @@ TEST(ProjectModel, NormalizationFillsTheSoundFormats) {
   SoundFormatTable table;
   table.add(4, kFormatCodeMP3);
   MemoryStream stream;
-  table.saveToStream(stream);
+  table.writeTo(stream);
   PuzzleProject q;
   loadBody(q, bodyOf({sounds, rec(project_tag::kSoundFormats, int32_t(stream.size()), stream.bytes())}));
   ASSERT_EQ(q.soundFormats.count(), 1);
@@ -238,7 +238,7 @@ TEST(ProjectModel, NormalizationMakesASkinOfTheOldSkinBitmap) {
   PuzzleProject source;
   source.setTemplateLibraryPath("");
   source.windowStyle = 19;
-  source.skinBitmapOld.writeBuffer("BMxx", 4);
+  source.skinBitmapOld.writeExactly("BMxx", 4);
   source.puzzleArea = {1, 2, 300, 200, 0};
   for (int i = 0; i < 2; ++i) source.skinButtons.push_back(source.newSkinButton());
   PuzzleProject p;
@@ -265,9 +265,9 @@ TEST(ProjectModel, NormalizationNumbersMenuItemsWithoutID) {
   PuzzleProject source;
   source.setTemplateLibraryPath("");
   source.menuTree.clear();
-  MenuEntry& top = source.newMenuItem("top", "top", source.menuTree, 0, -1, 0, 1);
-  MenuEntry& child = source.newMenuItem("child", "child", top.children, 0, -1, top.id, 1);
-  source.newMenuItem("grandchild", "grandchild", child.children, 0, -1, child.id, 1);
+  MenuEntry& top = source.addMenuEntry("top", "top", source.menuTree, 0, -1, 0, 1);
+  MenuEntry& child = source.addMenuEntry("child", "child", top.children, 0, -1, top.id, 1);
+  source.addMenuEntry("grandchild", "grandchild", child.children, 0, -1, child.id, 1);
   top.id = 0;
   child.children[0]->id = 0;
   child.children[0]->parentId = 555;
@@ -288,7 +288,7 @@ TEST(ProjectModel, NormalizationPlansEdgeCodesForEveryPuzzlePicture) {
   PuzzleProject source;
   source.setTemplateLibraryPath("");
   const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
-  source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
+  source.pieceTemplateData.writeExactly(library.data(), int64_t(library.size()));
   addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
   addJpegPicture(source, kPictureKindBackground, 20, 20, 0x10000);
   addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
@@ -341,7 +341,7 @@ std::string collectionText(const TemplateLibrary& c) {
 std::string readDirectly(MemoryStream& data) {
   TemplateLibrary c;
   data.setPosition(0);
-  c.loadFromStream(data);
+  c.readFrom(data);
   return collectionText(c);
 }
 }  // namespace
@@ -352,7 +352,7 @@ TEST(ProjectModel, RoundTemplatesAreThoseOfTheBytesWhetherKeptFromTheLoadOrNot) 
   PuzzleProject source;
   source.setTemplateLibraryPath("");
   const Bytes library = simpleLibraryBytes({{20, 20}, {10, 10}});
-  source.pieceTemplateData.writeBuffer(library.data(), int64_t(library.size()));
+  source.pieceTemplateData.writeExactly(library.data(), int64_t(library.size()));
   addJpegPicture(source, kPictureKindPuzzle, 120, 100, 11);
   addJpegPicture(source, kPictureKindPuzzle, 60, 60, 12);
   PuzzleProject p;
@@ -411,7 +411,7 @@ TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
   p.numPiecesMax = 30;
   p.windowStyle = 15;
   p.puzzleArea = {0, 0, 640, 480, 0};
-  setRandSeed(3);
+  setRandomSeed(3);
   const Bytes saved = saveProject(p);
   ASSERT_GE(p.savedCols, 1);
   ASSERT_GE(p.savedRows, 1);
@@ -463,7 +463,7 @@ TEST(ProjectModel, StoredCutIsWrittenOnlyWithAGrid) {
     p.setTemplateLibraryPath("");
     p.savedCols = cols;
     p.savedRows = rows;
-    p.savedPieces.writeBuffer("abcd", 4);
+    p.savedPieces.writeExactly("abcd", 4);
     const std::vector<uint16_t> tags = bodyTags(splitStream(saveProject(p)).body);
     EXPECT_EQ(std::count(tags.begin(), tags.end(), project_tag::kStoredCut), 0);
   }
@@ -549,6 +549,6 @@ TEST(ProjectModel, CutWithoutTemplatesIsAClearError) {
   addJpegPicture(p, kPictureKindPuzzle, 40, 30);
   p.storeCut = 1;
   MemoryStream target;
-  EXPECT_THROW(p.saveToStream(target), PieceTemplateError);
+  EXPECT_THROW(p.writeTo(target), PieceTemplateError);
   EXPECT_EQ(target.size(), 0);
 }

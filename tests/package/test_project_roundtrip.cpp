@@ -40,7 +40,7 @@ TEST(ProjectRoundTrip, FieldsComeBackUnderTheirNames) {
   EXPECT_EQ(b.savedRows, 2);
   EXPECT_EQ(b.savedPieces.bytes(), Bytes(80, 0x11));
   EXPECT_EQ(b.defaultScale, 3);
-  EXPECT_EQ(b.jigsawMagnet, 9);
+  EXPECT_EQ(b.snapDistance, 9);
   EXPECT_EQ(b.cutterFlag, 1);
   EXPECT_EQ(b.cutterColor, 0x123456);
   EXPECT_EQ(b.numPiecesMin, 20);
@@ -92,7 +92,7 @@ Bytes smallPackage() {
   fillEveryRecordKind(p);
   // Tiny picture data keeps the decode attempts of the mutants cheap.
   p.pictures[0]->data.clear();
-  p.pictures[0]->data.writeBuffer("\xFF\xD8", 2);
+  p.pictures[0]->data.writeExactly("\xFF\xD8", 2);
   p.pictures.pop_back();
   p.backgrounds.clear();
   p.splash.setJpegData({});
@@ -103,7 +103,7 @@ Bytes smallPackage() {
   p.pictures[0]->id = 0x10000;  // no preview to make on saving
   // The library is a copied blob; a few bytes of it stand for all.
   p.pieceTemplateData.clear();
-  p.pieceTemplateData.writeBuffer("\x04\0\0\0zlib", 8);
+  p.pieceTemplateData.writeExactly("\x04\0\0\0zlib", 8);
   return saveProject(p);
 }
 

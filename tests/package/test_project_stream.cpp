@@ -118,16 +118,16 @@ TEST(ProjectPreview, BlockLayoutAndPreviewSize) {
   const int32_t bmpLength = p.previewSize;
   ASSERT_EQ(parts.preview.size(), size_t(6 + bmpLength + 16 + 6));
   MemoryStream s(parts.preview);
-  EXPECT_EQ(readUWord(s), project_tag::kPreview);
-  EXPECT_EQ(readInt(s), bmpLength + 16);
-  EXPECT_EQ(readInt(s), p.previewCols);
-  EXPECT_EQ(readInt(s), p.previewRows);
-  EXPECT_EQ(readInt(s), bmpLength);
+  EXPECT_EQ(readU16(s), project_tag::kPreview);
+  EXPECT_EQ(readI32(s), bmpLength + 16);
+  EXPECT_EQ(readI32(s), p.previewCols);
+  EXPECT_EQ(readI32(s), p.previewRows);
+  EXPECT_EQ(readI32(s), bmpLength);
   const Bytes bmp = readBytes(s, bmpLength);
   EXPECT_EQ(decodeBmp(bmp.data(), bmp.size()), p.preview);
-  EXPECT_EQ(readDWord(s), 0u);  // Extra
-  EXPECT_EQ(readUWord(s), project_tag::kPreviewEnd);
-  EXPECT_EQ(readInt(s), 0);
+  EXPECT_EQ(readU32(s), 0u);  // Extra
+  EXPECT_EQ(readU16(s), project_tag::kPreviewEnd);
+  EXPECT_EQ(readI32(s), 0);
 
   PuzzleProject q;
   loadProject(q, saveProject(p));
@@ -218,7 +218,7 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
       s->setPosition(3);
       PuzzleProject p;
       p.setTemplateLibraryPath("");
-      p.loadFromStream(*s);
+      p.readFrom(*s);
       ASSERT_EQ(p.pictures.size(), 1u);
       EXPECT_EQ(p.pictures[0]->id, 42u);
       EXPECT_EQ(s->position(), int64_t(stream.size()));
@@ -229,7 +229,7 @@ TEST(ProjectStream, ReadsFromTheSourcePosition) {
 TEST(ProjectStream, NullSourceDoesNothing) {
   PuzzleProject p;
   p.timeTrialTicks = 5;
-  p.loadFromStream(nullptr);
+  p.readFrom(nullptr);
   EXPECT_EQ(p.timeTrialTicks, 5);
   EXPECT_EQ(p.eventSounds.size(), 10u);
 }
@@ -344,7 +344,7 @@ TEST(ProjectStream, FixedRecordsTakeTheirLayoutFromDeclaredSize) {
   EXPECT_EQ(p.timeTrial, 1);
   EXPECT_EQ(p.timeTrialTicks, 77);
   EXPECT_EQ(p.defaultScale, 5);
-  EXPECT_EQ(p.jigsawMagnet, 6);
+  EXPECT_EQ(p.snapDistance, 6);
   EXPECT_EQ(p.cutterFlag, 0);
   EXPECT_EQ(p.cutterColor, 0);
   ASSERT_EQ(p.backgrounds.size(), 1u);
@@ -480,7 +480,7 @@ TEST(ProjectWrite, PieceTemplatesAreChosenForThePuzzlePictures) {
 
   MemoryStream s(Bytes(record.begin() + 2, record.end()));  // the stream form: u32 N, N bytes
   TemplateLibrary chosen;
-  chosen.loadFromStream(s);
+  chosen.readFrom(s);
   TemplateLibrary library;
   library.loadFromFile(p.templateLibraryPath());
 
@@ -514,7 +514,7 @@ TEST(ProjectWrite, WithoutPuzzlePicturesTheTemplateRecordIsEmptyButValid) {
   loadProject(q, saveProject(p));
   TemplateLibrary chosen;
   q.pieceTemplateData.setPosition(0);
-  chosen.loadFromStream(q.pieceTemplateData);
+  chosen.readFrom(q.pieceTemplateData);
   EXPECT_TRUE(chosen.sizes().empty());
   EXPECT_EQ(chosen.templateCount(), 0);
 }
@@ -524,8 +524,8 @@ TEST(ProjectWrite, MissingLibraryWritesNothing) {
   PuzzleProject p;
   p.setTemplateLibraryPath(dir.file("none.qvjc"));
   MemoryStream target;
-  writeDWord(target, 0x12345678);
-  EXPECT_THROW(p.saveToStream(target), FileOpenError);
+  writeU32(target, 0x12345678);
+  EXPECT_THROW(p.writeTo(target), FileOpenError);
   EXPECT_EQ(target.size(), 4);
 }
 
@@ -533,8 +533,8 @@ TEST(ProjectWrite, SaveAppendsAtTheTargetPosition) {
   PuzzleProject p;
   p.setTemplateLibraryPath("");
   MemoryStream target;
-  writeDWord(target, 0x12345678);
-  p.saveToStream(target);
+  writeU32(target, 0x12345678);
+  p.writeTo(target);
   const Bytes all = target.bytes();
   const Bytes alone = saveProject(p);
   EXPECT_EQ(Bytes(all.begin() + 4, all.end()), alone);

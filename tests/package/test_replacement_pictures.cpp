@@ -69,7 +69,7 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
       block({pictureRecord(40, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(6, 4)), pictureRecord(41, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(5, 5))});
   ReplacementPictures images;
   MemoryStream s(blockBytes);
-  images.loadFromStream(s);
+  images.readFrom(s);
   ASSERT_EQ(images.count(), 2);
   EXPECT_EQ(images.items(1).imageId(), 41u);
   EXPECT_EQ(images.items(1).imgFormat(), StoredPictureFormat::Jpeg);
@@ -178,10 +178,10 @@ TEST(ExtImages, ReadingRules) {
     ReplacementPictures images;
     MemoryStream s(c.block);
     if (c.items < 0) {
-      EXPECT_THROW(images.loadFromStream(s), ReadError);
+      EXPECT_THROW(images.readFrom(s), ReadError);
       continue;
     }
-    images.loadFromStream(s);
+    images.readFrom(s);
     ASSERT_EQ(images.count(), c.items);
     if (c.items > 0) {
       EXPECT_EQ(images.items(c.items - 1).imageId(), c.lastID);
@@ -192,7 +192,7 @@ TEST(ExtImages, ReadingRules) {
 TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
   ReplacementPictures images;
   MemoryStream s(block({pictureRecord(8, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {})}));
-  images.loadFromStream(s);
+  images.readFrom(s);
   ASSERT_EQ(images.count(), 1);
   EXPECT_EQ(images.items(0).imgType(), ReplacementPictureRole::Wallpaper);
   EXPECT_EQ(images.items(0).imgFormat(), StoredPictureFormat::Gif);
@@ -205,12 +205,12 @@ TEST(ExtImages, SaveWritesTheBlockLoadReads) {
   a.setImageId(12);
   a.setImgFormat(StoredPictureFormat::Gif);
   a.setImgType(ReplacementPictureRole::Wallpaper);
-  a.stream().writeBuffer("abc", 3);
+  a.stream().writeExactly("abc", 3);
   MemoryStream s;
-  images.saveToStream(s);
+  images.writeTo(s);
   EXPECT_EQ(s.bytes(), block({pictureRecord(12, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {'a', 'b', 'c'})}));
   ReplacementPictures back;
-  back.loadFromStream(s);
+  back.readFrom(s);
   ASSERT_EQ(back.count(), 1);
   EXPECT_EQ(back.items(0).stream().bytes(), (Bytes{'a', 'b', 'c'}));
 }

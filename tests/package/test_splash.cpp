@@ -23,13 +23,13 @@ const Bytes kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 0xFF, 0xD9};
 
 Bytes saved(const SplashPicture& s) {
   MemoryStream m;
-  s.saveToStream(m);
+  s.writeTo(m);
   return m.bytes();
 }
 
 void load(SplashPicture& s, const Bytes& b) {
   MemoryStream m(b);
-  s.loadFromStream(m);
+  s.readFrom(m);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ TEST(Splash, ReadsFromTheStartOfItsStream) {
   MemoryStream m(cat({chunk(kSplashPictureChunk, kJpeg), end()}));
   m.seek(0, SeekOrigin::End);
   SplashPicture s;
-  s.loadFromStream(m);
+  s.readFrom(m);
   EXPECT_EQ(s.jpegData(), kJpeg);
 }
 

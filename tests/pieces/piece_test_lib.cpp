@@ -44,7 +44,7 @@ Bitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
 
 Bytes packedLibrary(const Bytes& payload) {
   MemoryStream raw(payload), packed;
-  compressStream(raw, packed);
+  deflateStream(raw, packed);
   Bytes out;
   putU32(out, uint32_t(packed.size()));
   putBytes(out, packed.bytes());

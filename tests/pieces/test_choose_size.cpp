@@ -12,7 +12,7 @@ namespace {
 TemplateLibrary typicalLibrary() {
   MemoryStream s(typicalLibraryBytes());
   TemplateLibrary lib;
-  lib.loadFromStream(s);
+  lib.readFrom(s);
   return lib;
 }
 }  // namespace

@@ -73,7 +73,7 @@ TEST(PieceCompose, BevelByCellWidth) {
 
 TEST(PieceCompose, CornersOutsideBothStripsAreCleared) {
   Grid g(simpleLibrary({{40, 40}}), 3, 3);
-  setRandSeed(7);
+  setRandomSeed(7);
   g.lib.dealShapes();
   struct Case {
     int32_t piece;
@@ -113,7 +113,7 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
   for (const CellSize size : {CellSize{40, 40}, CellSize{62, 60}, CellSize{114, 110}}) {
     SCOPED_TRACE(size.cellWidth);
     Grid g(simpleLibrary({size}, 4), 5, 4, true);
-    setRandSeed(size.cellWidth);
+    setRandomSeed(size.cellWidth);
     g.lib.assignShapes();
     const int32_t cols = g.lib.cols(), rows = g.lib.rows();
     ASSERT_EQ(g.lib.pieceCount(), cols * rows);
@@ -150,9 +150,9 @@ TEST(PieceCompose, PiecesTileThePictureExactly) {
 
 TEST(PieceCompose, ThreadCountDoesNotChangeTheCut) {
   Grid a(simpleLibrary({{40, 40}}, 4), 6, 5, true), b(simpleLibrary({{40, 40}}, 4), 6, 5, true);
-  setRandSeed(99);
+  setRandomSeed(99);
   a.lib.assignShapes(1);
-  setRandSeed(99);
+  setRandomSeed(99);
   b.lib.assignShapes(8);
   ASSERT_EQ(a.lib.pieceCount(), b.lib.pieceCount());
   for (int32_t i = 0; i < a.lib.pieceCount(); ++i) {

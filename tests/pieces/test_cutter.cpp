@@ -25,7 +25,7 @@ struct CutOptions {
 
 void setUpCreator(PieceCutter& c, const CutOptions& o) {
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  c.templates().loadFromStream(lib);
+  c.templates().readFrom(lib);
   c.setBoardWidth(o.board.width());
   c.setBoardHeight(o.board.height());
   c.setBoardRect(o.board);
@@ -38,7 +38,7 @@ void setUpCreator(PieceCutter& c, const CutOptions& o) {
 std::unique_ptr<PieceCutter> freshCut(const CutOptions& o = {}, const Bitmap32& picture = photoPicture(280, 200)) {
   auto c = std::make_unique<PieceCutter>(picture);
   setUpCreator(*c, o);
-  setRandSeed(o.seed);
+  setRandomSeed(o.seed);
   c->build();
   return c;
 }
@@ -291,12 +291,12 @@ TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
     SCOPED_TRACE(t.name);
     auto c = std::make_unique<PieceCutter>(photoPicture(t.picW, t.picH, t.seed));
     MemoryStream lib(simpleLibraryBytes(t.cells, 4));
-    c->templates().loadFromStream(lib);
+    c->templates().readFrom(lib);
     c->setBoardWidth(800);
     c->setBoardHeight(600);
     c->setBoardRect(Rect{0, 0, 800, 600});
     c->setLevel(t.level);
-    setRandSeed(t.seed);
+    setRandomSeed(t.seed);
     c->build();
     const TemplateLibrary& templates = c->templates();
     ASSERT_GT(c->cols() * c->rows(), 1);
@@ -415,7 +415,7 @@ SavedCut savedFrom(const PieceCutter& c, const Bitmap32& picture) {
 std::unique_ptr<PieceCutter> restore(const SavedCut& s, int32_t threads = 0) {
   auto c = std::make_unique<PieceCutter>(s);
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
-  c->templates().loadFromStream(lib);
+  c->templates().readFrom(lib);
   c->setThreadCount(threads);
   c->build();
   return c;
@@ -541,7 +541,7 @@ TEST(PlanEdges, SharedCodesOnTheSolutionGrid) {
   PieceCutter c(photoPicture(280, 200));
   setUpCreator(c, {});
   c.setScale(2.0f);
-  setRandSeed(4);
+  setRandomSeed(4);
   c.planEdges();
   const int32_t rows = c.gridRows(), cols = c.gridCols();
   ASSERT_GT(rows, 1);

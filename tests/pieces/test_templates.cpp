@@ -122,13 +122,13 @@ TEST(PieceMask, SimpleMasksCoverEveryRowExactly) {
 TEST(PieceLibrary, SaveAndLoadRoundTrip) {
   const TemplateLibrary lib = simpleLibrary({{40, 38}, {90, 90}}, 3);
   MemoryStream s;
-  writeByte(s, 0xAB);  // reading starts at the stream's position
-  lib.saveToStream(s);
-  writeByte(s, 0xCD);
+  writeU8(s, 0xAB);  // reading starts at the stream's position
+  lib.writeTo(s);
+  writeU8(s, 0xCD);
   s.setPosition(1);
   TemplateLibrary back;
-  back.loadFromStream(s);
-  EXPECT_EQ(readByte(s), 0xCD);
+  back.readFrom(s);
+  EXPECT_EQ(readU8(s), 0xCD);
   ASSERT_EQ(back.sizes(), lib.sizes());
   ASSERT_EQ(back.templateCount(), 12);
   for (int32_t i = 0; i < lib.templateCount(); ++i) {
@@ -153,7 +153,7 @@ TEST(PieceLibrary, LayoutOfOneTemplate) {
   payload.push_back(0x80);  // vertical, size 0
   MemoryStream s(packedLibrary(payload));
   TemplateLibrary lib;
-  lib.loadFromStream(s);
+  lib.readFrom(s);
   ASSERT_EQ(lib.templateCount(), 1);
   EXPECT_EQ(lib.sizes()[0], (CellSize{50, 40}));
   const EdgeTemplate& t = lib.templateAt(0);
@@ -165,20 +165,20 @@ TEST(PieceLibrary, LayoutOfOneTemplate) {
   EXPECT_EQ(t.sizeIndex, 0);
   // Written back, the same bytes come out inflated.
   MemoryStream out;
-  lib.saveToStream(out);
+  lib.writeTo(out);
   out.setPosition(0);
-  const uint32_t n = readDWord(out);
+  const uint32_t n = readU32(out);
   EXPECT_EQ(int64_t(n), out.remaining());
   MemoryStream packed, raw;
   packed.copyFrom(out, n);
-  decompressStream(packed, raw);
+  inflateStream(packed, raw);
   EXPECT_EQ(raw.bytes(), payload);
 }
 
 TEST(PieceLibrary, LoadingAppendsTemplatesAndReplacesSizes) {
   TemplateLibrary lib = simpleLibrary({{40, 40}});
   MemoryStream s(simpleLibraryBytes({{60, 60}, {70, 70}}));
-  lib.loadFromStream(s);
+  lib.readFrom(s);
   EXPECT_EQ(lib.sizes(), (std::vector<CellSize>{{60, 60}, {70, 70}}));
   EXPECT_EQ(lib.templateCount(), 4 + 8);
 }
@@ -235,9 +235,9 @@ TEST(PieceLibrary, DamagedStreamsFailCleanly) {
     TemplateLibrary lib = simpleLibrary({{40, 40}});
     MemoryStream s(c.stream);
     if (c.templateError) {
-      EXPECT_THROW(lib.loadFromStream(s), PieceTemplateError);
+      EXPECT_THROW(lib.readFrom(s), PieceTemplateError);
     } else {
-      EXPECT_THROW(lib.loadFromStream(s), StreamError);
+      EXPECT_THROW(lib.readFrom(s), StreamError);
     }
     // A failed load leaves the collection as it was.
     EXPECT_EQ(lib.templateCount(), 4);

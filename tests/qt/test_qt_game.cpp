@@ -156,10 +156,10 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   ASSERT_TRUE(waitFor([&] { return m_script.done(); }));
   ASSERT_TRUE(readFileBytes(saved).size() > 0);
 
-  const uint32_t round = m_form->roundNumber();
+  const uint32_t round = m_form->roundCount();
   m_script.then("open dialog", [&](QWidget* w) { answerFileDialog(w, saved); });
   choose({"&Game", "&Open Game..."});
-  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 1; }));
+  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundCount() == round + 1; }));
   PuzzleBoard& opened = engine();
   std::vector<StoredPieceRecord> after;
   for (const auto& row : opened.pieces())
@@ -185,7 +185,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
     clickButton(w, "Play Next Bitmap");
   });
   choose({"&Solve", "Solve &All"});
-  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 2; }, 10000));
+  ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundCount() == round + 2; }, 10000));
   EXPECT_EQ(m_form->sequenceIndex(), 1);
 
   // ---- a clean win by the mouse: the name goes into the table and the file ----
@@ -268,10 +268,10 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
   };
   for (const auto& step : steps) {
     SCOPED_TRACE(step.name);
-    const uint32_t round = m_form->roundNumber();
+    const uint32_t round = m_form->roundCount();
     const QSize before = area()->size();
     step.change();
-    ASSERT_TRUE(waitFor([&] { return area()->size() != before || m_form->roundNumber() != round; }));
+    ASSERT_TRUE(waitFor([&] { return area()->size() != before || m_form->roundCount() != round; }));
     EXPECT_TRUE(waitFor(fits)) << sizes();
     for (const auto& row : engine().pieces())
       for (const Piece& p : row) {
@@ -326,9 +326,9 @@ TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const uint32_t round = m_form->roundNumber();
+    const uint32_t round = m_form->roundCount();
     c.choose();
-    ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundNumber() == round + 1; }, 10000))
+    ASSERT_TRUE(waitFor([&] { return m_script.done() && m_form->roundCount() == round + 1; }, 10000))
         << "waiting for " << m_script.next();
     EXPECT_EQ(m_form->sequenceIndex(), c.sequenceIndex);
     EXPECT_TRUE(m_ws.mainWindow().visible());

@@ -40,7 +40,7 @@ std::vector<uint8_t> skinnedGamePackage() {
   PuzzleProject p;
   p.setTemplateLibraryPath("");
   MemoryStream in(makeGamePackage(o));
-  p.loadFromStream(in);
+  p.readFrom(in);
 
   p.windowStyle = 19;
   std::unique_ptr<Skin> skin = p.newSkin();
@@ -50,7 +50,7 @@ std::vector<uint8_t> skinnedGamePackage() {
   for (int32_t y = 0; y < 8; ++y)
     for (int32_t x = 0; x < 8 - y; ++x) picture.setPixel(x, y, kBlack32);  // a cut top-left corner
   const std::vector<uint8_t> bmp = encodeBmp(picture);
-  skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+  skin->bitmap.writeExactly(bmp.data(), int64_t(bmp.size()));
   skin->left = 20, skin->top = 40, skin->width = 280, skin->height = 160;
   skin->buttonIDs = {1};
   p.skins.push_back(std::move(skin));
@@ -75,7 +75,7 @@ std::vector<uint8_t> skinnedGamePackage() {
     b.setInterval(2000);
     b.setTypeData(BannerKind::Bmp);
     const std::vector<uint8_t> pic = encodeBmp(Bitmap32(40 + 20 * i, 16, i == 0 ? 0xFFFF0000 : 0xFF00FF00));
-    b.data().writeBuffer(pic.data(), int64_t(pic.size()));
+    b.data().writeExactly(pic.data(), int64_t(pic.size()));
     banners[i] = &b;
   }
   BannerSlot& slot = p.bannerContainers.add();
@@ -83,7 +83,7 @@ std::vector<uint8_t> skinnedGamePackage() {
       slot.addBanner(banners[1]);
 
   MemoryStream out;
-  p.saveToStream(out);
+  p.writeTo(out);
   return out.bytes();
 }
 
@@ -131,10 +131,10 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
   QtSkinButton* button = w.skinButtonWidgets()[0];
   EXPECT_EQ(button->geometry(), QRect(20, 205, 60, 24));
   QPointer<QtSkinButton> pressed = button;
-  const uint32_t round = m_form->roundNumber();
+  const uint32_t round = m_form->roundCount();
   QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(30, 12));
-  for (int i = 0; i < 200 && m_form->roundNumber() == round; ++i) QTest::qWait(10);
-  EXPECT_EQ(m_form->roundNumber(), round + 1);
+  for (int i = 0; i < 200 && m_form->roundCount() == round; ++i) QTest::qWait(10);
+  EXPECT_EQ(m_form->roundCount(), round + 1);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(pressed) << "the old button was retired";
   ASSERT_EQ(w.skinButtonWidgets().size(), 1u);

@@ -18,13 +18,13 @@ HighScoreEntry entry(const std::string& name, int32_t time, uint8_t level) { ret
 
 Bytes saved(const HighScoreTable& t) {
   MemoryStream s;
-  t.saveToStream(s);
+  t.writeTo(s);
   return s.bytes();
 }
 
 void load(HighScoreTable& t, const Bytes& b) {
   MemoryStream s(b);
-  t.loadFromStream(s);
+  t.readFrom(s);
 }
 
 std::vector<int32_t> times(const HighScoreTable& t, int level) {
@@ -370,9 +370,9 @@ TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
   HighScoreTable src;
   src.addScore(entry("a", 1, difficulty_level::kEasy));
   MemoryStream s;
-  src.saveToStream(s);  // position at the end
+  src.writeTo(s);  // position at the end
   HighScoreTable t;
-  t.loadFromStream(s);
+  t.readFrom(s);
   EXPECT_EQ(t.list(difficulty_level::kEasy), src.list(difficulty_level::kEasy));
 }
 

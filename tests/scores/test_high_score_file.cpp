@@ -19,7 +19,7 @@ Bytes saved(const std::vector<HighScoreEntry>& entries) {
   HighScoreTable t;
   for (const auto& e : entries) t.addScore(e);
   MemoryStream s;
-  t.saveToStream(s);
+  t.writeTo(s);
   return s.bytes();
 }
 

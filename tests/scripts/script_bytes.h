@@ -91,12 +91,12 @@ inline Bytes groupCaption(const std::string& caption) {
 template <class T>
 Bytes saved(const T& object) {
   MemoryStream s;
-  object.saveToStream(s);
+  object.writeTo(s);
   return s.bytes();
 }
 
 template <class T>
 void loadBytes(T& object, const Bytes& bytes) {
   MemoryStream s(bytes);
-  object.loadFromStream(s);
+  object.readFrom(s);
 }

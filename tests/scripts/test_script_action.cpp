@@ -99,8 +99,8 @@ TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCap
   const Bytes savedBytes = saved(g);
   MemoryStream s(savedBytes);
   s.setPosition(8);
-  EXPECT_EQ(readDWord(s), action.size() + 4);
-  EXPECT_EQ(readDWord(s), action.size());
+  EXPECT_EQ(readU32(s), action.size() + 4);
+  EXPECT_EQ(readU32(s), action.size());
 }
 
 // --- round trips ---
@@ -391,7 +391,7 @@ TEST_F(ScriptHook, RunningAnActionCallsEachScriptInOrder) {
 // --- action IDs ---
 
 TEST(ActionIds, AddActionGivesUniqueIdsInRange) {
-  setRandSeed(12345);
+  setRandomSeed(12345);
   ScriptActionList g;
   std::set<int32_t> ids;
   for (int i = 0; i < 2000; ++i) {
@@ -404,9 +404,9 @@ TEST(ActionIds, AddActionGivesUniqueIdsInRange) {
 }
 
 TEST(ActionIds, ADrawnIdAlreadyInTheGroupIsDrawnAgain) {
-  setRandSeed(777);
-  const int32_t first = random(2147483647);
-  const int32_t second = random(2147483647);
+  setRandomSeed(777);
+  const int32_t first = randomBelow(2147483647);
+  const int32_t second = randomBelow(2147483647);
   ASSERT_NE(first, second);
   // A group holding an action whose stored ID is the next draw.
   ScriptActionList g;
@@ -415,14 +415,14 @@ TEST(ActionIds, ADrawnIdAlreadyInTheGroupIsDrawnAgain) {
                         {header(kActionItemHeader), actionCaption(first, ""), endBlock(kActionItemEndTag)})),
                     endBlock(kActionGroupEndTag)}));
   ASSERT_EQ(g.actions(0).id(), first);
-  setRandSeed(777);
+  setRandomSeed(777);
   EXPECT_EQ(g.addAction().id(), second);
 }
 
 TEST(ActionIds, ThePendingActionIsNotCountedAgainstItself) {
-  setRandSeed(5);
-  const int32_t expected = random(2147483647);
-  setRandSeed(5);
+  setRandomSeed(5);
+  const int32_t expected = randomBelow(2147483647);
+  setRandomSeed(5);
   ScriptActionList g;
   EXPECT_EQ(g.addAction().id(), expected);
 }
@@ -438,9 +438,9 @@ TEST(ActionIds, MovingToAnotherGroupKeepsTheId) {
   // Leaving every group and joining again draws a new one, as the setter's rule says.
   a.setActionGroup(nullptr);
   EXPECT_EQ(a.id(), id);
-  setRandSeed(99);
-  const int32_t next = random(2147483647);
-  setRandSeed(99);
+  setRandomSeed(99);
+  const int32_t next = randomBelow(2147483647);
+  setRandomSeed(99);
   a.setActionGroup(&g1);
   EXPECT_EQ(a.id(), next);
 }

@@ -168,7 +168,7 @@ TEST(ScriptStreams, ReadsFromTheCurrentPositionAndStopsAfterTheEndBlock) {
   MemoryStream s(b);
   s.setPosition(3);
   ScriptCall item;
-  item.loadFromStream(s);
+  item.readFrom(s);
   EXPECT_EQ(item.id(), 8);
   EXPECT_EQ(s.position(), static_cast<int64_t>(3 + fullScript().size()));
 }
@@ -230,7 +230,7 @@ TEST(ScriptStreams, WrongHeadersRaiseTheFormatsExceptions) {
 TEST(ScriptStreams, GroupWithWrongHeaderIsLeftAsItWas) {
   ScriptActionList g;
   MemoryStream s(fullAction());
-  EXPECT_NO_THROW(g.loadFromStream(s));
+  EXPECT_NO_THROW(g.readFrom(s));
   EXPECT_EQ(g.actionCount(), 0);
   EXPECT_EQ(g.caption(), "");
   EXPECT_EQ(s.position(), 4);  // only the header was read

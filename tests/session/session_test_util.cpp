@@ -20,7 +20,7 @@ Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {
 ProjectPicture& addTestPicture(PuzzleProject& p, const std::string& name, int32_t w, int32_t h, uint32_t seed) {
   ProjectPicture& picture = p.addPicture(kPictureKindPuzzle);
   const Bytes jpeg = testJpeg(w, h, seed);
-  picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  picture.data.writeExactly(jpeg.data(), int64_t(jpeg.size()));
   picture.data.setPosition(0);
   picture.name = name;
   return picture;
@@ -48,7 +48,7 @@ Bytes makePackage(int pictures, const std::function<void(PuzzleProject&)>& edit)
   p.title.title = "Test Puzzle";
   if (edit) edit(p);
   MemoryStream s;
-  p.saveToStream(s);
+  p.writeTo(s);
   return s.bytes();
 }
 
@@ -56,10 +56,10 @@ Bytes repack(const Bytes& package, const std::function<void(PuzzleProject&)>& ed
   PuzzleProject p;
   p.setTemplateLibraryPath("");
   MemoryStream in(package);
-  p.loadFromStream(in);
+  p.readFrom(in);
   edit(p);
   MemoryStream out;
-  p.saveToStream(out);
+  p.writeTo(out);
   return out.bytes();
 }
 

@@ -43,7 +43,7 @@ class SessionCommands : public ::testing::Test {
   std::string saveGame(const std::string& name = "game.jsw") {
     const std::string file = m_rig.dir.file(name);
     m_rig.ws.saveAnswers.push_back({file, 1});
-    m_main->tbxSaveClick(nullptr);
+    m_main->saveGame(nullptr);
     return file;
   }
 
@@ -75,7 +75,7 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   ASSERT_NE(m_main->roundPictureId(), savedPicture);
 
   m_rig.ws.openAnswers.push_back({file, 1});
-  m_main->tbxOpenFromProjectClick(nullptr);
+  m_main->chooseAndOpenSavedGame(nullptr);
   EXPECT_EQ(m_rig.ws.openAsked.at(0).title, "Open Jigsaw Saved Data");
   EXPECT_EQ(m_rig.ws.openAsked.at(0).filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
   EXPECT_EQ(m_rig.ws.messages.size(), 1u) << m_rig.ws.messages.back().text;
@@ -110,7 +110,7 @@ TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
     m_rig.winByDrop();
     EXPECT_EQ(m_rig.ws.pendingDialogs(), 0u) << "the win was shown";
     m_rig.ws.openAnswers.push_back({file, 1});
-    m_main->tbxOpenFromProjectClick(nullptr);
+    m_main->chooseAndOpenSavedGame(nullptr);
   }
   EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 2u);
   HighScoreTable onDisk;
@@ -135,10 +135,10 @@ TEST_F(SessionCommands, ASavedGameWithAScaleNoCutCanUseOpensAtTheRoundsOwn) {
     writeFileBytes(damaged, bytes);
     m_rig.ws.messages.clear();
     m_rig.ws.openAnswers.push_back({damaged, 1});
-    const uint32_t round = m_main->roundNumber();
-    m_main->tbxOpenFromProjectClick(nullptr);
+    const uint32_t round = m_main->roundCount();
+    m_main->chooseAndOpenSavedGame(nullptr);
     EXPECT_TRUE(m_rig.ws.messages.empty()) << m_rig.ws.messages.front().text;
-    ASSERT_EQ(m_main->roundNumber(), round + 1);
+    ASSERT_EQ(m_main->roundCount(), round + 1);
     EXPECT_EQ(m_rig.engine().piecesTotal(), total);
     EXPECT_FLOAT_EQ(m_main->lastCreatorScale(), own);
   }
@@ -171,9 +171,9 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
-    const uint32_t round = m_main->roundNumber();
+    const uint32_t round = m_main->roundCount();
     m_rig.ws.openAnswers.push_back({c.offer, 1});
-    m_main->tbxOpenFromProjectClick(nullptr);
+    m_main->chooseAndOpenSavedGame(nullptr);
     if (c.message.empty()) {
       EXPECT_TRUE(m_rig.ws.messages.empty());
     } else {
@@ -181,7 +181,7 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
       EXPECT_EQ(m_rig.ws.messages[0].text.substr(0, c.message.size()), c.message);
       EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Error);
     }
-    EXPECT_EQ(m_main->roundNumber(), round);
+    EXPECT_EQ(m_main->roundCount(), round);
     EXPECT_FALSE(m_rig.engine().gamePaused());
   }
 }
@@ -189,14 +189,14 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
 TEST_F(SessionCommands, FailedSaveReportsAndStaysPaused) {
   startWith(1);
   m_rig.ws.saveAnswers.push_back({m_rig.dir.file("no/such/folder/game.jsw"), 1});
-  m_main->tbxSaveClick(nullptr);
+  m_main->saveGame(nullptr);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Unable to save game"});
   EXPECT_TRUE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, SaveGameCancelledWritesNothing) {
   startWith(1);
-  m_main->tbxSaveClick(nullptr);
+  m_main->saveGame(nullptr);
   EXPECT_TRUE(m_rig.ws.messages.empty());
   EXPECT_FALSE(m_rig.engine().gamePaused());
 }
@@ -242,16 +242,16 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
 
 TEST_F(SessionCommands, SolutionWindowToggles) {
   startWith(1);
-  m_main->tbxShowClick(nullptr);
+  m_main->toggleSolutionWindow(nullptr);
   SolutionWindow& solution = m_main->solutionWindow();
   ASSERT_TRUE(m_rig.ws.windowVisible(solution));
   const Bitmap32& picture = m_rig.engine().solutionBitmap();
   const double expected = double(picture.width()) * solution.outerHeight / picture.height();
   EXPECT_NEAR(solution.outerWidth, expected, 0.5);
   EXPECT_EQ(solution.picture.width(), solution.outerWidth);
-  m_main->tbxShowClick(nullptr);
+  m_main->toggleSolutionWindow(nullptr);
   EXPECT_FALSE(m_rig.ws.windowVisible(solution));
-  m_main->tbxShowClick(nullptr);
+  m_main->toggleSolutionWindow(nullptr);
   m_main->newGame();  // a new round hides it
   EXPECT_FALSE(m_rig.ws.windowVisible(solution));
 }
@@ -259,12 +259,12 @@ TEST_F(SessionCommands, SolutionWindowToggles) {
 TEST_F(SessionCommands, HelpOpensTheFileBesideTheExecutable) {
   startWith(1);
   const std::string help = m_rig.dir.file("jigsawhelp.hlp");
-  m_main->tbxHelpContentClick(nullptr);
+  m_main->openHelp(nullptr);
   EXPECT_TRUE(m_rig.ws.shellOpened.empty());
   ASSERT_EQ(m_rig.ws.messages.size(), 1u);
   EXPECT_EQ(m_rig.ws.messages[0].text, "The help file " + help + " was not found.");
   writeFileBytes(help, {1});
-  m_main->tbxHelpContentClick(nullptr);
+  m_main->openHelp(nullptr);
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(m_rig.ws.shellOpened[0].first, help);
   EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -276,12 +276,12 @@ TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile
   const std::string page = m_rig.dir.file("help/index.html");
   ASSERT_EQ(::mkdir(m_rig.dir.file("help").c_str(), 0755), 0);
   writeFileBytes(page, {'<'});
-  m_main->tbxHelpContentClick(nullptr);
+  m_main->openHelp(nullptr);
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(m_rig.ws.shellOpened[0].first, page);
   EXPECT_TRUE(m_rig.ws.messages.empty());
   writeFileBytes(hlp, {1});
-  m_main->tbxHelpContentClick(nullptr);
+  m_main->openHelp(nullptr);
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 2u);
   EXPECT_EQ(m_rig.ws.shellOpened[1].first, hlp) << "the help file beside the executable comes first";
 }
@@ -297,11 +297,11 @@ TEST_F(SessionCommands, AboutBoxForms) {
     a.pictureClick();
     EXPECT_EQ(a.modalResult(), modal_result::kOk) << "tag 0: a click closes";
   });
-  m_main->tbxAboutClick(nullptr);
+  m_main->showAbout(nullptr);
 
   m_main->project()->aboutPicture.clear();
   const Bytes jpeg = testJpeg(200, 100);
-  m_main->project()->aboutPicture.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  m_main->project()->aboutPicture.writeExactly(jpeg.data(), int64_t(jpeg.size()));
   m_rig.ws.onDialog(DialogKind::About, [](DialogModel& d) {
     auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_TRUE(a.showPicture);
@@ -312,7 +312,7 @@ TEST_F(SessionCommands, AboutBoxForms) {
     EXPECT_EQ(a.clientHeight, 100);
     EXPECT_TRUE(a.keyDown(key_code::kEscape, 0));
   });
-  m_main->tbxAboutClick(nullptr);
+  m_main->showAbout(nullptr);
   EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
@@ -320,7 +320,7 @@ TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
   startWith(1, [](PuzzleProject& p) {
     auto skin = p.newSkin();
     const Bytes bmp = encodeBmp(Bitmap32(400, 300, kWhite32), 24);
-    skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+    skin->bitmap.writeExactly(bmp.data(), int64_t(bmp.size()));
     p.skins.push_back(std::move(skin));
     p.skinIndex = 0;
   });
@@ -331,7 +331,7 @@ TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
     EXPECT_EQ(d.left, (400 - 300) / 2 + bounds.left);
     EXPECT_EQ(d.top, (300 - 236) / 2 + bounds.top);
   });
-  m_main->tbxAboutClick(nullptr);
+  m_main->showAbout(nullptr);
 }
 
 TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {
@@ -380,12 +380,12 @@ TEST(SessionKeys, KeyTable) {
 
 void addMenus(PuzzleProject& p) {
   p.menuTree.clear();
-  p.newMenuItem("mnuPause", "", p.menuTree, 0, script_id::kPause, 0, 1);
-  MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
-  p.newMenuItem("mnuClock", "Clock", game.children, 0, script_id::kTimer, game.id, 1);
-  p.newMenuItem("mnuSep", "-", game.children, 0, -1, game.id, 1);
-  p.newMenuItem("mnuHidden", "Hidden", game.children, 0, script_id::kNone, game.id, 0);
-  p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
+  p.addMenuEntry("mnuPause", "", p.menuTree, 0, script_id::kPause, 0, 1);
+  MenuEntry& game = p.addMenuEntry("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+  p.addMenuEntry("mnuClock", "Clock", game.children, 0, script_id::kTimer, game.id, 1);
+  p.addMenuEntry("mnuSep", "-", game.children, 0, -1, game.id, 1);
+  p.addMenuEntry("mnuHidden", "Hidden", game.children, 0, script_id::kNone, game.id, 0);
+  p.addMenuEntry("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
 }
 
 TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
@@ -407,18 +407,18 @@ TEST_F(SessionCommands, MenuTreeBecomesToolbarAndPopup) {
 TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
   startWith(1, [](PuzzleProject& p) {
     p.menuTree.clear();
-    MenuEntry& game = p.newMenuItem("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
-    p.newMenuItem("mnuNew", "New", game.children, 0, script_id::kNewGame, game.id, 1);
-    p.newMenuItem("mnuOpen", "Open", game.children, 0, script_id::kOpenGame, game.id, 1);
-    p.newMenuItem("mnuSave", "Save", game.children, 0, script_id::kSaveGame, game.id, 1);
-    p.newMenuItem("mnuPause", "Pause", game.children, 0, script_id::kPause, game.id, 1);
-    p.newMenuItem("mnuExit", "Exit", game.children, 0, script_id::kExit, game.id, 1);
-    p.newMenuItem("mnuQuit", "Quit", game.children, 0, script_id::kExitNoConfirm, game.id, 1);
-    p.newMenuItem("mnuHiddenHelp", "Hidden help", p.menuTree, 0, script_id::kHelp, 0, 0);
-    MenuEntry& more = p.newMenuItem("mnuMore", "More", game.children, 0, -1, game.id, 0);
-    p.newMenuItem("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, script_id::kHelp, more.id, 1);
-    p.newMenuItem("mnuHelp", "Help", p.menuTree, 0, script_id::kHelp, 0, 1);
-    p.newMenuItem("mnuPopupNew", "Popup new", p.menuTree, 1, script_id::kNewGame, 0, 1);
+    MenuEntry& game = p.addMenuEntry("mnuGame", "Game", p.menuTree, 0, -1, 0, 1);
+    p.addMenuEntry("mnuNew", "New", game.children, 0, script_id::kNewGame, game.id, 1);
+    p.addMenuEntry("mnuOpen", "Open", game.children, 0, script_id::kOpenGame, game.id, 1);
+    p.addMenuEntry("mnuSave", "Save", game.children, 0, script_id::kSaveGame, game.id, 1);
+    p.addMenuEntry("mnuPause", "Pause", game.children, 0, script_id::kPause, game.id, 1);
+    p.addMenuEntry("mnuExit", "Exit", game.children, 0, script_id::kExit, game.id, 1);
+    p.addMenuEntry("mnuQuit", "Quit", game.children, 0, script_id::kExitNoConfirm, game.id, 1);
+    p.addMenuEntry("mnuHiddenHelp", "Hidden help", p.menuTree, 0, script_id::kHelp, 0, 0);
+    MenuEntry& more = p.addMenuEntry("mnuMore", "More", game.children, 0, -1, game.id, 0);
+    p.addMenuEntry("mnuDeepHelp", "Help in a hidden submenu", more.children, 0, script_id::kHelp, more.id, 1);
+    p.addMenuEntry("mnuHelp", "Help", p.menuTree, 0, script_id::kHelp, 0, 1);
+    p.addMenuEntry("mnuPopupNew", "Popup new", p.menuTree, 1, script_id::kNewGame, 0, 1);
   });
   struct Case {
     const char* caption;

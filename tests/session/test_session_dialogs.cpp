@@ -159,7 +159,7 @@ TEST(SessionDialogsSkins, SkinChooser) {
   for (int i = 0; i < 2; ++i) {
     auto skin = p.newSkin();
     const Bytes bmp = encodeBmp(Bitmap32(40 + i * 10, 20, color32(uint8_t(i * 200), 0, 0)), 24);
-    skin->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+    skin->bitmap.writeExactly(bmp.data(), int64_t(bmp.size()));
     p.skins.push_back(std::move(skin));
   }
   SkinChooserDialog s;

@@ -43,12 +43,12 @@ class SessionDispatch : public ::testing::Test {
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
   for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, 27, 1000}) {
     SCOPED_TRACE(id);
-    const uint32_t round = m_main->roundNumber();
+    const uint32_t round = m_main->roundCount();
     Run(id, textParam("page.html"));
     EXPECT_TRUE(m_rig.ws.messages.empty());
     EXPECT_TRUE(m_rig.ws.dialogs.empty());
     EXPECT_TRUE(m_rig.ws.shellOpened.empty());
-    EXPECT_EQ(m_main->roundNumber(), round);
+    EXPECT_EQ(m_main->roundCount(), round);
     EXPECT_FALSE(m_main->engine()->gamePaused());
     EXPECT_FALSE(m_rig.ws.terminated());
   }
@@ -95,11 +95,11 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
     SCOPED_TRACE(c.name);
     m_rig.ws.messages.clear();
     m_main->playPictureNumber(*intParam(0));  // a running round on picture 0
-    const uint32_t round = m_main->roundNumber();
+    const uint32_t round = m_main->roundCount();
     Run(script_id::kPlayPicture, c.param);
     switch (c.outcome) {
       case Outcome::Plays:
-        EXPECT_EQ(m_main->roundNumber(), round + 1);
+        EXPECT_EQ(m_main->roundCount(), round + 1);
         EXPECT_EQ(m_main->roundPictureId(), m_main->project()->pictures[size_t(c.position)]->id);
         EXPECT_EQ(m_main->sequenceIndex(), c.position);
         EXPECT_TRUE(m_rig.ws.view.visible());
@@ -107,12 +107,12 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
         break;
       case Outcome::Invalid:
         EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Invalid picture index."});
-        EXPECT_EQ(m_main->roundNumber(), round) << "the current round stays";
+        EXPECT_EQ(m_main->roundCount(), round) << "the current round stays";
         EXPECT_EQ(m_main->sequenceIndex(), c.position);
         break;
       case Outcome::Nothing:
         EXPECT_TRUE(m_rig.ws.messages.empty());
-        EXPECT_EQ(m_main->roundNumber(), round);
+        EXPECT_EQ(m_main->roundCount(), round);
         EXPECT_EQ(m_main->sequenceIndex(), 0);
         EXPECT_FALSE(m_main->engine()->gamePaused()) << "the round was not even stopped";
         break;
@@ -121,9 +121,9 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
 }
 
 TEST_F(SessionDispatch, NewGameAndExits) {
-  const uint32_t round = m_main->roundNumber();
+  const uint32_t round = m_main->roundCount();
   Run(script_id::kNewGame);
-  EXPECT_EQ(m_main->roundNumber(), round + 1);
+  EXPECT_EQ(m_main->roundCount(), round + 1);
 
   m_rig.ws.answer(MessageBoxAnswer::No);
   Run(script_id::kExit);
@@ -208,7 +208,7 @@ void addSound(PuzzleProject& p, uint32_t id, uint8_t format) {
   sound->id = id;
   sound->name = "sound" + std::to_string(id);
   const Bytes data = {'R', 'I', 'F', 'F', uint8_t(id)};
-  sound->data.writeBuffer(data.data(), int64_t(data.size()));
+  sound->data.writeExactly(data.data(), int64_t(data.size()));
   p.sounds.push_back(std::move(sound));
   p.soundFormats.add(id, format);
 }
@@ -255,7 +255,7 @@ TEST_F(SessionSounds, QuitQuestionStopsMusicAndPlaysItsCue) {
 
 TEST_F(SessionSounds, SoundSwitchSilencesEverything) {
   m_rig.soundLog.clear();
-  m_main->tbxSoundClick(nullptr);
+  m_main->toggleSound(nullptr);
   EXPECT_FALSE(m_main->soundEnabled());
   EXPECT_EQ(m_rig.soundLog, (std::vector<std::string>{"Stop 0", "UnloadMidi", "StopWave"}));
   m_rig.soundLog.clear();
@@ -263,7 +263,7 @@ TEST_F(SessionSounds, SoundSwitchSilencesEverything) {
   m_main->resumeMusic();
   EXPECT_FALSE(logged("Play 1"));
   EXPECT_FALSE(logged("Play 0"));
-  m_main->tbxSoundClick(nullptr);
+  m_main->toggleSound(nullptr);
   EXPECT_TRUE(logged("Play 0"));
 }
 

@@ -83,8 +83,8 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   {
     PuzzleProject project;
     MemoryStream stream(demo);
-    setRandSeed(20261221);
-    project.loadFromStream(stream);
+    setRandomSeed(20261221);
+    project.readFrom(stream);
     EXPECT_EQ(shapesHash(project), "d043916e22114a80") << "shapes planned on load";
   }
 
@@ -95,7 +95,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.
-  setRandSeed(20261221);
+  setRandomSeed(20261221);
   main.newGame();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the seeded round";
@@ -104,14 +104,14 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   // set to a fixed name before the bytes are compared.
   const std::string saved = rig.dir.file("round.jsw");
   rig.ws.saveAnswers.push_back({saved, 1});
-  main.tbxSaveClick(nullptr);
+  main.saveGame(nullptr);
   SavedGame file;
   file.loadFromFile(saved);
   file.exeName = "jigsaw-demo";
   EXPECT_EQ(bytesHash(file.saveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
 
   rig.ws.openAnswers.push_back({saved, 1});
-  main.tbxOpenFromProjectClick(nullptr);
+  main.chooseAndOpenSavedGame(nullptr);
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
   EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the restored round";
 }

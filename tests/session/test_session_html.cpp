@@ -234,11 +234,11 @@ TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
   m_rig.ws.runPosted();
   EXPECT_EQ(m_main->roundPictureId(), m_main->project()->pictures[2]->id);
   EXPECT_FALSE(m_rig.ws.windowVisible(*m_main->htmlScreen())) << "a new round hides the screen";
-  const uint32_t round = m_main->roundNumber();
+  const uint32_t round = m_main->roundCount();
   view().click(4);
   m_rig.ws.runPosted();
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Invalid picture index."});
-  EXPECT_EQ(m_main->roundNumber(), round);
+  EXPECT_EQ(m_main->roundCount(), round);
 }
 
 TEST_F(SessionHTMLScreen, AMissingPageShowsTheErrorPageInTheSameScreen) {
@@ -294,7 +294,7 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
     }));
     writeFileBytes(rig.dir.file("entry.html"), Bytes{'x'});
     GameSession& main = rig.start();
-    const uint32_t round = main.roundNumber();
+    const uint32_t round = main.roundCount();
     rig.ws.onDialog(DialogKind::Html, [&](DialogModel& d) {
       EXPECT_EQ(d.clientWidth, 420);
       FakeHtmlView& v = *rig.ws.htmlViews.back();
@@ -322,7 +322,7 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
     rig.winByDrop();
     EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::NameEntry).empty());
     EXPECT_EQ(recordedNames(main), c.recorded);
-    EXPECT_EQ(main.roundNumber(), round) << "no command reached the dispatcher";
+    EXPECT_EQ(main.roundCount(), round) << "no command reached the dispatcher";
   }
 }
 

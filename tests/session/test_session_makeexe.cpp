@@ -25,7 +25,7 @@ class SessionMakeExe : public ::testing::Test {
     m_rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.title.title = "Two Pictures"; }));
     m_main = &m_rig.start();
     ASSERT_NE(m_main->engine(), nullptr);
-    m_round = m_main->roundNumber();
+    m_round = m_main->roundCount();
     m_rig.ws.dialogs.clear();  // the picture chooser of the start
   }
   // Through the global hook, as a menu item runs it.
@@ -39,7 +39,7 @@ class SessionMakeExe : public ::testing::Test {
     m_rig.ws.saveAnswers.push_back({target, 1});
   }
   void expectGameRunsOn() {
-    EXPECT_EQ(m_main->roundNumber(), m_round);
+    EXPECT_EQ(m_main->roundCount(), m_round);
     ASSERT_NE(m_main->engine(), nullptr);
     EXPECT_FALSE(m_main->engine()->gamePaused());
     EXPECT_FALSE(m_rig.ws.terminated());
@@ -115,7 +115,7 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
     ASSERT_TRUE(readAppendedData(target, package, extra));
     PuzzleProject carried;
     carried.setTemplateLibraryPath("");
-    carried.loadFromStream(package);
+    carried.readFrom(package);
     EXPECT_EQ(carried.title.title, "Two Pictures");
     EXPECT_EQ(carried.pictures.size(), 2u);
     ASSERT_GT(extra.size(), 0);

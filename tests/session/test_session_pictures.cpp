@@ -30,7 +30,7 @@ Bytes jpegDeclaring(uint16_t w, uint16_t h) {
 
 void setPictureBytes(ProjectPicture& picture, const Bytes& data) {
   picture.data.clear();
-  picture.data.writeBuffer(data.data(), int64_t(data.size()));
+  picture.data.writeExactly(data.data(), int64_t(data.size()));
 }
 
 // The package with every copy of From in its body replaced by To (of the same length), past the
@@ -41,13 +41,13 @@ Bytes withBodyBytesReplaced(const Bytes& package, const Bytes& from, const Bytes
                              size_t(package[7]) << 24;
   const size_t bodyAt = 8 + previewSize;
   MemoryStream packed(Bytes(package.begin() + std::ptrdiff_t(bodyAt), package.end())), body, repacked;
-  decompressStream(packed, body);
+  inflateStream(packed, body);
   Bytes plain = body.bytes();
   auto at = std::search(plain.begin(), plain.end(), from.begin(), from.end());
   EXPECT_NE(at, plain.end()) << "the picture is not in the body";
   if (at != plain.end()) std::copy(to.begin(), to.end(), at);
   MemoryStream plainStream(plain);
-  compressStream(plainStream, repacked);
+  deflateStream(plainStream, repacked);
   Bytes out(package.begin(), package.begin() + std::ptrdiff_t(bodyAt));
   putBytes(out, repacked.bytes());
   return out;

@@ -371,12 +371,12 @@ TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { addScript(p.winActions, script_id::kPlayAgainPrompt); }));
   GameSession& main = rig.start();
-  const uint32_t first = main.roundNumber();
+  const uint32_t first = main.roundCount();
   expectRankedWin(rig.ws);
   rig.ws.answer(MessageBoxAnswer::Yes);
   rig.winByDrop();
   EXPECT_EQ(rig.ws.messages.back().text, "Play again?");
-  EXPECT_EQ(main.roundNumber(), first + 1);
+  EXPECT_EQ(main.roundCount(), first + 1);
 }
 
 TEST(SessionRound, WinActionsReplaceTheDialogs) {
@@ -400,7 +400,7 @@ TEST(SessionRound, TimeTrialLoss) {
     }));
     GameSession& main = rig.start();
     EXPECT_EQ(main.engine()->ticks(), 3);
-    const uint32_t first = main.roundNumber();
+    const uint32_t first = main.roundCount();
     rig.ws.onDialog(DialogKind::RoundEnd);
     rig.ws.pressButton(DialogKind::PlayAgain, again ? modal_result::kOk : modal_result::kCancel);
     rig.ws.advanceTime(4000);  // the clock reaches 0, and the next tick ends the round
@@ -414,7 +414,7 @@ TEST(SessionRound, TimeTrialLoss) {
     EXPECT_TRUE(rig.ws.messages.empty());
     EXPECT_EQ(rig.ws.terminated(), !again);
     if (again) {
-      EXPECT_EQ(main.roundNumber(), first + 1);
+      EXPECT_EQ(main.roundCount(), first + 1);
       EXPECT_EQ(main.engine()->ticks(), 3);
     }
   }
@@ -451,7 +451,7 @@ TEST(SessionRound, ChangeDifficulty) {
   SessionRig rig;
   rig.writeExe(makePackage(1));
   GameSession& main = rig.start();
-  const uint32_t first = main.roundNumber();
+  const uint32_t first = main.roundCount();
 
   // Cancel: the same round runs on.
   rig.ws.onDialog(DialogKind::Difficulty, [&](DialogModel& d) {
@@ -460,14 +460,14 @@ TEST(SessionRound, ChangeDifficulty) {
     d.buttonClick(1);
   });
   main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
-  EXPECT_EQ(main.roundNumber(), first);
+  EXPECT_EQ(main.roundCount(), first);
   EXPECT_FALSE(main.engine()->gamePaused());
 
   // Cancel while the player has the round paused: it stays paused.
   main.togglePause(nullptr);
   rig.ws.onDialog(DialogKind::Difficulty, [](DialogModel& d) { d.closeBox(); });
   main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
-  EXPECT_EQ(main.roundNumber(), first);
+  EXPECT_EQ(main.roundCount(), first);
   EXPECT_TRUE(main.engine()->gamePaused());
   main.togglePause(nullptr);
 
@@ -482,7 +482,7 @@ TEST(SessionRound, ChangeDifficulty) {
   EXPECT_EQ(main.project()->numPiecesMin, 51);
   EXPECT_EQ(main.project()->numPiecesMax, 100);
   ASSERT_NE(main.engine(), nullptr);
-  EXPECT_EQ(main.roundNumber(), first + 1);
+  EXPECT_EQ(main.roundCount(), first + 1);
   EXPECT_EQ(main.lastCreatorLevel(), 2);
   EXPECT_EQ(main.level(), difficulty_level::kNormal);
   EXPECT_TRUE(rig.ws.view.visible());
@@ -509,7 +509,7 @@ TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
     ProjectPicture& pic = *p.pictures[1];
     pic.data.clear();
     const Bytes junk = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
-    pic.data.writeBuffer(junk.data(), int64_t(junk.size()));
+    pic.data.writeExactly(junk.data(), int64_t(junk.size()));
   }));
   rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);

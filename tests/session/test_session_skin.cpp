@@ -86,7 +86,7 @@ Skin& addSkin(PuzzleProject& p, uint32_t id, const Bitmap32& picture, Rect area,
   s->id = id;
   s->windowStyle = 19;
   const Bytes bmp = encodeBmp(picture);
-  s->bitmap.writeBuffer(bmp.data(), int64_t(bmp.size()));
+  s->bitmap.writeExactly(bmp.data(), int64_t(bmp.size()));
   s->left = area.left;
   s->top = area.top;
   s->width = area.width();
@@ -152,7 +152,7 @@ Banner& addBanner(PuzzleProject& p, int32_t w, int32_t h, Argb32 c, int32_t even
   b.setInterval(interval);
   b.setTypeData(BannerKind::Bmp);
   const Bytes bmp = bannerPicture(w, h, c);
-  b.data().writeBuffer(bmp.data(), int64_t(bmp.size()));
+  b.data().writeExactly(bmp.data(), int64_t(bmp.size()));
   return b;
 }
 
@@ -237,7 +237,7 @@ TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
   rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.windowStyle = 19;
     const Bytes bmp = encodeBmp(skinPicture(200, 150, 0xFF6080A0));
-    p.skinBitmapOld.writeBuffer(bmp.data(), int64_t(bmp.size()));
+    p.skinBitmapOld.writeExactly(bmp.data(), int64_t(bmp.size()));
     p.puzzleArea = PuzzleArea{10, 20, 180, 100, 0};
     addButton(p, 5, Rect{10, 125, 40, 145}, script_id::kNewGame);
   }));
@@ -261,7 +261,7 @@ TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
       {"damaged skin picture",
        [](PuzzleProject& p) {
          p.skins[0]->bitmap.clear();
-         p.skins[0]->bitmap.writeBuffer("BMnonsense", 10);
+         p.skins[0]->bitmap.writeExactly("BMnonsense", 10);
        },
        true},
   };
@@ -384,11 +384,11 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
       3));
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
-  const uint32_t round = main.roundNumber();
+  const uint32_t round = main.roundCount();
   const int32_t handle = rig.ws.view.skinButtons.at(0).handle;
   rig.ws.view.pressSkinButton(handle, c.button);
   // The command runs once the press has returned, never inside it.
-  EXPECT_EQ(main.roundNumber(), round);
+  EXPECT_EQ(main.roundCount(), round);
   EXPECT_TRUE(rig.ws.dialogs.empty());
   if (c.script) c.script(rig);
   rig.ws.runPosted();
@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, SessionSkinButton,
     ::testing::Values(
         KindCase{"new_game", script_id::kNewGame, MouseButton::Right, true, nullptr,
-                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round + 1); }},
+                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundCount(), round + 1); }},
         KindCase{"difficulty", script_id::kDifficulty, MouseButton::Left, true,
                  [](SessionRig& r) { r.ws.pressButton(DialogKind::Difficulty, modal_result::kCancel); },
                  [](SessionRig& r, GameSession&, uint32_t) {
@@ -413,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         KindCase{"play_picture_number", script_id::kPlayPicture, MouseButton::Left, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t round) {
-                   EXPECT_EQ(m.roundNumber(), round + 1);
+                   EXPECT_EQ(m.roundCount(), round + 1);
                    EXPECT_EQ(m.sequenceIndex(), 1);
                    EXPECT_EQ(m.pictureIndex(), 1);
                  }},
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"other_kind_right_press_is_no_click", script_id::kOnePieceSolve, MouseButton::Right, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 0); }},
         KindCase{"no_button_action_no_handler", script_id::kNewGame, MouseButton::Left, false, nullptr,
-                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundNumber(), round); }}),
+                 [](SessionRig&, GameSession& m, uint32_t round) { EXPECT_EQ(m.roundCount(), round); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned) {
@@ -443,10 +443,10 @@ TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned)
   EXPECT_NE(rig.ws.view.skinButtons[0].handle, before);
   EXPECT_EQ(main.skinButtonItems().size(), 1u);
   // The old handle is gone: a late press on it does nothing.
-  const uint32_t round = main.roundNumber();
+  const uint32_t round = main.roundCount();
   rig.ws.view.pressSkinButton(before);
   rig.ws.runPosted();
-  EXPECT_EQ(main.roundNumber(), round);
+  EXPECT_EQ(main.roundCount(), round);
 }
 
 // ---- clock displays ----
@@ -519,7 +519,7 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   }));
   GameSession& main = rig.start();
   ASSERT_NE(main.engine(), nullptr);
-  const uint32_t round = main.roundNumber();
+  const uint32_t round = main.roundCount();
   rig.ws.advanceTime(4000);
   rig.ws.onDialog(DialogKind::SkinChooser, [](DialogModel& d) {
     auto& chooser = static_cast<SkinChooserModel&>(d);
@@ -531,7 +531,7 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   rig.ws.view.pressSkinButton(rig.ws.view.skinButtons.at(0).handle);
   rig.ws.runPosted();
 
-  EXPECT_EQ(main.roundNumber(), round) << "the same round";
+  EXPECT_EQ(main.roundCount(), round) << "the same round";
   EXPECT_EQ(main.engine()->ticks(), 4);
   EXPECT_FALSE(main.engine()->gamePaused());
   EXPECT_EQ(main.currentSkin(), 1);
@@ -687,7 +687,7 @@ TEST(SessionBanners, APictureThatDoesNotDecodeKeepsThePreviousOne) {
   std::vector<uint8_t> bytes = data.bytes();
   bytes.resize(40);
   data.clear();
-  data.writeBuffer(bytes.data(), int64_t(bytes.size()));
+  data.writeExactly(bytes.data(), int64_t(bytes.size()));
   rig.ws.advanceTime(1000);
   ASSERT_EQ(rig.ws.view.bannerImages.size(), 1u);
   EXPECT_EQ(rig.ws.view.bannerImages[0].picture.width(), 100);

@@ -120,7 +120,7 @@ void addSound(PuzzleProject& p, uint32_t id, const Bytes& data, uint8_t formatCo
   auto sound = std::make_unique<SoundClipData>();
   sound->id = id;
   sound->name = "sound " + std::to_string(id);
-  sound->data.writeBuffer(data.data(), int64_t(data.size()));
+  sound->data.writeExactly(data.data(), int64_t(data.size()));
   p.sounds.push_back(std::move(sound));
   p.soundFormats.add(id, formatCode);
   if (slot >= 0) p.eventSounds[size_t(slot)].soundIDs = {id};
@@ -141,7 +141,7 @@ Bytes demoLikePackage(const DemoOptions& options) {
       addSound(p, s.id, demoSoundBytes(s.file), s.formatCode, s.slot);
     }
     if (!options.mp3Music.empty()) addSound(p, 7, fixtureSoundBytes(options.mp3Music), 4, 0);
-    p.newMenuItem("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
+    p.addMenuEntry("mnuSound", "Sound", p.menuTree, 1, script_id::kSound, 0, 1);
     addScript(p.winActions, script_id::kPlayAgainPrompt);
   });
 }
@@ -364,7 +364,7 @@ TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
 TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   GameSession& main = start({}, SoundDeviceKind::Failing);
   ASSERT_NE(main.engine(), nullptr);
-  const uint32_t round = main.roundNumber();
+  const uint32_t round = main.roundCount();
   m_rig.solveAllBut(0, 0);
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
   m_rig.ws.answer(MessageBoxAnswer::Yes);  // "Play again?"
@@ -372,7 +372,7 @@ TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
   m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Play again?"});
-  EXPECT_EQ(main.roundNumber(), round + 1) << "the next round started";
+  EXPECT_EQ(main.roundCount(), round + 1) << "the next round started";
   EXPECT_TRUE(m_log.empty()) << "no clip was opened";
 }
 

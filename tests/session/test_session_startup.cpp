@@ -45,16 +45,16 @@ TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
   SessionRig rig;
   const Bytes package = makePackage(2, [](PuzzleProject& p) {
     const Bytes icon = {0, 0, 1, 0, 1, 0, 16, 16};
-    p.icon.writeBuffer(icon.data(), int64_t(icon.size()));
+    p.icon.writeExactly(icon.data(), int64_t(icon.size()));
   });
   ReplacementPictures images;
   ReplacementPicture& image = images.add();
   image.setImageId(1);
   image.setImgFormat(StoredPictureFormat::Jpeg);
   const Bytes jpeg = testJpeg(80, 60, 5);
-  image.stream().writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  image.stream().writeExactly(jpeg.data(), int64_t(jpeg.size()));
   MemoryStream extra;
-  images.saveToStream(extra);
+  images.writeTo(extra);
   writeExtraTrailer(extra, uint32_t(extra.size()));
   extra.setPosition(0);
   const Bytes stub = {0x7F, 'E', 'L', 'F'};
@@ -166,7 +166,7 @@ TEST(SessionStartup, InvalidFormatMessageIsTheReadersOwn) {
   const Bytes garbage(64, 0x41);
   try {
     MemoryStream s(garbage);
-    probe.loadFromStream(s);
+    probe.readFrom(s);
   } catch (const Error& e) {
     expected = e.message();
   }
@@ -212,7 +212,7 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
     bool pausedDuringQuestion = false;
     const bool closed = [&] {
       bool canClose = true;
-      main.formCloseQuery(nullptr, canClose);
+      main.closeRequested(nullptr, canClose);
       pausedDuringQuestion = main.engine()->gamePaused();
       return canClose;
     }();
@@ -395,7 +395,7 @@ Bytes scoreFile(const std::vector<HighScoreEntry>& entries) {
   HighScoreTable h;
   for (const auto& e : entries) h.addScore(e);
   MemoryStream s;
-  h.saveToStream(s);
+  h.writeTo(s);
   return s.bytes();
 }
 

@@ -339,7 +339,7 @@ TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
     ASSERT_NE(device, nullptr);
     p->setSoundFormat(f.sound);
     MemoryStream s(fixtureBytes(f.file));
-    p->loadFromStream(s);
+    p->readFrom(s);
     p->openIfNeeded();
     const bool control = f.sound == SoundFormat::Mp3 || f.sound == SoundFormat::Wma;
     EXPECT_EQ(p->isOpen(), control);
@@ -370,7 +370,7 @@ TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
   auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
   p->setSoundFormat(SoundFormat::Mp3);
   MemoryStream s(fixtureBytes("tone.mp3"));
-  p->loadFromStream(s);
+  p->readFrom(s);
   p->openIfNeeded();
   int finished = 0;
   p->onFinished = [&](EventSender*) { ++finished; };
@@ -407,7 +407,7 @@ TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
   EXPECT_EQ(players.dxSound(), nullptr);
   p->setSoundFormat(SoundFormat::Wav);
   MemoryStream s(fixtureBytes("tone_pcm.wav"));
-  p->loadFromStream(s);
+  p->readFrom(s);
   p->play();
 
   SdlSoundDevice bare(SdlSoundOptions{m_queue.poster(), "no-such-driver"});

@@ -13,13 +13,13 @@ namespace {
 
 Bytes saved(const SoundFormatTable& t) {
   MemoryStream s;
-  t.saveToStream(s);
+  t.writeTo(s);
   return s.bytes();
 }
 
 void load(SoundFormatTable& t, const Bytes& b) {
   MemoryStream s(b);
-  t.loadFromStream(s);
+  t.readFrom(s);
 }
 
 Bytes entry(uint32_t id, uint8_t code, uint32_t blockSize = 8, Bytes pad = {0, 0, 0}) {
@@ -105,7 +105,7 @@ TEST(SoundFormats, LoadClearsFirstAndReadsFromTheStart) {
   t.add(99, 1);
   MemoryStream s(table({entry(5, 2)}));
   s.setPosition(s.size());  // positioned at the end: the reader rewinds
-  t.loadFromStream(s);
+  t.readFrom(s);
   ASSERT_EQ(t.count(), 1);
   EXPECT_EQ(t.formatOf(99), 0);
   EXPECT_EQ(t.formatOf(5), 2);

@@ -128,7 +128,7 @@ void load(SoundPlayer& p, SoundFormat format, const Bytes& bytes = kClip) {
   p.setSoundFormat(format);
   MemoryStream s(bytes);
   s.setPosition(static_cast<int64_t>(bytes.size()));  // the player must read from the start anyway
-  p.loadFromStream(s);
+  p.readFrom(s);
 }
 
 // A player on the fake device with a parent and a finish counter.

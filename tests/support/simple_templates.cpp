@@ -119,7 +119,7 @@ std::vector<uint8_t> simpleLibraryBytes(const std::vector<CellSize>& sizes, int 
   TemplateLibrary lib;
   addSimpleTemplates(lib, sizes, perOrientation);
   MemoryStream s;
-  lib.saveToStream(s);
+  lib.writeTo(s);
   return s.takeBytes();
 }
 

@@ -10,7 +10,7 @@
 TemplateLibrary loadGenerated(uint32_t seed) {
   MemoryStream s(generateTemplateLibrary(seed));
   TemplateLibrary c;
-  c.loadFromStream(s);
+  c.readFrom(s);
   return c;
 }
 

@@ -28,7 +28,7 @@ constexpr SizeCase kSizes[] = {
 TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
   const std::vector<uint8_t> bytes = generateTemplateLibrary();
   MemoryStream s(bytes);
-  const uint32_t packed = readDWord(s);
+  const uint32_t packed = readU32(s);
   EXPECT_EQ(packed + 4u, bytes.size());
   // zlib framing (deflate, 32K window) at the default level.
   ASSERT_GE(bytes.size(), 6u);
@@ -38,15 +38,15 @@ TEST(TemplateLibrary, StreamIsLengthPrefixedZlibOfTheWholeLibrary) {
   MemoryStream body;
   body.copyFrom(s, packed);
   MemoryStream data;
-  decompressStream(body, data);
+  inflateStream(body, data);
   ASSERT_GT(data.size(), 0);
-  EXPECT_EQ(readByte(data), 15);
+  EXPECT_EQ(readU8(data), 15);
   data.skip(30);
-  EXPECT_EQ(readUWord(data), 176);
+  EXPECT_EQ(readU16(data), 176);
   for (int i = 0; i < 176; ++i) {
     data.skip(2);
-    data.skip(readUWord(data));
-    data.skip(readUWord(data));
+    data.skip(readU16(data));
+    data.skip(readU16(data));
     data.skip(1);
   }
   EXPECT_EQ(data.remaining(), 0) << "nothing follows the last template";

@@ -570,7 +570,7 @@ TEST(PackManifest, DamagedRecordStopsTheWalkWithAnErrorEntry) {
   putBytes(body, Bytes(10, 0));
   MemoryStream plain(body.data(), int64_t(body.size()));
   MemoryStream packed;
-  compressStream(plain, packed);
+  deflateStream(plain, packed);
   writeFileBytes(dir.file("bad.pkg"), packed.bytes());
 
   const ToolResult r = runPack({"inspect", dir.file("bad.pkg")});

@@ -47,9 +47,9 @@ Bytes packageWith(const Bytes& jpeg) {
   p.setTemplateLibraryPath(binaryDir() + "/bin/all.qvjc");
   ProjectPicture& picture = p.addPicture(0, 0);
   picture.name = "picture";
-  picture.data.writeBuffer(jpeg.data(), int64_t(jpeg.size()));
+  picture.data.writeExactly(jpeg.data(), int64_t(jpeg.size()));
   MemoryStream out;
-  p.saveToStream(out);
+  p.writeTo(out);
   return out.bytes();
 }
 

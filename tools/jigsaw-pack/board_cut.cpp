@@ -28,11 +28,11 @@ std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
   if (library.empty()) library = findDataFile("all.qvjc", executablePath());
   if (library.empty()) {
     MemoryStream s(generateTemplateLibrary());
-    creator->templates().loadFromStream(s);
+    creator->templates().readFrom(s);
   } else {
     namingFile(library, [&] {
       MemoryStream s(readWholeFile(library));
-      creator->templates().loadFromStream(s);
+      creator->templates().readFrom(s);
     });
   }
 
@@ -46,9 +46,9 @@ std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
   creator->setScale(grid.scale);
   creator->setNoPieceRotation(o.noPieceRotation);
   if (o.seedFromClock)
-    randomize();
+    seedRandomFromClock();
   else
-    setRandSeed(o.seed);
+    setRandomSeed(o.seed);
   creator->build();
   return creator;
 }

@@ -221,7 +221,7 @@ std::vector<uint32_t> walkedPictureIDs(const PackageRecordWalk& walk) {
 void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordWalk& walk,
                        PuzzleProject& project) {
   ByteView stream(package.data(), static_cast<int64_t>(package.size()));
-  project.loadFromStream(stream);
+  project.readFrom(stream);
 
   // Edge codes as stored: the loader computes its own whenever their count differs from the
   // number of puzzle pictures.
@@ -230,10 +230,10 @@ void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordW
     if (f.tag != project_tag::kPictureShapes) continue;
     MemoryStream rec(recordContent(walk, f), f.span);
     PictureEdgeCodes shapes;
-    shapes.pictureId = readDWord(rec);
-    const int32_t n = readInt(rec);
+    shapes.pictureId = readU32(rec);
+    const int32_t n = readI32(rec);
     if (n < 0 || int64_t{n} * 4 > rec.remaining()) throw ReadError();
-    for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readDWord(rec));
+    for (int32_t i = 0; i < n; ++i) shapes.codes.push_back(readU32(rec));
     project.pictureShapes.push_back(std::move(shapes));
   }
 
@@ -251,7 +251,7 @@ void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordW
   for (const RecordFrame& f : walk.records) {
     if (f.tag != project_tag::kSoundFormats) continue;
     MemoryStream rec(recordContent(walk, f), f.span);
-    stored.loadFromStream(rec);
+    stored.readFrom(rec);
   }
   if (stored.count() == 0) project.soundFormats.clear();
 
@@ -261,6 +261,6 @@ void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordW
     if (f.tag == presentation_tag::kTitle) title = &f;
   if (title && title->span >= 4) {
     MemoryStream rec(recordContent(walk, *title), title->span);
-    if (readInt(rec) == 0) project.title.title.clear();
+    if (readI32(rec) == 0) project.title.title.clear();
   }
 }

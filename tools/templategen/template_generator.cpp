@@ -211,28 +211,28 @@ std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library) {
   if (library.sizes.size() > 255 || library.templates.size() > 65535)
     throw Error("Template library too large");
   MemoryStream raw;
-  writeByte(raw, uint8_t(library.sizes.size()));
+  writeU8(raw, uint8_t(library.sizes.size()));
   for (const GeneratedCellSize& s : library.sizes) {
-    writeByte(raw, s.cellWidth);
-    writeByte(raw, s.cellHeight);
+    writeU8(raw, s.cellWidth);
+    writeU8(raw, s.cellHeight);
   }
-  writeUWord(raw, uint16_t(library.templates.size()));
+  writeU16(raw, uint16_t(library.templates.size()));
   for (const GeneratedTemplate& t : library.templates) {
     if (t.mask0.size() > 65535 || t.mask1.size() > 65535 || t.sizeIndex > 127)
       throw Error("Template mask too large");
-    writeByte(raw, t.width);
-    writeByte(raw, t.height);
-    writeUWord(raw, uint16_t(t.mask0.size()));
-    raw.writeBuffer(t.mask0.data(), int64_t(t.mask0.size()));
-    writeUWord(raw, uint16_t(t.mask1.size()));
-    raw.writeBuffer(t.mask1.data(), int64_t(t.mask1.size()));
-    writeByte(raw, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
+    writeU8(raw, t.width);
+    writeU8(raw, t.height);
+    writeU16(raw, uint16_t(t.mask0.size()));
+    raw.writeExactly(t.mask0.data(), int64_t(t.mask0.size()));
+    writeU16(raw, uint16_t(t.mask1.size()));
+    raw.writeExactly(t.mask1.data(), int64_t(t.mask1.size()));
+    writeU8(raw, uint8_t((t.vertical ? 0x80 : 0) | t.sizeIndex));
   }
   MemoryStream packed;
-  compressStream(raw, packed);
+  deflateStream(raw, packed);
   MemoryStream out;
-  writeDWord(out, uint32_t(packed.size()));
-  out.writeBuffer(packed.memory(), packed.size());
+  writeU32(out, uint32_t(packed.size()));
+  out.writeExactly(packed.memory(), packed.size());
   return out.takeBytes();
 }
 

@@ -12,18 +12,18 @@ uint32_t next() {
 }
 }  // namespace
 
-int32_t random(int32_t n) {
+int32_t randomBelow(int32_t n) {
   const uint32_t r = next();
   if (n <= 0) return 0;
   return static_cast<int32_t>((static_cast<uint64_t>(r) * static_cast<uint32_t>(n)) >> 32);
 }
 
-double randomFloat() { return static_cast<double>(next()) / 4294967296.0; }
+double randomUnit() { return static_cast<double>(next()) / 4294967296.0; }
 
-void randomize() {
+void seedRandomFromClock() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   gSeed = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-void setRandSeed(uint32_t seed) { gSeed = seed; }
-uint32_t randSeed() { return gSeed; }
+void setRandomSeed(uint32_t seed) { gSeed = seed; }
+uint32_t randomSeed() { return gSeed; }

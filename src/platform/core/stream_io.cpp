@@ -16,7 +16,7 @@ void writeLe(ByteStream& s, T v) {
   using UnsignedT = std::make_unsigned_t<T>;
   UnsignedT u = static_cast<UnsignedT>(v);
   for (size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<uint8_t>(u >> (8 * i));
-  s.writeBuffer(b, sizeof(T));
+  s.writeExactly(b, sizeof(T));
 }
 
 template <typename T>
@@ -32,27 +32,27 @@ T readLe(ByteStream& s) {
 std::atomic<uint64_t> gInflateCap{uint64_t(1) << 30};
 }  // namespace
 
-void writeByte(ByteStream& s, uint8_t v) { s.writeBuffer(&v, 1); }
-void writeWord(ByteStream& s, int16_t v) { writeLe(s, v); }
-void writeUWord(ByteStream& s, uint16_t v) { writeLe(s, v); }
-void writeInt(ByteStream& s, int32_t v) { writeLe(s, v); }
-void writeDWord(ByteStream& s, uint32_t v) { writeLe(s, v); }
-uint8_t readByte(ByteStream& s) {
+void writeU8(ByteStream& s, uint8_t v) { s.writeExactly(&v, 1); }
+void writeI16(ByteStream& s, int16_t v) { writeLe(s, v); }
+void writeU16(ByteStream& s, uint16_t v) { writeLe(s, v); }
+void writeI32(ByteStream& s, int32_t v) { writeLe(s, v); }
+void writeU32(ByteStream& s, uint32_t v) { writeLe(s, v); }
+uint8_t readU8(ByteStream& s) {
   uint8_t v;
   s.readBuffer(&v, 1);
   return v;
 }
-int16_t readWord(ByteStream& s) { return readLe<int16_t>(s); }
-uint16_t readUWord(ByteStream& s) { return readLe<uint16_t>(s); }
-int32_t readInt(ByteStream& s) { return readLe<int32_t>(s); }
-uint32_t readDWord(ByteStream& s) { return readLe<uint32_t>(s); }
+int16_t readI16(ByteStream& s) { return readLe<int16_t>(s); }
+uint16_t readU16(ByteStream& s) { return readLe<uint16_t>(s); }
+int32_t readI32(ByteStream& s) { return readLe<int32_t>(s); }
+uint32_t readU32(ByteStream& s) { return readLe<uint32_t>(s); }
 
 void writeString(ByteStream& s, const std::string& v) {
-  writeDWord(s, static_cast<uint32_t>(v.size()));
-  s.writeBuffer(v.data(), static_cast<int64_t>(v.size()));
+  writeU32(s, static_cast<uint32_t>(v.size()));
+  s.writeExactly(v.data(), static_cast<int64_t>(v.size()));
 }
 
-std::string readString(ByteStream& s) { return readChars(s, readDWord(s)); }
+std::string readString(ByteStream& s) { return readChars(s, readU32(s)); }
 
 std::vector<uint8_t> readBytes(ByteStream& s, int64_t n) {
   if (n < 0 || n > s.remaining()) throw ReadError();
@@ -77,7 +77,7 @@ std::vector<uint8_t> allBytes(ByteStream& source) {
 }
 }  // namespace
 
-void compressStream(ByteStream& source, MemoryStream& target) {
+void deflateStream(ByteStream& source, MemoryStream& target) {
   const std::vector<uint8_t> in = allBytes(source);
   uLongf outLen = compressBound(static_cast<uLong>(in.size()));
   std::vector<uint8_t> out(outLen);
@@ -85,13 +85,13 @@ void compressStream(ByteStream& source, MemoryStream& target) {
     throw WriteError("Compression failed");
   out.resize(outLen);
   target.clear();
-  target.writeBuffer(out.data(), static_cast<int64_t>(out.size()));
+  target.writeExactly(out.data(), static_cast<int64_t>(out.size()));
   target.setPosition(0);
 }
 
-void decompressStream(ByteStream& source, MemoryStream& target) { decompressStream(source, target, inflateCap()); }
+void inflateStream(ByteStream& source, MemoryStream& target) { inflateStream(source, target, inflateCap()); }
 
-void decompressStream(ByteStream& source, MemoryStream& target, uint64_t maxOutput) {
+void inflateStream(ByteStream& source, MemoryStream& target, uint64_t maxOutput) {
   // A memory stream is inflated where it lies (source and target may be one stream: its bytes
   // are replaced only once inflating is over); any other is read into memory first.
   if (auto* memory = dynamic_cast<MemoryStream*>(&source))

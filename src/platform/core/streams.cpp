@@ -26,7 +26,7 @@ void ByteStream::readBuffer(void* buffer, int64_t count) {
   if (count < 0 || (count > 0 && read(buffer, count) != count)) throw ReadError();
 }
 
-void ByteStream::writeBuffer(const void* buffer, int64_t count) {
+void ByteStream::writeExactly(const void* buffer, int64_t count) {
   if (count < 0 || (count > 0 && write(buffer, count) != count)) throw WriteError();
 }
 
@@ -41,7 +41,7 @@ void ByteStream::copyFrom(ByteStream& source, int64_t count) {
   // Memory on either side is read or written where it lies, with no buffer between: packages
   // and their pictures pass through here at every start.
   if (auto* from = dynamic_cast<MemoryStream*>(&source); from && from != this) {
-    writeBuffer(from->memory() + from->position(), count);
+    writeExactly(from->memory() + from->position(), count);
     from->seek(count, SeekOrigin::Current);
     return;
   }
@@ -54,7 +54,7 @@ void ByteStream::copyFrom(ByteStream& source, int64_t count) {
   while (count > 0) {
     const int64_t n = std::min(count, kChunk);
     source.readBuffer(buf.data(), n);
-    writeBuffer(buf.data(), n);
+    writeExactly(buf.data(), n);
     count -= n;
   }
 }
@@ -132,7 +132,7 @@ std::vector<uint8_t> MemoryStream::takeBytes() {
   return out;
 }
 
-void MemoryStream::loadFromStream(ByteStream& source) {
+void MemoryStream::readFrom(ByteStream& source) {
   source.setPosition(0);
   std::vector<uint8_t> data(static_cast<size_t>(source.size()));
   source.readBuffer(data.data(), static_cast<int64_t>(data.size()));
@@ -142,11 +142,11 @@ void MemoryStream::loadFromStream(ByteStream& source) {
 
 void MemoryStream::loadFromFile(const std::string& fileName) {
   FileStream f(fileName, FileMode::OpenRead);
-  loadFromStream(f);
+  readFrom(f);
 }
 
-void MemoryStream::saveToStream(ByteStream& target) const {
-  target.writeBuffer(m_data.data(), static_cast<int64_t>(m_data.size()));
+void MemoryStream::writeTo(ByteStream& target) const {
+  target.writeExactly(m_data.data(), static_cast<int64_t>(m_data.size()));
 }
 
 void MemoryStream::saveToFile(const std::string& fileName) const {

@@ -28,7 +28,7 @@ class ByteStream : public EventSender {
   // Throws ReadError unless all count bytes were read.
   void readBuffer(void* buffer, int64_t count);
   // Throws WriteError unless all count bytes were written.
-  void writeBuffer(const void* buffer, int64_t count);
+  void writeExactly(const void* buffer, int64_t count);
   // Throws ReadError when count is negative or runs past the end, before moving anything.
   void skip(int64_t count);
   // Copies exactly count bytes from source's position; a count larger than what source holds
@@ -59,9 +59,9 @@ class MemoryStream : public ByteStream {
   // memory target). A count past what source holds is refused with ReadError before anything
   // is allocated; a source that still ends early raises it too, the stream keeping its size.
   void readFrom(ByteStream& source, int64_t count);
-  void loadFromStream(ByteStream& source);  // whole source, from its start; position 0 afterwards
+  void readFrom(ByteStream& source);  // whole source, from its start; position 0 afterwards
   void loadFromFile(const std::string& fileName);
-  void saveToStream(ByteStream& target) const;
+  void writeTo(ByteStream& target) const;
   void saveToFile(const std::string& fileName) const;  // atomic: a crash keeps the old file
 
  private:

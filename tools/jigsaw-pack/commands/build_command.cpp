@@ -29,9 +29,9 @@ void build(const BuildOptions& o) {
   }
   // Seeded again here, so that cuts computed while writing do not depend on how many
   // identifiers the manifest left to be drawn.
-  setRandSeed(settings.seed);
+  setRandomSeed(settings.seed);
   MemoryStream package;
-  project.saveToStream(package);
+  project.writeTo(package);
   atomicWriteFile(o.out, package.memory(), static_cast<size_t>(package.size()), 0644, NonRegularTargetPolicy::WriteThrough);
   printJson({{"package", o.out},
              {"bytes", package.size()},

@@ -50,10 +50,10 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
     item.setImageId(next);
     item.setImgType(ReplacementPictureRole::Picture);
     item.setImgFormat(format);
-    item.stream().writeBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
+    item.stream().writeExactly(bytes.data(), static_cast<int64_t>(bytes.size()));
   }
   MemoryStream block;
-  images.saveToStream(block);
+  images.writeTo(block);
   return block;
 }
 

@@ -20,27 +20,27 @@ namespace {
 nlohmann::json decodeAs(const std::string& format, MemoryStream& s) {
   if (format == "scripts") {
     ScriptArguments p;
-    p.loadFromStream(s);
+    p.readFrom(s);
     return scriptParameterJson(p);
   }
   if (format == "script") {
     ScriptCall item(nullptr);
-    item.loadFromStream(s);
+    item.readFrom(s);
     return scriptItemJson(item);
   }
   if (format == "action") {
     ScriptAction action(nullptr);
-    action.loadFromStream(s);
+    action.readFrom(s);
     return actionJson(action);
   }
   if (format == "action-group") {
     ScriptActionList group(nullptr);
-    group.loadFromStream(s);
+    group.readFrom(s);
     return actionGroupJson(group);
   }
   if (format == "sound-formats") {
     SoundFormatTable table;
-    table.loadFromStream(s);
+    table.readFrom(s);
     return soundFormatsJson(table);
   }
   throw Error("unknown stream format \"" + format + "\"");
@@ -49,12 +49,12 @@ nlohmann::json decodeAs(const std::string& format, MemoryStream& s) {
 nlohmann::json inspect(MemoryStream& s) {
   if (HighScoreTable::looksLikeHighScoreFile(s.memory(), static_cast<size_t>(s.size()))) {
     HighScoreTable scores;
-    scores.loadFromStream(s);
+    scores.readFrom(s);
     return highScoresJson(scores);
   }
   if (looksLikeSavedGame(s.memory(), static_cast<size_t>(s.size()))) {
     SavedGame game;
-    game.loadFromStream(s);
+    game.readFrom(s);
     return savedGameJson(game);
   }
   AppendedDataInfo info;
@@ -73,7 +73,7 @@ nlohmann::json inspect(MemoryStream& s) {
     if (block.size() >= 2 && (block[0] | (block[1] << 8)) == ext_images_tag::kStart) {
       ReplacementPictures images;
       try {
-        images.loadFromStream(extra);
+        images.readFrom(extra);
         j["extra"] = extraBlockJson(images);
       } catch (const Error&) {
       }

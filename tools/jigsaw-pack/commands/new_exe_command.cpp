@@ -39,12 +39,12 @@ void newExe(const NewExeOptions& o) {
   PuzzleProject project;
   project.setTemplateLibraryPath("");
   try {
-    project.loadFromStream(package);
+    project.readFrom(package);
   } catch (const Error& e) {
     throw Error("Cannot read the puzzle package of \"" + o.from + "\": " + e.message());
   }
   MemoryStream saved;
-  project.saveToStream(saved);
+  project.writeTo(saved);
 
   const ExeBuildResult r = buildExecutable(saved, project, o.pictures, o.out, o.from);
   printJson({{"target", jsonText(o.out)},

@@ -126,7 +126,7 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
   SoundPlayer* player = players.add();
   player->setSoundFormat(format.sound);
   MemoryStream stream(bytes);
-  player->loadFromStream(stream);
+  player->readFrom(stream);
   player->openIfNeeded();
   if (!player->openError().empty()) throw Error(player->openError());
 

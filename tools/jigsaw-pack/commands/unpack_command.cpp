@@ -56,7 +56,7 @@ void unpack(const UnpackArgs& a) {
   nlohmann::json extraFiles = nlohmann::json::array();
   if (extra.size() > 0) {
     ReplacementPictures images;
-    images.loadFromStream(extra);
+    images.readFrom(extra);
     for (int32_t i = 0; i < images.count(); ++i) {
       const ReplacementPicture& item = images.items(i);
       const std::string name = "extra/picture-" + std::to_string(i) + extraPictureExt(item.imgFormat());

@@ -69,7 +69,7 @@ nlohmann::json projectJson(const PuzzleProject& p) {
                  {"max", p.numPiecesMax},
                  {"store_cut", p.storeCut != 0},
                  {"default_scale", p.defaultScale},
-                 {"magnet", p.jigsawMagnet}};
+                 {"magnet", p.snapDistance}};
   nlohmann::json levels = nlohmann::json::array();
   for (const PicturePieceRange& level : p.pictureLevels)
     levels.push_back({{"picture", level.pictureId},

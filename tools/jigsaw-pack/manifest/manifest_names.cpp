@@ -124,15 +124,15 @@ std::optional<Bitmap32> pixelBitmap(const std::vector<uint8_t>& bytes, int32_t w
 void setActionIdentity(ScriptAction& action, int32_t id, const std::string& caption) {
   // A caption block alone: it overwrites ID and caption and adds no script.
   MemoryStream s;
-  writeDWord(s, kActionItemHeader);
-  writeDWord(s, kActionItemCaptionTag);
-  writeDWord(s, static_cast<uint32_t>(caption.size() + 8));
-  writeInt(s, id);
+  writeU32(s, kActionItemHeader);
+  writeU32(s, kActionItemCaptionTag);
+  writeU32(s, static_cast<uint32_t>(caption.size() + 8));
+  writeI32(s, id);
   writeString(s, caption);
-  writeDWord(s, kActionItemEndTag);
-  writeDWord(s, 0);
+  writeU32(s, kActionItemEndTag);
+  writeU32(s, 0);
   s.setPosition(0);
-  action.loadFromStream(s);
+  action.readFrom(s);
 }
 
 std::string safeFileStem(const std::string& name) {

@@ -43,7 +43,7 @@ void drawMissingIDs(const std::vector<IdSlot>& slots) {
   for (const IdSlot& s : slots) {
     if (s.given) continue;
     uint32_t id = 0;
-    while (id == 0 || used.count(id)) id = static_cast<uint32_t>(random(2147483647));
+    while (id == 0 || used.count(id)) id = static_cast<uint32_t>(randomBelow(2147483647));
     *s.id = id;
     used.insert(id);
   }
@@ -200,7 +200,7 @@ void readWindow(TomlTableReader& root, PuzzleProject& p) {
 void readPieces(TomlTableReader& root, PuzzleProject& p) {
   if (std::optional<TomlTableReader> t = root.optTable("pieces")) {
     p.defaultScale = static_cast<uint8_t>(t->integer("default_scale", p.defaultScale, 0, kU8));
-    p.jigsawMagnet = static_cast<uint8_t>(t->integer("magnet", p.jigsawMagnet, 0, kU8));
+    p.snapDistance = static_cast<uint8_t>(t->integer("magnet", p.snapDistance, 0, kU8));
     p.cutterColor = static_cast<int32_t>(t->integer("cutter_color", p.cutterColor, kI32Min, kI32Max));
     p.cutterFlag = static_cast<uint8_t>(t->integer("cutter_flag", p.cutterFlag, 0, kU8));
     p.noPieceRotation = t->flag("no_rotation", p.noPieceRotation);
@@ -653,7 +653,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
           e.fail("file", "\"" + file.path + "\" is not a JPEG, BMP or GIF file (give its type)");
       }
     }
-    banner.data().writeBuffer(file.bytes.data(), int64_t(file.bytes.size()));
+    banner.data().writeExactly(file.bytes.data(), int64_t(file.bytes.size()));
     banner.data().setPosition(0);
     e.done();
   }
@@ -786,7 +786,7 @@ void readManifest(const std::string& manifestFile, PuzzleProject& project, Manif
   settings.seed = static_cast<uint32_t>(root.integer("seed", kDefaultManifestSeed, 0, kU32));
   // The project's constructor seeded the generator from the clock; from here on every draw
   // follows the manifest.
-  setRandSeed(settings.seed);
+  setRandomSeed(settings.seed);
 
   readTopLevel(root, project, settings);
   readWindow(root, project);

@@ -236,7 +236,7 @@ struct ManifestWriter {
 
     out.section("pieces");
     out.key("default_scale", num(p.defaultScale));
-    out.key("magnet", num(p.jigsawMagnet));
+    out.key("magnet", num(p.snapDistance));
     out.key("min", num(p.numPiecesMin));
     out.key("max", num(p.numPiecesMax));
     out.key("store_cut", flagValue(p.storeCut));
