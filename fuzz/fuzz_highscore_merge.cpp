@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const HighScoreFileError&) {
     readable = false;
   }
-  const HighScoreEntry entry{"fuzz", 42, DifficultyLevel::Normal};
+  const HighScoreEntry entry{"fuzz", 42, difficulty_level::kNormal};
   HighScoreTable merged;
   try {
     merged = mergeIntoHighScoreFile(fileName(), {entry}, HighScoreTable(), replace);

@@ -92,18 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t mode = data[0];
   const Bytes input(data + 1, data + size);
   const bool iconFromInput = mode & 1;
-  const Bytes& exe = iconFromInput ? exe(mode & 2) : input;
+  const Bytes& target = iconFromInput ? exe(mode & 2) : input;
   const Bytes& ico = iconFromInput ? input : icon();
-  MemoryStream m(exe), i(ico);
+  MemoryStream m(target), i(ico);
   try {
     const IconReplacement r = replaceIconImage(m, i, (mode >> 2) & 3, "fuzz.exe");
-    check(m.size() == int64_t(exe.size()) && r.size > 0);
+    check(m.size() == int64_t(target.size()) && r.size > 0);
     check(r.offset >= 0 && r.offset + int64_t(r.size) <= m.size());
     const size_t at = size_t(r.offset);
-    check(std::memcmp(m.memory(), exe.data(), at) == 0);
-    check(std::memcmp(m.memory() + at + r.size, exe.data() + at + r.size, exe.size() - at - r.size) == 0);
+    check(std::memcmp(m.memory(), target.data(), at) == 0);
+    check(std::memcmp(m.memory() + at + r.size, target.data() + at + r.size, target.size() - at - r.size) == 0);
   } catch (const Error&) {
-    check(m.bytes() == exe);
+    check(m.bytes() == target);
   }
   return 0;
 }

@@ -32,7 +32,7 @@ SdlSoundDevice& device() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const auto format = static_cast<ClipFormat>(ClipFormat::Wav + data[0] % 4);
+  const auto format = static_cast<ClipFormat>(int(ClipFormat::Wav) + data[0] % 4);
   try {
     auto clip = device().openClip(data + 1, size - 1, format);
     if (clip->length() < 0 || clip->length() > kMaxClipMilliseconds + 1000) std::abort();

@@ -88,8 +88,9 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   EXPECT_EQ(under(400, 20), "WINDOW=" + std::to_string(std::stoul(window, nullptr, 16)) + "\n");
 
   const auto [left, top] = origin(window);
-  const Bitmap32 screen = screenshotWhen("e2e-skinned.png", [&](const Bitmap32& s) {
-    return e2e::distinctColours(s) > 500 && bannerColour(s.pixelS(left + 34 + 20, top + 22 + 22));
+  // Structured bindings are captured by copy under new names, which every compiler we use takes.
+  const Bitmap32 screen = screenshotWhen("e2e-skinned.png", [&, x0 = left, y0 = top](const Bitmap32& s) {
+    return e2e::distinctColours(s) > 500 && bannerColour(s.pixelS(x0 + 34 + 20, y0 + 22 + 22));
   });
   EXPECT_TRUE(bannerColour(screen.pixelS(left + 34 + 20, top + 22 + 22))) << "the banner slot shows a banner";
   // The wood frame is drawn: its colour is reddish brown at the middle of the top edge.
@@ -106,8 +107,8 @@ TEST_F(E2EDemo, TheSkinnedDemoIsShapedItsButtonsWorkAndItsBannerTurns) {
   clickIn(chooser, 290, 20);
   EXPECT_EQ(waitForWindowSize("Jigsaw skinned", {760, 600}), std::make_pair(760, 600)) << gameLog();
   const auto [left2, top2] = origin(window);
-  const Bitmap32 metal = screenshotWhen("e2e-skinned-metal.png", [&](const Bitmap32& s) {
-    const Argb32 c = s.pixelS(left2 + 380, top2 + 62);
+  const Bitmap32 metal = screenshotWhen("e2e-skinned-metal.png", [&, x0 = left2, y0 = top2](const Bitmap32& s) {
+    const Argb32 c = s.pixelS(x0 + 380, y0 + 62);
     return std::abs(int(redOf(c)) - int(blueOf(c))) < 20 && redOf(c) > 100;
   });
   const Argb32 steel = metal.pixelS(left2 + 380, top2 + 62);

@@ -416,7 +416,7 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   for (const auto& [bar, items] : menus)
     for (const QString& item : items) {
       SCOPED_TRACE((bar + " > " + item).toStdString());
-      ASSERT_TRUE(waitFor([&] { return button(bar) != nullptr; }));
+      ASSERT_TRUE(waitFor([&, menu = bar] { return button(menu) != nullptr; }));
       clickMenuPathWhenShown({item});
       QTest::mouseClick(button(bar), Qt::LeftButton);
       ASSERT_TRUE(settle()) << "a window stays open";
