@@ -6,9 +6,7 @@
 
 #include "engine/sprite_blit.h"
 #include "pieces/sprite_rle.h"
-#include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
 #include "platform/core/rounding.h"
 
 BoardInput spriteDrawSource(const PieceCutter& creator) {
@@ -118,14 +116,7 @@ PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const
   } else {
     setBoardSize(0, 0);
   }
-  m_layer.clear(m_application.workspaceColor());
-
-  if (!param.backgroundName.empty()) {
-    const std::vector<uint8_t> bytes = readWholeFile(param.backgroundName);
-    loadBackgroundPicture(decodePicture(bytes.data(), bytes.size()), m_application.workspaceColor());
-  } else {
-    setupBackground(param);
-  }
+  loadBoardBackground(param);
 }
 
 PuzzleBoard::~PuzzleBoard() {
@@ -290,7 +281,7 @@ void PuzzleBoard::floodGroup(int32_t row, int32_t col, Selection& list, std::vec
     }
     const int32_t i = f.next++;
     const int32_t r = f.row + kDR[i], c = f.col + kDC[i];
-    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
+    if (!inGrid(r, c)) continue;
     const int32_t k = index(r, c);
     if (member[size_t(k)]) continue;
     const Piece& n = m_pieces[size_t(r)][size_t(c)];

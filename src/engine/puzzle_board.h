@@ -245,12 +245,17 @@ class PuzzleBoard : public EventSender {
 
   // construction and background
   void setupBackground(const BoardBackground& param);
+  // Clears the layer, then loads the picture file param names, or else what setupBackground makes.
+  void loadBoardBackground(const BoardBackground& param);
   void setBoardSize(int32_t width, int32_t height);
   void loadBackgroundPicture(const Bitmap32& picture, Argb32 behind);
   void precomputeHomes();
 
   // pieces
   int32_t index(int32_t row, int32_t col) const { return row * m_piecesX + col; }
+  bool inGrid(int32_t row, int32_t col) const {
+    return row >= 0 && col >= 0 && row < m_piecesY && col < m_piecesX;
+  }
   Piece& at(int32_t k) { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
   const Piece& at(int32_t k) const { return m_pieces[size_t(k / m_piecesX)][size_t(k % m_piecesX)]; }
   static Rect spriteBox(const Piece& p, int32_t rotation, int32_t x, int32_t y);

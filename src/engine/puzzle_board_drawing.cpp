@@ -129,6 +129,10 @@ void PuzzleBoard::setBackgroundStream(ByteStream* stream) {
 
 void PuzzleBoard::layoutBoard(const BoardBackground& param, int32_t width, int32_t height) {
   setBoardSize(width, height);
+  loadBoardBackground(param);
+}
+
+void PuzzleBoard::loadBoardBackground(const BoardBackground& param) {
   m_layer.clear(m_application.workspaceColor());
   if (!param.backgroundName.empty()) {
     const std::vector<uint8_t> bytes = readWholeFile(param.backgroundName);

@@ -133,15 +133,21 @@ void PuzzleBoard::mouseMove(EventSender* sender, KeyModifiers shift, int32_t raw
   if (m_savedMouseMove) m_savedMouseMove(sender, shift, rawX, rawY);
 }
 
+namespace {
+// The four cells beside a piece in row-major order: up, left, right, down. A snap takes the
+// first that fits, so the order decides which neighbour a piece joins.
+struct GridStep {
+  int32_t dr, dc;
+};
+constexpr GridStep kBesideInRowOrder[4] = {{-1, 0}, {0, -1}, {0, 1}, {1, 0}};
+}  // namespace
+
 bool PuzzleBoard::findSnapTarget(int32_t col, int32_t row, Point& target, Point& neighbour) const {
   const Piece& p = m_pieces[size_t(row)][size_t(col)];
   const Point hp = rotatedHome(row, col);
-  // Only the four cells beside p are adjacent; taken in row-major order.
-  static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
-  static constexpr int32_t kDC[4] = {0, -1, 1, 0};
-  for (int i = 0; i < 4; ++i) {
-    const int32_t r = row + kDR[i], c = col + kDC[i];
-    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
+  for (const GridStep& step : kBesideInRowOrder) {
+    const int32_t r = row + step.dr, c = col + step.dc;
+    if (!inGrid(r, c)) continue;
     const Piece& n = m_pieces[size_t(r)][size_t(c)];
     if (n.rotation != p.rotation) continue;
     const Point hn = rotatedHome(r, c);
@@ -172,11 +178,9 @@ bool PuzzleBoard::snapGroup() {
   for (const SelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
   const Piece& p = m_pieces[size_t(row)][size_t(col)];
   const Point hp = rotatedHome(row, col);
-  static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
-  static constexpr int32_t kDC[4] = {0, -1, 1, 0};
-  for (int i = 0; i < 4; ++i) {
-    const int32_t r = row + kDR[i], c = col + kDC[i];
-    if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX || m_groupMember[size_t(index(r, c))]) continue;
+  for (const GridStep& step : kBesideInRowOrder) {
+    const int32_t r = row + step.dr, c = col + step.dc;
+    if (!inGrid(r, c) || m_groupMember[size_t(index(r, c))]) continue;
     Piece& n = m_pieces[size_t(r)][size_t(c)];
     const Point hn = rotatedHome(r, c);
     const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};

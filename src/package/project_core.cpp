@@ -59,13 +59,7 @@ uint32_t readSkippedExtra(ByteStream& s) {
 
 void writeSkippedExtra(ByteStream& s) { writeU32(s, 0); }
 
-MemoryStream readBlock(ByteStream& s) {
-  const int32_t n = readI32(s);
-  MemoryStream block;
-  block.copyFrom(s, n);  // refuses a negative length or one past the end before allocating
-  block.setPosition(0);
-  return block;
-}
+MemoryStream readBlock(ByteStream& s) { return readStream(s, readI32(s)); }
 
 void writeBlock(ByteStream& s, const MemoryStream& block) {
   writeI32(s, sizeField(block.bytes().size()));

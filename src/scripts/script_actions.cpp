@@ -28,16 +28,8 @@ void writeEndBlock(ByteStream& s, uint32_t tag) {
   writeU32(s, 0);
 }
 
-// A nested stream, a u32 length and that many bytes, copied into a stream of its own and rewound,
-// so that the nested reader cannot run past its length. CopyFrom refuses a length past the end of
-// the enclosing stream with ReadError before allocating anything.
-MemoryStream readNested(ByteStream& s) {
-  const uint32_t length = readU32(s);
-  MemoryStream nested;
-  nested.copyFrom(s, length);
-  nested.setPosition(0);
-  return nested;
-}
+// A nested stream is a u32 length and that many bytes.
+MemoryStream readNested(ByteStream& s) { return readStream(s, readU32(s)); }
 
 void writeNested(ByteStream& s, const MemoryStream& nested) {
   writeU32(s, fieldSize(nested.bytes().size()));

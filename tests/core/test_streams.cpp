@@ -63,6 +63,37 @@ TEST(Streams, CopyFromRefusesCountsPastTheEndBeforeCopying) {
   EXPECT_THROW(src.skip(1), ReadError);
 }
 
+TEST(Streams, ReadStreamTakesExactlyItsLengthRewoundOrNothing) {
+  struct Case {
+    const char* name;
+    int64_t n;
+    Bytes want;
+    bool ok;  // false: refused with ReadError, nothing read
+  };
+  const Case cases[] = {
+      {"all that remains", 3, {2, 3, 4}, true},
+      {"fewer", 2, {2, 3}, true},
+      {"none", 0, {}, true},
+      {"one past the end", 4, {}, false},
+      {"negative", -1, {}, false},
+      {"4 GiB", int64_t(0xFFFFFFFFu), {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStream src(Bytes{1, 2, 3, 4});
+    src.setPosition(1);
+    if (!c.ok) {
+      EXPECT_THROW(readStream(src, c.n), ReadError);
+      EXPECT_EQ(src.position(), 1);
+      continue;
+    }
+    MemoryStream got = readStream(src, c.n);
+    EXPECT_EQ(got.bytes(), c.want);
+    EXPECT_EQ(got.position(), 0);
+    EXPECT_EQ(src.position(), 1 + c.n);
+  }
+}
+
 TEST(Streams, MemorySeekAndOverwrite) {
   MemoryStream s;
   writeI32(s, 1);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,28 @@
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
 
-// libpng reports errors by longjmp to the setjmp in ReadSteps or WriteSteps. Those functions keep
+// libpng reports errors by longjmp to the setjmp in readSteps or writeSteps. Those functions keep
 // nothing with a destructor in their own frame (the row pointers live in the caller's state), so
-// no C++ frame is skipped; the caller destroys the libpng objects and raises PictureDecodeError.
+// no C++ frame is skipped; the caller owns the libpng objects and raises PictureDecodeError.
 
 namespace {
+
+// The info is freed before its png struct: it is declared after it, and png_destroy_info_struct
+// needs the struct it came from. Together the two do what png_destroy_read_struct (or
+// png_destroy_write_struct) does with both pointers.
+struct PngReadDeleter {
+  void operator()(png_structp png) const { png_destroy_read_struct(&png, nullptr, nullptr); }
+};
+struct PngWriteDeleter {
+  void operator()(png_structp png) const { png_destroy_write_struct(&png, nullptr); }
+};
+struct PngInfoDeleter {
+  png_structp png;
+  void operator()(png_infop info) const { png_destroy_info_struct(png, &info); }
+};
+using PngReadPtr = std::unique_ptr<png_struct, PngReadDeleter>;
+using PngWritePtr = std::unique_ptr<png_struct, PngWriteDeleter>;
+using PngInfoPtr = std::unique_ptr<png_info, PngInfoDeleter>;
 
 struct PngState {
   char message[256] = "";
@@ -132,17 +150,12 @@ Bitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels) {
   PngState s;
   s.data = data;
   s.size = data ? size : 0;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
+  const PngReadPtr png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning));
   if (!png) throw PictureDecodeError("PNG decoder could not start");
-  png_infop info = png_create_info_struct(png);
-  struct PngStructGuard {
-    png_structp& p;
-    png_infop& i;
-    ~PngStructGuard() { png_destroy_read_struct(&p, i ? &i : nullptr, nullptr); }
-  } guard{png, info};
+  const PngInfoPtr info(png_create_info_struct(png.get()), PngInfoDeleter{png.get()});
   if (!info) throw PictureDecodeError("PNG decoder could not start");
   Bitmap32 out;
-  if (!readSteps(png, info, s, maxPixels, out)) throw PictureDecodeError(s.error("Invalid PNG: "));
+  if (!readSteps(png.get(), info.get(), s, maxPixels, out)) throw PictureDecodeError(s.error("Invalid PNG: "));
   return out;
 }
 
@@ -159,15 +172,11 @@ std::vector<uint8_t> encodePng(const Bitmap32& bmp) {
     for (int32_t x = 0; x < bmp.width(); ++x) all &= row[x];
     opaque = opaque && (all >> 24) == 0xFF;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning);
+  const PngWritePtr png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, pngError, pngWarning));
   if (!png) throw PictureDecodeError("PNG encoder could not start");
-  png_infop info = png_create_info_struct(png);
-  struct PngStructGuard {
-    png_structp& p;
-    png_infop& i;
-    ~PngStructGuard() { png_destroy_write_struct(&p, i ? &i : nullptr); }
-  } guard{png, info};
+  const PngInfoPtr info(png_create_info_struct(png.get()), PngInfoDeleter{png.get()});
   if (!info) throw PictureDecodeError("PNG encoder could not start");
-  if (!writeSteps(png, info, s, bmp, opaque)) throw PictureDecodeError(s.error("PNG encoding failed: "));
+  if (!writeSteps(png.get(), info.get(), s, bmp, opaque))
+    throw PictureDecodeError(s.error("PNG encoding failed: "));
   return std::vector<uint8_t>(s.buf, s.buf + s.used);
 }

@@ -68,6 +68,13 @@ std::string readChars(ByteStream& s, int64_t n) {
   return out;
 }
 
+MemoryStream readStream(ByteStream& s, int64_t n) {
+  MemoryStream out;
+  out.copyFrom(s, n);  // checks n before it allocates
+  out.setPosition(0);
+  return out;
+}
+
 namespace {
 std::vector<uint8_t> allBytes(ByteStream& source) {
   source.setPosition(0);

@@ -27,6 +27,9 @@ std::string readString(ByteStream& s);
 // Exactly n bytes; n is checked against the bytes that remain first.
 std::vector<uint8_t> readBytes(ByteStream& s, int64_t n);
 std::string readChars(ByteStream& s, int64_t n);
+// Exactly n bytes copied into a stream of their own and rewound, so that a nested reader stops at
+// their end; n is checked against the bytes that remain first.
+MemoryStream readStream(ByteStream& s, int64_t n);
 
 // Deflates every byte of source (from its start) at the default level with zlib framing into
 // target, which is cleared first and left at position 0.
