@@ -2,7 +2,6 @@
 #include "e2e_fixture.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "platform/codecs/png_codec.h"
+#include "support/display_number.h"
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -165,17 +165,8 @@ void E2EGame::SetUp() {
                                std::vector<std::string>{}, fds[1], m_dir.file("xvfb.log"));
   ::close(fds[1]);
   ASSERT_TRUE(m_server->started());
-  std::string number;
-  pollfd pfd{fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, 10000) > 0) {
-    char c[16];
-    const ssize_t n = ::read(fds[0], c, sizeof c);
-    if (n <= 0) break;
-    number.append(c, size_t(n));
-  }
-  ::close(fds[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << capture("cat " + m_dir.file("xvfb.log"));
-  m_display = std::stoi(number);
+  m_display = readDisplayNumber(fds[0]);
+  ASSERT_GE(m_display, 0) << "Xvfb did not start: " << capture("cat " + m_dir.file("xvfb.log"));
   fs::create_directories(m_dir.file("home"));
   ::chmod(m_dir.file("home").c_str(), 0700);
 }

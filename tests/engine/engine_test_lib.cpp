@@ -86,23 +86,9 @@ BoardInput SyntheticCut::source() const {
   return s;
 }
 
-Bitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed) {
-  Bitmap32 b(w, h);
-  uint32_t s = seed * 2654435761u + 1;
-  for (int32_t y = 0; y < h; ++y)
-    for (int32_t x = 0; x < w; ++x) {
-      s = s * 1664525u + 1013904223u;
-      const uint32_t noise = (s >> 24) & 31;
-      b.setPixel(x, y,
-                 color32(uint8_t(x * 200 / std::max(1, w) + noise), uint8_t(y * 200 / std::max(1, h) + noise),
-                         uint8_t((x + y) * 100 / std::max(1, w + h) + 60 + noise)));
-    }
-  return b;
-}
-
 std::unique_ptr<PieceCutter> makeRealCut(uint32_t seed, int32_t picW, int32_t picH, int32_t boardW,
                                                   int32_t boardH, bool noPieceRotation, Rect scatter) {
-  auto c = std::make_unique<PieceCutter>(photoLikePicture(picW, picH, seed));
+  auto c = std::make_unique<PieceCutter>(photoPicture(picW, picH, seed));
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));
   c->templates().readFrom(lib);
   c->setBoardWidth(boardW);

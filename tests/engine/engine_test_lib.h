@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/fakes/fake_host.h"
+#include "support/photo_picture.h"
 #include "engine/puzzle_board.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
@@ -37,7 +38,6 @@ Bitmap32 syntheticPieceImage(int32_t w, int32_t h, uint32_t seed);
 std::unique_ptr<PieceCutter> makeRealCut(uint32_t seed, int32_t picW = 280, int32_t picH = 200,
                                                   int32_t boardW = 800, int32_t boardH = 600,
                                                   bool noPieceRotation = false, Rect scatter = {});
-Bitmap32 photoLikePicture(int32_t w, int32_t h, uint32_t seed);
 
 // ---- reference drawing: every sprite decoded into a scratch bitmap and drawn, every time ----
 

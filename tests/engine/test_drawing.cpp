@@ -396,7 +396,7 @@ TEST(Frame, NothingIsBroughtInsideWhileItIsCarried) {
 // ---- background ----
 
 TEST(Background, StylesPlaceThePicture) {
-  const Bitmap32 source = photoLikePicture(300, 200, 4);
+  const Bitmap32 source = photoPicture(300, 200, 4);
   const std::vector<uint8_t> jpeg = jpegOf(source);
   const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   struct Case {
@@ -435,7 +435,7 @@ TEST(Background, StylesPlaceThePicture) {
 }
 
 TEST(Background, StretchedFillsTheBoard) {
-  const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(300, 200, 5));
+  const std::vector<uint8_t> jpeg = jpegOf(photoPicture(300, 200, 5));
   const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   SyntheticCut cut = makeSyntheticCut(2, 2);
   MemoryStream stream(jpeg);
@@ -447,7 +447,7 @@ TEST(Background, StretchedFillsTheBoard) {
 }
 
 TEST(Background, APictureCoveringTheBoardIsUsedUnscaledWhateverTheStyle) {
-  const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(900, 700, 6));
+  const std::vector<uint8_t> jpeg = jpegOf(photoPicture(900, 700, 6));
   const Bitmap32 pic = decodeJpeg(jpeg.data(), jpeg.size());
   for (int32_t style = 0; style < 4; ++style) {
     SCOPED_TRACE(style);
@@ -468,7 +468,7 @@ TEST(Background, NoStreamLeavesTheWorkspaceColour) {
 
 TEST(Background, SettersReplaceItOnBlack) {
   TempDir dir;
-  const Bitmap32 pic = photoLikePicture(100, 80, 7);
+  const Bitmap32 pic = photoPicture(100, 80, 7);
   const std::vector<uint8_t> png = encodePng(pic);
   const std::string file = dir.file("bg.png");
   writeFileBytes(file, Bytes(png.begin(), png.end()));
@@ -482,7 +482,7 @@ TEST(Background, SettersReplaceItOnBlack) {
   e.redraw(true);
   expectFrameAsDrawn(rig, "after the name");
 
-  const std::vector<uint8_t> jpeg = jpegOf(photoLikePicture(60, 50, 8));
+  const std::vector<uint8_t> jpeg = jpegOf(photoPicture(60, 50, 8));
   const Bitmap32 decoded = decodeJpeg(jpeg.data(), jpeg.size());
   MemoryStream stream(jpeg);
   e.setBackgroundStream(&stream);

@@ -665,7 +665,7 @@ std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) 
   r->saved.level = 1;
   r->saved.piecesX = fresh->cols();
   r->saved.piecesY = fresh->rows();
-  r->saved.picture = photoLikePicture(280, 200, seed);
+  r->saved.picture = photoPicture(280, 200, seed);
   for (const auto& row : fresh->pieces())
     for (const Piece& p : row) {
       StoredPieceRecord d = p.arrayData();

@@ -16,7 +16,7 @@ struct PackFiles {
   std::string picture = dir.file("picture.png");
   std::string library = dir.file("plain.qvjc");
   PackFiles() {
-    const std::vector<uint8_t> png = encodePng(photoLikePicture(280, 200, 61));
+    const std::vector<uint8_t> png = encodePng(photoPicture(280, 200, 61));
     writeFileBytes(picture, Bytes(png.begin(), png.end()));
     const std::vector<uint8_t> lib = simpleLibraryBytes({{40, 40}}, 4);
     writeFileBytes(library, Bytes(lib.begin(), lib.end()));

@@ -329,7 +329,7 @@ TEST(JigsawFile, ARestoredCutRebuildsTheSamePieces) {
   f.setPieces(first->pieces());
   const std::vector<uint8_t> bytes = f.saveToBytes();
   SavedGame g = read(Bytes(bytes.begin(), bytes.end()));
-  g.picture = photoLikePicture(280, 200, 42);  // the host puts the package's picture in
+  g.picture = photoPicture(280, 200, 42);  // the host puts the package's picture in
   const SavedCut saved = g.toSavedCut();
   PieceCutter again(saved);
   MemoryStream lib(simpleLibraryBytes({{40, 40}}, 4));

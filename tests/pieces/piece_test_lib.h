@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pieces/template_library.h"
+#include "support/photo_picture.h"
 #include "support/simple_templates.h"
 #include "platform/core/bitmap32.h"
 #include "support/test_files.h"
@@ -15,8 +16,6 @@ TemplateLibrary simpleLibrary(const std::vector<CellSize>& sizes, int perOrienta
 TemplateLibrary oneOrientationLibrary(const std::vector<CellSize>& sizes, bool vertical);
 // The stream of SimpleLibrary(TypicalLibrarySizes(), 4), made once.
 const Bytes& typicalLibraryBytes();
-// A photo-like opaque picture: gradients and noise, never a transparent pixel.
-Bitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed = 1);
 // A library stream (u32 length + zlib) around an inflated payload.
 Bytes packedLibrary(const Bytes& payload);
 // The rotation of an image by j quarter turns clockwise.

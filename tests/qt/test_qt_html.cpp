@@ -4,7 +4,6 @@
 // document. One engine serves every case of the program.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "scores/high_score_table.h"
 #include "scripts/script_ids.h"
 #include "scripts/html_screen.h"
+#include "support/display_number.h"
 #include "support/test_files.h"
 
 namespace {
@@ -76,20 +76,12 @@ class XServer : public testing::Environment {
       ::_exit(127);
     }
     ::close(fds[1]);
-    std::string number;
-    pollfd pfd{fds[0], POLLIN, 0};
-    while (number.find('\n') == std::string::npos && ::poll(&pfd, 1, 10000) > 0) {
-      char c[16];
-      const ssize_t n = ::read(fds[0], c, sizeof c);
-      if (n <= 0) break;
-      number.append(c, size_t(n));
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
+    const int display = readDisplayNumber(fds[0]);
+    if (display < 0) {
       gWhyNot = "Xvfb did not start";
       return;
     }
-    qputenv("DISPLAY", QByteArray(":") + QByteArray::fromStdString(number).trimmed());
+    qputenv("DISPLAY", QByteArray(":") + QByteArray::number(display));
     qputenv("QT_QPA_PLATFORM", "xcb");
     prepareQtWebEngine();
     gApp = std::make_unique<QApplication>(gArgc, gArgv);

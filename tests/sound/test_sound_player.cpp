@@ -11,6 +11,7 @@
 #include "sound/sound_player.h"
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
+#include "support/fakes/fake_timer.h"
 #include "support/test_files.h"
 
 namespace {
@@ -97,30 +98,6 @@ FakeClip::FakeClip(FakeDevice* d, ClipFormat f, Bytes b) : device(d), format(f),
 }
 FakeClip::~FakeClip() { std::erase(device->clips, this); }
 
-class FakeTimer : public Timer {
- public:
-  explicit FakeTimer(std::vector<FakeTimer*>* all) : m_all(all) { m_all->push_back(this); }
-  ~FakeTimer() override { std::erase(*m_all, this); }
-  void setInterval(int ms) override { intervalMs = ms; }
-  int interval() const override { return intervalMs; }
-  void setEnabled(bool e) override { isEnabled = e; }
-  bool enabled() const override { return isEnabled; }
-  void fire() {
-    if (isEnabled && intervalMs > 0 && onTimer) onTimer();
-  }
-  int intervalMs = 0;
-  bool isEnabled = false;
-
- private:
-  std::vector<FakeTimer*>* m_all;
-};
-
-class FakeTimers : public TimerFactory {
- public:
-  std::unique_ptr<Timer> createTimer() override { return std::make_unique<FakeTimer>(&all); }
-  std::vector<FakeTimer*> all;
-};
-
 const Bytes kClip = {'C', 'L', 'I', 'P', 1, 2, 3};
 const Bytes kBad = {'B', 'A', 'D', 0};
 
@@ -134,9 +111,9 @@ void load(SoundPlayer& p, SoundFormat format, const Bytes& bytes = kClip) {
 // A player on the fake device with a parent and a finish counter.
 struct Rig {
   FakeDevice device;
-  FakeTimers timers;
+  FakeClock clock;
   EventSender window;
-  SoundPlayer player{&timers};
+  SoundPlayer player{&clock};
   int finished = 0;
   EventSender* sender = nullptr;
   Rig() {
@@ -420,12 +397,12 @@ TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
 TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   Rig r;
   FakeClip* clip = r.ready(SoundFormat::Mp3);
-  ASSERT_EQ(r.timers.all.size(), 1u);
-  FakeTimer* timer = r.timers.all[0];
-  EXPECT_EQ(timer->intervalMs, 10);
-  EXPECT_FALSE(timer->isEnabled);
+  ASSERT_EQ(r.clock.liveTimers(), 1u);
+  FakeTimer* timer = r.clock.timer(0);
+  EXPECT_EQ(timer->interval(), 10);
+  EXPECT_FALSE(timer->enabled());
   r.player.setContinue(true);
-  EXPECT_TRUE(timer->isEnabled);
+  EXPECT_TRUE(timer->enabled());
 
   clip->pos = 600;
   timer->fire();
@@ -435,7 +412,7 @@ TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   EXPECT_EQ(clip->pos, 0);
 
   r.player.setContinue(false);
-  EXPECT_FALSE(timer->isEnabled);
+  EXPECT_FALSE(timer->enabled());
 }
 
 TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {

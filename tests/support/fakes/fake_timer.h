@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// Timers on a clock that only moves when a test says so.
+// Timers on a clock that only moves when a test says so; a test may also tick one by hand.
 
 #include <algorithm>
 #include <cstdint>
@@ -21,8 +21,10 @@ class FakeTimer : public Timer {
   void setEnabled(bool enabled) override;
   bool enabled() const override { return m_enabled; }
 
+  // Enabled with an interval: only then does a window timer tick.
   bool armed() const { return m_enabled && m_interval > 0; }
   int64_t due() const { return m_startedAt + m_interval; }
+  // One tick now, whatever the clock says; nothing while the timer is not armed.
   void fire();
 
  private:
@@ -40,6 +42,7 @@ class FakeClock : public TimerFactory {
     return t;
   }
   int64_t now() const { return m_now; }
+  // The timers not freed yet, oldest first.
   size_t liveTimers() const { return m_timers.size(); }
   FakeTimer* timer(size_t i) const { return m_timers.at(i); }
 
@@ -71,6 +74,7 @@ inline void FakeTimer::setEnabled(bool enabled) {
   m_enabled = enabled;
 }
 inline void FakeTimer::fire() {
+  if (!armed()) return;
   m_startedAt = m_clock.now();  // periodic, like a window timer
   if (onTimer) onTimer();
 }
