@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cubic_bezier.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -11,26 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kFlatness = 0.01;
 constexpr double kMaxChord = 2.0;
 
-struct CubicBezier {
-  PointF p0, p1, p2, p3;
-};
-
-PointF at(const CubicBezier& c, double t) {
-  const double s = 1 - t;
-  const double a = s * s * s, b = 3 * s * s * t, d = 3 * s * t * t, e = t * t * t;
-  return {a * c.p0.x + b * c.p1.x + d * c.p2.x + e * c.p3.x, a * c.p0.y + b * c.p1.y + d * c.p2.y + e * c.p3.y};
-}
-
-double dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y); }
-
 PointF unit(PointF d) {
   const double l = std::hypot(d.x, d.y);
   return {d.x / l, d.y / l};
-}
-
-// A cubic through two points with the given end tangents (handles scaled by h0, h1).
-CubicBezier join(PointF a, PointF ta, double h0, PointF b, PointF tb, double h1) {
-  return {a, {a.x + ta.x * h0, a.y + ta.y * h0}, {b.x - tb.x * h1, b.y - tb.y * h1}, b};
 }
 
 double baselineSlope(const EdgeShape& e, double length, double u) {
@@ -257,20 +242,22 @@ std::vector<PointF> edgeCurve(const EdgeShape& e, double length) {
 }
 
 std::vector<PointF> edgeOutline(const EdgeShape& e, double length, int32_t depth, bool vertical) {
-  const std::vector<PointF> uv = edgeCurve(e, length);
+  return placeInStrip(edgeCurve(e, length), e.direction, depth, vertical);
+}
+
+std::vector<PointF> placeInStrip(const std::vector<PointF>& uv, int direction, int32_t depth, bool vertical) {
   const double mid = depth / 2.0;
   std::vector<PointF> out;
   out.reserve(uv.size());
   for (const PointF& p : uv) {
-    const double v = p.y * e.direction;
+    const double v = p.y * direction;
     // Side B is above a horizontal edge and right of a vertical one.
     out.push_back(vertical ? PointF{mid + v, p.x} : PointF{p.x, mid - v});
   }
   return out;
 }
 
-EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
-                          bool vertical, float band) {
+EdgeField edgeSides(const std::vector<PointF>& outline, int32_t width, int32_t height, bool vertical) {
   EdgeField f;
   f.width = width;
   f.height = height;
@@ -312,28 +299,30 @@ EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int3
       f.sideA[f.index(x, y)] = uint8_t(left & 1);
     }
   }
+  return f;
+}
+
+EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int32_t height,
+                          bool vertical, float band) {
+  EdgeField f = edgeSides(outline, width, height, vertical);
+  const size_t n = f.sideA.size();
 
   // Distances only near the outline: each segment visits the pixels of its widened box and
   // leaves its index where it is the nearest so far.
   std::vector<uint32_t> nearest(n, 0);
   const float band2 = band * band;
   for (size_t i = 0; i + 1 < outline.size(); ++i) {
-    const PointF a = outline[i], b = outline[i + 1];
-    const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
-    if (len <= 0) continue;
-    const float ax = float(a.x), ay = float(a.y), fdx = float(dx), fdy = float(dy), inv = float(1 / (len * len));
-    const int32_t x0 = std::max(0, int32_t(std::floor(std::min(a.x, b.x) - band)));
-    const int32_t x1 = std::min(width - 1, int32_t(std::ceil(std::max(a.x, b.x) + band)));
-    const int32_t y0 = std::max(0, int32_t(std::floor(std::min(a.y, b.y) - band)));
-    const int32_t y1 = std::min(height - 1, int32_t(std::ceil(std::max(a.y, b.y) + band)));
-    for (int32_t y = y0; y <= y1; ++y) {
+    const std::optional<SegmentBox> s = segmentBox(outline[i], outline[i + 1], width, height, band);
+    if (!s) continue;
+    const float ax = s->ax, ay = s->ay, dx = s->dx, dy = s->dy, inv = s->invLen2;
+    for (int32_t y = s->y0; y <= s->y1; ++y) {
       float* dist = f.distance.data() + f.index(0, y);
       uint32_t* near = nearest.data() + f.index(0, y);
       // Branch-free, so the compiler can run the row in vector lanes.
       const uint32_t seg = uint32_t(i);
-      for (int32_t x = x0; x <= x1; ++x) {
+      for (int32_t x = s->x0; x <= s->x1; ++x) {
         float t = 0;
-        const float d2 = std::min(pointSegment2(float(x) + 0.5f, float(y) + 0.5f, ax, ay, fdx, fdy, inv, t), band2);
+        const float d2 = std::min(pointSegment2(float(x) + 0.5f, float(y) + 0.5f, ax, ay, dx, dy, inv, t), band2);
         const bool closer = d2 < dist[x];
         dist[x] = closer ? d2 : dist[x];
         near[x] = closer ? seg : near[x];

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // One edge of the cut. Lengths are pixels; u runs along the edge from 0 to its length, v across
@@ -56,6 +59,10 @@ std::vector<PointF> edgeCurve(const EdgeShape& e, double length);
 // travel (y pointing down).
 std::vector<PointF> edgeOutline(const EdgeShape& e, double length, int32_t depth, bool vertical);
 
+// A (u, v) polyline placed in the strip so: v > 0 is side B's when direction is +1, side A's
+// when it is -1.
+std::vector<PointF> placeInStrip(const std::vector<PointF>& uv, int direction, int32_t depth, bool vertical);
+
 // One field from which both masks are derived, so the two sides are exact complements.
 struct EdgeField {
   int32_t width = 0;
@@ -74,6 +81,31 @@ struct EdgeField {
 
 constexpr float kFarDistance = 1e6f;
 constexpr float kAreaBand = 1.75f;  // past it a pixel lies wholly inside or outside both areas
+
+// A field with only the sides set, sideA from the outline: distances kFarDistance, normals 0
+// and no areas.
+EdgeField edgeSides(const std::vector<PointF>& outline, int32_t width, int32_t height, bool vertical);
+
+// One segment of an outline as a distance search visits it: from (ax, ay) along (dx, dy) with
+// invLen2 = 1 / |d|^2 and the unit normal (nx, ny) towards side B, and the pixels of the strip
+// in its bounding box widened by band, x0..x1 by y0..y1.
+struct SegmentBox {
+  float ax, ay, dx, dy, invLen2;
+  float nx, ny;
+  int32_t x0, x1, y0, y1;
+};
+
+// The box of the segment from a to b in a width x height strip; none for a segment of no length.
+inline std::optional<SegmentBox> segmentBox(PointF a, PointF b, int32_t width, int32_t height, float band) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (len <= 0) return std::nullopt;
+  return SegmentBox{float(a.x), float(a.y), float(dx), float(dy), float(1 / (len * len)),
+                    float(dy / len), float(-dx / len),
+                    std::max(0, int32_t(std::floor(std::min(a.x, b.x) - band))),
+                    std::min(width - 1, int32_t(std::ceil(std::max(a.x, b.x) + band))),
+                    std::max(0, int32_t(std::floor(std::min(a.y, b.y) - band))),
+                    std::min(height - 1, int32_t(std::ceil(std::max(a.y, b.y) + band)))};
+}
 
 // Distances and normals are exact within band pixels of the outline and kFarDistance beyond.
 // The areas are the true areas: the coverage of the outline's tangent line where the outline

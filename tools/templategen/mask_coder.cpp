@@ -46,6 +46,14 @@ BevelStyle bevelForCell(int cellWidth) {
   return {2, 30, 170};
 }
 
+double bevelProfile(const BevelStyle& bevel, double k) {
+  const int n = bevel.lines;
+  if (k <= 1) return bevel.baseAlpha + 28.0 * n;
+  if (k <= n) return bevel.baseAlpha + 28.0 * (n + 1 - k);
+  if (k <= n + 1) return (bevel.baseAlpha + 28.0) * (n + 1 - k);
+  return 0;
+}
+
 void appendMaskRow(std::vector<uint8_t>& out, const MaskPixel* row, int32_t width) {
   int32_t x = 0;
   while (x < width) {
@@ -108,13 +116,7 @@ MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const 
   // right, as the flat border bevels are. Row k inside the outline (k = s - 0.5 on a straight
   // edge) gets the border bevel's alpha.
   const double light = std::clamp(-(nx + ny), -1.0, 1.0);
-  const int n = bevel.lines;
-  const double k = s - 0.5;
-  double profile = 0;
-  if (k <= 1) profile = bevel.baseAlpha + 28.0 * n;
-  else if (k <= n) profile = bevel.baseAlpha + 28.0 * (n + 1 - k);
-  else if (k <= n + 1) profile = (bevel.baseAlpha + 28.0) * (n + 1 - k);
-  const double bev = light * profile / 255;
+  const double bev = light * bevelProfile(bevel, s - 0.5) / 255;
 
   // The line lies over the bevel. Black over shade is shade; black over light has no single
   // code, so it becomes the code that gives the same grey on a mid-grey picture, which changes
@@ -136,11 +138,5 @@ MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const 
 }
 
 std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel) {
-  std::vector<uint8_t> out;
-  std::vector<MaskPixel> row(size_t(f.width));
-  for (int32_t y = 0; y < f.height; ++y) {
-    for (int32_t x = 0; x < f.width; ++x) row[size_t(x)] = maskPixel(f, x, y, sideA, bevel);
-    appendMaskRow(out, row.data(), f.width);
-  }
-  return out;
+  return encodeMaskRows(f.width, f.height, [&](int32_t x, int32_t y) { return maskPixel(f, x, y, sideA, bevel); });
 }

@@ -10,49 +10,9 @@
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 #include "mask_coder.h"
+#include "template_plan.h"
 
 namespace {
-
-struct PlanEntry {
-  uint8_t cellWidth;
-  uint8_t cellHeight;
-  int perOrientation;  // horizontal templates, and as many vertical ones
-};
-
-// The sizes in the order the size choice expects them. Small cells make many pieces, so they
-// get the most templates; the large ones the fewest.
-constexpr PlanEntry kPlan[] = {
-    {180, 180, 4}, {146, 154, 4}, {90, 90, 6},   {80, 76, 6},  {68, 70, 6},
-    {38, 38, 8},   {114, 120, 6}, {86, 86, 6},   {72, 70, 6},  {128, 120, 4},
-    {116, 116, 6}, {160, 150, 4}, {62, 60, 8},   {50, 48, 8},  {114, 110, 6},
-};
-
-// SplitMix64: small, fast and the same on every platform, unlike the game's own generator,
-// whose sequence the game's tests rely on.
-class GeneratorRandom {
- public:
-  explicit GeneratorRandom(uint64_t seed) : m_state(seed) {}
-  uint64_t next() {
-    uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double unit() { return double(next() >> 11) * (1.0 / 9007199254740992.0); }  // [0, 1)
-  double uniform(double lo, double hi) { return lo + (hi - lo) * unit(); }
-  int below(int n) { return int(next() % uint64_t(n)); }
-  template <typename T>
-  void shuffle(std::vector<T>& v) {
-    for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[size_t(below(int(i)))]);
-  }
-
- private:
-  uint64_t m_state;
-};
-
-// Half the depth of the strip: three eighths of the cell, room for a knob of up to about 0.3 of
-// the cell across with its outline and the neighbour's bevel round it.
-int32_t halfDepth(int cell) { return (3 * cell + 4) / 8; }
 
 double lerp(double lo, double hi, double t) { return lo + (hi - lo) * t; }
 
@@ -121,28 +81,13 @@ EdgeShape randomEdge(GeneratorRandom& r, double length, double across, double st
   return e;
 }
 
-// One value in [0, 1) per template, one from each of count equal strata, in random order.
-std::vector<double> strata(GeneratorRandom& r, int count) {
-  std::vector<double> t;
-  for (int i = 0; i < count; ++i) t.push_back((i + r.uniform(0.15, 0.85)) / count);
-  r.shuffle(t);
-  return t;
-}
-
 GeneratedTemplate makeTemplate(const PlanEntry& size, uint8_t sizeIndex, bool vertical, const EdgeShape& edge) {
-  GeneratedTemplate t;
-  t.vertical = vertical;
-  t.sizeIndex = sizeIndex;
-  const int32_t length = vertical ? size.cellHeight : size.cellWidth;
-  const int32_t depth = 2 * halfDepth(vertical ? size.cellWidth : size.cellHeight);
-  t.width = uint8_t(vertical ? depth : length);
-  t.height = uint8_t(vertical ? length : depth);
-
+  GeneratedTemplate t = sizedTemplate(size, sizeIndex, vertical);
   const BevelStyle bevel = bevelForCell(size.cellWidth);
   // Far enough for the bevel's last row, Lines + 1.5 pixels inside the outline.
   const float band = float(bevel.lines) + 1.6f;
   const EdgeField field =
-      buildEdgeField(edgeOutline(edge, length, depth, vertical), t.width, t.height, vertical, band);
+      buildEdgeField(edgeOutline(edge, stripLength(t), stripDepth(t), vertical), t.width, t.height, vertical, band);
   t.mask0 = encodeMask(field, true, bevel);
   t.mask1 = encodeMask(field, false, bevel);
   return t;
@@ -165,12 +110,7 @@ GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads) {
     lib.sizes.push_back({size.cellWidth, size.cellHeight});
     for (bool vertical : {false, true}) {
       const int count = size.perOrientation;
-      // Positions rise with i and the bulge side alternates with it, so two knobs on the same
-      // side sit at least two strata apart; the knobs of one side also get a size each from
-      // strata of their own, and the necks are spread over all.
-      const std::vector<double> sizesA = strata(r, count / 2), sizesB = strata(r, count / 2);
-      const std::vector<double> necks = strata(r, count);
-      const int firstSide = r.below(2);
+      EdgeStrata draws(r, count);
       const double length = vertical ? size.cellHeight : size.cellWidth;
       const int32_t half = halfDepth(vertical ? size.cellWidth : size.cellHeight);
       // The knob's top, its outline and the bevel of the neighbour round it stay clear of the
@@ -182,11 +122,9 @@ GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads) {
       const double straight = lines + 3;
       const double across = vertical ? size.cellWidth : size.cellHeight;
       for (int i = 0; i < count; ++i) {
-        const double centre = (i + r.uniform(0.15, 0.85)) / count;
-        const int direction = (i + firstSide) % 2 ? 1 : -1;
-        const double sizeT = (direction > 0 ? sizesA : sizesB)[size_t(i / 2)];
+        const EdgeStrata::Draw d = draws.next(i);
         jobs.push_back({&size, sizeIndex, vertical,
-                        randomEdge(r, length, across, straight, room, centre, sizeT, necks[size_t(i)], direction)});
+                        randomEdge(r, length, across, straight, room, d.centreT, d.sizeT, d.neckT, d.direction)});
       }
     }
     ++sizeIndex;
