@@ -36,12 +36,14 @@ KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
 MenuShortcut shortcutFor(int32_t scriptId);
 
-// One row of the dispatcher's table: what a script ID does in this build.
+class GameSession;
+
+// One row of the dispatcher's table: a script ID, its constant's name and the command it runs.
 struct ScriptCommandEntry {
+  using Command = void (*)(GameSession& session, EventSender* sender, ScriptArguments& parameter);
   int32_t id;
-  const char* name;     // the constant's name
-  const char* command;  // the handler it reaches, or "" when the ID does nothing
-  bool implemented;     // false: the command belongs to a subsystem this build does not have yet
+  const char* name;  // the constant's name
+  Command command;   // nullptr: the ID does nothing
 };
 const std::vector<ScriptCommandEntry>& scriptCommandTable();
 

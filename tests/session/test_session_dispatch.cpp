@@ -15,10 +15,10 @@ TEST(SessionDispatchTable, CoversEveryIDOnce) {
   EXPECT_STREQ(table[0].name, "sidClose");
   EXPECT_STREQ(table[15].name, "sidPlayPicture");
   EXPECT_STREQ(table[27].name, "sidDeselectAll");
-  std::vector<int32_t> later;
+  std::vector<int32_t> withoutCommand;
   for (const ScriptCommandEntry& c : table)
-    if (!c.implemented) later.push_back(c.id);
-  EXPECT_TRUE(later.empty()) << "every ID has its command";
+    if (!c.command) withoutCommand.push_back(c.id);
+  EXPECT_EQ(withoutCommand, (std::vector<int32_t>{script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt}));
 }
 
 class SessionDispatch : public ::testing::Test {
@@ -41,7 +41,7 @@ class SessionDispatch : public ::testing::Test {
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
-  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, 27, 1000}) {
+  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, -2, 27, 1000}) {
     SCOPED_TRACE(id);
     const uint32_t round = m_main->roundCount();
     Run(id, textParam("page.html"));
