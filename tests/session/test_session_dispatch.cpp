@@ -28,12 +28,12 @@ class SessionDispatch : public ::testing::Test {
     m_main = &m_rig.start();
     ASSERT_NE(m_main->engine(), nullptr);
   }
-  // Runs a script the way every clickable thing does: through the global hook.
+  // Runs a script the way every clickable thing does: through the window's executor.
   void Run(int32_t id, const std::unique_ptr<ScriptArguments>& param = nullptr) {
     ScriptCall script;
     script.setId(id);
     if (param) script.setParameter(*param);
-    script.execute();
+    script.execute(m_main->scriptExecutor());
   }
 
   SessionRig m_rig;
