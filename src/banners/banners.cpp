@@ -8,8 +8,6 @@
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 
-BannerPictureSizer bannerPictureSizeProc;
-
 namespace {
 
 constexpr int32_t kIDRange = 2147483647;  // IDs are drawn from 0 .. 2^31 - 2
@@ -32,8 +30,8 @@ void Banner::setEventId(int32_t id) {
 
 void Banner::updateSize() {
   if (m_typeData != BannerKind::Jpeg && m_typeData != BannerKind::Bmp && m_typeData != BannerKind::Gif) return;
-  if (!bannerPictureSizeProc) return;
-  const Point size = bannerPictureSizeProc(m_typeData, m_data.memory(), m_data.bytes().size());
+  if (!m_pictureSizer || !*m_pictureSizer) return;
+  const Point size = (*m_pictureSizer)(m_typeData, m_data.memory(), m_data.bytes().size());
   m_width = size.x;
   m_height = size.y;
 }
@@ -104,7 +102,7 @@ void Banner::readFrom(ByteStream& stream) {
 // --- BannerList ---
 
 Banner& BannerList::add() {
-  auto banner = std::make_unique<Banner>(this);
+  auto banner = std::make_unique<Banner>(this, &m_pictureSizer);
   banner->setId(newBannerId());
   m_items.push_back(std::move(banner));
   return *m_items.back();
@@ -210,7 +208,7 @@ void BannerSlot::assign(const BannerSlot& source) {
   std::vector<std::unique_ptr<Banner>> copies;
   std::vector<Banner*> items;
   for (const Banner* b : source.m_items) {
-    copies.push_back(std::make_unique<Banner>(this));
+    copies.push_back(std::make_unique<Banner>(this, m_banners ? &m_banners->pictureSizer() : nullptr));
     copies.back()->assign(*b);
     items.push_back(copies.back().get());
   }

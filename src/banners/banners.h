@@ -22,17 +22,19 @@ constexpr uint16_t kContainer = 7889;
 enum class BannerKind : uint8_t { Jpeg = 0, Bmp = 1, Gif = 2 };
 
 // Gives the size of a banner picture (X width, Y height), raising the decoder's error when it
-// cannot be decoded. Installed by whoever links the picture codecs; while it is empty, banners
-// keep the size they had (0 until computed).
+// cannot be decoded. Given to a banner list by whoever links the picture codecs; without one,
+// banners keep the size they had (0 until computed).
 using BannerPictureSizer = std::function<Point(BannerKind type, const uint8_t* data, size_t size)>;
-extern BannerPictureSizer bannerPictureSizeProc;
 
 class Banner : public EventSender {
  public:
   // The script ID whose command takes the banner's URL as its one text parameter.
   static constexpr int32_t kOpenHiddenEventID = 11;
 
-  explicit Banner(EventSender* owner = nullptr) : m_owner(owner), m_script(this) {}
+  // pictureSizer is the owner's, looked at whenever the banner is sized; the owner outlives the
+  // banner. Without one the banner is never sized.
+  explicit Banner(EventSender* owner = nullptr, const BannerPictureSizer* pictureSizer = nullptr)
+      : m_owner(owner), m_pictureSizer(pictureSizer), m_script(this) {}
   Banner(const Banner&) = delete;
   Banner& operator=(const Banner&) = delete;
 
@@ -61,7 +63,8 @@ class Banner : public EventSender {
   ScriptCall& script() { return m_script; }
   const ScriptCall& script() const { return m_script; }
 
-  // Width and Height from the picture in Data, for the three known encodings.
+  // Width and Height from the picture in Data, for the three known encodings, when there is a
+  // picture sizer.
   void updateSize();
   // Copies every field and the script (deep), then UpdateSize.
   void assign(const Banner& source);
@@ -76,6 +79,7 @@ class Banner : public EventSender {
 
  private:
   EventSender* m_owner = nullptr;
+  const BannerPictureSizer* m_pictureSizer = nullptr;
   uint32_t m_fid = 0;
   MemoryStream m_data;
   int32_t m_left = 0;
@@ -94,11 +98,16 @@ class Banner : public EventSender {
 // by containers must be dropped with them.
 class BannerList : public EventSender {
  public:
-  explicit BannerList(EventSender* owner = nullptr) : m_owner(owner) {}
+  explicit BannerList(EventSender* owner = nullptr, BannerPictureSizer pictureSizer = nullptr)
+      : m_owner(owner), m_pictureSizer(std::move(pictureSizer)) {}
   BannerList(const BannerList&) = delete;
   BannerList& operator=(const BannerList&) = delete;
 
   EventSender* owner() const { return m_owner; }
+  // What the list's banners are sized with, when they are read or copied; setting it does not
+  // size the banners already there.
+  const BannerPictureSizer& pictureSizer() const { return m_pictureSizer; }
+  void setPictureSizer(BannerPictureSizer sizer) { m_pictureSizer = std::move(sizer); }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // A new banner owned by the list with a fresh ID, appended.
   Banner& add();
@@ -112,6 +121,7 @@ class BannerList : public EventSender {
 
  private:
   EventSender* m_owner = nullptr;
+  BannerPictureSizer m_pictureSizer;
   std::vector<std::unique_ptr<Banner>> m_items;
 };
 
@@ -149,7 +159,7 @@ class BannerSlot : public EventSender {
   // unless the whole content was there.
   void readFrom(ByteStream& stream);
   // Copies the fields and gives the slot its own copies of the source's banners (the copies made
-  // by an earlier Assign are freed).
+  // by an earlier Assign are freed), sized with the picture sizer of Banners.
   void assign(const BannerSlot& source);
 
  private:

@@ -8,8 +8,11 @@
 #include "scores/high_score_table.h"
 #include "scripts/script_ids.h"
 
-HtmlScreen::HtmlScreen(WindowSystem& windowSystem)
-    : m_fws(windowSystem), m_sink(std::make_unique<HtmlEventSink>()), m_alive(std::make_shared<bool>(true)) {
+HtmlScreen::HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor)
+    : m_fws(windowSystem),
+      m_scriptExecutor(std::move(scriptExecutor)),
+      m_sink(std::make_unique<HtmlEventSink>()),
+      m_alive(std::make_shared<bool>(true)) {
   setCaption("HTML");
   clientWidth = 600;
   clientHeight = 400;
@@ -62,7 +65,7 @@ void HtmlScreen::ownExecute(EventSender*, ScriptCall& aScript) {
   if (aScript.id() == script_id::kClose)
     close();
   else
-    aScript.execute();
+    aScript.execute(m_scriptExecutor);
 }
 
 void HtmlScreen::setWidth(int32_t w) {

@@ -16,7 +16,8 @@ class HighScoreTable;
 
 class HtmlScreen : public HtmlScreenModel {
  public:
-  explicit HtmlScreen(WindowSystem& windowSystem);
+  // The page's commands run through scriptExecutor; without one, OwnExecute runs nothing but Close.
+  explicit HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor = nullptr);
   ~HtmlScreen() override;
   HtmlScreen(const HtmlScreen&) = delete;
   HtmlScreen& operator=(const HtmlScreen&) = delete;
@@ -66,6 +67,7 @@ class HtmlScreen : public HtmlScreenModel {
 
  private:
   WindowSystem& m_fws;
+  ScriptExecutor m_scriptExecutor;
   std::unique_ptr<HtmlView> m_webBrowser1;
   std::unique_ptr<HtmlEventSink> m_sink;
   HtmlFrame m_firstDispatch = -1;  // -1: none since the last page load

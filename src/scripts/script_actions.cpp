@@ -8,8 +8,6 @@
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 
-ScriptExecutor scriptExecuteProc;
-
 namespace {
 
 // A block size or length that does not fit the format's u32 field cannot be written.
@@ -124,10 +122,11 @@ void ScriptArguments::readFrom(ByteStream& stream) {
 
 // --- ScriptCall ---
 
-void ScriptCall::execute(EventSender* /*sender*/) {
-  if (!scriptExecuteProc) return;
-  // A copy, so that a hook which replaces or clears ScriptExecuteProc does not destroy itself mid-call.
-  const ScriptExecutor proc = scriptExecuteProc;
+void ScriptCall::execute(const ScriptExecutor& executor) {
+  if (!executor) return;
+  // A copy, so that an executor which replaces or clears the one it was called through does not
+  // destroy itself mid-call.
+  const ScriptExecutor proc = executor;
   proc(m_actualSender, m_fid, m_parameter);
 }
 

@@ -88,12 +88,9 @@ class ScriptArguments : public EventSender {
 class ScriptAction;
 class ScriptActionList;
 
-// Called by ScriptCall::Execute with the script's ActualSender, ID and its own Parameter object.
-// Empty at start and at shutdown; the main window installs its ExecuteScript at run time. Install
-// it from running code (a constructor or main), not from another file's static initializer, whose
-// order against this variable's initialization is unspecified.
+// What running a script calls: the script's ActualSender, ID and its own Parameter object. The
+// owner of the scripts (the main window) hands its dispatcher to ScriptCall::execute.
 using ScriptExecutor = std::function<void(EventSender* sender, int32_t id, ScriptArguments& parameter)>;
-extern ScriptExecutor scriptExecuteProc;
 
 class ScriptCall : public EventSender {
  public:
@@ -112,10 +109,9 @@ class ScriptCall : public EventSender {
   EventSender* actualSender() const { return m_actualSender; }
   void setActualSender(EventSender* sender) { m_actualSender = sender; }
 
-  // Shaped as a click handler: the sender is ignored, the hook gets ActualSender. Does nothing
-  // without a hook. The hook may free this script (e.g. by loading another package); it must not
-  // use Parameter after doing so.
-  void execute(EventSender* sender = nullptr);
+  // Calls the executor with ActualSender; does nothing when it is empty. The executor may free
+  // this script (e.g. by loading another package); it must not use Parameter after doing so.
+  void execute(const ScriptExecutor& executor);
   void addTextParameter(const std::string& s);
   // Copies ID and a deep copy of Parameter; ActionOwner and ActualSender stay as they are.
   void assign(const ScriptCall& source);

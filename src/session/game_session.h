@@ -15,6 +15,7 @@
 #include "platform/desktop/window_system.h"
 #include "scores/high_score_table.h"
 #include "session/skin_items.h"
+#include "scripts/script_actions.h"
 #include "scripts/script_ids.h"
 #include "session/session_sounds.h"
 
@@ -36,12 +37,14 @@ KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
 MenuShortcut shortcutFor(int32_t scriptId);
 
-// One row of the dispatcher's table: what a script ID does in this build.
+class GameSession;
+
+// One row of the dispatcher's table: a script ID, its constant's name and the command it runs.
 struct ScriptCommandEntry {
+  using Command = void (*)(GameSession& session, EventSender* sender, ScriptArguments& parameter);
   int32_t id;
-  const char* name;     // the constant's name
-  const char* command;  // the handler it reaches, or "" when the ID does nothing
-  bool implemented;     // false: the command belongs to a subsystem this build does not have yet
+  const char* name;  // the constant's name
+  Command command;   // nullptr: the ID does nothing
 };
 const std::vector<ScriptCommandEntry>& scriptCommandTable();
 
@@ -64,7 +67,8 @@ class MenuItemSender : public EventSender {
 // of script IDs, written against WindowSystem. Constructing it runs the start-up sequence;
 // destroying it runs the teardown (close actions, high-score save, "-T" deletion).
 //
-// Only one main window exists at a time; it installs itself as the script hook.
+// The scripts it runs (actions, toolbar and menu items, skin buttons, banners, HTML pages) reach
+// its executeScript through scriptExecutor().
 class GameSession : public EventSender {
  public:
   explicit GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoundPlayers> sounds = nullptr);
@@ -164,6 +168,8 @@ class GameSession : public EventSender {
 
   // ---- dispatcher and sounds ----
   void executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter);
+  // executeScript as the executor the window's scripts are run with.
+  const ScriptExecutor& scriptExecutor() const { return m_scriptExecutor; }
   void playPictureNumber(ScriptArguments& parameter);
   void openDocument(ScriptArguments& parameter, bool hidden);
   void showHtmlScreen(ScriptArguments& parameter);
@@ -262,6 +268,8 @@ class GameSession : public EventSender {
   void postForRound(std::function<void()> body);
 
   // skins
+  // The banners the project reads get the sizes their pictures decode to.
+  static void sizeBannersOnReading(PuzzleProject& project);
   void connectSkinEvents();
   void disconnectSkinEvents();
   // Refuses a package whose skin button pictures do not fit their buttons.
@@ -296,6 +304,7 @@ class GameSession : public EventSender {
   MainWindowView& m_view;
   std::unique_ptr<SessionSoundPlayers> m_players;
   std::shared_ptr<bool> m_alive;  // posted calls run only while the window lives
+  ScriptExecutor m_scriptExecutor;
 
   std::unique_ptr<PuzzleProject> m_project;
   std::unique_ptr<PuzzleBoard> m_engine;
@@ -354,7 +363,6 @@ class GameSession : public EventSender {
   std::unique_ptr<BannerSlot> m_bannerContainer;
   std::vector<MenuItemView> m_toolbarItems;  // what the toolbar holds, as last set
   int32_t m_clockItem = 0;
-  bool m_installedBannerSize = false;
   int32_t m_nextSkinHandle = 1;
   Point m_dragOrigin{0, 0};
   Point m_skinClientSize{0, 0};  // the skin picture's size last applied (X width, Y height)

@@ -2,7 +2,9 @@
 // The dispatcher that gives every script ID its meaning, the commands only it reaches, and the
 // main window's sound cues.
 
+#include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #include "package/puzzle_project.h"
 #include "platform/core/files.h"
@@ -10,70 +12,63 @@
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"
 
+namespace {
+
+// A table row's handler for a command that takes the sender, the parameter or nothing.
+template <auto kCommand>
+void run(GameSession& session, [[maybe_unused]] EventSender* sender, [[maybe_unused]] ScriptArguments& parameter) {
+  if constexpr (std::is_invocable_v<decltype(kCommand), GameSession&, EventSender*>)
+    (session.*kCommand)(sender);
+  else if constexpr (std::is_invocable_v<decltype(kCommand), GameSession&, ScriptArguments&>)
+    (session.*kCommand)(parameter);
+  else
+    (session.*kCommand)();
+}
+
+}  // namespace
+
 const std::vector<ScriptCommandEntry>& scriptCommandTable() {
   static const std::vector<ScriptCommandEntry> kTable = {
-      {script_id::kClose, "sidClose", "", true},
-      {script_id::kNone, "sidNone", "", true},
-      {script_id::kOpenGame, "sidOpenGame", "tbxOpenFromProjectClick", true},
-      {script_id::kSaveGame, "sidSaveGame", "tbxSaveClick", true},
-      {script_id::kExit, "sidExit", "tbxExitClick", true},
-      {script_id::kHelp, "sidHelp", "tbxHelpContentClick", true},
-      {script_id::kAbout, "sidAbout", "tbxAboutClick", true},
-      {script_id::kShowPicture, "sidShowPicture", "TBXShowClick", true},
-      {script_id::kAutoSolve, "sidAutoSolve", "tbxAutoSolveClick", true},
-      {script_id::kSound, "sidSound", "tbxSoundClick", true},
-      {script_id::kSelectSkin, "sidSelectSkin", "SelectSkin", true},
-      {script_id::kOnePieceSolve, "sidOnePieceSolve", "tbxOnePieceSolveClick", true},
-      {script_id::kOpenHidden, "sidOpenHidden", "OpenDocument", true},
-      {script_id::kHighScores, "sidHighScores", "ShowHighScores", true},
-      {script_id::kShowHtml, "sidShowHTML", "ShowHTMLScreen", true},
-      {script_id::kPlayPicture, "sidPlayPicture", "PlayPictureNumber", true},
-      {script_id::kNewGame, "sidNewGame", "NewGame", true},
-      {script_id::kExitNoConfirm, "sidExitNoConfirm", "ExitApplicationNoConfirm", true},
-      {script_id::kOpenDocument, "sidOpenDocument", "OpenDocument", true},
-      {script_id::kPlayAgainPrompt, "sidPlayAgainPrompt", "", true},
-      {script_id::kAutoSolveNoConfirm, "sidAutoSolveNoConfirm", "tbxAutoSolveNoConfirmClick", true},
-      {script_id::kTimer, "sidTimer", "ToggleTimer", true},
-      {script_id::kSavePicture, "sidSavePicture", "SavePicture", true},
-      {script_id::kMakeExecutable, "sidMakeExecutable", "MakeExecutable", true},
-      {script_id::kDifficulty, "sidDifficulty", "ChangeDifficulty", true},
-      {script_id::kPause, "sidPause", "TogglePause", true},
-      {script_id::kSelectAll, "sidSelectAll", "SelectAllPieces", true},
-      {script_id::kDeselectAll, "sidDeselectAll", "DeselectAllPieces", true},
+      {script_id::kClose, "sidClose", nullptr},
+      {script_id::kNone, "sidNone", nullptr},
+      {script_id::kOpenGame, "sidOpenGame", run<&GameSession::chooseAndOpenSavedGame>},
+      {script_id::kSaveGame, "sidSaveGame", run<&GameSession::saveGame>},
+      {script_id::kExit, "sidExit", run<&GameSession::requestExit>},
+      {script_id::kHelp, "sidHelp", run<&GameSession::openHelp>},
+      {script_id::kAbout, "sidAbout", run<&GameSession::showAbout>},
+      {script_id::kShowPicture, "sidShowPicture", run<&GameSession::toggleSolutionWindow>},
+      {script_id::kAutoSolve, "sidAutoSolve", run<&GameSession::autoSolveAfterConfirm>},
+      {script_id::kSound, "sidSound", run<&GameSession::toggleSound>},
+      {script_id::kSelectSkin, "sidSelectSkin", run<&GameSession::selectSkin>},
+      {script_id::kOnePieceSolve, "sidOnePieceSolve", run<&GameSession::solveOnePiece>},
+      {script_id::kOpenHidden, "sidOpenHidden",
+       [](GameSession& session, EventSender*, ScriptArguments& parameter) { session.openDocument(parameter, true); }},
+      {script_id::kHighScores, "sidHighScores", run<&GameSession::showHighScores>},
+      {script_id::kShowHtml, "sidShowHTML", run<&GameSession::showHtmlScreen>},
+      {script_id::kPlayPicture, "sidPlayPicture", run<&GameSession::playPictureNumber>},
+      {script_id::kNewGame, "sidNewGame", run<&GameSession::newGame>},
+      {script_id::kExitNoConfirm, "sidExitNoConfirm", run<&GameSession::exitWithoutConfirm>},
+      {script_id::kOpenDocument, "sidOpenDocument",
+       [](GameSession& session, EventSender*, ScriptArguments& parameter) { session.openDocument(parameter, false); }},
+      {script_id::kPlayAgainPrompt, "sidPlayAgainPrompt", nullptr},
+      {script_id::kAutoSolveNoConfirm, "sidAutoSolveNoConfirm", run<&GameSession::autoSolveNow>},
+      {script_id::kTimer, "sidTimer", run<&GameSession::toggleTimer>},
+      {script_id::kSavePicture, "sidSavePicture", run<&GameSession::savePicture>},
+      {script_id::kMakeExecutable, "sidMakeExecutable", run<&GameSession::makeExecutable>},
+      {script_id::kDifficulty, "sidDifficulty", run<&GameSession::changeDifficulty>},
+      {script_id::kPause, "sidPause", run<&GameSession::togglePause>},
+      {script_id::kSelectAll, "sidSelectAll", run<&GameSession::selectAllPieces>},
+      {script_id::kDeselectAll, "sidDeselectAll", run<&GameSession::deselectAllPieces>},
   };
   return kTable;
 }
 
 void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter) {
-  switch (id) {
-    case script_id::kOpenGame: chooseAndOpenSavedGame(sender); break;
-    case script_id::kSaveGame: saveGame(sender); break;
-    case script_id::kExit: requestExit(sender); break;
-    case script_id::kHelp: openHelp(sender); break;
-    case script_id::kAbout: showAbout(sender); break;
-    case script_id::kShowPicture: toggleSolutionWindow(sender); break;
-    case script_id::kAutoSolve: autoSolveAfterConfirm(sender); break;
-    case script_id::kSound: toggleSound(sender); break;
-    case script_id::kOnePieceSolve: solveOnePiece(sender); break;
-    case script_id::kOpenHidden: openDocument(parameter, true); break;
-    case script_id::kHighScores: showHighScores(); break;
-    case script_id::kShowHtml: showHtmlScreen(parameter); break;
-    case script_id::kPlayPicture: playPictureNumber(parameter); break;
-    case script_id::kNewGame: newGame(); break;
-    case script_id::kExitNoConfirm: exitWithoutConfirm(sender); break;
-    case script_id::kOpenDocument: openDocument(parameter, false); break;
-    case script_id::kAutoSolveNoConfirm: autoSolveNow(sender); break;
-    case script_id::kTimer: toggleTimer(sender); break;
-    case script_id::kSavePicture: savePicture(); break;
-    case script_id::kMakeExecutable: makeExecutable(); break;
-    case script_id::kDifficulty: changeDifficulty(); break;
-    case script_id::kPause: togglePause(sender); break;
-    case script_id::kSelectAll: selectAllPieces(); break;
-    case script_id::kDeselectAll: deselectAllPieces(); break;
-    case script_id::kSelectSkin: selectSkin(); break;
-    // sidClose, sidNone and sidPlayAgainPrompt do nothing here.
-    default: break;
-  }
+  const std::vector<ScriptCommandEntry>& table = scriptCommandTable();
+  const auto row =
+      std::find_if(table.begin(), table.end(), [id](const ScriptCommandEntry& entry) { return entry.id == id; });
+  // An ID outside the table, or one of the rows without a command, only gets the closing step.
+  if (row != table.end() && row->command) row->command(*this, sender, parameter);
   closeHtmlAfterAction();
 }
 

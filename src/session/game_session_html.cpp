@@ -94,7 +94,7 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
   }
   int32_t result = modal_result::kNone;
   if (parameter.count() >= 1 && parameter.items(0).kind == argument_kind::kText) {
-    if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws);
+    if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws, m_scriptExecutor);
     HtmlScreen& screen = *m_fhtmlScreen;
     // Without a browser engine (said once on the error output) there is no page to show: an
     // empty window would only stand in the player's way.

@@ -103,7 +103,7 @@ void GameSession::menuItemClick(int32_t handle) {
   if (found == m_menuByHandle.end()) return;
   const MenuEntry* entry = found->second->entry;
   if (!entry || !entry->action || entry->action->id() == script_id::kClose) return;
-  entry->action->execute(found->second);
+  entry->action->execute(m_scriptExecutor);
 }
 
 void GameSession::setChecked(EventSender* sender, bool checked) {

@@ -122,11 +122,9 @@ Bitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, in
 
 // ---- wiring ----
 
+void GameSession::sizeBannersOnReading(PuzzleProject& project) { project.banners.setPictureSizer(bannerSize); }
+
 void GameSession::connectSkinEvents() {
-  if (!bannerPictureSizeProc) {
-    bannerPictureSizeProc = bannerSize;
-    m_installedBannerSize = true;
-  }
   m_view.onBackMouseDown = [this](EventSender*, MouseButton button, KeyModifiers, int32_t x, int32_t y) {
     guarded([&] { skinBackgroundMouseDown(button, x, y); });
   };
@@ -147,8 +145,6 @@ void GameSession::disconnectSkinEvents() {
   m_view.onSkinButtonMouseDown = nullptr;
   m_view.onSkinButtonClick = nullptr;
   m_view.onBannerClick = nullptr;
-  if (m_installedBannerSize) bannerPictureSizeProc = nullptr;
-  m_installedBannerSize = false;
 }
 
 void GameSession::checkProjectSkins() const {
@@ -415,7 +411,7 @@ void GameSession::skinButtonClicked(int32_t handle) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
                                   [handle](const auto& i) { return i->handle == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || actsOnPress((*found)->kind)) return;
-  (*found)->script->execute(found->get());
+  (*found)->script->execute(m_scriptExecutor);
 }
 
 // ---- dragging the frameless window ----
@@ -554,7 +550,7 @@ void GameSession::bannerClicked(int32_t handle) {
   for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {
     BannerRotator* s = bannerSwitchers().items(i);
     if (s->image() != image) continue;
-    if (Banner* banner = s->currentBanner()) banner->script().execute(image);
+    if (Banner* banner = s->currentBanner()) banner->script().execute(m_scriptExecutor);
     return;
   }
 }

@@ -25,9 +25,6 @@ namespace {
 constexpr const char* kDefaultTitle = "Tovimar Jigsaw";
 constexpr const char* kHighScoreFileName = "highscorefile.dat";
 
-// The one main window, for the script hook.
-GameSession* gMainWindow = nullptr;
-
 bool folderWritable(const std::string& folder) { return !folder.empty() && ::access(folder.c_str(), W_OK) == 0; }
 
 // A per-user high-score file of the executable's own: its name, kept to plain characters, and a
@@ -50,12 +47,11 @@ GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoun
     : m_fws(windowSystem),
       m_view(windowSystem.mainWindow()),
       m_players(sounds ? std::move(sounds) : makeSilentSoundPlayers()),
-      m_alive(std::make_shared<bool>(true)) {
-  gMainWindow = this;
+      m_alive(std::make_shared<bool>(true)),
+      m_scriptExecutor([this](EventSender* sender, int32_t id, ScriptArguments& parameter) {
+        executeScript(sender, id, parameter);
+      }) {
   m_players->setParent(&m_view);
-  scriptExecuteProc = [](EventSender* sender, int32_t id, ScriptArguments& parameter) {
-    if (gMainWindow) gMainWindow->executeScript(sender, id, parameter);
-  };
   m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) { guarded([&] { keyPressed(key, shift); }); };
   m_view.onPlayAreaMouseDown = [this](EventSender*, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
     guarded([&] { playAreaMouseDown(button, shift, x, y); });
@@ -83,7 +79,6 @@ GameSession::~GameSession() {
   m_view.onMenuItemClick = nullptr;
   disconnectSkinEvents();
   m_view.onPlayAreaResized = nullptr;
-  if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 void GameSession::startUp() {
@@ -186,6 +181,7 @@ void GameSession::openProject(ByteStream& package, ByteStream* extraImages) {
   stopRound();
   if (m_project) return;
   m_project = std::make_unique<PuzzleProject>(this);
+  sizeBannersOnReading(*m_project);
   package.setPosition(0);
   m_project->readFrom(package);
   checkProjectSkins();
@@ -244,7 +240,7 @@ bool GameSession::applyProjectSettings() {
 }
 
 void GameSession::runActions(ScriptAction& action) {
-  for (int32_t i = 0; i < action.scriptCount(); ++i) action.scripts(i).execute();
+  for (int32_t i = 0; i < action.scriptCount(); ++i) action.scripts(i).execute(m_scriptExecutor);
 }
 
 void GameSession::runStartActions() {

@@ -15,17 +15,6 @@ namespace {
 
 class Banners : public testing::Test {
  protected:
-  void SetUp() override {
-    // Stands in for the picture codecs: the size is read from the first two bytes; 0xBA first is
-    // a picture that does not decode.
-    bannerPictureSizeProc = [this](BannerKind type, const uint8_t* data, size_t size) {
-      ++m_sized;
-      m_lastType = type;
-      if (size > 0 && data[0] == 0xBA) throw Error("Bad picture");
-      return size < 2 ? Point{} : Point{data[0], data[1]};
-    };
-  }
-  void TearDown() override { bannerPictureSizeProc = nullptr; }
 
   static Banner& make(BannerList& list, const std::string& name, const std::string& url, int32_t eventID,
                        const Bytes& data) {
@@ -68,6 +57,14 @@ class Banners : public testing::Test {
 
   int m_sized = 0;
   BannerKind m_lastType = BannerKind::Jpeg;
+  // Stands in for the picture codecs: the size is read from the first two bytes; 0xBA first is a
+  // picture that does not decode.
+  const BannerPictureSizer m_sizer = [this](BannerKind type, const uint8_t* data, size_t size) {
+    ++m_sized;
+    m_lastType = type;
+    if (size > 0 && data[0] == 0xBA) throw Error("Bad picture");
+    return size < 2 ? Point{} : Point{data[0], data[1]};
+  };
 };
 
 uint32_t u32At(const Bytes& b, size_t at) {
@@ -144,7 +141,7 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   writeBannerRecords(banners, first);
   writeBannerContainerRecords(containers, first);
 
-  BannerList banners2;
+  BannerList banners2(nullptr, m_sizer);
   BannerSlotList containers2;
   containers2.setBanners(&banners2);
   readAll(banners2, containers2, first.bytes());
@@ -217,22 +214,21 @@ TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
   int32_t ranID = 0;
   std::string ranText;
   int ranCount = -1;
-  scriptExecuteProc = [&](EventSender*, int32_t id, ScriptArguments& p) {
+  const ScriptExecutor executor = [&](EventSender*, int32_t id, ScriptArguments& p) {
     ranID = id;
     ranCount = p.count();
     if (p.count() == 1 && p.items(0).kind == argument_kind::kText)
       ranText.assign(p.items(0).data.begin(), p.items(0).data.end());
   };
-  b.script().execute();
+  b.script().execute(executor);
   EXPECT_EQ(ranID, 11);
   EXPECT_EQ(ranCount, 1);
   EXPECT_EQ(ranText, "http://example.org/");
   // Any other event: no parameters, and the old one is gone.
   b.setEventId(4);
-  b.script().execute();
+  b.script().execute(executor);
   EXPECT_EQ(ranID, 4);
   EXPECT_EQ(ranCount, 0);
-  scriptExecuteProc = nullptr;
 }
 
 TEST_F(Banners, TheScriptTakesTheURLAsItWasWhenEventIDWasSet) {
@@ -259,7 +255,7 @@ TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
 // --- sizes ---
 
 TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
-  BannerList list;
+  BannerList list(nullptr, m_sizer);
   Banner& b = make(list, "n", "", 0, Bytes{12, 34});
   for (BannerKind t : {BannerKind::Jpeg, BannerKind::Bmp, BannerKind::Gif}) {
     b.setTypeData(t);
@@ -279,7 +275,7 @@ TEST_F(Banners, UpdateSizeDecodesOnlyTheThreeKnownEncodings) {
 TEST_F(Banners, UndecodablePictureFailsTheRecordAndTheBannerIsNotKept) {
   BannerList source;
   make(source, "bad", "", 0, Bytes{0xBA, 0xD0});
-  BannerList banners;
+  BannerList banners(nullptr, m_sizer);
   make(banners, "kept", "", 0, Bytes{1, 1});
   BannerSlotList containers;
   MemoryStream s(saved(*source.items(0)));
@@ -290,7 +286,7 @@ TEST_F(Banners, UndecodablePictureFailsTheRecordAndTheBannerIsNotKept) {
 }
 
 TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
-  BannerList list;
+  BannerList list(nullptr, m_sizer);
   BannerSlot c;
   EXPECT_EQ(c.width(), 0);
   EXPECT_EQ(c.height(), 0);
@@ -301,6 +297,40 @@ TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
   }
   EXPECT_EQ(c.width(), 80);
   EXPECT_EQ(c.height(), 90);
+}
+
+TEST_F(Banners, OnlyTheSizerOfTheOwningListSizes) {
+  BannerList source;
+  make(source, "n", "", 0, Bytes{7, 8});
+  const Bytes record = saved(*source.items(0));
+
+  BannerList unsized;
+  BannerSlotList containers;
+  readAll(unsized, containers, record);
+  unsized.items(0)->updateSize();
+  EXPECT_EQ(unsized.items(0)->width(), 0) << "no sizer: the size stays as it was";
+  Banner alone;
+  alone.assign(*source.items(0));
+  EXPECT_EQ(alone.width(), 0);
+  EXPECT_EQ(m_sized, 0);
+
+  // A sizer given later is the one the list's banners are sized with from then on.
+  unsized.setPictureSizer(m_sizer);
+  unsized.items(0)->updateSize();
+  EXPECT_EQ(unsized.items(0)->width(), 7);
+  EXPECT_EQ(unsized.items(0)->height(), 8);
+
+  // A container's own copies are sized with the sizer of the list it looks banners up in.
+  BannerList sized(nullptr, m_sizer);
+  BannerSlotList sizedContainers;
+  sizedContainers.setBanners(&sized);
+  BannerSlot from;
+  from.addBanner(source.items(0));
+  BannerSlot& copy = sizedContainers.add();
+  copy.assign(from);
+  ASSERT_EQ(copy.count(), 1);
+  EXPECT_EQ(copy.items(0)->width(), 7);
+  EXPECT_EQ(source.items(0)->width(), 0);
 }
 
 // --- identifiers, lookups, copies ---
@@ -399,7 +429,7 @@ TEST_F(Banners, CutShortRecordsFailAndAddNothing) {
     const bool isBanner = whole[0] == (banner_tag::kBanner & 0xFF);
     for (size_t cut = 2; cut < whole.size(); ++cut) {
       SCOPED_TRACE(testing::Message() << (isBanner ? "banner" : "container") << " cut at " << cut);
-      BannerList banners;
+      BannerList banners(nullptr, m_sizer);
       make(banners, "kept", "", 0, {1, 1});
       BannerSlotList containers;
       containers.setBanners(&source);
@@ -437,7 +467,7 @@ TEST_F(Banners, HostileLengthsFailBeforeAllocating) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BannerList banners;
+    BannerList banners(nullptr, m_sizer);
     BannerSlotList containers;
     containers.setBanners(&banners);
     MemoryStream s(c.afterTag);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The model, ownership, the hook, action IDs, and the worked bytes of the writers.
+// The model, ownership, running a script, action IDs, and the worked bytes of the writers.
 
 #include <gtest/gtest.h>
 
@@ -324,67 +324,60 @@ TEST(ScriptModel, AddScriptSetsOwnerAndActionOwner) {
   EXPECT_EQ(&a.scripts(0), &s);
 }
 
-// --- the hook ---
+// --- running a script ---
 
-class ScriptHook : public ::testing::Test {
- protected:
-  void TearDown() override { scriptExecuteProc = nullptr; }
-};
-
-TEST_F(ScriptHook, ExecuteWithoutHookDoesNothing) {
-  ASSERT_FALSE(scriptExecuteProc);
+TEST(ScriptExecute, WithoutAnExecutorNothingRuns) {
   ScriptCall s;
   s.setId(3);
-  EXPECT_NO_THROW(s.execute());
+  EXPECT_NO_THROW(s.execute(nullptr));
 }
 
-TEST_F(ScriptHook, HookGetsActualSenderIdAndTheParameterItself) {
-  EventSender control, clicked;
+TEST(ScriptExecute, TheExecutorGetsActualSenderIdAndTheParameterItself) {
+  EventSender control;
   ScriptCall s;
   s.setId(14);
   s.setActualSender(&control);
   s.addTextParameter("abc");
   int calls = 0;
-  scriptExecuteProc = [&](EventSender* sender, int32_t id, ScriptArguments& parameter) {
+  s.execute([&](EventSender* sender, int32_t id, ScriptArguments& parameter) {
     ++calls;
     EXPECT_EQ(sender, &control);
     EXPECT_EQ(id, 14);
     EXPECT_EQ(&parameter, &s.parameter());
-    parameter.clear();  // the hook may change the script's own list
-  };
-  s.execute(&clicked);  // the click sender is ignored
+    parameter.clear();  // the executor may change the script's own list
+  });
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(s.parameter().count(), 0);
 }
 
-TEST_F(ScriptHook, UnsetSenderReachesTheHookAsNull) {
+TEST(ScriptExecute, UnsetSenderReachesTheExecutorAsNull) {
   EventSender* seen = reinterpret_cast<EventSender*>(1);
-  scriptExecuteProc = [&](EventSender* sender, int32_t, ScriptArguments&) { seen = sender; };
   ScriptCall s;
-  s.execute();
+  s.execute([&](EventSender* sender, int32_t, ScriptArguments&) { seen = sender; });
   EXPECT_EQ(seen, nullptr);
 }
 
-TEST_F(ScriptHook, HookMayUninstallItselfWhileRunning) {
+TEST(ScriptExecute, TheExecutorMayClearItselfWhileRunning) {
   int calls = 0;
   std::string captured = "still alive";
-  scriptExecuteProc = [&calls, captured](EventSender*, int32_t, ScriptArguments&) {
-    scriptExecuteProc = nullptr;
+  ScriptExecutor executor;
+  executor = [&executor, &calls, captured](EventSender*, int32_t, ScriptArguments&) {
+    executor = nullptr;
     ++calls;
     EXPECT_EQ(captured, "still alive");
   };
   ScriptCall s;
-  s.execute();
-  s.execute();
+  s.execute(executor);
+  s.execute(executor);
   EXPECT_EQ(calls, 1);
 }
 
-TEST_F(ScriptHook, RunningAnActionCallsEachScriptInOrder) {
+TEST(ScriptExecute, RunningAnActionCallsEachScriptInOrder) {
   std::vector<int32_t> ids;
-  scriptExecuteProc = [&](EventSender*, int32_t id, ScriptArguments&) { ids.push_back(id); };
+  const ScriptExecutor executor = [&](EventSender*, int32_t id, ScriptArguments&) { ids.push_back(id); };
   ScriptAction a;
   for (int32_t id : {4, -1, 26}) a.addScript().setId(id);
-  for (int i = 0; i < a.scriptCount(); ++i) a.scripts(i).execute();
+  for (int i = 0; i < a.scriptCount(); ++i) a.scripts(i).execute(executor);
   EXPECT_EQ(ids, (std::vector<int32_t>{4, -1, 26}));
 }
 

@@ -15,10 +15,10 @@ TEST(SessionDispatchTable, CoversEveryIDOnce) {
   EXPECT_STREQ(table[0].name, "sidClose");
   EXPECT_STREQ(table[15].name, "sidPlayPicture");
   EXPECT_STREQ(table[27].name, "sidDeselectAll");
-  std::vector<int32_t> later;
+  std::vector<int32_t> withoutCommand;
   for (const ScriptCommandEntry& c : table)
-    if (!c.implemented) later.push_back(c.id);
-  EXPECT_TRUE(later.empty()) << "every ID has its command";
+    if (!c.command) withoutCommand.push_back(c.id);
+  EXPECT_EQ(withoutCommand, (std::vector<int32_t>{script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt}));
 }
 
 class SessionDispatch : public ::testing::Test {
@@ -28,12 +28,12 @@ class SessionDispatch : public ::testing::Test {
     m_main = &m_rig.start();
     ASSERT_NE(m_main->engine(), nullptr);
   }
-  // Runs a script the way every clickable thing does: through the global hook.
+  // Runs a script the way every clickable thing does: through the window's executor.
   void Run(int32_t id, const std::unique_ptr<ScriptArguments>& param = nullptr) {
     ScriptCall script;
     script.setId(id);
     if (param) script.setParameter(*param);
-    script.execute();
+    script.execute(m_main->scriptExecutor());
   }
 
   SessionRig m_rig;
@@ -41,7 +41,7 @@ class SessionDispatch : public ::testing::Test {
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
-  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, 27, 1000}) {
+  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, -2, 27, 1000}) {
     SCOPED_TRACE(id);
     const uint32_t round = m_main->roundCount();
     Run(id, textParam("page.html"));

@@ -145,7 +145,7 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
     ScriptCall s;
     s.setId(script_id::kShowHtml);
     s.addTextParameter(c.page);
-    s.execute();
+    s.execute(main.scriptExecutor());
     ASSERT_EQ(rig.ws.htmlViews.size(), 1u);
     const std::string want = c.expected[0] == '/' || c.expected[1] == ':' ? c.expected : rig.dir.file(c.expected);
     EXPECT_EQ(rig.ws.htmlViews[0]->navigations.at(0), want);
@@ -164,7 +164,7 @@ class SessionHTMLScreen : public ::testing::Test {
     ScriptCall s;
     s.setId(script_id::kShowHtml);
     s.addTextParameter(param);
-    s.execute();
+    s.execute(m_main->scriptExecutor());
   }
   FakeHtmlView& view() { return *m_rig.ws.htmlViews.at(0); }
   SessionRig m_rig;
@@ -213,10 +213,10 @@ TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   s.setId(script_id::kShowHtml);
   const int32_t v = 1;
   s.parameter().add(argument_kind::kInteger, 4, &v);
-  s.execute();
+  s.execute(m_main->scriptExecutor());
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
   s.parameter().clear();
-  s.execute();
+  s.execute(m_main->scriptExecutor());
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
   EXPECT_FALSE(m_main->engine()->gamePaused());
 }

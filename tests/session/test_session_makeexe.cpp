@@ -28,11 +28,11 @@ class SessionMakeExe : public ::testing::Test {
     m_round = m_main->roundCount();
     m_rig.ws.dialogs.clear();  // the picture chooser of the start
   }
-  // Through the global hook, as a menu item runs it.
+  // Through the window's executor, as a menu item runs it.
   void Run() {
     ScriptCall script;
     script.setId(script_id::kMakeExecutable);
-    script.execute();
+    script.execute(m_main->scriptExecutor());
   }
   void answer(const std::string& picture, const std::string& target) {
     m_rig.ws.openAnswers.push_back({picture, 1});

@@ -82,17 +82,6 @@ TEST(SessionStartup, SplashStaysUntilTheFirstCutIsDone) {
   EXPECT_EQ(rig.ws.windowsShown.back(), DialogKind::Progress) << "later rounds show the progress";
 }
 
-TEST(SessionStartup, HookDoesNothingOnceTheWindowIsGone) {
-  SessionRig rig;
-  rig.writeExe(makePackage(1));
-  rig.start();
-  rig.stop();
-  ScriptCall exit;
-  exit.setId(script_id::kExit);
-  exit.execute();
-  EXPECT_TRUE(rig.ws.messages.empty());
-}
-
 TEST(SessionStartup, PackageFileFromFirstArgument) {
   SessionRig rig;
   rig.writeExe();
