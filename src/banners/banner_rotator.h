@@ -15,7 +15,7 @@
 // on itself. What a switch shows is the OnSwitchBanner handler's business.
 class BannerRotator : public EventSender {
  public:
-  // Takes the timer (disabled), whose ticks call NextBanner.
+  // Takes the timer (disabled), whose ticks call nextBanner.
   BannerRotator(EventSender* owner, std::unique_ptr<Timer> timer);
   ~BannerRotator() override;
   BannerRotator(const BannerRotator&) = delete;
@@ -28,7 +28,7 @@ class BannerRotator : public EventSender {
   // The picture control that shows the banners; not owned.
   EventSender* image() const { return m_image; }
   void setImage(EventSender* image) { m_image = image; }
-  // The banner at BannerIndex, nullptr when there is none.
+  // The banner at bannerIndex, nullptr when there is none.
   Banner* currentBanner() const;
 
   // Raised after every switch with the switcher as sender.

@@ -260,7 +260,7 @@ void BannerSlotList::assign(const BannerSlotList& source) {
 // --- project records ---
 
 void readBannerRecord(BannerList& banners, ByteStream& body) {
-  readU32(body);  // DeclaredSize: the content is read by its own layout
+  readU32(body);  // declaredSize: the content is read by its own layout
   Banner& banner = banners.add();
   try {
     banner.readFrom(body);

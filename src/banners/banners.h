@@ -66,14 +66,14 @@ class Banner : public EventSender {
   // Width and Height from the picture in Data, for the three known encodings, when there is a
   // picture sizer.
   void updateSize();
-  // Copies every field and the script (deep), then UpdateSize.
+  // Copies every field and the script (deep), then updateSize.
   void assign(const Banner& source);
-  // As Assign into dest, but dest's script is rebuilt through its EventID setter.
+  // As Assign into dest, but dest's script is rebuilt through its eventId setter.
   void assignTo(Banner& dest) const;
 
-  // The whole record, tag and DeclaredSize included.
+  // The whole record, tag and declaredSize included.
   void writeTo(ByteStream& stream) const;
-  // The record's content after DeclaredSize, then UpdateSize. Fields change only when the whole
+  // The record's content after declaredSize, then updateSize. Fields change only when the whole
   // content was there; a short record raises ReadError.
   void readFrom(ByteStream& stream);
 
@@ -155,7 +155,7 @@ class BannerSlot : public EventSender {
   int32_t height() const;
 
   void writeTo(ByteStream& stream) const;
-  // The content after DeclaredSize; IDs that Banners does not hold are left out. Nothing changes
+  // The content after declaredSize; IDs that Banners does not hold are left out. Nothing changes
   // unless the whole content was there.
   void readFrom(ByteStream& stream);
   // Copies the fields and gives the slot its own copies of the source's banners (the copies made

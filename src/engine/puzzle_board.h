@@ -95,7 +95,7 @@ class PuzzleBoard : public EventSender {
   int32_t piecesTotal() const { return m_piecesTotal; }
   int32_t piecesLeft() const { return m_piecesLeft; }
   int32_t indexX() const { return m_indexX; }
-  void setIndexX(int32_t v);  // ignored outside 0 .. PiecesX - 1
+  void setIndexX(int32_t v);  // ignored outside 0 .. piecesX - 1
   int32_t indexY() const { return m_indexY; }
   void setIndexY(int32_t v);
   bool timeTrialMode() const { return m_timeTrialMode; }
@@ -238,7 +238,7 @@ class PuzzleBoard : public EventSender {
     DrawOpKind kind = DrawOpKind::Sprite;
     uint8_t rotation = 0;
     uint8_t alpha = 255;
-    int32_t piece = 0;  // row * PiecesX + col
+    int32_t piece = 0;  // row * piecesX + col
     Rect box;          // where it lands; for a band, the outline's corners as given
     bool operator==(const DrawOp&) const = default;
   };
@@ -318,7 +318,7 @@ class PuzzleBoard : public EventSender {
   int32_t m_piecesTotal = 0;
   int32_t m_piecesLeft = 0;
   int32_t m_selectedCount = 0;
-  std::vector<std::array<Point, 4>> m_homes;  // RotatedHome per piece and rotation
+  std::vector<std::array<Point, 4>> m_homes;  // rotatedHome per piece and rotation
   StackOrder m_fzOrder;
   Selection m_selection;
   Selection m_group;

@@ -90,7 +90,7 @@ void PuzzleBoard::releaseWinCheck(EventSender* sender) {
 void PuzzleBoard::togglePause(EventSender*) {
   const bool wasPaused = m_gamePaused;
   m_gamePaused = !m_gamePaused;
-  // Resuming always restarts the clock, whatever EnabledTimer says.
+  // Resuming always restarts the clock, whatever enabledTimer says.
   m_clockTimer->setEnabled(wasPaused);
   if (m_animTimer) m_animTimer->setEnabled(!m_gamePaused);
   if (m_gamePaused)

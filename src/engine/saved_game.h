@@ -41,9 +41,9 @@ class SavedGame : public EventSender {
   // The pieces the next write stores; they must outlive it. Without them the write stores
   // PieceData as it stands.
   void setPieces(const PieceRows& pieces) { savePieces = &pieces; }
-  // Version 6, through a temporary file renamed over FileName, so a failed write leaves an older
+  // Version 6, through a temporary file renamed over fileName, so a failed write leaves an older
   // game intact. Write failures are the platform's stream and file errors; pieces that do not
-  // fill PiecesX x PiecesY raise SavedGameError.
+  // fill piecesX x piecesY raise SavedGameError.
   void saveToFile(const std::string& fileName);
   std::vector<uint8_t> saveToBytes();
 

@@ -10,13 +10,13 @@
 // Pixel work of the engine, straight on coded sprites and shadow pixels. Each gives exactly what
 // decoding into a scratch bitmap in blend mode and drawing it would give, clipped to Clip.
 
-// round(a * b / 255) for a, b in 0..255, by shifts: the same integers as MulDiv255.
+// round(a * b / 255) for a, b in 0..255, by shifts: the same integers as mulDiv255.
 inline uint32_t mulDiv255Fast(uint32_t a, uint32_t b) {
   const uint32_t t = a * b + 128;
   return (t + (t >> 8)) >> 8;
 }
 
-// The same result as BlendRegEx(f, b, master), without branches so that rows vectorise: the
+// The same result as blendRegEx(f, b, master), without branches so that rows vectorise: the
 // general formula already gives b's colour at alpha 0 and f's at alpha 255, and only the alpha
 // channel needs the choice.
 inline Argb32 blendPixel(Argb32 f, Argb32 b, uint32_t master) {

@@ -14,7 +14,7 @@
 // Hostile files: every header, table and node is checked against the file (and a node against
 // the resource section's bytes) before it is read, with sums done in 64 bits from 32-bit
 // fields so nothing wraps. A directory reached again from below itself (a loop), a node deeper
-// than MaxResDepth, or a tree whose nodes add up to more bytes than the section holds (which
+// than kMaxResDepth, or a tree whose nodes add up to more bytes than the section holds (which
 // only overlapping or shared nodes can do) is refused with "Damaged resource directory in\n%s".
 
 class PeResourceTree;
@@ -28,7 +28,7 @@ constexpr uint32_t kRtIcon = 3;
 // Base of the nodes. Each node reads itself from the tree's stream at its current position.
 class PeResourceNode {
  public:
-  // Refuses a node deeper than MaxResDepth.
+  // Refuses a node deeper than kMaxResDepth.
   PeResourceNode(PeResourceTree& tree, int depth);
   virtual ~PeResourceNode() = default;
   PeResourceNode(const PeResourceNode&) = delete;
@@ -82,7 +82,7 @@ class PeResourceData : public PeResourceNode {
 class PeResourceTree {
  public:
   // Reads the tree at BasePosition; no node may reach past SectionEnd (a file offset no larger
-  // than the stream). FileName only goes into the messages.
+  // than the stream). fileName only goes into the messages.
   PeResourceTree(MemoryStream& stream, int64_t basePosition, int64_t sectionEnd, std::string fileName);
   PeResourceTree(const PeResourceTree&) = delete;
   PeResourceTree& operator=(const PeResourceTree&) = delete;
@@ -138,10 +138,10 @@ struct IconReplacement {
 
 // Replaces, in M, the image of the icon resource numbered IconID (0: the first icon resource
 // found) with the image of the same byte size from the icon file I. Only those Size bytes of M
-// change; on failure M is unchanged. FileName only goes into the messages.
+// change; on failure M is unchanged. fileName only goes into the messages.
 IconReplacement replaceIconImage(MemoryStream& m, MemoryStream& i, uint32_t iconId,
                                   const std::string& fileName);
 
-// The same on the executable FileName with the icon file Icon (read from its start). The file is
+// The same on the executable fileName with the icon file Icon (read from its start). The file is
 // rewritten atomically with its own permission bits, and only when everything succeeded.
 IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint32_t iconId);

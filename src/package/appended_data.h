@@ -15,7 +15,7 @@
 // Damaged or hostile trailers: a trailer whose sizes or offset point outside the file, whose
 // package region overlaps its own trailer or the extra block, or a file too short to hold the
 // trailer it claims, is treated as "no package": the readers return false with their streams
-// empty, and StripAppendedData takes the whole file as the stub. Nothing here reads outside the
+// empty, and stripAppendedData takes the whole file as the stub. Nothing here reads outside the
 // file or allocates more than the file holds. Only I/O failures of the file itself raise.
 
 constexpr uint32_t kPackageTrailerMagic = 250577;  // D1 D2 03 00
@@ -29,7 +29,7 @@ constexpr int64_t kExtraTrailerSize = 8;
 bool readExtraBlock(ByteStream& file, MemoryStream& extra, uint32_t& extraSize);
 // The package, looking for its trailer at the end or, when extraSize is not 0, just before the
 // extra block. False, with package empty, when there is no sound package trailer there. (An
-// empty extra block, E = 0, hides the package from this step alone; ReadAppendedData finds it.)
+// empty extra block, E = 0, hides the package from this step alone; readAppendedData finds it.)
 bool readPackage(ByteStream& file, MemoryStream& package, uint32_t extraSize);
 // Both steps. True when a package was found; false leaves both streams empty (an extra block
 // without a package is not produced by any writer and is dropped). Streams end at position 0.
@@ -46,7 +46,7 @@ void stripAppendedData(const std::string& sourceFileName, MemoryStream& stub);
 // ends with its own trailer). An empty package writes nothing and returns false. Raises
 // WriteError when the stub or the package is too large for a 32-bit trailer.
 bool writeExecutable(ByteStream& source, ByteStream& target, ByteStream& package, ByteStream& extra);
-// The same into a file, atomically (AtomicWriteFile: mode 0755 for a new target, a replaced one
+// The same into a file, atomically (atomicWriteFile: mode 0755 for a new target, a replaced one
 // keeps its own), so a failure midway keeps the old target. An empty package leaves an empty target and returns false.
 bool writeExecutable(const std::string& sourceFileName, const std::string& targetFileName, ByteStream& package,
                      ByteStream& extra, NonRegularTargetPolicy special = NonRegularTargetPolicy::Refuse);

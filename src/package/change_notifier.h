@@ -26,7 +26,7 @@ class ChangeNotifier : public EventSender {
   virtual void propertyChanged(const std::string& propertyName, const std::string& newValue,
                                const std::string& oldValue);
   virtual void beginUpdate();
-  // Closing the outermost update fires Changed when ChangeOnEndUpdate is set. A surplus EndUpdate
+  // Closing the outermost update fires Changed when changeOnEndUpdate is set. A surplus endUpdate
   // is absorbed: the count never goes negative, or notifications would stay off for good.
   virtual void endUpdate();
 

@@ -240,7 +240,7 @@ void ProjectPresentation::writeWindowStyle(ByteStream& body) const {
   writeU32(body, 0);
 }
 
-// --- Skin button (7871): DeclaredSize is 16 more than the content ---
+// --- Skin button (7871): declaredSize is 16 more than the content ---
 
 void ProjectPresentation::readSkinButton(ByteStream& body) {
   readI32(body);
@@ -277,7 +277,7 @@ void ProjectPresentation::writeSkinButtons(ByteStream& body) const {
   }
 }
 
-// --- Puzzle area (7873): five i32 copied by DeclaredSize ---
+// --- Puzzle area (7873): five i32 copied by declaredSize ---
 
 void ProjectPresentation::readPuzzleArea(ByteStream& body) {
   constexpr int32_t kSize = 20;

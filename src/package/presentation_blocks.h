@@ -32,7 +32,7 @@ int32_t sizeField(uint64_t size);
 // Reads a u32 count and skips that many bytes.
 uint32_t readSkippedExtra(ByteStream& s);
 
-// Tag and DeclaredSize of a record.
+// Tag and declaredSize of a record.
 void writeHead(ByteStream& s, uint16_t tag, uint64_t declaredSize);
 // A block holding a script item stream, loaded into script when it is not empty.
 void loadScriptBlock(ByteStream& s, ScriptCall& script);

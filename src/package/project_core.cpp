@@ -237,7 +237,7 @@ uint64_t templateKey(const MemoryStream& data) {
   return (uint64_t(h) << 1) ^ uint64_t(b.size());
 }
 
-// A fresh collection given the library's templates, as its own LoadFromStream leaves it.
+// A fresh collection given the library's templates, as its own readFrom leaves it.
 void copyTemplates(const TemplateLibrary& from, TemplateLibrary& to) {
   to.setSizes(from.sizes());
   for (int32_t i = 0; i < from.templateCount(); ++i) to.addTemplate(from.templateAt(i));
@@ -430,7 +430,7 @@ void PuzzleProject::readPreview(ByteStream& stream) {
     const uint16_t tag = peekTag(stream, declared);
     if (tag == project_tag::kPreviewEnd) return;
     if (tag == project_tag::kPreview) {
-      readI32(stream);  // DeclaredSize, not used
+      readI32(stream);  // declaredSize, not used
       previewCols = readI32(stream);
       previewRows = readI32(stream);
       const int32_t length = readI32(stream);

@@ -53,7 +53,7 @@ constexpr uint16_t kProjectFlags = 8080;
 constexpr uint16_t kPieceTemplates = 8081;
 }  // namespace ProjectTag
 
-// The record frame: u16 tag, i32 DeclaredSize, content. These helpers are shared by the
+// The record frame: u16 tag, i32 declaredSize, content. These helpers are shared by the
 // project's record readers and writers.
 namespace record_io {
 
@@ -63,7 +63,7 @@ uint16_t peekTag(ByteStream& body, int32_t& declaredSize);
 int32_t readDeclaredSize(ByteStream& body);
 void writeHead(ByteStream& body, uint16_t tag, uint64_t declaredSize);  // WriteError past i32
 
-// A record of a fixed layout of `size` bytes read as DeclaredSize bytes: a larger record has its
+// A record of a fixed layout of `size` bytes read as declaredSize bytes: a larger record has its
 // excess skipped, a smaller one leaves the rest of the layout zero. Returns the layout's bytes at
 // position 0. Reads the size field too.
 MemoryStream readFixed(ByteStream& body, int64_t size);
@@ -102,7 +102,7 @@ class ProjectCore : public ChangeNotifier {
   ~ProjectCore() override;
 
   // Where the writer of the piece-template record takes the full library from; by default the
-  // installed "all.qvjc" (FindDataFile: beside the running executable first). An empty path makes the writer
+  // installed "all.qvjc" (findDataFile: beside the running executable first). An empty path makes the writer
   // carry FPieceTemplateData unchanged instead of choosing templates from a library.
   const std::string& templateLibraryPath() const { return m_templateLibraryPath; }
   void setTemplateLibraryPath(std::string path) { m_templateLibraryPath = std::move(path); }
@@ -112,16 +112,16 @@ class ProjectCore : public ChangeNotifier {
   int64_t maxPicturePixels() const { return m_maxPicturePixels; }
   void setMaxPicturePixels(int64_t pixels) { m_maxPicturePixels = pixels; }
 
-  // The picture's data decoded as JPEG, within MaxPicturePixels.
+  // The picture's data decoded as JPEG, within maxPicturePixels.
   Bitmap32 decodePictureData(const ProjectPicture& picture) const;
   // For a cut that stretches it to at most Need: whole up to kWholeDecodePixels, above that at the
-  // smallest JPEG scale that still has Need's width and height (DecodeJpegScaled).
+  // smallest JPEG scale that still has Need's width and height (decodeJpegScaled).
   Bitmap32 decodePictureData(const ProjectPicture& picture, PictureSize need) const;
-  // The size DecodePictureData gives, from the JPEG header alone.
+  // The size decodePictureData gives, from the JPEG header alone.
   PictureSize pictureSizeOf(const ProjectPicture& picture) const;
 
   // Fills a collection with the project's own templates (FPieceTemplateData, read from its
-  // position 0) as TemplateLibrary::LoadFromStream does, with its errors. The templates
+  // position 0) as TemplateLibrary::readFrom does, with its errors. The templates
   // inflated for the load's edge codes are handed to the first such call after it instead of
   // being inflated again, when FPieceTemplateData has not changed meanwhile.
   void loadPieceTemplates(TemplateLibrary& target);
@@ -138,17 +138,17 @@ class ProjectCore : public ChangeNotifier {
   void readProjectFlags(ByteStream& body);
   void writeProjectFlags(ByteStream& body) const;
   void readPieceTemplates(ByteStream& body);
-  // The templates the puzzle pictures can use, chosen from the library at TemplateLibraryPath.
+  // The templates the puzzle pictures can use, chosen from the library at templateLibraryPath.
   void writePieceTemplates(ByteStream& body) const;
   // The library the project cuts with: its own templates when it carries some, otherwise the
   // full library.
   MemoryStream cuttingTemplates() const;
   bool hasCuttingTemplates() const;
-  // Gives a fresh collection the templates of Templates (what CuttingTemplates returned), as
-  // its LoadFromStream would; they are parsed at the first call of a load only. Parsed from the
-  // project's own templates, they are kept for LoadPieceTemplates.
+  // Gives a fresh collection the templates of Templates (what cuttingTemplates returned), as
+  // its readFrom would; they are parsed at the first call of a load only. Parsed from the
+  // project's own templates, they are kept for loadPieceTemplates.
   void loadCuttingTemplates(TemplateLibrary& target, MemoryStream& templates);
-  // Forgets the templates LoadCuttingTemplates kept (every load starts with this).
+  // Forgets the templates loadCuttingTemplates kept (every load starts with this).
   void dropParsedTemplates();
 
  private:
@@ -159,7 +159,7 @@ class ProjectCore : public ChangeNotifier {
   uint64_t m_parsedKey = 0;
 };
 
-// Picture and sound records share one layout: ID, name, data, Extra; DeclaredSize is the data
+// Picture and sound records share one layout: ID, name, data, Extra; declaredSize is the data
 // length. A data length of 0 still carries ID, name and Extra, as every writer writes them.
 void readMediaRecord(ByteStream& body, uint32_t& id, std::string& name, MemoryStream& data, uint32_t& extra);
 void writeMediaRecord(ByteStream& body, uint16_t tag, uint32_t id, const std::string& name, const MemoryStream& data);

@@ -84,7 +84,7 @@ constexpr int32_t kPreviewSide = 64;
 // The decoded puzzle project: every picture, sound, setting, skin, menu, banner and action a
 // puzzle package carries. The appearance records live in ProjectPresentation.
 //
-// Lists own their elements. Pointers returned by FindLevel and FindShapes stay valid until the
+// Lists own their elements. Pointers returned by findLevel and findShapes stay valid until the
 // list they point into changes.
 class PuzzleProject : public ProjectCore, public ProjectPresentation {
  public:
@@ -101,7 +101,7 @@ class PuzzleProject : public ProjectCore, public ProjectPresentation {
   void readFrom(ByteStream& source) { readFrom(&source); }
   void loadFromFile(const std::string& fileName);
   // Appends a complete project stream at the target's position. The library file must be
-  // readable (unless TemplateLibraryPath is empty); nothing reaches the target when writing fails.
+  // readable (unless templateLibraryPath is empty); nothing reaches the target when writing fails.
   void writeTo(ByteStream& target);
   void saveToFile(const std::string& fileName);  // atomic: a failure keeps the old file
 
@@ -109,7 +109,7 @@ class PuzzleProject : public ProjectCore, public ProjectPresentation {
   // the target is normally a fresh project.
   void assign(PuzzleProject& source);
   void assignTo(PuzzleProject& target) { target.assign(*this); }
-  // Replaces the puzzle pictures by the collection's (see ReplacementPictures::AssignTo).
+  // Replaces the puzzle pictures by the collection's (see ReplacementPictures::assignTo).
   void assign(const ReplacementPictures& source);
   // From the clipboard: loads the project when it holds the project format, else does nothing.
   void assign(Clipboard& clipboard);

@@ -13,7 +13,7 @@ using namespace record_io;
 
 namespace {
 
-// Fixed layouts of the records read by copying DeclaredSize bytes.
+// Fixed layouts of the records read by copying declaredSize bytes.
 constexpr int64_t kPieceSettingsSize = 12;
 constexpr int64_t kPictureOrderSize = 8;
 constexpr int64_t kTimeTrialSize = 12;
@@ -33,7 +33,7 @@ void writeZeros(ByteStream& s, int64_t n) {
   }
 }
 
-// Copies DeclaredSize bytes of a nested stream into a stream of its own, so that the nested
+// Copies declaredSize bytes of a nested stream into a stream of its own, so that the nested
 // reader can never run past the record.
 MemoryStream readSizedPayload(ByteStream& body) {
   const int32_t n = readDeclaredSize(body);

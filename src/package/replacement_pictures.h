@@ -14,7 +14,7 @@ class PuzzleProject;
 namespace ext_images_tag {
 constexpr uint16_t kStart = 3240;    // the block's first two bytes, no size field
 constexpr uint16_t kEnd = 3241;      // u32 0 follows
-constexpr uint16_t kPicture = 3242;  // u32 PictureLength, u32 ImageID, u8 ImgType, u8 ImgFormat, the file
+constexpr uint16_t kPicture = 3242;  // u32 PictureLength, u32 imageId, u8 imgType, u8 imgFormat, the file
 }  // namespace ExtImagesTag
 
 // File format of a carried picture. A stored byte outside the three is kept as it is.

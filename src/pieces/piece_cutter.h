@@ -40,7 +40,7 @@ StoredPieceRecord unpackArrayData(const uint8_t* bytes);      // reads 40 bytes;
 
 // One piece of a cut: the stored record plus its coded sprites and shadows per quarter turn.
 // A cut codes only the turn a piece shows; the others are made from it on first use
-// (MakeMissingTurn), as the shadows are.
+// (makeMissingTurn), as the shadows are.
 struct Piece : StoredPieceRecord {
   std::array<std::vector<uint8_t>, 4> sprites;  // empty: still to make (LazyTurns), or absent
   std::array<int32_t, 4> spriteSizes{};
@@ -122,16 +122,16 @@ class PieceCutter : public EventSender {
   // A picture decoded smaller than the one it stands for: the grid, the pieces and their
   // positions are those of a picture of Size, the pixels are stretched from Picture.
   PieceCutter(Bitmap32&& picture, PictureSize size);
-  // Only a size, for PlanEdges: no pixels, so Build is not for it.
+  // Only a size, for planEdges: no pixels, so Build is not for it.
   explicit PieceCutter(PictureSize size);
   // Keeps a reference: SavedGame must outlive Build.
   explicit PieceCutter(const SavedCut& savedGame);
 
-  // PrepareSolution, then CutPieces (taking the saved game's picture first when restoring).
+  // prepareSolution, then cutPieces (taking the saved game's picture first when restoring).
   void build();
   void prepareSolution();
   // Every random draw happens on the calling thread in a fixed order (templates, then per piece
-  // rotation, X, Y); the pixel work runs on ThreadCount threads, so a seeded cut is the same
+  // rotation, X, Y); the pixel work runs on threadCount threads, so a seeded cut is the same
   // whatever the thread count.
   void cutPieces();
   // The project's plan of edges on the solution grid; no sprites.

@@ -19,7 +19,7 @@ class SpriteCodingError : public Error {
 class SpriteRunLength {
  public:
   // Copies Size bytes to code; Encode codes them. The coded bytes stay readable until the next
-  // SetInput or SetEncoded.
+  // setInput or setEncoded.
   void setInput(const void* data, size_t size);
   void encode();
   const uint8_t* encoded() const { return m_encoded.data(); }
@@ -33,7 +33,7 @@ class SpriteRunLength {
   // when a run is empty.
   static size_t decode(const uint8_t* coded, size_t codedSize, void* dest, size_t destCapacity);
 
-  // Coded must stay valid until DecodeOwn. DecodeOwn decodes into a buffer of DecodedSize bytes
+  // Coded must stay valid until decodeOwn. decodeOwn decodes into a buffer of decodedSize bytes
   // the coder owns until the next call; coded data that does not fill it exactly is an SpriteCodingError.
   void setEncoded(const uint8_t* coded, size_t decodedSize, size_t codedSize);
   const uint8_t* decodeOwn();

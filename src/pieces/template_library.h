@@ -87,23 +87,23 @@ class TemplateLibrary : public EventSender {
   uint8_t level() const { return m_level; }
   void setLevel(uint8_t level) { m_level = level; }
 
-  // Chooses ChosenSize for Picture and fills WorkPicture. Throws PieceTemplateError when no
-  // size meets the level. An empty picture chooses nothing (ChosenSize stays -1).
+  // Chooses chosenSize for Picture and fills workPicture. Throws PieceTemplateError when no
+  // size meets the level. An empty picture chooses nothing (chosenSize stays -1).
   void chooseSize();
   // The same for a picture that stands for one of Width x Height (it may have been decoded
-  // smaller): the choice is made for that size and WorkPicture is stretched from Source, which
+  // smaller): the choice is made for that size and workPicture is stretched from Source, which
   // is not copied beforehand. Picture is left alone.
   void chooseSizeFrom(const Bitmap32& source, int32_t width, int32_t height);
   // The same choice for a picture of that size, without touching either picture: Width and
-  // Height are set, WorkPicture is left empty.
+  // Height are set, workPicture is left empty.
   void chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight);
-  // True when the choice was the picture's own size, so WorkPicture is a plain copy.
+  // True when the choice was the picture's own size, so workPicture is a plain copy.
   bool chosenExact() const { return m_chosenExact; }
 
-  // A fresh random cut of WorkPicture: DealShapes, then every piece's bitmap composed on up to
+  // A fresh random cut of workPicture: dealShapes, then every piece's bitmap composed on up to
   // `threads` threads (0: one per core).
   void assignShapes(int32_t threads = 0);
-  // The random part of AssignShapes alone: template indexes and home positions of every piece,
+  // The random part of assignShapes alone: template indexes and home positions of every piece,
   // bitmaps left empty. All draws happen here, in row-major order.
   void dealShapes();
 
@@ -112,7 +112,7 @@ class TemplateLibrary : public EventSender {
   // threads at once for different Dest bitmaps.
   void buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, int32_t top, int32_t right, int32_t bottom,
                         int32_t left, int32_t x, int32_t y) const;
-  // The size BuildPieceBitmap gives a piece with these edges (indexes must be valid or -1).
+  // The size buildPieceBitmap gives a piece with these edges (indexes must be valid or -1).
   Point pieceSize(int32_t top, int32_t right, int32_t bottom, int32_t left) const;
 
   const EdgeTemplate& templateAt(int32_t i) const { return m_templates.at(size_t(i)); }

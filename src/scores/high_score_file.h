@@ -8,7 +8,7 @@
 
 // Adds entries to a high-score file so that writers never lose each other's: under an advisory
 // lock beside the file (FileLock), the file is read as it is now, the entries are added to it by
-// the table's own ranking (AddScore), and the result is written atomically. The game, other games
+// the table's own ranking (addScore), and the result is written atomically. The game, other games
 // of the same install and jigsaw-pack all save this way.
 //
 // Start is the table to begin from while the file does not exist yet (an install's shipped file).

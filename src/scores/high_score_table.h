@@ -27,7 +27,7 @@ struct HighScoreEntry {
   bool operator==(const HighScoreEntry&) const = default;
 };
 
-// Raised by LoadFromStream for a file that starts like a high-score file but cannot be read to
+// Raised by readFrom for a file that starts like a high-score file but cannot be read to
 // its end tag.
 class HighScoreFileError : public Error {
  public:

@@ -16,7 +16,7 @@ class HighScoreTable;
 
 class HtmlScreen : public HtmlScreenModel {
  public:
-  // The page's commands run through scriptExecutor; without one, OwnExecute runs nothing but Close.
+  // The page's commands run through scriptExecutor; without one, ownExecute runs nothing but Close.
   explicit HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor = nullptr);
   ~HtmlScreen() override;
   HtmlScreen(const HtmlScreen&) = delete;
@@ -31,7 +31,7 @@ class HtmlScreen : public HtmlScreenModel {
   uint8_t level() const { return m_level; }
   void setLevel(uint8_t level) { m_level = level; }
   std::function<void(EventSender* sender)> onComplete;
-  // When set, clicks go to it instead of to OwnExecute; it stays for the form's life.
+  // When set, clicks go to it instead of to ownExecute; it stays for the form's life.
   const ScriptExecuteHandler& customExecuteEvent() const { return m_customExecuteEvent; }
   void setCustomExecuteEvent(ScriptExecuteHandler event);
 

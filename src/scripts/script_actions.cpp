@@ -303,7 +303,7 @@ void ScriptActionList::readFrom(ByteStream& stream) {
     if (tag == kActionGroupEndTag) return;
     if (tag == kActionGroupActionTag) {
       MemoryStream nested = readNested(stream);
-      // AddAction draws a fresh ID; the stored one then replaces it.
+      // addAction draws a fresh ID; the stored one then replaces it.
       addAction().readFrom(nested);
     } else if (tag == kActionGroupCaptionTag) {
       m_caption = readString(stream);

@@ -88,7 +88,7 @@ class ScriptArguments : public EventSender {
 class ScriptAction;
 class ScriptActionList;
 
-// What running a script calls: the script's ActualSender, ID and its own Parameter object. The
+// What running a script calls: the script's actualSender, ID and its own Parameter object. The
 // owner of the scripts (the main window) hands its dispatcher to ScriptCall::execute.
 using ScriptExecutor = std::function<void(EventSender* sender, int32_t id, ScriptArguments& parameter)>;
 
@@ -109,11 +109,11 @@ class ScriptCall : public EventSender {
   EventSender* actualSender() const { return m_actualSender; }
   void setActualSender(EventSender* sender) { m_actualSender = sender; }
 
-  // Calls the executor with ActualSender; does nothing when it is empty. The executor may free
+  // Calls the executor with actualSender; does nothing when it is empty. The executor may free
   // this script (e.g. by loading another package); it must not use Parameter after doing so.
   void execute(const ScriptExecutor& executor);
   void addTextParameter(const std::string& s);
-  // Copies ID and a deep copy of Parameter; ActionOwner and ActualSender stay as they are.
+  // Copies ID and a deep copy of Parameter; actionOwner and actualSender stay as they are.
   void assign(const ScriptCall& source);
 
   void writeTo(ByteStream& stream) const;
@@ -140,17 +140,17 @@ class ScriptAction : public EventSender {
   const std::string& caption() const { return m_caption; }
   void setCaption(std::string caption) { m_caption = std::move(caption); }
 
-  // A new script owned by the action, with ActionOwner = this, appended and returned.
+  // A new script owned by the action, with actionOwner = this, appended and returned.
   ScriptCall& addScript();
   void deleteScript(int32_t index);
   void clearScripts();  // from the last down to the first
-  // Index from 0; outside 0 .. ScriptCount-1 throws std::out_of_range.
+  // Index from 0; outside 0 .. scriptCount-1 throws std::out_of_range.
   ScriptCall& scripts(int32_t index);
   const ScriptCall& scripts(int32_t index) const;
   int32_t scriptCount() const { return static_cast<int32_t>(m_scripts.size()); }
 
   ScriptActionList* actionGroup() const { return m_actionGroup; }
-  // The first group an action joins gives it ID := group->NewActionID(); moving it on keeps the ID.
+  // The first group an action joins gives it ID := group->newActionId(); moving it on keeps the ID.
   // Only the back reference changes: no group's list is touched.
   void setActionGroup(ScriptActionList* group);
 
@@ -184,7 +184,7 @@ class ScriptActionList : public EventSender {
   ScriptAction& addAction();
   void deleteAction(int32_t index);
   void clearActions();  // from the last down to the first
-  // Index from 0; outside 0 .. ActionCount-1 throws std::out_of_range.
+  // Index from 0; outside 0 .. actionCount-1 throws std::out_of_range.
   ScriptAction& actions(int32_t index);
   const ScriptAction& actions(int32_t index) const;
   int32_t actionCount() const { return static_cast<int32_t>(m_actions.size()); }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-// The script identifiers every clickable thing of a package carries; ExecuteScript of the main
+// The script identifiers every clickable thing of a package carries; executeScript of the main
 // window gives each its meaning.
 namespace script_id {
 constexpr int32_t kClose = -1;

@@ -55,7 +55,7 @@ std::vector<std::string> splitCommaText(const std::string& text);
 int32_t strToInt(const std::string& text);
 
 // A toolbar or popup item of the main window as a sender: top-level items are their action's
-// ActualSender, so toggle commands can set their check mark.
+// actualSender, so toggle commands can set their check mark.
 class MenuItemSender : public EventSender {
  public:
   int32_t handle = 0;

@@ -320,7 +320,7 @@ void GameSession::createSkinButtons(const Skin& skin) {
         }
       SkinButtonView view;
       view.handle = item->handle;
-      // CheckSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
+      // checkSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
       const int32_t left = skinCoord(rec->left), top = skinCoord(rec->top);
       view.bounds = Rect{left, top, left + std::max(0, rec->width), top + std::max(0, rec->height)};
       view.normal = skinButtonPicture(rec->normal, rec->width, rec->height);

@@ -291,7 +291,7 @@ void GameSession::close() {
   bool canClose = true;
   closeRequested(this, canClose);
   if (!canClose) return;
-  // While the start actions run the window is still being built; RunStartActions ends the
+  // While the start actions run the window is still being built; runStartActions ends the
   // application when an exit was asked for.
   if (m_inStartActions) return;
   m_closed = true;

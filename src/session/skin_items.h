@@ -53,7 +53,7 @@ class ClockDisplayItem : public EventSender {
   Argb32 color = kBlack32;
 };
 
-// A picture control that shows the banners of one switcher; the banner scripts' ActualSender.
+// A picture control that shows the banners of one switcher; the banner scripts' actualSender.
 class BannerImageItem : public EventSender {
  public:
   BannerImageView view;

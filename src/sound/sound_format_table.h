@@ -12,8 +12,8 @@
 constexpr uint32_t kSoundFormatEntryTag = 0x0000ADA1;
 constexpr uint32_t kSoundFormatEndTag = 0x0000ADA0;
 
-// The table's own format codes; 3 and 4 are the other way round from SoundFormat.
-constexpr uint8_t kFormatCodeNone = 0;  // never stored; FormatOf's answer for an unknown ID
+// The table's own format codes; 3 and 4 are the other way round from soundFormat.
+constexpr uint8_t kFormatCodeNone = 0;  // never stored; formatOf's answer for an unknown ID
 constexpr uint8_t kFormatCodeWAV = 1;
 constexpr uint8_t kFormatCodeMIDI = 2;
 constexpr uint8_t kFormatCodeWMA = 3;

@@ -25,7 +25,7 @@ ClipFormat clipFormatOf(SoundFormat format);  // sfUnknown has none: raises Soun
 
 class SoundPlayer : public EventSender {
  public:
-  // The loop timer comes from timers; without a factory the player has none (LoopTick never runs).
+  // The loop timer comes from timers; without a factory the player has none (loopTick never runs).
   explicit SoundPlayer(TimerFactory* timers = nullptr);
   ~SoundPlayer() override;
   SoundPlayer(const SoundPlayer&) = delete;
@@ -48,14 +48,14 @@ class SoundPlayer : public EventSender {
   // for the others.
   int64_t position() const;
   int64_t length() const;
-  // Why the last OpenIfNeeded left the control closed; empty when it opened.
+  // Why the last openIfNeeded left the control closed; empty when it opened.
   const std::string& openError() const { return m_openError; }
 
   // Playback ended: every end of an MP3 or WMA clip (also when continues() goes on playing), and the
   // end of a WAV or MIDI play that does not loop.
   std::function<void(EventSender* sender)> onFinished;
 
-  // Reads the whole stream from its start as a clip of SoundFormat. WAV and MIDI are decoded now,
+  // Reads the whole stream from its start as a clip of soundFormat. WAV and MIDI are decoded now,
   // and a clip the device refuses raises SoundError; MP3 and WMA are decoded when opened.
   void readFrom(ByteStream& stream);
   void loadFromFile(const std::string& fileName);

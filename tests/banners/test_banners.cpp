@@ -455,7 +455,7 @@ TEST_F(Banners, HostileLengthsFailBeforeAllocating) {
     for (uint32_t x : v) putU32(b, x);
     return b;
   };
-  Bytes hugeData = ints({0, 1, 0, 0, 0, 0, 0, 0});  // DeclaredSize .. Interval
+  Bytes hugeData = ints({0, 1, 0, 0, 0, 0, 0, 0});  // declaredSize .. Interval
   hugeData.push_back(0);
   putU32(hugeData, 0xFFFFFFFF);
   const Case cases[] = {

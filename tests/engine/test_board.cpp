@@ -277,7 +277,7 @@ TEST(Board, SolvedRectsFollowTheGridAndTheTabs) {
 }
 
 TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
-  // All pieces turned alike and put at their RotatedHome make the unturned assembly turned.
+  // All pieces turned alike and put at their rotatedHome make the unturned assembly turned.
   auto cut = makeRealCut(5);
   EngineRig rig(*cut);
   PuzzleBoard& e = rig.e();

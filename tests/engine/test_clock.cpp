@@ -125,7 +125,7 @@ TEST(Clock, EnabledTimerAndPause) {
   EXPECT_TRUE(e.gamePaused());
   rig.host.app.advanceTime(3000);
   EXPECT_EQ(clock.delivered.size(), 1u);
-  // Resuming restarts the clock whatever EnabledTimer says.
+  // Resuming restarts the clock whatever enabledTimer says.
   e.togglePause();
   EXPECT_FALSE(e.gamePaused());
   EXPECT_TRUE(e.clockTimer().enabled());

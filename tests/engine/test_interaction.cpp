@@ -653,7 +653,7 @@ PieceRows everyTurn(const PieceRows& pieces) {
   return all;
 }
 
-// A cut restored from the records of MakeRealCut(Seed) with every piece turned on by one more than
+// A cut restored from the records of makeRealCut(Seed) with every piece turned on by one more than
 // its place in the grid, so that most show a turn the cut did not code.
 struct RestoredCut {
   SavedCut saved;

@@ -304,7 +304,7 @@ TEST(BuildExecutable, RebuildingFromABuiltExecutableReplacesItsBlocks) {
   EXPECT_EQ(info.packageSize, package.size());
 }
 
-// The icon step: a Windows stub gets the project's icon in resource 1, exactly as ReplaceIcon
+// The icon step: a Windows stub gets the project's icon in resource 1, exactly as replaceIcon
 // puts it there; any other stub, or a project without icon, keeps the stub's bytes.
 TEST(BuildExecutable, IconStepByStubAndProject) {
   Bytes mzOnly = elfStub();

@@ -11,7 +11,7 @@
 namespace {
 const char* const kExes[] = {"pe32.exe", "pe64.exe"};
 
-// Runs ReplaceIcon on a copy of exe with the icon bytes, and returns the message it raised
+// Runs replaceIcon on a copy of exe with the icon bytes, and returns the message it raised
 // ("" when it succeeded).
 std::string replaceMessage(const std::string& file, const Bytes& ico, uint32_t id) {
   MemoryStream icon(ico);

@@ -55,7 +55,7 @@ inline void readRecords(ProjectPresentation& p, const Bytes& b) {
   }
 }
 
-// A record as the frame has it: tag, DeclaredSize, content.
+// A record as the frame has it: tag, declaredSize, content.
 inline Bytes record(uint16_t tag, int32_t declared, const Bytes& content) {
   Bytes b;
   putU16(b, tag);

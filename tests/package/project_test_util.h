@@ -18,7 +18,7 @@ Bitmap32 gradientBitmap(int32_t w, int32_t h);
 // A piece-template library of the typical sizes written to dir/all.qvjc; returns its path.
 std::string writeTypicalLibrary(const TempDir& dir);
 
-// A record: tag, DeclaredSize, content.
+// A record: tag, declaredSize, content.
 Bytes rec(uint16_t tag, int32_t declared, const Bytes& content = {});
 // The inflated body: signature, records, End.
 Bytes bodyOf(const std::vector<Bytes>& records, bool withEnd = true);
@@ -36,7 +36,7 @@ struct StreamParts {
 StreamParts splitStream(const Bytes& stream);
 
 // The tags of a body in order, walking each record by its real length (which differs from
-// DeclaredSize for pictures, sounds, sound slots and skin buttons).
+// declaredSize for pictures, sounds, sound slots and skin buttons).
 std::vector<uint16_t> bodyTags(const Bytes& body);
 // The first record with that tag (tag and size included), or empty.
 Bytes findRecord(const Bytes& body, uint16_t tag);

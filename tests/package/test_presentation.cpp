@@ -273,7 +273,7 @@ TEST(PresentationLayout, SkinButtonWithFourEmptyBlocksKeepsTheFollowingFields) {
 
 TEST(PresentationLayout, ClockDisplayFieldOrder) {
   Bytes c;
-  for (uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u}) putU32(c, v);  // ID, SkinID, Left, Top, Width, Height
+  for (uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u}) putU32(c, v);  // ID, skinId, Left, Top, Width, Height
   c.push_back(1);                                            // Transparent
   c.push_back(7);                                            // Flag
   putU32(c, 0x111111);                                       // Color
@@ -340,7 +340,7 @@ TEST(PresentationLayout, ButtonActionOverwritesTheDrawnIDAndLoadsItsScript) {
   ASSERT_EQ(a.script->parameter().count(), 1);
   EXPECT_EQ(text(a.script->parameter().items(0).data), "doc.pdf");
   EXPECT_EQ(a.extra, 3u);
-  EXPECT_EQ(p.drawn, 1);  // NewButtonAction drew one
+  EXPECT_EQ(p.drawn, 1);  // newButtonAction drew one
 }
 
 TEST(PresentationLayout, ButtonActionWithEmptyScriptBlockKeepsAFreshScript) {

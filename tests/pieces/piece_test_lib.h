@@ -14,7 +14,7 @@
 TemplateLibrary simpleLibrary(const std::vector<CellSize>& sizes, int perOrientation = 2);
 // The same library without the templates of one orientation.
 TemplateLibrary oneOrientationLibrary(const std::vector<CellSize>& sizes, bool vertical);
-// The stream of SimpleLibrary(TypicalLibrarySizes(), 4), made once.
+// The stream of simpleLibrary(typicalLibrarySizes(), 4), made once.
 const Bytes& typicalLibraryBytes();
 // A library stream (u32 length + zlib) around an inflated payload.
 Bytes packedLibrary(const Bytes& payload);

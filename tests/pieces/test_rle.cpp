@@ -115,7 +115,7 @@ TEST(RLE, UntrustedDataFailsCleanly) {
     Bytes out(c.capacity);
     EXPECT_THROW(SpriteRunLength::decode(c.coded.data(), c.coded.size(), out.data(), out.size()), SpriteCodingError);
   }
-  // DecodeOwn insists on its decoded size.
+  // decodeOwn insists on its decoded size.
   const Bytes coded = words({1, 0});
   SpriteRunLength coder;
   coder.setEncoded(coded.data(), 8, coded.size());

@@ -315,7 +315,7 @@ TEST_F(QtDialogs, AModelessProgressWindowFollowsItsObject) {
   d.changed();  // nothing is listening any more
 }
 
-// The solution window keeps its height and takes the picture's proportions in DoShow.
+// The solution window keeps its height and takes the picture's proportions in doShow.
 class TestSolution : public SolutionWindowModel {
  public:
   void doShow() override {

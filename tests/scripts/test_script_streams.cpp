@@ -354,7 +354,7 @@ TEST(ScriptStreams, EmptyGroupStreamIsAReadError) {
 }
 
 TEST(ScriptStreams, ANestedLengthPastTheEndAppendsNothing) {
-  // The nested bytes are copied before AddScript / AddAction, so a length that runs past the end
+  // The nested bytes are copied before addScript / addAction, so a length that runs past the end
   // fails before an object is created.
   Bytes a = actionStream({actionScript(fullScript())});
   a[13] = 0x7F;  // the script stream's length, at 12: header 4 + tag 4 + size 4

@@ -13,7 +13,7 @@
 
 namespace {
 
-// TestJpeg's bytes with the frame header rewritten to declare W x H.
+// testJpeg's bytes with the frame header rewritten to declare W x H.
 Bytes jpegDeclaring(uint16_t w, uint16_t h) {
   Bytes b = testJpeg(16, 16);
   for (size_t i = 2; i + 9 < b.size();) {

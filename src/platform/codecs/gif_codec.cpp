@@ -62,7 +62,7 @@ GifLayout layoutOf(const GifFileType* g, int64_t maxPixels) {
 }
 
 // The frame on its picture, or (Target not 0 x 0) that picture resampled to Target exactly as
-// Bitmap32::StretchFrom would, keeping only the rows and columns it samples.
+// Bitmap32::stretchFrom would, keeping only the rows and columns it samples.
 Bitmap32 decodeFrame(GifFileType* g, const GifSource& src, int transparent, int64_t maxPixels,
                       PictureSize target = {}) {
   const GifImageDesc& d = g->Image;
@@ -87,7 +87,7 @@ Bitmap32 decodeFrame(GifFileType* g, const GifSource& src, int transparent, int6
   std::vector<GifPixelType> line(static_cast<size_t>(fw));
   const int64_t x0 = std::clamp<int64_t>(ox, 0, ow);
   const int64_t x1 = std::clamp<int64_t>(ox + fw, 0, ow);
-  // StretchDraw's sampling: output column x shows picture column ((2x + 1) * ow) / (2 * tw).
+  // stretchDraw's sampling: output column x shows picture column ((2x + 1) * ow) / (2 * tw).
   std::vector<int64_t> sxs, sys;
   if (resample) {
     for (int64_t x = 0; x < tw; ++x) sxs.push_back(((x * 2 + 1) * ow) / (tw * 2));

@@ -17,11 +17,11 @@
 // LZW data that ends before the frame's last pixel.
 Bitmap32 decodeGif(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
-// DecodeGif's picture resampled to Target as Bitmap32::StretchFrom does (nearest neighbour),
-// without the whole picture ever being held; Target of 0 x 0 is DecodeGif.
+// decodeGif's picture resampled to Target as Bitmap32::stretchFrom does (nearest neighbour),
+// without the whole picture ever being held; Target of 0 x 0 is decodeGif.
 Bitmap32 decodeGifStretched(const uint8_t* data, size_t size, PictureSize target,
                              int64_t maxPixels = kMaxPicturePixels);
 
-// The size DecodeGif gives, from the screen and first frame descriptors, with the same size
+// The size decodeGif gives, from the screen and first frame descriptors, with the same size
 // checks; no pixel memory.
 PictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);

@@ -22,7 +22,7 @@ Bitmap32 decodeJpeg(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPi
 Bitmap32 decodeJpegScaled(const uint8_t* data, size_t size, PictureSize need,
                            int64_t maxPixels = kMaxPicturePixels);
 
-// The size DecodeJpeg gives, from the header alone, with the same size checks; no pixel memory.
+// The size decodeJpeg gives, from the header alone, with the same size checks; no pixel memory.
 PictureSize readJpegSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 
 // Baseline YCbCr at the given quality (1 to 100), libjpeg's defaults otherwise; alpha is dropped.

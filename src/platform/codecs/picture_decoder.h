@@ -40,14 +40,14 @@ Bitmap32 decodePicture(const uint8_t* data, size_t size, int64_t maxPixels = kMa
 // larger JPEG pictures are decoded at a reduced scale that still covers what the cut needs.
 constexpr int64_t kWholeDecodePixels = int64_t(16) << 20;
 
-// DecodePicture for a picture of shape (its ReadPictureSize) that is to be stretched to at most
+// decodePicture for a picture of shape (its readPictureSize) that is to be stretched to at most
 // Need: a JPEG of more than kWholeDecodePixels at the smallest libjpeg scale that still has
 // Need's width and height, such a GIF resampled to the smallest size of its shape that covers
 // Need, any other picture whole.
 Bitmap32 decodePictureCovering(const uint8_t* data, size_t size, PictureSize shape, PictureSize need,
                                 int64_t maxPixels = kMaxPicturePixels);
 
-// The size DecodePicture gives, with its errors for a damaged or oversized header. JPEG and GIF
+// The size decodePicture gives, with its errors for a damaged or oversized header. JPEG and GIF
 // are read from their headers alone, taking no pixel memory; the other formats are decoded.
 PictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
 

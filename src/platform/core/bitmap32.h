@@ -132,7 +132,7 @@ class Bitmap32 : public EventSender {
   }
 
  private:
-  // StretchDraw with the draw mode given: opaque copies, otherwise src's combine mode.
+  // stretchDraw with the draw mode given: opaque copies, otherwise src's combine mode.
   void stretchRect(const Rect& dstRect, const Bitmap32& src, bool opaque);
 
   int32_t m_width = 0;

@@ -59,7 +59,7 @@ std::vector<std::string> dataSearchDirs(const std::string& exePath);
 // the program was built for and that of its Debian package (for a puzzle written to any folder
 // by an installed game).
 std::vector<std::string> moduleSearchDirs(const std::string& exePath);
-// The first regular file of that name in DataSearchDirs, or empty.
+// The first regular file of that name in dataSearchDirs, or empty.
 std::string findDataFile(const std::string& name, const std::string& exePath);
 // Which file a name stands for, whatever its spelling (links, "./", hard links).
 struct FileIdentity {

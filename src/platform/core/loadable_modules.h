@@ -16,5 +16,5 @@
 // has no such entry.
 void* loadModuleEntry(const std::string& name, const char* entry, std::string& error,
                       const std::vector<std::string>& dirs);
-// From the game's own folders, ModuleSearchDirs of the running program.
+// From the game's own folders, moduleSearchDirs of the running program.
 void* loadModuleEntry(const std::string& name, const char* entry, std::string& error);

@@ -42,6 +42,6 @@ void inflateStream(ByteStream& source, MemoryStream& target, uint64_t maxOutput)
 // The same from bytes in memory, read where they lie (they must not be target's own).
 void decompressBytes(const uint8_t* data, size_t size, MemoryStream& target, uint64_t maxOutput);
 
-// The cap on inflated bytes used by DecompressStream; 1 GiB unless a test lowers it.
+// The cap on inflated bytes used by inflateStream; 1 GiB unless a test lowers it.
 uint64_t inflateCap();
 void setInflateCap(uint64_t bytes);

@@ -173,7 +173,7 @@ FileStream::FileStream(const std::string& fileName, FileMode mode) : m_fileName(
   struct stat st {};
   const bool ok = ::fstat(m_handle, &st) == 0;
   // Streams seek and take their size, so only regular files serve; a pipe goes through
-  // ReadWholeFile.
+  // readWholeFile.
   if (!ok || !S_ISREG(st.st_mode)) {
     ::close(m_handle);
     m_handle = -1;

@@ -11,7 +11,7 @@
 enum class SeekOrigin { Beginning, Current, End };
 
 // A byte stream with a position, after the class library the stored formats were designed on.
-// Read and Write move as far as they can and say how far; ReadBuffer and WriteBuffer insist.
+// Read and Write move as far as they can and say how far; readBuffer and writeExactly insist.
 class ByteStream : public EventSender {
  public:
   virtual int64_t read(void* buffer, int64_t count) = 0;
@@ -55,7 +55,7 @@ class MemoryStream : public ByteStream {
   const uint8_t* memory() const { return m_data.data(); }
   const std::vector<uint8_t>& bytes() const { return m_data; }
   std::vector<uint8_t> takeBytes();
-  // Reads exactly count bytes of source into the stream at its position (CopyFrom's work for a
+  // Reads exactly count bytes of source into the stream at its position (copyFrom's work for a
   // memory target). A count past what source holds is refused with ReadError before anything
   // is allocated; a source that still ends early raises it too, the stream keeping its size.
   void readFrom(ByteStream& source, int64_t count);

@@ -10,7 +10,7 @@
 
 // What the HTML screens need of an embedded browser, and nothing more.
 //
-// The view holds one document at a time. Elements are numbered 0 .. ElementCount()-1 in document
+// The view holds one document at a time. Elements are numbered 0 .. elementCount()-1 in document
 // order; text nodes likewise, separately. The numbers stay valid until the next document
 // completes. An engine whose document lives in another process (a browser engine) keeps a copy of
 // the document model, taken when the document completed, and sends every change it is asked for

@@ -33,7 +33,7 @@ using MouseHandler =
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
 // Between drags the host shows Bitmap(). While something is dragged the engine hands it frames
-// through PresentFrame and PresentRect; the host shows (and repaints from) the last frame it was
+// through presentFrame and presentRect; the host shows (and repaints from) the last frame it was
 // given until the next Invalidate, after which it shows Bitmap() again. A frame passed to either
 // Present call stays valid and at the same address until the engine presents again or is freed,
 // so a host may wrap its pixels instead of copying them.

@@ -60,7 +60,7 @@ class SkinSurface : public EventSender {
   // The picture behind the playing area, filling the client area below the toolbar; null when
   // the view has none.
   virtual PlayAreaView* backImage() { return nullptr; }
-  // The playing area at a rectangle of ImageBack, out of the automatic layout; FillPlayArea puts it
+  // The playing area at a rectangle of ImageBack, out of the automatic layout; fillPlayArea puts it
   // back to filling the client area below the banner panel.
   virtual void placePlayArea(const Rect& /*bounds*/) {}
   virtual void fillPlayArea() {}

@@ -76,7 +76,7 @@ enum class DialogKind : int32_t {
 };
 
 // One push button of a dialog: its caption and the modal result it closes the dialog with
-// (mrNone: the button does not close by itself; its ButtonClick logic decides).
+// (mrNone: the button does not close by itself; its buttonClick logic decides).
 struct DialogButton {
   std::string caption;
   int32_t result = modal_result::kNone;
@@ -99,10 +99,10 @@ class DialogModel : public EventSender {
   int32_t modalResult() const { return m_modalResult; }
   void setModalResult(int32_t result) { m_modalResult = result; }
 
-  // Placement and size. ClientWidth/ClientHeight are the designed client size. When
-  // CenterOnScreen is set the toolkit centres the window; otherwise it puts the outer top-left
+  // Placement and size. clientWidth/clientHeight are the designed client size. When
+  // centerOnScreen is set the toolkit centres the window; otherwise it puts the outer top-left
   // at (Left, Top). OuterWidth/OuterHeight: the toolkit writes the window's current outer size
-  // before DoShow; the object may change them there (the solution window does) and the toolkit
+  // before doShow; the object may change them there (the solution window does) and the toolkit
   // applies them afterwards. A value of 0 means "as the toolkit lays it out".
   int32_t clientWidth = 0;
   int32_t clientHeight = 0;
@@ -121,14 +121,14 @@ class DialogModel : public EventSender {
   virtual void doShow() {}
   // After the window was hidden or closed, however that happened.
   virtual void doHide() {}
-  // The player pressed Buttons[index]. Default: ModalResult := that button's Result.
+  // The player pressed Buttons[index]. Default: modalResult := that button's Result.
   virtual void buttonClick(int32_t index) {
     if (index >= 0 && static_cast<size_t>(index) < buttons.size()) m_modalResult = buttons[index].result;
   }
-  // The player used the window's close box (or Alt+F4). Default: ModalResult := mrCancel.
+  // The player used the window's close box (or Alt+F4). Default: modalResult := mrCancel.
   virtual void closeBox() { m_modalResult = modal_result::kCancel; }
   // A key was pressed while the window had the focus; true when the object handled it. For an
-  // unhandled key the toolkit does its usual thing (Escape calls CloseBox).
+  // unhandled key the toolkit does its usual thing (Escape calls closeBox).
   virtual bool keyDown(uint16_t /*key*/, KeyModifiers /*shift*/) { return false; }
 
   // Set by the toolkit while the window exists; the object calls Changed() after changing its
@@ -144,7 +144,7 @@ class DialogModel : public EventSender {
   int32_t m_modalResult = modal_result::kNone;
 };
 
-// A label, a choice-only drop-down list; the player's pick calls SelectRow.
+// A label, a choice-only drop-down list; the player's pick calls selectRow.
 class DifficultyDialogModel : public DialogModel {
  public:
   DifficultyDialogModel() : DialogModel(DialogKind::Difficulty) {}
@@ -262,7 +262,7 @@ class HighScoreListModel : public DialogModel {
 };
 
 // An HTML view filling the whole client area. The view is one the window system made with
-// CreateHTMLView; the toolkit shows it inside the window and keeps it when the window goes.
+// createHtmlView; the toolkit shows it inside the window and keeps it when the window goes.
 class HtmlScreenModel : public DialogModel {
  public:
   HtmlScreenModel() : DialogModel(DialogKind::Html) {}
@@ -345,7 +345,7 @@ class MainWindowView : public SkinSurface {
   virtual void setPopupItems(const std::vector<MenuItemView>& items) = 0;
   virtual void setToolbarVisible(bool visible) = 0;
   virtual bool toolbarVisible() const = 0;
-  // Opens the popup at a point of the playing area (client coordinates of PlayArea()).
+  // Opens the popup at a point of the playing area (client coordinates of playArea()).
   virtual void popupMenuAt(Point playAreaPoint) = 0;
   // Changes one item of the toolbar or popup in place; unknown handles are ignored.
   virtual void setMenuItemChecked(int32_t handle, bool checked) = 0;
@@ -360,10 +360,10 @@ class MainWindowView : public SkinSurface {
   // Events, raised with the view as Sender.
   // Key pressed while the window (or the playing area) has the focus; Key may be set to 0.
   std::function<void(EventSender* sender, uint16_t& key, KeyModifiers shift)> onKeyDown;
-  // Mouse pressed on the playing area (client coordinates of PlayArea()).
+  // Mouse pressed on the playing area (client coordinates of playArea()).
   MouseHandler onPlayAreaMouseDown;
   // The playing area has been painted on the screen; raised only by views whose
-  // ReportsPlayAreaPaints() is true.
+  // reportsPlayAreaPaints() is true.
   std::function<void(EventSender* sender)> onPlayAreaPainted;
   virtual bool reportsPlayAreaPaints() const { return false; }
   // The player (or the system) asks to close the window; CanClose starts true.
@@ -381,12 +381,12 @@ class MainWindowView : public SkinSurface {
 
 class WindowSystem : public HostServices {
  public:
-  // Shows the dialog modally: resets ModalResult, calls DoShow, runs a nested message loop
-  // until ModalResult is not mrNone, hides the window, calls DoHide and returns ModalResult.
+  // Shows the dialog modally: resets modalResult, calls doShow, runs a nested message loop
+  // until modalResult is not mrNone, hides the window, calls doHide and returns modalResult.
   // Nothing of the object is kept once it returns (the session frees it right after).
   virtual int32_t showModal(DialogModel& dialog) = 0;
   // Modeless windows (solution, splash, progress). Showing a visible window brings it forward.
-  // The toolkit's window lives until HideWindow or until the object is released by ReleaseWindow.
+  // The toolkit's window lives until hideWindow or until the object is released by releaseWindow.
   virtual void showWindow(DialogModel& dialog) = 0;
   virtual void hideWindow(DialogModel& dialog) = 0;
   virtual bool windowVisible(const DialogModel& dialog) const = 0;

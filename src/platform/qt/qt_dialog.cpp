@@ -132,7 +132,7 @@ void QtDialog::applyGeometry() {
   QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0 ? QSize(m_logic.clientWidth, m_logic.clientHeight)
                                                                     : defaultClientSize();
   if (outerRequested()) {
-    // The object asked for another outer size in DoShow.
+    // The object asked for another outer size in doShow.
     const QSize frame = outerSize() - client;
     client = QSize(m_logic.outerWidth, m_logic.outerHeight) - frame;
   }

@@ -23,7 +23,7 @@ class QtDialog : public QDialog {
 
   DialogModel& logic() const { return m_logic; }
 
-  // Builds the kind's controls from the fields as they are after DoShow.
+  // Builds the kind's controls from the fields as they are after doShow.
   void build();
   // Shows the fields again (after a call into the object, or when it says it changed).
   void refresh();
@@ -31,11 +31,11 @@ class QtDialog : public QDialog {
   void applyGeometry();
   // Once shown: corrects the client size for the real frame.
   void afterShow();
-  // Writes the outer size into OuterWidth/OuterHeight (before DoShow), remembering it, so that
+  // Writes the outer size into OuterWidth/OuterHeight (before doShow), remembering it, so that
   // a change the object makes there is seen as its request.
   void writeOuterSize();
   bool outerRequested() const;
-  // The outer size the window would have now; written into OuterWidth/OuterHeight before DoShow.
+  // The outer size the window would have now; written into OuterWidth/OuterHeight before doShow.
   QSize outerSize() const;
   // The frame the window manager puts around the client area (best known guess before showing).
   QMargins frameMargins() const;

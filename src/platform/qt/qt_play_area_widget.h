@@ -32,7 +32,7 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   // The presses and keys the window logic handles itself (the engine gets moves and releases
   // through PlayAreaView's events).
   std::function<void(MouseButton button, KeyModifiers shift, int32_t x, int32_t y)> onMouseDown;
-  // Key: the desktop's virtual-key code (see QtVirtualKey).
+  // Key: the desktop's virtual-key code (see qtVirtualKey).
   std::function<void(uint16_t key, KeyModifiers shift)> onKeyDown;
   std::function<void()> onResized;
   std::function<void()> onPainted;  // after each paint

@@ -20,7 +20,7 @@ struct SdlSoundOptions {
   // then "disk" into /dev/null, so a machine without a sound card plays on in silence. Named: that
   // driver only.
   std::string driver;
-  // The General MIDI soundfont; unset: found as the desktop finds it (FindSoundFont), saying once
+  // The General MIDI soundfont; unset: found as the desktop finds it (findSoundFont), saying once
   // on stderr when there is none. A MIDI clip plays silent for its length when there is no
   // soundfont, the named file does not exist or no synthesiser takes the clip.
   std::optional<std::string> soundFont = std::nullopt;
@@ -28,7 +28,7 @@ struct SdlSoundOptions {
   bool meter = false;
 };
 
-// What the mixer produced since the last ResetMeter: frames mixed while a clip was sounding, and
+// What the mixer produced since the last resetMeter: frames mixed while a clip was sounding, and
 // the largest sample among them (0 … 1).
 struct SoundMeter {
   int64_t frames = 0;

@@ -230,7 +230,7 @@ class FakeWindowSystem : public WindowSystem {
 
   // ---- what happened ----
   std::vector<MessageRecord> messages;
-  // What PackageUnreadable was told, in order.
+  // What packageUnreadable was told, in order.
   std::vector<std::string> unreadable;
   void packageUnreadable(const std::string& message) override { unreadable.push_back(message); }
   std::vector<std::string> exitFailures;
