@@ -595,7 +595,8 @@ TEST(PackManifest, IntegerKeysTakeTheRangeOfTheirField) {
       const ToolResult r = build(manifest, dir.file("out.pkg"));
       EXPECT_EQ(r.exitCode, 1);
       EXPECT_EQ(r.err, "jigsaw-pack: " + manifest + ": " + c.key + ": " + std::to_string(v) +
-                           " is out of range (" + std::to_string(c.lo) + " to " + std::to_string(c.hi) + ")\n");
+                           " is out of range (" + std::to_string(c.lo) + " to " + std::to_string(c.hi) +
+                           ")\n");
     }
   }
 }

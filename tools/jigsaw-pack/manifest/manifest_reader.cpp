@@ -46,6 +46,22 @@ IdSlot readId(TomlTableReader& r, uint32_t& target) {
   return {&target, id.has_value()};
 }
 
+// A list of entries with an ID each: the fields are read entry by entry, the missing IDs drawn
+// once the whole list is known.
+template <class Entry, class ReadFields>
+void readIdentifiedList(TomlTableReader& root, std::string_view key, std::vector<std::unique_ptr<Entry>>& out,
+                        ReadFields readFields) {
+  std::vector<IdSlot> ids;
+  for (TomlTableReader& e : root.tables(key)) {
+    auto entry = std::make_unique<Entry>();
+    ids.push_back(readId(e, entry->id));
+    readFields(e, entry.get());
+    e.done();
+    out.push_back(std::move(entry));
+  }
+  drawMissingIDs(ids);
+}
+
 std::string fileStem(const std::string& path) {
   std::string name = extractFileName(path);
   const size_t dot = name.rfind('.');
@@ -158,8 +174,7 @@ void readTopLevel(TomlTableReader& root, PuzzleProject& p, ManifestSettings& s) 
       if (!code) root.fail("picture_order", "expected \"choose\", \"sequence\", \"random\" or an integer");
       p.pictureOrder = *code;
     } else {
-      p.pictureOrder =
-          nodeIntAs<uint8_t>(root.ctx(), root.keyPath("picture_order"), *order);
+      p.pictureOrder = nodeIntAs<uint8_t>(root.ctx(), root.keyPath("picture_order"), *order);
     }
   }
   if (std::optional<ManifestAsset> templates = root.optFile("piece_templates")) {
@@ -484,10 +499,7 @@ PixelVector readPixels(TomlTableReader& r, std::string_view key) {
 }
 
 void readSkins(TomlTableReader& root, PuzzleProject& p) {
-  std::vector<IdSlot> ids;
-  for (TomlTableReader& e : root.tables("skins")) {
-    auto skin = std::make_unique<Skin>();
-    ids.push_back(readId(e, skin->id));
+  readIdentifiedList(root, "skins", p.skins, [&](TomlTableReader& e, Skin* skin) {
     skin->windowStyle = e.integerAs<uint16_t>("style", kNewSkinWindowStyle);
     if (std::optional<ManifestAsset> bitmap = e.optFile("bitmap")) {
       checkPicture(e, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
@@ -504,15 +516,8 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
       area->done();
     }
     skin->tail = e.integerAs<uint32_t>("tail", 0);
-    e.done();
-    p.skins.push_back(std::move(skin));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("skin_buttons")) {
-    auto b = std::make_unique<SkinButton>();
-    ids.push_back(readId(e, b->id));
+  });
+  readIdentifiedList(root, "skin_buttons", p.skinButtons, [&](TomlTableReader& e, SkinButton* b) {
     b->left = e.integerAs<int32_t>("left", 0);
     b->top = e.integerAs<int32_t>("top", 0);
     b->kind = e.integerAs<int32_t>("kind", 0);
@@ -539,29 +544,15 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
                             " x " + std::to_string(b->height));
       *arrays[i] = std::move(pixels[i].bytes);
     }
-    e.done();
-    p.skinButtons.push_back(std::move(b));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("button_actions")) {
-    auto a = std::make_unique<SkinButtonAction>();
-    ids.push_back(readId(e, a->id));
+  });
+  readIdentifiedList(root, "button_actions", p.buttonActions, [&](TomlTableReader& e, SkinButtonAction* a) {
     a->buttonId = e.integerAs<uint32_t>("button", 0);
     a->script = std::make_unique<ScriptCall>(&p);
     if (const toml::node* script = e.take("script"))
       readScript(e.ctx(), e.keyPath("script"), *script, *a->script);
     a->extra = e.integerAs<uint32_t>("extra", 0);
-    e.done();
-    p.buttonActions.push_back(std::move(a));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("clock_displays")) {
-    auto c = std::make_unique<ClockDisplay>();
-    ids.push_back(readId(e, c->id));
+  });
+  readIdentifiedList(root, "clock_displays", p.clockDisplays, [&](TomlTableReader& e, ClockDisplay* c) {
     c->skinId = e.integerAs<uint32_t>("skin", 0);
     c->left = e.integerAs<int32_t>("left", 0);
     c->top = e.integerAs<int32_t>("top", 0);
@@ -596,10 +587,7 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
     }
     if (std::optional<ManifestAsset> data = e.optFile("data"))
       c->data = MemoryStream(data->bytes.data(), int64_t(data->bytes.size()));
-    e.done();
-    p.clockDisplays.push_back(std::move(c));
-  }
-  drawMissingIDs(ids);
+  });
 }
 
 // --- banners, actions and the rest ---

@@ -45,7 +45,8 @@ std::string nodeText(const ManifestContext& ctx, const std::string& path, const 
 std::vector<int64_t> nodeIntArray(const ManifestContext& ctx, const std::string& path, const toml::node& node,
                                   int64_t lo, int64_t hi);
 
-// An integer type whose whole range an int64_t holds: the range a value stored in it may take.
+// The integer types a manifest value is stored in (8 to 32 bits); a value read for one is checked
+// against the type's own range.
 template <class T>
 concept StoredInt = std::integral<T> && !std::same_as<T, bool> && sizeof(T) <= sizeof(int32_t);
 template <StoredInt T>
