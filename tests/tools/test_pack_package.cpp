@@ -559,6 +559,48 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
   }
 }
 
+// An integer key takes the range of the field it is stored in, or the narrower one given for it:
+// both ends build, one past either end fails naming the key, the value and the range.
+TEST(PackManifest, IntegerKeysTakeTheRangeOfTheirField) {
+  TempDir dir;
+  constexpr int64_t kI32Min = -2147483648LL, kI32Max = 2147483647, kU32 = 4294967295LL;
+  struct Case {
+    const char* manifest;  // V stands for the value
+    const char* key;
+    int64_t lo, hi;
+  };
+  const Case cases[] = {
+      {"[window]\nstyle = V\n", "window.style", -32768, 32767},
+      {"[window]\nposition = V\n", "window.position", 0, 255},
+      {"[[skins]]\nstyle = V\n", "skins[0].style", 0, 65535},
+      {"[pieces]\ncutter_color = V\n", "pieces.cutter_color", kI32Min, kI32Max},
+      {"seed = V\n", "seed", 0, kU32},
+      {"[background_defaults]\nparam = V\n", "background_defaults.param", kI32Min, 1 << 20},
+      {"picture_order = V\n", "picture_order", 0, 255},
+      {"[[menu]]\naction = V\n", "menu[0].action", kI32Min, kI32Max},
+      {"[[menu]]\nparent = V\n", "menu[0].parent", 0, kU32},
+      {"[[sound_formats]]\nsound = V\nformat = \"wav\"\n", "sound_formats[0].sound", 0, kU32},
+      {"[[skin_buttons]]\nheight = 1\nwidth = V\n", "skin_buttons[0].width", kI32Min, kI32Max},
+      {"[[picture_shapes]]\npicture = 1\ncodes = [0, V]\n", "picture_shapes[0].codes[1]", 0, kU32},
+  };
+  const std::string manifest = dir.file("m.toml");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    for (const int64_t v : {c.lo, c.hi}) {
+      writeText(manifest, replace(c.manifest, "V", std::to_string(v)));
+      EXPECT_EQ(build(manifest, dir.file("out.pkg")).exitCode, 0) << v;
+    }
+    for (const int64_t v : {c.lo - 1, c.hi + 1}) {
+      writeText(manifest, replace(c.manifest, "V", std::to_string(v)));
+      const ToolResult r = build(manifest, dir.file("out.pkg"));
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_EQ(r.err, "jigsaw-pack: " + manifest + ": " + c.key + ": " + std::to_string(v) +
+                           " is out of range (" + std::to_string(c.lo) + " to " + std::to_string(c.hi) +
+                           ")\n");
+    }
+  }
+}
+
 TEST(PackManifest, DamagedRecordStopsTheWalkWithAnErrorEntry) {
   TempDir dir;
   Bytes body = {0x03, 'P', 'Z', 'Z'};

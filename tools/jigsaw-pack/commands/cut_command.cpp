@@ -6,6 +6,7 @@
 #include <string>
 
 #include "board_cut.h"
+#include "cut_options.h"
 #include "subcommand.h"
 #include "json/saved_game_json.h"
 #include "pieces/piece_cutter.h"
@@ -72,35 +73,34 @@ Bitmap32 sheet(const PieceCutter& c, bool assembled) {
 //     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
 static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
   struct CutArgs {
-    BoardCutOptions cut;
-    std::string board = "1024x768", output, saveGame, exeName;
-    int level = 2;
+    CutArguments cut;
+    std::string output, saveGame, exeName;
     uint32_t pictureId = 1;
     bool assembled = false;
   };
   auto a = std::make_shared<CutArgs>();
-  stdinAllowed(sub.add_option("picture", a->cut.picture,
-                              "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"))
-      ->required();
-  sub.add_option("--level", a->level, "difficulty level 0..5")->check(CLI::Range(0, 5));
-  sub.add_option("--board", a->board, "playing-area size WxH (default 1024x768)");
-  auto* seedOpt = sub.add_option("--seed", a->cut.seed, "seed of the random cut (default: from the clock)");
-  sub.add_flag("--no-rotation", a->cut.noPieceRotation, "cut without turned pieces");
+  addCutOptions(sub, a->cut,
+                {.pictureHelp = "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)",
+                 .levelHelp = "difficulty level 0..5",
+                 .seedHelp = "seed of the random cut (default: from the clock)",
+                 .boardHelp = "playing-area size WxH (default 1024x768)",
+                 .level = 2,
+                 .board = "1024x768",
+                 .boardBeforeSeed = true,
+                 .seedFromClock = true});
+  sub.add_flag("--no-rotation", a->cut.options.noPieceRotation, "cut without turned pieces");
   sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
-  stdinAllowed(sub.add_option("--library", a->cut.templates,
-                              "piece-template library (default: the installed all.qvjc)"));
+  addLibraryOption(sub, a->cut);
   sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
   sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
   sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
   stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
       ->required();
-  sub.callback([a, seedOpt] {
-    parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
-    a->cut.level = uint8_t(a->level);
-    a->cut.seedFromClock = seedOpt->count() == 0;
+  sub.callback([a] {
+    const BoardCutOptions options = a->cut.resolved();
 
     const auto start = std::chrono::steady_clock::now();
-    const auto c = cutForEngine(a->cut);
+    const auto c = cutForEngine(options);
     const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 
     int64_t spriteBytes = 0;
@@ -110,7 +110,7 @@ static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw the
     const std::vector<uint8_t> png = encodePng(sheet(*c, a->assembled));
     atomicWriteFile(a->output, png.data(), png.size(), 0644, NonRegularTargetPolicy::WriteThrough);
     if (!a->saveGame.empty()) {
-      savedGameOf(*c, a->cut.level, a->exeName, a->pictureId).saveToFile(a->saveGame);
+      savedGameOf(*c, options.level, a->exeName, a->pictureId).saveToFile(a->saveGame);
     }
     printJson({{"cols", c->cols()},
                {"rows", c->rows()},

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "board_cut.h"
+#include "cut_options.h"
 #include "subcommand.h"
 #include "engine/headless_host.h"
 #include "engine/puzzle_board.h"
@@ -15,27 +16,19 @@
 static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headless board and write the last frame (PNG)",
                        [](CLI::App& sub) {
   struct SolveArgs {
-    BoardCutOptions cut;
-    std::string board = "800x600";
+    CutArguments cut;
     std::string output;
-    int level = 1;
   };
   auto a = std::make_shared<SolveArgs>();
-  stdinAllowed(sub.add_option("picture", a->cut.picture, "picture to cut (- for standard input)"))
-      ->required();
-  sub.add_option("--level", a->level, "template level, 0 to 5")->check(CLI::Range(0, 5));
-  sub.add_option("--seed", a->cut.seed, "seed of the cut");
-  sub.add_option("--board", a->board, "playing area, WxH");
-  stdinAllowed(sub.add_option("--library", a->cut.templates,
-                              "piece-template library (default: the installed all.qvjc)"));
+  addCutOptions(sub, a->cut);
+  addLibraryOption(sub, a->cut);
   stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
       ->required();
   sub.callback([a] {
-    a->cut.level = uint8_t(a->level);
-    parseBoardSize(a->board, a->cut.boardWidth, a->cut.boardHeight);
-    HeadlessPlayArea image(a->cut.boardWidth, a->cut.boardHeight);
+    const BoardCutOptions options = a->cut.resolved();
+    HeadlessPlayArea image(options.boardWidth, options.boardHeight);
     HeadlessHostServices app;
-    auto creator = cutForEngine(a->cut);
+    auto creator = cutForEngine(options);
     PuzzleBoard engine(&image, BoardBackground{}, *creator, app);
     creator.reset();
     int32_t wins = 0;
@@ -43,7 +36,7 @@ static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headles
     engine.redraw(true);
     engine.solveAll(0);
     // Every step moves each piece up to 15 pixels, so the board's diagonal bounds the steps.
-    const int64_t limit = int64_t(a->cut.boardWidth + a->cut.boardHeight) * 2 + 100;
+    const int64_t limit = int64_t(options.boardWidth + options.boardHeight) * 2 + 100;
     int64_t ticks = 0;
     while (engine.autoSolving() && ticks < limit && app.fireNext()) ++ticks;
     if (engine.autoSolving()) throw Error("The solve did not finish.");

@@ -2,7 +2,6 @@
 // Building a project from a manifest.
 
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <set>
 
@@ -17,14 +16,6 @@
 using namespace manifest;
 
 namespace {
-
-constexpr int64_t kU8 = 0xFF;
-constexpr int64_t kU16 = 0xFFFF;
-constexpr int64_t kU32 = 0xFFFFFFFF;
-constexpr int64_t kI16Min = std::numeric_limits<int16_t>::min();
-constexpr int64_t kI16Max = std::numeric_limits<int16_t>::max();
-constexpr int64_t kI32Min = std::numeric_limits<int32_t>::min();
-constexpr int64_t kI32Max = std::numeric_limits<int32_t>::max();
 
 constexpr uint64_t kMaxManifestSize = uint64_t(16) << 20;
 
@@ -50,9 +41,25 @@ void drawMissingIDs(const std::vector<IdSlot>& slots) {
 }
 
 IdSlot readId(TomlTableReader& r, uint32_t& target) {
-  const std::optional<int64_t> id = r.optInt("id", 0, kU32);
-  target = static_cast<uint32_t>(id.value_or(0));
+  const std::optional<uint32_t> id = r.optIntAs<uint32_t>("id");
+  target = id.value_or(0);
   return {&target, id.has_value()};
+}
+
+// A list of entries with an ID each: the fields are read entry by entry, the missing IDs drawn
+// once the whole list is known.
+template <class Entry, class ReadFields>
+void readIdentifiedList(TomlTableReader& root, std::string_view key, std::vector<std::unique_ptr<Entry>>& out,
+                        ReadFields readFields) {
+  std::vector<IdSlot> ids;
+  for (TomlTableReader& e : root.tables(key)) {
+    auto entry = std::make_unique<Entry>();
+    ids.push_back(readId(e, entry->id));
+    readFields(e, entry.get());
+    e.done();
+    out.push_back(std::move(entry));
+  }
+  drawMissingIDs(ids);
 }
 
 std::string fileStem(const std::string& path) {
@@ -92,7 +99,7 @@ std::vector<uint8_t> hexBytes(const ManifestContext& ctx, const std::string& pat
 void readParam(const ManifestContext& ctx, const std::string& path, const toml::node& node,
                ScriptArguments& parameter) {
   if (node.is_integer()) {
-    const auto v = static_cast<uint32_t>(static_cast<int32_t>(nodeInt(ctx, path, node, kI32Min, kI32Max)));
+    const auto v = static_cast<uint32_t>(nodeIntAs<int32_t>(ctx, path, node));
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     parameter.add(argument_kind::kInteger, 4, bytes);
     return;
@@ -105,7 +112,7 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
   const auto* t = node.as_table();
   if (!t) ctx.fail(path, "expected an integer, a string or { kind = K, hex = \"...\" }");
   TomlTableReader r(ctx, *t, path);
-  const auto kind = static_cast<int32_t>(r.requiredInt("kind", kI32Min, kI32Max));
+  const auto kind = r.requiredIntAs<int32_t>("kind");
   const std::vector<uint8_t> data = hexBytes(ctx, r.keyPath("hex"), r.optString("hex").value_or(""));
   r.done();
   parameter.add(kind, data);
@@ -114,13 +121,13 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
 // A script: its ID alone, or { id = N, params = [ … ] }.
 void readScript(const ManifestContext& ctx, const std::string& path, const toml::node& node, ScriptCall& script) {
   if (node.is_integer()) {
-    script.setId(static_cast<int32_t>(nodeInt(ctx, path, node, kI32Min, kI32Max)));
+    script.setId(nodeIntAs<int32_t>(ctx, path, node));
     return;
   }
   const auto* t = node.as_table();
   if (!t) ctx.fail(path, "expected a script ID or { id = N, params = [...] }");
   TomlTableReader r(ctx, *t, path);
-  script.setId(static_cast<int32_t>(r.requiredInt("id", kI32Min, kI32Max)));
+  script.setId(r.requiredIntAs<int32_t>("id"));
   if (const toml::array* params = r.optArray("params"))
     for (size_t i = 0; i < params->size(); ++i)
       readParam(ctx, index(r.keyPath("params"), i), *params->get(i), script.parameter());
@@ -129,10 +136,10 @@ void readScript(const ManifestContext& ctx, const std::string& path, const toml:
 
 // { id, caption, scripts = [ … ] } into an action.
 void readAction(TomlTableReader& r, ScriptAction& action, int32_t defaultID, bool& idGiven) {
-  const std::optional<int64_t> id = r.optInt("id", kI32Min, kI32Max);
+  const std::optional<int32_t> id = r.optIntAs<int32_t>("id");
   idGiven = id.has_value();
   const std::string caption = r.text("caption", "");
-  setActionIdentity(action, static_cast<int32_t>(id.value_or(defaultID)), caption);
+  setActionIdentity(action, id.value_or(defaultID), caption);
   if (const toml::array* scripts = r.optArray("scripts"))
     for (size_t i = 0; i < scripts->size(); ++i)
       readScript(r.ctx(), index(r.keyPath("scripts"), i), *scripts->get(i), action.addScript());
@@ -167,8 +174,7 @@ void readTopLevel(TomlTableReader& root, PuzzleProject& p, ManifestSettings& s) 
       if (!code) root.fail("picture_order", "expected \"choose\", \"sequence\", \"random\" or an integer");
       p.pictureOrder = *code;
     } else {
-      p.pictureOrder =
-          static_cast<uint8_t>(nodeInt(root.ctx(), root.keyPath("picture_order"), *order, 0, kU8));
+      p.pictureOrder = nodeIntAs<uint8_t>(root.ctx(), root.keyPath("picture_order"), *order);
     }
   }
   if (std::optional<ManifestAsset> templates = root.optFile("piece_templates")) {
@@ -180,14 +186,14 @@ void readTopLevel(TomlTableReader& root, PuzzleProject& p, ManifestSettings& s) 
 void readWindow(TomlTableReader& root, PuzzleProject& p) {
   std::optional<TomlTableReader> w = root.optTable("window");
   if (!w) return;
-  p.windowStyle = static_cast<int16_t>(w->integer("style", p.windowStyle, kI16Min, kI16Max));
-  p.position = static_cast<uint8_t>(w->integer("position", p.position, 0, kU8));
+  p.windowStyle = w->integerAs<int16_t>("style", p.windowStyle);
+  p.position = w->integerAs<uint8_t>("position", p.position);
   p.soundOn = w->flag("sound_on", p.soundOn);
   if (std::optional<TomlTableReader> area = w->optTable("puzzle_area")) {
-    p.puzzleArea.left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
-    p.puzzleArea.top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
-    p.puzzleArea.width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
-    p.puzzleArea.height = static_cast<int32_t>(area->integer("height", 0, kI32Min, kI32Max));
+    p.puzzleArea.left = area->integerAs<int32_t>("left", 0);
+    p.puzzleArea.top = area->integerAs<int32_t>("top", 0);
+    p.puzzleArea.width = area->integerAs<int32_t>("width", 0);
+    p.puzzleArea.height = area->integerAs<int32_t>("height", 0);
     area->done();
   }
   if (std::optional<ManifestAsset> old = w->optFile("old_skin_bitmap")) {
@@ -199,28 +205,28 @@ void readWindow(TomlTableReader& root, PuzzleProject& p) {
 
 void readPieces(TomlTableReader& root, PuzzleProject& p) {
   if (std::optional<TomlTableReader> t = root.optTable("pieces")) {
-    p.defaultScale = static_cast<uint8_t>(t->integer("default_scale", p.defaultScale, 0, kU8));
-    p.snapDistance = static_cast<uint8_t>(t->integer("magnet", p.snapDistance, 0, kU8));
-    p.cutterColor = static_cast<int32_t>(t->integer("cutter_color", p.cutterColor, kI32Min, kI32Max));
-    p.cutterFlag = static_cast<uint8_t>(t->integer("cutter_flag", p.cutterFlag, 0, kU8));
+    p.defaultScale = t->integerAs<uint8_t>("default_scale", p.defaultScale);
+    p.snapDistance = t->integerAs<uint8_t>("magnet", p.snapDistance);
+    p.cutterColor = t->integerAs<int32_t>("cutter_color", p.cutterColor);
+    p.cutterFlag = t->integerAs<uint8_t>("cutter_flag", p.cutterFlag);
     p.noPieceRotation = t->flag("no_rotation", p.noPieceRotation);
     p.noPieceShadow = t->flag("no_shadow", p.noPieceShadow);
     p.flatPiece = t->flag("flat", p.flatPiece);
     p.useStoredShapes = t->flag("use_stored_shapes", p.useStoredShapes);
-    p.numPiecesMin = static_cast<int32_t>(t->integer("min", p.numPiecesMin, kI32Min, kI32Max));
-    p.numPiecesMax = static_cast<int32_t>(t->integer("max", p.numPiecesMax, kI32Min, kI32Max));
+    p.numPiecesMin = t->integerAs<int32_t>("min", p.numPiecesMin);
+    p.numPiecesMax = t->integerAs<int32_t>("max", p.numPiecesMax);
     p.storeCut = t->flag("store_cut", p.storeCut);
     t->done();
   }
   if (std::optional<TomlTableReader> t = root.optTable("time_trial")) {
     p.timeTrial = t->flag("enabled", p.timeTrial);
-    p.timeTrialTicks = static_cast<int32_t>(t->integer("seconds", p.timeTrialTicks, kI32Min, kI32Max));
+    p.timeTrialTicks = t->integerAs<int32_t>("seconds", p.timeTrialTicks);
     t->done();
   }
   if (std::optional<TomlTableReader> t = root.optTable("background_defaults")) {
-    p.backgroundMode = static_cast<int32_t>(t->integer("mode", p.backgroundMode, kI32Min, kI32Max));
+    p.backgroundMode = t->integerAs<int32_t>("mode", p.backgroundMode);
     // The writer follows the record with this many bytes, so it is kept small.
-    p.backgroundParam = static_cast<int32_t>(t->integer("param", p.backgroundParam, kI32Min, 1 << 20));
+    p.backgroundParam = t->integerAs<int32_t>("param", p.backgroundParam, kMinOf<int32_t>, 1 << 20);
     t->done();
   }
 }
@@ -249,13 +255,12 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
     auto picture = std::make_unique<ProjectPicture>();
     picture->name = e.text("name", fileStem(file.path));
     picture->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
-    const std::optional<int64_t> id = e.optInt("id", 0, kU32);
+    const std::optional<uint32_t> id = e.optIntAs<uint32_t>("id");
     const std::optional<std::string> roleText = e.optString("role");
     PictureRole role = roleText ? parseRole(e, *roleText) : PictureRole::Puzzle;
     if (id) {
-      if (!given.insert(uint32_t(*id)).second)
-        e.fail("id", std::to_string(*id) + " is the ID of another picture");
-      const PictureRole fits = roleOfId(uint32_t(*id));
+      if (!given.insert(*id).second) e.fail("id", std::to_string(*id) + " is the ID of another picture");
+      const PictureRole fits = roleOfId(*id);
       // ID 0 fits both rules; only then does the role decide.
       if (*id != 0) {
         if (roleText && role != fits)
@@ -263,14 +268,14 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
                              roleName(fits) + ")");
         role = fits;
       }
-      picture->id = uint32_t(*id);
+      picture->id = *id;
     }
     PendingPicture item{
         picture.get(), id.has_value(), role, {0, 0, 50, 0, 0}, {0, p.backgroundMode, p.backgroundParam, 0}};
     if (role == PictureRole::Puzzle && !explicitLevels) {
       if (std::optional<TomlTableReader> range = e.optTable("pieces")) {
-        item.level.numPiecesMin = static_cast<int32_t>(range->requiredInt("min", kI32Min, kI32Max));
-        item.level.numPiecesMax = static_cast<int32_t>(range->requiredInt("max", kI32Min, kI32Max));
+        item.level.numPiecesMin = range->requiredIntAs<int32_t>("min");
+        item.level.numPiecesMax = range->requiredIntAs<int32_t>("max");
         range->done();
       }
       item.level.storeCut = e.flag("store_cut", 0);
@@ -281,8 +286,8 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
       if (e.has("store_cut")) e.fail("store_cut", why);
     }
     if (role == PictureRole::Background && !explicitBackgrounds) {
-      item.background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
-      item.background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
+      item.background.mode = e.integerAs<int32_t>("mode", p.backgroundMode);
+      item.background.param = e.integerAs<int32_t>("param", p.backgroundParam);
     } else {
       const char* why = explicitBackgrounds ? "the background entries are given by background_settings"
                                             : "only background pictures have a drawing mode";
@@ -316,18 +321,18 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
 
   for (TomlTableReader& e : root.tables("picture_levels")) {
     PicturePieceRange level;
-    level.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
-    level.numPiecesMin = static_cast<int32_t>(e.requiredInt("min", kI32Min, kI32Max));
-    level.numPiecesMax = static_cast<int32_t>(e.requiredInt("max", kI32Min, kI32Max));
+    level.pictureId = e.requiredIntAs<uint32_t>("picture");
+    level.numPiecesMin = e.requiredIntAs<int32_t>("min");
+    level.numPiecesMax = e.requiredIntAs<int32_t>("max");
     level.storeCut = e.flag("store_cut", 0);
     e.done();
     p.pictureLevels.push_back(level);
   }
   for (TomlTableReader& e : root.tables("background_settings")) {
     BackgroundSettings background;
-    background.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
-    background.mode = static_cast<int32_t>(e.integer("mode", p.backgroundMode, kI32Min, kI32Max));
-    background.param = static_cast<int32_t>(e.integer("param", p.backgroundParam, kI32Min, kI32Max));
+    background.pictureId = e.requiredIntAs<uint32_t>("picture");
+    background.mode = e.integerAs<int32_t>("mode", p.backgroundMode);
+    background.param = e.integerAs<int32_t>("param", p.backgroundParam);
     e.done();
     p.backgrounds.push_back(background);
   }
@@ -341,7 +346,7 @@ uint8_t readFormatCode(TomlTableReader& r, std::string_view key) {
     if (!code) r.fail(key, "expected \"wav\", \"midi\", \"wma\", \"mp3\" or an integer");
     return *code;
   }
-  return static_cast<uint8_t>(nodeInt(r.ctx(), r.keyPath(key), *node, 0, kU8));
+  return nodeIntAs<uint8_t>(r.ctx(), r.keyPath(key), *node);
 }
 
 void readSounds(TomlTableReader& root, PuzzleProject& p) {
@@ -349,7 +354,7 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
   std::set<uint32_t> given;
   for (TomlTableReader& e : root.tables("sounds")) {
     auto sound = std::make_unique<SoundClipData>();
-    sound->id = static_cast<uint32_t>(e.requiredInt("id", 0, kU32));
+    sound->id = e.requiredIntAs<uint32_t>("id");
     if (!given.insert(sound->id).second)
       e.fail("id", std::to_string(sound->id) + " is the ID of another sound");
     const ManifestAsset file = e.file("file");
@@ -363,7 +368,7 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
     p.sounds.push_back(std::move(sound));
   }
   for (TomlTableReader& e : root.tables("sound_formats")) {
-    const auto id = static_cast<uint32_t>(e.requiredInt("sound", 0, kU32));
+    const auto id = e.requiredIntAs<uint32_t>("sound");
     p.soundFormats.add(id, readFormatCode(e, "format"));
     e.done();
   }
@@ -375,7 +380,7 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
     for (uint32_t slot = 0; slot < uint32_t(kEventSoundSlots); ++slot) {
       EventSounds rec;
       rec.slot = slot;
-      for (int64_t id : t->intArray(kEventSlotNames[slot], 0, kU32)) rec.soundIDs.push_back(uint32_t(id));
+      rec.soundIDs = t->intArrayAs<uint32_t>(kEventSlotNames[slot]);
       p.eventSounds.push_back(std::move(rec));
     }
     t->done();
@@ -384,8 +389,8 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
     p.eventSounds.clear();
     for (TomlTableReader& e : root.tables("event_sound_slots")) {
       EventSounds rec;
-      rec.slot = static_cast<uint32_t>(e.requiredInt("slot", 0, kU32));
-      for (int64_t id : e.intArray("sounds", 0, kU32)) rec.soundIDs.push_back(uint32_t(id));
+      rec.slot = e.requiredIntAs<uint32_t>("slot");
+      rec.soundIDs = e.intArrayAs<uint32_t>("sounds");
       e.done();
       p.eventSounds.push_back(std::move(rec));
     }
@@ -420,9 +425,9 @@ void readMenuList(const ManifestContext& ctx, const std::string& path, const tom
     item->action->setId(-1);  // no action
     if (const toml::node* action = r.take("action"))
       readScript(ctx, r.keyPath("action"), *action, *item->action);
-    const std::optional<int64_t> parentID = r.optInt("parent", 0, kU32);
-    item->parentId = static_cast<uint32_t>(parentID.value_or(0));
-    item->extra = static_cast<uint32_t>(r.integer("extra", 0, 0, kU32));
+    const std::optional<uint32_t> parentID = r.optIntAs<uint32_t>("parent");
+    item->parentId = parentID.value_or(0);
+    item->extra = r.integerAs<uint32_t>("extra", 0);
     pending.push_back({item.get(), parent, id.given, parentID.has_value()});
     if (const toml::array* children = r.optArray("items"))
       readMenuList(ctx, r.keyPath("items"), *children, item->inPopup, item.get(), item->children, pending,
@@ -494,39 +499,29 @@ PixelVector readPixels(TomlTableReader& r, std::string_view key) {
 }
 
 void readSkins(TomlTableReader& root, PuzzleProject& p) {
-  std::vector<IdSlot> ids;
-  for (TomlTableReader& e : root.tables("skins")) {
-    auto skin = std::make_unique<Skin>();
-    ids.push_back(readId(e, skin->id));
-    skin->windowStyle = static_cast<uint16_t>(e.integer("style", kNewSkinWindowStyle, 0, kU16));
+  readIdentifiedList(root, "skins", p.skins, [&](TomlTableReader& e, Skin* skin) {
+    skin->windowStyle = e.integerAs<uint16_t>("style", kNewSkinWindowStyle);
     if (std::optional<ManifestAsset> bitmap = e.optFile("bitmap")) {
       checkPicture(e, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
       skin->bitmap = MemoryStream(bitmap->bytes.data(), int64_t(bitmap->bytes.size()));
     }
-    skin->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
-    for (int64_t id : e.intArray("buttons", 0, kU32)) skin->buttonIDs.push_back(uint32_t(id));
+    skin->extra = e.integerAs<uint32_t>("extra", 0);
+    skin->buttonIDs = e.intArrayAs<uint32_t>("buttons");
     if (std::optional<TomlTableReader> area = e.optTable("area")) {
-      skin->left = static_cast<int32_t>(area->integer("left", 0, kI32Min, kI32Max));
-      skin->top = static_cast<int32_t>(area->integer("top", 0, kI32Min, kI32Max));
-      skin->width = static_cast<int32_t>(area->integer("width", 0, kI32Min, kI32Max));
-      skin->height = static_cast<int32_t>(area->integer("height", 0, kI32Min, kI32Max));
-      skin->areaExtra = static_cast<int32_t>(area->integer("extra", 0, kI32Min, kI32Max));
+      skin->left = area->integerAs<int32_t>("left", 0);
+      skin->top = area->integerAs<int32_t>("top", 0);
+      skin->width = area->integerAs<int32_t>("width", 0);
+      skin->height = area->integerAs<int32_t>("height", 0);
+      skin->areaExtra = area->integerAs<int32_t>("extra", 0);
       area->done();
     }
-    skin->tail = static_cast<uint32_t>(e.integer("tail", 0, 0, kU32));
-    e.done();
-    p.skins.push_back(std::move(skin));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("skin_buttons")) {
-    auto b = std::make_unique<SkinButton>();
-    ids.push_back(readId(e, b->id));
-    b->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
-    b->top = static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max));
-    b->kind = static_cast<int32_t>(e.integer("kind", 0, kI32Min, kI32Max));
-    b->tail = static_cast<uint32_t>(e.integer("tail", 0, 0, kU32));
+    skin->tail = e.integerAs<uint32_t>("tail", 0);
+  });
+  readIdentifiedList(root, "skin_buttons", p.skinButtons, [&](TomlTableReader& e, SkinButton* b) {
+    b->left = e.integerAs<int32_t>("left", 0);
+    b->top = e.integerAs<int32_t>("top", 0);
+    b->kind = e.integerAs<int32_t>("kind", 0);
+    b->tail = e.integerAs<uint32_t>("tail", 0);
     const char* const keys[4] = {"normal", "up", "down", "other"};
     std::vector<uint8_t>* const arrays[4] = {&b->normal, &b->up, &b->down, &b->other};
     PixelVector pixels[4];
@@ -536,12 +531,12 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
     int32_t h = -1;
     for (const PixelVector& px : pixels)
       if (px.width >= 0 && w < 0) w = px.width, h = px.height;
-    const std::optional<int64_t> width = e.optInt("width", kI32Min, kI32Max);
-    const std::optional<int64_t> height = e.optInt("height", kI32Min, kI32Max);
+    const std::optional<int32_t> width = e.optIntAs<int32_t>("width");
+    const std::optional<int32_t> height = e.optIntAs<int32_t>("height");
     if ((!width || !height) && w < 0)
       e.ctx().fail(e.path(), "width and height are needed without a PNG or BMP picture");
-    b->width = static_cast<int32_t>(width.value_or(w));
-    b->height = static_cast<int32_t>(height.value_or(h));
+    b->width = width.value_or(w);
+    b->height = height.value_or(h);
     for (int i = 0; i < 4; ++i) {
       if (pixels[i].width >= 0 && (pixels[i].width != b->width || pixels[i].height != b->height))
         e.fail(keys[i], "the picture is " + std::to_string(pixels[i].width) + " x " +
@@ -549,46 +544,32 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
                             " x " + std::to_string(b->height));
       *arrays[i] = std::move(pixels[i].bytes);
     }
-    e.done();
-    p.skinButtons.push_back(std::move(b));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("button_actions")) {
-    auto a = std::make_unique<SkinButtonAction>();
-    ids.push_back(readId(e, a->id));
-    a->buttonId = static_cast<uint32_t>(e.integer("button", 0, 0, kU32));
+  });
+  readIdentifiedList(root, "button_actions", p.buttonActions, [&](TomlTableReader& e, SkinButtonAction* a) {
+    a->buttonId = e.integerAs<uint32_t>("button", 0);
     a->script = std::make_unique<ScriptCall>(&p);
     if (const toml::node* script = e.take("script"))
       readScript(e.ctx(), e.keyPath("script"), *script, *a->script);
-    a->extra = static_cast<uint32_t>(e.integer("extra", 0, 0, kU32));
-    e.done();
-    p.buttonActions.push_back(std::move(a));
-  }
-  drawMissingIDs(ids);
-
-  ids.clear();
-  for (TomlTableReader& e : root.tables("clock_displays")) {
-    auto c = std::make_unique<ClockDisplay>();
-    ids.push_back(readId(e, c->id));
-    c->skinId = static_cast<uint32_t>(e.integer("skin", 0, 0, kU32));
-    c->left = static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max));
-    c->top = static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max));
-    c->width = static_cast<int32_t>(e.integer("width", 0, kI32Min, kI32Max));
-    c->height = static_cast<int32_t>(e.integer("height", 0, kI32Min, kI32Max));
+    a->extra = e.integerAs<uint32_t>("extra", 0);
+  });
+  readIdentifiedList(root, "clock_displays", p.clockDisplays, [&](TomlTableReader& e, ClockDisplay* c) {
+    c->skinId = e.integerAs<uint32_t>("skin", 0);
+    c->left = e.integerAs<int32_t>("left", 0);
+    c->top = e.integerAs<int32_t>("top", 0);
+    c->width = e.integerAs<int32_t>("width", 0);
+    c->height = e.integerAs<int32_t>("height", 0);
     c->transparent = e.flag("transparent", 0);
-    c->flag = static_cast<uint8_t>(e.integer("flag", 0, 0, kU8));
-    c->color = static_cast<int32_t>(e.integer("color", 0, kI32Min, kI32Max));
+    c->flag = e.integerAs<uint8_t>("flag", 0);
+    c->color = e.integerAs<int32_t>("color", 0);
     if (std::optional<TomlTableReader> font = e.optTable("font")) {
       c->font.name = font->text("name", "");
-      c->font.height = static_cast<int32_t>(font->integer("height", 0, kI32Min, kI32Max));
-      c->font.size = static_cast<int32_t>(font->integer("size", 0, kI32Min, kI32Max));
-      c->font.color = static_cast<int32_t>(font->integer("color", 0, kI32Min, kI32Max));
+      c->font.height = font->integerAs<int32_t>("height", 0);
+      c->font.size = font->integerAs<int32_t>("size", 0);
+      c->font.color = font->integerAs<int32_t>("color", 0);
       if (const toml::node* style = font->take("style")) {
         const std::string at = font->keyPath("style");
         if (style->is_integer()) {
-          c->font.style = static_cast<uint8_t>(nodeInt(e.ctx(), at, *style, 0, kU8));
+          c->font.style = nodeIntAs<uint8_t>(e.ctx(), at, *style);
         } else {
           const auto* names = style->as_array();
           if (!names) e.ctx().fail(at, "expected an array of style names or an integer");
@@ -606,10 +587,7 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
     }
     if (std::optional<ManifestAsset> data = e.optFile("data"))
       c->data = MemoryStream(data->bytes.data(), int64_t(data->bytes.size()));
-    e.done();
-    p.clockDisplays.push_back(std::move(c));
-  }
-  drawMissingIDs(ids);
+  });
 }
 
 // --- banners, actions and the rest ---
@@ -625,10 +603,10 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     Banner& banner = p.banners.add();
     banner.setName(e.text("name", ""));
     banner.setUrl(e.text("url", ""));  // before the event, whose script takes it as its parameter
-    banner.setLeft(static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max)));
-    banner.setTop(static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max)));
-    banner.setEventId(static_cast<int32_t>(e.integer("event", 0, kI32Min, kI32Max)));
-    banner.setInterval(static_cast<int32_t>(e.integer("interval", 0, kI32Min, kI32Max)));
+    banner.setLeft(e.integerAs<int32_t>("left", 0));
+    banner.setTop(e.integerAs<int32_t>("top", 0));
+    banner.setEventId(e.integerAs<int32_t>("event", 0));
+    banner.setInterval(e.integerAs<int32_t>("interval", 0));
     const ManifestAsset file = e.file("file");
     if (const toml::node* type = e.take("type")) {
       if (const auto* name = type->as_string()) {
@@ -636,7 +614,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
         if (!code) e.fail("type", "expected \"jpg\", \"bmp\", \"gif\" or an integer");
         banner.setTypeData(static_cast<BannerKind>(*code));
       } else {
-        banner.setTypeData(static_cast<BannerKind>(nodeInt(e.ctx(), e.keyPath("type"), *type, 0, kU8)));
+        banner.setTypeData(static_cast<BannerKind>(nodeIntAs<uint8_t>(e.ctx(), e.keyPath("type"), *type)));
       }
     } else {
       switch (detectPictureFormat(file.bytes.data(), file.bytes.size())) {
@@ -668,16 +646,16 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     ids.push_back(readId(e, containerIDs[i]));
     BannerSlot& c = p.bannerContainers.add();
     c.setName(e.text("name", ""));
-    c.setSkinId(static_cast<uint32_t>(e.integer("skin", 0, 0, kU32)));
-    const std::vector<int64_t> members = e.intArray("banners", 0, kU32);
+    c.setSkinId(e.integerAs<uint32_t>("skin", 0));
+    const std::vector<uint32_t> members = e.intArrayAs<uint32_t>("banners");
     for (size_t k = 0; k < members.size(); ++k) {
-      Banner* banner = p.banners.findById(uint32_t(members[k]));
+      Banner* banner = p.banners.findById(members[k]);
       if (!banner)
         e.ctx().fail(index(e.keyPath("banners"), k), "no banner has the ID " + std::to_string(members[k]));
       c.addBanner(banner);
     }
-    c.setLeft(static_cast<int32_t>(e.integer("left", 0, kI32Min, kI32Max)));
-    c.setTop(static_cast<int32_t>(e.integer("top", 0, kI32Min, kI32Max)));
+    c.setLeft(e.integerAs<int32_t>("left", 0));
+    c.setTop(e.integerAs<int32_t>("top", 0));
     e.done();
   }
   drawMissingIDs(ids);
@@ -714,23 +692,23 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     p.highscoreEntry.enabled = t->flag("enabled", 0);
     p.highscoreEntry.showListAfter = t->flag("show_list_after", 0);
     p.highscoreEntry.html = t->text("html", "");
-    p.highscoreEntry.width = static_cast<int32_t>(t->integer("width", 0, kI32Min, kI32Max));
-    p.highscoreEntry.height = static_cast<int32_t>(t->integer("height", 0, kI32Min, kI32Max));
+    p.highscoreEntry.width = t->integerAs<int32_t>("width", 0);
+    p.highscoreEntry.height = t->integerAs<int32_t>("height", 0);
     t->done();
   }
   if (std::optional<TomlTableReader> t = root.optTable("stored_cut")) {
     if (p.storeCut) t->ctx().fail(t->path(), "pieces.store_cut computes the stored cut while writing");
-    p.savedCols = static_cast<int32_t>(t->requiredInt("cols", kI32Min, kI32Max));
-    p.savedRows = static_cast<int32_t>(t->requiredInt("rows", kI32Min, kI32Max));
+    p.savedCols = t->requiredIntAs<int32_t>("cols");
+    p.savedRows = t->requiredIntAs<int32_t>("rows");
     const std::vector<uint8_t> pieces = piecesFile(*t);
     p.savedPieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
     t->done();
   }
   for (TomlTableReader& e : root.tables("picture_cuts")) {
     auto cut = std::make_unique<StoredCut>();
-    cut->pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
-    cut->cols = static_cast<uint32_t>(e.requiredInt("cols", 0, kU32));
-    cut->rows = static_cast<uint32_t>(e.requiredInt("rows", 0, kU32));
+    cut->pictureId = e.requiredIntAs<uint32_t>("picture");
+    cut->cols = e.requiredIntAs<uint32_t>("cols");
+    cut->rows = e.requiredIntAs<uint32_t>("rows");
     const std::vector<uint8_t> pieces = piecesFile(e);
     cut->pieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
     e.done();
@@ -738,14 +716,14 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
   }
   for (TomlTableReader& e : root.tables("picture_shapes")) {
     PictureEdgeCodes shapes;
-    shapes.pictureId = static_cast<uint32_t>(e.requiredInt("picture", 0, kU32));
-    for (int64_t code : e.intArray("codes", 0, kU32)) shapes.codes.push_back(uint32_t(code));
+    shapes.pictureId = e.requiredIntAs<uint32_t>("picture");
+    shapes.codes = e.intArrayAs<uint32_t>("codes");
     e.done();
     p.pictureShapes.push_back(std::move(shapes));
   }
   if (std::optional<TomlTableReader> t = root.optTable("preview")) {
-    p.previewCols = static_cast<int32_t>(t->integer("cols", 0, kI32Min, kI32Max));
-    p.previewRows = static_cast<int32_t>(t->integer("rows", 0, kI32Min, kI32Max));
+    p.previewCols = t->integerAs<int32_t>("cols", 0);
+    p.previewRows = t->integerAs<int32_t>("rows", 0);
     if (std::optional<ManifestAsset> bitmap = t->optFile("bitmap"))
       p.preview = checkPicture(*t, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
     t->done();
@@ -763,8 +741,8 @@ void readStart(TomlTableReader& root, PuzzleProject& p) {
   p.backgroundIndex = background;
   p.skinIndex = 0;
   if (std::optional<TomlTableReader> t = root.optTable("start")) {
-    p.backgroundIndex = static_cast<int32_t>(t->integer("background", background, kI32Min, kI32Max));
-    p.skinIndex = static_cast<int32_t>(t->integer("skin", 0, kI32Min, kI32Max));
+    p.backgroundIndex = t->integerAs<int32_t>("background", background);
+    p.skinIndex = t->integerAs<int32_t>("skin", 0);
     t->done();
   }
 }
@@ -783,7 +761,7 @@ void readManifest(const std::string& manifestFile, PuzzleProject& project, Manif
   }
   const ManifestContext ctx{manifestFile, extractFilePath(manifestFile)};
   TomlTableReader root(ctx, table, "");
-  settings.seed = static_cast<uint32_t>(root.integer("seed", kDefaultManifestSeed, 0, kU32));
+  settings.seed = root.integerAs<uint32_t>("seed", kDefaultManifestSeed);
   // The project's constructor seeded the generator from the clock; from here on every draw
   // follows the manifest.
   setRandomSeed(settings.seed);

@@ -204,6 +204,17 @@ struct ManifestWriter {
   TomlWriter out;
   AssetWriter assets;
 
+  // A [[name]] table for each entry. An empty list is written as `name = []`: without the key the
+  // reader would take its own default.
+  template <class List, class WriteKeys>
+  void tableArray(const std::string& name, const List& entries, WriteKeys writeKeys) {
+    if (entries.empty()) out.root(name, "[]");
+    for (const auto& entry : entries) {
+      out.arraySection(name);
+      writeKeys(entry);
+    }
+  }
+
   void topLevel() {
     out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
     out.root("seed", num(o.seed));
@@ -296,25 +307,19 @@ struct ManifestWriter {
         out.key("param", num(background.param));
       }
     }
-    if (!levelsEmbedded) {
-      if (p.pictureLevels.empty()) out.root("picture_levels", "[]");
-      for (const PicturePieceRange& level : p.pictureLevels) {
-        out.arraySection("picture_levels");
+    if (!levelsEmbedded)
+      tableArray("picture_levels", p.pictureLevels, [&](const PicturePieceRange& level) {
         out.key("picture", num(level.pictureId));
         out.key("min", num(level.numPiecesMin));
         out.key("max", num(level.numPiecesMax));
         out.key("store_cut", flagValue(level.storeCut));
-      }
-    }
-    if (!backgroundsEmbedded) {
-      if (p.backgrounds.empty()) out.root("background_settings", "[]");
-      for (const BackgroundSettings& background : p.backgrounds) {
-        out.arraySection("background_settings");
+      });
+    if (!backgroundsEmbedded)
+      tableArray("background_settings", p.backgrounds, [&](const BackgroundSettings& background) {
         out.key("picture", num(background.pictureId));
         out.key("mode", num(background.mode));
         out.key("param", num(background.param));
-      }
-    }
+      });
   }
 
   void sounds() {
@@ -359,12 +364,10 @@ struct ManifestWriter {
         if (!p.eventSounds[i].soundIDs.empty())
           out.key(kEventSlotNames[i], intList(p.eventSounds[i].soundIDs));
     } else {
-      if (p.eventSounds.empty()) out.root("event_sound_slots", "[]");
-      for (const EventSounds& slot : p.eventSounds) {
-        out.arraySection("event_sound_slots");
+      tableArray("event_sound_slots", p.eventSounds, [&](const EventSounds& slot) {
         out.key("slot", num(slot.slot));
         out.key("sounds", intList(slot.soundIDs));
-      }
+      });
     }
   }
 
@@ -401,16 +404,14 @@ struct ManifestWriter {
   }
 
   void menu() {
-    if (p.menuTree.empty()) out.root("menu", "[]");
-    for (const auto& item : p.menuTree) {
-      out.arraySection("menu");
+    tableArray("menu", p.menuTree, [&](const std::unique_ptr<MenuEntry>& item) {
       for (const auto& [k, v] : menuKeys(*item, 0, 0)) out.key(k, v);
-      if (item->children.empty()) continue;
+      if (item->children.empty()) return;
       out.raw("items = [\n");
       for (const auto& child : item->children)
         out.raw("  " + inlineItem(*child, item->inPopup, item->id) + ",\n");
       out.raw("]\n");
-    }
+    });
   }
 
   void skins() {

@@ -86,7 +86,7 @@ uint8_t TomlTableReader::flag(std::string_view key, uint8_t def) {
   if (!node) return def;
   if (const auto* b = node->as_boolean()) return b->get() ? 1 : 0;
   if (!node->is_integer()) fail(key, "expected true, false or an integer 0 to 255");
-  return static_cast<uint8_t>(nodeInt(*m_ctx, keyPath(key), *node, 0, 255));
+  return nodeIntAs<uint8_t>(*m_ctx, keyPath(key), *node);
 }
 
 std::optional<std::string> TomlTableReader::optText(std::string_view key) {

@@ -7,11 +7,14 @@
 
 #include <toml++/toml.h>
 
+#include <concepts>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace manifest {
@@ -42,6 +45,20 @@ std::string nodeText(const ManifestContext& ctx, const std::string& path, const 
 std::vector<int64_t> nodeIntArray(const ManifestContext& ctx, const std::string& path, const toml::node& node,
                                   int64_t lo, int64_t hi);
 
+// The integer types a manifest value is stored in (8 to 32 bits); a value read for one is checked
+// against the type's own range.
+template <class T>
+concept StoredInt = std::integral<T> && !std::same_as<T, bool> && sizeof(T) <= sizeof(int32_t);
+template <StoredInt T>
+constexpr int64_t kMinOf = std::numeric_limits<T>::min();
+template <StoredInt T>
+constexpr int64_t kMaxOf = std::numeric_limits<T>::max();
+
+template <StoredInt T>
+T nodeIntAs(const ManifestContext& ctx, const std::string& path, const toml::node& node) {
+  return static_cast<T>(nodeInt(ctx, path, node, kMinOf<T>, kMaxOf<T>));
+}
+
 class TomlTableReader {
  public:
   TomlTableReader(const ManifestContext& ctx, const toml::table& table, std::string path)
@@ -63,6 +80,26 @@ class TomlTableReader {
     return optInt(key, lo, hi).value_or(def);
   }
   int64_t requiredInt(std::string_view key, int64_t lo, int64_t hi);
+
+  // The same for a value stored in T: the range is T's own, unless a narrower one is given.
+  template <StoredInt T>
+  std::optional<T> optIntAs(std::string_view key) {
+    const std::optional<int64_t> v = optInt(key, kMinOf<T>, kMaxOf<T>);
+    if (!v) return std::nullopt;
+    return static_cast<T>(*v);
+  }
+  template <StoredInt T>
+  T integerAs(std::string_view key, std::type_identity_t<T> def) {
+    return integerAs<T>(key, def, kMinOf<T>, kMaxOf<T>);
+  }
+  template <StoredInt T>
+  T integerAs(std::string_view key, std::type_identity_t<T> def, int64_t lo, int64_t hi) {
+    return static_cast<T>(integer(key, def, lo, hi));
+  }
+  template <StoredInt T>
+  T requiredIntAs(std::string_view key) {
+    return static_cast<T>(requiredInt(key, kMinOf<T>, kMaxOf<T>));
+  }
   bool boolean(std::string_view key, bool def);
   // A stored byte that is a yes/no: true or false, or an integer 0 to 255 for other values.
   uint8_t flag(std::string_view key, uint8_t def);
@@ -76,6 +113,11 @@ class TomlTableReader {
   // An array of tables, or of inline tables; absent gives none.
   std::vector<TomlTableReader> tables(std::string_view key);
   std::vector<int64_t> intArray(std::string_view key, int64_t lo, int64_t hi);
+  template <StoredInt T>
+  std::vector<T> intArrayAs(std::string_view key) {
+    const std::vector<int64_t> values = intArray(key, kMinOf<T>, kMaxOf<T>);
+    return std::vector<T>(values.begin(), values.end());
+  }
 
   // Raises for the first key that nothing read.
   void done() const;

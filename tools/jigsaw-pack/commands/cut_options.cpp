@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "cut_options.h"
+
+#include "subcommand.h"
+
+BoardCutOptions CutArguments::resolved() const {
+  BoardCutOptions o = options;
+  parseBoardSize(board, o.boardWidth, o.boardHeight);
+  o.level = uint8_t(level);
+  o.seedFromClock = seedFromClock && seedOption->count() == 0;
+  return o;
+}
+
+void addCutOptions(CLI::App& sub, CutArguments& args, const CutOptionSet& set) {
+  args.level = set.level;
+  args.board = set.board;
+  args.seedFromClock = set.seedFromClock;
+  stdinAllowed(sub.add_option("picture", args.options.picture, set.pictureHelp))->required();
+  sub.add_option("--level", args.level, set.levelHelp)->check(CLI::Range(0, 5));
+  const auto addBoard = [&] { sub.add_option("--board", args.board, set.boardHelp); };
+  if (set.boardBeforeSeed) addBoard();
+  args.seedOption = sub.add_option("--seed", args.options.seed, set.seedHelp);
+  if (!set.boardBeforeSeed) addBoard();
+}
+
+void addLibraryOption(CLI::App& sub, CutArguments& args) {
+  stdinAllowed(sub.add_option("--library", args.options.templates,
+                              "piece-template library (default: the installed all.qvjc)"));
+}
