@@ -28,13 +28,13 @@ struct BodyView {
   }
 };
 
-// The bytes the reader of a record takes after its size field. DeclaredSize is not that length
+// The bytes the reader of a record takes after its size field. declaredSize is not that length
 // for every tag, and many records end with an Extra whose count of bytes is skipped as well, so
 // the frame alone cannot be skipped by. nullopt when a field the length depends on lies past the
 // end of the body.
 std::optional<int64_t> recordSpan(const BodyView& v, uint16_t tag, int32_t declared, int64_t c) {
   const int64_t d = declared;
-  // Fixed layouts copied by DeclaredSize whose Extra lies at a known offset within the layout.
+  // Fixed layouts copied by declaredSize whose Extra lies at a known offset within the layout.
   auto fixedWithExtra = [&](int64_t extraAt) -> std::optional<int64_t> {
     if (d < extraAt + 4) return d;
     const auto extra = v.u32(c + extraAt);
@@ -51,7 +51,7 @@ std::optional<int64_t> recordSpan(const BodyView& v, uint16_t tag, int32_t decla
   };
   switch (tag) {
     case 7856:
-    case 7857: {  // ID, name, data (DeclaredSize bytes), Extra
+    case 7857: {  // ID, name, data (declaredSize bytes), Extra
       const auto nameLength = v.u32(c + 4);
       if (!nameLength) return std::nullopt;
       const int64_t extraAt = 8 + int64_t{*nameLength} + std::max<int64_t>(d, 0);
@@ -59,7 +59,7 @@ std::optional<int64_t> recordSpan(const BodyView& v, uint16_t tag, int32_t decla
       if (!extra) return std::nullopt;
       return extraAt + 4 + *extra;
     }
-    case 7858: {  // slot, DeclaredSize bytes of IDs, Extra
+    case 7858: {  // slot, declaredSize bytes of IDs, Extra
       const int64_t extraAt = 4 + (d / 4) * 4;
       const auto extra = v.u32(c + extraAt);
       if (!extra) return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<int64_t> recordSpan(const BodyView& v, uint16_t tag, int32_t decla
     case 7870:
       if (d < 1) return 0;
       return blockThenExtra(2);
-    case 7871: {  // four pixel blocks between fixed fields; DeclaredSize counts 16 more
+    case 7871: {  // four pixel blocks between fixed fields; declaredSize counts 16 more
       int64_t at = 12;
       for (int i = 0; i < 4; ++i) {
         const auto length = v.i32(c + at);

@@ -12,7 +12,7 @@
 
 struct RecordFrame {
   uint16_t tag = 0;
-  int32_t size = 0;    // DeclaredSize as stored
+  int32_t size = 0;    // declaredSize as stored
   int64_t offset = 0;  // of the tag, in the inflated body
   int64_t span = 0;    // bytes after the size field that the record's reader takes, Extras included
 };

@@ -10,11 +10,11 @@
 
 // {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
 nlohmann::json scriptParameterJson(const ScriptArguments& parameter);
-// {"kind":"script","id":N,"parameter":{…ScriptParameterJson…}}
+// {"kind":"script","id":N,"parameter":{…scriptParameterJson…}}
 nlohmann::json scriptItemJson(const ScriptCall& script);
-// {"kind":"action","id":N,"caption":"…","scripts":[…ScriptItemJson…]}
+// {"kind":"action","id":N,"caption":"…","scripts":[…scriptItemJson…]}
 nlohmann::json actionJson(const ScriptAction& action);
-// {"kind":"action-group","caption":"…","actions":[…ActionJson…]}
+// {"kind":"action-group","caption":"…","actions":[…actionJson…]}
 nlohmann::json actionGroupJson(const ScriptActionList& group);
 // {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
 nlohmann::json soundFormatsJson(const SoundFormatTable& table);

@@ -23,7 +23,7 @@ constexpr uint32_t kDefaultManifestSeed = 1;
 
 // Fills a fresh project from the manifest. Leaves the generator seeded for writing: identifiers
 // the manifest leaves out are drawn from its seed, and the caller seeds it again before
-// SaveToStream so that cuts computed while writing do not depend on how many were drawn.
+// writeTo so that cuts computed while writing do not depend on how many were drawn.
 void readManifest(const std::string& manifestFile, PuzzleProject& project, ManifestSettings& settings);
 
 struct UnpackOptions {
@@ -32,6 +32,6 @@ struct UnpackOptions {
   bool keepTemplates = false;            // write the carried templates and name them
 };
 
-// Writes dir/manifest.toml and the assets of a project loaded with LoadStoredProject. Returns the
+// Writes dir/manifest.toml and the assets of a project loaded with loadStoredProject. Returns the
 // files written, the manifest first, as paths relative to dir.
 std::vector<std::string> writeManifest(const PuzzleProject& project, const UnpackOptions& options);
