@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine/headless_host.h"
-#include "engine/saved_game.h"
 #include "engine/puzzle_board.h"
-#include "pieces/sprite_rle.h"
+#include "engine/saved_game.h"
 #include "pieces/piece_cutter.h"
+#include "pieces/sprite_rle.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 

@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "sound/sound_player.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_device.h"
+#include "sound/sound_player.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 }
+#include "app/all_layers.h"
 
 namespace {
 

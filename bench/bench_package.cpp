@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/picture_decoder.h"

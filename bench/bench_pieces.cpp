@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "pieces/sprite_rle.h"
-#include "support/simple_templates.h"
+#include "app/all_layers.h"
 #include "pieces/piece_cutter.h"
+#include "pieces/sprite_rle.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
+#include "support/simple_templates.h"
 
 namespace {
 // The build's generated library when it is there, else simple templates of the typical sizes.

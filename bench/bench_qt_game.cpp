@@ -25,13 +25,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine/puzzle_board.h"
-#include "support/simple_templates.h"
 #include "pieces/piece_cutter.h"
-#include "platform/qt/qt_play_area_widget.h"
-#include "platform/qt/qt_window_system.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
+#include "platform/qt/qt_play_area_widget.h"
+#include "platform/qt/qt_window_system.h"
+#include "support/simple_templates.h"
 
 namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;

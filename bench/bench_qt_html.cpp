@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "app/all_layers.h"
 #include "platform/qt/qt_html_view.h"
 #include "platform/qt/qt_window_system.h"
 #include "scripts/html_screen.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <benchmark/benchmark.h>
 
+#include "app/all_layers.h"
 #include "session/skin_items.h"
 
 // The shape of a skinned window from its picture: a skin of the demo's size with rounded corners

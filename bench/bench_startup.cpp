@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/core/files.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "old_template_generator.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "cubic_bezier.h"
 #include "edge_shape.h"
 #include "mask_coder.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/all_layers.h"
 #include "banners/banners.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"

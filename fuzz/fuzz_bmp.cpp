@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
 

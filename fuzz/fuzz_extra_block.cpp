@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "package/replacement_pictures.h"
 #include "platform/core/errors.h"

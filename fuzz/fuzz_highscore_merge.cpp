@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/core/files.h"
 #include "scores/high_score_file.h"
 

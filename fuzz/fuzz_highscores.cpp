@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "scores/high_score_rows.h"
 #include "scores/high_score_table.h"
 

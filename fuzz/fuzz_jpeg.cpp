@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "app/all_layers.h"
 #include "package/presentation.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"

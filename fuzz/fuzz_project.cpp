@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "exe_builder/pe_resource_tree.h"
 #include "platform/core/errors.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "pieces/sprite_rle.h"
 #include "platform/core/errors.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "engine/saved_game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The script parameter stream reader.
-#include "scripts/script_actions.h"
+#include "app/all_layers.h"
 #include "round_trip_fuzz.h"
+#include "scripts/script_actions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzzRoundTrip<ScriptArguments>(data, size);

@@ -8,9 +8,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/all_layers.h"
+#include "platform/core/errors.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_device.h"
-#include "platform/core/errors.h"
 
 namespace {
 

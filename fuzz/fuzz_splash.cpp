@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "package/splash_picture.h"
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "pieces/template_library.h"
 #include "platform/core/errors.h"
 #include "platform/core/random.h"

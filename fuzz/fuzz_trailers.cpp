@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 
 namespace {

@@ -8,10 +8,13 @@
 #include <cstdio>
 
 #include "JigVersion.h"
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/streams.h"
+
+namespace jig::app {
 
 namespace {
 
@@ -120,3 +123,5 @@ CommandLineOptions parseGameCommandLine(const QStringList& args, const std::stri
   }
   return r;
 }
+
+}  // namespace jig::app

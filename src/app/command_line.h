@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace jig::app {
+
 // What the game's command line asks for, read before any window exists (so --help, --version
 // and a wrong option work without a display).
 struct CommandLineOptions {
@@ -19,3 +21,5 @@ struct CommandLineOptions {
 // output, a mistake to standard error as one line. Without a package argument and without a
 // package appended to exePath, the installed demo "demo.pkg" is played (findDataFile).
 CommandLineOptions parseGameCommandLine(const QStringList& args, const std::string& exePath);
+
+}  // namespace jig::app

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "JigVersion.h"
+#include "app/all_layers.h"
+#include "command_line.h"
+#include "platform/core/files.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_error_guard.h"
 #include "platform/qt/qt_html_module.h"
@@ -20,12 +23,10 @@
 #include "platform/qt/qt_quit_on_signals.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl_sound/sdl_sound_module.h"
-#include "platform/core/files.h"
 #include "scripts/html_screen.h"
 #include "session/dialogs/picture_chooser_dialog.h"
 #include "session/game_session.h"
 #include "session/session_sounds.h"
-#include "command_line.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The browser engine's own code (not instrumented) deletes objects through a base of another

@@ -2,6 +2,10 @@
 #include "banners/banner_rotator.h"
 
 #include <stdexcept>
+#include "banners/banners_layer.h"
+
+namespace jig::banners {
+
 
 BannerRotator::BannerRotator(EventSender* owner, std::unique_ptr<Timer> timer)
     : m_owner(owner), m_timer(std::move(timer)) {
@@ -55,3 +59,5 @@ BannerRotator& BannerRotatorList::add() {
 }
 
 void BannerRotatorList::clear() { m_items.clear(); }
+
+}  // namespace jig::banners

@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "banners/banners.h"
+#include "banners/banners_layer.h"
 #include "platform/core/event_sender.h"
 #include "platform/desktop/timer.h"
+
+namespace jig::banners {
+
 
 // Rotates the banners of one container: each stays for its own Interval, the last wraps to the
 // first, a single banner is shown once and stays, and a banner with Interval 0 stops the rotation
@@ -68,3 +72,5 @@ class BannerRotatorList : public EventSender {
   TimerFactory& m_timers;
   std::vector<std::unique_ptr<BannerRotator>> m_items;
 };
+
+}  // namespace jig::banners

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "banners/banners_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::banners {
+
 
 namespace {
 
@@ -288,3 +292,5 @@ void writeBannerRecords(const BannerList& banners, ByteStream& body) {
 void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body) {
   for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->writeTo(body);
 }
+
+}  // namespace jig::banners

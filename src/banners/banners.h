@@ -8,10 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "banners/banners_layer.h"
 #include "platform/core/event_sender.h"
-#include "platform/core/streams.h"
 #include "platform/core/geometry.h"
+#include "platform/core/streams.h"
 #include "scripts/script_actions.h"
+
+namespace jig::banners {
+
 
 namespace banner_tag {
 constexpr uint16_t kBanner = 7888;
@@ -206,3 +210,5 @@ void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body);
 // One record per entry, in list order.
 void writeBannerRecords(const BannerList& banners, ByteStream& body);
 void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body);
+
+}  // namespace jig::banners

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include "engine/engine_layer.h"
+
+namespace jig::engine {
+
 
 // ---- image ----
 
@@ -145,3 +149,5 @@ bool HeadlessHostServices::fireNext() {
   fire(t);
   return true;
 }
+
+}  // namespace jig::engine

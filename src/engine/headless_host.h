@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_layer.h"
 #include "platform/core/bitmap32.h"
 #include "platform/desktop/play_area_host.h"
 #include "platform/desktop/timer.h"
+
+namespace jig::engine {
+
 
 // A host without a screen, for tools, benchmarks and tests. The image keeps what a screen would
 // show; the application's timers run on a clock of its own that moves only when told, and the
@@ -99,3 +103,5 @@ class HeadlessHostServices : public HostServices {
   int64_t m_now = 0;
   int64_t m_firings = 0;
 };
+
+}  // namespace jig::engine

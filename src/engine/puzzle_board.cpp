@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/engine_layer.h"
 #include "engine/sprite_blit.h"
 #include "pieces/sprite_rle.h"
 #include "platform/core/errors.h"
 #include "platform/core/rounding.h"
+
+namespace jig::engine {
+
 
 BoardInput spriteDrawSource(const PieceCutter& creator) {
   BoardInput s;
@@ -430,3 +434,5 @@ Point PuzzleBoard::hitTest(int32_t x, int32_t y) {
   }
   return Point{-1, -1};
 }
+
+}  // namespace jig::engine

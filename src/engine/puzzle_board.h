@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/event_sender.h"
+#include "engine/engine_layer.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
-#include "platform/desktop/play_area_host.h"
-#include "platform/core/streams.h"
-#include "platform/desktop/timer.h"
+#include "platform/core/event_sender.h"
 #include "platform/core/geometry.h"
+#include "platform/core/streams.h"
+#include "platform/desktop/play_area_host.h"
+#include "platform/desktop/timer.h"
+
+namespace jig::engine {
+
 
 // Pieces are reported by column (PiecesIndexX) and row (PiecesIndexY).
 using PieceHandler = std::function<void(EventSender* sender, int32_t piecesIndexX, int32_t piecesIndexY)>;
@@ -412,3 +416,5 @@ class PuzzleBoard : public EventSender {
   MouseMoveHandler m_savedMouseMove;
   MouseHandler m_savedMouseUp;
 };
+
+}  // namespace jig::engine

@@ -3,7 +3,11 @@
 #include <climits>
 #include <cstdlib>
 
+#include "engine/engine_layer.h"
 #include "engine/puzzle_board.h"
+
+namespace jig::engine {
+
 
 // The clock, pausing, the win test and the two solving aids.
 
@@ -261,3 +265,5 @@ void PuzzleBoard::solveAllStep() {
     }
   m_piecesLeft = countLoose();
 }
+
+}  // namespace jig::engine

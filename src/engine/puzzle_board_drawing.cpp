@@ -2,12 +2,16 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/engine_layer.h"
 #include "engine/puzzle_board.h"
 #include "engine/sprite_blit.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::engine {
+
 
 // Board drawing. The frame is always the layer with a list of draw operations over it (the
 // carried and selected pieces, or the rubber band), and the layer is always the background with
@@ -497,3 +501,5 @@ void PuzzleBoard::idleDraw(EventSender*, bool& done) {
   // at once, so a held drag does not keep a core busy recomposing the same frame.
   done = true;
 }
+
+}  // namespace jig::engine

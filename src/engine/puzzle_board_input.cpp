@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/engine_layer.h"
 #include "engine/puzzle_board.h"
+
+namespace jig::engine {
+
 
 // Mouse and keys: picking, dragging, turning, snapping, joining and selecting.
 
@@ -294,3 +298,5 @@ void PuzzleBoard::deselectAll() {
     for (Piece& p : row) setSelected(p, false);
   m_needFullRedraw = true;
 }
+
+}  // namespace jig::engine

@@ -3,9 +3,13 @@
 
 #include <cstring>
 
+#include "engine/engine_layer.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::engine {
+
 
 namespace {
 float readSingle(ByteStream& s) {
@@ -152,3 +156,5 @@ bool looksLikeSavedGame(const uint8_t* data, size_t size) {
   const uint32_t version = u32(4);
   return u32(0) == kJigsawFileMagic && version >= 1 && version <= 6;
 }
+
+}  // namespace jig::engine

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_layer.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/errors.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
+
+namespace jig::engine {
+
 
 // Every failure to read a saved game, whatever its cause, carries the message "Error".
 class SavedGameError : public Error {
@@ -75,3 +79,5 @@ class SavedGame : public EventSender {
 
 // True when the bytes start like a saved game: the magic and a version this reader knows.
 bool looksLikeSavedGame(const uint8_t* data, size_t size);
+
+}  // namespace jig::engine

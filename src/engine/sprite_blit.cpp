@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include "engine/engine_layer.h"
+
+namespace jig::engine {
+
 
 namespace {
 inline uint32_t word(const uint8_t* p) {
@@ -131,3 +135,5 @@ void copyRect(Bitmap32& dst, const Bitmap32& src, const Rect& rect) {
   const size_t bytes = size_t(r.width()) * sizeof(Argb32);
   for (int32_t y = r.top; y < r.bottom; ++y) std::memcpy(dst.scanLine(y) + r.left, src.scanLine(y) + r.left, bytes);
 }
+
+}  // namespace jig::engine

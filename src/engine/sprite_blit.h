@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/engine_layer.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/geometry.h"
+
+namespace jig::engine {
+
 
 // Pixel work of the engine, straight on coded sprites and shadow pixels. Each gives exactly what
 // decoding into a scratch bitmap in blend mode and drawing it would give, clipped to Clip.
@@ -56,3 +60,5 @@ inline int64_t rectArea(const Rect& r) { return r.isEmpty() ? 0 : int64_t(r.widt
 inline bool rectsOverlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
+
+}  // namespace jig::engine

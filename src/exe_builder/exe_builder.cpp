@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exe_builder/exe_layer.h"
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "package/replacement_pictures.h"
@@ -13,6 +14,9 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::exe {
+
 
 namespace {
 
@@ -152,3 +156,5 @@ ExeBuildResult buildExecutable(ByteStream& package, PuzzleProject& project,
   result.icon = IconStepResult::Replaced;
   return result;
 }
+
+}  // namespace jig::exe

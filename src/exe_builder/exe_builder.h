@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "exe_builder/exe_layer.h"
 #include "exe_builder/pe_resource_tree.h"
 #include "platform/core/streams.h"
 
+namespace jig::package {
 class PuzzleProject;
+}
+
+namespace jig::exe {
+
+
 
 // A new puzzle executable: the stub of a running executable, a project's package behind it, and
 // an extra pictures block with the player's pictures, which replace the project's puzzle
@@ -57,3 +64,5 @@ bool isPeImage(ByteStream& file, int64_t length);
 ExeBuildResult buildExecutable(ByteStream& package, PuzzleProject& project,
                              const std::vector<std::string>& pictureFiles, const std::string& targetFileName,
                              const std::string& sourceFileName);
+
+}  // namespace jig::exe

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "exe_builder/exe_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::exe {
+
 
 namespace {
 constexpr int64_t kDosHeaderSize = 64;
@@ -231,3 +235,5 @@ IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint3
   atomicWriteFile(fileName, m.memory(), static_cast<size_t>(m.size()));  // keeps its mode
   return r;
 }
+
+}  // namespace jig::exe

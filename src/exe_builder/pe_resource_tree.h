@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "exe_builder/exe_layer.h"
 #include "platform/core/streams.h"
+
+namespace jig::exe {
+
 
 // The icon-image part of a Windows executable's resource directory (PE32 and PE32+), and the
 // replacement of one icon image in place.
@@ -145,3 +149,5 @@ IconReplacement replaceIconImage(MemoryStream& m, MemoryStream& i, uint32_t icon
 // The same on the executable fileName with the icon file Icon (read from its start). The file is
 // rewritten atomically with its own permission bits, and only when everything succeeded.
 IconReplacement replaceIcon(const std::string& fileName, ByteStream& icon, uint32_t iconId);
+
+}  // namespace jig::exe

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "package/package_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 namespace {
 constexpr int64_t kMaxU32 = std::numeric_limits<uint32_t>::max();
@@ -166,3 +170,5 @@ bool inspectAppendedData(ByteStream& file, AppendedDataInfo& info) {
   info.packageSize = t.size;
   return true;
 }
+
+}  // namespace jig::package

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "package/package_layer.h"
 #include "platform/core/files.h"
 #include "platform/core/streams.h"
+
+namespace jig::package {
+
 
 // Data appended behind an executable image (the stub), front to back:
 //   stub | package (P bytes) | u32 P | u32 PackageOffset | u32 250577
@@ -64,3 +68,5 @@ struct AppendedDataInfo {
   uint32_t extraSize = 0;
 };
 bool inspectAppendedData(ByteStream& file, AppendedDataInfo& info);
+
+}  // namespace jig::package

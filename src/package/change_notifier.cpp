@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "package/change_notifier.h"
+#include "package/package_layer.h"
+
+namespace jig::package {
+
 
 void ChangeNotifier::changed() {
   if (m_updateCount == 0 && onChanged) onChanged(this);
@@ -18,3 +22,5 @@ void ChangeNotifier::endUpdate() {
     if (m_changeOnEndUpdate) changed();
   }
 }
+
+}  // namespace jig::package

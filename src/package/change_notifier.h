@@ -5,7 +5,11 @@
 #include <functional>
 #include <string>
 
+#include "package/package_layer.h"
 #include "platform/core/event_sender.h"
+
+namespace jig::package {
+
 
 using NotifyHandler = std::function<void(EventSender* sender)>;
 using PropertyChangedHandler = std::function<void(EventSender* sender, const std::string& propertyName,
@@ -44,3 +48,5 @@ class ChangeNotifier : public EventSender {
  private:
   EventSender* m_owner = nullptr;
 };
+
+}  // namespace jig::package

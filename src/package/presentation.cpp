@@ -4,9 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "package/package_layer.h"
 #include "package/presentation_blocks.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 namespace presentation_io {
 
@@ -513,3 +517,5 @@ void ProjectPresentation::writeHighscoreEntry(ByteStream& body) const {
   writeI32(body, highscoreEntry.width);
   writeI32(body, highscoreEntry.height);
 }
+
+}  // namespace jig::package

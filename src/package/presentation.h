@@ -6,9 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "package/package_layer.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
 #include "scripts/script_actions.h"
+
+namespace jig::package {
+
 
 // Tags of the records that carry the window's appearance.
 namespace presentation_tag {
@@ -242,3 +246,5 @@ class ProjectPresentation {
   void writeHighscoreEntry(ByteStream& body) const;
   void writeMenuTree(ByteStream& body) const;
 };
+
+}  // namespace jig::package

@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "package/package_layer.h"
 #include "platform/core/streams.h"
 
+namespace jig::scripts {
 class ScriptCall;
+}
+
+namespace jig::package {
+
+
 
 namespace presentation_io {
 
@@ -40,3 +47,5 @@ void loadScriptBlock(ByteStream& s, ScriptCall& script);
 MemoryStream savedScript(const ScriptCall* script);
 
 }  // namespace presentation_io
+
+}  // namespace jig::package

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The menu records of the appearance: the old flat list (7861, read only), the menu tree (7890)
 // and the old menu tree without action blocks (7882, read only).
+#include "package/package_layer.h"
 #include "package/presentation.h"
 #include "package/presentation_blocks.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 using namespace presentation_io;
 
@@ -121,3 +125,5 @@ void ProjectPresentation::setPresentationDefaults() {
   soundOn = 1;
   position = 4;
 }
+
+}  // namespace jig::package

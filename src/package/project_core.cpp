@@ -6,16 +6,20 @@
 #include <limits>
 #include <string_view>
 
+#include "package/package_layer.h"
 #include "package/puzzle_project.h"
-#include "pieces/template_library.h"
 #include "pieces/piece_cutter.h"
+#include "pieces/template_library.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
-#include "platform/desktop/clipboard.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/rounding.h"
 #include "platform/core/stream_io.h"
+#include "platform/desktop/clipboard.h"
+
+namespace jig::package {
+
 
 namespace record_io {
 
@@ -632,11 +636,11 @@ void PuzzleProject::assignTo(Clipboard& clipboard) {
 
 bool PuzzleProject::readBannerRecord(uint16_t tag, ByteStream& body) {
   if (tag == project_tag::kBanner) {
-    ::readBannerRecord(banners, body);
+    banners::readBannerRecord(banners, body);
     return true;
   }
   if (tag == project_tag::kBannerContainer) {
-    ::readBannerContainerRecord(bannerContainers, body);
+    banners::readBannerContainerRecord(bannerContainers, body);
     return true;
   }
   return false;
@@ -644,7 +648,9 @@ bool PuzzleProject::readBannerRecord(uint16_t tag, ByteStream& body) {
 
 void PuzzleProject::writeBannerRecords(uint16_t tag, ByteStream& body) const {
   if (tag == project_tag::kBanner)
-    ::writeBannerRecords(banners, body);
+    banners::writeBannerRecords(banners, body);
   else
-    ::writeBannerContainerRecords(bannerContainers, body);
+    banners::writeBannerContainerRecords(bannerContainers, body);
 }
+
+}  // namespace jig::package

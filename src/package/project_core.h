@@ -7,11 +7,18 @@
 #include <vector>
 
 #include "package/change_notifier.h"
+#include "package/package_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/streams.h"
 
+namespace jig::pieces {
 class TemplateLibrary;
+}
+
+namespace jig::package {
+
+
 
 // The clipboard format under which whole projects travel.
 inline constexpr const char* kProjectClipboardFormat = "TovimarPRJX";
@@ -167,3 +174,5 @@ void writeMediaRecord(ByteStream& body, uint16_t tag, uint32_t id, const std::st
 // The scale that fits a W x H picture within maxW x maxH: 1 when it fits already, else 0.95^k
 // for the smallest k >= 1 that brings both rounded sides strictly below the bounds.
 float fitScale(int32_t w, int32_t h, int32_t maxW, int32_t maxH);
+
+}  // namespace jig::package

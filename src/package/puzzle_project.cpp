@@ -3,8 +3,12 @@
 
 #include <algorithm>
 
+#include "package/package_layer.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/random.h"
+
+namespace jig::package {
+
 
 namespace {
 
@@ -336,3 +340,5 @@ void PuzzleProject::computePictureCuts() {
     pictureCuts.push_back(std::move(rec));
   }
 }
+
+}  // namespace jig::package

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "banners/banners.h"
-#include "sound/sound_format_table.h"
+#include "package/package_layer.h"
 #include "package/presentation.h"
 #include "package/project_core.h"
 #include "package/splash_picture.h"
@@ -15,8 +15,15 @@
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
 #include "scripts/script_actions.h"
+#include "sound/sound_format_table.h"
 
+namespace jig::desktop {
 class Clipboard;
+}
+
+namespace jig::package {
+
+
 class ReplacementPictures;
 
 class ProjectError : public Error {
@@ -248,3 +255,5 @@ class PuzzleProject : public ProjectCore, public ProjectPresentation {
 
   std::unique_ptr<MemoryStream> m_body;  // only while a stream is read or written
 };
+
+}  // namespace jig::package

@@ -5,9 +5,13 @@
 
 #include <algorithm>
 
+#include "package/package_layer.h"
 #include "package/puzzle_project.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 using namespace record_io;
 
@@ -401,3 +405,5 @@ void PuzzleProject::writeContentRecord(uint16_t tag, ByteStream& body) const {
     default: break;
   }
 }
+
+}  // namespace jig::package

@@ -4,11 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "package/package_layer.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 ReplacementPicture& ReplacementPictures::add() {
   m_items.push_back(std::make_unique<ReplacementPicture>());
@@ -113,3 +117,5 @@ void applyExtraPictures(ByteStream& extra, PuzzleProject& project) {
 }
 
 void PuzzleProject::assign(const ReplacementPictures& source) { source.assignTo(*this); }
+
+}  // namespace jig::package

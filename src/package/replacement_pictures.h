@@ -5,8 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "package/package_layer.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
+
+namespace jig::package {
+
 
 class PuzzleProject;
 
@@ -73,3 +77,5 @@ class ReplacementPictures : public EventSender {
 
 // The extra stream of an executable, when not empty, applied to the project.
 void applyExtraPictures(ByteStream& extra, PuzzleProject& project);
+
+}  // namespace jig::package

@@ -3,8 +3,12 @@
 
 #include <limits>
 
+#include "package/package_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::package {
+
 
 void SplashPicture::writeTo(ByteStream& stream) const {
   if (m_data.size() > std::numeric_limits<uint32_t>::max()) throw WriteError();
@@ -33,3 +37,5 @@ void SplashPicture::readFrom(ByteStream& stream) {
   }
   if (hasPicture) m_data = std::move(data);
 }
+
+}  // namespace jig::package

@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "package/package_layer.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
+
+namespace jig::package {
+
 
 // The chunk markers of the splash stream: each chunk is u32 marker, u32 size, size bytes.
 constexpr uint32_t kSplashPictureChunk = 0xADADAD01;  // a JPEG file (size may be 0)
@@ -36,3 +40,5 @@ class SplashPicture : public EventSender {
  private:
   std::vector<uint8_t> m_data;
 };
+
+}  // namespace jig::package

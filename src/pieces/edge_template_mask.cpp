@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <algorithm>
 
+#include "pieces/pieces_layer.h"
 #include "pieces/template_library.h"
+
+namespace jig::pieces {
+
 
 namespace {
 constexpr Argb32 kOutline = 0xE0000000;  // black at alpha 224, merged
@@ -85,3 +89,5 @@ void EdgeTemplate::drawMask(int32_t originX, int32_t originY, Bitmap32& target, 
     }
   }
 }
+
+}  // namespace jig::pieces

@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+#include "pieces/pieces_layer.h"
+
+namespace jig::pieces {
+
 
 int32_t workerCount(int32_t requested, int32_t items) {
   int32_t n = requested;
@@ -88,3 +92,5 @@ void parallelFor(int32_t count, int32_t threads, const std::function<void(int32_
   for (auto& t : pool) t.join();
   if (error) std::rethrow_exception(error);
 }
+
+}  // namespace jig::pieces

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include "pieces/pieces_layer.h"
+
+namespace jig::pieces {
+
 
 // Threads to use for `items` pieces when `requested` are asked for (0: one per core).
 int32_t workerCount(int32_t requested, int32_t items);
@@ -13,3 +17,5 @@ int32_t workerCount(int32_t requested, int32_t items);
 // started and is rethrown on the calling thread once every worker has ended.
 void parallelFor(int32_t count, int32_t threads, const std::function<void(int32_t)>& body,
                  const std::function<void(int32_t)>& onDone = {});
+
+}  // namespace jig::pieces

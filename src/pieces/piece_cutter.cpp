@@ -7,9 +7,13 @@
 #include <cstring>
 
 #include "pieces/parallel_for.h"
+#include "pieces/pieces_layer.h"
 #include "pieces/sprite_rle.h"
-#include "platform/core/rounding.h"
 #include "platform/core/random.h"
+#include "platform/core/rounding.h"
+
+namespace jig::pieces {
+
 
 // ---- stored record ----
 
@@ -486,3 +490,5 @@ void PieceCutter::planEdges() {
     }
   }
 }
+
+}  // namespace jig::pieces

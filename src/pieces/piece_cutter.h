@@ -7,11 +7,15 @@
 #include <functional>
 #include <vector>
 
+#include "pieces/pieces_layer.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/geometry.h"
+
+namespace jig::pieces {
+
 
 // The stored piece record of saved games and of a project's stored cut: 40 bytes, little-endian.
 struct StoredPieceRecord {
@@ -213,3 +217,5 @@ class PieceCutter : public EventSender {
   uint16_t m_level = 0;
   int32_t m_threadCount = 0;
 };
+
+}  // namespace jig::pieces

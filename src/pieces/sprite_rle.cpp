@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include "pieces/pieces_layer.h"
+
+namespace jig::pieces {
+
 
 // Pixels are copied as they lie in memory, which is the stored little-endian order.
 static_assert(std::endian::native == std::endian::little, "sprite coding assumes a little-endian host");
@@ -131,3 +135,5 @@ const uint8_t* SpriteRunLength::decodeOwn() {
   if (n != m_decodedSize) throw SpriteCodingError("The sprite data is shorter than its picture.");
   return m_own.data();
 }
+
+}  // namespace jig::pieces

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "pieces/pieces_layer.h"
 #include "platform/core/errors.h"
+
+namespace jig::pieces {
+
 
 // Coded sprite data that does not decode: a run past the picture, a run cut short, an empty run.
 class SpriteCodingError : public Error {
@@ -47,3 +51,5 @@ class SpriteRunLength {
   size_t m_decodedSize = 0;
   std::vector<uint8_t> m_own;
 };
+
+}  // namespace jig::pieces

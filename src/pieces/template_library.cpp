@@ -9,9 +9,13 @@
 #include <utility>
 
 #include "pieces/parallel_for.h"
-#include "platform/core/rounding.h"
+#include "pieces/pieces_layer.h"
 #include "platform/core/random.h"
+#include "platform/core/rounding.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::pieces {
+
 
 namespace {
 const char* const kNoSize = "The piece library has no size for this difficulty level.";
@@ -371,3 +375,5 @@ void TemplateLibrary::buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, i
     throw PieceTemplateError(text);
   }
 }
+
+}  // namespace jig::pieces

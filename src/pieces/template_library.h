@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "pieces/pieces_layer.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/errors.h"
 #include "platform/core/event_sender.h"
-#include "platform/core/streams.h"
 #include "platform/core/geometry.h"
+#include "platform/core/streams.h"
+
+namespace jig::pieces {
+
 
 // A piece library that cannot serve a cut: no size fits the level, a size lacks templates of one
 // orientation, a template is malformed, or a piece could not be composed.
@@ -158,3 +162,5 @@ class TemplateLibrary : public EventSender {
   uint16_t m_maxHeight = 768;
   std::vector<ComposedPiece> m_pieces;
 };
+
+}  // namespace jig::pieces

@@ -3,6 +3,10 @@
 
 #include "platform/core/file_lock.h"
 #include "platform/core/files.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 namespace {
 // Far above any real table (ten entries a level are shown; a name is at most a few hundred bytes
@@ -42,3 +46,5 @@ HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::ve
   if (!exists || out.bytes() != before) atomicWriteFile(fileName, out.memory(), static_cast<size_t>(out.size()));
   return table;
 }
+
+}  // namespace jig::scores

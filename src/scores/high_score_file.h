@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "scores/high_score_table.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 // Adds entries to a high-score file so that writers never lose each other's: under an advisory
 // lock beside the file (FileLock), the file is read as it is now, the entries are added to it by
@@ -18,3 +22,5 @@
 // bytes would not change. Returns the table as written (or as found).
 HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::vector<HighScoreEntry>& added,
                                   const HighScoreTable& start, bool replaceUnreadable);
+
+}  // namespace jig::scores

@@ -2,6 +2,10 @@
 #include "scores/high_score_rows.h"
 
 #include "platform/core/clock_text.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level) {
   std::vector<HighScoreRow> rows;
@@ -12,3 +16,5 @@ std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level)
   }
   return rows;
 }
+
+}  // namespace jig::scores

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "scores/high_score_table.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 // One row of the high-score list: "No", "Name" and "Time" as the list shows them.
 struct HighScoreRow {
@@ -17,3 +21,5 @@ struct HighScoreRow {
 // The rows of the list for a level: the non-empty entries among the first ten, numbered by their
 // rank (1..10). A level out of range gives no rows.
 std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level);
+
+}  // namespace jig::scores

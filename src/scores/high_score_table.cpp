@@ -7,6 +7,10 @@
 
 #include "platform/core/files.h"
 #include "platform/core/stream_io.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 namespace {
 constexpr char kSignature[4] = {'H', 'G', 'S', 'C'};
@@ -151,3 +155,5 @@ void HighScoreTable::loadFromFile(const std::string& fileName) {
 bool HighScoreTable::looksLikeHighScoreFile(const uint8_t* data, size_t size) {
   return size >= sizeof(kSignature) && std::memcmp(data, kSignature, sizeof(kSignature)) == 0;
 }
+
+}  // namespace jig::scores

@@ -9,6 +9,10 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scores {
+
 
 // The four tables; the numbers are stored in the file and used by the round flow and HTML screens.
 namespace difficulty_level {
@@ -81,3 +85,5 @@ class HighScoreTable {
   std::array<std::vector<HighScoreEntry>, kHighScoreLevelCount> m_lists;
   bool m_damaged = false;
 };
+
+}  // namespace jig::scores

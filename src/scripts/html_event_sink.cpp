@@ -8,6 +8,10 @@
 
 #include "platform/core/files.h"
 #include "scripts/script_ids.h"
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 namespace {
 std::string upper(std::string s) {
@@ -233,3 +237,5 @@ bool localFileExists(const std::string& url) {
   if (path.find('\0') != std::string::npos) return false;
   return !path.empty() && fileExists(path);
 }
+
+}  // namespace jig::scripts

@@ -11,6 +11,10 @@
 
 #include "platform/desktop/html_view.h"
 #include "scripts/script_actions.h"
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 using ScriptExecuteHandler = std::function<void(EventSender* sender, ScriptCall& aScript)>;
 
@@ -60,3 +64,5 @@ void loadHtmlFromString(HtmlView& browser, const std::string& text);
 std::string errorPageHtml(const std::string& url);
 // Whether a URL or path names an existing local file ("file://" URLs and plain paths).
 bool localFileExists(const std::string& url);
+
+}  // namespace jig::scripts

@@ -7,6 +7,10 @@
 #include "platform/core/clock_text.h"
 #include "scores/high_score_table.h"
 #include "scripts/script_ids.h"
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 HtmlScreen::HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor)
     : m_fws(windowSystem),
@@ -183,3 +187,5 @@ void HtmlScreen::hookElements() {
     if (tag == "A" || tag == "BUTTON" || isPushButtonInput(b, i)) b.subscribeClick(i);
   }
 }
+
+}  // namespace jig::scripts

@@ -11,8 +11,15 @@
 
 #include "platform/desktop/window_system.h"
 #include "scripts/html_event_sink.h"
+#include "scripts/scripts_layer.h"
 
+namespace jig::scores {
 class HighScoreTable;
+}
+
+namespace jig::scripts {
+
+
 
 class HtmlScreen : public HtmlScreenModel {
  public:
@@ -77,3 +84,5 @@ class HtmlScreen : public HtmlScreenModel {
   bool m_modalRun = false;
   std::shared_ptr<bool> m_alive;
 };
+
+}  // namespace jig::scripts

@@ -7,6 +7,10 @@
 
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 namespace {
 
@@ -312,3 +316,5 @@ void ScriptActionList::readFrom(ByteStream& stream) {
     }
   }
 }
+
+}  // namespace jig::scripts

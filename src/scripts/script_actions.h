@@ -12,6 +12,10 @@
 #include "platform/core/errors.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/streams.h"
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 // Parameter item kinds the system creates; any other kind read from a stream is kept unchanged.
 namespace argument_kind {
@@ -203,3 +207,5 @@ class ScriptActionList : public EventSender {
   std::string m_caption;
   std::vector<std::unique_ptr<ScriptAction>> m_actions;
 };
+
+}  // namespace jig::scripts

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include "scripts/scripts_layer.h"
+
+namespace jig::scripts {
+
 
 // The script identifiers every clickable thing of a package carries; executeScript of the main
 // window gives each its meaning.
@@ -35,3 +39,5 @@ constexpr int32_t kPause = 24;
 constexpr int32_t kSelectAll = 25;
 constexpr int32_t kDeselectAll = 26;
 }  // namespace script_id
+
+}  // namespace jig::scripts

@@ -14,22 +14,43 @@
 #include "platform/core/files.h"
 #include "platform/desktop/window_system.h"
 #include "scores/high_score_table.h"
-#include "session/skin_items.h"
 #include "scripts/script_actions.h"
 #include "scripts/script_ids.h"
+#include "session/session_layer.h"
 #include "session/session_sounds.h"
+#include "session/skin_items.h"
 
+namespace jig::package {
 class PuzzleProject;
+}
+namespace jig::engine {
 class SavedGame;
+}
+namespace jig::pieces {
 class PieceCutter;
+}
+namespace jig::scripts {
 class ScriptArguments;
+}
+namespace jig::scripts {
 class ScriptAction;
+}
+namespace jig::package {
 struct MenuEntry;
+}
+namespace jig::package {
 struct Skin;
+}
+namespace jig::scripts {
+class HtmlScreen;
+}
+
+namespace jig::session {
+
+
 class SolutionWindow;
 class AboutDialog;
 class CutProgressWindow;
-class HtmlScreen;
 
 // The command a key runs on the main window, after the engine has seen the key.
 enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar };
@@ -371,3 +392,5 @@ class GameSession : public EventSender {
   std::map<int32_t, MenuItemSender*> m_menuByHandle;
   int32_t m_nextMenuHandle = 1;
 };
+
+}  // namespace jig::session

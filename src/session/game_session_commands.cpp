@@ -2,17 +2,21 @@
 // The commands on the current game: saved games, the board as a picture, a new puzzle
 // executable, the solution, help, about, pause, clock and selection.
 
-#include "exe_builder/exe_builder.h"
 #include "engine/saved_game.h"
+#include "exe_builder/exe_builder.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
+#include "session/dialogs/about_dialog.h"
 #include "session/dialogs/new_exe_questions.h"
 #include "session/dialogs/solution_window.h"
-#include "session/dialogs/about_dialog.h"
 #include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -300,3 +304,5 @@ void GameSession::deselectAllPieces() {
   m_engine->deselectAll();
   m_engine->redraw(true);
 }
+
+}  // namespace jig::session

@@ -11,6 +11,10 @@
 #include "scripts/script_actions.h"
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -199,3 +203,5 @@ std::string GameSession::htmlBaseDir(bool packageInExe) const {
   if (!args.empty()) return extractFilePath(args[0]);
   return m_appDir;
 }
+
+}  // namespace jig::session

@@ -7,10 +7,14 @@
 #include "package/puzzle_project.h"
 #include "platform/core/files.h"
 #include "scripts/html_event_sink.h"
-#include "scripts/script_actions.h"
 #include "scripts/html_screen.h"
+#include "scripts/script_actions.h"
 #include "session/dialogs/high_score_name_dialog.h"
 #include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 std::vector<std::string> splitCommaText(const std::string& text) {
   // As the form library's string lists read a comma text: blanks and commas separate, double
@@ -151,3 +155,5 @@ bool GameSession::enterHighScoreHtml(std::string& name) {
   name = getEntryName(*entry.webBrowser1());
   return true;
 }
+
+}  // namespace jig::session

@@ -4,6 +4,10 @@
 #include "package/puzzle_project.h"
 #include "scripts/script_actions.h"
 #include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift) {
   const bool ctrl = (shift & key_modifier::kCtrl) != 0;
@@ -140,3 +144,5 @@ void GameSession::playAreaMouseDown(MouseButton button, KeyModifiers shift, int3
   m_engine->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
   if (button == MouseButton::Right && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
 }
+
+}  // namespace jig::session

@@ -9,18 +9,22 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/clock_text.h"
 #include "platform/core/random.h"
-#include "session/dialogs/high_score_name_dialog.h"
-#include "session/dialogs/play_again_dialog.h"
-#include "session/dialogs/picture_chooser_dialog.h"
 #include "scripts/script_ids.h"
-#include "session/dialogs/high_score_list_dialog.h"
-#include "session/dialogs/next_picture_dialog.h"
-#include "session/dialogs/solution_window.h"
-#include "session/dialogs/round_end_dialog.h"
 #include "session/dialogs/about_dialog.h"
-#include "session/dialogs/difficulty_dialog.h"
-#include "session/game_session.h"
 #include "session/dialogs/cut_progress_window.h"
+#include "session/dialogs/difficulty_dialog.h"
+#include "session/dialogs/high_score_list_dialog.h"
+#include "session/dialogs/high_score_name_dialog.h"
+#include "session/dialogs/next_picture_dialog.h"
+#include "session/dialogs/picture_chooser_dialog.h"
+#include "session/dialogs/play_again_dialog.h"
+#include "session/dialogs/round_end_dialog.h"
+#include "session/dialogs/solution_window.h"
+#include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -631,3 +635,5 @@ void GameSession::changeDifficulty() {
     m_engine->togglePause();
   }
 }
+
+}  // namespace jig::session

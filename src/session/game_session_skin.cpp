@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "banners/banners.h"
 #include "banners/banner_rotator.h"
+#include "banners/banners.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"
@@ -14,8 +14,12 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/clock_text.h"
 #include "scripts/script_actions.h"
-#include "session/game_session.h"
 #include "session/dialogs/skin_chooser_dialog.h"
+#include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -554,3 +558,5 @@ void GameSession::bannerClicked(int32_t handle) {
     return;
   }
 }
+
+}  // namespace jig::session

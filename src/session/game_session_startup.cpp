@@ -13,12 +13,16 @@
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "scores/high_score_file.h"
-#include "scripts/script_actions.h"
 #include "scripts/html_screen.h"
-#include "session/dialogs/solution_window.h"
+#include "scripts/script_actions.h"
 #include "session/dialogs/about_dialog.h"
-#include "session/game_session.h"
 #include "session/dialogs/cut_progress_window.h"
+#include "session/dialogs/solution_window.h"
+#include "session/game_session.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -421,3 +425,5 @@ void GameSession::postForRound(std::function<void()> body) {
     guarded(body);
   });
 }
+
+}  // namespace jig::session

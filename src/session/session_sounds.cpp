@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/session_sounds.h"
 
+#include "session/session_layer.h"
 #include "sound/sound_player.h"
+
+namespace jig::session {
+
 
 namespace {
 
@@ -88,3 +92,5 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
 std::unique_ptr<SessionSoundPlayers> makeMediaSoundPlayers(SoundDeviceFactory deviceFactory, TimerFactory* timers) {
   return std::make_unique<DeviceSoundPlayers>(std::move(deviceFactory), timers);
 }
+
+}  // namespace jig::session

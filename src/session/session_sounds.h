@@ -4,11 +4,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "sound/sound_format.h"
 #include "platform/core/event_sender.h"
+#include "platform/core/streams.h"
 #include "platform/desktop/sound_device.h"
 #include "platform/desktop/timer.h"
-#include "platform/core/streams.h"
+#include "session/session_layer.h"
+#include "sound/sound_format.h"
+
+namespace jig::session {
+
 
 // The players of the package's sounds as the main window drives them: one player per sound,
 // in the package's order, so a sound's position is its player's index. The media layer supplies
@@ -41,3 +45,4 @@ std::unique_ptr<SessionSoundPlayers> makeSilentSoundPlayers();
 // are never worth interrupting the game for.
 std::unique_ptr<SessionSoundPlayers> makeMediaSoundPlayers(SoundDeviceFactory deviceFactory, TimerFactory* timers);
 
+}  // namespace jig::session

@@ -10,11 +10,20 @@
 
 #include "platform/core/bitmap32.h"
 #include "platform/core/event_sender.h"
-#include "platform/desktop/skin_surface.h"
 #include "platform/core/geometry.h"
+#include "platform/desktop/skin_surface.h"
+#include "session/session_layer.h"
 
+namespace jig::scripts {
 class ScriptCall;
+}
+namespace jig::package {
 struct SkinButton;
+}
+
+namespace jig::session {
+
+
 
 // A skin picture is a window; anything beyond this is a damaged or hostile package, refused
 // before its pixels are allocated.
@@ -59,3 +68,5 @@ class BannerImageItem : public EventSender {
   BannerImageView view;
   bool hasPicture = false;  // a banner has been decoded into View.Picture
 };
+
+}  // namespace jig::session

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sound/clip_player.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 ClipPlayer::ClipPlayer(SoundDevice* device) : m_device(device) {}
 
@@ -56,3 +60,5 @@ void ClipPlayer::clipFinished() {
     notify(this);
   }
 }
+
+}  // namespace jig::sound

@@ -13,6 +13,10 @@
 
 #include "platform/core/event_sender.h"
 #include "platform/desktop/sound_device.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 enum class ClipPlayerMode : uint8_t { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
 
@@ -67,3 +71,5 @@ class ClipPlayer : public EventSender {
   bool m_wait = true;
   bool m_notify = true;
 };
+
+}  // namespace jig::sound

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 // The format a player is told before it is given a clip's bytes.
 enum class SoundFormat : uint8_t {
@@ -11,3 +15,5 @@ enum class SoundFormat : uint8_t {
   Mp3 = 3,
   Wma = 4,
 };
+
+}  // namespace jig::sound

@@ -3,6 +3,10 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 SoundFormat soundFormatFromCode(uint8_t code) {
   switch (code) {
@@ -82,3 +86,5 @@ void SoundFormatTable::readFrom(ByteStream& stream) {
     }
   }
 }
+
+}  // namespace jig::sound

@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound/sound_format.h"
 #include "platform/core/streams.h"
+#include "sound/sound_format.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 constexpr uint32_t kSoundFormatEntryTag = 0x0000ADA1;
 constexpr uint32_t kSoundFormatEndTag = 0x0000ADA0;
@@ -54,3 +58,5 @@ class SoundFormatTable {
  private:
   std::vector<SoundFormatEntry> m_items;
 };
+
+}  // namespace jig::sound

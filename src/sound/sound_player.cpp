@@ -2,6 +2,10 @@
 #include "sound/sound_player.h"
 
 #include "platform/core/files.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 namespace {
 
@@ -296,3 +300,5 @@ void SoundPlayerList::setParent(EventSender* parent) {
   m_parent = parent;
   for (auto& player : m_players) player->setParent(parent);
 }
+
+}  // namespace jig::sound

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/event_sender.h"
+#include "platform/core/streams.h"
+#include "platform/desktop/sound_device.h"
+#include "platform/desktop/timer.h"
 #include "sound/clip_player.h"
 #include "sound/sound_format.h"
-#include "platform/core/event_sender.h"
-#include "platform/desktop/sound_device.h"
-#include "platform/core/streams.h"
-#include "platform/desktop/timer.h"
+#include "sound/sound_layer.h"
+
+namespace jig::sound {
+
 
 // The largest clip a player reads from its stream.
 constexpr int64_t kMaxSoundClipBytes = int64_t(256) << 20;
@@ -119,3 +123,5 @@ class SoundPlayerList : public EventSender {
   bool m_soundInitFailed = false;
   EventSender* m_parent = nullptr;
 };
+
+}  // namespace jig::sound

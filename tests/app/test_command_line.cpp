@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "JigVersion.h"
+#include "app/all_layers.h"
+#include "app/command_line.h"
 #include "package/appended_data.h"
 #include "platform/core/streams.h"
 #include "support/test_files.h"
-#include "app/command_line.h"
 
 namespace {
 namespace fs = std::filesystem;

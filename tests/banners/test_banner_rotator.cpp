@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/fakes/fake_timer.h"
+#include "app/all_layers.h"
 #include "banners/banner_rotator.h"
+#include "support/fakes/fake_timer.h"
 
 namespace {
 

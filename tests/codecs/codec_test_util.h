@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/codecs/picture_decoder.h"
 #include "support/test_files.h"
 

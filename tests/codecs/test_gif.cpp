@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gif_lib.h>
 
+#include "app/all_layers.h"
 #include "codecs/codec_test_util.h"
 #include "platform/codecs/gif_codec.h"
 

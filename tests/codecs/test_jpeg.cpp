@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "app/all_layers.h"
 #include "codecs/codec_test_util.h"
 #include "platform/codecs/jpeg_codec.h"
 

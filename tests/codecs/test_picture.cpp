@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
+#include "app/all_layers.h"
 #include "codecs/codec_test_util.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/ico_codec.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/all_layers.h"
 #include "codec_test_util.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"

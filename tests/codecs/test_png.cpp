@@ -2,6 +2,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "app/all_layers.h"
 #include "codecs/codec_test_util.h"
 #include "platform/codecs/png_codec.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "platform/core/bitmap32.h"
 
 TEST(Combine, BlendKeepsDestinationAlphaMergeComposites) {

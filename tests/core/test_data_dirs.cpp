@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/core/files.h"
 #include "support/test_files.h"
 

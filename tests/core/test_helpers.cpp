@@ -3,9 +3,10 @@
 
 #include <set>
 
+#include "app/all_layers.h"
 #include "platform/core/clock_text.h"
-#include "platform/core/rounding.h"
 #include "platform/core/random.h"
+#include "platform/core/rounding.h"
 #include "platform/core/text_encoding.h"
 
 TEST(RoundHalfEven, TiesGoToEven) {

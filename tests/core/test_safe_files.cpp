@@ -16,6 +16,7 @@
 #include <functional>
 #include <set>
 
+#include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/streams.h"

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include "app/all_layers.h"
 
 TEST(Primitives, LittleEndianRoundTrip) {
   MemoryStream s;

@@ -14,6 +14,7 @@
 #include <set>
 #include <thread>
 
+#include "app/all_layers.h"
 #include "platform/codecs/png_codec.h"
 #include "support/display_number.h"
 

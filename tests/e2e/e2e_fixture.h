@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/core/bitmap32.h"
 #include "support/test_files.h"
 

@@ -8,11 +8,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
-#include "support/simple_templates.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "support/simple_templates.h"
 
 namespace {
 constexpr int32_t kOpenGame = 1, kSaveGame = 2, kExit = 3, kHelp = 4, kAbout = 5, kShowPicture = 6,

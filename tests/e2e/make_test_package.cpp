@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/all_layers.h"
 #include "game_package.h"
 #include "platform/core/errors.h"
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <thread>
 
+#include "app/all_layers.h"
 #include "e2e_fixture.h"
 #include "game_package.h"
 #include "support/test_files.h"

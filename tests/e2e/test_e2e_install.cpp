@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "e2e_fixture.h"
 #include "support/test_files.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "e2e_fixture.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "support/test_files.h"

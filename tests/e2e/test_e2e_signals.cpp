@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/all_layers.h"
 #include "e2e_fixture.h"
 #include "game_package.h"
 #include "scores/high_score_table.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/all_layers.h"
 #include "e2e_fixture.h"
 #include "support/test_files.h"
 

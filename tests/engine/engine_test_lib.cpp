@@ -9,10 +9,11 @@
 #include <set>
 #include <sstream>
 
+#include "app/all_layers.h"
 #include "pieces/sprite_rle.h"
-#include "support/simple_templates.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
+#include "support/simple_templates.h"
 
 // ---- cuts ----
 

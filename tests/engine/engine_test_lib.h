@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "support/fakes/fake_host.h"
-#include "support/photo_picture.h"
+#include "app/all_layers.h"
 #include "engine/puzzle_board.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
+#include "support/fakes/fake_host.h"
+#include "support/photo_picture.h"
 
 // ---- cuts ----
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_lib.h"
+#include "app/all_layers.h"
 #include "engine/sprite_blit.h"
+#include "engine_test_lib.h"
 #include "pieces/sprite_rle.h"
 #include "platform/core/random.h"
 

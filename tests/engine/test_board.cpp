@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine_test_lib.h"
 #include "pieces/sprite_rle.h"
 

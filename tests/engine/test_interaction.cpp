@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine_test_lib.h"
-#include "support/simple_templates.h"
 #include "platform/core/streams.h"
+#include "support/simple_templates.h"
 
 namespace {
 // Pieces of 40 x 30 laid out apart, 30 pixels between neighbours: no two fit together.

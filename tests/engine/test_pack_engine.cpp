@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "engine_test_lib.h"
+#include "app/all_layers.h"
 #include "engine/saved_game.h"
-#include "support/simple_templates.h"
+#include "engine_test_lib.h"
 #include "platform/codecs/png_codec.h"
+#include "support/simple_templates.h"
 #include "support/test_files.h"
 
 namespace {

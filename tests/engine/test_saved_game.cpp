@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine_test_lib.h"
+#include "app/all_layers.h"
 #include "engine/saved_game.h"
-#include "support/simple_templates.h"
+#include "engine_test_lib.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/core/errors.h"
+#include "support/simple_templates.h"
 #include "support/test_files.h"
 
 namespace {

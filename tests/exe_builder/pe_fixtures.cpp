@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "app/all_layers.h"
 
 std::string peFixture(const std::string& name) { return sourceDir() + "/tests/fixtures/pe/" + name; }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 // The checked-in executables and icons of tests/fixtures/pe (see make-fixtures.sh there).

@@ -9,17 +9,18 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "exe_builder/pe_fixtures.h"
+#include "app/all_layers.h"
 #include "exe_builder/exe_builder.h"
+#include "exe_builder/pe_fixtures.h"
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "package/replacement_pictures.h"
-#include "support/simple_templates.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "support/simple_templates.h"
 
 namespace {
 

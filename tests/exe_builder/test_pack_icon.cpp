@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/all_layers.h"
 #include "exe_builder/pe_fixtures.h"
 
 TEST(PackIcon, ReplacesInPlaceAndReportsTheResource) {

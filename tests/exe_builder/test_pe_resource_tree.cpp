@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "exe_builder/pe_fixtures.h"
 #include "exe_builder/pe_resource_tree.h"
 #include "platform/core/errors.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/all_layers.h"
 #include "exe_builder/pe_fixtures.h"
 #include "exe_builder/pe_resource_tree.h"
 #include "platform/core/errors.h"

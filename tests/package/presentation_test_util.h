@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/all_layers.h"
 #include "package/presentation.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"

@@ -6,9 +6,10 @@
 
 #include <zlib.h>
 
-#include "support/simple_templates.h"
+#include "app/all_layers.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/stream_io.h"
+#include "support/simple_templates.h"
 
 Bitmap32 gradientBitmap(int32_t w, int32_t h) {
   Bitmap32 bmp(w, h);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/core/bitmap32.h"
 #include "support/test_files.h"

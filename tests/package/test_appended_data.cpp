@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "platform/core/errors.h"
 #include "support/test_files.h"

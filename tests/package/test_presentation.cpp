@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/all_layers.h"
 #include "package/presentation_test_util.h"
 #include "platform/core/errors.h"
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "package/presentation_test_util.h"
 #include "platform/core/errors.h"
 

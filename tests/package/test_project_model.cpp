@@ -6,12 +6,13 @@
 
 #include <set>
 
+#include "app/all_layers.h"
 #include "package/project_test_util.h"
 #include "package/puzzle_project.h"
-#include "support/simple_templates.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
+#include "support/simple_templates.h"
 
 namespace {
 

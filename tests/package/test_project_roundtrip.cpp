@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "package/project_test_util.h"
 #include "package/puzzle_project.h"
 #include "platform/core/stream_io.h"

@@ -5,12 +5,13 @@
 
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "package/project_test_util.h"
 #include "package/puzzle_project.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/bmp_codec.h"
-#include "platform/desktop/clipboard.h"
 #include "platform/core/stream_io.h"
+#include "platform/desktop/clipboard.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "package/splash_picture.h"
 #include "platform/core/errors.h"
 #include "support/test_files.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/all_layers.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 

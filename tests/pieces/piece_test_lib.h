@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "pieces/template_library.h"
+#include "platform/core/bitmap32.h"
 #include "support/photo_picture.h"
 #include "support/simple_templates.h"
-#include "platform/core/bitmap32.h"
 #include "support/test_files.h"
 
 // A library of simple square-tab templates for the given cell sizes.

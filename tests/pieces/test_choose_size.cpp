@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "piece_test_lib.h"
 #include "pieces/template_library.h"
 #include "platform/core/streams.h"

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "piece_test_lib.h"
-#include "pieces/sprite_rle.h"
 #include "pieces/piece_cutter.h"
+#include "pieces/sprite_rle.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
 

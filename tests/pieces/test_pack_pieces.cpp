@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "piece_test_lib.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"

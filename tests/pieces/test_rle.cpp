@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "pieces/sprite_rle.h"
 #include "support/test_files.h"
 

@@ -22,6 +22,7 @@
 #include <string>
 #include <utility>
 
+#include "app/all_layers.h"
 #include "engine/puzzle_board.h"
 #include "platform/qt/qt_dialog.h"
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWindow>
 #include <memory>
+#include "app/all_layers.h"
 
 namespace {
 int gArgc = 1;

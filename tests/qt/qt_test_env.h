@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/all_layers.h"
 #include "platform/core/bitmap32.h"
 
 // The QApplication every GUI test runs in (offscreen, made once per test program).

@@ -15,11 +15,12 @@
 #include <QTreeWidget>
 #include <cstdlib>
 
+#include "app/all_layers.h"
 #include "e2e/game_package.h"
-#include "qt_game_helpers.h"
-#include "qt_test_env.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_window_system.h"
+#include "qt_game_helpers.h"
+#include "qt_test_env.h"
 #include "session/game_session.h"
 #include "support/test_files.h"
 

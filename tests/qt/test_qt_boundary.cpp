@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 // Only the Qt platform folder and the program include Qt; everything else builds without it.

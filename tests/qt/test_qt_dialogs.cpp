@@ -15,9 +15,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "qt_test_env.h"
+#include "app/all_layers.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_window_system.h"
+#include "qt_test_env.h"
 
 namespace {
 // Dialog logic the way the session writes it: fields filled on show, rules in the event methods.

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 namespace {

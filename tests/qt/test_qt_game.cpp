@@ -16,16 +16,17 @@
 #include <QTreeWidget>
 #include <deque>
 
+#include "app/all_layers.h"
 #include "e2e/game_package.h"
-#include "qt_game_helpers.h"
-#include "qt_test_env.h"
+#include "platform/core/files.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_window_system.h"
+#include "qt_game_helpers.h"
+#include "qt_test_env.h"
 #include "scores/high_score_table.h"
 #include "session/game_session.h"
 #include "support/test_files.h"
-#include "platform/core/files.h"
 
 // The real main window on a small package, played through Qt's own input events.
 

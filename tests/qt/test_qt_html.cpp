@@ -20,11 +20,12 @@
 #include <memory>
 #include <string>
 
+#include "app/all_layers.h"
 #include "platform/qt/qt_html_view.h"
 #include "platform/qt/qt_window_system.h"
 #include "scores/high_score_table.h"
-#include "scripts/script_ids.h"
 #include "scripts/html_screen.h"
+#include "scripts/script_ids.h"
 #include "support/display_number.h"
 #include "support/test_files.h"
 

@@ -11,10 +11,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "qt_test_env.h"
+#include "app/all_layers.h"
 #include "platform/codecs/ico_codec.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_window_system.h"
+#include "qt_test_env.h"
 
 namespace {
 MenuItemView item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {

@@ -4,9 +4,10 @@
 #include <QApplication>
 #include <QTest>
 
-#include "qt_test_env.h"
-#include "platform/qt/qt_play_area_widget.h"
+#include "app/all_layers.h"
 #include "platform/qt/qt_key_codes.h"
+#include "platform/qt/qt_play_area_widget.h"
+#include "qt_test_env.h"
 
 namespace {
 constexpr Argb32 kRed = color32(200, 30, 30);

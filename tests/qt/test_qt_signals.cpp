@@ -5,8 +5,9 @@
 #include <QCoreApplication>
 #include <vector>
 
-#include "qt_test_env.h"
+#include "app/all_layers.h"
 #include "platform/qt/qt_quit_on_signals.h"
+#include "qt_test_env.h"
 
 namespace {
 // The handler a signal has now.

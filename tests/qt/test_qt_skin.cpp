@@ -8,10 +8,11 @@
 #include <QWindow>
 #include <functional>
 
-#include "qt_test_env.h"
+#include "app/all_layers.h"
 #include "platform/qt/qt_banner_widget.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_skin_button.h"
+#include "qt_test_env.h"
 
 // The main window's skin surface on the offscreen platform: the shape, the image buttons and the
 // banner pictures, driven through Qt's own input events.

@@ -8,16 +8,17 @@
 #include <QToolBar>
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "e2e/game_package.h"
-#include "qt_test_env.h"
-#include "support/fakes/fake_timer.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/qt/qt_banner_widget.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_skin_button.h"
 #include "platform/qt/qt_window_system.h"
+#include "qt_test_env.h"
 #include "session/game_session.h"
+#include "support/fakes/fake_timer.h"
 #include "support/test_files.h"
 
 // The real main window on a skinned package: its shape, a skin button clicked through Qt's own

@@ -5,12 +5,13 @@
 #include <QTest>
 #include <algorithm>
 
-#include "qt_test_env.h"
+#include "app/all_layers.h"
+#include "platform/core/errors.h"
 #include "platform/qt/qt_error_guard.h"
 #include "platform/qt/qt_idle_hook.h"
 #include "platform/qt/qt_timer.h"
 #include "platform/qt/qt_window_system.h"
-#include "platform/core/errors.h"
+#include "qt_test_env.h"
 
 namespace {
 class QtTimers : public testing::Test {

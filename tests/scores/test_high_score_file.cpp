@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "scores/high_score_file.h"

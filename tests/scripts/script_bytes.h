@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/all_layers.h"
 #include "platform/core/streams.h"
 #include "scripts/script_actions.h"
 #include "support/test_files.h"

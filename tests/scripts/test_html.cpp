@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "scripts/html_event_sink.h"
 #include "scripts/script_ids.h"
 #include "support/fakes/fake_html_view.h"

@@ -6,11 +6,12 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/all_layers.h"
 #include "platform/core/random.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
-#include "scripts/script_bytes.h"
 #include "scripts/script_actions.h"
+#include "scripts/script_bytes.h"
 
 namespace {
 

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
-#include "support/simple_templates.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/files.h"
+#include "support/simple_templates.h"
 
 Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {
   Bitmap32 bmp(w, h);

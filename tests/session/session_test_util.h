@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
-#include "support/fakes/fake_window_system.h"
 #include "session/game_session.h"
+#include "support/fakes/fake_window_system.h"
 #include "support/test_files.h"
 
 // A JPEG of W x H with a gradient and a tint per Seed, so pictures differ.

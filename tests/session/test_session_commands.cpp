@@ -8,12 +8,13 @@
 #include <cstring>
 #include <limits>
 
+#include "app/all_layers.h"
 #include "engine/saved_game.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
-#include "session/session_test_util.h"
 #include "session/dialogs/solution_window.h"
+#include "session/session_test_util.h"
 
 namespace {
 

@@ -5,22 +5,23 @@
 
 #include <memory>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "scores/high_score_table.h"
-#include "support/fakes/fake_window_system.h"
-#include "session/session_test_util.h"
-#include "session/dialogs/high_score_name_dialog.h"
-#include "session/dialogs/play_again_dialog.h"
-#include "session/dialogs/picture_chooser_dialog.h"
-#include "session/dialogs/high_score_list_dialog.h"
-#include "session/dialogs/next_picture_dialog.h"
-#include "session/dialogs/solution_window.h"
-#include "session/dialogs/round_end_dialog.h"
 #include "session/dialogs/about_dialog.h"
-#include "session/dialogs/difficulty_dialog.h"
 #include "session/dialogs/cut_progress_window.h"
+#include "session/dialogs/difficulty_dialog.h"
+#include "session/dialogs/high_score_list_dialog.h"
+#include "session/dialogs/high_score_name_dialog.h"
+#include "session/dialogs/next_picture_dialog.h"
+#include "session/dialogs/picture_chooser_dialog.h"
+#include "session/dialogs/play_again_dialog.h"
+#include "session/dialogs/round_end_dialog.h"
 #include "session/dialogs/skin_chooser_dialog.h"
+#include "session/dialogs/solution_window.h"
+#include "session/session_test_util.h"
+#include "support/fakes/fake_window_system.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "scripts/script_actions.h"
 #include "session/session_test_util.h"
 

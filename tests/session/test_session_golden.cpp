@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "app/all_layers.h"
 #include "engine/saved_game.h"
 #include "platform/core/random.h"
 #include "session/session_test_util.h"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "app/all_layers.h"
 #include "scripts/html_event_sink.h"
 #include "scripts/html_screen.h"
 #include "session/session_test_util.h"

@@ -6,14 +6,15 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
-#include "support/simple_templates.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/files.h"
 #include "scripts/script_actions.h"
 #include "session/session_test_util.h"
+#include "support/simple_templates.h"
 
 namespace {
 

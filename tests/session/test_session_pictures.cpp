@@ -9,6 +9,7 @@
 
 #include "platform/core/stream_io.h"
 
+#include "app/all_layers.h"
 #include "session/session_test_util.h"
 
 namespace {

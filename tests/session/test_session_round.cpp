@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/all_layers.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/core/files.h"
 #include "session/session_test_util.h"

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "app/all_layers.h"
 #include "banners/banners.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_mixer_session.h"
 #include "platform/sdl_sound/sdl_sound_device.h"

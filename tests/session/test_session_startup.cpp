@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 
+#include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
 #include "platform/core/files.h"

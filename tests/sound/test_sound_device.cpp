@@ -14,12 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "sound/sound_player.h"
+#include "app/all_layers.h"
+#include "platform/core/errors.h"
 #include "platform/sdl_sound/clip_headers.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_device.h"
 #include "platform/sdl_sound/sound_font_lookup.h"
-#include "platform/core/errors.h"
+#include "sound/sound_player.h"
 #include "support/test_files.h"
 
 using namespace std::chrono_literals;

@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "sound/sound_format.h"
-#include "sound/sound_format_table.h"
+#include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
+#include "sound/sound_format.h"
+#include "sound/sound_format_table.h"
 #include "support/test_files.h"
 
 namespace {

@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/sdl_sound/sdl_sound_module.h"
+#include "app/all_layers.h"
 #include "platform/core/loadable_modules.h"
+#include "platform/sdl_sound/sdl_sound_module.h"
 #include "support/test_files.h"
 
 namespace fs = std::filesystem;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "sound/sound_player.h"
+#include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
+#include "sound/sound_player.h"
 #include "support/fakes/fake_timer.h"
 #include "support/test_files.h"
 

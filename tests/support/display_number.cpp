@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "app/all_layers.h"
 
 int readDisplayNumber(int fd) {
   std::string number;

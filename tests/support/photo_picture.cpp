@@ -2,6 +2,7 @@
 #include "support/photo_picture.h"
 
 #include <algorithm>
+#include "app/all_layers.h"
 
 Bitmap32 photoPicture(int32_t width, int32_t height, uint32_t seed) {
   Bitmap32 b(width, height);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "app/all_layers.h"
 #include "platform/core/bitmap32.h"
 
 // A photo-like opaque picture: gradients and noise, never a transparent pixel. The same seed

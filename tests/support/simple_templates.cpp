@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/all_layers.h"
 #include "platform/core/streams.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "pieces/template_library.h"
 
 // Codes a mask of width x height pixels from a classification of each pixel: 0 outside the

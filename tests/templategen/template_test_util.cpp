@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/all_layers.h"
 #include "platform/core/streams.h"
 #include "template_generator.h"
 

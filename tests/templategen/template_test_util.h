@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "pieces/template_library.h"
 #include "platform/core/bitmap32.h"
 

@@ -8,9 +8,10 @@
 #include <set>
 #include <string>
 
-#include "templategen/template_test_util.h"
+#include "app/all_layers.h"
 #include "edge_shape.h"
 #include "mask_coder.h"
+#include "templategen/template_test_util.h"
 
 namespace {
 

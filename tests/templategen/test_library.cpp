@@ -5,11 +5,12 @@
 
 #include <map>
 
+#include "app/all_layers.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 #include "support/test_files.h"
-#include "templategen/template_test_util.h"
 #include "template_generator.h"
+#include "templategen/template_test_util.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "pieces/template_library.h"
+#include "app/all_layers.h"
 #include "mask_coder.h"
+#include "pieces/template_library.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <random>
 
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/files.h"

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "app/all_layers.h"
 #include "platform/core/files.h"
 #include "scores/high_score_table.h"
 #include "support/test_files.h"

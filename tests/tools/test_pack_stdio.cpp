@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "JigVersion.h"
+#include "app/all_layers.h"
 #include "support/test_files.h"
 
 namespace {

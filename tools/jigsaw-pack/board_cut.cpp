@@ -3,14 +3,18 @@
 
 #include <cstdio>
 
+#include "commands/subcommand.h"
+#include "pack_layer.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
-#include "commands/subcommand.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
 #include "template_generator.h"
+
+namespace jig::pack {
+
 
 std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
   if (o.level > 5) throw Error("The level must be 0 to 5.");
@@ -74,3 +78,5 @@ void parseBoardSize(const std::string& text, int32_t& width, int32_t& height) {
   width = w;
   height = h;
 }
+
+}  // namespace jig::pack

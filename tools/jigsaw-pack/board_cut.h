@@ -8,7 +8,11 @@
 #include <string>
 
 #include "engine/saved_game.h"
+#include "pack_layer.h"
 #include "pieces/piece_cutter.h"
+
+namespace jig::pack {
+
 
 struct BoardCutOptions {
   std::string picture;    // any picture format the codecs read
@@ -30,3 +34,5 @@ SavedGame savedGameOf(const PieceCutter& cut, uint8_t level, const std::string& 
 
 // "WxH" into width and height; throws on anything else.
 void parseBoardSize(const std::string& text, int32_t& width, int32_t& height);
+
+}  // namespace jig::pack

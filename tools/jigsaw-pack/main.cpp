@@ -14,8 +14,12 @@
 
 #include "JigVersion.h"
 #include "commands/subcommand.h"
+#include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/text_encoding.h"
+
+namespace jig::pack {
+
 
 namespace {
 struct SubcommandEntry {
@@ -173,6 +177,10 @@ void printError(const std::string& message) {
   std::cerr << "jigsaw-pack: " << line << std::endl;
 }
 }  // namespace
+
+}  // namespace jig::pack
+
+using namespace jig::pack;
 
 int main(int argc, char** argv) {
   // A reader that goes away early makes writing fail, so the temporary files are still removed.

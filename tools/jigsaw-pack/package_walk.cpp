@@ -5,8 +5,12 @@
 #include <cstring>
 #include <optional>
 
+#include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -264,3 +268,5 @@ void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordW
     if (readI32(rec) == 0) project.title.title.clear();
   }
 }
+
+}  // namespace jig::pack

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "pack_layer.h"
 #include "package/puzzle_project.h"
+
+namespace jig::pack {
+
 
 struct RecordFrame {
   uint16_t tag = 0;
@@ -47,3 +51,5 @@ void loadStoredProject(const std::vector<uint8_t>& package, const PackageRecordW
 
 // The picture IDs of the package's picture records, in order, from the walk alone.
 std::vector<uint32_t> walkedPictureIDs(const PackageRecordWalk& walk);
+
+}  // namespace jig::pack

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "edge_shape.h"
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 // The pieces outlines are drawn from.
 struct CubicBezier {
@@ -22,3 +26,5 @@ inline double dist(PointF a, PointF b) { return std::hypot(a.x - b.x, a.y - b.y)
 inline CubicBezier join(PointF a, PointF ta, double h0, PointF b, PointF tb, double h1) {
   return {a, {a.x + ta.x * h0, a.y + ta.y * h0}, {b.x - tb.x * h1, b.y - tb.y * h1}, b};
 }
+
+}  // namespace jig::templategen

@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include "cubic_bezier.h"
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 namespace {
 
@@ -369,3 +373,5 @@ double boxCoverage(double t, double nx, double ny) {
   if (t > lo) return 1 - (hi - t) * (hi - t) / (2 * a * b);
   return 0.5 + t / a;
 }
+
+}  // namespace jig::templategen

@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <vector>
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 // One edge of the cut. Lengths are pixels; u runs along the edge from 0 to its length, v across
 // it, v > 0 towards the side the knob bulges into.
@@ -119,3 +123,5 @@ EdgeField buildEdgeField(const std::vector<PointF>& outline, int32_t width, int3
 // edge; round a bend of a few pixels' radius it can be a tenth or more off, which is why the
 // field samples such pixels instead.
 double boxCoverage(double t, double nx, double ny);
+
+}  // namespace jig::templategen

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 namespace {
 
@@ -140,3 +144,5 @@ MaskPixel maskPixel(const EdgeField& f, int32_t x, int32_t y, bool sideA, const 
 std::vector<uint8_t> encodeMask(const EdgeField& f, bool sideA, const BevelStyle& bevel) {
   return encodeMaskRows(f.width, f.height, [&](int32_t x, int32_t y) { return maskPixel(f, x, y, sideA, bevel); });
 }
+
+}  // namespace jig::templategen

@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "edge_shape.h"
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 // What one mask does to one pixel of the piece bitmap.
 enum class MaskOp : uint8_t {
@@ -56,3 +60,5 @@ std::vector<uint8_t> encodeMaskRows(int32_t width, int32_t height, PixelAt pixel
   }
   return out;
 }
+
+}  // namespace jig::templategen

@@ -6,11 +6,15 @@
 #include <cmath>
 #include <thread>
 
+#include "mask_coder.h"
 #include "platform/core/errors.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
-#include "mask_coder.h"
 #include "template_plan.h"
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 namespace {
 
@@ -177,3 +181,5 @@ std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library) {
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed, unsigned threads) {
   return encodeTemplateLibrary(generateTemplates(seed, threads));
 }
+
+}  // namespace jig::templategen

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 #include <vector>
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 // The seed of the library the build ships. Any seed gives an equally valid library; this one
 // is kept so that every build writes the same bytes.
@@ -35,3 +39,5 @@ GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads = 0);
 std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library);
 
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);
+
+}  // namespace jig::templategen

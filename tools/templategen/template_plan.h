@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "template_generator.h"
+#include "templategen_layer.h"
+
+namespace jig::templategen {
+
 
 struct PlanEntry {
   uint8_t cellWidth;
@@ -110,3 +114,5 @@ inline GeneratedTemplate sizedTemplate(const PlanEntry& size, uint8_t sizeIndex,
 // The strip's size along its edge and across it.
 inline int32_t stripLength(const GeneratedTemplate& t) { return t.vertical ? t.height : t.width; }
 inline int32_t stripDepth(const GeneratedTemplate& t) { return t.vertical ? t.width : t.height; }
+
+}  // namespace jig::templategen

@@ -7,7 +7,11 @@
 #include <limits>
 
 #include "platform/codecs/byte_cursor.h"
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
+
+namespace jig::codecs {
+
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
 
@@ -405,3 +409,5 @@ std::vector<uint8_t> encodeIcoDib(const Bitmap32& bmp) {
   }
   return out;
 }
+
+}  // namespace jig::codecs

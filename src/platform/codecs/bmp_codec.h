@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
+
+namespace jig::codecs {
+
 
 // Windows bitmaps.
 //
@@ -37,3 +41,5 @@ std::vector<uint8_t> encodeBmp(const Bitmap32& bmp, int bits = 24);
 // The icon-file form of a 32-bit picture: info header with the doubled height, BGRA rows bottom-up,
 // then the AND mask with a set bit wherever alpha is 0.
 std::vector<uint8_t> encodeIcoDib(const Bitmap32& bmp);
+
+}  // namespace jig::codecs

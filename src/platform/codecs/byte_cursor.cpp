@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/codecs/byte_cursor.h"
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
+
+namespace jig::codecs {
+
 
 void ByteCursor::fail() const { throw PictureDecodeError(m_message); }
 
@@ -20,3 +24,5 @@ void putLE32(uint8_t* p, uint32_t v) {
   p[2] = uint8_t(v >> 16);
   p[3] = uint8_t(v >> 24);
 }
+
+}  // namespace jig::codecs

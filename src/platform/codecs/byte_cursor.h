@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include "platform/codecs/codecs_layer.h"
+
+namespace jig::codecs {
+
 
 // Little-endian reads from a memory buffer. Every read is checked against the bytes that remain
 // and raises PictureDecodeError with the cursor's message when they run out, so parsers stay
@@ -55,3 +59,5 @@ class ByteCursor {
 // Little-endian stores for the encoders.
 void putLE16(uint8_t* p, uint16_t v);
 void putLE32(uint8_t* p, uint32_t v);
+
+}  // namespace jig::codecs

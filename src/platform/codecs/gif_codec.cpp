@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
+
+namespace jig::codecs {
+
 
 namespace {
 
@@ -179,3 +183,5 @@ PictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels) {
   const GifLayout l = layoutOf(g, maxPixels);
   return {int32_t(l.width), int32_t(l.height)};
 }
+
+}  // namespace jig::codecs

@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
+
+namespace jig::codecs {
+
 
 // The first frame of a GIF file, through giflib.
 //
@@ -25,3 +29,5 @@ Bitmap32 decodeGifStretched(const uint8_t* data, size_t size, PictureSize target
 // The size decodeGif gives, from the screen and first frame descriptors, with the same size
 // checks; no pixel memory.
 PictureSize readGifSize(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPicturePixels);
+
+}  // namespace jig::codecs

@@ -5,8 +5,12 @@
 
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/byte_cursor.h"
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"
+
+namespace jig::codecs {
+
 
 namespace {
 
@@ -103,3 +107,5 @@ std::vector<uint8_t> encodeIco(const std::vector<Bitmap32>& images) {
   }
   return out;
 }
+
+}  // namespace jig::codecs

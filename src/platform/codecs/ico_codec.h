@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
+
+namespace jig::codecs {
+
 
 // One image of a Windows icon file, as its directory entry describes it.
 struct IcoEntry {
@@ -29,3 +33,5 @@ Bitmap32 decodeIco(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPic
 // One entry per bitmap, each at most 256 x 256: a 256 x 256 picture as PNG, the others as 32-bit
 // bitmaps with an AND mask that is set where alpha is 0.
 std::vector<uint8_t> encodeIco(const std::vector<Bitmap32>& images);
+
+}  // namespace jig::codecs

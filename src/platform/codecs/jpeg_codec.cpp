@@ -13,7 +13,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
+
+namespace jig::codecs {
+
 
 static_assert(std::endian::native == std::endian::little, "JCS_EXT_BGRA bytes are read as ARGB words");
 
@@ -261,3 +265,5 @@ std::vector<uint8_t> encodeJpeg(const Bitmap32& bmp, int quality) {
   if (!encodeSteps(s, bmp, std::clamp(quality, 1, 100))) throw PictureDecodeError(s.err.message);
   return std::vector<uint8_t>(s.dest.buf, s.dest.buf + s.dest.used);
 }
+
+}  // namespace jig::codecs

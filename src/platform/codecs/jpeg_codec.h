@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
+
+namespace jig::codecs {
+
 
 // JPEG through libjpeg, from and to memory.
 //
@@ -27,3 +31,5 @@ PictureSize readJpegSize(const uint8_t* data, size_t size, int64_t maxPixels = k
 
 // Baseline YCbCr at the given quality (1 to 100), libjpeg's defaults otherwise; alpha is dropped.
 std::vector<uint8_t> encodeJpeg(const Bitmap32& bmp, int quality = 90);
+
+}  // namespace jig::codecs

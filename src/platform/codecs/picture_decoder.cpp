@@ -6,10 +6,14 @@
 #include <cstring>
 
 #include "platform/codecs/bmp_codec.h"
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/ico_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/png_codec.h"
+
+namespace jig::codecs {
+
 
 PictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
   if (!data) return PictureFormat::Unknown;
@@ -80,3 +84,5 @@ void checkPictureSize(int64_t width, int64_t height, int64_t maxPixels, const ch
                           std::to_string(height) + " pixels" +
                           (beyondAnyPuzzle ? ", more than a puzzle can use (64 megapixels)" : ""));
 }
+
+}  // namespace jig::codecs

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/errors.h"
+
+namespace jig::codecs {
+
 
 // A picture that cannot be decoded or encoded; the message names the rule that was broken.
 class PictureDecodeError : public Error {
@@ -55,3 +59,5 @@ PictureSize readPictureSize(const uint8_t* data, size_t size, int64_t maxPixels 
 // or "<format> image too large: W x H pixels" (with ", more than a puzzle can use (64
 // megapixels)" past kMaxPicturePixels or kMaxBitmapSide).
 void checkPictureSize(int64_t width, int64_t height, int64_t maxPixels, const char* format);
+
+}  // namespace jig::codecs

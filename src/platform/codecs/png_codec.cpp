@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
+
+namespace jig::codecs {
+
 
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
 
@@ -180,3 +184,5 @@ std::vector<uint8_t> encodePng(const Bitmap32& bmp) {
     throw PictureDecodeError(s.error("PNG encoding failed: "));
   return std::vector<uint8_t>(s.buf, s.buf + s.used);
 }
+
+}  // namespace jig::codecs

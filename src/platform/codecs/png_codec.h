@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/codecs/codecs_layer.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
+
+namespace jig::codecs {
+
 
 // PNG through libpng, from and to memory.
 //
@@ -17,3 +21,5 @@ Bitmap32 decodePng(const uint8_t* data, size_t size, int64_t maxPixels = kMaxPic
 
 // 8-bit RGB when every pixel is opaque, else 8-bit RGBA (not premultiplied); not interlaced.
 std::vector<uint8_t> encodePng(const Bitmap32& bmp);
+
+}  // namespace jig::codecs

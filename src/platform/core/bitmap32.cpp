@@ -7,6 +7,9 @@
 
 #include "platform/core/errors.h"
 
+namespace jig::core {
+
+
 Argb32 blendReg(Argb32 f, Argb32 b) {
   const uint32_t fa = f >> 24;
   if (fa == 0) return b;
@@ -290,3 +293,5 @@ void Bitmap32::rotate270() {
   m_width = h;
   m_height = w;
 }
+
+}  // namespace jig::core

@@ -10,6 +10,9 @@
 #include "platform/core/event_sender.h"
 #include "platform/core/geometry.h"
 
+namespace jig::core {
+
+
 // 32-bit ARGB colour, alpha in the top byte.
 using Argb32 = uint32_t;
 
@@ -147,3 +150,5 @@ class Bitmap32 : public EventSender {
 // Largest bitmap any decoder or tool will allocate; pictures beyond it are refused.
 constexpr int64_t kMaxBitmapSide = 16384;
 constexpr int64_t kMaxBitmapPixels = kMaxBitmapSide * kMaxBitmapSide;
+
+}  // namespace jig::core

@@ -4,6 +4,9 @@
 #include <exception>
 #include <string>
 
+namespace jig::core {
+
+
 // Base of every error the system raises; the message is the text the player sees.
 class Error : public std::exception {
  public:
@@ -38,3 +41,5 @@ class FileCreateError : public StreamError {
  public:
   using StreamError::StreamError;
 };
+
+}  // namespace jig::core

@@ -12,6 +12,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
+namespace jig::core {
+
+
 FileLock::FileLock(const std::string& fileName, int timeoutMs) {
   const std::string target = resolveLinks(fileName);
   m_lockName = extractFilePath(target) + hiddenPrefix(extractFileName(target), 5) + ".lock";
@@ -37,3 +40,5 @@ FileLock::FileLock(const std::string& fileName, int timeoutMs) {
 FileLock::~FileLock() {
   if (m_handle >= 0) ::close(m_handle);
 }
+
+}  // namespace jig::core

@@ -3,6 +3,9 @@
 
 #include <string>
 
+namespace jig::core {
+
+
 // An advisory lock (flock) that writers of one file take in turn: held on the file ".NAME.lock"
 // beside the file a chain of links ends at, so every spelling of the name shares one lock. Opened
 // read-only where it cannot be written, since flock needs no more; another user of the same
@@ -20,3 +23,5 @@ class FileLock {
   int m_handle = -1;
   std::string m_lockName;
 };
+
+}  // namespace jig::core

@@ -19,6 +19,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
 
+namespace jig::core {
+
+
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on symlinks in one path
@@ -354,3 +357,5 @@ bool fileIdentityOf(const std::string& fileName, FileIdentity& identity) {
   identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
   return true;
 }
+
+}  // namespace jig::core

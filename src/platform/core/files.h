@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+namespace jig::core {
+
+
 // What a writer does with a target name that exists and is neither a regular file nor a link to
 // one.
 enum class NonRegularTargetPolicy : uint8_t {
@@ -69,3 +72,5 @@ struct FileIdentity {
 };
 // Follows links; false when the name does not exist.
 bool fileIdentityOf(const std::string& fileName, FileIdentity& identity);
+
+}  // namespace jig::core

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+namespace jig::core {
+
+
 struct Point {
   int32_t x = 0;
   int32_t y = 0;
@@ -22,3 +25,4 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
+}  // namespace jig::core

@@ -10,6 +10,9 @@
 
 #include "platform/core/files.h"
 
+namespace jig::core {
+
+
 namespace {
 struct LoadedModule {
   void* handle = nullptr;
@@ -66,3 +69,5 @@ void* loadModuleEntry(const std::string& name, const char* entry, std::string& e
   if (!sym) error = "The module lib" + name + ".so has no entry " + entry;
   return sym;
 }
+
+}  // namespace jig::core

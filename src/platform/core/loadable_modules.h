@@ -10,6 +10,9 @@
 
 #include "platform/core/files.h"  // ModuleSearchDirs: the folders a module is looked for in
 
+namespace jig::core {
+
+
 // Loads lib<Name>.so from the first of Dirs that has it (once per process and name, whatever
 // the folders of a later call; a module is never unloaded) and returns its entry point Entry.
 // Returns nullptr and sets Error, naming the module and why, when it cannot be found, loaded or
@@ -18,3 +21,5 @@ void* loadModuleEntry(const std::string& name, const char* entry, std::string& e
                       const std::vector<std::string>& dirs);
 // From the game's own folders, moduleSearchDirs of the running program.
 void* loadModuleEntry(const std::string& name, const char* entry, std::string& error);
+
+}  // namespace jig::core

@@ -3,6 +3,9 @@
 
 #include <chrono>
 
+namespace jig::core {
+
+
 namespace {
 uint32_t gSeed = 0;
 
@@ -27,3 +30,5 @@ void seedRandomFromClock() {
 
 void setRandomSeed(uint32_t seed) { gSeed = seed; }
 uint32_t randomSeed() { return gSeed; }
+
+}  // namespace jig::core

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+namespace jig::core {
+
+
 // Round to the nearest integer, ties to even, whatever the floating-point environment says.
 // Exact for every double of magnitude below 2^52; floats promote to double without loss.
 inline int64_t roundHalfEven(double x) {
@@ -14,3 +17,5 @@ inline int64_t roundHalfEven(double x) {
   const auto i = static_cast<int64_t>(f);
   return (i % 2 == 0) ? i : i + 1;
 }
+
+}  // namespace jig::core

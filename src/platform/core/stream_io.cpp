@@ -9,6 +9,9 @@
 
 #include "platform/core/errors.h"
 
+namespace jig::core {
+
+
 namespace {
 template <typename T>
 void writeLe(ByteStream& s, T v) {
@@ -160,3 +163,5 @@ void decompressBytes(const uint8_t* inData, size_t inSize, MemoryStream& target,
 
 uint64_t inflateCap() { return gInflateCap.load(); }
 void setInflateCap(uint64_t bytes) { gInflateCap.store(bytes); }
+
+}  // namespace jig::core

@@ -7,6 +7,9 @@
 
 #include "platform/core/streams.h"
 
+namespace jig::core {
+
+
 // Little-endian primitives of every stored format. Reads raise ReadError when the stream ends,
 // writes raise WriteError.
 void writeU8(ByteStream& s, uint8_t v);
@@ -45,3 +48,5 @@ void decompressBytes(const uint8_t* data, size_t size, MemoryStream& target, uin
 // The cap on inflated bytes used by inflateStream; 1 GiB unless a test lowers it.
 uint64_t inflateCap();
 void setInflateCap(uint64_t bytes);
+
+}  // namespace jig::core

@@ -13,6 +13,9 @@
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 
+namespace jig::core {
+
+
 int64_t ByteStream::size() {
   const int64_t pos = seek(0, SeekOrigin::Current);
   const int64_t end = seek(0, SeekOrigin::End);
@@ -228,3 +231,5 @@ int64_t FileStream::seek(int64_t offset, SeekOrigin origin) {
 void FileStream::setSize(int64_t size) {
   if (::ftruncate(m_handle, static_cast<off_t>(std::max<int64_t>(0, size))) != 0) throw WriteError();
 }
+
+}  // namespace jig::core

@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/files.h"
 #include "platform/core/event_sender.h"
+#include "platform/core/files.h"
+
+namespace jig::core {
+
 
 enum class SeekOrigin { Beginning, Current, End };
 
@@ -98,3 +101,5 @@ class FileStream : public ByteStream {
   FileIdentity m_identity;
   std::string m_fileName;
 };
+
+}  // namespace jig::core

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "platform/desktop/desktop_layer.h"
+
+namespace jig::desktop {
+
 
 // The system clipboard as the game uses it: whole blobs under a registered format name. The desktop
 // layer implements it; tests use a fake. Failures are raised as exceptions.
@@ -15,3 +19,5 @@ class Clipboard {
   // Replaces whatever the clipboard held by data under format.
   virtual void setData(const std::string& format, const std::vector<uint8_t>& data) = 0;
 };
+
+}  // namespace jig::desktop

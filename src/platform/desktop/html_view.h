@@ -7,6 +7,10 @@
 #include <string>
 
 #include "platform/core/event_sender.h"
+#include "platform/desktop/desktop_layer.h"
+
+namespace jig::desktop {
+
 
 // What the HTML screens need of an embedded browser, and nothing more.
 //
@@ -85,3 +89,5 @@ class HtmlView : public EventSender {
 
 // Makes a view; the window system that shows the screens provides it.
 using HtmlViewFactory = std::function<std::unique_ptr<HtmlView>()>;
+
+}  // namespace jig::desktop

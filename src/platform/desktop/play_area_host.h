@@ -7,8 +7,12 @@
 
 #include "platform/core/bitmap32.h"
 #include "platform/core/event_sender.h"
-#include "platform/desktop/timer.h"
 #include "platform/core/geometry.h"
+#include "platform/desktop/desktop_layer.h"
+#include "platform/desktop/timer.h"
+
+namespace jig::desktop {
+
 
 // What the play engine needs of the desktop: the image it draws on and a few services of the
 // application. The toolkit layer implements both; tests and tools use headless stand-ins.
@@ -73,3 +77,5 @@ class HostServices : public TimerFactory {
   // The system's application-workspace colour, opaque.
   virtual Argb32 workspaceColor() const = 0;
 };
+
+}  // namespace jig::desktop

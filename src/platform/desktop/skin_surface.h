@@ -7,9 +7,13 @@
 #include <vector>
 
 #include "platform/core/bitmap32.h"
-#include "platform/desktop/play_area_host.h"
 #include "platform/core/event_sender.h"
 #include "platform/core/geometry.h"
+#include "platform/desktop/desktop_layer.h"
+#include "platform/desktop/play_area_host.h"
+
+namespace jig::desktop {
+
 
 // The part of the main window that a package's own look needs: a frameless window shaped by a
 // region, the background picture behind the playing area (ImageBack) with its image buttons,
@@ -92,3 +96,5 @@ class SkinSurface : public EventSender {
   // A banner picture clicked with the left button.
   std::function<void(EventSender* sender, int32_t handle)> onBannerClick;
 };
+
+}  // namespace jig::desktop

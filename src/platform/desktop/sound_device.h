@@ -12,6 +12,10 @@
 #include <memory>
 
 #include "platform/core/errors.h"
+#include "platform/desktop/desktop_layer.h"
+
+namespace jig::desktop {
+
 
 // Anything the sound layer refuses: a clip it cannot decode, a device that cannot start.
 class SoundError : public Error {
@@ -76,3 +80,5 @@ class SoundDevice {
 
 // Makes a device when the game first needs one (the host chooses the implementation).
 using SoundDeviceFactory = std::function<std::unique_ptr<SoundDevice>()>;
+
+}  // namespace jig::desktop

@@ -3,6 +3,10 @@
 
 #include <functional>
 #include <memory>
+#include "platform/desktop/desktop_layer.h"
+
+namespace jig::desktop {
+
 
 // A window-message timer on the GUI thread. The toolkit layer implements it; tests use a fake
 // that fires by hand.
@@ -28,3 +32,5 @@ class TimerFactory {
   virtual ~TimerFactory() = default;
   virtual std::unique_ptr<Timer> createTimer() = 0;
 };
+
+}  // namespace jig::desktop

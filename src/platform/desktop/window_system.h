@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "platform/core/bitmap32.h"
+#include "platform/core/event_sender.h"
+#include "platform/core/geometry.h"
 #include "platform/desktop/clipboard.h"
+#include "platform/desktop/desktop_layer.h"
 #include "platform/desktop/html_view.h"
 #include "platform/desktop/play_area_host.h"
-#include "platform/core/event_sender.h"
 #include "platform/desktop/skin_surface.h"
-#include "platform/core/geometry.h"
+
+namespace jig::desktop {
+
 
 // What the game session needs of a desktop window system, and nothing more.
 //
@@ -439,3 +443,5 @@ class WindowSystem : public HostServices {
   // A new HTML view for an HTML screen (dkHTML); null where the system has none.
   virtual std::unique_ptr<HtmlView> createHtmlView() { return nullptr; }
 };
+
+}  // namespace jig::desktop

@@ -3,6 +3,10 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 QtBannerWidget::QtBannerWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("jigBanner"));
@@ -31,3 +35,5 @@ void QtBannerWidget::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (click && onClick) onClick();
 }
+
+}  // namespace jig::qtui

@@ -4,6 +4,10 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // A banner picture: as large as its picture, with a hint, a cursor of its own and a click.
 class QtBannerWidget : public QWidget {
@@ -25,3 +29,5 @@ class QtBannerWidget : public QWidget {
   QImage m_picture;
   bool m_pressed = false;
 };
+
+}  // namespace jig::qtui

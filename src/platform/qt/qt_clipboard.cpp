@@ -6,6 +6,10 @@
 #include <QMimeData>
 
 #include "platform/core/errors.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 QClipboard& board() {
@@ -33,3 +37,5 @@ void QtClipboard::setData(const std::string& format, const std::vector<uint8_t>&
              QByteArray(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())));
   board().setMimeData(m);  // the clipboard owns it from here
 }
+
+}  // namespace jig::qtui

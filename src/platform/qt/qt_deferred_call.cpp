@@ -5,6 +5,10 @@
 #include <QWidget>
 
 #include "platform/qt/qt_error_guard.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 void qtPostCommand(QObject* context, std::function<void()> command) {
   if (!context || !command) return;
@@ -17,3 +21,5 @@ void qtRetire(QObject* object) {
   if (auto* w = qobject_cast<QWidget*>(object)) w->hide();
   object->deleteLater();
 }
+
+}  // namespace jig::qtui

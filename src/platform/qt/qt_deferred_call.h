@@ -4,6 +4,10 @@
 #include <functional>
 
 class QObject;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // A command chosen by a click (menu, toolbar, popup, skin button, banner, HTML link) may rebuild
 // or free the very widget that delivered the click, while Qt is still inside that widget's event
@@ -15,3 +19,5 @@ void qtPostCommand(QObject* context, std::function<void()> command);
 // Takes a widget, menu or action out of use without freeing it under an event that may still be
 // running in it: a widget is hidden at once, and the event loop frees the object later.
 void qtRetire(QObject* object);
+
+}  // namespace jig::qtui

@@ -13,10 +13,14 @@
 #include <algorithm>
 
 #include "platform/qt/qt_error_guard.h"
-#include "platform/qt/qt_play_area_widget.h"
 #include "platform/qt/qt_image_conversion.h"
 #include "platform/qt/qt_key_codes.h"
+#include "platform/qt/qt_play_area_widget.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // ---- picture box and bevel panel ----
 
@@ -262,3 +266,5 @@ void QtDialog::keyPressEvent(QKeyEvent* event) {
   if (handled) return;
   QDialog::keyPressEvent(event);
 }
+
+}  // namespace jig::qtui

@@ -11,6 +11,10 @@
 
 class QEventLoop;
 class QPushButton;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // The window built for one dialog logic object. It shows the object's fields, calls the object's
 // event methods when the player acts, re-reads the fields after each call, and ends a modal run
@@ -120,3 +124,5 @@ class QtBevelPanel : public QWidget {
   QColor m_colour;
   Style m_style;
 };
+
+}  // namespace jig::qtui

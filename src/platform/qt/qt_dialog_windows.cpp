@@ -14,6 +14,10 @@
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_html_module.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // One window class per dialog kind. Each lays its controls out at fixed places in the designed
 // client size, as the game's windows have always looked, and copies the fields in and out.
@@ -569,3 +573,5 @@ std::unique_ptr<QtDialog> createQtDialog(DialogModel& d, QWidget* parent) {
   }
   return std::make_unique<QtFallbackWindow>(d, parent);
 }
+
+}  // namespace jig::qtui

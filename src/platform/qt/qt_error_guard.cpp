@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <exception>
 
-#include "platform/qt/qt_message_box.h"
 #include "platform/core/errors.h"
+#include "platform/qt/qt_message_box.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 QtErrorReporter& report() {
@@ -33,3 +37,5 @@ void qtGuarded(const std::function<void()>& call) {
     qtReportError(e.what());
   }
 }
+
+}  // namespace jig::qtui

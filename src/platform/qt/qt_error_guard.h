@@ -3,6 +3,10 @@
 
 #include <functional>
 #include <string>
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // Qt cannot carry an exception through its event loop, so every call from Qt into game logic is
 // guarded: an error that nothing else caught is reported the way the application reports
@@ -13,3 +17,5 @@ void qtGuarded(const std::function<void()>& call);
 using QtErrorReporter = std::function<void(const std::string& message)>;
 void setQtErrorReport(QtErrorReporter report);
 void qtReportError(const std::string& message);
+
+}  // namespace jig::qtui

@@ -10,9 +10,13 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/qt/qt_dialog.h"
 #include "platform/core/loadable_modules.h"
 #include "platform/desktop/window_system.h"
+#include "platform/qt/qt_dialog.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 // Loaded after the QApplication was made, the engine's library says it would rather have been
@@ -113,3 +117,5 @@ class QtHtmlWindow : public QtDialog {
 std::unique_ptr<QtDialog> createQtHtmlWindow(HtmlScreenModel& screen, QWidget* parent) {
   return std::make_unique<QtHtmlWindow>(screen, parent);
 }
+
+}  // namespace jig::qtui

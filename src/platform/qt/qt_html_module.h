@@ -11,7 +11,14 @@
 #include "platform/desktop/html_view.h"
 
 class QWidget;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::desktop {
 class HtmlScreenModel;
+}
+
+namespace jig::qtui {
+
 class QtDialog;
 
 // A view the Qt windows can show: its widget fills the screen's window.
@@ -37,3 +44,5 @@ void prepareQtWebEngine();
 
 // The module's entry: a new view the caller owns.
 extern "C" QtHtmlViewInterface* JigCreateQtHTMLView();
+
+}  // namespace jig::qtui

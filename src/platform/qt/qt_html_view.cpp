@@ -27,6 +27,17 @@
 #include "platform/qt/qt_deferred_call.h"
 #include "platform/qt/qt_error_guard.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+// The engine's own start-up step (exported by its library, not declared in its public headers):
+// linked into a program it runs when the QApplication is made; loaded later, from here, before
+// the first view. It makes the OpenGL context the engine's views share.
+namespace QtWebEngineCore {
+void initialize();
+}
+
+namespace jig::qtui {
+
 
 namespace {
 constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
@@ -454,12 +465,6 @@ QWidget* QtHtmlView::viewWidget() const { return m_view; }
 
 // ---- the module's entry ----
 
-// The engine's own start-up step (exported by its library, not declared in its public headers):
-// linked into a program it runs when the QApplication is made; loaded later, from here, before
-// the first view. It makes the OpenGL context the engine's views share.
-namespace QtWebEngineCore {
-void initialize();
-}
 
 QtHtmlViewInterface* JigCreateQtHTMLView() {
   static const bool kStarted = [] {
@@ -469,5 +474,7 @@ QtHtmlViewInterface* JigCreateQtHTMLView() {
   (void)kStarted;
   return new QtHtmlView;
 }
+
+}  // namespace jig::qtui
 
 #include "qt_html_view.moc"

@@ -11,12 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/qt_html_module.h"
 #include "platform/desktop/window_system.h"
+#include "platform/qt/qt_html_module.h"
 
 class QWebChannel;
 class QWebEngineView;
 class QWidget;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 class QtDialog;
 class QtHtmlPage;
 class QtHtmlBridge;
@@ -111,3 +115,5 @@ class QtHtmlView : public QObject, public QtHtmlViewInterface {
   bool m_flushPosted = false;
   std::shared_ptr<bool> m_alive;
 };
+
+}  // namespace jig::qtui

@@ -4,6 +4,10 @@
 #include <QCoreApplication>
 
 #include "platform/qt/qt_error_guard.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 QtIdleHook::QtIdleHook(EventSender* sender) : m_sender(sender) {
   m_timer.setInterval(0);
@@ -56,3 +60,5 @@ bool QtIdleHook::eventFilter(QObject* watched, QEvent*) {
   }
   return false;
 }
+
+}  // namespace jig::qtui

@@ -5,6 +5,10 @@
 #include <QTimer>
 
 #include "platform/desktop/play_area_host.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // The application's one idle hook, on a zero-interval QTimer that runs only while a handler is
 // installed. A handler that leaves Done true is called again only after the next event has
@@ -33,3 +37,5 @@ class QtIdleHook : public QObject {
   IdleHandler m_handler;
   bool m_waiting = false;
 };
+
+}  // namespace jig::qtui

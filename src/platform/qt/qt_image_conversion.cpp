@@ -5,6 +5,10 @@
 
 #include "platform/codecs/ico_codec.h"
 #include "platform/core/errors.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 QImage qtImage(const Bitmap32& b) {
   if (b.empty()) return QImage();
@@ -23,3 +27,5 @@ QIcon qtIconFromIco(const std::vector<uint8_t>& icoFile) {
     return QIcon();
   }
 }
+
+}  // namespace jig::qtui

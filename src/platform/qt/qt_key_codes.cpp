@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/qt/qt_key_codes.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 uint16_t qtVirtualKey(int k, Qt::KeyboardModifiers m) {
   const bool keypad = m & Qt::KeypadModifier;
@@ -37,3 +41,5 @@ uint16_t qtVirtualKey(int k, Qt::KeyboardModifiers m) {
     default: return 0;
   }
 }
+
+}  // namespace jig::qtui

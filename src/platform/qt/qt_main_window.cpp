@@ -22,6 +22,10 @@
 #include "platform/qt/qt_image_conversion.h"
 #include "platform/qt/qt_key_codes.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 constexpr int kPanelWidths[4] = {50, 50, 100, 50};
@@ -450,3 +454,5 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
   m_closingForGood = true;
   if (onClosed) onClosed();
 }
+
+}  // namespace jig::qtui

@@ -9,14 +9,18 @@
 #include <QPointer>
 #include <vector>
 
-#include "platform/qt/qt_play_area_widget.h"
 #include "platform/desktop/window_system.h"
+#include "platform/qt/qt_play_area_widget.h"
 
 class QAction;
 class QLabel;
 class QMenu;
 class QToolBar;
 class QToolButton;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 class QtBannerWidget;
 class QtSkinButton;
 
@@ -151,3 +155,5 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
 // The style sheet of a toolbar theme ("Default", "OfficeXP", "Stripes"); unknown names give the
 // default look.
 QString qtThemeStyleSheet(const std::string& name, bool xpStyles);
+
+}  // namespace jig::qtui

@@ -20,6 +20,10 @@
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_skin_button.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 
@@ -265,3 +269,5 @@ void QtMainWindow::drawText(Bitmap32& target, int32_t x, int32_t y, const std::s
   p.setPen(QColor(redOf(font.color), greenOf(font.color), blueOf(font.color)));
   p.drawText(QPoint(x, y + QFontMetrics(f).ascent()), qtText(text));
 }
+
+}  // namespace jig::qtui

@@ -4,6 +4,10 @@
 #include <QMessageBox>
 
 #include "platform/qt/qt_text.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
@@ -28,3 +32,5 @@ MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageB
   if (buttons == MessageBoxButtons::Ok) return MessageBoxAnswer::Ok;
   return r == QMessageBox::Yes ? MessageBoxAnswer::Yes : MessageBoxAnswer::No;
 }
+
+}  // namespace jig::qtui

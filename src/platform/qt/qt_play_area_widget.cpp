@@ -9,6 +9,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 // The board is opaque, so its pixels are shown as RGB32; alpha is ignored rather than blended
@@ -134,3 +138,5 @@ void QtPlayAreaWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (onResized) onResized();
 }
+
+}  // namespace jig::qtui

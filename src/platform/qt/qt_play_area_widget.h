@@ -6,6 +6,10 @@
 
 #include "platform/core/bitmap32.h"
 #include "platform/desktop/play_area_host.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // The playing-area image on screen. It paints straight from the bitmap's pixels through a QImage
 // that wraps the same memory, and only the rectangles it was told changed.
@@ -62,3 +66,5 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
 KeyModifiers qtShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
 // The engine's button for a Qt button; false for buttons the game does not use.
 bool qtMouseButton(Qt::MouseButton button, MouseButton& out);
+
+}  // namespace jig::qtui

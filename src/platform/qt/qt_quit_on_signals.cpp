@@ -9,6 +9,10 @@
 #include <cerrno>
 
 #include "platform/qt/qt_error_guard.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 static_assert(SIGTERM == 15 && SIGINT == 2 && SIGHUP == 1);
 
@@ -67,3 +71,5 @@ void QtQuitOnSignals::received() {
   restoreHandlers();
   if (m_onSignal) qtGuarded([&] { m_onSignal(sig); });
 }
+
+}  // namespace jig::qtui

@@ -6,6 +6,10 @@
 #include <memory>
 
 class QSocketNotifier;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // Turns SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C in a terminal, the end of a desktop session)
 // into a call on the GUI thread's event loop, where the game can end the orderly way. The signal
@@ -32,3 +36,5 @@ class QtQuitOnSignals : public QObject {
   std::unique_ptr<QSocketNotifier> m_notifier;
   bool m_installed = false;
 };
+
+}  // namespace jig::qtui

@@ -5,6 +5,10 @@
 #include <QPainter>
 
 #include "platform/qt/qt_play_area_widget.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 QtSkinButton::QtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent)
     : QAbstractButton(parent), m_normal(std::move(normal)), m_up(std::move(up)), m_down(std::move(down)) {
@@ -62,3 +66,5 @@ void QtSkinButton::hideEvent(QHideEvent* event) {
   resetLook();
   QAbstractButton::hideEvent(event);
 }
+
+}  // namespace jig::qtui

@@ -6,6 +6,10 @@
 #include <functional>
 
 #include "platform/desktop/play_area_host.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // An image button of a skin: its normal picture, the up picture while the mouse is over it and
 // the down picture while it is held; a missing picture shows the normal one.
@@ -37,3 +41,5 @@ class QtSkinButton : public QAbstractButton {
   QImage m_down;
   bool m_hover = false;
 };
+
+}  // namespace jig::qtui

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "platform/qt/qt_main_window.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // The three toolbar looks. Selectors name our own objects only, so that the sheet set on the main
 // window does not reach the dialogs it parents.
@@ -70,3 +74,5 @@ QString qtThemeStyleSheet(const std::string& name, bool xpStyles) {
   if (name == "Stripes") return QString::fromLatin1(kStripes);
   return QString::fromLatin1(xpStyles ? kDefaultXP : kDefaultClassic);
 }
+
+}  // namespace jig::qtui

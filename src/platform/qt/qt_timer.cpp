@@ -6,6 +6,10 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 QtTimer::QtTimer() : m_timer(new QTimer(QCoreApplication::instance())) {
   // The game's clock counts seconds by ticks; coarse timers would drift by up to 5%.
@@ -59,3 +63,5 @@ void QtTimer::fire() {
 }
 
 std::unique_ptr<Timer> createQtTimer() { return std::make_unique<QtTimer>(); }
+
+}  // namespace jig::qtui

@@ -6,6 +6,10 @@
 #include "platform/desktop/timer.h"
 
 class QTimer;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 // A window timer on a QTimer. Interval 0 means stopped: a zero-interval QTimer would fire at
 // once and for ever, while the game uses 0 to stop a timer on a value.
@@ -35,3 +39,5 @@ class QtTimer : public Timer {
 };
 
 std::unique_ptr<Timer> createQtTimer();
+
+}  // namespace jig::qtui

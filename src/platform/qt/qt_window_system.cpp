@@ -25,6 +25,10 @@
 #include "platform/qt/qt_message_box.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/qt_timer.h"
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 
 namespace {
 Rect toTRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
@@ -345,3 +349,5 @@ MainWindowView& QtWindowSystem::mainWindow() { return *m_main; }
 QtMainWindow& QtWindowSystem::mainWidget() { return *m_main; }
 
 std::unique_ptr<HtmlView> QtWindowSystem::createHtmlView() { return createQtHtmlView(); }
+
+}  // namespace jig::qtui

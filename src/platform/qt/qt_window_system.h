@@ -6,13 +6,17 @@
 #include <memory>
 #include <vector>
 
-#include "platform/qt/qt_clipboard.h"
 #include "platform/desktop/sound_device.h"
 #include "platform/desktop/window_system.h"
+#include "platform/qt/qt_clipboard.h"
 
 class QEventLoop;
 class QObject;
 class QWidget;
+#include "platform/qt/qtui_layer.h"
+
+namespace jig::qtui {
+
 class QtDialog;
 class QtIdleHook;
 class QtMainWindow;
@@ -109,3 +113,5 @@ PostToGuiThread qtGuiPost();
 
 // "Description|*.a;*.b|..." as Qt name filters ("Description (*.a *.b)").
 QStringList qtNameFilters(const std::string& filter);
+
+}  // namespace jig::qtui

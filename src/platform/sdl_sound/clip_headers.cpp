@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 
@@ -265,3 +269,5 @@ void checkAsfStart(const uint8_t* data, size_t size) {
   if (size < 30 || std::memcmp(data, kAsfHeaderGuid, 16) != 0)
     throw SoundError("The sound is not a WMA file");
 }
+
+}  // namespace jig::sdlsound

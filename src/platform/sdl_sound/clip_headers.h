@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "platform/desktop/sound_device.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // The format the bytes themselves announce (RIFF WAVE, MThd or RIFF RMID, ID3 or an MPEG layer III
 // frame, the ASF header object); nothing when they announce none of them.
@@ -51,3 +55,5 @@ size_t checkMp3Start(const uint8_t* data, size_t size);
 
 // Checks for the ASF header object. Throws SoundError otherwise.
 void checkAsfStart(const uint8_t* data, size_t size);
+
+}  // namespace jig::sdlsound

@@ -14,6 +14,10 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 
@@ -210,3 +214,5 @@ std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, FfmpegConta
   if (!decoded || pcm.empty()) throw SoundError("The sound file holds no audio that can be decoded");
   return pcm;
 }
+
+}  // namespace jig::sdlsound

@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // The format every clip is turned into: interleaved signed 16-bit stereo at kMixRate.
 constexpr int kMixRate = 44100;
@@ -19,3 +23,5 @@ enum class FfmpegContainer { Wav, Asf };
 // are skipped; nothing decodable at all, or more than maxFrames of output, raises SoundError.
 std::vector<int16_t> avDecodeToPcm(const uint8_t* data, size_t size, FfmpegContainer container,
                                    int64_t maxFrames);
+
+}  // namespace jig::sdlsound

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl_sound/gui_task_queue.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 GuiTaskQueue::GuiTaskQueue() : m_state(std::make_shared<State>()) {}
 
@@ -32,3 +36,5 @@ bool GuiTaskQueue::processUntil(const std::function<bool()>& done, std::chrono::
     if (!m_state->wake.wait_until(lock, deadline, [&] { return !m_state->tasks.empty(); })) return done();
   }
 }
+
+}  // namespace jig::sdlsound

@@ -12,6 +12,10 @@
 #include <mutex>
 
 #include "platform/desktop/sound_device.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 class GuiTaskQueue {
  public:
@@ -32,3 +36,5 @@ class GuiTaskQueue {
   };
   std::shared_ptr<State> m_state;
 };
+
+}  // namespace jig::sdlsound

@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "platform/sdl_sound/ffmpeg_decoder.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 
@@ -178,3 +182,5 @@ void SdlMusicClip::musicEnded(uint32_t serial) {
   m_state = State::Idle;
   if (auto finished = onFinished) finished();  // a copy, and last: the handler may free this clip
 }
+
+}  // namespace jig::sdlsound

@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "platform/sdl_sound/sdl_mixer_session.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // Samples in the mix format on a channel. Any number of them sound at once.
 class SdlChunkClip final : public SdlClip {
@@ -79,3 +83,5 @@ class SdlMusicClip final : public SdlClip {
   bool m_looped = false;
   uint32_t m_serial = 0;
 };
+
+}  // namespace jig::sdlsound

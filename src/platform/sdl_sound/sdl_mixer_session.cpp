@@ -8,7 +8,11 @@
 #include <utility>
 
 #include "platform/sdl_sound/ffmpeg_decoder.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
 #include "platform/sdl_sound/sound_font_lookup.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 
@@ -348,3 +352,5 @@ void SdlMixerSession::deliverMusicEnd() {
   }
   if (SdlClip* clip = SdlClip::find(ended.clipId)) clip->musicEnded(ended.serial);
 }
+
+}  // namespace jig::sdlsound

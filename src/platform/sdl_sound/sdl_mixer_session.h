@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "platform/sdl_sound/sdl_sound_device.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // A clip as the mixer's notices reach it.
 class SdlClip : public SoundClip {
@@ -108,3 +112,5 @@ class SdlMixerSession {
 
 // The GUI side of the meter.
 SoundMeter& meterTotals();
+
+}  // namespace jig::sdlsound

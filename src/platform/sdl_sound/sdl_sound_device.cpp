@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/sdl_sound/ffmpeg_decoder.h"
+#include "platform/core/files.h"
 #include "platform/sdl_sound/clip_headers.h"
+#include "platform/sdl_sound/ffmpeg_decoder.h"
 #include "platform/sdl_sound/sdl_clips.h"
 #include "platform/sdl_sound/sdl_mixer_session.h"
-#include "platform/core/files.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 
@@ -139,3 +143,5 @@ ClipFormat sniffClipFormat(const uint8_t* data, size_t size) {
   if (auto format = detectClipFormat(data, size)) return *format;
   throw SoundError("The file is not a WAV, MIDI, MP3 or WMA sound");
 }
+
+}  // namespace jig::sdlsound

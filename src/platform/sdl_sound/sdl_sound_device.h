@@ -11,6 +11,10 @@
 #include <string>
 
 #include "platform/desktop/sound_device.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
@@ -61,3 +65,5 @@ class SdlSoundDevice : public SoundDevice {
 
 // The clip format a file's bytes announce; throws SoundError when they announce none we play.
 ClipFormat sniffClipFormat(const uint8_t* data, size_t size);
+
+}  // namespace jig::sdlsound

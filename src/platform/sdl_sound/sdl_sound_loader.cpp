@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <cstdio>
 
-#include "platform/sdl_sound/sdl_sound_module.h"
 #include "platform/core/loadable_modules.h"
+#include "platform/sdl_sound/sdl_sound_module.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options) {
   std::string error;
@@ -15,3 +19,5 @@ std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions opti
   }
   return std::unique_ptr<SoundDevice>(create(&options));
 }
+
+}  // namespace jig::sdlsound

@@ -8,6 +8,10 @@
 #include <memory>
 
 #include "platform/sdl_sound/sdl_sound_device.h"
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // The device from the module; throws SoundError, naming the module and why, when it cannot be
 // loaded (the game then plays on in silence).
@@ -15,3 +19,5 @@ std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions opti
 
 // The module's entry: a new device the caller owns.
 extern "C" SoundDevice* JigCreateSdlSoundDevice(SdlSoundOptions* options);
+
+}  // namespace jig::sdlsound

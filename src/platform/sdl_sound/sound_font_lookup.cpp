@@ -2,6 +2,10 @@
 #include "platform/sdl_sound/sound_font_lookup.h"
 
 #include <sys/stat.h>
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 namespace {
 bool regularFile(const std::string& path) {
@@ -35,3 +39,5 @@ std::string findSoundFont(const char* environmentValue, const std::vector<std::s
     if (regularFile(f)) return f;
   return {};
 }
+
+}  // namespace jig::sdlsound

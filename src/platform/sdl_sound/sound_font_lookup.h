@@ -3,6 +3,10 @@
 
 #include <string>
 #include <vector>
+#include "platform/sdl_sound/sdlsound_layer.h"
+
+namespace jig::sdlsound {
+
 
 // Where a desktop's General MIDI soundfonts are, in the order they are preferred: Debian's
 // default-GM.sf2 alternative, then the TimGM6mb and FluidR3 files.
@@ -14,3 +18,5 @@ const std::vector<std::string>& systemSoundFonts();
 // variable does not silence the music while a system soundfont is installed.
 std::string findSoundFont(const char* environmentValue,
                           const std::vector<std::string>& candidates = systemSoundFonts());
+
+}  // namespace jig::sdlsound

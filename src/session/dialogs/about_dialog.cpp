@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/about_dialog.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 AboutDialog::AboutDialog() {
   setCaption("About");
@@ -49,3 +53,5 @@ bool AboutDialog::keyDown(uint16_t key, KeyModifiers) {
   if (tag == 0) setModalResult(modal_result::kCancel);
   return true;
 }
+
+}  // namespace jig::session

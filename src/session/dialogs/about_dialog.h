@@ -2,6 +2,10 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // The about box in its three uses: the standard box, the package's about picture, and the
 // splash shown at start. With Tag 1 (splash) clicks and Escape do nothing.
@@ -19,3 +23,5 @@ class AboutDialog : public AboutWindowModel {
   void pictureClick() override;
   bool keyDown(uint16_t key, KeyModifiers shift) override;
 };
+
+}  // namespace jig::session

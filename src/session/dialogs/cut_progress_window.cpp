@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/cut_progress_window.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 CutProgressWindow::CutProgressWindow() {
   setCaption("Creating Pieces Data...");
@@ -14,3 +18,5 @@ void CutProgressWindow::progress(int32_t current, int32_t total) {
   position = current;
   changed();
 }
+
+}  // namespace jig::session

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // Shown without modality while pieces are cut.
 class CutProgressWindow : public ProgressWindowModel {
@@ -12,3 +16,5 @@ class CutProgressWindow : public ProgressWindowModel {
   // Bar from 0 to Total at Current.
   void progress(int32_t current, int32_t total);
 };
+
+}  // namespace jig::session

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/difficulty_dialog.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 const DifficultyRow kDifficultyRows[kDifficultyRowCount] = {
     {"< 25 pieces", 0, 24},         {"25 - 50 pieces", 25, 50},     {"50 -100 pieces", 51, 100},
@@ -33,3 +37,5 @@ void DifficultyDialog::doShow() {
   else if (m_numPiecesMin > 100)
     itemIndex = 3;
 }
+
+}  // namespace jig::session

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // One row of the difficulty list: its text and the piece-count range it stands for.
 struct DifficultyRow {
@@ -33,3 +37,5 @@ class DifficultyDialog : public DifficultyDialogModel {
   int32_t m_numPiecesMin = 0;
   int32_t m_numPiecesMax = 24;
 };
+
+}  // namespace jig::session

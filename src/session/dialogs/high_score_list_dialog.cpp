@@ -3,6 +3,10 @@
 
 #include "scores/high_score_rows.h"
 #include "scores/high_score_table.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 HighScoreListDialog::HighScoreListDialog() {
   setCaption("High Score");
@@ -14,3 +18,5 @@ void HighScoreListDialog::fill(const HighScoreTable& scores, int level) {
   rows.clear();
   for (const HighScoreRow& row : highScoreRows(scores, level)) rows.push_back({row.no, row.name, row.time});
 }
+
+}  // namespace jig::session

@@ -2,8 +2,15 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
 
+namespace jig::scores {
 class HighScoreTable;
+}
+
+namespace jig::session {
+
+
 
 // The high-score list of one level.
 class HighScoreListDialog : public HighScoreListModel {
@@ -12,3 +19,5 @@ class HighScoreListDialog : public HighScoreListModel {
   // The ten best of the level; a level outside 0..3 gives an empty list.
   void fill(const HighScoreTable& scores, int level);
 };
+
+}  // namespace jig::session

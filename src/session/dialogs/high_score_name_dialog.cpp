@@ -2,6 +2,10 @@
 #include "session/dialogs/high_score_name_dialog.h"
 
 #include "platform/core/text_encoding.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 HighScoreNameDialog::HighScoreNameDialog() {
   setCaption("Best Top Ten");
@@ -21,3 +25,5 @@ std::string HighScoreNameDialog::edName() const {
   }
   return name.substr(0, pos);
 }
+
+}  // namespace jig::session

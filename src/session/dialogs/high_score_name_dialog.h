@@ -4,6 +4,10 @@
 #include <string>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // The name entry after a ranked win; the name is taken whatever closed the dialog.
 class HighScoreNameDialog : public NameEntryDialogModel {
@@ -12,3 +16,5 @@ class HighScoreNameDialog : public NameEntryDialogModel {
   // The edit field's text, at most 30 characters.
   std::string edName() const;
 };
+
+}  // namespace jig::session

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/new_exe_questions.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 FileDialogOptions NewExeQuestions::pictureDialogOptions() {
   FileDialogOptions options;
@@ -28,3 +32,5 @@ bool NewExeQuestions::execute(WindowSystem& ws) {
   m_targetFile = ws.saveFileDialog(targetDialogOptions()).fileName;
   return !m_targetFile.empty();
 }
+
+}  // namespace jig::session

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // The questions of "Create New EXE": which picture the new puzzle carries and where the new
 // executable goes. Both are the window system's file dialogs.
@@ -23,3 +27,5 @@ class NewExeQuestions {
   std::string m_pictureFile;
   std::string m_targetFile;
 };
+
+}  // namespace jig::session

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/next_picture_dialog.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 NextPictureDialog::NextPictureDialog() : QuestionDialogModel(DialogKind::NextPicture) {
   setCaption("Next Bitmap");
@@ -10,3 +14,5 @@ NextPictureDialog::NextPictureDialog() : QuestionDialogModel(DialogKind::NextPic
   textBold = true;
   buttons = {{"Play Next Bitmap", modal_result::kOk, ""}, {"Play Current Bitmap", modal_result::kYes, ""}, {"Stop", modal_result::kCancel, ""}};
 }
+
+}  // namespace jig::session

@@ -2,9 +2,15 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // "Play Next Bitmap" (OK), "Play Current Bitmap" (Yes) or "Stop" (Cancel, also the close box).
 class NextPictureDialog : public QuestionDialogModel {
  public:
   NextPictureDialog();
 };
+
+}  // namespace jig::session

@@ -2,6 +2,10 @@
 #include "session/dialogs/picture_chooser_dialog.h"
 
 #include "package/puzzle_project.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 PictureChooserDialog::PictureChooserDialog() {
   setCaption("Choose Image to Play");
@@ -56,3 +60,5 @@ void PictureChooserDialog::buttonClick(int32_t) {
 }
 
 void PictureChooserDialog::doHide() { takeSelection(); }
+
+}  // namespace jig::session

@@ -5,8 +5,15 @@
 #include <vector>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
 
+namespace jig::package {
 class PuzzleProject;
+}
+
+namespace jig::session {
+
+
 
 // The picture chooser: lists the puzzle pictures of a project and returns the chosen one as an
 // index of the project's FPictures, however the window was closed.
@@ -35,3 +42,5 @@ class PictureChooserDialog : public PictureChooserModel {
   int32_t m_bitmapIndex = 0;
   std::vector<int32_t> m_rowPictures;
 };
+
+}  // namespace jig::session

@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/play_again_dialog.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::PlayAgain) {
   setCaption("Play");
@@ -10,3 +14,5 @@ PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::PlayAgain) 
   textBold = false;
   buttons = {{"Play Again", modal_result::kOk, "btnTrayAgain"}, {"Stop", modal_result::kCancel, ""}};
 }
+
+}  // namespace jig::session

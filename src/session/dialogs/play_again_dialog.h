@@ -2,9 +2,15 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // "Play Again" (OK) or "Stop" (Cancel).
 class PlayAgainDialog : public QuestionDialogModel {
  public:
   PlayAgainDialog();
 };
+
+}  // namespace jig::session

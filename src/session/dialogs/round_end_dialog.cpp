@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/round_end_dialog.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 RoundEndDialog::RoundEndDialog() {
   setCaption("You Win!");
@@ -11,3 +15,5 @@ RoundEndDialog::RoundEndDialog() {
   clockText = "10:12:11";
   buttons = {{"OK", modal_result::kOk, ""}};
 }
+
+}  // namespace jig::session

@@ -2,9 +2,15 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // The win and lose dialog; the caller fills caption, headline, time label and clock text.
 class RoundEndDialog : public RoundEndDialogModel {
  public:
   RoundEndDialog();
 };
+
+}  // namespace jig::session

@@ -3,7 +3,11 @@
 
 #include "package/puzzle_project.h"
 #include "platform/codecs/picture_decoder.h"
+#include "session/session_layer.h"
 #include "session/skin_items.h"
+
+namespace jig::session {
+
 
 namespace {
 constexpr int32_t kThumbSide = 128;
@@ -61,3 +65,5 @@ void SkinChooserDialog::buttonClick(int32_t index) {
     SkinChooserModel::buttonClick(index);
   }
 }
+
+}  // namespace jig::session

@@ -4,8 +4,15 @@
 #include <cstdint>
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
 
+namespace jig::package {
 class PuzzleProject;
+}
+
+namespace jig::session {
+
+
 
 // The skin chooser: thumbnails of the project's skins, the preselected one in SkinIndex, the
 // chosen row (or -1) back in SkinIndex on "Ok".
@@ -23,3 +30,5 @@ class SkinChooserDialog : public SkinChooserModel {
  private:
   void drawPreview(int32_t row);
 };
+
+}  // namespace jig::session

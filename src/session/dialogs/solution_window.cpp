@@ -2,6 +2,10 @@
 #include "session/dialogs/solution_window.h"
 
 #include <cmath>
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 SolutionWindow::SolutionWindow() {
   setCaption("Solution");
@@ -20,3 +24,5 @@ void SolutionWindow::doShow() {
   picture.setSize(w, height);
   picture.stretchDraw(Rect{0, 0, w, height}, *m_solution);
 }
+
+}  // namespace jig::session

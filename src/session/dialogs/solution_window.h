@@ -2,6 +2,10 @@
 #pragma once
 
 #include "platform/desktop/window_system.h"
+#include "session/session_layer.h"
+
+namespace jig::session {
+
 
 // The solution preview: keeps its height and takes the solution's proportions each time it is
 // shown.
@@ -15,3 +19,5 @@ class SolutionWindow : public SolutionWindowModel {
  private:
   const Bitmap32* m_solution = nullptr;
 };
+
+}  // namespace jig::session

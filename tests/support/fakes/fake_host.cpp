@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include "app/all_layers.h"
 
 void FakeImage::invalidate() {
   log.push_back({Op::Invalidate, bitmap().boundsRect()});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine/headless_host.h"
 
 // A recording host for engine tests: the image logs every presentation and repaint and keeps

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include "app/all_layers.h"
 
 namespace {
 std::string lower(std::string s) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/desktop/html_view.h"
 
 class FakeHtmlView : public HtmlView {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "platform/desktop/timer.h"
 
 class FakeClock;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include "app/all_layers.h"
 
 namespace {
 

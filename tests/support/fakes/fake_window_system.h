@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/all_layers.h"
 #include "engine/headless_host.h"
 #include "platform/desktop/window_system.h"
 #include "session/session_sounds.h"

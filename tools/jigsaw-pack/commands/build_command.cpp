@@ -4,10 +4,14 @@
 #include <string>
 
 #include "manifest/manifest.h"
-#include "subcommand.h"
+#include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -54,3 +58,5 @@ SubcommandRegistration reg("build", "Builds a puzzle package from a TOML manifes
                 });
 
 }  // namespace
+
+}  // namespace jig::pack

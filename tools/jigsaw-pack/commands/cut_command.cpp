@@ -7,13 +7,17 @@
 
 #include "board_cut.h"
 #include "cut_options.h"
-#include "subcommand.h"
 #include "json/saved_game_json.h"
+#include "pack_layer.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 constexpr Argb32 kSheetBackground = 0xFF808080;
@@ -119,3 +123,5 @@ static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw the
                {"milliseconds", int64_t(ms + 0.5)}});
   });
 });
+
+}  // namespace jig::pack

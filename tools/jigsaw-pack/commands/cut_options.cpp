@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "cut_options.h"
 
+#include "pack_layer.h"
 #include "subcommand.h"
+
+namespace jig::pack {
+
 
 BoardCutOptions CutArguments::resolved() const {
   BoardCutOptions o = options;
@@ -27,3 +31,5 @@ void addLibraryOption(CLI::App& sub, CutArguments& args) {
   stdinAllowed(sub.add_option("--library", args.options.templates,
                               "piece-template library (default: the installed all.qvjc)"));
 }
+
+}  // namespace jig::pack

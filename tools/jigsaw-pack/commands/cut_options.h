@@ -8,6 +8,10 @@
 #include <string>
 
 #include "board_cut.h"
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 // How a command words and defaults the shared options; the defaults are those of `savegame` and
 // `solve`.
@@ -39,3 +43,5 @@ struct CutArguments {
 // before it.
 void addCutOptions(CLI::App& sub, CutArguments& args, const CutOptionSet& set = {});
 void addLibraryOption(CLI::App& sub, CutArguments& args);
+
+}  // namespace jig::pack

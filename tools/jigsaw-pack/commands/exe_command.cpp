@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "subcommand.h"
-#include "package_walk.h"
+#include "pack_layer.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
+#include "package_walk.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 // Sizes in the trailers are 32-bit.
@@ -119,3 +123,5 @@ SubcommandRegistration stripReg("strip", "Writes the stub of an executable, with
   sub.callback([o] { strip(*o); });
 });
 }  // namespace
+
+}  // namespace jig::pack

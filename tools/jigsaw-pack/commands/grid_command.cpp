@@ -3,8 +3,12 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
+#include "pack_layer.h"
 #include "pieces/piece_cutter.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 void parseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
@@ -41,3 +45,5 @@ static SubcommandRegistration reg("grid", "Show the solution grid and piece scal
                {"solution_height", int64_t(g.rows) * g.cell - 2 * int64_t(g.margin)}});
   });
 });
+
+}  // namespace jig::pack

@@ -3,9 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
 #include "exe_builder/pe_resource_tree.h"
+#include "pack_layer.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 struct IconOptions {
@@ -33,3 +37,5 @@ SubcommandRegistration iconReg("icon",
                       sub.callback([o] { replaceExeIcon(*o); });
                     });
 }  // namespace
+
+}  // namespace jig::pack

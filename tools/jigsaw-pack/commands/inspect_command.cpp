@@ -4,16 +4,20 @@
 
 #include <memory>
 
-#include "subcommand.h"
 #include "json/package_json.h"
 #include "json/saved_game_json.h"
 #include "json/scores_json.h"
 #include "json/script_stream_json.h"
+#include "pack_layer.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/streams.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -109,3 +113,5 @@ static SubcommandRegistration reg("inspect", "Describe a file as JSON (package, 
                            printJson(as->empty() ? inspect(s) : decodeAs(*as, s));
                          });
                        });
+
+}  // namespace jig::pack

@@ -3,10 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
+#include "pack_layer.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
@@ -68,3 +72,5 @@ static SubcommandRegistration reg("levels", "Show the piece grid of every diffic
     printJson({{"kind", "levels"}, {"width", w}, {"height", h}, {"levels", levels}});
   });
 });
+
+}  // namespace jig::pack

@@ -4,11 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "subcommand.h"
 #include "exe_builder/exe_builder.h"
+#include "pack_layer.h"
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "platform/core/errors.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 struct NewExeOptions {
@@ -72,3 +76,5 @@ SubcommandRegistration newExeReg(
       sub.callback([o] { newExe(*o); });
     });
 }  // namespace
+
+}  // namespace jig::pack

@@ -4,8 +4,12 @@
 
 #include "board_cut.h"
 #include "cut_options.h"
-#include "subcommand.h"
 #include "json/saved_game_json.h"
+#include "pack_layer.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 // savegame PICTURE [--level L] [--seed S] [--board WxH] [--exe-name NAME] [--picture-id N] -o OUT:
 // a fresh cut of the picture written as a version-6 saved game.
@@ -32,3 +36,5 @@ static SubcommandRegistration reg("savegame", "Cut a picture and write the cut a
     printJson(savedGameJson(written));
   });
 });
+
+}  // namespace jig::pack

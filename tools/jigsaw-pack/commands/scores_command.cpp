@@ -5,10 +5,14 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
+#include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "scores/high_score_file.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 struct AddScoreOptions {
@@ -40,3 +44,5 @@ SubcommandRegistration reg("scores", "Edits a high score file", [](CLI::App& sub
   add->callback([o] { addScoreToFile(*o); });
 });
 }  // namespace
+
+}  // namespace jig::pack

@@ -4,12 +4,16 @@
 
 #include "board_cut.h"
 #include "cut_options.h"
-#include "subcommand.h"
 #include "engine/headless_host.h"
 #include "engine/puzzle_board.h"
+#include "pack_layer.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 // solve PICTURE [--level L] [--seed S] [--board WxH] -o FRAME.png: cuts the picture, lets the
 // engine solve every piece on a board without a screen, and writes the last frame.
@@ -52,3 +56,5 @@ static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headles
                {"output", a->output}});
   });
 });
+
+}  // namespace jig::pack

@@ -12,11 +12,15 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
-#include "sound/sound_player.h"
+#include "pack_layer.h"
+#include "platform/core/files.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_device.h"
-#include "platform/core/files.h"
+#include "sound/sound_player.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -163,3 +167,5 @@ static SubcommandRegistration reg("sound",
                              ->check(CLI::IsMember({"wav", "midi", "mp3", "wma"}));
                          sub.callback([file, format] { printJson(playClip(*file, *format)); });
                        });
+
+}  // namespace jig::pack

@@ -5,6 +5,10 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 // A subcommand adds itself to the tool from its own file:
 //   static SubcommandRegistration reg("inspect", [](CLI::App& app) { ... app.callback(...); });
@@ -28,3 +32,5 @@ CLI::Option* stdinAllowed(CLI::Option* option);
 CLI::Option* stdoutAllowed(CLI::Option* option);
 // A byte string as JSON text: UTF-8 when valid, else Windows-1252 decoded.
 nlohmann::json jsonText(const std::string& bytes);
+
+}  // namespace jig::pack

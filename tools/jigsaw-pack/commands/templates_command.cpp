@@ -2,9 +2,13 @@
 #include <memory>
 #include <string>
 
-#include "subcommand.h"
+#include "pack_layer.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
 #include "template_generator.h"
+
+namespace jig::pack {
+
 
 // templates -o FILE [--seed N]: writes a freshly generated piece-template library.
 static SubcommandRegistration reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
@@ -20,3 +24,5 @@ static SubcommandRegistration reg("templates", "Generate the piece-template libr
     printJson({{"sizes", library.sizes.size()}, {"templates", library.templates.size()}, {"bytes", bytes.size()}});
   });
 });
+
+}  // namespace jig::pack

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "manifest/manifest.h"
-#include "subcommand.h"
-#include "package_walk.h"
+#include "pack_layer.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
+#include "package_walk.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+#include "subcommand.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -86,3 +90,5 @@ SubcommandRegistration reg(
     });
 
 }  // namespace
+
+}  // namespace jig::pack

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "package_json.h"
 
-#include "manifest/manifest_names.h"
 #include "commands/subcommand.h"
-#include "script_stream_json.h"
+#include "manifest/manifest_names.h"
+#include "pack_layer.h"
 #include "platform/core/errors.h"
+#include "script_stream_json.h"
+
+namespace jig::pack {
+
 
 namespace {
 
@@ -139,3 +143,5 @@ nlohmann::json extraBlockJson(const ReplacementPictures& images) {
   }
   return {{"pictures", std::move(pictures)}};
 }
+
+}  // namespace jig::pack

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "package_walk.h"
+#include "pack_layer.h"
 #include "package/replacement_pictures.h"
+#include "package_walk.h"
+
+namespace jig::pack {
+
 
 // {"kind":"package","preview":{…},"records":[{"tag":T,"size":S}…],"pictures":[…],"sounds":[…],
 //  "title":…,"window_style":…,"levels":[…],"menu":[…], …}. The records are those of the inflated
@@ -20,3 +24,5 @@ nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string&
 
 // {"pictures":[{"id":…,"type":…,"format":…,"size":…}]}
 nlohmann::json extraBlockJson(const ReplacementPictures& images);
+
+}  // namespace jig::pack

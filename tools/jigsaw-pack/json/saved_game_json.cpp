@@ -2,6 +2,10 @@
 #include "saved_game_json.h"
 
 #include "commands/subcommand.h"
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 nlohmann::json savedGameJson(const SavedGame& file) {
   nlohmann::json pieces = nlohmann::json::array();
@@ -19,3 +23,5 @@ nlohmann::json savedGameJson(const SavedGame& file) {
           {"exe_name", jsonText(file.exeName)}, {"picture_id", file.pictureId}, {"level", file.level},
           {"cheat_count", file.cheatCount}, {"pieces", std::move(pieces)}};
 }
+
+}  // namespace jig::pack

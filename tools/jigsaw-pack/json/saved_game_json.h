@@ -6,6 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/saved_game.h"  // also LooksLikeSavedGame(data, size)
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 // {"kind":"saved-game","version":V,"pieces_x":X,"pieces_y":Y,"scale":S,"ticks":T,"exe_name":…,
 //  "picture_id":P,"level":L,"cheat_count":C,"pieces":[{"left":…,"top":…,"right":…,"bottom":…,
@@ -13,3 +17,5 @@
 //  "start_rotation":…,"state":…}]}: left, top, right and bottom are the edge codes; pieces in
 // row-major order.
 nlohmann::json savedGameJson(const SavedGame& file);
+
+}  // namespace jig::pack

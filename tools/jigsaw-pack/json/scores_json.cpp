@@ -2,6 +2,10 @@
 #include "scores_json.h"
 
 #include "commands/subcommand.h"
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 nlohmann::json highScoresJson(const HighScoreTable& scores) {
   nlohmann::json lists = nlohmann::json::array();
@@ -21,3 +25,5 @@ nlohmann::json executableJson(const AppendedDataInfo& info) {
           {"package_size", info.packageSize},
           {"extra_size", info.extraSize}};
 }
+
+}  // namespace jig::pack

@@ -4,6 +4,10 @@
 #include <string>
 
 #include "commands/subcommand.h"
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 namespace {
 std::string hexOf(const std::vector<uint8_t>& bytes) {
@@ -54,3 +58,5 @@ nlohmann::json soundFormatsJson(const SoundFormatTable& table) {
   }
   return {{"kind", "sound-formats"}, {"entries", std::move(entries)}};
 }
+
+}  // namespace jig::pack

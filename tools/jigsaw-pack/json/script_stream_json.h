@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sound/sound_format_table.h"
+#include "pack_layer.h"
 #include "scripts/script_actions.h"
+#include "sound/sound_format_table.h"
+
+namespace jig::pack {
+
 
 // {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
 nlohmann::json scriptParameterJson(const ScriptArguments& parameter);
@@ -18,3 +22,5 @@ nlohmann::json actionJson(const ScriptAction& action);
 nlohmann::json actionGroupJson(const ScriptActionList& group);
 // {"kind":"sound-formats","entries":[{"sound_id":N,"format":C}]}
 nlohmann::json soundFormatsJson(const SoundFormatTable& table);
+
+}  // namespace jig::pack

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "package_walk.h"
+#include "pack_layer.h"
 #include "package/puzzle_project.h"
+#include "package_walk.h"
+
+namespace jig::pack {
+
 
 // What a manifest says about writing, beside the project itself.
 struct ManifestSettings {
@@ -35,3 +39,5 @@ struct UnpackOptions {
 // Writes dir/manifest.toml and the assets of a project loaded with loadStoredProject. Returns the
 // files written, the manifest first, as paths relative to dir.
 std::vector<std::string> writeManifest(const PuzzleProject& project, const UnpackOptions& options);
+
+}  // namespace jig::pack

@@ -3,7 +3,11 @@
 
 #include <cstring>
 
+#include "pack_layer.h"
 #include "platform/core/stream_io.h"
+
+namespace jig::pack {
+
 
 namespace manifest {
 
@@ -148,3 +152,5 @@ std::string safeFileStem(const std::string& name) {
 }
 
 }  // namespace manifest
+
+}  // namespace jig::pack

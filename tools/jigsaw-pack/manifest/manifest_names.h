@@ -10,8 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "pack_layer.h"
 #include "platform/core/bitmap32.h"
 #include "scripts/script_actions.h"
+
+namespace jig::pack {
+
 
 namespace manifest {
 
@@ -58,3 +62,5 @@ void setActionIdentity(ScriptAction& action, int32_t id, const std::string& capt
 std::string safeFileStem(const std::string& name);
 
 }  // namespace manifest
+
+}  // namespace jig::pack

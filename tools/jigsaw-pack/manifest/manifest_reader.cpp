@@ -7,11 +7,15 @@
 
 #include "manifest.h"
 #include "manifest_names.h"
-#include "toml_table_reader.h"
+#include "pack_layer.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/files.h"
 #include "platform/core/random.h"
+#include "toml_table_reader.h"
+
+namespace jig::pack {
+
 
 using namespace manifest;
 
@@ -779,3 +783,5 @@ void readManifest(const std::string& manifestFile, PuzzleProject& project, Manif
   readStart(root, project);
   root.done();
 }
+
+}  // namespace jig::pack

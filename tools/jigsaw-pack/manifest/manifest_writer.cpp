@@ -8,12 +8,16 @@
 
 #include "manifest.h"
 #include "manifest_names.h"
+#include "pack_layer.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
 #include "platform/core/text_encoding.h"
+
+namespace jig::pack {
+
 
 using namespace manifest;
 
@@ -600,3 +604,5 @@ std::vector<std::string> writeManifest(const PuzzleProject& project, const Unpac
   files.insert(files.end(), w.assets.files.begin(), w.assets.files.end());
   return files;
 }
+
+}  // namespace jig::pack

@@ -2,8 +2,12 @@
 #include "toml_table_reader.h"
 
 #include "manifest_names.h"
+#include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/files.h"
+
+namespace jig::pack {
+
 
 namespace manifest {
 
@@ -163,3 +167,5 @@ void TomlTableReader::done() const {
 }
 
 }  // namespace manifest
+
+}  // namespace jig::pack

@@ -16,6 +16,10 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+#include "pack_layer.h"
+
+namespace jig::pack {
+
 
 namespace manifest {
 
@@ -130,3 +134,5 @@ class TomlTableReader {
 };
 
 }  // namespace manifest
+
+}  // namespace jig::pack

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#pragma once
+
+// The layers below this one, visible in it by their plain names.
+namespace jig {
+namespace core {}
+namespace codecs {}
+namespace pieces {
+using namespace jig::core;
+using namespace jig::codecs;
+}  // namespace pieces
+}  // namespace jig
