@@ -6,7 +6,6 @@
 
 namespace jig::banners {
 
-
 BannerRotator::BannerRotator(EventSender* owner, std::unique_ptr<Timer> timer)
     : m_owner(owner), m_timer(std::move(timer)) {
   if (!m_timer) throw std::invalid_argument("BannerRotator needs a timer");

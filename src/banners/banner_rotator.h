@@ -13,7 +13,6 @@
 
 namespace jig::banners {
 
-
 // Rotates the banners of one container: each stays for its own Interval, the last wraps to the
 // first, a single banner is shown once and stays, and a banner with Interval 0 stops the rotation
 // on itself. What a switch shows is the OnSwitchBanner handler's business.

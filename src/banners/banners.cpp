@@ -11,7 +11,6 @@
 
 namespace jig::banners {
 
-
 namespace {
 
 constexpr int32_t kIDRange = 2147483647;  // IDs are drawn from 0 .. 2^31 - 2

@@ -16,7 +16,6 @@
 
 namespace jig::banners {
 
-
 namespace banner_tag {
 constexpr uint16_t kBanner = 7888;
 constexpr uint16_t kContainer = 7889;

@@ -7,7 +7,6 @@
 
 namespace jig::engine {
 
-
 // ---- image ----
 
 HeadlessPlayArea::HeadlessPlayArea(int32_t width, int32_t height)

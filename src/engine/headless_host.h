@@ -14,7 +14,6 @@
 
 namespace jig::engine {
 
-
 // A host without a screen, for tools, benchmarks and tests. The image keeps what a screen would
 // show; the application's timers run on a clock of its own that moves only when told, and the
 // idle hook runs only when asked.

@@ -12,7 +12,6 @@
 
 namespace jig::engine {
 
-
 BoardInput spriteDrawSource(const PieceCutter& creator) {
   BoardInput s;
   s.pieces = &creator.pieces();

@@ -19,7 +19,6 @@
 
 namespace jig::engine {
 
-
 // Pieces are reported by column (PiecesIndexX) and row (PiecesIndexY).
 using PieceHandler = std::function<void(EventSender* sender, int32_t piecesIndexX, int32_t piecesIndexY)>;
 using PiecesDragHandler =
@@ -30,7 +29,6 @@ using LoseHandler = std::function<void(EventSender* sender)>;
 using TickHandler = std::function<void(EventSender* sender, int32_t& tickCounter)>;
 // The composed frame: board width x board height pixels, row-major.
 using FrameHandler = std::function<void(EventSender* sender, Argb32* backBuffer)>;
-using NotifyHandler = std::function<void(EventSender* sender)>;
 
 struct BoardBackground {
   std::string backgroundName;

@@ -8,7 +8,6 @@
 
 namespace jig::engine {
 
-
 // The clock, pausing, the win test and the two solving aids.
 
 namespace {

@@ -12,7 +12,6 @@
 
 namespace jig::engine {
 
-
 // Board drawing. The frame is always the layer with a list of draw operations over it (the
 // carried and selected pieces, or the rubber band), and the layer is always the background with
 // the resting pieces drawn in z-order. Both are kept from call to call together with what they

@@ -7,7 +7,6 @@
 
 namespace jig::engine {
 
-
 // Mouse and keys: picking, dragging, turning, snapping, joining and selecting.
 
 void PuzzleBoard::mouseDown(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,

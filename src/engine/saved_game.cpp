@@ -10,7 +10,6 @@
 
 namespace jig::engine {
 
-
 namespace {
 float readSingle(ByteStream& s) {
   const uint32_t bits = readU32(s);

@@ -16,7 +16,6 @@
 
 namespace jig::engine {
 
-
 // Every failure to read a saved game, whatever its cause, carries the message "Error".
 class SavedGameError : public Error {
  public:

@@ -7,7 +7,6 @@
 
 namespace jig::engine {
 
-
 namespace {
 inline uint32_t word(const uint8_t* p) {
   uint32_t v;

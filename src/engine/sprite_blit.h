@@ -10,7 +10,6 @@
 
 namespace jig::engine {
 
-
 // Pixel work of the engine, straight on coded sprites and shadow pixels. Each gives exactly what
 // decoding into a scratch bitmap in blend mode and drawing it would give, clipped to Clip.
 

@@ -17,7 +17,6 @@
 
 namespace jig::exe {
 
-
 namespace {
 
 constexpr int64_t kDosHeaderSize = 64;

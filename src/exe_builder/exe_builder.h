@@ -15,8 +15,6 @@ class PuzzleProject;
 
 namespace jig::exe {
 
-
-
 // A new puzzle executable: the stub of a running executable, a project's package behind it, and
 // an extra pictures block with the player's pictures, which replace the project's puzzle
 // pictures when the new executable starts.

@@ -12,7 +12,6 @@
 
 namespace jig::exe {
 
-
 namespace {
 constexpr int64_t kDosHeaderSize = 64;
 constexpr int64_t kFileHeaderSize = 20;

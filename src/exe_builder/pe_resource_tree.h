@@ -11,7 +11,6 @@
 
 namespace jig::exe {
 
-
 // The icon-image part of a Windows executable's resource directory (PE32 and PE32+), and the
 // replacement of one icon image in place.
 //

@@ -11,7 +11,6 @@
 
 namespace jig::package {
 
-
 namespace {
 constexpr int64_t kMaxU32 = std::numeric_limits<uint32_t>::max();
 

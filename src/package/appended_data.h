@@ -10,7 +10,6 @@
 
 namespace jig::package {
 
-
 // Data appended behind an executable image (the stub), front to back:
 //   stub | package (P bytes) | u32 P | u32 PackageOffset | u32 250577
 //        [| extra block (E bytes) | u32 E | u32 100100]

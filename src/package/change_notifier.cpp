@@ -4,7 +4,6 @@
 
 namespace jig::package {
 
-
 void ChangeNotifier::changed() {
   if (m_updateCount == 0 && onChanged) onChanged(this);
 }

@@ -10,8 +10,6 @@
 
 namespace jig::package {
 
-
-using NotifyHandler = std::function<void(EventSender* sender)>;
 using PropertyChangedHandler = std::function<void(EventSender* sender, const std::string& propertyName,
                                               const std::string& newValue, const std::string& oldValue)>;
 

@@ -11,7 +11,6 @@
 
 namespace jig::package {
 
-
 namespace presentation_io {
 
 int32_t readBlockLength(ByteStream& s) {

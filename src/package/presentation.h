@@ -13,7 +13,6 @@
 
 namespace jig::package {
 
-
 // Tags of the records that carry the window's appearance.
 namespace presentation_tag {
 constexpr uint16_t kOldMenuList = 7861;  // read only

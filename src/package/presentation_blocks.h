@@ -17,8 +17,6 @@ class ScriptCall;
 
 namespace jig::package {
 
-
-
 namespace presentation_io {
 
 // A negative length is a damaged record (no writer produces one); a length beyond the bytes that

@@ -9,7 +9,6 @@
 
 namespace jig::package {
 
-
 using namespace presentation_io;
 
 namespace {

@@ -20,7 +20,6 @@
 
 namespace jig::package {
 
-
 namespace record_io {
 
 uint16_t peekTag(ByteStream& body, int32_t& declaredSize) {

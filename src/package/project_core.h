@@ -18,8 +18,6 @@ class TemplateLibrary;
 
 namespace jig::package {
 
-
-
 // The clipboard format under which whole projects travel.
 inline constexpr const char* kProjectClipboardFormat = "TovimarPRJX";
 

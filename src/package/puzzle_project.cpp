@@ -9,7 +9,6 @@
 
 namespace jig::package {
 
-
 namespace {
 
 // Identifiers are drawn from 0 .. 2^31 - 2 until they satisfy their rule.

@@ -23,7 +23,6 @@ class Clipboard;
 
 namespace jig::package {
 
-
 class ReplacementPictures;
 
 class ProjectError : public Error {

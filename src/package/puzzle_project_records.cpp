@@ -12,7 +12,6 @@
 
 namespace jig::package {
 
-
 using namespace record_io;
 
 namespace {

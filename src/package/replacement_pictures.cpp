@@ -13,7 +13,6 @@
 
 namespace jig::package {
 
-
 ReplacementPicture& ReplacementPictures::add() {
   m_items.push_back(std::make_unique<ReplacementPicture>());
   return *m_items.back();

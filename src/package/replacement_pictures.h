@@ -11,7 +11,6 @@
 
 namespace jig::package {
 
-
 class PuzzleProject;
 
 // Record tags of the extra pictures block.

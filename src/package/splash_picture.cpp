@@ -9,7 +9,6 @@
 
 namespace jig::package {
 
-
 void SplashPicture::writeTo(ByteStream& stream) const {
   if (m_data.size() > std::numeric_limits<uint32_t>::max()) throw WriteError();
   writeU32(stream, kSplashPictureChunk);

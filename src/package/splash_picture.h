@@ -10,7 +10,6 @@
 
 namespace jig::package {
 
-
 // The chunk markers of the splash stream: each chunk is u32 marker, u32 size, size bytes.
 constexpr uint32_t kSplashPictureChunk = 0xADADAD01;  // a JPEG file (size may be 0)
 constexpr uint32_t kSplashEndChunk = 0xADADAD00;      // last chunk, size 0

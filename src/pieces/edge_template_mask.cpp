@@ -6,7 +6,6 @@
 
 namespace jig::pieces {
 
-
 namespace {
 constexpr Argb32 kOutline = 0xE0000000;  // black at alpha 224, merged
 

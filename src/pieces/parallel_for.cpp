@@ -12,7 +12,6 @@
 
 namespace jig::pieces {
 
-
 int32_t workerCount(int32_t requested, int32_t items) {
   int32_t n = requested;
   if (n <= 0) n = int32_t(std::max(1u, std::thread::hardware_concurrency()));

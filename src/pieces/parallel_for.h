@@ -7,7 +7,6 @@
 
 namespace jig::pieces {
 
-
 // Threads to use for `items` pieces when `requested` are asked for (0: one per core).
 int32_t workerCount(int32_t requested, int32_t items);
 

@@ -14,7 +14,6 @@
 
 namespace jig::pieces {
 
-
 // ---- stored record ----
 
 namespace {

@@ -16,7 +16,6 @@
 
 namespace jig::pieces {
 
-
 // The stored piece record of saved games and of a project's stored cut: 40 bytes, little-endian.
 struct StoredPieceRecord {
   uint8_t leftCode = 0;  // template index + 1; 0 = flat

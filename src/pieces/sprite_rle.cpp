@@ -8,7 +8,6 @@
 
 namespace jig::pieces {
 
-
 // Pixels are copied as they lie in memory, which is the stored little-endian order.
 static_assert(std::endian::native == std::endian::little, "sprite coding assumes a little-endian host");
 

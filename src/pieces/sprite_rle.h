@@ -10,7 +10,6 @@
 
 namespace jig::pieces {
 
-
 // Coded sprite data that does not decode: a run past the picture, a run cut short, an empty run.
 class SpriteCodingError : public Error {
  public:

@@ -16,7 +16,6 @@
 
 namespace jig::pieces {
 
-
 namespace {
 const char* const kNoSize = "The piece library has no size for this difficulty level.";
 const char* const kNoHorizontal = "The piece library has no horizontal templates for the chosen size.";

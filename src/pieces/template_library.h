@@ -15,7 +15,6 @@
 
 namespace jig::pieces {
 
-
 // A piece library that cannot serve a cut: no size fits the level, a size lacks templates of one
 // orientation, a template is malformed, or a piece could not be composed.
 class PieceTemplateError : public Error {

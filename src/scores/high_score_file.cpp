@@ -7,7 +7,6 @@
 
 namespace jig::scores {
 
-
 namespace {
 // Far above any real table (ten entries a level are shown; a name is at most a few hundred bytes
 // from an HTML page), and a bound on what a hostile file can make us hold.

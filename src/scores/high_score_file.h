@@ -9,7 +9,6 @@
 
 namespace jig::scores {
 
-
 // Adds entries to a high-score file so that writers never lose each other's: under an advisory
 // lock beside the file (FileLock), the file is read as it is now, the entries are added to it by
 // the table's own ranking (addScore), and the result is written atomically. The game, other games

@@ -6,7 +6,6 @@
 
 namespace jig::scores {
 
-
 std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level) {
   std::vector<HighScoreRow> rows;
   for (int i = 0; i < HighScoreTable::kTopCount; ++i) {

@@ -9,7 +9,6 @@
 
 namespace jig::scores {
 
-
 // One row of the high-score list: "No", "Name" and "Time" as the list shows them.
 struct HighScoreRow {
   std::string no;

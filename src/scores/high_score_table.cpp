@@ -11,7 +11,6 @@
 
 namespace jig::scores {
 
-
 namespace {
 constexpr char kSignature[4] = {'H', 'G', 'S', 'C'};
 constexpr uint16_t kEndTag = 4320;

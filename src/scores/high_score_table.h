@@ -13,7 +13,6 @@
 
 namespace jig::scores {
 
-
 // The four tables; the numbers are stored in the file and used by the round flow and HTML screens.
 namespace difficulty_level {
 constexpr uint8_t kEasy = 0;

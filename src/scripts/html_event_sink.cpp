@@ -12,7 +12,6 @@
 
 namespace jig::scripts {
 
-
 namespace {
 std::string upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -15,7 +15,6 @@
 
 namespace jig::scripts {
 
-
 using ScriptExecuteHandler = std::function<void(EventSender* sender, ScriptCall& aScript)>;
 
 // Turns every click on a subscribed element into its one script and hands it on.

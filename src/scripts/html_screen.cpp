@@ -11,7 +11,6 @@
 
 namespace jig::scripts {
 
-
 HtmlScreen::HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor)
     : m_fws(windowSystem),
       m_scriptExecutor(std::move(scriptExecutor)),

@@ -19,8 +19,6 @@ class HighScoreTable;
 
 namespace jig::scripts {
 
-
-
 class HtmlScreen : public HtmlScreenModel {
  public:
   // The page's commands run through scriptExecutor; without one, ownExecute runs nothing but Close.

@@ -11,7 +11,6 @@
 
 namespace jig::scripts {
 
-
 namespace {
 
 // A block size or length that does not fit the format's u32 field cannot be written.

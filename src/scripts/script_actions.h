@@ -16,7 +16,6 @@
 
 namespace jig::scripts {
 
-
 // Parameter item kinds the system creates; any other kind read from a stream is kept unchanged.
 namespace argument_kind {
 constexpr int32_t kInteger = 1;  // Data is a 4-byte little-endian signed integer

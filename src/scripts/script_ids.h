@@ -6,7 +6,6 @@
 
 namespace jig::scripts {
 
-
 // The script identifiers every clickable thing of a package carries; executeScript of the main
 // window gives each its meaning.
 namespace script_id {

@@ -47,7 +47,6 @@ class HtmlScreen;
 
 namespace jig::session {
 
-
 class SolutionWindow;
 class AboutDialog;
 class CutProgressWindow;

@@ -17,7 +17,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 constexpr const char* kSavedGameFilter = "Jigsaw Saved Data (*.jsw)|*.jsw";

@@ -15,7 +15,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 // A table row's handler for a command that takes the sender, the parameter or nothing.

@@ -15,7 +15,6 @@
 
 namespace jig::session {
 
-
 std::vector<std::string> splitCommaText(const std::string& text) {
   // As the form library's string lists read a comma text: blanks and commas separate, double
   // quotes group (a doubled quote inside stands for one).

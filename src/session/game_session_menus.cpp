@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift) {
   const bool ctrl = (shift & key_modifier::kCtrl) != 0;
   if (key == key_code::kEscape) return KeyCommand::Close;

@@ -25,7 +25,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 constexpr const char* kInvalidData = "Project doesn't contain valid data.";

@@ -20,7 +20,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 constexpr int32_t kSkinStyle = 19;

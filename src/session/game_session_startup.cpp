@@ -23,7 +23,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 constexpr const char* kDefaultTitle = "Tovimar Jigsaw";

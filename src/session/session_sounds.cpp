@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 namespace {
 
 class SilentSoundPlayers : public SessionSoundPlayers {

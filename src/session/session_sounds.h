@@ -13,7 +13,6 @@
 
 namespace jig::session {
 
-
 // The players of the package's sounds as the main window drives them: one player per sound,
 // in the package's order, so a sound's position is its player's index. The media layer supplies
 // the real players; a silent set serves when there is no sound device, and tests record calls.

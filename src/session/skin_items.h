@@ -23,8 +23,6 @@ struct SkinButton;
 
 namespace jig::session {
 
-
-
 // A skin picture is a window; anything beyond this is a damaged or hostile package, refused
 // before its pixels are allocated.
 constexpr int64_t kMaxSkinPixels = 4096 * 4096;

@@ -4,7 +4,6 @@
 
 namespace jig::sound {
 
-
 ClipPlayer::ClipPlayer(SoundDevice* device) : m_device(device) {}
 
 ClipPlayer::~ClipPlayer() = default;

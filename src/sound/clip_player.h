@@ -17,7 +17,6 @@
 
 namespace jig::sound {
 
-
 enum class ClipPlayerMode : uint8_t { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
 
 class ClipPlayer : public EventSender {

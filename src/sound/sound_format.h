@@ -6,7 +6,6 @@
 
 namespace jig::sound {
 
-
 // The format a player is told before it is given a clip's bytes.
 enum class SoundFormat : uint8_t {
   Unknown = 0,

@@ -7,7 +7,6 @@
 
 namespace jig::sound {
 
-
 SoundFormat soundFormatFromCode(uint8_t code) {
   switch (code) {
     case kFormatCodeWAV:

@@ -12,7 +12,6 @@
 
 namespace jig::sound {
 
-
 constexpr uint32_t kSoundFormatEntryTag = 0x0000ADA1;
 constexpr uint32_t kSoundFormatEndTag = 0x0000ADA0;
 

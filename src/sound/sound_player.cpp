@@ -6,7 +6,6 @@
 
 namespace jig::sound {
 
-
 namespace {
 
 constexpr int kLoopInterval = 10;

@@ -21,7 +21,6 @@
 
 namespace jig::sound {
 
-
 // The largest clip a player reads from its stream.
 constexpr int64_t kMaxSoundClipBytes = int64_t(256) << 20;
 

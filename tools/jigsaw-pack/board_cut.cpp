@@ -15,7 +15,6 @@
 
 namespace jig::pack {
 
-
 std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
   if (o.level > 5) throw Error("The level must be 0 to 5.");
   if (o.boardWidth < 1 || o.boardHeight < 1) throw Error("The board must be at least 1 x 1.");

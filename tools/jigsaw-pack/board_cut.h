@@ -13,7 +13,6 @@
 
 namespace jig::pack {
 
-
 struct BoardCutOptions {
   std::string picture;    // any picture format the codecs read
   std::string templates;  // a piece-template library; empty: the one beside the tool, else generated

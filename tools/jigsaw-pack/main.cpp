@@ -20,7 +20,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 struct SubcommandEntry {
   const char* name;

@@ -11,7 +11,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 constexpr uint8_t kBodySignature[4] = {0x03, 'P', 'Z', 'Z'};

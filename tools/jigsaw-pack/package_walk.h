@@ -13,7 +13,6 @@
 
 namespace jig::pack {
 
-
 struct RecordFrame {
   uint16_t tag = 0;
   int32_t size = 0;    // declaredSize as stored

@@ -8,7 +8,6 @@
 
 namespace jig::templategen {
 
-
 // The pieces outlines are drawn from.
 struct CubicBezier {
   PointF p0, p1, p2, p3;

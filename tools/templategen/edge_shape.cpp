@@ -9,7 +9,6 @@
 
 namespace jig::templategen {
 
-
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;

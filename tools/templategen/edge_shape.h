@@ -11,7 +11,6 @@
 
 namespace jig::templategen {
 
-
 // One edge of the cut. Lengths are pixels; u runs along the edge from 0 to its length, v across
 // it, v > 0 towards the side the knob bulges into.
 //

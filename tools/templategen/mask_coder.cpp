@@ -7,7 +7,6 @@
 
 namespace jig::templategen {
 
-
 namespace {
 
 constexpr int kMaxRun = 64;       // pixels per keep, rim or alpha code

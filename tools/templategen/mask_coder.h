@@ -10,7 +10,6 @@
 
 namespace jig::templategen {
 
-
 // What one mask does to one pixel of the piece bitmap.
 enum class MaskOp : uint8_t {
   Clear,  // not the piece's: fully transparent

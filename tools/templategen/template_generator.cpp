@@ -15,7 +15,6 @@
 
 namespace jig::templategen {
 
-
 namespace {
 
 double lerp(double lo, double hi, double t) { return lo + (hi - lo) * t; }

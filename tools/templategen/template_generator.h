@@ -7,7 +7,6 @@
 
 namespace jig::templategen {
 
-
 // The seed of the library the build ships. Any seed gives an equally valid library; this one
 // is kept so that every build writes the same bytes.
 constexpr uint32_t kDefaultTemplateSeed = 0x6A1C5E37u;

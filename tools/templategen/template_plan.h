@@ -15,7 +15,6 @@
 
 namespace jig::templategen {
 
-
 struct PlanEntry {
   uint8_t cellWidth;
   uint8_t cellHeight;

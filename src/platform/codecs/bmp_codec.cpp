@@ -12,7 +12,6 @@
 
 namespace jig::codecs {
 
-
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
 
 namespace {

@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 // Windows bitmaps.
 //
 // Read: the file header followed by a core (12-byte), info (40), 52- or 56-byte info, V4 (108) or

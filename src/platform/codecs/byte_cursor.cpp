@@ -6,7 +6,6 @@
 
 namespace jig::codecs {
 
-
 void ByteCursor::fail() const { throw PictureDecodeError(m_message); }
 
 void ByteCursor::need(size_t n, const char* message) const {

@@ -7,7 +7,6 @@
 
 namespace jig::codecs {
 
-
 // Little-endian reads from a memory buffer. Every read is checked against the bytes that remain
 // and raises PictureDecodeError with the cursor's message when they run out, so parsers stay
 // straight-line.

@@ -14,7 +14,6 @@
 
 namespace jig::codecs {
 
-
 namespace {
 
 struct GifSource {

@@ -10,7 +10,6 @@
 
 namespace jig::codecs {
 
-
 // The first frame of a GIF file, through giflib.
 //
 // The picture has the logical screen's size, transparent (0x00000000) where the frame does not

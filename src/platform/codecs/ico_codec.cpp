@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 namespace {
 
 constexpr size_t kHeaderSize = 6;

@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 // One image of a Windows icon file, as its directory entry describes it.
 struct IcoEntry {
   int width = 0;   // pixels; a stored 0 means 256

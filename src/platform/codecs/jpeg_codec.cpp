@@ -18,7 +18,6 @@
 
 namespace jig::codecs {
 
-
 static_assert(std::endian::native == std::endian::little, "JCS_EXT_BGRA bytes are read as ARGB words");
 
 // libjpeg reports errors through error_exit, which must not return. It longjmps back to the one

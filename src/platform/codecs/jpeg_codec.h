@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 // JPEG through libjpeg, from and to memory.
 //
 // Decoding gives opaque pixels from grey, YCbCr/RGB and CMYK/YCCK files; CMYK is taken as

@@ -14,7 +14,6 @@
 
 namespace jig::codecs {
 
-
 PictureFormat detectPictureFormat(const uint8_t* data, size_t size) {
   if (!data) return PictureFormat::Unknown;
   auto starts = [&](const char* magic, size_t n) { return size >= n && std::memcmp(data, magic, n) == 0; };

@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 // A picture that cannot be decoded or encoded; the message names the rule that was broken.
 class PictureDecodeError : public Error {
  public:

@@ -16,7 +16,6 @@
 
 namespace jig::codecs {
 
-
 static_assert(std::endian::native == std::endian::little, "BGRA bytes are read as ARGB words");
 
 // libpng reports errors by longjmp to the setjmp in readSteps or writeSteps. Those functions keep

@@ -11,7 +11,6 @@
 
 namespace jig::codecs {
 
-
 // PNG through libpng, from and to memory.
 //
 // Decoding expands every colour type and depth to 8-bit ARGB: palette and tRNS give alpha, grey

@@ -9,7 +9,6 @@
 
 namespace jig::core {
 
-
 Argb32 blendReg(Argb32 f, Argb32 b) {
   const uint32_t fa = f >> 24;
   if (fa == 0) return b;

@@ -12,7 +12,6 @@
 
 namespace jig::core {
 
-
 // 32-bit ARGB colour, alpha in the top byte.
 using Argb32 = uint32_t;
 

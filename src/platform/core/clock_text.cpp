@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 std::string formatClockText(int32_t seconds) {
   char buf[48];
   std::snprintf(buf, sizeof(buf), "%.2d:%.2d:%.2d", seconds / 3600, (seconds / 60) % 60, seconds % 60);

@@ -6,7 +6,6 @@
 
 namespace jig::core {
 
-
 // "hh:mm:ss" with at least two digits each; hours are not limited to two digits.
 std::string formatClockText(int32_t seconds);
 

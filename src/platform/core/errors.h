@@ -6,7 +6,6 @@
 
 namespace jig::core {
 
-
 // Base of every error the system raises; the message is the text the player sees.
 class Error : public std::exception {
  public:

@@ -14,7 +14,6 @@
 
 namespace jig::core {
 
-
 FileLock::FileLock(const std::string& fileName, int timeoutMs) {
   const std::string target = resolveLinks(fileName);
   m_lockName = extractFilePath(target) + hiddenPrefix(extractFileName(target), 5) + ".lock";

@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 // An advisory lock (flock) that writers of one file take in turn: held on the file ".NAME.lock"
 // beside the file a chain of links ends at, so every spelling of the name shares one lock. Opened
 // read-only where it cannot be written, since flock needs no more; another user of the same

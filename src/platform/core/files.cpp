@@ -21,7 +21,6 @@
 
 namespace jig::core {
 
-
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on symlinks in one path

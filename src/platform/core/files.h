@@ -8,7 +8,6 @@
 
 namespace jig::core {
 
-
 // What a writer does with a target name that exists and is neither a regular file nor a link to
 // one.
 enum class NonRegularTargetPolicy : uint8_t {

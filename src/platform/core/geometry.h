@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 struct Point {
   int32_t x = 0;
   int32_t y = 0;

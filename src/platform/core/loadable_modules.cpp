@@ -12,7 +12,6 @@
 
 namespace jig::core {
 
-
 namespace {
 struct LoadedModule {
   void* handle = nullptr;

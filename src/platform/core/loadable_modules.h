@@ -12,7 +12,6 @@
 
 namespace jig::core {
 
-
 // Loads lib<Name>.so from the first of Dirs that has it (once per process and name, whatever
 // the folders of a later call; a module is never unloaded) and returns its entry point Entry.
 // Returns nullptr and sets Error, naming the module and why, when it cannot be found, loaded or

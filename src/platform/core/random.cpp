@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 namespace {
 uint32_t gSeed = 0;
 

@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 // The one pseudo-random generator of the game logic, used on the GUI thread only. A linear
 // congruential generator with a 32-bit seed, so a seeded run repeats exactly.
 int32_t randomBelow(int32_t n);  // uniform in 0 .. n-1; 0 when n <= 0

@@ -6,7 +6,6 @@
 
 namespace jig::core {
 
-
 // Round to the nearest integer, ties to even, whatever the floating-point environment says.
 // Exact for every double of magnitude below 2^52; floats promote to double without loss.
 inline int64_t roundHalfEven(double x) {

@@ -11,7 +11,6 @@
 
 namespace jig::core {
 
-
 namespace {
 template <typename T>
 void writeLe(ByteStream& s, T v) {

@@ -9,7 +9,6 @@
 
 namespace jig::core {
 
-
 // Little-endian primitives of every stored format. Reads raise ReadError when the stream ends,
 // writes raise WriteError.
 void writeU8(ByteStream& s, uint8_t v);

@@ -15,7 +15,6 @@
 
 namespace jig::core {
 
-
 int64_t ByteStream::size() {
   const int64_t pos = seek(0, SeekOrigin::Current);
   const int64_t end = seek(0, SeekOrigin::End);

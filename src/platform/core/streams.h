@@ -10,7 +10,6 @@
 
 namespace jig::core {
 
-
 enum class SeekOrigin { Beginning, Current, End };
 
 // A byte stream with a position, after the class library the stored formats were designed on.

@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 namespace {
 // Code points of 0x80..0x9F in Windows-1252; the five holes map to themselves as C1 controls.
 const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

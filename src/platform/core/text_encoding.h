@@ -5,7 +5,6 @@
 
 namespace jig::core {
 
-
 // Stored strings are bytes. Shown or printed, they are UTF-8 when they already are valid UTF-8,
 // and Windows-1252 otherwise.
 bool isValidUtf8(const std::string& bytes);

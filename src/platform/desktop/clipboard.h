@@ -8,7 +8,6 @@
 
 namespace jig::desktop {
 
-
 // The system clipboard as the game uses it: whole blobs under a registered format name. The desktop
 // layer implements it; tests use a fake. Failures are raised as exceptions.
 class Clipboard {

@@ -11,7 +11,6 @@
 
 namespace jig::desktop {
 
-
 // What the HTML screens need of an embedded browser, and nothing more.
 //
 // The view holds one document at a time. Elements are numbered 0 .. elementCount()-1 in document

@@ -13,7 +13,6 @@
 
 namespace jig::desktop {
 
-
 // What the play engine needs of the desktop: the image it draws on and a few services of the
 // application. The toolkit layer implements both; tests and tools use headless stand-ins.
 

@@ -14,7 +14,6 @@
 
 namespace jig::desktop {
 
-
 // The part of the main window that a package's own look needs: a frameless window shaped by a
 // region, the background picture behind the playing area (ImageBack) with its image buttons,
 // clock displays and banner pictures, and the banner panel of ordinary windows. The session

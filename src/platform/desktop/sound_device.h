@@ -16,7 +16,6 @@
 
 namespace jig::desktop {
 
-
 // Anything the sound layer refuses: a clip it cannot decode, a device that cannot start.
 class SoundError : public Error {
  public:

@@ -7,7 +7,6 @@
 
 namespace jig::desktop {
 
-
 // A window-message timer on the GUI thread. The toolkit layer implements it; tests use a fake
 // that fires by hand.
 //

@@ -19,7 +19,6 @@
 
 namespace jig::desktop {
 
-
 // What the game session needs of a desktop window system, and nothing more.
 //
 // The session decides; the window system shows and reports. Every dialog is a plain C++ object

@@ -7,7 +7,6 @@
 
 namespace jig::qtui {
 
-
 QtBannerWidget::QtBannerWidget(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("jigBanner"));
 }

@@ -8,7 +8,6 @@
 
 namespace jig::qtui {
 
-
 // A banner picture: as large as its picture, with a hint, a cursor of its own and a click.
 class QtBannerWidget : public QWidget {
   Q_OBJECT

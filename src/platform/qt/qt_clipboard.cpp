@@ -10,7 +10,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 QClipboard& board() {
   QClipboard* c = QGuiApplication::clipboard();

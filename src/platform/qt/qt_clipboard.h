@@ -6,7 +6,6 @@
 
 namespace jig::qtui {
 
-
 // The system clipboard; each format name is used as the MIME type of its data.
 class QtClipboard : public Clipboard {
  public:

@@ -9,7 +9,6 @@
 
 namespace jig::qtui {
 
-
 void qtPostCommand(QObject* context, std::function<void()> command) {
   if (!context || !command) return;
   QMetaObject::invokeMethod(

@@ -8,7 +8,6 @@ class QObject;
 
 namespace jig::qtui {
 
-
 // A command chosen by a click (menu, toolbar, popup, skin button, banner, HTML link) may rebuild
 // or free the very widget that delivered the click, while Qt is still inside that widget's event
 // handler. So no such command runs inside the event: it is posted to the event loop and runs once

@@ -21,7 +21,6 @@
 
 namespace jig::qtui {
 
-
 // ---- picture box and bevel panel ----
 
 QtPictureBox::QtPictureBox(QWidget* parent, bool stretch) : QWidget(parent), m_stretch(stretch) {}

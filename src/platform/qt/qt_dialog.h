@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace jig::qtui {
 
-
 // The window built for one dialog logic object. It shows the object's fields, calls the object's
 // event methods when the player acts, re-reads the fields after each call, and ends a modal run
 // as soon as the object has a modal result. It decides nothing itself.

@@ -18,7 +18,6 @@
 
 namespace jig::qtui {
 
-
 // One window class per dialog kind. Each lays its controls out at fixed places in the designed
 // client size, as the game's windows have always looked, and copies the fields in and out.
 

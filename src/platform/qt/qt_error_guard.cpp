@@ -10,7 +10,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 QtErrorReporter& report() {
   static QtErrorReporter report;

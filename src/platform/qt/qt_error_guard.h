@@ -7,7 +7,6 @@
 
 namespace jig::qtui {
 
-
 // Qt cannot carry an exception through its event loop, so every call from Qt into game logic is
 // guarded: an error that nothing else caught is reported the way the application reports
 // unexpected errors, in an error box with its message, and the loop goes on.

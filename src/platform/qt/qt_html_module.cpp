@@ -17,7 +17,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 // Loaded after the QApplication was made, the engine's library says it would rather have been
 // set up before it (which would open an OpenGL context at every start); the module runs the

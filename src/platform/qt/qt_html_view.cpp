@@ -38,7 +38,6 @@ void initialize();
 
 namespace jig::qtui {
 
-
 namespace {
 constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
 

@@ -8,7 +8,6 @@
 
 namespace jig::qtui {
 
-
 QtIdleHook::QtIdleHook(EventSender* sender) : m_sender(sender) {
   m_timer.setInterval(0);
   connect(&m_timer, &QTimer::timeout, this, &QtIdleHook::fire);

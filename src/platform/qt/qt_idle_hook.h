@@ -9,7 +9,6 @@
 
 namespace jig::qtui {
 
-
 // The application's one idle hook, on a zero-interval QTimer that runs only while a handler is
 // installed. A handler that leaves Done true is called again only after the next event has
 // been handled (as a message loop calls its idle hook once the queue has run dry again); one

@@ -9,7 +9,6 @@
 
 namespace jig::qtui {
 
-
 QImage qtImage(const Bitmap32& b) {
   if (b.empty()) return QImage();
   const QImage wrapped(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),

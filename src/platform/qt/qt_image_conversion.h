@@ -11,7 +11,6 @@
 
 namespace jig::qtui {
 
-
 // A copy of the bitmap as a QImage; its pixels are straight (not premultiplied) ARGB.
 QImage qtImage(const Bitmap32& bitmap);
 // The icon in the bytes of an ".ico" file; a null icon when they cannot be decoded.

@@ -4,7 +4,6 @@
 
 namespace jig::qtui {
 
-
 uint16_t qtVirtualKey(int k, Qt::KeyboardModifiers m) {
   const bool keypad = m & Qt::KeypadModifier;
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return uint16_t((keypad ? 96 : 48) + (k - Qt::Key_0));

@@ -26,7 +26,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 constexpr int kPanelWidths[4] = {50, 50, 100, 50};
 constexpr int kBannerHeight = 74;

@@ -24,7 +24,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 
 QFont toQFont(const ClockFontView& f) {

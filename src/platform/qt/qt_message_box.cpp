@@ -8,7 +8,6 @@
 
 namespace jig::qtui {
 
-
 MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   QMessageBox::Icon icon = QMessageBox::Information;
   QString caption = QStringLiteral("Information");

@@ -10,7 +10,6 @@ class QWidget;
 
 namespace jig::qtui {
 
-
 // A modal message box with the type's icon and caption, and OK or Yes and No. Closing a Yes/No
 // box any other way answers No.
 MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons);

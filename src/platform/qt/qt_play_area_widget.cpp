@@ -13,7 +13,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 // The board is opaque, so its pixels are shown as RGB32; alpha is ignored rather than blended
 // against whatever lies behind the widget.

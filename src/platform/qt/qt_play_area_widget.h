@@ -10,7 +10,6 @@
 
 namespace jig::qtui {
 
-
 // The playing-area image on screen. It paints straight from the bitmap's pixels through a QImage
 // that wraps the same memory, and only the rectangles it was told changed.
 //

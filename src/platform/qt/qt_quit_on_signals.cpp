@@ -13,7 +13,6 @@
 
 namespace jig::qtui {
 
-
 static_assert(SIGTERM == 15 && SIGINT == 2 && SIGHUP == 1);
 
 namespace {

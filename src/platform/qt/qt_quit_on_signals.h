@@ -10,7 +10,6 @@ class QSocketNotifier;
 
 namespace jig::qtui {
 
-
 // Turns SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C in a terminal, the end of a desktop session)
 // into a call on the GUI thread's event loop, where the game can end the orderly way. The signal
 // handler only writes the signal's number into a pipe, which is all a handler may safely do; the

@@ -9,7 +9,6 @@
 
 namespace jig::qtui {
 
-
 QtSkinButton::QtSkinButton(QImage normal, QImage up, QImage down, QWidget* parent)
     : QAbstractButton(parent), m_normal(std::move(normal)), m_up(std::move(up)), m_down(std::move(down)) {
   setObjectName(QStringLiteral("jigSkinButton"));

@@ -10,7 +10,6 @@
 
 namespace jig::qtui {
 
-
 // An image button of a skin: its normal picture, the up picture while the mouse is over it and
 // the down picture while it is held; a missing picture shows the normal one.
 class QtSkinButton : public QAbstractButton {

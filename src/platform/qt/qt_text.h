@@ -9,7 +9,6 @@
 
 namespace jig::qtui {
 
-
 // Stored strings are bytes: shown as UTF-8 when they are valid UTF-8, else as Windows-1252.
 // What the player types goes back as UTF-8.
 inline QString qtText(const std::string& bytes) { return QString::fromStdString(displayText(bytes)); }

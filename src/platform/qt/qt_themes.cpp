@@ -7,7 +7,6 @@
 
 namespace jig::qtui {
 
-
 // The three toolbar looks. Selectors name our own objects only, so that the sheet set on the main
 // window does not reach the dialogs it parents.
 

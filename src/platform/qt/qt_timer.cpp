@@ -10,7 +10,6 @@
 
 namespace jig::qtui {
 
-
 QtTimer::QtTimer() : m_timer(new QTimer(QCoreApplication::instance())) {
   // The game's clock counts seconds by ticks; coarse timers would drift by up to 5%.
   m_timer->setTimerType(Qt::PreciseTimer);

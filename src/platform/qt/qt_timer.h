@@ -10,7 +10,6 @@ class QTimer;
 
 namespace jig::qtui {
 
-
 // A window timer on a QTimer. Interval 0 means stopped: a zero-interval QTimer would fire at
 // once and for ever, while the game uses 0 to stop a timer on a value.
 class QtTimer : public Timer {

@@ -29,7 +29,6 @@
 
 namespace jig::qtui {
 
-
 namespace {
 Rect toTRect(const QRect& r) { return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 

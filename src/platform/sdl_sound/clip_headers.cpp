@@ -8,7 +8,6 @@
 
 namespace jig::sdlsound {
 
-
 namespace {
 
 uint16_t u16Le(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }

@@ -14,7 +14,6 @@
 
 namespace jig::sdlsound {
 
-
 // The format the bytes themselves announce (RIFF WAVE, MThd or RIFF RMID, ID3 or an MPEG layer III
 // frame, the ASF header object); nothing when they announce none of them.
 std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size);

@@ -18,7 +18,6 @@ extern "C" {
 
 namespace jig::sdlsound {
 
-
 namespace {
 
 struct FfmpegMemoryReader {

@@ -11,7 +11,6 @@
 
 namespace jig::sdlsound {
 
-
 // The format every clip is turned into: interleaved signed 16-bit stereo at kMixRate.
 constexpr int kMixRate = 44100;
 constexpr int kMixChannels = 2;

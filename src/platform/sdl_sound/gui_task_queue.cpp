@@ -4,7 +4,6 @@
 
 namespace jig::sdlsound {
 
-
 GuiTaskQueue::GuiTaskQueue() : m_state(std::make_shared<State>()) {}
 
 PostToGuiThread GuiTaskQueue::poster() const {

@@ -16,7 +16,6 @@
 
 namespace jig::sdlsound {
 
-
 class GuiTaskQueue {
  public:
   GuiTaskQueue();

@@ -8,7 +8,6 @@
 
 namespace jig::sdlsound {
 
-
 namespace {
 
 int64_t msToBytes(int64_t ms) { return ms * kMixRate / 1000 * kMixFrameBytes; }

@@ -12,7 +12,6 @@
 
 namespace jig::sdlsound {
 
-
 // Samples in the mix format on a channel. Any number of them sound at once.
 class SdlChunkClip final : public SdlClip {
  public:

@@ -13,7 +13,6 @@
 
 namespace jig::sdlsound {
 
-
 namespace {
 
 // How often, in wall-clock milliseconds, the audio thread reports progress. With the disk driver

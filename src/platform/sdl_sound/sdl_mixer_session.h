@@ -22,7 +22,6 @@
 
 namespace jig::sdlsound {
 
-
 // A clip as the mixer's notices reach it.
 class SdlClip : public SoundClip {
  public:

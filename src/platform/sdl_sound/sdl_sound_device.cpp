@@ -13,7 +13,6 @@
 
 namespace jig::sdlsound {
 
-
 namespace {
 
 constexpr int64_t kMaxFrames = kMaxClipMilliseconds / 1000 * kMixRate;

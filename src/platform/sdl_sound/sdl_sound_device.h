@@ -15,7 +15,6 @@
 
 namespace jig::sdlsound {
 
-
 constexpr const char* kDefaultSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 struct SdlSoundOptions {

@@ -7,7 +7,6 @@
 
 namespace jig::sdlsound {
 
-
 std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options) {
   std::string error;
   auto create = reinterpret_cast<decltype(&JigCreateSdlSoundDevice)>(

@@ -4,7 +4,6 @@
 
 namespace jig::sdlsound {
 
-
 extern "C" __attribute__((visibility("default"))) SoundDevice* JigCreateSdlSoundDevice(SdlSoundOptions* options) {
   return new SdlSoundDevice(std::move(*options));
 }

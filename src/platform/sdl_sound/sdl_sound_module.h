@@ -12,7 +12,6 @@
 
 namespace jig::sdlsound {
 
-
 // The device from the module; throws SoundError, naming the module and why, when it cannot be
 // loaded (the game then plays on in silence).
 std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options);

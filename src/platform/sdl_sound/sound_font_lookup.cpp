@@ -6,7 +6,6 @@
 
 namespace jig::sdlsound {
 
-
 namespace {
 bool regularFile(const std::string& path) {
   struct stat st {};

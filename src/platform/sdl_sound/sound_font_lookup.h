@@ -7,7 +7,6 @@
 
 namespace jig::sdlsound {
 
-
 // Where a desktop's General MIDI soundfonts are, in the order they are preferred: Debian's
 // default-GM.sf2 alternative, then the TimGM6mb and FluidR3 files.
 const std::vector<std::string>& systemSoundFonts();

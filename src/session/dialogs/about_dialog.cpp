@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 AboutDialog::AboutDialog() {
   setCaption("About");
   clientWidth = 300;

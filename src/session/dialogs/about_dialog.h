@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 // The about box in its three uses: the standard box, the package's about picture, and the
 // splash shown at start. With Tag 1 (splash) clicks and Escape do nothing.
 class AboutDialog : public AboutWindowModel {

@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 CutProgressWindow::CutProgressWindow() {
   setCaption("Creating Pieces Data...");
   clientWidth = 406;

@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 // Shown without modality while pieces are cut.
 class CutProgressWindow : public ProgressWindowModel {
  public:

@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 const DifficultyRow kDifficultyRows[kDifficultyRowCount] = {
     {"< 25 pieces", 0, 24},         {"25 - 50 pieces", 25, 50},     {"50 -100 pieces", 51, 100},
     {"100 - 150 pieces", 101, 150}, {"150 - 200 pieces", 151, 200}, {"> 200 pieces", 201, 65535},

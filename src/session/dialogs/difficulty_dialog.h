@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 // One row of the difficulty list: its text and the piece-count range it stands for.
 struct DifficultyRow {
   const char* text;

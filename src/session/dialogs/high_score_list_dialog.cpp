@@ -7,7 +7,6 @@
 
 namespace jig::session {
 
-
 HighScoreListDialog::HighScoreListDialog() {
   setCaption("High Score");
   columns = {{"No", 40, ColumnAlignment::Left}, {"Name", 250, ColumnAlignment::Left}, {"Time", 120, ColumnAlignment::Center}};

@@ -10,8 +10,6 @@ class HighScoreTable;
 
 namespace jig::session {
 
-
-
 // The high-score list of one level.
 class HighScoreListDialog : public HighScoreListModel {
  public:

@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 HighScoreNameDialog::HighScoreNameDialog() {
   setCaption("Best Top Ten");
   labelText = "Enter Your Name :";

@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 // The name entry after a ranked win; the name is taken whatever closed the dialog.
 class HighScoreNameDialog : public NameEntryDialogModel {
  public:

@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 FileDialogOptions NewExeQuestions::pictureDialogOptions() {
   FileDialogOptions options;
   options.title = "Open Image";

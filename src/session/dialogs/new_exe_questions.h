@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 // The questions of "Create New EXE": which picture the new puzzle carries and where the new
 // executable goes. Both are the window system's file dialogs.
 class NewExeQuestions {

@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 NextPictureDialog::NextPictureDialog() : QuestionDialogModel(DialogKind::NextPicture) {
   setCaption("Next Bitmap");
   clientWidth = 414;

@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 // "Play Next Bitmap" (OK), "Play Current Bitmap" (Yes) or "Stop" (Cancel, also the close box).
 class NextPictureDialog : public QuestionDialogModel {
  public:

@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 PictureChooserDialog::PictureChooserDialog() {
   setCaption("Choose Image to Play");
   clientWidth = 427;

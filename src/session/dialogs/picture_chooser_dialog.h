@@ -13,8 +13,6 @@ class PuzzleProject;
 
 namespace jig::session {
 
-
-
 // The picture chooser: lists the puzzle pictures of a project and returns the chosen one as an
 // index of the project's FPictures, however the window was closed.
 class PictureChooserDialog : public PictureChooserModel {

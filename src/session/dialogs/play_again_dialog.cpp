@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 PlayAgainDialog::PlayAgainDialog() : QuestionDialogModel(DialogKind::PlayAgain) {
   setCaption("Play");
   clientWidth = 392;

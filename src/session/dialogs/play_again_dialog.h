@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 // "Play Again" (OK) or "Stop" (Cancel).
 class PlayAgainDialog : public QuestionDialogModel {
  public:

@@ -4,7 +4,6 @@
 
 namespace jig::session {
 
-
 RoundEndDialog::RoundEndDialog() {
   setCaption("You Win!");
   clientWidth = 384;

@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 // The win and lose dialog; the caller fills caption, headline, time label and clock text.
 class RoundEndDialog : public RoundEndDialogModel {
  public:

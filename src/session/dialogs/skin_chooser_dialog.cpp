@@ -8,7 +8,6 @@
 
 namespace jig::session {
 
-
 namespace {
 constexpr int32_t kThumbSide = 128;
 }

@@ -12,8 +12,6 @@ class PuzzleProject;
 
 namespace jig::session {
 
-
-
 // The skin chooser: thumbnails of the project's skins, the preselected one in SkinIndex, the
 // chosen row (or -1) back in SkinIndex on "Ok".
 class SkinChooserDialog : public SkinChooserModel {

@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 SolutionWindow::SolutionWindow() {
   setCaption("Solution");
   clientWidth = 436;

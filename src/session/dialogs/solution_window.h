@@ -6,7 +6,6 @@
 
 namespace jig::session {
 
-
 // The solution preview: keeps its height and takes the solution's proportions each time it is
 // shown.
 class SolutionWindow : public SolutionWindowModel {

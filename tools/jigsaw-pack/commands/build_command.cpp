@@ -12,7 +12,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 struct BuildOptions {

@@ -18,7 +18,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 constexpr Argb32 kSheetBackground = 0xFF808080;
 constexpr int32_t kGap = 6;

@@ -6,7 +6,6 @@
 
 namespace jig::pack {
 
-
 BoardCutOptions CutArguments::resolved() const {
   BoardCutOptions o = options;
   parseBoardSize(board, o.boardWidth, o.boardHeight);

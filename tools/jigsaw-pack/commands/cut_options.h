@@ -12,7 +12,6 @@
 
 namespace jig::pack {
 
-
 // How a command words and defaults the shared options; the defaults are those of `savegame` and
 // `solve`.
 struct CutOptionSet {

@@ -17,7 +17,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 // Sizes in the trailers are 32-bit.
 constexpr uint64_t kMaxBlock = 0xFFFFFFFF;

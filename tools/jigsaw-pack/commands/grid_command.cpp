@@ -9,7 +9,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 void parseSize(const std::string& text, const char* option, int32_t& w, int32_t& h) {
   char x = 0, rest = 0;

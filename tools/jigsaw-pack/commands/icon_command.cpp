@@ -10,7 +10,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 struct IconOptions {
   std::string exe, icon;

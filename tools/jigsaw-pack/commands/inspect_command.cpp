@@ -18,7 +18,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 nlohmann::json decodeAs(const std::string& format, MemoryStream& s) {

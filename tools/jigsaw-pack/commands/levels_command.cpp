@@ -11,7 +11,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
   char x = 0, rest = 0;

@@ -13,7 +13,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 struct NewExeOptions {
   std::string from, out;

@@ -10,7 +10,6 @@
 
 namespace jig::pack {
 
-
 // savegame PICTURE [--level L] [--seed S] [--board WxH] [--exe-name NAME] [--picture-id N] -o OUT:
 // a fresh cut of the picture written as a version-6 saved game.
 static SubcommandRegistration reg("savegame", "Cut a picture and write the cut as a saved game (.jsw)", [](CLI::App& sub) {

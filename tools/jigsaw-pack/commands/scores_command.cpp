@@ -13,7 +13,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 struct AddScoreOptions {
   std::string file;

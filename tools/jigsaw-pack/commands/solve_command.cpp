@@ -14,7 +14,6 @@
 
 namespace jig::pack {
 
-
 // solve PICTURE [--level L] [--seed S] [--board WxH] -o FRAME.png: cuts the picture, lets the
 // engine solve every piece on a board without a screen, and writes the last frame.
 static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headless board and write the last frame (PNG)",

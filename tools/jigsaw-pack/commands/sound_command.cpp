@@ -21,7 +21,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 struct FormatName {

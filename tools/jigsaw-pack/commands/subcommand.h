@@ -9,7 +9,6 @@
 
 namespace jig::pack {
 
-
 // A subcommand adds itself to the tool from its own file:
 //   static SubcommandRegistration reg("inspect", [](CLI::App& app) { ... app.callback(...); });
 // The callback does the work; any exception it throws becomes "jigsaw-pack: <message>", exit 1.

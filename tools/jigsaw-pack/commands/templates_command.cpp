@@ -9,7 +9,6 @@
 
 namespace jig::pack {
 
-
 // templates -o FILE [--seed N]: writes a freshly generated piece-template library.
 static SubcommandRegistration reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();

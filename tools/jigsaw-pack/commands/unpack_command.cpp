@@ -16,7 +16,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 struct UnpackArgs {

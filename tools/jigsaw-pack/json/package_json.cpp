@@ -9,7 +9,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 
 nlohmann::json recordsJson(const PackageRecordWalk& walk) {

@@ -14,7 +14,6 @@
 
 namespace jig::pack {
 
-
 // {"kind":"package","preview":{…},"records":[{"tag":T,"size":S}…],"pictures":[…],"sounds":[…],
 //  "title":…,"window_style":…,"levels":[…],"menu":[…], …}. The records are those of the inflated
 // body in stream order; a walk stopped by damage ends with {"error":…,"offset":…}. When the

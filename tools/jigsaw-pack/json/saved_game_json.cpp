@@ -6,7 +6,6 @@
 
 namespace jig::pack {
 
-
 nlohmann::json savedGameJson(const SavedGame& file) {
   nlohmann::json pieces = nlohmann::json::array();
   for (const StoredPieceRecord& d : file.pieceData)

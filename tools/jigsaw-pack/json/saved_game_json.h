@@ -10,7 +10,6 @@
 
 namespace jig::pack {
 
-
 // {"kind":"saved-game","version":V,"pieces_x":X,"pieces_y":Y,"scale":S,"ticks":T,"exe_name":…,
 //  "picture_id":P,"level":L,"cheat_count":C,"pieces":[{"left":…,"top":…,"right":…,"bottom":…,
 //  "x":…,"y":…,"home_x":…,"home_y":…,"start_x":…,"start_y":…,"width":…,"height":…,"rotation":…,

@@ -6,7 +6,6 @@
 
 namespace jig::pack {
 
-
 nlohmann::json highScoresJson(const HighScoreTable& scores) {
   nlohmann::json lists = nlohmann::json::array();
   for (int level = 0; level < kHighScoreLevelCount; ++level) {

@@ -11,7 +11,6 @@
 
 namespace jig::pack {
 
-
 // {"kind":"high-scores","lists":[{"level":L,"entries":[{"name":…,"time":T,"level":L}]}]}: the four
 // lists, levels 0 to 3 in that order, each with all its entries (not only the ten shown).
 nlohmann::json highScoresJson(const HighScoreTable& scores);

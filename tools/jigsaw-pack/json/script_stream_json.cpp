@@ -8,7 +8,6 @@
 
 namespace jig::pack {
 
-
 namespace {
 std::string hexOf(const std::vector<uint8_t>& bytes) {
   static const char* digits = "0123456789abcdef";

@@ -11,7 +11,6 @@
 
 namespace jig::pack {
 
-
 // {"kind":"scripts","items":[{"kind":K,"data_hex":"…"}]}
 nlohmann::json scriptParameterJson(const ScriptArguments& parameter);
 // {"kind":"script","id":N,"parameter":{…scriptParameterJson…}}

@@ -14,7 +14,6 @@
 
 namespace jig::pack {
 
-
 // What a manifest says about writing, beside the project itself.
 struct ManifestSettings {
   uint32_t seed = 1;

@@ -8,7 +8,6 @@
 
 namespace jig::pack {
 
-
 namespace manifest {
 
 namespace {

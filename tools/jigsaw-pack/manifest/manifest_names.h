@@ -16,7 +16,6 @@
 
 namespace jig::pack {
 
-
 namespace manifest {
 
 // Keys of [event_sounds], slot 0 to 9.

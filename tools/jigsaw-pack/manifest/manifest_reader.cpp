@@ -16,7 +16,6 @@
 
 namespace jig::pack {
 
-
 using namespace manifest;
 
 namespace {

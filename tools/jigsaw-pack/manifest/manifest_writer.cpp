@@ -18,7 +18,6 @@
 
 namespace jig::pack {
 
-
 using namespace manifest;
 
 namespace {

@@ -8,7 +8,6 @@
 
 namespace jig::pack {
 
-
 namespace manifest {
 
 void ManifestContext::fail(const std::string& path, const std::string& message) const {

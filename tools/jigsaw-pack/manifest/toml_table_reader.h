@@ -20,7 +20,6 @@
 
 namespace jig::pack {
 
-
 namespace manifest {
 
 struct ManifestContext {
