@@ -157,7 +157,7 @@ class PuzzleBoard : public EventSender {
   void selectAll();
   void deselectAll();
   Point hitTest(int32_t x, int32_t y);  // (Col, Row) or (-1, -1)
-  void togglePause(EventSender* sender = nullptr);
+  void togglePause();
   void solveOnePiece();
   void solveAll(uint8_t confirm);  // 1 asks "Solve all pieces?" first, 0 does not
   bool isSolved() const;
@@ -286,7 +286,7 @@ class PuzzleBoard : public EventSender {
   void stopIdle();
   void installIdle();
   void removeIdle();
-  void idleDraw(EventSender* sender, bool& done);
+  void idleDraw(bool& done);
   void rebuildLayer();
   void updateLayer(bool empty);
   void repaintLayer(const Rect& r);

@@ -90,7 +90,7 @@ void PuzzleBoard::releaseWinCheck(EventSender* sender) {
   if (onWin) onWin(sender);
 }
 
-void PuzzleBoard::togglePause(EventSender*) {
+void PuzzleBoard::togglePause() {
   const bool wasPaused = m_gamePaused;
   m_gamePaused = !m_gamePaused;
   // Resuming always restarts the clock, whatever enabledTimer says.

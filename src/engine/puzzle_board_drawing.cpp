@@ -467,7 +467,7 @@ void PuzzleBoard::drawPauseScreen() {
 // ---- idle drawing ----
 
 void PuzzleBoard::installIdle() {
-  m_application.setOnIdle([this](EventSender* sender, bool& done) { idleDraw(sender, done); });
+  m_application.setOnIdle([this](EventSender*, bool& done) { idleDraw(done); });
 }
 
 void PuzzleBoard::removeIdle() { m_application.setOnIdle(nullptr); }
@@ -482,7 +482,7 @@ void PuzzleBoard::stopIdle() {
   removeIdle();
 }
 
-void PuzzleBoard::idleDraw(EventSender*, bool& done) {
+void PuzzleBoard::idleDraw(bool& done) {
   if (!m_drawContinue && !m_needFullRedraw) return;
   done = false;
   if (m_needFullRedraw) {

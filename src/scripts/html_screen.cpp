@@ -58,13 +58,13 @@ void HtmlScreen::setCustomExecuteEvent(ScriptExecuteHandler event) {
         const ScriptExecuteHandler handler = m_customExecuteEvent;
         handler(m_sink.get(), *copy);
       } else {
-        ownExecute(m_sink.get(), *copy);
+        ownExecute(*copy);
       }
     });
   });
 }
 
-void HtmlScreen::ownExecute(EventSender*, ScriptCall& aScript) {
+void HtmlScreen::ownExecute(ScriptCall& aScript) {
   if (aScript.id() == script_id::kClose)
     close();
   else

@@ -57,7 +57,7 @@ class HtmlScreen : public HtmlScreenModel {
   // Ends a modal run with this result (the dispatcher's closing step uses mrOK).
   void endModal(int32_t result);
 
-  void ownExecute(EventSender* sender, ScriptCall& aScript);
+  void ownExecute(ScriptCall& aScript);
 
   // The view's events.
   void webBrowser1BeforeNavigate2(const std::string& url, bool& cancel);

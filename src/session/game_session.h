@@ -106,10 +106,10 @@ class GameSession : public EventSender {
   void runStartActions();
   void runCloseActions();
   void runWinActions();
-  void closeRequested(EventSender* sender, bool& canClose);
+  void closeRequested(bool& canClose);
   void exitApplication(bool confirm);
-  void requestExit(EventSender* sender);
-  void exitWithoutConfirm(EventSender* sender);
+  void requestExit();
+  void exitWithoutConfirm();
   // Closing the main window: the quit question, then the end of the application.
   void close();
 
@@ -171,16 +171,16 @@ class GameSession : public EventSender {
   int32_t clockItem() const { return m_clockItem; }
 
   // ---- commands ----
-  void saveGame(EventSender* sender);
-  void chooseAndOpenSavedGame(EventSender* sender);
+  void saveGame();
+  void chooseAndOpenSavedGame();
   bool openSavedGame(const std::string& fileName);
   void savePicture();
   // "Create New EXE": a copy of the running executable carrying the project and one picture the
   // player picks.
   void makeExecutable();
-  void toggleSolutionWindow(EventSender* sender);
-  void openHelp(EventSender* sender);
-  void showAbout(EventSender* sender);
+  void toggleSolutionWindow();
+  void openHelp();
+  void showAbout();
   void togglePause(EventSender* sender);
   void toggleTimer(EventSender* sender);
   void selectAllPieces();
@@ -257,8 +257,8 @@ class GameSession : public EventSender {
   void createEngine(PieceCutter&& creator, SavedGame* file);
   void showPiecesCount();
   void clockTick(int32_t seconds);
-  void engineWin(EventSender* sender);
-  void engineLose(EventSender* sender);
+  void engineWin();
+  void engineLose();
   void winSequence();
   void showWinDialog(uint8_t level);
   void checkHighScore();

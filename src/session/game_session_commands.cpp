@@ -65,7 +65,7 @@ void GameSession::leaveSilentPause(const SilentPause& pause) {
     m_engine->togglePause();
 }
 
-void GameSession::saveGame(EventSender*) {
+void GameSession::saveGame() {
   stopMusic();
   if (!m_engine) return;
   const int32_t ticks = m_engine->ticks();
@@ -103,7 +103,7 @@ void GameSession::saveGame(EventSender*) {
   resumeMusic();
 }
 
-void GameSession::chooseAndOpenSavedGame(EventSender*) {
+void GameSession::chooseAndOpenSavedGame() {
   stopMusic();
   const SilentPause pause = enterSilentPause();
   bool opened = false;
@@ -226,7 +226,7 @@ void GameSession::makeExecutable() {
   m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile()), MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
-void GameSession::toggleSolutionWindow(EventSender*) {
+void GameSession::toggleSolutionWindow() {
   if (!m_engine) return;
   if (m_fws.windowVisible(*m_solution)) {
     m_fws.hideWindow(*m_solution);
@@ -236,7 +236,7 @@ void GameSession::toggleSolutionWindow(EventSender*) {
   m_fws.showWindow(*m_solution);
 }
 
-void GameSession::openHelp(EventSender*) {
+void GameSession::openHelp() {
   const std::string help = m_appDir + "jigsawhelp.hlp";
   std::string found = fileExists(help) ? help : std::string();
   // A package's own help document lives where its HTML pages do, so a package without one never
@@ -251,7 +251,7 @@ void GameSession::openHelp(EventSender*) {
     m_fws.messageBox("The help file " + help + " was not found.", MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
-void GameSession::showAbout(EventSender*) {
+void GameSession::showAbout() {
   AboutDialog about;
   bool pictureForm = false;
   about.setupStandard();
@@ -282,7 +282,7 @@ void GameSession::showAbout(EventSender*) {
 
 void GameSession::togglePause(EventSender* sender) {
   if (!m_engine) return;
-  m_engine->togglePause(sender);
+  m_engine->togglePause();
   setChecked(sender, m_engine->gamePaused());
 }
 

@@ -328,12 +328,12 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   PuzzleBoard& e = *m_engine;
   const PuzzleProject& p = *m_project;
   e.setPiecesVisible(true);
-  e.doAbout = [this](EventSender* s) { showAbout(s); };
-  e.doSaveGame = [this](EventSender* s) { saveGame(s); };
-  e.doOpenGame = [this](EventSender* s) { chooseAndOpenSavedGame(s); };
-  e.doHelpGame = [this](EventSender* s) { openHelp(s); };
-  e.doExitGame = [this](EventSender* s) { requestExit(s); };
-  e.doShowPicture = [this](EventSender* s) { toggleSolutionWindow(s); };
+  e.doAbout = [this](EventSender*) { showAbout(); };
+  e.doSaveGame = [this](EventSender*) { saveGame(); };
+  e.doOpenGame = [this](EventSender*) { chooseAndOpenSavedGame(); };
+  e.doHelpGame = [this](EventSender*) { openHelp(); };
+  e.doExitGame = [this](EventSender*) { requestExit(); };
+  e.doShowPicture = [this](EventSender*) { toggleSolutionWindow(); };
   e.setDrawContinue(false);
   e.setJigsawMagnet(m_magnet);
   e.setNoPieceRotation(p.noPieceRotation != 0);
@@ -346,8 +346,8 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   };
   e.onPiecesRotate = [this](EventSender*, int32_t, int32_t) { playEventSound(8); };
   e.onPiecesClick = [this](EventSender*, int32_t, int32_t) { playEventSound(9); };
-  e.onWin = [this](EventSender* s) { engineWin(s); };
-  e.onLose = [this](EventSender* s) { engineLose(s); };
+  e.onWin = [this](EventSender*) { engineWin(); };
+  e.onLose = [this](EventSender*) { engineLose(); };
   e.setOnTicks([this](EventSender*, int32_t& tickCounter) { clockTick(tickCounter); });
 
   e.setTimeTrialMode(p.timeTrial != 0);
@@ -412,7 +412,7 @@ void GameSession::clockTick(int32_t seconds) {
 
 // The engine reports the end of a round from inside its own mouse, key and timer handling;
 // what follows may free the engine, so it runs once that handling has returned.
-void GameSession::engineWin(EventSender*) {
+void GameSession::engineWin() {
   if (m_winHandled) return;
   m_winHandled = true;
   // An auto solve places its pieces without a placed event; its win is the only news of them.
@@ -420,7 +420,7 @@ void GameSession::engineWin(EventSender*) {
   postForRound([this] { winSequence(); });
 }
 
-void GameSession::engineLose(EventSender*) {
+void GameSession::engineLose() {
   postForRound([this] { loseSequence(); });
 }
 

@@ -387,7 +387,7 @@ void GameSession::skinButtonPressed(int32_t handle, MouseButton button) {
   if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
   switch ((*found)->kind) {
     case script_id::kOpenGame:
-      if (button == MouseButton::Left) chooseAndOpenSavedGame(nullptr);
+      if (button == MouseButton::Left) chooseAndOpenSavedGame();
       break;
     case script_id::kSelectSkin:
       selectSkin();

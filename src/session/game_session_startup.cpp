@@ -59,8 +59,8 @@ GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoun
   m_view.onPlayAreaMouseDown = [this](EventSender*, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
     guarded([&] { playAreaMouseDown(button, shift, x, y); });
   };
-  m_view.onCloseQuery = [this](EventSender* sender, bool& canClose) {
-    guarded([&] { closeRequested(sender, canClose); });
+  m_view.onCloseQuery = [this](EventSender*, bool& canClose) {
+    guarded([&] { closeRequested(canClose); });
     if (canClose) {
       m_closed = true;
       m_fws.terminate();
@@ -265,7 +265,7 @@ void GameSession::runWinActions() {
   if (m_project) runActions(m_project->winActions);
 }
 
-void GameSession::closeRequested(EventSender*, bool& canClose) {
+void GameSession::closeRequested(bool& canClose) {
   bool wasPaused = true;
   if (m_engine) {
     stopMusic();
@@ -292,7 +292,7 @@ void GameSession::closeRequested(EventSender*, bool& canClose) {
 void GameSession::close() {
   if (m_closed) return;
   bool canClose = true;
-  closeRequested(this, canClose);
+  closeRequested(canClose);
   if (!canClose) return;
   // While the start actions run the window is still being built; runStartActions ends the
   // application when an exit was asked for.
@@ -308,9 +308,9 @@ void GameSession::exitApplication(bool confirm) {
   close();
 }
 
-void GameSession::requestExit(EventSender*) { exitApplication(true); }
+void GameSession::requestExit() { exitApplication(true); }
 
-void GameSession::exitWithoutConfirm(EventSender*) { exitApplication(false); }
+void GameSession::exitWithoutConfirm() { exitApplication(false); }
 
 void GameSession::tearDown() {
   guarded([this] { runCloseActions(); });

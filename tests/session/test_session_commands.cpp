@@ -44,7 +44,7 @@ class SessionCommands : public ::testing::Test {
   std::string saveGame(const std::string& name = "game.jsw") {
     const std::string file = m_rig.dir.file(name);
     m_rig.ws.saveAnswers.push_back({file, 1});
-    m_main->saveGame(nullptr);
+    m_main->saveGame();
     return file;
   }
 
@@ -76,7 +76,7 @@ TEST_F(SessionCommands, SavedGameRestoresPictureLayoutClockAndCheats) {
   ASSERT_NE(m_main->roundPictureId(), savedPicture);
 
   m_rig.ws.openAnswers.push_back({file, 1});
-  m_main->chooseAndOpenSavedGame(nullptr);
+  m_main->chooseAndOpenSavedGame();
   EXPECT_EQ(m_rig.ws.openAsked.at(0).title, "Open Jigsaw Saved Data");
   EXPECT_EQ(m_rig.ws.openAsked.at(0).filter, "Jigsaw Saved Data (*.jsw)|*.jsw");
   EXPECT_EQ(m_rig.ws.messages.size(), 1u) << m_rig.ws.messages.back().text;
@@ -111,7 +111,7 @@ TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
     m_rig.winByDrop();
     EXPECT_EQ(m_rig.ws.pendingDialogs(), 0u) << "the win was shown";
     m_rig.ws.openAnswers.push_back({file, 1});
-    m_main->chooseAndOpenSavedGame(nullptr);
+    m_main->chooseAndOpenSavedGame();
   }
   EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 2u);
   HighScoreTable onDisk;
@@ -137,7 +137,7 @@ TEST_F(SessionCommands, ASavedGameWithAScaleNoCutCanUseOpensAtTheRoundsOwn) {
     m_rig.ws.messages.clear();
     m_rig.ws.openAnswers.push_back({damaged, 1});
     const uint32_t round = m_main->roundCount();
-    m_main->chooseAndOpenSavedGame(nullptr);
+    m_main->chooseAndOpenSavedGame();
     EXPECT_TRUE(m_rig.ws.messages.empty()) << m_rig.ws.messages.front().text;
     ASSERT_EQ(m_main->roundCount(), round + 1);
     EXPECT_EQ(m_rig.engine().piecesTotal(), total);
@@ -174,7 +174,7 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
     m_rig.ws.messages.clear();
     const uint32_t round = m_main->roundCount();
     m_rig.ws.openAnswers.push_back({c.offer, 1});
-    m_main->chooseAndOpenSavedGame(nullptr);
+    m_main->chooseAndOpenSavedGame();
     if (c.message.empty()) {
       EXPECT_TRUE(m_rig.ws.messages.empty());
     } else {
@@ -190,14 +190,14 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
 TEST_F(SessionCommands, FailedSaveReportsAndStaysPaused) {
   startWith(1);
   m_rig.ws.saveAnswers.push_back({m_rig.dir.file("no/such/folder/game.jsw"), 1});
-  m_main->saveGame(nullptr);
+  m_main->saveGame();
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Unable to save game"});
   EXPECT_TRUE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, SaveGameCancelledWritesNothing) {
   startWith(1);
-  m_main->saveGame(nullptr);
+  m_main->saveGame();
   EXPECT_TRUE(m_rig.ws.messages.empty());
   EXPECT_FALSE(m_rig.engine().gamePaused());
 }
@@ -243,16 +243,16 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
 
 TEST_F(SessionCommands, SolutionWindowToggles) {
   startWith(1);
-  m_main->toggleSolutionWindow(nullptr);
+  m_main->toggleSolutionWindow();
   SolutionWindow& solution = m_main->solutionWindow();
   ASSERT_TRUE(m_rig.ws.windowVisible(solution));
   const Bitmap32& picture = m_rig.engine().solutionBitmap();
   const double expected = double(picture.width()) * solution.outerHeight / picture.height();
   EXPECT_NEAR(solution.outerWidth, expected, 0.5);
   EXPECT_EQ(solution.picture.width(), solution.outerWidth);
-  m_main->toggleSolutionWindow(nullptr);
+  m_main->toggleSolutionWindow();
   EXPECT_FALSE(m_rig.ws.windowVisible(solution));
-  m_main->toggleSolutionWindow(nullptr);
+  m_main->toggleSolutionWindow();
   m_main->newGame();  // a new round hides it
   EXPECT_FALSE(m_rig.ws.windowVisible(solution));
 }
@@ -260,12 +260,12 @@ TEST_F(SessionCommands, SolutionWindowToggles) {
 TEST_F(SessionCommands, HelpOpensTheFileBesideTheExecutable) {
   startWith(1);
   const std::string help = m_rig.dir.file("jigsawhelp.hlp");
-  m_main->openHelp(nullptr);
+  m_main->openHelp();
   EXPECT_TRUE(m_rig.ws.shellOpened.empty());
   ASSERT_EQ(m_rig.ws.messages.size(), 1u);
   EXPECT_EQ(m_rig.ws.messages[0].text, "The help file " + help + " was not found.");
   writeFileBytes(help, {1});
-  m_main->openHelp(nullptr);
+  m_main->openHelp();
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(m_rig.ws.shellOpened[0].first, help);
   EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -277,12 +277,12 @@ TEST_F(SessionCommands, HelpOpensThePackagesOwnHelpDocumentWhenThereIsNoHelpFile
   const std::string page = m_rig.dir.file("help/index.html");
   ASSERT_EQ(::mkdir(m_rig.dir.file("help").c_str(), 0755), 0);
   writeFileBytes(page, {'<'});
-  m_main->openHelp(nullptr);
+  m_main->openHelp();
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 1u);
   EXPECT_EQ(m_rig.ws.shellOpened[0].first, page);
   EXPECT_TRUE(m_rig.ws.messages.empty());
   writeFileBytes(hlp, {1});
-  m_main->openHelp(nullptr);
+  m_main->openHelp();
   ASSERT_EQ(m_rig.ws.shellOpened.size(), 2u);
   EXPECT_EQ(m_rig.ws.shellOpened[1].first, hlp) << "the help file beside the executable comes first";
 }
@@ -298,7 +298,7 @@ TEST_F(SessionCommands, AboutBoxForms) {
     a.pictureClick();
     EXPECT_EQ(a.modalResult(), modal_result::kOk) << "tag 0: a click closes";
   });
-  m_main->showAbout(nullptr);
+  m_main->showAbout();
 
   m_main->project()->aboutPicture.clear();
   const Bytes jpeg = testJpeg(200, 100);
@@ -313,7 +313,7 @@ TEST_F(SessionCommands, AboutBoxForms) {
     EXPECT_EQ(a.clientHeight, 100);
     EXPECT_TRUE(a.keyDown(key_code::kEscape, 0));
   });
-  m_main->showAbout(nullptr);
+  m_main->showAbout();
   EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
@@ -332,7 +332,7 @@ TEST_F(SessionCommands, AboutBoxCentredOverTheSkin) {
     EXPECT_EQ(d.left, (400 - 300) / 2 + bounds.left);
     EXPECT_EQ(d.top, (300 - 236) / 2 + bounds.top);
   });
-  m_main->showAbout(nullptr);
+  m_main->showAbout();
 }
 
 TEST_F(SessionCommands, KeysSelectDeselectAndToggleTheToolbar) {

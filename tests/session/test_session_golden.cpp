@@ -105,14 +105,14 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   // set to a fixed name before the bytes are compared.
   const std::string saved = rig.dir.file("round.jsw");
   rig.ws.saveAnswers.push_back({saved, 1});
-  main.saveGame(nullptr);
+  main.saveGame();
   SavedGame file;
   file.loadFromFile(saved);
   file.exeName = "jigsaw-demo";
   EXPECT_EQ(bytesHash(file.saveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
 
   rig.ws.openAnswers.push_back({saved, 1});
-  main.chooseAndOpenSavedGame(nullptr);
+  main.chooseAndOpenSavedGame();
   ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
   EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the restored round";
 }

@@ -202,7 +202,7 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
     bool pausedDuringQuestion = false;
     const bool closed = [&] {
       bool canClose = true;
-      main.closeRequested(nullptr, canClose);
+      main.closeRequested(canClose);
       pausedDuringQuestion = main.engine()->gamePaused();
       return canClose;
     }();
