@@ -92,7 +92,7 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
         if (j == 2) t.rotate180();
         if (j == 3) t.rotate270();
         if (code) {
-          p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+          p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.pixels(), size_t(t.width()) * size_t(t.height()) * 4);
           p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
         }
         if (shadow) p.shadows[size_t(j)] = makeShadow(t);
@@ -172,13 +172,13 @@ void BM_DragFrameOnePiecePlain(benchmark::State& state) {
   shadow.setMasterAlpha(220);
   int32_t i = 0;
   for (auto _ : state) {
-    std::memcpy(frame.bits(), e.layer().bits(), size_t(kBoardW) * kBoardH * 4);
-    SpriteRunLength::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.bits(), size_t(w) * h * 4);
-    std::memcpy(shadow.bits(), p.shadows[p.rotation].data(), size_t(w) * h * 4);
+    std::memcpy(frame.pixels(), e.layer().pixels(), size_t(kBoardW) * kBoardH * 4);
+    SpriteRunLength::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.pixels(), size_t(w) * h * 4);
+    std::memcpy(shadow.pixels(), p.shadows[p.rotation].data(), size_t(w) * h * 4);
     const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
     frame.draw(x + 4, y + 4, shadow);
     frame.draw(x, y, sprite);
-    benchmark::DoNotOptimize(frame.bits());
+    benchmark::DoNotOptimize(frame.pixels());
     ++i;
   }
 }

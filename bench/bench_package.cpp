@@ -58,7 +58,7 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
     benchmark::DoNotOptimize(bytes.data());
     for (const auto& p : pictures) {
       const Bitmap32 b = decodePicture(p.data(), p.size());
-      benchmark::DoNotOptimize(b.bits());
+      benchmark::DoNotOptimize(b.pixels());
     }
   }
 }

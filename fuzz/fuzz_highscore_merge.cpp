@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HighScoreTable want = readable ? loaded : HighScoreTable();
   want.addScore(entry);
   for (int level = 0; level < kHighScoreLevelCount; ++level)
-    if (merged.list(level) != want.list(level)) __builtin_trap();
+    if (merged.entries(level) != want.entries(level)) __builtin_trap();
   MemoryStream saved;
   merged.writeTo(saved);
   if (readWholeFile(fileName()) != saved.bytes()) __builtin_trap();

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const HighScoreFileError&) {
     if (!table.damaged()) __builtin_trap();
     for (int level = 0; level < kHighScoreLevelCount; ++level)
-      if (!table.list(level).empty()) __builtin_trap();
+      if (!table.entries(level).empty()) __builtin_trap();
     return 0;
   }
   MemoryStream saved;
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HighScoreTable back;
   back.readFrom(saved);
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
-    if (back.list(level) != table.list(level)) __builtin_trap();
+    if (back.entries(level) != table.entries(level)) __builtin_trap();
     if (highScoreRows(back, level).size() > HighScoreTable::kTopCount) __builtin_trap();
     int position = 0;
     back.isHighScore(level, 0, position);

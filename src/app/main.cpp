@@ -155,7 +155,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<GameSession> form;
     qtGuarded([&] { form = std::make_unique<GameSession>(ws, std::move(sounds)); });
     if (exitAfterFrame && form) {
-      if (form->engine())
+      if (form->board())
         exitAfterFrame->arm();
       else
         ws.terminate();  // no board will come

@@ -29,7 +29,7 @@ class BannerRotator : public EventSender {
   void setBanners(BannerSlot* container) { m_banners = container; }
   int32_t bannerIndex() const { return m_bannerIndex; }
   // The picture control that shows the banners; not owned.
-  EventSender* image() const { return m_image; }
+  EventSender* target() const { return m_image; }
   void setImage(EventSender* image) { m_image = image; }
   // The banner at bannerIndex, nullptr when there is none.
   Banner* currentBanner() const;

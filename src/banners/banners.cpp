@@ -27,7 +27,7 @@ uint32_t sizeField(uint64_t size) {
 void Banner::setEventId(int32_t id) {
   m_eventId = id;
   m_script.setId(id);
-  m_script.parameter().clear();
+  m_script.arguments().clear();
   if (id == kOpenHiddenEventID) m_script.addTextParameter(m_furl);
 }
 

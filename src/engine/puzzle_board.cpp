@@ -188,7 +188,7 @@ Rect PuzzleBoard::solvedRect(int32_t row, int32_t col) const {
 
 Point PuzzleBoard::rotatedHome(int32_t row, int32_t col, int32_t rotation) const {
   if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return Point{};
-  return m_homes[size_t(index(row, col))][size_t(rotation & 3)];
+  return m_homes[size_t(cellIndex(row, col))][size_t(rotation & 3)];
 }
 
 Point PuzzleBoard::rotatedHome(int32_t row, int32_t col) const {
@@ -206,7 +206,7 @@ void PuzzleBoard::precomputeHomes() {
       const int32_t boardH = solvedRect(m_piecesY - 1, c).bottom;
       const int32_t left0 = solvedRect(r, 0).left;
       const int32_t top0 = solvedRect(0, c).top;
-      auto& h = m_homes[size_t(index(r, c))];
+      auto& h = m_homes[size_t(cellIndex(r, c))];
       h[0] = Point{s.left, s.top};
       h[1] = Point{boardH - s.bottom, s.left - left0};
       h[2] = Point{boardW - s.right, boardH - s.bottom};
@@ -285,7 +285,7 @@ void PuzzleBoard::floodGroup(int32_t row, int32_t col, Selection& list, std::vec
     const int32_t i = f.next++;
     const int32_t r = f.row + kDR[i], c = f.col + kDC[i];
     if (!inGrid(r, c)) continue;
-    const int32_t k = index(r, c);
+    const int32_t k = cellIndex(r, c);
     if (member[size_t(k)]) continue;
     const Piece& n = m_pieces[size_t(r)][size_t(c)];
     if (n.state != 1) continue;
@@ -319,7 +319,7 @@ void PuzzleBoard::computeShadowFlags(Selection& list, const std::vector<uint8_t>
         case 3: r = c2, c = px - 1 - r2; break;
         default: break;
       }
-      return member[size_t(index(r, c))] != 0;
+      return member[size_t(cellIndex(r, c))] != 0;
     };
     bool covered = tr < rows - 1 && tc < cols - 1;
     if (covered && tr > 0) covered = inGroup(tr - 1, tc);
@@ -333,9 +333,9 @@ void PuzzleBoard::collectGroup(int32_t col, int32_t row, bool noShadowFlags, boo
                                int32_t refX, int32_t refY) {
   if (clear) list.clear();
   std::vector<uint8_t> member(size_t(m_piecesTotal), 0);
-  for (const SelectedPiece& e : list) member[size_t(index(e.row, e.col))] = 1;
+  for (const SelectedPiece& e : list) member[size_t(cellIndex(e.row, e.col))] = 1;
   list.push_back(SelectedPiece{row, col, 0, 0, 0});
-  member[size_t(index(row, col))] = 1;
+  member[size_t(cellIndex(row, col))] = 1;
   floodGroup(row, col, list, member);
   for (SelectedPiece& e : list) {
     const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
@@ -352,7 +352,7 @@ void PuzzleBoard::collectSelection(int32_t refX, int32_t refY, Selection& list) 
   std::vector<uint8_t> inList(size_t(m_piecesTotal), 0), inWork(size_t(m_piecesTotal), 0);
   Selection work;
   auto add = [&](int32_t r, int32_t c) {
-    const int32_t k = index(r, c);
+    const int32_t k = cellIndex(r, c);
     if (inList[size_t(k)]) return;
     inList[size_t(k)] = 1;
     const Piece& p = m_pieces[size_t(r)][size_t(c)];
@@ -365,8 +365,8 @@ void PuzzleBoard::collectSelection(int32_t refX, int32_t refY, Selection& list) 
       add(r, c);
       if (p.state != 1) continue;
       const size_t before = work.size();
-      if (!inWork[size_t(index(r, c))]) {
-        inWork[size_t(index(r, c))] = 1;
+      if (!inWork[size_t(cellIndex(r, c))]) {
+        inWork[size_t(cellIndex(r, c))] = 1;
         work.push_back(SelectedPiece{r, c, 0, 0, 0});
       }
       floodGroup(r, c, work, inWork);
@@ -386,7 +386,7 @@ void PuzzleBoard::bringToFront(int32_t col, int32_t row) {
   const auto it = std::find(m_fzOrder.begin(), m_fzOrder.end(), e);
   if (it == m_fzOrder.end() || it == m_fzOrder.begin()) return;
   std::rotate(m_fzOrder.begin(), it, it + 1);
-  markZDirty(index(row, col));
+  markZDirty(cellIndex(row, col));
 }
 
 void PuzzleBoard::bringGroupToFront(Selection& list) {
@@ -400,7 +400,7 @@ void PuzzleBoard::bringGroupToFront(Selection& list) {
   std::vector<uint8_t> moved(size_t(m_piecesTotal), 0);
   StackOrder top;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const int32_t k = index(it->row, it->col);
+    const int32_t k = cellIndex(it->row, it->col);
     if (moved[size_t(k)]) continue;
     moved[size_t(k)] = 1;
     top.push_back(StackEntry{uint16_t(it->col), uint16_t(it->row)});
@@ -409,8 +409,8 @@ void PuzzleBoard::bringGroupToFront(Selection& list) {
   StackOrder order = std::move(top);
   order.reserve(m_fzOrder.size());
   for (const StackEntry& z : m_fzOrder)
-    if (!moved[size_t(index(z.row, z.col))]) order.push_back(z);
-  for (const SelectedPiece& e : list) markZDirty(index(e.row, e.col));
+    if (!moved[size_t(cellIndex(z.row, z.col))]) order.push_back(z);
+  for (const SelectedPiece& e : list) markZDirty(cellIndex(e.row, e.col));
   m_fzOrder = std::move(order);
 }
 

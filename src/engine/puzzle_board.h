@@ -254,7 +254,7 @@ class PuzzleBoard : public EventSender {
   void precomputeHomes();
 
   // pieces
-  int32_t index(int32_t row, int32_t col) const { return row * m_piecesX + col; }
+  int32_t cellIndex(int32_t row, int32_t col) const { return row * m_piecesX + col; }
   bool inGrid(int32_t row, int32_t col) const {
     return row >= 0 && col >= 0 && row < m_piecesY && col < m_piecesX;
   }

@@ -167,7 +167,7 @@ bool PuzzleBoard::keepPiecesOnBoard() {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     Rect box{kMax, kMax, kMin, kMin};
     for (const SelectedPiece& e : group) {
-      done[size_t(index(e.row, e.col))] = 1;
+      done[size_t(cellIndex(e.row, e.col))] = 1;
       const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
       const Rect b = spriteBox(p, p.rotation & 3, p.x, p.y);
       box = Rect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
@@ -194,9 +194,9 @@ void PuzzleBoard::updateLayer(bool empty) {
   const bool excludeGroup = !m_group.empty();
   if (excludeGroup) {
     std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-    for (const SelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
+    for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.col))] = 1;
   }
-  const int32_t current = index(m_currentRow, m_currentCol);
+  const int32_t current = cellIndex(m_currentRow, m_currentCol);
   const Rect board = m_layer.boundsRect();
   std::vector<Rect> dirty;
   bool full = !m_layerExact;
@@ -233,7 +233,7 @@ void PuzzleBoard::updateLayer(bool empty) {
 void PuzzleBoard::repaintLayer(const Rect& r) {
   copyRect(m_layer, m_background, r);
   for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
-    const int32_t k = index(it->row, it->col);
+    const int32_t k = cellIndex(it->row, it->col);
     if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
     const Piece& p = at(k);
     const Rect& b = m_layerBox[size_t(k)];
@@ -275,10 +275,10 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
       if (at(k).selected) sprite(k, kSelectedAlpha);
   if (m_draggingGroup && !m_noPieceShadow)
     for (const SelectedPiece& e : m_group)
-      if (e.shadowFlag) shadow(index(e.row, e.col));
-  for (const SelectedPiece& e : m_group) sprite(index(e.row, e.col), 255);
+      if (e.shadowFlag) shadow(cellIndex(e.row, e.col));
+  for (const SelectedPiece& e : m_group) sprite(cellIndex(e.row, e.col), 255);
   if (m_group.empty()) {
-    const int32_t k = index(m_currentRow, m_currentCol);
+    const int32_t k = cellIndex(m_currentRow, m_currentCol);
     if (!at(k).selected) {
       if (!m_noPieceShadow && (m_draggingPiece || (m_moved && !m_bandActive))) shadow(k);
       sprite(k, 255);
@@ -405,7 +405,7 @@ void PuzzleBoard::backBufferReplaced() {
 
 void PuzzleBoard::present() {
   if (m_onPiecesDraw) {
-    m_onPiecesDraw(this, m_backBuffer.bits());
+    m_onPiecesDraw(this, m_backBuffer.pixels());
   } else if (m_host) {
     if (m_presentFull)
       m_host->presentFrame(m_backBuffer);

@@ -178,12 +178,12 @@ bool PuzzleBoard::snapPiece() {
 bool PuzzleBoard::snapGroup() {
   const int32_t row = m_currentRow, col = m_currentCol;
   std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-  for (const SelectedPiece& e : m_group) m_groupMember[size_t(index(e.row, e.col))] = 1;
+  for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.col))] = 1;
   const Piece& p = m_pieces[size_t(row)][size_t(col)];
   const Point hp = rotatedHome(row, col);
   for (const GridStep& step : kBesideInRowOrder) {
     const int32_t r = row + step.dr, c = col + step.dc;
-    if (!inGrid(r, c) || m_groupMember[size_t(index(r, c))]) continue;
+    if (!inGrid(r, c) || m_groupMember[size_t(cellIndex(r, c))]) continue;
     Piece& n = m_pieces[size_t(r)][size_t(c)];
     const Point hn = rotatedHome(r, c);
     const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};

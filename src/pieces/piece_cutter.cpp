@@ -298,7 +298,7 @@ void PieceCutter::prepareSolution() {
   if (m_sizeOnly) return;  // planning needs the grid alone
   m_solution.stretchFrom(source(), int32_t(sw), int32_t(sh));
   // Near-black is lifted to a dark grey; the solution is an opaque picture.
-  Argb32* p = m_solution.bits();
+  Argb32* p = m_solution.pixels();
   for (size_t i = 0, n = size_t(sw) * size_t(sh); i < n; ++i) {
     const Argb32 c = p[i];
     p[i] = (redOf(c) < 30 && greenOf(c) < 30 && blueOf(c) < 30) ? 0xFF101010u : (c | 0xFF000000u);
@@ -344,10 +344,10 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
     const bool shadow = rec.state == 1 || j == rec.rotation;
     if (!code) rec.lazyTurns = uint8_t(rec.lazyTurns | 1u << j);
     if (!code && !shadow) continue;
-    const Argb32* px = image.bits();
+    const Argb32* px = image.pixels();
     int32_t w = image.width(), h = image.height();
     if (j > 0) {
-      turnPixels(image.bits(), w, h, j, turned);
+      turnPixels(image.pixels(), w, h, j, turned);
       px = turned.data();
       if (j != 2) std::swap(w, h);
     }

@@ -91,7 +91,7 @@ struct SavedCut {
 // counts 0) div 25, in colour RGB(30, 30, 30).
 std::vector<Argb32> makeShadow(const Argb32* image, int32_t width, int32_t height);
 inline std::vector<Argb32> makeShadow(const Bitmap32& image) {
-  return makeShadow(image.bits(), image.width(), image.height());
+  return makeShadow(image.pixels(), image.width(), image.height());
 }
 
 struct PieceGrid {

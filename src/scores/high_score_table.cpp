@@ -70,12 +70,12 @@ bool HighScoreTable::isHighScore(int level, int32_t time, int& position) const {
 }
 
 HighScoreEntry HighScoreTable::getScore(int level, int index) const {
-  const auto& entries = list(level);
-  if (index < 0 || static_cast<size_t>(index) >= entries.size()) return HighScoreEntry{};
-  return entries[static_cast<size_t>(index)];
+  const auto& levelEntries = entries(level);
+  if (index < 0 || static_cast<size_t>(index) >= levelEntries.size()) return HighScoreEntry{};
+  return levelEntries[static_cast<size_t>(index)];
 }
 
-const std::vector<HighScoreEntry>& HighScoreTable::list(int level) const {
+const std::vector<HighScoreEntry>& HighScoreTable::entries(int level) const {
   if (level < 0 || level >= kHighScoreLevelCount) return kNoEntries;
   return m_lists[static_cast<size_t>(level)];
 }

@@ -56,7 +56,7 @@ class HighScoreTable {
   // A copy of the entry, or an empty entry for an index or level out of range.
   HighScoreEntry getScore(int level, int index) const;
   // The whole list of a level (empty for a level out of range).
-  const std::vector<HighScoreEntry>& list(int level) const;
+  const std::vector<HighScoreEntry>& entries(int level) const;
   void clear();
   // The entries of this table that older does not hold, level by level in list order; an entry
   // held n times here and m times there counts n - m times.

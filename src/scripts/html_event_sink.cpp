@@ -105,7 +105,7 @@ void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
     }
   if (command == "ACT_EXECUTE_APP") {
     s.setId(script_id::kOpenDocument);
-    s.parameter().clear();
+    s.arguments().clear();
     const bool button = m_browser && element >= 0 && m_browser->tagName(element) == "BUTTON";
     s.addTextParameter(m_browser && element >= 0 ? m_browser->attribute(element, button ? "type" : "target") : "");
     return;
@@ -118,13 +118,13 @@ void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
       return;
     }
     s.setId(script_id::kPlayPicture);
-    s.parameter().clear();
+    s.arguments().clear();
     const int32_t v = *n;
-    s.parameter().add(argument_kind::kInteger, 4, &v);
+    s.arguments().add(argument_kind::kInteger, 4, &v);
     return;
   }
   s.setId(script_id::kOpenHidden);
-  s.parameter().clear();
+  s.arguments().clear();
   s.addTextParameter(text);
 }
 
@@ -153,7 +153,7 @@ void HtmlEventSink::click(int32_t source, bool& returnValue) {
     // The entry form's button ends the name entry. The parameters a previous click left are
     // dropped, so that the dispatcher never opens a stale document for it.
     m_script->setId(script_id::kOpenDocument);
-    m_script->parameter().clear();
+    m_script->arguments().clear();
   } else {
     rewritten = false;
   }

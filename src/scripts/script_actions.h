@@ -104,8 +104,8 @@ class ScriptCall : public EventSender {
   EventSender* owner() const { return m_owner; }  // the component owner; a plain back reference
   int32_t id() const { return m_fid; }
   void setId(int32_t id) { m_fid = id; }
-  ScriptArguments& parameter() { return m_parameter; }
-  const ScriptArguments& parameter() const { return m_parameter; }
+  ScriptArguments& arguments() { return m_parameter; }
+  const ScriptArguments& arguments() const { return m_parameter; }
   void setParameter(const ScriptArguments& parameter) { m_parameter.assign(parameter); }
   ScriptAction* actionOwner() const { return m_actionOwner; }
   void setActionOwner(ScriptAction* action) { m_actionOwner = action; }

@@ -207,7 +207,7 @@ class GameSession : public EventSender {
 
   // ---- state, for the program and for tests ----
   PuzzleProject* project() const { return m_project.get(); }
-  PuzzleBoard* engine() const { return m_engine.get(); }
+  PuzzleBoard* board() const { return m_board.get(); }
   // Counts the engines created: each round built adds one.
   uint32_t roundCount() const { return m_engineGeneration; }
   HighScoreTable& highScore() { return m_highScore; }
@@ -327,7 +327,7 @@ class GameSession : public EventSender {
   ScriptExecutor m_scriptExecutor;
 
   std::unique_ptr<PuzzleProject> m_project;
-  std::unique_ptr<PuzzleBoard> m_engine;
+  std::unique_ptr<PuzzleBoard> m_board;
   uint32_t m_engineGeneration = 0;
   HighScoreTable m_highScore;
   // What the file held when it was last read or written: entries of FHighScore beyond it are the

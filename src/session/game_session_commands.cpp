@@ -50,25 +50,25 @@ class TemplateLibraryPathScope {
 GameSession::SilentPause GameSession::enterSilentPause() {
   SilentPause pause;
   pause.generation = m_engineGeneration;
-  if (!m_engine) return pause;
-  pause.wasPaused = m_engine->gamePaused();
+  if (!m_board) return pause;
+  pause.wasPaused = m_board->gamePaused();
   if (!pause.wasPaused) {
-    m_engine->setSilentPause(true);
-    m_engine->togglePause();
+    m_board->setSilentPause(true);
+    m_board->togglePause();
   }
   return pause;
 }
 
 void GameSession::leaveSilentPause(const SilentPause& pause) {
   // A round that replaced the paused one during the dialog is left as it is.
-  if (m_engine && !pause.wasPaused && pause.generation == m_engineGeneration && m_engine->gamePaused())
-    m_engine->togglePause();
+  if (m_board && !pause.wasPaused && pause.generation == m_engineGeneration && m_board->gamePaused())
+    m_board->togglePause();
 }
 
 void GameSession::saveGame() {
   stopMusic();
-  if (!m_engine) return;
-  const int32_t ticks = m_engine->ticks();
+  if (!m_board) return;
+  const int32_t ticks = m_board->ticks();
   const SilentPause pause = enterSilentPause();
   FileDialogOptions options;
   options.title = "Save Jigsaw Data";
@@ -76,17 +76,17 @@ void GameSession::saveGame() {
   options.defaultExt = "jsw";
   options.overwritePrompt = true;
   const FileDialogResult chosen = m_fws.saveFileDialog(options);
-  if (!chosen.fileName.empty() && m_engine) {
+  if (!chosen.fileName.empty() && m_board) {
     SavedGame file;
-    file.piecesX = m_engine->piecesX();
-    file.piecesY = m_engine->piecesY();
+    file.piecesX = m_board->piecesX();
+    file.piecesY = m_board->piecesY();
     // The scale the pieces were cut at, so that the same records rebuild the same sprites.
     file.scale = m_lastCreatorScale > 0 ? m_lastCreatorScale : m_pieceScale;
     file.ticks = ticks;
     file.pictureId = m_roundPictureId;
     file.exeName = m_fws.executablePath();
-    file.setPieces(m_engine->pieces());
-    file.level = m_engine->myLevel();
+    file.setPieces(m_board->pieces());
+    file.level = m_board->myLevel();
     file.cheatCount = uint16_t(m_cheatCount);
     try {
       file.saveToFile(chosen.fileName);
@@ -176,7 +176,7 @@ bool GameSession::openSavedGame(const std::string& fileName) {
 
 void GameSession::savePicture() {
   stopMusic();
-  if (!m_engine) return;
+  if (!m_board) return;
   const Bitmap32 board = m_view.playArea().bitmap();
   const SilentPause pause = enterSilentPause();
   FileDialogOptions options;
@@ -227,12 +227,12 @@ void GameSession::makeExecutable() {
 }
 
 void GameSession::toggleSolutionWindow() {
-  if (!m_engine) return;
+  if (!m_board) return;
   if (m_fws.windowVisible(*m_solution)) {
     m_fws.hideWindow(*m_solution);
     return;
   }
-  m_solution->setSolution(&m_engine->solutionBitmap());
+  m_solution->setSolution(&m_board->solutionBitmap());
   m_fws.showWindow(*m_solution);
 }
 
@@ -281,27 +281,27 @@ void GameSession::showAbout() {
 }
 
 void GameSession::togglePause(EventSender* sender) {
-  if (!m_engine) return;
-  m_engine->togglePause();
-  setChecked(sender, m_engine->gamePaused());
+  if (!m_board) return;
+  m_board->togglePause();
+  setChecked(sender, m_board->gamePaused());
 }
 
 void GameSession::toggleTimer(EventSender* sender) {
-  if (!m_engine) return;
-  m_engine->setEnabledTimer(!m_engine->enabledTimer());
-  setChecked(sender, !m_engine->enabledTimer());
+  if (!m_board) return;
+  m_board->setEnabledTimer(!m_board->enabledTimer());
+  setChecked(sender, !m_board->enabledTimer());
 }
 
 void GameSession::selectAllPieces() {
-  if (!m_engine) return;
-  m_engine->selectAll();
-  m_engine->redraw(true);
+  if (!m_board) return;
+  m_board->selectAll();
+  m_board->redraw(true);
 }
 
 void GameSession::deselectAllPieces() {
-  if (!m_engine) return;
-  m_engine->deselectAll();
-  m_engine->redraw(true);
+  if (!m_board) return;
+  m_board->deselectAll();
+  m_board->redraw(true);
 }
 
 }  // namespace jig::session

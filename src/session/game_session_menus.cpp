@@ -123,7 +123,7 @@ void GameSession::buildPopupMenu() {
 }
 
 void GameSession::keyPressed(uint16_t& key, KeyModifiers shift) {
-  if (m_engine) m_engine->keyDown(key);
+  if (m_board) m_board->keyDown(key);
   switch (keyCommandFor(key, shift)) {
     case KeyCommand::Close: close(); break;
     case KeyCommand::SelectAll: selectAllPieces(); break;
@@ -137,10 +137,10 @@ void GameSession::keyPressed(uint16_t& key, KeyModifiers shift) {
 }
 
 void GameSession::playAreaMouseDown(MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
-  if (!m_engine) return;
+  if (!m_board) return;
   int32_t col = -1;
   int32_t row = -1;
-  m_engine->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
+  m_board->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
   if (button == MouseButton::Right && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
 }
 

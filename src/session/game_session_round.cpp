@@ -101,7 +101,7 @@ void GameSession::stopRound() {
   if (m_solution && m_fws.windowVisible(*m_solution)) m_fws.hideWindow(*m_solution);
   m_fws.setOnIdle(nullptr);
   stopMusic();
-  if (m_engine && !m_engine->gamePaused()) m_engine->togglePause();
+  if (m_board && !m_board->gamePaused()) m_board->togglePause();
 }
 
 void GameSession::failRound(const std::string& message) {
@@ -322,10 +322,10 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
 }
 
 void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
-  m_engine.reset();
+  m_board.reset();
   ++m_engineGeneration;
-  m_engine = std::make_unique<PuzzleBoard>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
-  PuzzleBoard& e = *m_engine;
+  m_board = std::make_unique<PuzzleBoard>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
+  PuzzleBoard& e = *m_board;
   const PuzzleProject& p = *m_project;
   e.setPiecesVisible(true);
   e.doAbout = [this](EventSender*) { showAbout(); };
@@ -365,9 +365,9 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
 }
 
 void GameSession::afterBuild() {
-  if (m_project && m_project->windowStyle == 19 && m_engine && m_engine->enabledTimer())
+  if (m_project && m_project->windowStyle == 19 && m_board && m_board->enabledTimer())
     drawClockDisplays("00:00:00", "00:00:00");
-  if (m_engine) m_engine->redraw(true);
+  if (m_board) m_board->redraw(true);
 }
 
 void GameSession::clearRoundMarks() {
@@ -382,28 +382,28 @@ void GameSession::clearRoundMarks() {
 }
 
 void GameSession::fitBoardToPlayArea() {
-  if (!m_engine) return;
+  if (!m_board) return;
   PlayAreaView& area = m_view.playArea();
   const int32_t w = area.clientWidth(), h = area.clientHeight();
   // A window on its way out or not yet shown may report nothing; the board waits for a real size.
   if (w <= 0 || h <= 0) return;
-  if (w == m_engine->boardWidth() && h == m_engine->boardHeight()) return;
-  m_engine->layoutBoard(m_drawParam, w, h);
-  m_engine->keepPiecesOnBoard();
-  if (m_engine->gamePaused())
-    m_engine->drawPauseScreen();
+  if (w == m_board->boardWidth() && h == m_board->boardHeight()) return;
+  m_board->layoutBoard(m_drawParam, w, h);
+  m_board->keepPiecesOnBoard();
+  if (m_board->gamePaused())
+    m_board->drawPauseScreen();
   else
-    m_engine->redraw(true);
+    m_board->redraw(true);
 }
 
 void GameSession::showPiecesCount() {
-  if (!m_engine) return;
-  m_view.setStatusPanelText(0, std::to_string(m_engine->piecesLeft()));
-  m_view.setStatusPanelText(1, std::to_string(m_engine->piecesTotal()));
+  if (!m_board) return;
+  m_view.setStatusPanelText(0, std::to_string(m_board->piecesLeft()));
+  m_view.setStatusPanelText(1, std::to_string(m_board->piecesTotal()));
 }
 
 void GameSession::clockTick(int32_t seconds) {
-  if (m_engine && !m_engine->enabledTimer()) return;
+  if (m_board && !m_board->enabledTimer()) return;
   const std::string text = formatClockText(seconds);
   drawClockDisplays(text, "88:88:88");
   m_view.setStatusPanelText(2, text);
@@ -468,13 +468,13 @@ void GameSession::winSequence() {
 void GameSession::showWinDialog(uint8_t level) {
   RoundEndDialog win;
   HighScoreListDialog list;
-  const bool clockOn = m_engine && m_engine->enabledTimer();
-  const std::string clock = clockOn ? formatClockText(m_engine->ticks()) : std::string();
+  const bool clockOn = m_board && m_board->enabledTimer();
+  const std::string clock = clockOn ? formatClockText(m_board->ticks()) : std::string();
   if (m_cheatCount == 0) {
     win.setCaption("Win");
     win.headline = "You Win!";
     win.headlineFontSize = 36;
-  } else if (m_engine && m_cheatCount == m_engine->piecesTotal()) {
+  } else if (m_board && m_cheatCount == m_board->piecesTotal()) {
     win.setCaption("Auto solve complete");
     win.headline = "Auto solve complete";
     win.headlineFontSize = 20;
@@ -499,7 +499,7 @@ void GameSession::checkHighScore() {
       min = level->numPiecesMin;
       max = level->numPiecesMax;
     }
-  const int32_t time = m_engine ? m_engine->ticks() : 0;
+  const int32_t time = m_board ? m_board->ticks() : 0;
   uint8_t level = difficulty_level::kEasy;
   bool ranked = false;
   bool qualifies = false;
@@ -582,14 +582,14 @@ void GameSession::clearPlayingArea() {
 }
 
 void GameSession::autoSolve(bool confirm) {
-  if (!m_engine) return;
-  m_engine->solveAll(confirm ? 1 : 0);
-  m_cheatCount = m_engine->piecesTotal();
+  if (!m_board) return;
+  m_board->solveAll(confirm ? 1 : 0);
+  m_cheatCount = m_board->piecesTotal();
 }
 
 void GameSession::onePieceSolve() {
-  if (!m_engine) return;
-  m_engine->solveOnePiece();
+  if (!m_board) return;
+  m_board->solveOnePiece();
   ++m_cheatCount;
 }
 
@@ -612,9 +612,9 @@ void GameSession::changeDifficulty() {
   if (!m_project) return;
   bool wasPaused = true;
   const uint32_t generation = m_engineGeneration;
-  if (m_engine) {
-    wasPaused = m_engine->gamePaused();
-    if (!wasPaused) m_engine->togglePause();
+  if (m_board) {
+    wasPaused = m_board->gamePaused();
+    if (!wasPaused) m_board->togglePause();
   }
   const LevelRange range = currentRange();
   DifficultyDialog dialog;
@@ -630,8 +630,8 @@ void GameSession::changeDifficulty() {
       }
     stopRound();
     restartRound();
-  } else if (m_engine && !wasPaused && generation == m_engineGeneration && m_engine->gamePaused()) {
-    m_engine->togglePause();
+  } else if (m_board && !wasPaused && generation == m_engineGeneration && m_board->gamePaused()) {
+    m_board->togglePause();
   }
 }
 

@@ -117,9 +117,9 @@ void checkSkinButtonPictures(const SkinButton& button) {
 Bitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0 || pixels.size() != size_t(width) * size_t(height) * 4) return Bitmap32();
   Bitmap32 b(width, height);
-  std::memcpy(b.bits(), pixels.data(), pixels.size());
+  std::memcpy(b.pixels(), pixels.data(), pixels.size());
   // The arrays come from screen bitmaps whose fourth byte is not kept as alpha; they are opaque.
-  for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) b.bits()[i] |= 0xFF000000;
+  for (int64_t i = 0, n = int64_t(width) * height; i < n; ++i) b.pixels()[i] |= 0xFF000000;
   return b;
 }
 
@@ -395,7 +395,7 @@ void GameSession::skinButtonPressed(int32_t handle, MouseButton button) {
     case script_id::kPlayPicture: {
       // A copy: the round it starts rebuilds the buttons and their items.
       ScriptArguments parameter;
-      parameter.assign((*found)->script->parameter());
+      parameter.assign((*found)->script->arguments());
       playPictureNumber(parameter);
       break;
     }
@@ -446,7 +446,7 @@ void GameSession::selectSkin() {
   m_project->activeSkin = m_currentSkin;
   m_project->skinIndex = m_currentSkin;
   if (!applySkin(m_currentSkin)) return;
-  if (!m_engine || generation != m_engineGeneration) return;
+  if (!m_board || generation != m_engineGeneration) return;
 
   PuzzleProject& p = *m_project;
   m_roundBackground = p.backgroundIndex;
@@ -466,7 +466,7 @@ void GameSession::selectSkin() {
   // The round's own re-layout for a new playing-area size: pieces left outside come back in.
   m_drawParam = param;
   fitBoardToPlayArea();
-  if (m_engine->enabledTimer()) drawClockDisplays(formatClockText(m_engine->ticks()), "88:88:88");
+  if (m_board->enabledTimer()) drawClockDisplays(formatClockText(m_board->ticks()), "88:88:88");
 }
 
 // ---- banners ----
@@ -515,7 +515,7 @@ void GameSession::bannerSwitched(EventSender* sender) {
   auto* switcher = dynamic_cast<BannerRotator*>(sender);
   if (!switcher) return;
   Banner* banner = switcher->currentBanner();
-  auto* image = dynamic_cast<BannerImageItem*>(switcher->image());
+  auto* image = dynamic_cast<BannerImageItem*>(switcher->target());
   if (!banner || !image) return;
   banner->data().setPosition(0);
   try {
@@ -552,7 +552,7 @@ void GameSession::bannerClicked(int32_t handle) {
   if (!image) return;
   for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {
     BannerRotator* s = bannerSwitchers().items(i);
-    if (s->image() != image) continue;
+    if (s->target() != image) continue;
     if (Banner* banner = s->currentBanner()) banner->script().execute(m_scriptExecutor);
     return;
   }

@@ -97,7 +97,7 @@ void GameSession::startUp() {
   seedRandomFromClock();
   m_soundsAfterFirstFrame = m_view.reportsPlayAreaPaints();
   m_view.onPlayAreaPainted = [this, alive = std::weak_ptr<bool>(m_alive)](EventSender*) {
-    if (!m_soundsAfterFirstFrame || !m_engine) return;
+    if (!m_soundsAfterFirstFrame || !m_board) return;
     // After the paint has returned: the device may take a while to open.
     m_fws.postCall([this, alive] {
       if (alive.expired() || !*alive.lock()) return;
@@ -267,12 +267,12 @@ void GameSession::runWinActions() {
 
 void GameSession::closeRequested(bool& canClose) {
   bool wasPaused = true;
-  if (m_engine) {
+  if (m_board) {
     stopMusic();
-    wasPaused = m_engine->gamePaused();
+    wasPaused = m_board->gamePaused();
     if (!wasPaused) {
-      m_engine->setSilentPause(true);
-      m_engine->togglePause();
+      m_board->setSilentPause(true);
+      m_board->togglePause();
     }
   }
   playEventSound(4);
@@ -281,12 +281,12 @@ void GameSession::closeRequested(bool& canClose) {
     canClose = true;
   else
     canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes;
-  if (!canClose && m_engine) {
+  if (!canClose && m_board) {
     resumeMusic();
     m_exitRequested = false;
     m_closeHtmlAfterAction = false;
   }
-  if (m_engine && !wasPaused && m_engine->gamePaused()) m_engine->togglePause();
+  if (m_board && !wasPaused && m_board->gamePaused()) m_board->togglePause();
 }
 
 void GameSession::close() {
@@ -325,7 +325,7 @@ void GameSession::tearDown() {
     m_fws.releaseWindow(*m_splash);
     m_splash.reset();
   }
-  m_engine.reset();
+  m_board.reset();
   m_playablePictures.clear();
   if (m_bannerSwitchers) m_bannerSwitchers->clear();  // their banners go with the project
 
@@ -420,7 +420,7 @@ void GameSession::postForRound(std::function<void()> body) {
   const uint32_t generation = m_engineGeneration;
   m_fws.postCall([this, alive, generation, body = std::move(body)] {
     if (alive.expired() || !*alive.lock()) return;
-    if (generation != m_engineGeneration || !m_engine) return;
+    if (generation != m_engineGeneration || !m_board) return;
     guarded(body);
   });
 }

@@ -237,8 +237,8 @@ TEST_F(Banners, TheScriptTakesTheURLAsItWasWhenEventIDWasSet) {
   Banner& b = list.add();
   b.setEventId(11);
   b.setUrl("late");
-  ASSERT_EQ(b.script().parameter().count(), 1);
-  EXPECT_TRUE(b.script().parameter().items(0).data.empty());
+  ASSERT_EQ(b.script().arguments().count(), 1);
+  EXPECT_TRUE(b.script().arguments().items(0).data.empty());
   EXPECT_EQ(b.script().owner(), &b);
 }
 
@@ -248,7 +248,7 @@ TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
   BannerList banners;
   BannerSlotList containers;
   readAll(banners, containers, saved(*source.items(0)));
-  const ScriptArguments& p = banners.items(0)->script().parameter();
+  const ScriptArguments& p = banners.items(0)->script().arguments();
   ASSERT_EQ(p.count(), 1);
   EXPECT_EQ(std::string(p.items(0).data.begin(), p.items(0).data.end()), "u.html");
 }
@@ -386,7 +386,7 @@ TEST_F(Banners, AssignCopiesDeeply) {
   ASSERT_EQ(copy.count(), 2);
   EXPECT_EQ(copy.items(0)->id(), source.items(0)->id());
   EXPECT_EQ(copy.items(0)->url(), "http://1");
-  EXPECT_EQ(copy.items(0)->script().parameter().count(), 1);
+  EXPECT_EQ(copy.items(0)->script().arguments().count(), 1);
   EXPECT_EQ(copy.items(1)->data().bytes(), (std::vector<uint8_t>{5, 6}));
   source.items(1)->data().clear();
   EXPECT_EQ(copy.items(1)->data().size(), 2);
@@ -411,12 +411,12 @@ TEST_F(Banners, AssignCopiesDeeply) {
 TEST_F(Banners, AssignToRebuildsTheScriptFromTheURL) {
   BannerList list;
   Banner& source = make(list, "s", "http://s", 11, {});
-  source.script().parameter().clear();  // a script that no longer matches its URL
+  source.script().arguments().clear();  // a script that no longer matches its URL
   Banner viaAssign, viaAssignTo;
   viaAssign.assign(source);
   source.assignTo(viaAssignTo);
-  EXPECT_EQ(viaAssign.script().parameter().count(), 0);
-  EXPECT_EQ(viaAssignTo.script().parameter().count(), 1);
+  EXPECT_EQ(viaAssign.script().arguments().count(), 0);
+  EXPECT_EQ(viaAssignTo.script().arguments().count(), 1);
 }
 
 // --- damaged records ---

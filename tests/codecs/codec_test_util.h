@@ -15,7 +15,7 @@
 
 // Pixels top row first, for comparing with a literal table.
 inline std::vector<Argb32> pixelsOf(const Bitmap32& b) {
-  return std::vector<Argb32>(b.bits(), b.bits() + size_t(b.width()) * size_t(b.height()));
+  return std::vector<Argb32>(b.pixels(), b.pixels() + size_t(b.width()) * size_t(b.height()));
 }
 
 inline Bitmap32 bitmapOf(int32_t w, int32_t h, const std::vector<Argb32>& px) {

@@ -118,7 +118,7 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
   for (int32_t i = 0; i < 2; ++i) {
     MenuEntry& item = p.addMenuEntry("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
                                      play.children, 0, kPlayPicture, play.id, 1);
-    item.action->parameter().add(argument_kind::kInteger, 4, &i);
+    item.action->arguments().add(argument_kind::kInteger, 4, &i);
   }
   p.addMenuEntry("Help", "H&elp", p.menuTree, 0, kHelp, 0, 1);
   p.addMenuEntry("PopupPicture", "Show Picture", p.menuTree, 1, kShowPicture, 0, 1);

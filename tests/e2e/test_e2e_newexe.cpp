@@ -26,7 +26,7 @@ Argb32 meanColour(const Bitmap32& b) {
   uint64_t r = 0, g = 0, bl = 0;
   const size_t n = size_t(b.width()) * size_t(b.height());
   for (size_t i = 0; i < n; ++i) {
-    const Argb32 c = b.bits()[i];
+    const Argb32 c = b.pixels()[i];
     r += redOf(c), g += greenOf(c), bl += blueOf(c);
   }
   if (n == 0) return 0;

@@ -45,7 +45,7 @@ void setSprites(Piece& p, const Bitmap32& image, bool noRotation) {
   p.pixelCount = p.width * p.height;
   for (int j = 0; j < (noRotation ? 1 : 4); ++j) {
     const Bitmap32 t = turnedCopy(image, j);
-    p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.bits(), size_t(t.width()) * size_t(t.height()) * 4);
+    p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.pixels(), size_t(t.width()) * size_t(t.height()) * 4);
     p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
     if (j == p.rotation) p.shadows[size_t(j)] = makeShadow(t);
   }
@@ -110,7 +110,7 @@ Bitmap32 decoded(const Piece& p, int32_t rot) {
   const bool odd = rot & 1;
   Bitmap32 s(odd ? p.height : p.width, odd ? p.width : p.height);
   const auto& sprite = p.sprites[size_t(rot)];
-  SpriteRunLength::decode(sprite.data(), sprite.size(), s.bits(), size_t(s.width()) * size_t(s.height()) * 4);
+  SpriteRunLength::decode(sprite.data(), sprite.size(), s.pixels(), size_t(s.width()) * size_t(s.height()) * 4);
   s.setDrawMode(DrawMode::Blend);
   return s;
 }
@@ -130,7 +130,7 @@ void drawShadow(Bitmap32& target, const Piece& p) {
   const auto& shadow = p.shadows[size_t(rot)];
   if (shadow.size() != size_t(w) * size_t(h) || shadow.empty()) return;
   Bitmap32 s(w, h);
-  std::copy(shadow.begin(), shadow.end(), s.bits());
+  std::copy(shadow.begin(), shadow.end(), s.pixels());
   s.setDrawMode(DrawMode::Blend);
   s.setMasterAlpha(220);
   target.draw(p.x + 4, p.y + 4, s);

@@ -45,16 +45,16 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
     SCOPED_TRACE(trial);
     const int32_t w = 1 + randomBelow(40), h = 1 + randomBelow(30);
     const Bitmap32 s = sprite(w, h, uint32_t(trial));
-    const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.bits(), size_t(w) * size_t(h) * 4);
+    const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.pixels(), size_t(w) * size_t(h) * 4);
     const int32_t x = randomBelow(90) - 30, y = randomBelow(70) - 20;
     const Rect clip{randomBelow(70) - 10, randomBelow(50) - 10, randomBelow(80), randomBelow(60)};
     const uint8_t master = uint8_t(trial % 3 == 0 ? 127 : 255);
     Bitmap32 got(60, 40), want(60, 40);
-    for (int32_t i = 0; i < 60 * 40; ++i) got.bits()[i] = want.bits()[i] = 0xFF000000u | uint32_t(i * 2654435761u);
+    for (int32_t i = 0; i < 60 * 40; ++i) got.pixels()[i] = want.pixels()[i] = 0xFF000000u | uint32_t(i * 2654435761u);
     blendCodedSprite(got, coded.data(), coded.size(), w, h, x, y, master, clip);
     // The plain way: decode, draw into a clipped copy.
     Bitmap32 scratch(w, h);
-    SpriteRunLength::decode(coded.data(), coded.size(), scratch.bits(), size_t(w) * size_t(h) * 4);
+    SpriteRunLength::decode(coded.data(), coded.size(), scratch.pixels(), size_t(w) * size_t(h) * 4);
     scratch.setDrawMode(DrawMode::Blend);
     scratch.setMasterAlpha(master);
     Bitmap32 drawn = want;
@@ -64,7 +64,7 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
     ASSERT_EQ(firstDifference(got, want), "");
     // And the plain pixels of a shadow alike.
     Bitmap32 got2 = got, want2 = got;
-    blendPixels(got2, s.bits(), w, h, x, y, 220, clip);
+    blendPixels(got2, s.pixels(), w, h, x, y, 220, clip);
     Bitmap32 sh = s;
     sh.setDrawMode(DrawMode::Blend);
     sh.setMasterAlpha(220);
@@ -72,13 +72,13 @@ TEST(Blit, CodedSpritesBlendAsDecodedOnesDrawClipped) {
     drawn2.draw(x, y, sh);
     copyRect(want2, drawn2, c);
     ASSERT_EQ(firstDifference(got2, want2), "");
-    for (int32_t i = 0; i < w * h; i += 7) ASSERT_EQ(codedPixelAt(coded.data(), coded.size(), size_t(i)), s.bits()[i]);
+    for (int32_t i = 0; i < w * h; i += 7) ASSERT_EQ(codedPixelAt(coded.data(), coded.size(), size_t(i)), s.pixels()[i]);
   }
 }
 
 TEST(Blit, DamagedCodedDataDrawsWhatItHoldsAndNoMore) {
   const Bitmap32 s = sprite(12, 9, 5);
-  const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.bits(), 12 * 9 * 4);
+  const std::vector<uint8_t> coded = SpriteRunLength::encodeBytes(s.pixels(), 12 * 9 * 4);
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;

@@ -295,7 +295,7 @@ TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
         const Piece& p = e.pieces()[size_t(r)][size_t(c)];
         const bool podd = rot & 1;
         Bitmap32 s(podd ? p.height : p.width, podd ? p.width : p.height);
-        SpriteRunLength::decode(p.sprites[size_t(rot)].data(), p.sprites[size_t(rot)].size(), s.bits(),
+        SpriteRunLength::decode(p.sprites[size_t(rot)].data(), p.sprites[size_t(rot)].size(), s.pixels(),
                      size_t(s.width()) * size_t(s.height()) * 4);
         s.setDrawMode(DrawMode::Blend);
         const Point home = e.rotatedHome(r, c, rot);

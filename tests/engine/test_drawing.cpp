@@ -288,7 +288,7 @@ TEST(Frame, OnPiecesDrawTakesOverThePresentation) {
   rig.host.image.clearLog();
   e.redraw(true);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(given, e.backBuffer().bits());
+  EXPECT_EQ(given, e.backBuffer().pixels());
   EXPECT_EQ(rig.host.image.count(FakeImage::Op::Frame) + rig.host.image.count(FakeImage::Op::Rect), 0);
   EXPECT_EQ(firstDifference(rig.host.image.bitmap(), e.backBuffer()), "");  // the bitmap is still kept
   const Point at = rig.visiblePoint(1, 1);

@@ -201,7 +201,7 @@ TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
       ASSERT_EQ(got.width(), want.width());
       ASSERT_EQ(got.height(), want.height());
       EXPECT_TRUE(
-          std::equal(want.bits(), want.bits() + size_t(want.width()) * size_t(want.height()), got.bits()));
+          std::equal(want.pixels(), want.pixels() + size_t(want.width()) * size_t(want.height()), got.pixels()));
     } else {
       EXPECT_TRUE(rec.data == c.bytes) << "JPEG and GIF files travel as they were read";
     }

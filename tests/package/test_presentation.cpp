@@ -229,7 +229,7 @@ TEST(PresentationRoundTrip, FieldsComeBackUnderTheirNames) {
   ASSERT_EQ(b.buttonActions.size(), 1u);
   EXPECT_EQ(b.buttonActions[0]->id, a.buttonActions[0]->id);
   EXPECT_EQ(b.buttonActions[0]->script->id(), 14);
-  ASSERT_EQ(b.buttonActions[0]->script->parameter().count(), 1);
+  ASSERT_EQ(b.buttonActions[0]->script->arguments().count(), 1);
   EXPECT_EQ(b.buttonActions[0]->extra, 7u);
   EXPECT_EQ(b.highscoreEntry.html, "<p>name</p>");
   EXPECT_EQ(b.highscoreEntry.height, 300);
@@ -338,8 +338,8 @@ TEST(PresentationLayout, ButtonActionOverwritesTheDrawnIDAndLoadsItsScript) {
   EXPECT_EQ(a.id, 555u);
   EXPECT_EQ(a.buttonId, 66u);
   EXPECT_EQ(a.script->id(), 12);
-  ASSERT_EQ(a.script->parameter().count(), 1);
-  EXPECT_EQ(text(a.script->parameter().items(0).data), "doc.pdf");
+  ASSERT_EQ(a.script->arguments().count(), 1);
+  EXPECT_EQ(text(a.script->arguments().items(0).data), "doc.pdf");
   EXPECT_EQ(a.extra, 3u);
   EXPECT_EQ(p.drawn, 1);  // newButtonAction drew one
 }
@@ -351,7 +351,7 @@ TEST(PresentationLayout, ButtonActionWithEmptyScriptBlockKeepsAFreshScript) {
   readRecords(p, record(presentation_tag::kButtonAction, 16, c));
   ASSERT_TRUE(p.buttonActions.at(0)->script);
   EXPECT_EQ(p.buttonActions[0]->script->id(), 0);
-  EXPECT_EQ(p.buttonActions[0]->script->parameter().count(), 0);
+  EXPECT_EQ(p.buttonActions[0]->script->arguments().count(), 0);
 }
 
 // --- empty blocks and skipped Extras ---

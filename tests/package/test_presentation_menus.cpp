@@ -111,7 +111,7 @@ TEST(PresentationMenus, ThreeLevelsComeBackWithTheSameIDsParentsAndOrder) {
   ASSERT_EQ(mid2.children.size(), 2u);
   EXPECT_EQ(mid2.children[0]->name, "Leaf1");
   EXPECT_EQ(mid2.children[0]->parentId, mid.id);
-  ASSERT_EQ(mid2.children[0]->action->parameter().count(), 1);
+  ASSERT_EQ(mid2.children[0]->action->arguments().count(), 1);
   EXPECT_EQ(mid2.children[1]->caption, "-");
   EXPECT_TRUE(mid2.children[1]->children.empty());
   EXPECT_EQ(b.menuTree[1]->extra, 44u);
@@ -127,10 +127,10 @@ TEST(PresentationMenus, ActionCodeIsTheScriptIDAndAnEmptyBlockLoadsNothing) {
   readRecords(p, treeRecord(presentation_tag::kMenuTree, tree));
   ASSERT_EQ(p.menuTree.size(), 2u);
   EXPECT_EQ(p.menuTree[0]->action->id(), 4);
-  EXPECT_EQ(p.menuTree[0]->action->parameter().count(), 0);
+  EXPECT_EQ(p.menuTree[0]->action->arguments().count(), 0);
   // The script stream's own ID wins over the action code read before it.
   EXPECT_EQ(p.menuTree[1]->action->id(), 7);
-  EXPECT_EQ(p.menuTree[1]->action->parameter().count(), 1);
+  EXPECT_EQ(p.menuTree[1]->action->arguments().count(), 1);
   EXPECT_EQ(p.menuTree[1]->action->owner(), nullptr);
 }
 

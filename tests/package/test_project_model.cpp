@@ -488,7 +488,7 @@ TEST(ProjectModel, ActionGroupsAndActionsTravelThroughTheirStreams) {
   EXPECT_EQ(p.actionGroups[0]->actions(0).id(), source.actionGroups[0]->actions(0).id());
   EXPECT_EQ(p.actionGroups[0]->actions(0).scripts(0).id(), 12);
   ASSERT_EQ(p.startActions.scriptCount(), 1);
-  EXPECT_EQ(p.startActions.scripts(0).parameter().items(0).data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(p.startActions.scripts(0).arguments().items(0).data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(p.closeActions.scriptCount(), 0);
 }
 

@@ -52,7 +52,7 @@ std::vector<Argb32> pixels(const Piece& rec, int j) {
   return px;
 }
 
-std::vector<Argb32> bitsOf(const Bitmap32& b) { return {b.bits(), b.bits() + size_t(b.width()) * size_t(b.height())}; }
+std::vector<Argb32> bitsOf(const Bitmap32& b) { return {b.pixels(), b.pixels() + size_t(b.width()) * size_t(b.height())}; }
 
 std::vector<Argb32> naiveShadow(const Argb32* img, int32_t w, int32_t h) {
   std::vector<Argb32> out(size_t(w) * size_t(h));
@@ -258,7 +258,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
         }
         EXPECT_EQ(rec.spriteSizes[size_t(j)], int32_t(rec.sprites[size_t(j)].size()));
         if (j == rec.rotation) {
-          EXPECT_EQ(rec.shadows[size_t(j)], naiveShadow(turnedImage.bits(), turnedImage.width(), turnedImage.height()));
+          EXPECT_EQ(rec.shadows[size_t(j)], naiveShadow(turnedImage.pixels(), turnedImage.width(), turnedImage.height()));
         } else {
           EXPECT_TRUE(rec.shadows[size_t(j)].empty());
         }
@@ -314,7 +314,7 @@ TEST(CutPieces, TurnsMadeOnFirstUseAreTheBytesOfCodingThemAtTheCut) {
       std::array<std::vector<uint8_t>, 4> eager;
       for (int j = 0; j < 4; ++j) {
         const Bitmap32 turnedImage = turned(image, j);
-        eager[size_t(j)] = SpriteRunLength::encodeBytes(turnedImage.bits(), size_t(turnedImage.width()) * size_t(turnedImage.height()) * 4);
+        eager[size_t(j)] = SpriteRunLength::encodeBytes(turnedImage.pixels(), size_t(turnedImage.width()) * size_t(turnedImage.height()) * 4);
       }
       // Each turn made from each other one, as a piece turnedImage on from any turn makes it.
       for (int from = 0; from < 4; ++from) {
@@ -450,7 +450,7 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
     std::vector<Argb32> px;
     ASSERT_TRUE(turnPixelsOf(a, 0, px));
     Bitmap32 image(a.width, a.height);
-    std::copy(px.begin(), px.end(), image.bits());
+    std::copy(px.begin(), px.end(), image.pixels());
     for (int j = 0; j < 4; ++j) {
       const bool want = saved.pieces[size_t(k)].state == 1 || j == b.rotation;
       EXPECT_EQ(!b.shadows[size_t(j)].empty(), want) << j;

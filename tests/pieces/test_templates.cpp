@@ -73,7 +73,7 @@ TEST(PieceMask, CodeTable) {
     t.drawMask(c.x, c.y, target, c.side);
     ASSERT_EQ(c.expected.size(), size_t(c.targetW * c.targetH));
     for (size_t i = 0; i < c.expected.size(); ++i)
-      EXPECT_EQ(target.bits()[i], c.expected[i]) << "pixel " << i;
+      EXPECT_EQ(target.pixels()[i], c.expected[i]) << "pixel " << i;
   }
 }
 

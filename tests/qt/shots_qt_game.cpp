@@ -71,7 +71,7 @@ class QtGameShots : public testing::Test {
   }
   void TearDown() override { m_form.reset(); }
 
-  PuzzleBoard& engine() { return *m_form->engine(); }
+  PuzzleBoard& engine() { return *m_form->board(); }
   QtPlayAreaWidget* area() { return m_ws.mainWidget().playAreaWidget(); }
 
   // Drops the loose piece n on its placed neighbour m, as a hand would; whether it joined.
@@ -103,7 +103,7 @@ class QtGameShots : public testing::Test {
 
 TEST_F(QtGameShots, DragWinAndHighScores) {
   m_form = std::make_unique<GameSession>(m_ws);
-  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(m_form->board());
   QWidget* main = &m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
   PuzzleBoard& e = engine();

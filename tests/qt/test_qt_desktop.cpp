@@ -56,7 +56,7 @@ class QtDesktop : public testing::Test {
 
   void start() {
     m_form = std::make_unique<GameSession>(m_ws);
-    ASSERT_TRUE(m_form->engine());
+    ASSERT_TRUE(m_form->board());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
     m_ws.mainWidget().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_ws.mainWidget()));
@@ -151,7 +151,7 @@ TEST_F(QtDesktop, AnUnreadablePackageIsOneLineOnStandardErrorAndAFailureStatus) 
   testing::internal::CaptureStderr();
   m_form = std::make_unique<GameSession>(m_ws);
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(m_form->engine(), nullptr);
+  EXPECT_EQ(m_form->board(), nullptr);
   EXPECT_EQ(m_ws.exitStatus(), 1);
   EXPECT_EQ(err.find("jigsaw-tests: "), 0u) << err;
   EXPECT_NE(err.find(missing), std::string::npos) << err;

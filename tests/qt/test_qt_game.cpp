@@ -51,8 +51,8 @@ class QtGame : public testing::Test {
   }
 
   PuzzleBoard& engine() {
-    EXPECT_TRUE(m_form->engine());
-    return *m_form->engine();
+    EXPECT_TRUE(m_form->board());
+    return *m_form->board();
   }
   QtPlayAreaWidget* area() { return m_ws.mainWidget().playAreaWidget(); }
 
@@ -108,7 +108,7 @@ class QtGame : public testing::Test {
 
 TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   m_form = std::make_unique<GameSession>(m_ws);
-  ASSERT_TRUE(m_form->engine()) << "the first round starts without asking (sequential order)";
+  ASSERT_TRUE(m_form->board()) << "the first round starts without asking (sequential order)";
   ASSERT_TRUE(m_ws.mainWindow().visible());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   PuzzleBoard& e = engine();
@@ -238,7 +238,7 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
   scores.loadFromFile(m_dir.file("highscorefile.dat"));
   bool found = false;
   for (int level = 0; level < 4; ++level)
-    for (const HighScoreEntry& d : scores.list(level))
+    for (const HighScoreEntry& d : scores.entries(level))
       if (d.name == "Zo\xC3\xAB") found = true;
   EXPECT_TRUE(found);
 }
@@ -246,10 +246,10 @@ TEST_F(QtGame, PlaysRoundsSavesAndOpensAGameAndRecordsAHighScore) {
 // changes the area: a resize, a round started after it, F11 hiding and showing the toolbar.
 TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
   m_form = std::make_unique<GameSession>(m_ws);
-  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(m_form->board());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   auto fits = [&] {
-    return m_form->engine() && engine().boardWidth() == area()->width() && engine().boardHeight() == area()->height() &&
+    return m_form->board() && engine().boardWidth() == area()->width() && engine().boardHeight() == area()->height() &&
            area()->bitmap().width() == area()->width() && area()->bitmap().height() == area()->height();
   };
   auto sizes = [&] {
@@ -289,7 +289,7 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
 // click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.
 TEST_F(QtGame, EveryCommandThatStartsARoundCanBeChosenFromTheMenus) {
   m_form = std::make_unique<GameSession>(m_ws);
-  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(m_form->board());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
   const std::string saved = m_dir.file("round.jsw");
   struct Case {
@@ -388,7 +388,7 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   ws.setCommandLineArgs({demo});
   DismissAll dismiss;  // the picture chooser comes first
   auto form = std::make_unique<GameSession>(ws);
-  ASSERT_TRUE(form->engine()) << "the chooser, closed, plays its first picture";
+  ASSERT_TRUE(form->board()) << "the chooser, closed, plays its first picture";
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.mainWidget()));
   QtMainWindow& win = ws.mainWidget();
 
@@ -422,7 +422,7 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
       QTest::mouseClick(button(bar), Qt::LeftButton);
       ASSERT_TRUE(settle()) << "a window stays open";
       ASSERT_FALSE(ws.terminated()) << "after " << dismiss.seen.size() << " windows turned down";
-      ASSERT_TRUE(form->engine());
+      ASSERT_TRUE(form->board());
       ++chosen;
     }
   EXPECT_GE(chosen, 15);
@@ -433,7 +433,7 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   ASSERT_FALSE(popup.isEmpty());
   for (const QString& item : popup) {
     SCOPED_TRACE(("popup > " + item).toStdString());
-    PuzzleBoard& e = *form->engine();
+    PuzzleBoard& e = *form->board();
     QPoint empty(-1, -1);
     QtPlayAreaWidget* area = win.playAreaWidget();
     for (int y = 3; y < area->height() - 3 && empty.x() < 0; y += 7)
@@ -444,7 +444,7 @@ TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
     QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, empty);
     ASSERT_TRUE(settle()) << "a window stays open";
     ASSERT_FALSE(ws.terminated());
-    ASSERT_TRUE(form->engine());
+    ASSERT_TRUE(form->board());
   }
   EXPECT_GE(dismiss.seen.size(), 10u) << "the commands' dialogs were opened and turned down";
   form.reset();

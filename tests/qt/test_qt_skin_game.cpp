@@ -105,7 +105,7 @@ class QtSkinGame : public testing::Test {
 
 TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns) {
   m_form = std::make_unique<GameSession>(m_ws);
-  ASSERT_TRUE(m_form->engine());
+  ASSERT_TRUE(m_form->board());
   QtMainWindow& w = m_ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_TRUE(w.borderless());
@@ -154,7 +154,7 @@ TEST(QtFullScreenGame, StyleFortyNineCoversTheScreenWithTheClockOnTheToolbar) {
   ws.setExecutablePath(dir.file("jigsaw"));
   ws.setCommandLineArgs({dir.file("puzzle.jig")});
   auto form = std::make_unique<GameSession>(ws);
-  ASSERT_TRUE(form->engine());
+  ASSERT_TRUE(form->board());
   QtMainWindow& w = ws.mainWidget();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   EXPECT_TRUE(w.borderless());

@@ -30,7 +30,7 @@ void load(HighScoreTable& t, const Bytes& b) {
 
 std::vector<int32_t> times(const HighScoreTable& t, int level) {
   std::vector<int32_t> out;
-  for (const auto& e : t.list(level)) out.push_back(e.time);
+  for (const auto& e : t.entries(level)) out.push_back(e.time);
   return out;
 }
 
@@ -55,12 +55,12 @@ TEST(HighScore, EqualTimesKeepTheOlderEntryFirst) {
   t.addScore(entry("first", 30, difficulty_level::kEasy));
   t.addScore(entry("best", 20, difficulty_level::kEasy));
   t.addScore(entry("second", 30, difficulty_level::kEasy));
-  const auto& list = t.list(difficulty_level::kEasy);
+  const auto& list = t.entries(difficulty_level::kEasy);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0], entry("best", 20, difficulty_level::kEasy));
   EXPECT_EQ(list[1], entry("first", 30, difficulty_level::kEasy));
   EXPECT_EQ(list[2], entry("second", 30, difficulty_level::kEasy));
-  EXPECT_TRUE(t.list(difficulty_level::kNormal).empty());
+  EXPECT_TRUE(t.entries(difficulty_level::kNormal).empty());
 }
 
 TEST(HighScore, AddScoreGoesBeforeEmptyEntriesAndIgnoresUnknownLevels) {
@@ -73,9 +73,9 @@ TEST(HighScore, AddScoreGoesBeforeEmptyEntriesAndIgnoresUnknownLevels) {
   t.addScore(entry("y", 5, 255));
   // Not filed in another table either: every other list stays empty.
   for (int level = 0; level < kHighScoreLevelCount; ++level)
-    EXPECT_EQ(t.list(level).size(), level == difficulty_level::kHard ? 3u : 0u) << "table " << level;
+    EXPECT_EQ(t.entries(level).size(), level == difficulty_level::kHard ? 3u : 0u) << "table " << level;
   EXPECT_EQ(times(t, difficulty_level::kHard), (std::vector<int32_t>{70, -1, 50}));
-  EXPECT_TRUE(t.list(4).empty());
+  EXPECT_TRUE(t.entries(4).empty());
 }
 
 // The block an entry is read from decides its table, never the level byte stored with it; a level
@@ -100,14 +100,14 @@ TEST(HighScore, BlocksDecideTheTablesAndARepeatedBlockKeepsTheLast) {
   t.addScore(entry("kept", 50, difficulty_level::kNormal));
   load(t, b);
   EXPECT_FALSE(t.damaged());
-  EXPECT_EQ(t.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{entry("second", 40, 0)})) << "the last block of a level";
-  EXPECT_EQ(t.list(difficulty_level::kNormal), (std::vector<HighScoreEntry>{entry("kept", 50, difficulty_level::kNormal)}));
-  EXPECT_TRUE(t.list(difficulty_level::kHard).empty()) << "a stored level byte files nothing elsewhere";
-  EXPECT_EQ(t.list(difficulty_level::kVeryEasy), (std::vector<HighScoreEntry>{entry("unknown level", 30, 9)}));
+  EXPECT_EQ(t.entries(difficulty_level::kEasy), (std::vector<HighScoreEntry>{entry("second", 40, 0)})) << "the last block of a level";
+  EXPECT_EQ(t.entries(difficulty_level::kNormal), (std::vector<HighScoreEntry>{entry("kept", 50, difficulty_level::kNormal)}));
+  EXPECT_TRUE(t.entries(difficulty_level::kHard).empty()) << "a stored level byte files nothing elsewhere";
+  EXPECT_EQ(t.entries(difficulty_level::kVeryEasy), (std::vector<HighScoreEntry>{entry("unknown level", 30, 9)}));
   // Written back, each entry stays in the block it came from.
   HighScoreTable again;
   load(again, saved(t));
-  for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_EQ(again.list(level), t.list(level));
+  for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_EQ(again.entries(level), t.entries(level));
 }
 
 TEST(HighScore, TimeEqualToTheTenthDoesNotQualify) {
@@ -157,12 +157,12 @@ TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
 TEST(HighScore, EleventhEntryIsKeptAndSavedButNotShown) {
   HighScoreTable t = tenNormal();
   t.addScore(entry("late", 55, difficulty_level::kNormal));
-  EXPECT_EQ(t.list(difficulty_level::kNormal).size(), 11u);
-  EXPECT_EQ(t.list(difficulty_level::kNormal)[5].name, "late");
+  EXPECT_EQ(t.entries(difficulty_level::kNormal).size(), 11u);
+  EXPECT_EQ(t.entries(difficulty_level::kNormal)[5].name, "late");
 
   HighScoreTable back;
   load(back, saved(t));
-  EXPECT_EQ(back.list(difficulty_level::kNormal), t.list(difficulty_level::kNormal));
+  EXPECT_EQ(back.entries(difficulty_level::kNormal), t.entries(difficulty_level::kNormal));
   const Bytes b = saved(t);
   // signature, tag, size, then the count
   EXPECT_EQ(b[10] | b[11] << 8 | b[12] << 16 | b[13] << 24, 11);
@@ -226,7 +226,7 @@ TEST(HighScore, BlocksAreWrittenInLevelOrderAndReadBack) {
   HighScoreTable back;
   load(back, want);
   EXPECT_FALSE(back.damaged());
-  for (int level = 0; level < 4; ++level) EXPECT_EQ(back.list(level), t.list(level));
+  for (int level = 0; level < 4; ++level) EXPECT_EQ(back.entries(level), t.entries(level));
 }
 
 TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
@@ -241,8 +241,8 @@ TEST(HighScore, EmptyNameIsWrittenAsLengthZero) {
   EXPECT_EQ(hex(saved(t)), hex(want));
   HighScoreTable back;
   load(back, want);
-  ASSERT_EQ(back.list(difficulty_level::kEasy).size(), 1u);
-  EXPECT_EQ(back.list(difficulty_level::kEasy)[0], entry("", 12, 0));
+  ASSERT_EQ(back.entries(difficulty_level::kEasy).size(), 1u);
+  EXPECT_EQ(back.entries(difficulty_level::kEasy)[0], entry("", 12, 0));
 }
 
 TEST(HighScore, LoadKeepsFileOrderAndStoredLevelAndIgnoresSizeAndTrailingBytes) {
@@ -257,9 +257,9 @@ TEST(HighScore, LoadKeepsFileOrderAndStoredLevelAndIgnoresSizeAndTrailingBytes) 
   HighScoreTable t;
   load(t, b);
   EXPECT_FALSE(t.damaged());
-  ASSERT_EQ(t.list(difficulty_level::kNormal).size(), 2u);
-  EXPECT_EQ(t.list(difficulty_level::kNormal)[0], entry("slow", 90, 1));
-  EXPECT_EQ(t.list(difficulty_level::kNormal)[1], entry("odd", 10, 7));
+  ASSERT_EQ(t.entries(difficulty_level::kNormal).size(), 2u);
+  EXPECT_EQ(t.entries(difficulty_level::kNormal)[0], entry("slow", 90, 1));
+  EXPECT_EQ(t.entries(difficulty_level::kNormal)[1], entry("odd", 10, 7));
 }
 
 TEST(HighScore, NotAHighScoreFileIsIgnored) {
@@ -270,7 +270,7 @@ TEST(HighScore, NotAHighScoreFileIsIgnored) {
     t.addScore(entry("kept", 5, difficulty_level::kEasy));
     EXPECT_NO_THROW(load(t, b));
     EXPECT_FALSE(t.damaged());
-    EXPECT_EQ(t.list(difficulty_level::kEasy).size(), 1u);
+    EXPECT_EQ(t.entries(difficulty_level::kEasy).size(), 1u);
     EXPECT_FALSE(HighScoreTable::looksLikeHighScoreFile(b.data(), b.size()));
   }
   const Bytes good = {'H', 'G', 'S', 'C'};
@@ -340,7 +340,7 @@ TEST(HighScore, DamagedFilesLeaveTheTableEmptyAndSayWhy) {
       EXPECT_STREQ(e.what(), "The high score file is damaged.");
     }
     EXPECT_TRUE(t.damaged());
-    for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_TRUE(t.list(level).empty());
+    for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_TRUE(t.entries(level).empty());
     EXPECT_TRUE(HighScoreTable::looksLikeHighScoreFile(c.data.data(), c.data.size()));
   }
 }
@@ -353,7 +353,7 @@ TEST(HighScore, GoodLoadAfterDamagedClearsTheFlag) {
   src.addScore(entry("z", 3, difficulty_level::kHard));
   load(t, saved(src));
   EXPECT_FALSE(t.damaged());
-  EXPECT_EQ(t.list(difficulty_level::kHard), src.list(difficulty_level::kHard));
+  EXPECT_EQ(t.entries(difficulty_level::kHard), src.entries(difficulty_level::kHard));
 }
 
 TEST(HighScore, LoadReplacesOnlyTheListsInTheFile) {
@@ -363,8 +363,8 @@ TEST(HighScore, LoadReplacesOnlyTheListsInTheFile) {
   HighScoreTable src;
   src.addScore(entry("new", 9, difficulty_level::kHard));
   load(t, saved(src));
-  EXPECT_EQ(t.list(difficulty_level::kEasy).size(), 1u);
-  EXPECT_EQ(t.list(difficulty_level::kHard), src.list(difficulty_level::kHard));
+  EXPECT_EQ(t.entries(difficulty_level::kEasy).size(), 1u);
+  EXPECT_EQ(t.entries(difficulty_level::kHard), src.entries(difficulty_level::kHard));
 }
 
 TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
@@ -374,7 +374,7 @@ TEST(HighScore, LoadReadsTheWholeSourceFromItsStart) {
   src.writeTo(s);  // position at the end
   HighScoreTable t;
   t.readFrom(s);
-  EXPECT_EQ(t.list(difficulty_level::kEasy), src.list(difficulty_level::kEasy));
+  EXPECT_EQ(t.entries(difficulty_level::kEasy), src.entries(difficulty_level::kEasy));
 }
 
 TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
@@ -386,7 +386,7 @@ TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
   EXPECT_EQ(readFileBytes(f), saved(t));
   HighScoreTable back;
   back.loadFromFile(f);
-  EXPECT_EQ(back.list(difficulty_level::kNormal), t.list(difficulty_level::kNormal));
+  EXPECT_EQ(back.entries(difficulty_level::kNormal), t.entries(difficulty_level::kNormal));
   // Only the file itself is in the folder: the temporary one was renamed over it.
   int files = 0;
   for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.path())) ++files;

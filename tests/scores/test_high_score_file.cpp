@@ -89,7 +89,7 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
   struct stat before {}, after {};
   ASSERT_EQ(::stat(real.c_str(), &before), 0);
   const HighScoreTable got = mergeIntoHighScoreFile(link, {}, HighScoreTable(), true);
-  EXPECT_EQ(got.list(difficulty_level::kEasy).size(), 1u);
+  EXPECT_EQ(got.entries(difficulty_level::kEasy).size(), 1u);
   ASSERT_EQ(::stat(real.c_str(), &after), 0);
   EXPECT_EQ(before.st_ino, after.st_ino) << "nothing changed, nothing written";
 

@@ -133,8 +133,8 @@ TEST(ScriptRoundTrip, ScriptKeepsIdAndParameters) {
   ScriptCall t;
   loadBytes(t, saved(s));
   EXPECT_EQ(t.id(), -1);
-  ASSERT_EQ(t.parameter().count(), 1);
-  EXPECT_EQ(textOf(t.parameter().items(0)), "http://example.org/");
+  ASSERT_EQ(t.arguments().count(), 1);
+  EXPECT_EQ(textOf(t.arguments().items(0)), "http://example.org/");
   EXPECT_EQ(saved(t), saved(s));
 }
 
@@ -150,7 +150,7 @@ TEST(ScriptRoundTrip, ActionKeepsIdCaptionAndScriptsWithOwners) {
   EXPECT_EQ(b.caption(), a.caption());
   ASSERT_EQ(b.scriptCount(), 2);
   EXPECT_EQ(b.scripts(0).id(), 3);
-  EXPECT_EQ(b.scripts(1).parameter().count(), 1);
+  EXPECT_EQ(b.scripts(1).arguments().count(), 1);
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(b.scripts(i).actionOwner(), &b);
     EXPECT_EQ(b.scripts(i).owner(), &b);
@@ -197,7 +197,7 @@ TEST(ScriptRoundTrip, GroupStoresDuplicateIdsAsRead) {
 TEST(ScriptModel, FreshObjectsAreEmpty) {
   ScriptCall s;
   EXPECT_EQ(s.id(), 0);
-  EXPECT_EQ(s.parameter().count(), 0);
+  EXPECT_EQ(s.arguments().count(), 0);
   EXPECT_EQ(s.actionOwner(), nullptr);
   EXPECT_EQ(s.actualSender(), nullptr);
   EXPECT_EQ(s.owner(), nullptr);
@@ -258,10 +258,10 @@ TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
   ScriptCall s;
   s.addTextParameter("");
   s.addTextParameter(std::string("a\0b", 3));
-  ASSERT_EQ(s.parameter().count(), 2);
-  EXPECT_EQ(s.parameter().items(0).kind, argument_kind::kText);
-  EXPECT_EQ(s.parameter().items(0).size(), 0);
-  EXPECT_EQ(s.parameter().items(1).data, (Bytes{'a', 0, 'b'}));
+  ASSERT_EQ(s.arguments().count(), 2);
+  EXPECT_EQ(s.arguments().items(0).kind, argument_kind::kText);
+  EXPECT_EQ(s.arguments().items(0).size(), 0);
+  EXPECT_EQ(s.arguments().items(1).data, (Bytes{'a', 0, 'b'}));
 }
 
 TEST(ScriptModel, ParameterAssignIsADeepCopyThatReplaces) {
@@ -290,9 +290,9 @@ TEST(ScriptModel, ScriptAssignCopiesIdAndParameterOnly) {
   dst.addTextParameter("gone");
   dst.assign(src);
   EXPECT_EQ(dst.id(), 9);
-  ASSERT_EQ(dst.parameter().count(), 1);
-  EXPECT_EQ(textOf(dst.parameter().items(0)), "p");
-  EXPECT_NE(&dst.parameter().items(0), &src.parameter().items(0));
+  ASSERT_EQ(dst.arguments().count(), 1);
+  EXPECT_EQ(textOf(dst.arguments().items(0)), "p");
+  EXPECT_NE(&dst.arguments().items(0), &src.arguments().items(0));
   EXPECT_EQ(dst.actualSender(), nullptr);
   EXPECT_EQ(dst.actionOwner(), nullptr);
 }
@@ -344,11 +344,11 @@ TEST(ScriptExecute, TheExecutorGetsActualSenderIdAndTheParameterItself) {
     ++calls;
     EXPECT_EQ(sender, &control);
     EXPECT_EQ(id, 14);
-    EXPECT_EQ(&parameter, &s.parameter());
+    EXPECT_EQ(&parameter, &s.arguments());
     parameter.clear();  // the executor may change the script's own list
   });
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(s.parameter().count(), 0);
+  EXPECT_EQ(s.arguments().count(), 0);
 }
 
 TEST(ScriptExecute, UnsetSenderReachesTheExecutorAsNull) {

@@ -69,7 +69,7 @@ TEST(ScriptStreams, UnknownBlocksAreSkippedInAllFourFormats) {
   loadBytes(s, cat({header(kScriptItemHeader), unknown(kScriptParamItemTag, 7), scriptBody(4, fullParam()),
                     endBlock(kScriptItemEndTag)}));
   EXPECT_EQ(s.id(), 4);
-  EXPECT_EQ(s.parameter().count(), 2);
+  EXPECT_EQ(s.arguments().count(), 2);
 
   ScriptAction a;
   loadBytes(a, actionStream({unknown(0xFFFFFFFF, 3), actionCaption(2, "c"),
@@ -120,7 +120,7 @@ TEST(ScriptStreams, EmptyTextItemIsBlockSize8AndReadsBackEmpty) {
   s.addTextParameter("");
   ScriptArguments p;
   loadBytes(p, paramStream({paramItemBlock(argument_kind::kText, {})}));
-  EXPECT_EQ(saved(p), saved(s.parameter()));
+  EXPECT_EQ(saved(p), saved(s.arguments()));
   ASSERT_EQ(p.count(), 1);
   EXPECT_EQ(p.items(0).kind, argument_kind::kText);
   EXPECT_EQ(p.items(0).size(), 0);
@@ -146,9 +146,9 @@ TEST(ScriptStreams, TwoBodyBlocksSecondIdWinsAndBothListsAppend) {
   loadBytes(
       s, cat({header(kScriptItemHeader), scriptBody(1, p1), scriptBody(2, p2), endBlock(kScriptItemEndTag)}));
   EXPECT_EQ(s.id(), 2);
-  ASSERT_EQ(s.parameter().count(), 3);
-  EXPECT_EQ(s.parameter().items(0).data, textBytes("one"));
-  EXPECT_EQ(s.parameter().items(2).data, textBytes("three"));
+  ASSERT_EQ(s.arguments().count(), 3);
+  EXPECT_EQ(s.arguments().items(0).data, textBytes("one"));
+  EXPECT_EQ(s.arguments().items(2).data, textBytes("three"));
 }
 
 TEST(ScriptStreams, ReadingAppendsToWhatIsThere) {

@@ -119,8 +119,8 @@ GameSession& SessionRig::start(std::unique_ptr<SessionSoundPlayers> players) {
 void SessionRig::stop() { main.reset(); }
 
 PuzzleBoard& SessionRig::engine() {
-  if (!main || !main->engine()) throw std::runtime_error("no round is running");
-  return *main->engine();
+  if (!main || !main->board()) throw std::runtime_error("no round is running");
+  return *main->board();
 }
 
 void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {

@@ -39,7 +39,7 @@ class SessionCommands : public ::testing::Test {
       if (edit) edit(p);
     }));
     m_main = &m_rig.start();
-    ASSERT_NE(m_main->engine(), nullptr);
+    ASSERT_NE(m_main->board(), nullptr);
   }
   std::string saveGame(const std::string& name = "game.jsw") {
     const std::string file = m_rig.dir.file(name);
@@ -116,7 +116,7 @@ TEST_F(SessionCommands, ASavedGameOpenedAfterAWinCanBeWonAgain) {
   EXPECT_EQ(m_rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 2u);
   HighScoreTable onDisk;
   onDisk.loadFromFile(m_rig.highScoreFile());
-  EXPECT_EQ(onDisk.list(difficulty_level::kVeryEasy).size(), 2u);
+  EXPECT_EQ(onDisk.entries(difficulty_level::kVeryEasy).size(), 2u);
 }
 
 // The scale of a saved game comes from the file: one no cut can use is passed over, and the game

@@ -27,7 +27,7 @@ class SessionDispatch : public ::testing::Test {
   void SetUp() override {
     m_rig.writeExe(makePackage(3, [](PuzzleProject& p) { p.pictureOrder = 1; }));
     m_main = &m_rig.start();
-    ASSERT_NE(m_main->engine(), nullptr);
+    ASSERT_NE(m_main->board(), nullptr);
   }
   // Runs a script the way every clickable thing does: through the window's executor.
   void Run(int32_t id, const std::unique_ptr<ScriptArguments>& param = nullptr) {
@@ -50,7 +50,7 @@ TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
     EXPECT_TRUE(m_rig.ws.dialogs.empty());
     EXPECT_TRUE(m_rig.ws.shellOpened.empty());
     EXPECT_EQ(m_main->roundCount(), round);
-    EXPECT_FALSE(m_main->engine()->gamePaused());
+    EXPECT_FALSE(m_main->board()->gamePaused());
     EXPECT_FALSE(m_rig.ws.terminated());
   }
 }
@@ -115,7 +115,7 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
         EXPECT_TRUE(m_rig.ws.messages.empty());
         EXPECT_EQ(m_main->roundCount(), round);
         EXPECT_EQ(m_main->sequenceIndex(), 0);
-        EXPECT_FALSE(m_main->engine()->gamePaused()) << "the round was not even stopped";
+        EXPECT_FALSE(m_main->board()->gamePaused()) << "the round was not even stopped";
         break;
     }
   }
@@ -143,30 +143,30 @@ TEST_F(SessionDispatch, SolvingAids) {
   Run(script_id::kAutoSolve);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Solve all pieces?"});
   // The count is taken whether or not the question was declined.
-  EXPECT_EQ(m_main->cheatCount(), m_main->engine()->piecesTotal());
+  EXPECT_EQ(m_main->cheatCount(), m_main->board()->piecesTotal());
 
   m_main->onePieceSolve();
-  EXPECT_EQ(m_main->cheatCount(), m_main->engine()->piecesTotal() + 1);
+  EXPECT_EQ(m_main->cheatCount(), m_main->board()->piecesTotal() + 1);
 }
 
 TEST_F(SessionDispatch, SelectionAndPause) {
   Run(script_id::kSelectAll);
-  EXPECT_TRUE(m_main->engine()->allSelected());
+  EXPECT_TRUE(m_main->board()->allSelected());
   Run(script_id::kDeselectAll);
-  EXPECT_FALSE(m_main->engine()->allSelected());
+  EXPECT_FALSE(m_main->board()->allSelected());
   Run(script_id::kPause);
-  EXPECT_TRUE(m_main->engine()->gamePaused());
+  EXPECT_TRUE(m_main->board()->gamePaused());
   Run(script_id::kPause);
-  EXPECT_FALSE(m_main->engine()->gamePaused());
+  EXPECT_FALSE(m_main->board()->gamePaused());
   Run(script_id::kTimer);
-  EXPECT_FALSE(m_main->engine()->enabledTimer());
+  EXPECT_FALSE(m_main->board()->enabledTimer());
 }
 
 TEST_F(SessionDispatch, HighScoreListPausesTheRound) {
   m_main->highScore().addScore({"Ann", 61, difficulty_level::kVeryEasy});
   bool pausedMeanwhile = false;
   m_rig.ws.onDialog(DialogKind::HighScoreList, [&](DialogModel& d) {
-    pausedMeanwhile = m_main->engine()->gamePaused();
+    pausedMeanwhile = m_main->board()->gamePaused();
     d.buttonClick(0);
   });
   Run(script_id::kHighScores);
@@ -174,7 +174,7 @@ TEST_F(SessionDispatch, HighScoreListPausesTheRound) {
   EXPECT_EQ(m_rig.ws.dialogs[0].caption, "High Score");
   EXPECT_EQ(m_rig.ws.dialogs[0].fields.at("Rows"), "1,Ann,00:01:01");
   EXPECT_TRUE(pausedMeanwhile);
-  EXPECT_FALSE(m_main->engine()->gamePaused());
+  EXPECT_FALSE(m_main->board()->gamePaused());
 }
 
 TEST(SessionDispatchBaseDir, HTMLPagesAreLookedUpBesideTheirSource) {
@@ -226,7 +226,7 @@ class SessionSounds : public ::testing::Test {
       p.eventSounds[6].soundIDs = {77};  // no such sound
     }));
     m_main = &m_rig.start();
-    ASSERT_NE(m_main->engine(), nullptr);
+    ASSERT_NE(m_main->board(), nullptr);
   }
   bool logged(const std::string& line) const {
     return std::find(m_rig.soundLog.begin(), m_rig.soundLog.end(), line) != m_rig.soundLog.end();

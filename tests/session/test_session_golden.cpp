@@ -94,12 +94,12 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   // The demo opens on its start page (closed here at once) and plays its pictures in random order.
   rig.ws.onDialog(DialogKind::Html, [](DialogModel&) {});
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   // The start-up seeds from the clock; the pinned round is the next one, seeded.
   setRandomSeed(20261221);
   main.newGame();
-  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
-  EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the seeded round";
+  ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "ac26780a6e34d6a6") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
@@ -113,6 +113,6 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
 
   rig.ws.openAnswers.push_back({saved, 1});
   main.chooseAndOpenSavedGame();
-  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
-  EXPECT_EQ(piecesHash(main.engine()->pieces()), "ac26780a6e34d6a6") << "the restored round";
+  ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "ac26780a6e34d6a6") << "the restored round";
 }

@@ -28,7 +28,7 @@ Doc menuPage(const std::string& dir) {
 // The names in the best times of the round's level, best first.
 std::vector<std::string> recordedNames(GameSession& main) {
   std::vector<std::string> names;
-  for (const HighScoreEntry& e : main.highScore().list(main.level()))
+  for (const HighScoreEntry& e : main.highScore().entries(main.level()))
     if (!e.empty()) names.push_back(e.name);
   return names;
 }
@@ -67,7 +67,7 @@ TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].result, modal_result::kOk) << "the action closed the modal screen";
   EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
-  EXPECT_FALSE(main.engine()->gamePaused()) << "the new round runs";
+  EXPECT_FALSE(main.board()->gamePaused()) << "the new round runs";
   EXPECT_TRUE(rig.ws.view.visible());
 }
 
@@ -90,7 +90,7 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
     GameSession& main = rig.start();
     ASSERT_EQ(rig.ws.dialogsOf(DialogKind::Html).size(), 1u);
     EXPECT_EQ(rig.ws.dialogsOf(DialogKind::Html)[0].result, modal_result::kCancel);
-    EXPECT_FALSE(main.engine()->gamePaused());
+    EXPECT_FALSE(main.board()->gamePaused());
     EXPECT_EQ(rig.ws.messages.size(), 0u);
     if (std::string(how) != "close box") {
       EXPECT_EQ(executed, 1);
@@ -179,7 +179,7 @@ TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn)
   EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
   EXPECT_EQ(m_main->htmlScreen()->left, (1024 - 300) / 2);
   EXPECT_EQ(m_main->htmlScreen()->top, (768 - 200) / 2);
-  EXPECT_FALSE(m_main->engine()->gamePaused());
+  EXPECT_FALSE(m_main->board()->gamePaused());
   // The same screen serves the next page, and keeps its size when given none.
   show("page.html");
   EXPECT_EQ(m_rig.ws.htmlViews.size(), 1u);
@@ -206,20 +206,20 @@ TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused
   }
   EXPECT_TRUE(view().navigations.empty());
   EXPECT_FALSE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
-  EXPECT_TRUE(m_main->engine()->gamePaused());
+  EXPECT_TRUE(m_main->board()->gamePaused());
 }
 
 TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   ScriptCall s;
   s.setId(script_id::kShowHtml);
   const int32_t v = 1;
-  s.parameter().add(argument_kind::kInteger, 4, &v);
+  s.arguments().add(argument_kind::kInteger, 4, &v);
   s.execute(m_main->scriptExecutor());
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
-  s.parameter().clear();
+  s.arguments().clear();
   s.execute(m_main->scriptExecutor());
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
-  EXPECT_FALSE(m_main->engine()->gamePaused());
+  EXPECT_FALSE(m_main->board()->gamePaused());
 }
 
 TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
@@ -342,8 +342,8 @@ TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) 
   GameSession& main = rig.start();
   EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::Html).empty());
   EXPECT_TRUE(rig.ws.view.visible());
-  ASSERT_NE(main.engine(), nullptr);
-  EXPECT_FALSE(main.engine()->gamePaused()) << "the round runs";
+  ASSERT_NE(main.board(), nullptr);
+  EXPECT_FALSE(main.board()->gamePaused()) << "the round runs";
 
   rig.ws.onDialog(DialogKind::NameEntry, [](DialogModel& d) {
     static_cast<NameEntryDialogModel&>(d).name = "Zoe";

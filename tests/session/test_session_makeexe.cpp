@@ -25,7 +25,7 @@ class SessionMakeExe : public ::testing::Test {
   void SetUp() override {
     m_rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.title.title = "Two Pictures"; }));
     m_main = &m_rig.start();
-    ASSERT_NE(m_main->engine(), nullptr);
+    ASSERT_NE(m_main->board(), nullptr);
     m_round = m_main->roundCount();
     m_rig.ws.dialogs.clear();  // the picture chooser of the start
   }
@@ -41,8 +41,8 @@ class SessionMakeExe : public ::testing::Test {
   }
   void expectGameRunsOn() {
     EXPECT_EQ(m_main->roundCount(), m_round);
-    ASSERT_NE(m_main->engine(), nullptr);
-    EXPECT_FALSE(m_main->engine()->gamePaused());
+    ASSERT_NE(m_main->board(), nullptr);
+    EXPECT_FALSE(m_main->board()->gamePaused());
     EXPECT_FALSE(m_rig.ws.terminated());
   }
 
@@ -147,7 +147,7 @@ TEST_F(SessionMakeExe, TheNewExecutablePlaysThePicture) {
   SessionRig second;
   second.ws.exePath = target;
   GameSession& started = second.start();
-  ASSERT_NE(started.engine(), nullptr);
+  ASSERT_NE(started.board(), nullptr);
   EXPECT_TRUE(started.packageInExe());
   EXPECT_EQ(started.playablePictures().size(), 1u);
   EXPECT_EQ(started.roundPicture().width(), 110);

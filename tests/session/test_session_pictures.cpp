@@ -73,7 +73,7 @@ TEST(SessionPictures, PictureBeyondAnyPuzzleIsRefusedWithItsSize) {
   SessionRig rig;
   rig.writeExe(package);
   GameSession& main = rig.start();
-  EXPECT_EQ(main.engine(), nullptr);
+  EXPECT_EQ(main.board(), nullptr);
   ASSERT_FALSE(rig.ws.messages.empty());
   EXPECT_NE(rig.ws.messages[0].text.find("JPEG image too large: 16384 x 16384 pixels, more than a puzzle can use"),
             std::string::npos)
@@ -89,7 +89,7 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
   const int64_t grown = peakGrowthKbInChild([&] {
     SessionRig rig;
     rig.writeExe(package);
-    if (!rig.start().engine()) std::_Exit(1);
+    if (!rig.start().board()) std::_Exit(1);
   });
   EXPECT_GE(grown, 0) << "the round did not start";
   EXPECT_LT(grown, 96 * 1024) << "KiB";
@@ -103,9 +103,9 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
     c.buttonClick(0);
   });
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   EXPECT_EQ(main.pictureIndex(), 0);
   EXPECT_LT(main.roundPicture().width(), 8192);
   EXPECT_EQ(main.roundPicture().width(), main.roundPicture().height());
-  EXPECT_GE(main.engine()->piecesTotal(), 9);
+  EXPECT_GE(main.board()->piecesTotal(), 9);
 }

@@ -56,7 +56,7 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
       }
     }));
     GameSession& main = rig.start();
-    ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+    ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
     EXPECT_EQ(main.level(), c.level);
     EXPECT_EQ(main.lastCreatorLevel(), c.cutterLevel);
     EXPECT_FLOAT_EQ(main.pieceScale(), c.scale > 0 ? c.scale : main.lastCreatorScale());
@@ -117,7 +117,7 @@ TEST(SessionRound, NewEntryReplacesADamagedScoreFile) {
   rig.winByDrop();
   HighScoreTable onDisk;
   onDisk.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(onDisk.list(difficulty_level::kVeryEasy).size(), 1u);
+  EXPECT_EQ(onDisk.entries(difficulty_level::kVeryEasy).size(), 1u);
   EXPECT_EQ(onDisk.getScore(difficulty_level::kVeryEasy, 0).name, "Kim");
 }
 
@@ -210,7 +210,7 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
     EXPECT_EQ(rig.ws.dialogsOf(DialogKind::NameEntry).size(), c.level >= 0 ? 1u : 0u);
     EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(difficulty_level::kEasy));
     for (int level = 0; level < kHighScoreLevelCount; ++level)
-      EXPECT_EQ(main.highScore().list(level).size(), level == c.level ? 1u : 0u) << "table " << level;
+      EXPECT_EQ(main.highScore().entries(level).size(), level == c.level ? 1u : 0u) << "table " << level;
   }
 }
 
@@ -351,8 +351,8 @@ TEST(SessionRound, SequentialOrderOffersTheNextPicture) {
   EXPECT_EQ(main.sequenceIndex(), 0);
   EXPECT_EQ(main.roundPictureId(), picture(0));
   EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
-  EXPECT_NE(main.engine(), nullptr);
-  EXPECT_FALSE(main.engine()->finished());
+  EXPECT_NE(main.board(), nullptr);
+  EXPECT_FALSE(main.board()->finished());
 }
 
 TEST(SessionRound, StopAfterAWinEndsWithoutTheQuitQuestion) {
@@ -400,7 +400,7 @@ TEST(SessionRound, TimeTrialLoss) {
       p.timeTrialTicks = 3;
     }));
     GameSession& main = rig.start();
-    EXPECT_EQ(main.engine()->ticks(), 3);
+    EXPECT_EQ(main.board()->ticks(), 3);
     const uint32_t first = main.roundCount();
     rig.ws.onDialog(DialogKind::RoundEnd);
     rig.ws.pressButton(DialogKind::PlayAgain, again ? modal_result::kOk : modal_result::kCancel);
@@ -416,7 +416,7 @@ TEST(SessionRound, TimeTrialLoss) {
     EXPECT_EQ(rig.ws.terminated(), !again);
     if (again) {
       EXPECT_EQ(main.roundCount(), first + 1);
-      EXPECT_EQ(main.engine()->ticks(), 3);
+      EXPECT_EQ(main.board()->ticks(), 3);
     }
   }
 }
@@ -436,14 +436,14 @@ TEST(SessionRound, ChooserPicksThePicture) {
   GameSession& main = rig.start();
   EXPECT_EQ(main.pictureIndex(), 1);
   EXPECT_EQ(main.roundPictureId(), main.project()->pictures[1]->id);
-  EXPECT_NE(main.engine(), nullptr);
+  EXPECT_NE(main.board(), nullptr);
 }
 
 TEST(SessionRound, AWindowOpenedWithoutARoundIsCentred) {
   SessionRig rig;
   rig.writeExe(makePackage(2, [](PuzzleProject& p) { p.pictureOrder = 7; }));  // an order that picks nothing
   GameSession& main = rig.start();
-  ASSERT_EQ(main.engine(), nullptr);
+  ASSERT_EQ(main.board(), nullptr);
   EXPECT_TRUE(rig.ws.view.visible());
   EXPECT_EQ(rig.ws.view.bounds(), (Rect{(1024 - 608) / 2, (768 - 430) / 2, (1024 + 608) / 2, (768 + 430) / 2}));
 }
@@ -457,19 +457,19 @@ TEST(SessionRound, ChangeDifficulty) {
   // Cancel: the same round runs on.
   rig.ws.onDialog(DialogKind::Difficulty, [&](DialogModel& d) {
     EXPECT_EQ(static_cast<DifficultyDialogModel&>(d).itemIndex, 0);
-    EXPECT_TRUE(main.engine()->gamePaused());
+    EXPECT_TRUE(main.board()->gamePaused());
     d.buttonClick(1);
   });
   main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.roundCount(), first);
-  EXPECT_FALSE(main.engine()->gamePaused());
+  EXPECT_FALSE(main.board()->gamePaused());
 
   // Cancel while the player has the round paused: it stays paused.
   main.togglePause(nullptr);
   rig.ws.onDialog(DialogKind::Difficulty, [](DialogModel& d) { d.closeBox(); });
   main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.roundCount(), first);
-  EXPECT_TRUE(main.engine()->gamePaused());
+  EXPECT_TRUE(main.board()->gamePaused());
   main.togglePause(nullptr);
 
   // OK with another row: the range is the package's from now on and the picture is cut again.
@@ -482,7 +482,7 @@ TEST(SessionRound, ChangeDifficulty) {
   main.executeScript(nullptr, script_id::kDifficulty, *intParam(0));
   EXPECT_EQ(main.project()->numPiecesMin, 51);
   EXPECT_EQ(main.project()->numPiecesMax, 100);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   EXPECT_EQ(main.roundCount(), first + 1);
   EXPECT_EQ(main.lastCreatorLevel(), 2);
   EXPECT_EQ(main.level(), difficulty_level::kNormal);
@@ -499,9 +499,9 @@ TEST(SessionRound, StoredCutIsOfferedBeforeEveryFreshRound) {
   EXPECT_EQ(rig.ws.messages.at(0).text, "Project contains saved game data. Play saved game?");
   rig.ws.answer(MessageBoxAnswer::Yes);
   main.newGame();
-  ASSERT_NE(main.engine(), nullptr);
-  EXPECT_EQ(main.engine()->piecesX(), main.project()->savedCols);
-  EXPECT_EQ(main.engine()->piecesY(), main.project()->savedRows);
+  ASSERT_NE(main.board(), nullptr);
+  EXPECT_EQ(main.board()->piecesX(), main.project()->savedCols);
+  EXPECT_EQ(main.board()->piecesY(), main.project()->savedRows);
 }
 
 TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
@@ -522,7 +522,7 @@ TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
   GameSession& main = rig.start();
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   EXPECT_EQ(rig.ws.messages[0].text.rfind("The picture \"picture 2\" cannot be shown", 0), 0u) << rig.ws.messages[0].text;
-  EXPECT_EQ(main.engine(), nullptr);
+  EXPECT_EQ(main.board(), nullptr);
   EXPECT_TRUE(rig.ws.view.visible());
   EXPECT_FALSE(rig.ws.terminated());
 }
@@ -568,7 +568,7 @@ TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
     far.y = rig.ws.view.area.clientHeight() - far.height;
     if (c.paused) main.togglePause(nullptr);
     rig.ws.view.resizeArea(c.w, c.h);
-    ASSERT_EQ(main.engine(), &e) << "the same round goes on";
+    ASSERT_EQ(main.board(), &e) << "the same round goes on";
     EXPECT_EQ(e.boardWidth(), c.w);
     EXPECT_EQ(e.boardHeight(), c.h);
     EXPECT_EQ(rig.ws.view.area.bitmap().width(), c.w) << "the board fills the area: no grey band";

@@ -187,7 +187,7 @@ TEST_P(SessionStyle, EachStyleStartsWithItsLook) {
   SessionRig rig;
   rig.writeExe(skinnedPackage([&](PuzzleProject& p) { p.windowStyle = c.style; }));
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
+  ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
   const FakeMainWindowView& v = rig.ws.view;
   EXPECT_EQ(v.theme, c.theme.empty() ? "OfficeXP" : c.theme);
   EXPECT_EQ(v.toolbarVisible(), c.toolbar);
@@ -243,7 +243,7 @@ TEST(SessionSkin, AnOldPackagesSkinBitmapAndPuzzleAreaMakeTheSkin) {
     addButton(p, 5, Rect{10, 125, 40, 145}, script_id::kNewGame);
   }));
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   EXPECT_EQ(rig.ws.view.clientWidth, 200);
   EXPECT_EQ(rig.ws.view.areaBounds, (Rect{10, 20, 190, 120}));
   EXPECT_EQ(rig.ws.view.skinButtons.size(), 1u) << "the old skin shows every button";
@@ -271,7 +271,7 @@ TEST(SessionSkin, AStyle19PackageWithoutAUsableSkinIsAnOrdinaryWindow) {
     SessionRig rig;
     rig.writeExe(skinnedPackage(c.edit));
     GameSession& main = rig.start();
-    EXPECT_NE(main.engine(), nullptr);
+    EXPECT_NE(main.board(), nullptr);
     EXPECT_FALSE(rig.ws.view.borderless());
     EXPECT_TRUE(rig.ws.view.toolbarVisible());
     EXPECT_TRUE(rig.ws.view.region.empty());
@@ -342,7 +342,7 @@ TEST(SessionSkin, APictureArrayOfTheWrongLengthIsRefusedWhenThePackageLoads) {
         skinnedPackage([&](PuzzleProject& p) { c.damage(addButton(p, 1, Rect{10, 170, 50, 190}, 15)); }));
     GameSession& main = rig.start();
     EXPECT_EQ(main.project(), nullptr);
-    EXPECT_EQ(main.engine(), nullptr);
+    EXPECT_EQ(main.board(), nullptr);
     ASSERT_EQ(rig.ws.messages.size(), 1u);
     EXPECT_EQ(rig.ws.messages[0].text, c.message);
   }
@@ -380,11 +380,11 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
         p.pictureOrder = 1;
         addButton(p, 1, Rect{10, 170, 50, 190}, c.kind, c.withAction);
         addButton(p, 2, Rect{60, 170, 100, 190}, script_id::kNone);  // keeps the loader from adding actions
-        if (c.kind == script_id::kPlayPicture) p.buttonActions[0]->script->parameter().add(argument_kind::kInteger, {1, 0, 0, 0});
+        if (c.kind == script_id::kPlayPicture) p.buttonActions[0]->script->arguments().add(argument_kind::kInteger, {1, 0, 0, 0});
       },
       3));
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   const uint32_t round = main.roundCount();
   const int32_t handle = rig.ws.view.skinButtons.at(0).handle;
   rig.ws.view.pressSkinButton(handle, c.button);
@@ -497,7 +497,7 @@ TEST(SessionSkin, AbsurdPositionsAndSizesFromThePackageAreCut) {
     b.left = 2147483647;
   }));
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   EXPECT_EQ(rig.ws.view.areaBounds, (Rect{0, 30, 300, 200})) << "the playing area stays on the picture";
   EXPECT_EQ(rig.ws.view.area.bitmap().width(), 300);
   ASSERT_EQ(main.clockDisplayItems().size(), 1u);
@@ -519,7 +519,7 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
     addButton(p, 3, Rect{10, 222, 50, 238}, script_id::kSelectSkin);
   }));
   GameSession& main = rig.start();
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   const uint32_t round = main.roundCount();
   rig.ws.advanceTime(4000);
   rig.ws.onDialog(DialogKind::SkinChooser, [](DialogModel& d) {
@@ -533,8 +533,8 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   rig.ws.runPosted();
 
   EXPECT_EQ(main.roundCount(), round) << "the same round";
-  EXPECT_EQ(main.engine()->ticks(), 4);
-  EXPECT_FALSE(main.engine()->gamePaused());
+  EXPECT_EQ(main.board()->ticks(), 4);
+  EXPECT_FALSE(main.board()->gamePaused());
   EXPECT_EQ(main.currentSkin(), 1);
   EXPECT_EQ(main.project()->skinIndex, 1);
   EXPECT_EQ(main.project()->activeSkin, 1);
@@ -579,8 +579,8 @@ TEST(SessionSkin, F11OnASkinShowsTheToolbarAndLeavesTheBoardWhereTheSkinPutIt) {
   EXPECT_TRUE(rig.ws.view.toolbarVisible());
   EXPECT_EQ(rig.ws.view.clientHeight, 200) << "the shaped window grows by the bar instead";
   EXPECT_EQ(rig.ws.view.areaBounds, (Rect{20, 30, 280, 180}));
-  EXPECT_EQ(main.engine()->boardWidth(), 260);
-  EXPECT_EQ(main.engine()->boardHeight(), 150);
+  EXPECT_EQ(main.board()->boardWidth(), 260);
+  EXPECT_EQ(main.board()->boardHeight(), 150);
   rig.ws.view.pressKey(key_code::kF11);
   EXPECT_FALSE(rig.ws.view.toolbarVisible());
 }

@@ -221,7 +221,7 @@ class SessionSoundDevice : public ::testing::Test {
 
 TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder) {
   GameSession& main = start({}, SoundDeviceKind::Real);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   ASSERT_NE(m_sdl, nullptr);
   EXPECT_EQ(m_sdl->driverName(), "disk");
   // One player per package sound, the music looping from the round's start.
@@ -251,7 +251,7 @@ TEST_F(SessionSoundDevice, ARoundStartsTheMusicThenSoundsTheJoinAndTheWinInOrder
 TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) {
   m_rig.ws.view.reportsPaints = true;
   GameSession& main = start({}, SoundDeviceKind::Real);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   EXPECT_EQ(m_sdl, nullptr) << "the device opened before the board was on the screen";
   EXPECT_TRUE(m_log.empty());
   m_rig.ws.runPosted();
@@ -275,7 +275,7 @@ TEST_F(SessionSoundDevice, TheDeviceAndTheMusicOpenOnlyAfterTheFirstBoardFrame) 
 TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
   m_rig.ws.view.reportsPaints = true;
   GameSession& main = start({}, SoundDeviceKind::LogOnly);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   EXPECT_TRUE(m_log.empty());
   m_rig.solveAllBut(0, 0);
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
@@ -287,7 +287,7 @@ TEST_F(SessionSoundDevice, AnEarlySoundOpensTheDeviceAtOnce) {
 TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
   // Without music only the event sounds make the meter move.
   GameSession& main = start({.music = false, .mp3Music = ""}, SoundDeviceKind::Real);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   settle();
   m_sdl->resetMeter();
   m_rig.solveAllBut(0, 0);
@@ -308,7 +308,7 @@ TEST_F(SessionSoundDevice, TheJoinAndTheWinAreHeard) {
 
 TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
   GameSession& main = start({}, SoundDeviceKind::Real);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   ASSERT_TRUE(pump([&] { return sounded(); }));
   const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
 
@@ -352,7 +352,7 @@ TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
 
 TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
   GameSession& main = start({.music = true, .mp3Music = "tone.mp3"}, SoundDeviceKind::Real);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   // MP3 clips open only once their player has a window; the music then starts again at every end.
   ASSERT_TRUE(logged("open tone.mp3"));
   ASSERT_TRUE(logged("play tone.mp3"));
@@ -364,7 +364,7 @@ TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {
 
 TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   GameSession& main = start({}, SoundDeviceKind::Failing);
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   const uint32_t round = main.roundCount();
   m_rig.solveAllBut(0, 0);
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
@@ -387,7 +387,7 @@ TEST_F(SessionSoundDevice, TheGamesPlayersOpenTheSoundDeviceForTheRound) {
         return std::make_unique<SdlSoundDevice>(std::move(options));
       },
       &m_rig.ws));
-  ASSERT_NE(main.engine(), nullptr);
+  ASSERT_NE(main.board(), nullptr);
   std::shared_ptr<SdlMixerSession> mixer = SdlMixerSession::current();
   ASSERT_NE(mixer, nullptr);
   EXPECT_EQ(mixer->driver(), "disk");

@@ -27,15 +27,15 @@ TEST(SessionStartup, AppendedPackageWinsOverArguments) {
 
   ASSERT_NE(main.project(), nullptr);
   EXPECT_TRUE(main.packageInExe());
-  ASSERT_NE(main.engine(), nullptr) << "the single picture starts without the chooser";
+  ASSERT_NE(main.board(), nullptr) << "the single picture starts without the chooser";
   EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::PictureChooser).empty());
   EXPECT_TRUE(rig.ws.messages.empty()) << rig.ws.messages[0].text;
   EXPECT_EQ(rig.ws.view.caption(), "Test Puzzle");
   EXPECT_EQ(rig.ws.applicationTitle(), "Test Puzzle");
   EXPECT_TRUE(rig.ws.view.visible());
   EXPECT_FALSE(rig.ws.terminated());
-  EXPECT_EQ(rig.ws.view.statusPanelText(0), std::to_string(main.engine()->piecesLeft()));
-  EXPECT_EQ(rig.ws.view.statusPanelText(1), std::to_string(main.engine()->piecesTotal()));
+  EXPECT_EQ(rig.ws.view.statusPanelText(0), std::to_string(main.board()->piecesLeft()));
+  EXPECT_EQ(rig.ws.view.statusPanelText(1), std::to_string(main.board()->piecesTotal()));
   // The cut ran under the progress window, which reported its way to the last piece.
   ASSERT_FALSE(rig.ws.progressSeen.empty());
   EXPECT_EQ(rig.ws.progressSeen.back().at("Position"), rig.ws.progressSeen.back().at("Max"));
@@ -90,7 +90,7 @@ TEST(SessionStartup, PackageFileFromFirstArgument) {
   GameSession& main = rig.start();
   ASSERT_NE(main.project(), nullptr);
   EXPECT_FALSE(main.packageInExe());
-  EXPECT_NE(main.engine(), nullptr);
+  EXPECT_NE(main.board(), nullptr);
   EXPECT_EQ(main.htmlBaseDir(false), rig.dir.path() + "/");
 }
 
@@ -135,7 +135,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
     EXPECT_FALSE(rig.ws.messages[0].text.empty());
     EXPECT_EQ(rig.ws.unreadable, std::vector<std::string>{rig.ws.messages[0].text}) << "for the exit status";
     EXPECT_EQ(main.project(), nullptr);
-    EXPECT_EQ(main.engine(), nullptr);
+    EXPECT_EQ(main.board(), nullptr);
     EXPECT_FALSE(rig.ws.terminated());
     EXPECT_TRUE(rig.ws.view.visible());
 
@@ -174,7 +174,7 @@ TEST(SessionStartup, PackageWithoutPicturesEnds) {
   EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Error);
   EXPECT_EQ(rig.ws.unreadable, rig.ws.messageTexts()) << "an unplayable package ends with a failure status";
   EXPECT_TRUE(rig.ws.terminated());
-  EXPECT_EQ(rig.main->engine(), nullptr);
+  EXPECT_EQ(rig.main->board(), nullptr);
 }
 
 struct QuitCase {
@@ -196,21 +196,21 @@ TEST(SessionStartup, QuitQuestionKeepsTheRoundAsItWas) {
     rig.writeExe(makePackage(1));
     GameSession& main = rig.start();
     if (c.paused) main.togglePause(nullptr);
-    ASSERT_EQ(main.engine()->gamePaused(), c.paused);
+    ASSERT_EQ(main.board()->gamePaused(), c.paused);
 
     rig.ws.answer(c.answer);
     bool pausedDuringQuestion = false;
     const bool closed = [&] {
       bool canClose = true;
       main.closeRequested(canClose);
-      pausedDuringQuestion = main.engine()->gamePaused();
+      pausedDuringQuestion = main.board()->gamePaused();
       return canClose;
     }();
     EXPECT_EQ(rig.ws.messages.back().text, "Quit Test Puzzle?");
     EXPECT_EQ(rig.ws.messages.back().type, MessageBoxIcon::Confirmation);
     EXPECT_EQ(closed, c.answer == MessageBoxAnswer::Yes);
     EXPECT_EQ(pausedDuringQuestion, c.paused) << "the round is paused only while asking";
-    EXPECT_EQ(main.engine()->gamePaused(), c.paused);
+    EXPECT_EQ(main.board()->gamePaused(), c.paused);
     EXPECT_FALSE(main.exitRequested());
   }
 }
@@ -339,8 +339,8 @@ TEST(SessionStartup, StartActionsRunWithTheWindowHidden) {
   GameSession& main = rig.start();
   EXPECT_FALSE(visibleDuringAction);
   EXPECT_TRUE(rig.ws.view.visible());
-  EXPECT_NE(main.engine(), nullptr);
-  EXPECT_FALSE(main.engine()->gamePaused()) << "the list's silent pause ends with it";
+  EXPECT_NE(main.board(), nullptr);
+  EXPECT_FALSE(main.board()->gamePaused()) << "the list's silent pause ends with it";
 }
 
 struct ExitActionCase {
@@ -425,7 +425,7 @@ TEST(SessionHighScores, DamagedFileIsReportedAndKept) {
   ASSERT_EQ(rig.ws.messages.size(), 1u);
   EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Warning);
   EXPECT_NE(rig.ws.messages[0].text.find("The high score file is damaged."), std::string::npos);
-  EXPECT_TRUE(main.highScore().list(difficulty_level::kEasy).empty());
+  EXPECT_TRUE(main.highScore().entries(difficulty_level::kEasy).empty());
   rig.stop();
   EXPECT_EQ(readFileBytes(rig.highScoreFile()), damaged);
 }
@@ -448,12 +448,12 @@ TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
     const std::string file = main.highScoreFileName();
     EXPECT_EQ(extractFilePath(file), userDir);
     EXPECT_NE(extractFileName(file).find(extractFileName(exe)), std::string::npos) << file;
-    EXPECT_TRUE(main.highScore().list(difficulty_level::kEasy).empty()) << "the shared file is not this puzzle's";
+    EXPECT_TRUE(main.highScore().entries(difficulty_level::kEasy).empty()) << "the shared file is not this puzzle's";
     main.highScore().addScore({exe, 20, difficulty_level::kEasy});
     rig.stop();
     HighScoreTable back;
     back.loadFromFile(file);
-    EXPECT_EQ(back.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{exe, 20, difficulty_level::kEasy}}));
+    EXPECT_EQ(back.entries(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{exe, 20, difficulty_level::kEasy}}));
     files.insert(file);
   }
   EXPECT_EQ(files.size(), 3u);
@@ -472,8 +472,8 @@ TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   rig.stop();
   HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(back.list(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{"Bob", 30, difficulty_level::kEasy}, {"Other", 35, difficulty_level::kEasy}, {"Ann", 40, difficulty_level::kEasy}}));
-  EXPECT_EQ(back.list(difficulty_level::kHard), (std::vector<HighScoreEntry>{{"Tool", 9, difficulty_level::kHard}}));
+  EXPECT_EQ(back.entries(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{"Bob", 30, difficulty_level::kEasy}, {"Other", 35, difficulty_level::kEasy}, {"Ann", 40, difficulty_level::kEasy}}));
+  EXPECT_EQ(back.entries(difficulty_level::kHard), (std::vector<HighScoreEntry>{{"Tool", 9, difficulty_level::kHard}}));
 }
 
 // A file that cannot be written at exit is said where it can still be seen.

@@ -153,8 +153,8 @@ TEST(PackScores, TwoWritersAtOnceLoseNothing) {
   HighScoreTable back;
   back.loadFromFile(f);
   std::set<std::string> names;
-  for (const HighScoreEntry& e : back.list(difficulty_level::kEasy)) names.insert(e.name);
-  EXPECT_EQ(back.list(difficulty_level::kEasy).size(), size_t(2 * kEach));
+  for (const HighScoreEntry& e : back.entries(difficulty_level::kEasy)) names.insert(e.name);
+  EXPECT_EQ(back.entries(difficulty_level::kEasy).size(), size_t(2 * kEach));
   for (int i = 1; i <= kEach; ++i)
     for (const char* who : {"a", "b"}) EXPECT_TRUE(names.count(who + std::to_string(i))) << who << i;
 }

@@ -73,7 +73,7 @@ DibHeader readDibHeader(ByteCursor& c) {
   DibHeader h;
   const size_t start = c.pos();
   c.need(4, "BMP header truncated");
-  const uint32_t headerSize = c.u32();
+  const uint32_t headerSize = c.readU32();
   switch (headerSize) {
     case 12:
     case 40:
@@ -88,22 +88,22 @@ DibHeader readDibHeader(ByteCursor& c) {
   c.need(headerSize - 4, "BMP header truncated");
   if (headerSize == 12) {
     h.core = true;
-    h.width = c.u16();
-    h.height = c.u16();
-    c.u16();  // planes
-    h.bits = c.u16();
+    h.width = c.readU16();
+    h.height = c.readU16();
+    c.readU16();  // planes
+    h.bits = c.readU16();
   } else {
-    h.width = c.i32();
-    h.height = c.i32();
-    c.u16();  // planes
-    h.bits = c.u16();
-    h.compression = c.u32();
+    h.width = c.readI32();
+    h.height = c.readI32();
+    c.readU16();  // planes
+    h.bits = c.readU16();
+    h.compression = c.readU32();
     c.skip(12);  // image size, resolution
-    h.clrUsed = c.u32();
-    c.u32();  // important colours
+    h.clrUsed = c.readU32();
+    c.readU32();  // important colours
     if (headerSize >= 52)
-      for (int i = 0; i < 3; ++i) h.masks[i] = c.u32();
-    if (headerSize >= 56) h.masks[3] = c.u32();
+      for (int i = 0; i < 3; ++i) h.masks[i] = c.readU32();
+    if (headerSize >= 56) h.masks[3] = c.readU32();
   }
   c.seek(start + headerSize);
 
@@ -112,7 +112,7 @@ DibHeader readDibHeader(ByteCursor& c) {
       (h.compression == kBiBitfields || h.compression == kBiAlphaBitfields)) {
     const int n = h.compression == kBiAlphaBitfields ? 4 : 3;
     c.need(4 * n, "BMP bit field masks truncated");
-    for (int i = 0; i < n; ++i) h.masks[i] = c.u32();
+    for (int i = 0; i < n; ++i) h.masks[i] = c.readU32();
   }
 
   if (h.width <= 0) throw PictureDecodeError("BMP width is not positive");
@@ -157,8 +157,8 @@ void decodeRle(const uint8_t* p, size_t n, bool rle4, const Argb32* pal, bool to
   int64_t x = 0;  // every step adds at most 255, so these stay far from overflow
   int64_t y = 0;
   while (y < h) {
-    const uint8_t count = c.u8();
-    const uint8_t value = c.u8();
+    const uint8_t count = c.readU8();
+    const uint8_t value = c.readU8();
     Argb32* row = out.scanLine(int32_t(topDown ? y : h - 1 - y));
     if (count > 0) {
       const int64_t end = std::min<int64_t>(x + count, w);
@@ -176,8 +176,8 @@ void decodeRle(const uint8_t* p, size_t n, bool rle4, const Argb32* pal, bool to
     } else if (value == 1) {  // end of bitmap
       break;
     } else if (value == 2) {  // delta
-      x += c.u8();
-      y += c.u8();
+      x += c.readU8();
+      y += c.readU8();
     } else {  // absolute run, padded to a 16-bit boundary
       const size_t bytes = rle4 ? (value + 1u) / 2 : value;
       const uint8_t* src = c.take((bytes + 1) & ~size_t(1));
@@ -235,7 +235,7 @@ void decodeRow(const uint8_t* src, const DibHeader& h, const Argb32* pal, const 
 uint64_t rowStride(int64_t width, int bits) { return (uint64_t(width) * uint64_t(bits) + 31) / 32 * 4; }
 
 bool anyAlpha(const Bitmap32& b) {
-  const Argb32* p = b.bits();
+  const Argb32* p = b.pixels();
   const size_t n = size_t(b.width()) * size_t(b.height());
   Argb32 acc = 0;
   for (size_t i = 0; i < n; ++i) acc |= p[i];
@@ -243,7 +243,7 @@ bool anyAlpha(const Bitmap32& b) {
 }
 
 void makeOpaque(Bitmap32& b) {
-  Argb32* p = b.bits();
+  Argb32* p = b.pixels();
   const size_t n = size_t(b.width()) * size_t(b.height());
   for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
 }
@@ -359,9 +359,9 @@ void putPixelRows(uint8_t* p, const Bitmap32& bmp, int bits, size_t stride) {
 Bitmap32 decodeBmp(const uint8_t* data, size_t size, int64_t maxPixels) {
   ByteCursor c(data, size, "BMP header truncated");
   c.need(kFileHeaderSize, "BMP header truncated");
-  if (c.u8() != 'B' || c.u8() != 'M') throw PictureDecodeError("BMP signature missing");
+  if (c.readU8() != 'B' || c.readU8() != 'M') throw PictureDecodeError("BMP signature missing");
   c.skip(8);  // file size (often wrong) and reserved words
-  const uint32_t offset = c.u32();
+  const uint32_t offset = c.readU32();
   // An offset of 0 (some writers) means the pixels follow the palette.
   return decodeDibAt(c, offset ? offset : kNoOffset, false, maxPixels);
 }

@@ -35,16 +35,16 @@ class ByteCursor {
     m_pos += n;
     return p;
   }
-  uint8_t u8() { return *take(1); }
-  uint16_t u16() {
+  uint8_t readU8() { return *take(1); }
+  uint16_t readU16() {
     const uint8_t* p = take(2);
     return uint16_t(p[0] | (p[1] << 8));
   }
-  uint32_t u32() {
+  uint32_t readU32() {
     const uint8_t* p = take(4);
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
   }
-  int32_t i32() { return int32_t(u32()); }
+  int32_t readI32() { return int32_t(readU32()); }
 
  private:
   [[noreturn]] void fail() const;

@@ -24,25 +24,25 @@ struct IcoDirectoryEntry {
 
 std::vector<IcoDirectoryEntry> readDirectory(const uint8_t* data, size_t size) {
   ByteCursor c(data, size, "ICO header truncated");
-  const uint16_t reserved = c.u16();
-  const uint16_t type = c.u16();
-  const uint16_t count = c.u16();
+  const uint16_t reserved = c.readU16();
+  const uint16_t type = c.readU16();
+  const uint16_t count = c.readU16();
   if (reserved != 0 || type != 1) throw PictureDecodeError("ICO header is not an icon");
   if (count == 0) throw PictureDecodeError("ICO has no images");
   const size_t dirEnd = kHeaderSize + kEntrySize * count;
   c.need(kEntrySize * count, "ICO directory larger than the file");
   std::vector<IcoDirectoryEntry> entries(count);
   for (IcoDirectoryEntry& e : entries) {
-    const uint8_t w = c.u8();
-    const uint8_t h = c.u8();
+    const uint8_t w = c.readU8();
+    const uint8_t h = c.readU8();
     e.width = w ? w : kMaxIconSide;
     e.height = h ? h : kMaxIconSide;
-    e.colorCount = c.u8();
-    c.u8();  // reserved
-    e.planes = c.u16();
-    e.bitCount = c.u16();
-    e.size = c.u32();
-    e.offset = c.u32();
+    e.colorCount = c.readU8();
+    c.readU8();  // reserved
+    e.planes = c.readU16();
+    e.bitCount = c.readU16();
+    e.size = c.readU32();
+    e.offset = c.readU32();
     if (e.size == 0) throw PictureDecodeError("ICO image has zero size");
     if (e.offset < dirEnd) throw PictureDecodeError("ICO image offset inside the directory");
     if (uint64_t(e.offset) + e.size > size) throw PictureDecodeError("ICO image past the end of the file");

@@ -80,8 +80,8 @@ class Bitmap32 : public EventSender {
   int32_t height() const { return m_height; }
   bool empty() const { return m_width == 0 || m_height == 0; }
   Rect boundsRect() const { return Rect{0, 0, m_width, m_height}; }
-  Argb32* bits() { return m_bits.data(); }
-  const Argb32* bits() const { return m_bits.data(); }
+  Argb32* pixels() { return m_bits.data(); }
+  const Argb32* pixels() const { return m_bits.data(); }
   Argb32* scanLine(int32_t y) { return m_bits.data() + size_t(y) * size_t(m_width); }
   const Argb32* scanLine(int32_t y) const { return m_bits.data() + size_t(y) * size_t(m_width); }
   Argb32 pixel(int32_t x, int32_t y) const { return m_bits[size_t(y) * size_t(m_width) + size_t(x)]; }

@@ -11,7 +11,7 @@ namespace jig::qtui {
 
 QImage qtImage(const Bitmap32& b) {
   if (b.empty()) return QImage();
-  const QImage wrapped(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+  const QImage wrapped(reinterpret_cast<const uchar*>(b.pixels()), b.width(), b.height(),
                        qsizetype(b.width()) * qsizetype(sizeof(Argb32)), QImage::Format_ARGB32);
   return wrapped.copy();
 }

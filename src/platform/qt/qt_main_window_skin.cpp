@@ -260,7 +260,7 @@ void QtMainWindow::drawText(Bitmap32& target, int32_t x, int32_t y, const std::s
                              const ClockFontView& font) {
   if (target.empty()) return;
   // Painted straight into the bitmap's pixels.
-  QImage image(reinterpret_cast<uchar*>(target.bits()), target.width(), target.height(),
+  QImage image(reinterpret_cast<uchar*>(target.pixels()), target.width(), target.height(),
                qsizetype(target.width()) * qsizetype(sizeof(Argb32)), QImage::Format_ARGB32);
   QPainter p(&image);
   const QFont f = toQFont(font);

@@ -17,7 +17,7 @@ namespace {
 // The board is opaque, so its pixels are shown as RGB32; alpha is ignored rather than blended
 // against whatever lies behind the widget.
 QImage wrap(const Bitmap32& b) {
-  return QImage(reinterpret_cast<const uchar*>(b.bits()), b.width(), b.height(),
+  return QImage(reinterpret_cast<const uchar*>(b.pixels()), b.width(), b.height(),
                 qsizetype(b.width()) * qsizetype(sizeof(Argb32)), QImage::Format_RGB32);
 }
 

@@ -28,7 +28,7 @@ Bitmap32 sprite(const Piece& rec) {
   Bitmap32 b(rec.width, rec.height);
   std::vector<Argb32> px;
   if (turnPixelsOf(rec, 0, px) && px.size() == size_t(rec.width) * size_t(rec.height))
-    std::copy(px.begin(), px.end(), b.bits());
+    std::copy(px.begin(), px.end(), b.pixels());
   b.setDrawMode(DrawMode::Blend);
   return b;
 }
@@ -36,7 +36,7 @@ Bitmap32 sprite(const Piece& rec) {
 Bitmap32 shadow(const Piece& rec, const Bitmap32& sprite) {
   const std::vector<Argb32> px = rec.shadows[0].empty() ? makeShadow(sprite) : rec.shadows[0];
   Bitmap32 b(sprite.width(), sprite.height());
-  std::copy(px.begin(), px.end(), b.bits());
+  std::copy(px.begin(), px.end(), b.pixels());
   b.setDrawMode(DrawMode::Blend);
   b.setMasterAlpha(220);
   return b;

@@ -27,8 +27,8 @@ nlohmann::json menuJson(const MenuEntryList& list) {
                         {"popup", item->inPopup != 0},
                         {"visible", item->visible != 0},
                         {"action", item->action ? item->action->id() : -1}};
-    if (item->action && item->action->parameter().count() > 0)
-      j["params"] = scriptParameterJson(item->action->parameter())["items"];
+    if (item->action && item->action->arguments().count() > 0)
+      j["params"] = scriptParameterJson(item->action->arguments())["items"];
     if (!item->children.empty()) j["items"] = menuJson(item->children);
     items.push_back(std::move(j));
   }

@@ -10,7 +10,7 @@ nlohmann::json highScoresJson(const HighScoreTable& scores) {
   nlohmann::json lists = nlohmann::json::array();
   for (int level = 0; level < kHighScoreLevelCount; ++level) {
     nlohmann::json entries = nlohmann::json::array();
-    for (const HighScoreEntry& e : scores.list(level))
+    for (const HighScoreEntry& e : scores.entries(level))
       entries.push_back({{"name", jsonText(e.name)}, {"time", e.time}, {"level", e.level}});
     lists.push_back({{"level", level}, {"entries", std::move(entries)}});
   }

@@ -31,7 +31,7 @@ nlohmann::json scriptParameterJson(const ScriptArguments& parameter) {
 }
 
 nlohmann::json scriptItemJson(const ScriptCall& script) {
-  return {{"kind", "script"}, {"id", script.id()}, {"parameter", scriptParameterJson(script.parameter())}};
+  return {{"kind", "script"}, {"id", script.id()}, {"parameter", scriptParameterJson(script.arguments())}};
 }
 
 nlohmann::json actionJson(const ScriptAction& action) {

@@ -59,7 +59,7 @@ void readIdentifiedList(TomlTableReader& root, std::string_view key, std::vector
     auto entry = std::make_unique<Entry>();
     ids.push_back(readId(e, entry->id));
     readFields(e, entry.get());
-    e.done();
+    e.rejectUnreadKeys();
     out.push_back(std::move(entry));
   }
   drawMissingIDs(ids);
@@ -117,7 +117,7 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
   TomlTableReader r(ctx, *t, path);
   const auto kind = r.requiredIntAs<int32_t>("kind");
   const std::vector<uint8_t> data = hexBytes(ctx, r.keyPath("hex"), r.optString("hex").value_or(""));
-  r.done();
+  r.rejectUnreadKeys();
   parameter.add(kind, data);
 }
 
@@ -133,8 +133,8 @@ void readScript(const ManifestContext& ctx, const std::string& path, const toml:
   script.setId(r.requiredIntAs<int32_t>("id"));
   if (const toml::array* params = r.optArray("params"))
     for (size_t i = 0; i < params->size(); ++i)
-      readParam(ctx, index(r.keyPath("params"), i), *params->get(i), script.parameter());
-  r.done();
+      readParam(ctx, index(r.keyPath("params"), i), *params->get(i), script.arguments());
+  r.rejectUnreadKeys();
 }
 
 // { id, caption, scripts = [ … ] } into an action.
@@ -146,11 +146,11 @@ void readAction(TomlTableReader& r, ScriptAction& action, int32_t defaultID, boo
   if (const toml::array* scripts = r.optArray("scripts"))
     for (size_t i = 0; i < scripts->size(); ++i)
       readScript(r.ctx(), index(r.keyPath("scripts"), i), *scripts->get(i), action.addScript());
-  r.done();
+  r.rejectUnreadKeys();
 }
 
 std::vector<uint8_t> piecesFile(TomlTableReader& r) {
-  const ManifestAsset pieces = r.file("pieces");
+  const ManifestAsset pieces = r.requiredFile("pieces");
   return pieces.bytes;
 }
 
@@ -197,13 +197,13 @@ void readWindow(TomlTableReader& root, PuzzleProject& p) {
     p.puzzleArea.top = area->integerAs<int32_t>("top", 0);
     p.puzzleArea.width = area->integerAs<int32_t>("width", 0);
     p.puzzleArea.height = area->integerAs<int32_t>("height", 0);
-    area->done();
+    area->rejectUnreadKeys();
   }
   if (std::optional<ManifestAsset> old = w->optFile("old_skin_bitmap")) {
     checkPicture(*w, "old_skin_bitmap", *old, PictureFormat::Bmp, "BMP");
     p.skinBitmapOld = MemoryStream(old->bytes.data(), int64_t(old->bytes.size()));
   }
-  w->done();
+  w->rejectUnreadKeys();
 }
 
 void readPieces(TomlTableReader& root, PuzzleProject& p) {
@@ -219,18 +219,18 @@ void readPieces(TomlTableReader& root, PuzzleProject& p) {
     p.numPiecesMin = t->integerAs<int32_t>("min", p.numPiecesMin);
     p.numPiecesMax = t->integerAs<int32_t>("max", p.numPiecesMax);
     p.storeCut = t->flag("store_cut", p.storeCut);
-    t->done();
+    t->rejectUnreadKeys();
   }
   if (std::optional<TomlTableReader> t = root.optTable("time_trial")) {
     p.timeTrial = t->flag("enabled", p.timeTrial);
     p.timeTrialTicks = t->integerAs<int32_t>("seconds", p.timeTrialTicks);
-    t->done();
+    t->rejectUnreadKeys();
   }
   if (std::optional<TomlTableReader> t = root.optTable("background_defaults")) {
     p.backgroundMode = t->integerAs<int32_t>("mode", p.backgroundMode);
     // The writer follows the record with this many bytes, so it is kept small.
     p.backgroundParam = t->integerAs<int32_t>("param", p.backgroundParam, kMinOf<int32_t>, 1 << 20);
-    t->done();
+    t->rejectUnreadKeys();
   }
 }
 
@@ -253,7 +253,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
   std::vector<PendingPicture> pending;
   std::set<uint32_t> given;
   for (TomlTableReader& e : root.tables("pictures")) {
-    const ManifestAsset file = e.file("file");
+    const ManifestAsset file = e.requiredFile("file");
     checkPicture(e, "file", file, PictureFormat::Jpeg, "JPEG");
     auto picture = std::make_unique<ProjectPicture>();
     picture->name = e.text("name", fileStem(file.path));
@@ -279,7 +279,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
       if (std::optional<TomlTableReader> range = e.optTable("pieces")) {
         item.level.numPiecesMin = range->requiredIntAs<int32_t>("min");
         item.level.numPiecesMax = range->requiredIntAs<int32_t>("max");
-        range->done();
+        range->rejectUnreadKeys();
       }
       item.level.storeCut = e.flag("store_cut", 0);
     } else {
@@ -297,7 +297,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
       if (e.has("mode")) e.fail("mode", why);
       if (e.has("param")) e.fail("param", why);
     }
-    e.done();
+    e.rejectUnreadKeys();
     p.pictures.push_back(std::move(picture));
     pending.push_back(item);
   }
@@ -328,7 +328,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
     level.numPiecesMin = e.requiredIntAs<int32_t>("min");
     level.numPiecesMax = e.requiredIntAs<int32_t>("max");
     level.storeCut = e.flag("store_cut", 0);
-    e.done();
+    e.rejectUnreadKeys();
     p.pictureLevels.push_back(level);
   }
   for (TomlTableReader& e : root.tables("background_settings")) {
@@ -336,7 +336,7 @@ void readPictures(TomlTableReader& root, PuzzleProject& p) {
     background.pictureId = e.requiredIntAs<uint32_t>("picture");
     background.mode = e.integerAs<int32_t>("mode", p.backgroundMode);
     background.param = e.integerAs<int32_t>("param", p.backgroundParam);
-    e.done();
+    e.rejectUnreadKeys();
     p.backgrounds.push_back(background);
   }
 }
@@ -360,20 +360,20 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
     sound->id = e.requiredIntAs<uint32_t>("id");
     if (!given.insert(sound->id).second)
       e.fail("id", std::to_string(sound->id) + " is the ID of another sound");
-    const ManifestAsset file = e.file("file");
+    const ManifestAsset file = e.requiredFile("file");
     sound->name = e.text("name", extractFileName(file.path));
     sound->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
     if (e.has("format")) {
       if (explicitFormats) e.fail("format", "the sound formats are given by sound_formats");
       p.soundFormats.add(sound->id, readFormatCode(e, "format"));
     }
-    e.done();
+    e.rejectUnreadKeys();
     p.sounds.push_back(std::move(sound));
   }
   for (TomlTableReader& e : root.tables("sound_formats")) {
     const auto id = e.requiredIntAs<uint32_t>("sound");
     p.soundFormats.add(id, readFormatCode(e, "format"));
-    e.done();
+    e.rejectUnreadKeys();
   }
 
   if (root.has("event_sounds") && root.has("event_sound_slots"))
@@ -386,7 +386,7 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
       rec.soundIDs = t->intArrayAs<uint32_t>(kEventSlotNames[slot]);
       p.eventSounds.push_back(std::move(rec));
     }
-    t->done();
+    t->rejectUnreadKeys();
   }
   if (root.has("event_sound_slots")) {
     p.eventSounds.clear();
@@ -394,7 +394,7 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
       EventSounds rec;
       rec.slot = e.requiredIntAs<uint32_t>("slot");
       rec.soundIDs = e.intArrayAs<uint32_t>("sounds");
-      e.done();
+      e.rejectUnreadKeys();
       p.eventSounds.push_back(std::move(rec));
     }
   }
@@ -435,7 +435,7 @@ void readMenuList(const ManifestContext& ctx, const std::string& path, const tom
     if (const toml::array* children = r.optArray("items"))
       readMenuList(ctx, r.keyPath("items"), *children, item->inPopup, item.get(), item->children, pending,
                    depth + 1, scriptOwner);
-    r.done();
+    r.rejectUnreadKeys();
     out.push_back(std::move(item));
   }
 }
@@ -516,7 +516,7 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
       skin->width = area->integerAs<int32_t>("width", 0);
       skin->height = area->integerAs<int32_t>("height", 0);
       skin->areaExtra = area->integerAs<int32_t>("extra", 0);
-      area->done();
+      area->rejectUnreadKeys();
     }
     skin->tail = e.integerAs<uint32_t>("tail", 0);
   });
@@ -586,7 +586,7 @@ void readSkins(TomlTableReader& root, PuzzleProject& p) {
           }
         }
       }
-      font->done();
+      font->rejectUnreadKeys();
     }
     if (std::optional<ManifestAsset> data = e.optFile("data"))
       c->data = MemoryStream(data->bytes.data(), int64_t(data->bytes.size()));
@@ -610,7 +610,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     banner.setTop(e.integerAs<int32_t>("top", 0));
     banner.setEventId(e.integerAs<int32_t>("event", 0));
     banner.setInterval(e.integerAs<int32_t>("interval", 0));
-    const ManifestAsset file = e.file("file");
+    const ManifestAsset file = e.requiredFile("file");
     if (const toml::node* type = e.take("type")) {
       if (const auto* name = type->as_string()) {
         const std::optional<uint8_t> code = bannerTypeCode(name->get());
@@ -636,7 +636,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     }
     banner.data().writeExactly(file.bytes.data(), int64_t(file.bytes.size()));
     banner.data().setPosition(0);
-    e.done();
+    e.rejectUnreadKeys();
   }
   drawMissingIDs(ids);
   for (size_t i = 0; i < bannerIDs.size(); ++i) p.banners.items(int32_t(i))->setId(bannerIDs[i]);
@@ -659,7 +659,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     }
     c.setLeft(e.integerAs<int32_t>("left", 0));
     c.setTop(e.integerAs<int32_t>("top", 0));
-    e.done();
+    e.rejectUnreadKeys();
   }
   drawMissingIDs(ids);
   for (size_t i = 0; i < containerIDs.size(); ++i)
@@ -676,7 +676,7 @@ void readActions(TomlTableReader& root, PuzzleProject& p) {
       bool idGiven = false;
       readAction(a, action, action.id(), idGiven);
     }
-    e.done();
+    e.rejectUnreadKeys();
     p.actionGroups.push_back(std::move(group));
   }
   const std::pair<const char*, ScriptAction*> lists[] = {{"start_actions", &p.startActions},
@@ -697,7 +697,7 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     p.highscoreEntry.html = t->text("html", "");
     p.highscoreEntry.width = t->integerAs<int32_t>("width", 0);
     p.highscoreEntry.height = t->integerAs<int32_t>("height", 0);
-    t->done();
+    t->rejectUnreadKeys();
   }
   if (std::optional<TomlTableReader> t = root.optTable("stored_cut")) {
     if (p.storeCut) t->ctx().fail(t->path(), "pieces.store_cut computes the stored cut while writing");
@@ -705,7 +705,7 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     p.savedRows = t->requiredIntAs<int32_t>("rows");
     const std::vector<uint8_t> pieces = piecesFile(*t);
     p.savedPieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
-    t->done();
+    t->rejectUnreadKeys();
   }
   for (TomlTableReader& e : root.tables("picture_cuts")) {
     auto cut = std::make_unique<StoredCut>();
@@ -714,14 +714,14 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     cut->rows = e.requiredIntAs<uint32_t>("rows");
     const std::vector<uint8_t> pieces = piecesFile(e);
     cut->pieces = MemoryStream(pieces.data(), int64_t(pieces.size()));
-    e.done();
+    e.rejectUnreadKeys();
     p.pictureCuts.push_back(std::move(cut));
   }
   for (TomlTableReader& e : root.tables("picture_shapes")) {
     PictureEdgeCodes shapes;
     shapes.pictureId = e.requiredIntAs<uint32_t>("picture");
     shapes.codes = e.intArrayAs<uint32_t>("codes");
-    e.done();
+    e.rejectUnreadKeys();
     p.pictureShapes.push_back(std::move(shapes));
   }
   if (std::optional<TomlTableReader> t = root.optTable("preview")) {
@@ -729,7 +729,7 @@ void readRest(TomlTableReader& root, PuzzleProject& p) {
     p.previewRows = t->integerAs<int32_t>("rows", 0);
     if (std::optional<ManifestAsset> bitmap = t->optFile("bitmap"))
       p.preview = checkPicture(*t, "bitmap", *bitmap, PictureFormat::Bmp, "BMP");
-    t->done();
+    t->rejectUnreadKeys();
   }
 }
 
@@ -746,7 +746,7 @@ void readStart(TomlTableReader& root, PuzzleProject& p) {
   if (std::optional<TomlTableReader> t = root.optTable("start")) {
     p.backgroundIndex = t->integerAs<int32_t>("background", background);
     p.skinIndex = t->integerAs<int32_t>("skin", 0);
-    t->done();
+    t->rejectUnreadKeys();
   }
 }
 
@@ -780,7 +780,7 @@ void readManifest(const std::string& manifestFile, PuzzleProject& project, Manif
   readActions(root, project);
   readRest(root, project);
   readStart(root, project);
-  root.done();
+  root.rejectUnreadKeys();
 }
 
 }  // namespace jig::pack

@@ -101,7 +101,7 @@ std::string paramValue(const ScriptArgument& item) {
 }
 
 std::string scriptValue(const ScriptCall& script) {
-  const ScriptArguments& params = script.parameter();
+  const ScriptArguments& params = script.arguments();
   if (params.count() == 0) return num(script.id());
   std::string out = "{ id = " + num(script.id()) + ", params = [";
   for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.items(i));
@@ -383,7 +383,7 @@ struct ManifestWriter {
     if (item.name != item.caption) keys.emplace_back("name", textValue(item.name));
     if (item.inPopup != parentPopup) keys.emplace_back("popup", flagValue(item.inPopup));
     if (item.visible != 1) keys.emplace_back("visible", flagValue(item.visible));
-    if (item.action && (item.action->id() != -1 || item.action->parameter().count() > 0))
+    if (item.action && (item.action->id() != -1 || item.action->arguments().count() > 0))
       keys.emplace_back("action", scriptValue(*item.action));
     if (item.parentId != parentID) keys.emplace_back("parent", num(item.parentId));
     if (item.extra != 0) keys.emplace_back("extra", num(item.extra));

@@ -120,7 +120,7 @@ std::optional<ManifestAsset> TomlTableReader::optFile(std::string_view key) {
   return asset;
 }
 
-ManifestAsset TomlTableReader::file(std::string_view key) {
+ManifestAsset TomlTableReader::requiredFile(std::string_view key) {
   std::optional<ManifestAsset> asset = optFile(key);
   if (!asset) m_ctx->fail(m_path, "missing key \"" + std::string(key) + "\"");
   return std::move(*asset);
@@ -160,7 +160,7 @@ std::vector<int64_t> TomlTableReader::intArray(std::string_view key, int64_t lo,
   return nodeIntArray(*m_ctx, keyPath(key), *node, lo, hi);
 }
 
-void TomlTableReader::done() const {
+void TomlTableReader::rejectUnreadKeys() const {
   for (const auto& [key, node] : *m_table)
     if (!m_used.count(key.str())) m_ctx->fail(keyPath(key.str()), "unknown key");
 }

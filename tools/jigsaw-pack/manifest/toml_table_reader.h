@@ -110,7 +110,7 @@ class TomlTableReader {
   std::string text(std::string_view key, const std::string& def) { return optText(key).value_or(def); }
   std::optional<std::string> optString(std::string_view key);  // a plain string, no other forms
   std::optional<ManifestAsset> optFile(std::string_view key);
-  ManifestAsset file(std::string_view key);
+  ManifestAsset requiredFile(std::string_view key);
   std::optional<TomlTableReader> optTable(std::string_view key);
   const toml::array* optArray(std::string_view key);
   // An array of tables, or of inline tables; absent gives none.
@@ -123,7 +123,7 @@ class TomlTableReader {
   }
 
   // Raises for the first key that nothing read.
-  void done() const;
+  void rejectUnreadKeys() const;
 
  private:
   const ManifestContext* m_ctx;
