@@ -78,13 +78,13 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
       p.rightCode = c + 1 < cols ? 1 : 0;
       p.rightDepth = uint8_t(tab * 2);
       const bool grouped = r < groupSide && c < groupSide;
-      p.rotation = grouped ? 0 : uint8_t(randomBelow(4));
+      p.quarterTurns = grouped ? 0 : uint8_t(randomBelow(4));
       p.state = grouped ? 1 : 0;
       p.x = grouped ? groupX + p.homeX : randomBelow(kBoardW - p.width / 2);
       p.y = grouped ? groupY + p.homeY : randomBelow(kBoardH - p.height / 2);
       for (int j = 0; j < 4; ++j) {
-        const bool code = !lazy || j == p.rotation;
-        const bool shadow = j == p.rotation || (p.state == 1 && !lazyShadows);
+        const bool code = !lazy || j == p.quarterTurns;
+        const bool shadow = j == p.quarterTurns || (p.state == 1 && !lazyShadows);
         if (!code) p.lazyTurns = uint8_t(p.lazyTurns | 1u << j);
         if (!code && !shadow) continue;
         Bitmap32 t = img;
@@ -117,7 +117,7 @@ std::unique_ptr<Board> makeBoard(int32_t cols, int32_t rows, int32_t cellW, int3
 // A pixel where the hit test finds the piece.
 Point pointOn(PuzzleBoard& e, int32_t col, int32_t row) {
   const Piece& p = e.pieces()[size_t(row)][size_t(col)];
-  const bool odd = p.rotation & 1;
+  const bool odd = p.quarterTurns & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
@@ -143,7 +143,7 @@ void BM_DragFrameOnePiece(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43);
   PuzzleBoard& e = *b->engine;
   const StackEntry z = e.zOrder()[500];
-  const Point at = pointOn(e, z.col, z.row);
+  const Point at = pointOn(e, z.column, z.row);
   int32_t c = 0, r = 0;
   e.mouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
   b->app->runIdle();
@@ -164,7 +164,7 @@ void BM_DragFrameOnePiecePlain(benchmark::State& state) {
   auto b = makeBoard(40, 25, 48, 43);
   PuzzleBoard& e = *b->engine;
   const Piece& p = e.pieces()[12][20];
-  const bool odd = p.rotation & 1;
+  const bool odd = p.quarterTurns & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   Bitmap32 frame(kBoardW, kBoardH), sprite(w, h), shadow(w, h);
   sprite.setDrawMode(DrawMode::Blend);
@@ -173,8 +173,8 @@ void BM_DragFrameOnePiecePlain(benchmark::State& state) {
   int32_t i = 0;
   for (auto _ : state) {
     std::memcpy(frame.pixels(), e.layer().pixels(), size_t(kBoardW) * kBoardH * 4);
-    SpriteRunLength::decode(p.sprites[p.rotation].data(), p.sprites[p.rotation].size(), sprite.pixels(), size_t(w) * h * 4);
-    std::memcpy(shadow.pixels(), p.shadows[p.rotation].data(), size_t(w) * h * 4);
+    SpriteRunLength::decode(p.sprites[p.quarterTurns].data(), p.sprites[p.quarterTurns].size(), sprite.pixels(), size_t(w) * h * 4);
+    std::memcpy(shadow.pixels(), p.shadows[p.quarterTurns].data(), size_t(w) * h * 4);
     const int32_t x = 300 + (i % 200) * 7, y = 200 + (i % 130) * 5;
     frame.draw(x + 4, y + 4, shadow);
     frame.draw(x, y, sprite);
@@ -230,11 +230,11 @@ void BM_GroupTurn1000(benchmark::State& state) {
       state.ResumeTiming();
     }
     turn();
-    if (made < 2 && b->engine->pieces()[12][20].rotation != 1) state.SkipWithError("the group did not turn");
+    if (made < 2 && b->engine->pieces()[12][20].quarterTurns != 1) state.SkipWithError("the group did not turn");
   }
   int64_t shown = 0;
   for (const auto& row : b->engine->pieces())
-    for (const Piece& p : row) shown += !p.sprites[size_t(p.rotation & 3)].empty();
+    for (const Piece& p : row) shown += !p.sprites[size_t(p.quarterTurns & 3)].empty();
   state.counters["pieces_showing_a_coded_turn"] = double(shown);
 }
 BENCHMARK(BM_GroupTurn1000)->ArgName("made")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
@@ -276,7 +276,7 @@ void BM_PickAndDrop(benchmark::State& state) {
   auto b = boardOf(state.range(0));
   PuzzleBoard& e = *b->engine;
   const StackEntry z = e.zOrder()[e.zOrder().size() / 2];
-  Point at = pointOn(e, z.col, z.row);
+  Point at = pointOn(e, z.column, z.row);
   int32_t i = 0;
   for (auto _ : state) {
     int32_t c = 0, r = 0;

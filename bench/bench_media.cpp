@@ -241,7 +241,7 @@ void BM_LoadPackageSounds(benchmark::State& state) {
   for (auto _ : state) {
     players.clear();
     for (const auto& [format, bytes] : m.package) {
-      SoundPlayer* p = players.add();
+      SoundPlayer* p = players.append();
       p->setSoundFormat(format);
       MemoryStream stream(bytes);
       p->readFrom(stream);

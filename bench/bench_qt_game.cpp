@@ -132,7 +132,7 @@ void sendMouse(QWidget& w, QEvent::Type type, int32_t x, int32_t y, Qt::MouseBut
 // A pixel where the hit test finds the piece, or (-1, -1).
 Point pointOn(PuzzleBoard& e, int32_t col, int32_t row) {
   const Piece& p = e.pieces()[size_t(row)][size_t(col)];
-  const bool odd = p.rotation & 1;
+  const bool odd = p.quarterTurns & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   for (int32_t y = h / 2; y < h; ++y)
     for (int32_t x = w / 2; x < w; ++x)
@@ -157,7 +157,7 @@ void BM_QtDragGroup100(benchmark::State& state) {
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
       Piece& p = pieces[size_t(r)][size_t(c)];
-      p.rotation = 0;
+      p.quarterTurns = 0;
       p.state = 1;
       p.x = 200 + p.homeX;
       p.y = 100 + p.homeY;
@@ -228,7 +228,7 @@ void BM_QtHeldDragCpuShare(benchmark::State& state) {
   for (int32_t r = 0; r < kGroupSide; ++r)
     for (int32_t c = 0; c < kGroupSide; ++c) {
       Piece& p = board->pieces[size_t(r)][size_t(c)];
-      p.rotation = 0;
+      p.quarterTurns = 0;
       p.state = 1;
       p.x = 200 + p.homeX;
       p.y = 100 + p.homeY;

@@ -18,7 +18,7 @@ BannerRotator::~BannerRotator() {
   m_timer->onTimer = nullptr;
 }
 
-Banner* BannerRotator::currentBanner() const { return m_banners ? m_banners->items(m_bannerIndex) : nullptr; }
+Banner* BannerRotator::currentBanner() const { return m_banners ? m_banners->at(m_bannerIndex) : nullptr; }
 
 void BannerRotator::start() {
   m_timer->setEnabled(false);
@@ -39,7 +39,7 @@ void BannerRotator::show() {
   // One banner never needs another switch. A negative Interval is taken as 0: it stops too.
   int32_t interval = 0;
   if (m_banners->count() > 1) {
-    const Banner* b = m_banners->items(m_bannerIndex);
+    const Banner* b = m_banners->at(m_bannerIndex);
     interval = b && b->interval() > 0 ? b->interval() : 0;
   }
   m_timer->setInterval(interval);
@@ -47,12 +47,12 @@ void BannerRotator::show() {
   m_timer->setEnabled(true);
 }
 
-BannerRotator* BannerRotatorList::items(int32_t index) const {
+BannerRotator* BannerRotatorList::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
 
-BannerRotator& BannerRotatorList::add() {
+BannerRotator& BannerRotatorList::append() {
   m_items.push_back(std::make_unique<BannerRotator>(this, m_timers.createTimer()));
   return *m_items.back();
 }

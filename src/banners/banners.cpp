@@ -104,7 +104,7 @@ void Banner::readFrom(ByteStream& stream) {
 
 // --- BannerList ---
 
-Banner& BannerList::add() {
+Banner& BannerList::append() {
   auto banner = std::make_unique<Banner>(this, &m_pictureSizer);
   banner->setId(newBannerId());
   m_items.push_back(std::move(banner));
@@ -124,7 +124,7 @@ Banner* BannerList::findById(uint32_t id) const {
   return nullptr;
 }
 
-Banner* BannerList::items(int32_t index) const {
+Banner* BannerList::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
@@ -139,12 +139,12 @@ void BannerList::clear() { m_items.clear(); }
 void BannerList::assign(const BannerList& source) {
   if (&source == this) return;
   clear();
-  for (const auto& b : source.m_items) add().assign(*b);
+  for (const auto& b : source.m_items) append().assign(*b);
 }
 
 // --- BannerSlot ---
 
-Banner* BannerSlot::items(int32_t index) const {
+Banner* BannerSlot::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)];
 }
@@ -221,7 +221,7 @@ void BannerSlot::assign(const BannerSlot& source) {
 
 // --- BannerSlotList ---
 
-BannerSlot& BannerSlotList::add() {
+BannerSlot& BannerSlotList::append() {
   auto c = std::make_unique<BannerSlot>(this);
   c->setId(newContainerId());
   c->setBanners(m_banners);
@@ -242,7 +242,7 @@ BannerSlot* BannerSlotList::findById(uint32_t id) const {
   return nullptr;
 }
 
-BannerSlot* BannerSlotList::items(int32_t index) const {
+BannerSlot* BannerSlotList::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_items[static_cast<size_t>(index)].get();
 }
@@ -257,14 +257,14 @@ void BannerSlotList::clear() { m_items.clear(); }
 void BannerSlotList::assign(const BannerSlotList& source) {
   if (&source == this) return;
   clear();
-  for (const auto& c : source.m_items) add().assign(*c);
+  for (const auto& c : source.m_items) append().assign(*c);
 }
 
 // --- project records ---
 
 void readBannerRecord(BannerList& banners, ByteStream& body) {
   readU32(body);  // declaredSize: the content is read by its own layout
-  Banner& banner = banners.add();
+  Banner& banner = banners.append();
   try {
     banner.readFrom(body);
   } catch (...) {
@@ -275,7 +275,7 @@ void readBannerRecord(BannerList& banners, ByteStream& body) {
 
 void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body) {
   readU32(body);
-  BannerSlot& container = containers.add();
+  BannerSlot& container = containers.append();
   try {
     container.readFrom(body);
   } catch (...) {
@@ -285,11 +285,11 @@ void readBannerContainerRecord(BannerSlotList& containers, ByteStream& body) {
 }
 
 void writeBannerRecords(const BannerList& banners, ByteStream& body) {
-  for (int32_t i = 0; i < banners.count(); ++i) banners.items(i)->writeTo(body);
+  for (int32_t i = 0; i < banners.count(); ++i) banners.at(i)->writeTo(body);
 }
 
 void writeBannerContainerRecords(const BannerSlotList& containers, ByteStream& body) {
-  for (int32_t i = 0; i < containers.count(); ++i) containers.items(i)->writeTo(body);
+  for (int32_t i = 0; i < containers.count(); ++i) containers.at(i)->writeTo(body);
 }
 
 }  // namespace jig::banners

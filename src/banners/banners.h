@@ -113,11 +113,11 @@ class BannerList : public EventSender {
   void setPictureSizer(BannerPictureSizer sizer) { m_pictureSizer = std::move(sizer); }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // A new banner owned by the list with a fresh ID, appended.
-  Banner& add();
+  Banner& append();
   // Draws Random(2147483647) until no banner of the list has it.
   uint32_t newBannerId() const;
   Banner* findById(uint32_t id) const;
-  Banner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  Banner* at(int32_t index) const;  // nullptr outside 0 .. Count-1
   void removeAt(int32_t index);           // an index outside the list is ignored
   void clear();
   void assign(const BannerList& source);
@@ -137,7 +137,7 @@ class BannerSlot : public EventSender {
 
   EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  Banner* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  Banner* at(int32_t index) const;  // nullptr outside 0 .. Count-1
   void addBanner(Banner* banner);
   void clearBanners();  // frees nothing
   int32_t left() const { return m_left; }
@@ -188,10 +188,10 @@ class BannerSlotList : public EventSender {
   BannerList* banners() const { return m_banners; }
   void setBanners(BannerList* banners) { m_banners = banners; }
   // A new container with a fresh ID and the manager's Banners, appended.
-  BannerSlot& add();
+  BannerSlot& append();
   uint32_t newContainerId() const;
   BannerSlot* findById(uint32_t id) const;
-  BannerSlot* items(int32_t index) const;  // nullptr outside 0 .. Count-1
+  BannerSlot* at(int32_t index) const;  // nullptr outside 0 .. Count-1
   void removeAt(int32_t index);                    // an index outside the list is ignored
   void clear();
   void assign(const BannerSlotList& source);

@@ -80,9 +80,9 @@ PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const
           p.shadows[j].clear();
         }
         p.lazyTurns = 0;
-        p.rotation = 0;
+        p.quarterTurns = 0;
       }
-      p.rotation &= 3;
+      p.quarterTurns &= 3;
       makeShownTurn(p);
     }
   m_piecesLeft = countLoose();
@@ -193,7 +193,7 @@ Point PuzzleBoard::rotatedHome(int32_t row, int32_t col, int32_t rotation) const
 
 Point PuzzleBoard::rotatedHome(int32_t row, int32_t col) const {
   if (row < 0 || col < 0 || row >= m_piecesY || col >= m_piecesX) return Point{};
-  return rotatedHome(row, col, m_pieces[size_t(row)][size_t(col)].rotation);
+  return rotatedHome(row, col, m_pieces[size_t(row)][size_t(col)].quarterTurns);
 }
 
 void PuzzleBoard::precomputeHomes() {
@@ -232,7 +232,7 @@ int32_t PuzzleBoard::countLoose() const {
 }
 
 void PuzzleBoard::makeShownTurn(Piece& p) {
-  if (p.turnToMake(p.rotation)) makeMissingTurn(p, p.rotation, &m_turnPixels);
+  if (p.turnToMake(p.quarterTurns)) makeMissingTurn(p, p.quarterTurns, &m_turnPixels);
 }
 
 void PuzzleBoard::makeMissingShadow(Piece& p, int32_t rotation) {
@@ -259,7 +259,7 @@ void PuzzleBoard::setSelected(Piece& p, bool v) {
 
 void PuzzleBoard::moveEntries(const Selection& list, int32_t x, int32_t y) {
   for (const SelectedPiece& e : list) {
-    Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
+    Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
     p.x = x - e.dx;
     p.y = y - e.dy;
   }
@@ -302,13 +302,13 @@ void PuzzleBoard::floodGroup(int32_t row, int32_t col, Selection& list, std::vec
 void PuzzleBoard::computeShadowFlags(Selection& list, const std::vector<uint8_t>& member) const {
   const int32_t px = m_piecesX, py = m_piecesY;
   for (SelectedPiece& e : list) {
-    const int32_t rot = m_pieces[size_t(e.row)][size_t(e.col)].rotation & 3;
+    const int32_t rot = m_pieces[size_t(e.row)][size_t(e.column)].quarterTurns & 3;
     // The cell in the grid as the turn shows it, and that grid's size.
-    int32_t tr = e.row, tc = e.col, rows = py, cols = px;
+    int32_t tr = e.row, tc = e.column, rows = py, cols = px;
     switch (rot) {
-      case 1: tr = e.col, tc = py - 1 - e.row, rows = px, cols = py; break;
-      case 2: tr = py - 1 - e.row, tc = px - 1 - e.col; break;
-      case 3: tr = px - 1 - e.col, tc = e.row, rows = px, cols = py; break;
+      case 1: tr = e.column, tc = py - 1 - e.row, rows = px, cols = py; break;
+      case 2: tr = py - 1 - e.row, tc = px - 1 - e.column; break;
+      case 3: tr = px - 1 - e.column, tc = e.row, rows = px, cols = py; break;
       default: break;
     }
     auto inGroup = [&](int32_t r2, int32_t c2) {
@@ -333,12 +333,12 @@ void PuzzleBoard::collectGroup(int32_t col, int32_t row, bool noShadowFlags, boo
                                int32_t refX, int32_t refY) {
   if (clear) list.clear();
   std::vector<uint8_t> member(size_t(m_piecesTotal), 0);
-  for (const SelectedPiece& e : list) member[size_t(cellIndex(e.row, e.col))] = 1;
+  for (const SelectedPiece& e : list) member[size_t(cellIndex(e.row, e.column))] = 1;
   list.push_back(SelectedPiece{row, col, 0, 0, 0});
   member[size_t(cellIndex(row, col))] = 1;
   floodGroup(row, col, list, member);
   for (SelectedPiece& e : list) {
-    const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
+    const Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
     e.dx = refX - p.x;
     e.dy = refY - p.y;
   }
@@ -371,8 +371,8 @@ void PuzzleBoard::collectSelection(int32_t refX, int32_t refY, Selection& list) 
       }
       floodGroup(r, c, work, inWork);
       for (size_t i = before; i < work.size(); ++i) {
-        setSelected(m_pieces[size_t(work[i].row)][size_t(work[i].col)], true);
-        add(work[i].row, work[i].col);
+        setSelected(m_pieces[size_t(work[i].row)][size_t(work[i].column)], true);
+        add(work[i].row, work[i].column);
       }
     }
 }
@@ -392,7 +392,7 @@ void PuzzleBoard::bringToFront(int32_t col, int32_t row) {
 void PuzzleBoard::bringGroupToFront(Selection& list) {
   std::stable_sort(list.begin(), list.end(), [](const SelectedPiece& a, const SelectedPiece& b) {
     if (a.row != b.row) return a.row > b.row;
-    return a.col > b.col;
+    return a.column > b.column;
   });
   if (list.empty()) return;
   // Bringing each entry to the front in turn leaves them on top in reverse order of their last
@@ -400,17 +400,17 @@ void PuzzleBoard::bringGroupToFront(Selection& list) {
   std::vector<uint8_t> moved(size_t(m_piecesTotal), 0);
   StackOrder top;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
-    const int32_t k = cellIndex(it->row, it->col);
+    const int32_t k = cellIndex(it->row, it->column);
     if (moved[size_t(k)]) continue;
     moved[size_t(k)] = 1;
-    top.push_back(StackEntry{uint16_t(it->col), uint16_t(it->row)});
+    top.push_back(StackEntry{uint16_t(it->column), uint16_t(it->row)});
   }
   if (std::equal(top.begin(), top.end(), m_fzOrder.begin())) return;
   StackOrder order = std::move(top);
   order.reserve(m_fzOrder.size());
   for (const StackEntry& z : m_fzOrder)
-    if (!moved[size_t(cellIndex(z.row, z.col))]) order.push_back(z);
-  for (const SelectedPiece& e : list) markZDirty(cellIndex(e.row, e.col));
+    if (!moved[size_t(cellIndex(z.row, z.column))]) order.push_back(z);
+  for (const SelectedPiece& e : list) markZDirty(cellIndex(e.row, e.column));
   m_fzOrder = std::move(order);
 }
 
@@ -418,18 +418,18 @@ void PuzzleBoard::bringGroupToFront(Selection& list) {
 
 Point PuzzleBoard::hitTest(int32_t x, int32_t y) {
   for (const StackEntry& z : m_fzOrder) {
-    const Piece& p = m_pieces[z.row][z.col];
-    const int32_t rot = p.rotation & 3;
+    const Piece& p = m_pieces[z.row][z.column];
+    const int32_t rot = p.quarterTurns & 3;
     const bool odd = (rot & 1) != 0;
     const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
     if (x < p.x || y < p.y || int64_t(x) >= int64_t(p.x) + w || int64_t(y) >= int64_t(p.y) + h) continue;
-    makeShownTurn(m_pieces[z.row][z.col]);
+    makeShownTurn(m_pieces[z.row][z.column]);
     const std::vector<uint8_t>& sprite = p.sprites[size_t(rot)];
     const size_t index = size_t(y - p.y) * size_t(w) + size_t(x - p.x);
     if (codedPixelAt(sprite.data(), sprite.size(), index) == 0) continue;
-    m_currentCol = m_hintCol = z.col;
+    m_currentCol = m_hintCol = z.column;
     m_currentRow = m_hintRow = z.row;
-    return Point{z.col, z.row};
+    return Point{z.column, z.row};
   }
   return Point{-1, -1};
 }

@@ -37,7 +37,7 @@ struct BoardBackground {
 };
 
 struct StackEntry {
-  uint16_t col = 0;
+  uint16_t column = 0;
   uint16_t row = 0;
   constexpr bool operator==(const StackEntry&) const = default;
 };
@@ -45,7 +45,7 @@ using StackOrder = std::vector<StackEntry>;  // index 0 is on top
 
 struct SelectedPiece {
   int32_t row = 0;
-  int32_t col = 0;
+  int32_t column = 0;
   int32_t dx = 0;  // reference X minus piece X
   int32_t dy = 0;
   uint8_t shadowFlag = 0;
@@ -238,7 +238,7 @@ class PuzzleBoard : public EventSender {
   struct DrawOp {
     enum class DrawOpKind : uint8_t { Sprite, Shadow, Band };
     DrawOpKind kind = DrawOpKind::Sprite;
-    uint8_t rotation = 0;
+    uint8_t quarterTurns = 0;
     uint8_t alpha = 255;
     int32_t piece = 0;  // row * piecesX + col
     Rect box;          // where it lands; for a band, the outline's corners as given

@@ -57,10 +57,10 @@ void PuzzleBoard::clockTick() {
 bool PuzzleBoard::isSolved() const {
   if (m_finished) return false;
   const Piece& ref = m_pieces[size_t(m_currentRow)][size_t(m_currentCol)];
-  if (ref.rotation != 0) return false;
+  if (ref.quarterTurns != 0) return false;
   for (const auto& row : m_pieces)
     for (const Piece& p : row) {
-      if (p.state == 0 || p.rotation != 0) return false;
+      if (p.state == 0 || p.quarterTurns != 0) return false;
       if (std::llabs(int64_t(p.x) + ref.homeX - p.homeX - ref.x) > m_snapDistance) return false;
       if (std::llabs(int64_t(p.y) + ref.homeY - p.homeY - ref.y) > m_snapDistance) return false;
     }
@@ -156,7 +156,7 @@ void PuzzleBoard::solveOnePiece() {
     const int32_t r = m_hintRow + kDR[i], c = m_hintCol + kDC[i];
     if (r < 0 || c < 0 || r >= m_piecesY || c >= m_piecesX) continue;
     const Piece& n = m_pieces[size_t(r)][size_t(c)];
-    s.rotation = n.rotation;
+    s.quarterTurns = n.quarterTurns;
     const Point hs = rotatedHome(m_hintRow, m_hintCol), hn = rotatedHome(r, c);
     m_targetX = hs.x + n.x - hn.x;
     m_targetY = hs.y + n.y - hn.y;
@@ -176,11 +176,11 @@ void PuzzleBoard::stepPiece() {
     freeAnimTimer();
     Piece& n = m_pieces[size_t(m_targetRow)][size_t(m_targetCol)];
     n.state = 1;
-    makeMissingShadow(n, n.rotation);
+    makeMissingShadow(n, n.quarterTurns);
     s.state = 1;
     s.x = m_targetX;
     s.y = m_targetY;
-    makeMissingShadow(s, s.rotation);
+    makeMissingShadow(s, s.quarterTurns);
     m_currentCol = m_hintCol;
     m_currentRow = m_hintRow;
     collectGroup(m_hintCol, m_hintRow, true, true, m_group, 0, 0);
@@ -250,7 +250,7 @@ void PuzzleBoard::solveAllStep() {
   }
   for (auto& row : m_pieces)
     for (Piece& p : row) {
-      p.rotation = 0;
+      p.quarterTurns = 0;
       const int32_t tx = p.homeX + m_centerOffX, ty = p.homeY + m_centerOffY;
       if (std::llabs(int64_t(p.x) - tx) > m_snapDistance || std::llabs(int64_t(p.y) - ty) > m_snapDistance) {
         p.x = stepToward(p.x, tx, kSolveStep);

@@ -167,16 +167,16 @@ bool PuzzleBoard::keepPiecesOnBoard() {
     constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
     Rect box{kMax, kMax, kMin, kMin};
     for (const SelectedPiece& e : group) {
-      done[size_t(cellIndex(e.row, e.col))] = 1;
-      const Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
-      const Rect b = spriteBox(p, p.rotation & 3, p.x, p.y);
+      done[size_t(cellIndex(e.row, e.column))] = 1;
+      const Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
+      const Rect b = spriteBox(p, p.quarterTurns & 3, p.x, p.y);
       box = Rect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
                   std::max(box.bottom, b.bottom)};
     }
     const int32_t dx = shift(box.left, box.right, m_boardWidth), dy = shift(box.top, box.bottom, m_boardHeight);
     if (dx == 0 && dy == 0) continue;
     for (const SelectedPiece& e : group) {
-      Piece& p = m_pieces[size_t(e.row)][size_t(e.col)];
+      Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
       p.x += dx;
       p.y += dy;
     }
@@ -194,7 +194,7 @@ void PuzzleBoard::updateLayer(bool empty) {
   const bool excludeGroup = !m_group.empty();
   if (excludeGroup) {
     std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-    for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.col))] = 1;
+    for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.column))] = 1;
   }
   const int32_t current = cellIndex(m_currentRow, m_currentCol);
   const Rect board = m_layer.boundsRect();
@@ -202,7 +202,7 @@ void PuzzleBoard::updateLayer(bool empty) {
   bool full = !m_layerExact;
   for (int32_t k = 0; k < m_piecesTotal; ++k) {
     Piece& p = at(k);
-    const int32_t rot = p.rotation & 3;
+    const int32_t rot = p.quarterTurns & 3;
     if (!empty && m_piecesVisible && !p.selected) makeShownTurn(p);
     bool want = !empty && m_piecesVisible && !p.selected && !p.sprites[size_t(rot)].empty();
     if (want) want = excludeGroup ? !m_groupMember[size_t(k)] : k != current;
@@ -233,7 +233,7 @@ void PuzzleBoard::updateLayer(bool empty) {
 void PuzzleBoard::repaintLayer(const Rect& r) {
   copyRect(m_layer, m_background, r);
   for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
-    const int32_t k = cellIndex(it->row, it->col);
+    const int32_t k = cellIndex(it->row, it->column);
     if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
     const Piece& p = at(k);
     const Rect& b = m_layerBox[size_t(k)];
@@ -259,13 +259,13 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
   auto sprite = [&](int32_t k, uint8_t alpha) {
     Piece& p = at(k);
     makeShownTurn(p);
-    const int32_t rot = p.rotation & 3;
+    const int32_t rot = p.quarterTurns & 3;
     if (p.sprites[size_t(rot)].empty()) return;
     ops.push_back(DrawOp{DrawOp::DrawOpKind::Sprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
   };
   auto shadow = [&](int32_t k) {
     const Piece& p = at(k);
-    const int32_t rot = p.rotation & 3;
+    const int32_t rot = p.quarterTurns & 3;
     const Rect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
     if (p.shadows[size_t(rot)].size() != size_t(rectArea(box)) || box.isEmpty()) return;
     ops.push_back(DrawOp{DrawOp::DrawOpKind::Shadow, uint8_t(rot), kShadowAlpha, k, box});
@@ -275,8 +275,8 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
       if (at(k).selected) sprite(k, kSelectedAlpha);
   if (m_draggingGroup && !m_noPieceShadow)
     for (const SelectedPiece& e : m_group)
-      if (e.shadowFlag) shadow(cellIndex(e.row, e.col));
-  for (const SelectedPiece& e : m_group) sprite(cellIndex(e.row, e.col), 255);
+      if (e.shadowFlag) shadow(cellIndex(e.row, e.column));
+  for (const SelectedPiece& e : m_group) sprite(cellIndex(e.row, e.column), 255);
   if (m_group.empty()) {
     const int32_t k = cellIndex(m_currentRow, m_currentCol);
     if (!at(k).selected) {
@@ -328,13 +328,13 @@ int bandEdges(const Rect& b, Rect* out) {
 void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const {
   switch (op.kind) {
     case DrawOp::DrawOpKind::Sprite: {
-      const std::vector<uint8_t>& s = at(op.piece).sprites[op.rotation];
+      const std::vector<uint8_t>& s = at(op.piece).sprites[op.quarterTurns];
       blendCodedSprite(target, s.data(), s.size(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha,
                        clip);
       break;
     }
     case DrawOp::DrawOpKind::Shadow: {
-      const std::vector<Argb32>& s = at(op.piece).shadows[op.rotation];
+      const std::vector<Argb32>& s = at(op.piece).shadows[op.quarterTurns];
       blendPixels(target, s.data(), op.box.width(), op.box.height(), op.box.left, op.box.top, op.alpha, clip);
       break;
     }

@@ -64,8 +64,8 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
       bringToFront(col, row);
       m_rightClick = true;
       m_bandActive = false;
-      p.rotation = uint8_t((p.rotation + 1) % 4);
-      makeMissingShadow(p, p.rotation);
+      p.quarterTurns = uint8_t((p.quarterTurns + 1) % 4);
+      makeMissingShadow(p, p.quarterTurns);
       if (onPiecesRotate) onPiecesRotate(sender, col, row);
     }
   } else if (ctrl && button == MouseButton::Left) {
@@ -79,15 +79,15 @@ void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   collectGroup(col, row, true, true, m_group, x, y);
   bringGroupToFront(m_group);
   Piece& p = m_pieces[size_t(row)][size_t(col)];
-  p.rotation = p.rotation > 2 ? 0 : uint8_t(p.rotation + 1);
-  makeMissingShadow(p, p.rotation);
+  p.quarterTurns = p.quarterTurns > 2 ? 0 : uint8_t(p.quarterTurns + 1);
+  makeMissingShadow(p, p.quarterTurns);
   const int32_t cx = p.x, cy = p.y;
   const Point h = rotatedHome(row, col);
   for (const SelectedPiece& e : m_group) {
-    Piece& q = m_pieces[size_t(e.row)][size_t(e.col)];
-    q.rotation = p.rotation;
-    makeMissingShadow(q, q.rotation);
-    const Point hq = rotatedHome(e.row, e.col);
+    Piece& q = m_pieces[size_t(e.row)][size_t(e.column)];
+    q.quarterTurns = p.quarterTurns;
+    makeMissingShadow(q, q.quarterTurns);
+    const Point hq = rotatedHome(e.row, e.column);
     q.x = cx + hq.x - h.x;
     q.y = cy + hq.y - h.y;
   }
@@ -152,7 +152,7 @@ bool PuzzleBoard::findSnapTarget(int32_t col, int32_t row, Point& target, Point&
     const int32_t r = row + step.dr, c = col + step.dc;
     if (!inGrid(r, c)) continue;
     const Piece& n = m_pieces[size_t(r)][size_t(c)];
-    if (n.rotation != p.rotation) continue;
+    if (n.quarterTurns != p.quarterTurns) continue;
     const Point hn = rotatedHome(r, c);
     const Point cand{hp.x + n.x - hn.x, hp.y + n.y - hn.y};
     if (std::abs(p.x - cand.x) <= m_snapDistance && std::abs(p.y - cand.y) <= m_snapDistance) {
@@ -178,7 +178,7 @@ bool PuzzleBoard::snapPiece() {
 bool PuzzleBoard::snapGroup() {
   const int32_t row = m_currentRow, col = m_currentCol;
   std::fill(m_groupMember.begin(), m_groupMember.end(), 0);
-  for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.col))] = 1;
+  for (const SelectedPiece& e : m_group) m_groupMember[size_t(cellIndex(e.row, e.column))] = 1;
   const Piece& p = m_pieces[size_t(row)][size_t(col)];
   const Point hp = rotatedHome(row, col);
   for (const GridStep& step : kBesideInRowOrder) {
@@ -192,7 +192,7 @@ bool PuzzleBoard::snapGroup() {
     m_pieces[size_t(row)][size_t(col)].state = 1;
     const int32_t dx = cand.x - p.x, dy = cand.y - p.y;
     for (const SelectedPiece& e : m_group) {
-      Piece& q = m_pieces[size_t(e.row)][size_t(e.col)];
+      Piece& q = m_pieces[size_t(e.row)][size_t(e.column)];
       q.x += dx;
       q.y += dy;
     }

@@ -136,7 +136,7 @@ SavedCut SavedGame::toSavedCut() const {
   checkGrid(piecesX, piecesY);
   if (level > 5) throw SavedGameError();
   for (const StoredPieceRecord& d : pieceData)
-    if (d.rotation > 3 || d.startRotation > 3 || d.state > 1) throw SavedGameError();
+    if (d.quarterTurns > 3 || d.startRotation > 3 || d.state > 1) throw SavedGameError();
   SavedCut cut;
   cut.level = level;
   cut.piecesX = piecesX;

@@ -13,18 +13,18 @@
 
 namespace jig::package {
 
-ReplacementPicture& ReplacementPictures::add() {
+ReplacementPicture& ReplacementPictures::append() {
   m_items.push_back(std::make_unique<ReplacementPicture>());
   return *m_items.back();
 }
 
-ReplacementPicture& ReplacementPictures::items(int32_t index) {
+ReplacementPicture& ReplacementPictures::at(int32_t index) {
   if (index < 0 || index >= count()) throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
   return *m_items[static_cast<size_t>(index)];
 }
 
-const ReplacementPicture& ReplacementPictures::items(int32_t index) const {
-  return const_cast<ReplacementPictures*>(this)->items(index);
+const ReplacementPicture& ReplacementPictures::at(int32_t index) const {
+  return const_cast<ReplacementPictures*>(this)->at(index);
 }
 
 void ReplacementPictures::readFrom(ByteStream& stream) {

@@ -50,10 +50,10 @@ class ReplacementPictures : public EventSender {
   ReplacementPictures(const ReplacementPictures&) = delete;
   ReplacementPictures& operator=(const ReplacementPictures&) = delete;
 
-  ReplacementPicture& add();
+  ReplacementPicture& append();
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  ReplacementPicture& items(int32_t index);  // std::out_of_range outside 0 .. Count-1
-  const ReplacementPicture& items(int32_t index) const;
+  ReplacementPicture& at(int32_t index);  // std::out_of_range outside 0 .. Count-1
+  const ReplacementPicture& at(int32_t index) const;
   void clear() { m_items.clear(); }
 
   // Appends one item per picture record of the block at the stream's start. A stream that does

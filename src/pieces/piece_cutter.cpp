@@ -34,7 +34,7 @@ StoredPieceBytes packArrayData(const StoredPieceRecord& d) {
   b[3] = d.bottomCode;
   const int32_t ints[8] = {d.x, d.y, d.homeX, d.homeY, d.startX, d.startY, d.width, d.height};
   for (int i = 0; i < 8; ++i) put32(&b[size_t(4 + 4 * i)], ints[i]);
-  b[36] = d.rotation;
+  b[36] = d.quarterTurns;
   b[37] = d.startRotation;
   b[38] = d.state;
   b[39] = 0;
@@ -49,7 +49,7 @@ StoredPieceRecord unpackArrayData(const uint8_t* b) {
   d.bottomCode = b[3];
   int32_t* ints[8] = {&d.x, &d.y, &d.homeX, &d.homeY, &d.startX, &d.startY, &d.width, &d.height};
   for (int i = 0; i < 8; ++i) *ints[i] = get32(b + 4 + 4 * i);
-  d.rotation = b[36];
+  d.quarterTurns = b[36];
   d.startRotation = b[37];
   d.state = b[38];
   return d;
@@ -335,13 +335,13 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
   rec.height = image.height();
   // Only the turn the piece shows is coded; the engine makes the others when they are first
   // shown. Without rotation every piece shows the unturned sprite, whatever its record says.
-  const int shown = m_noPieceRotation ? 0 : rec.rotation & 3;
+  const int shown = m_noPieceRotation ? 0 : rec.quarterTurns & 3;
   // One scratch buffer per thread for the turned pixels, reused from piece to piece.
   thread_local std::vector<Argb32> turned;
   for (int j = 0; j < turns; ++j) {
     const bool code = j == shown;
     // Joined pieces get the shadows of every turn at once, as they always have.
-    const bool shadow = rec.state == 1 || j == rec.rotation;
+    const bool shadow = rec.state == 1 || j == rec.quarterTurns;
     if (!code) rec.lazyTurns = uint8_t(rec.lazyTurns | 1u << j);
     if (!code && !shadow) continue;
     const Argb32* px = image.pixels();
@@ -384,13 +384,13 @@ void PieceCutter::cutPieces() {
     Piece& rec = m_pieces[size_t(k / columnCount)][size_t(k % columnCount)];
     if (m_fromSavedGame) {
       static_cast<StoredPieceRecord&>(rec) = m_savedGame->pieces[size_t(k)];
-      if (rec.rotation > 3 || rec.startRotation > 3 || rec.state > 1)
+      if (rec.quarterTurns > 3 || rec.startRotation > 3 || rec.state > 1)
         throw PieceTemplateError("The saved game holds a piece that is not valid.");
       continue;
     }
     const ComposedPiece& item = m_templates.piece(k);
-    rec.rotation = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
-    rec.startRotation = rec.rotation;
+    rec.quarterTurns = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
+    rec.startRotation = rec.quarterTurns;
     rec.state = 0;
     const Point size = m_templates.pieceSize(item.topTemplate, item.rightTemplate, item.bottomTemplate, item.leftTemplate);
     rec.x = randomBelow(m_boardRect.width() - size.x / 2);  // 0 when the board is narrower than half a piece
@@ -465,8 +465,8 @@ void PieceCutter::planEdges() {
     int32_t x = 0;
     for (int32_t c = 0; c < cols; ++c) {
       Piece& rec = m_pieces[size_t(r)][size_t(c)];
-      rec.rotation = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
-      rec.startRotation = rec.rotation;
+      rec.quarterTurns = m_noPieceRotation ? 0 : uint8_t(randomBelow(4));
+      rec.startRotation = rec.quarterTurns;
       rec.state = 0;
       rec.x = randomBelow(m_boardWidth - 50);
       rec.y = randomBelow(m_boardHeight - 50);

@@ -30,7 +30,7 @@ struct StoredPieceRecord {
   int32_t startY = 0;
   int32_t width = 0;  // of the unrotated sprite
   int32_t height = 0;
-  uint8_t rotation = 0;  // quarter turns clockwise
+  uint8_t quarterTurns = 0;  // clockwise
   uint8_t startRotation = 0;
   uint8_t state = 0;  // 1: joined to a neighbour
   constexpr bool operator==(const StoredPieceRecord&) const = default;

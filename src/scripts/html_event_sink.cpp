@@ -120,7 +120,7 @@ void HtmlEventSink::parseCommand(const std::string& text, int32_t element) {
     s.setId(script_id::kPlayPicture);
     s.arguments().clear();
     const int32_t v = *n;
-    s.arguments().add(argument_kind::kInteger, 4, &v);
+    s.arguments().append(argument_kind::kInteger, 4, &v);
     return;
   }
   s.setId(script_id::kOpenHidden);

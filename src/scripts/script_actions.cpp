@@ -47,7 +47,7 @@ void checkIndex(const List& list, int32_t index) {
 
 // --- ScriptArguments ---
 
-ScriptArgument& ScriptArguments::add(int32_t kind, int32_t size, const void* data) {
+ScriptArgument& ScriptArguments::append(int32_t kind, int32_t size, const void* data) {
   if (size < 0) throw std::invalid_argument("negative script parameter size");
   auto item = std::make_unique<ScriptArgument>();
   item->kind = kind;
@@ -57,7 +57,7 @@ ScriptArgument& ScriptArguments::add(int32_t kind, int32_t size, const void* dat
   return *m_items.back();
 }
 
-ScriptArgument& ScriptArguments::add(int32_t kind, std::vector<uint8_t> data) {
+ScriptArgument& ScriptArguments::append(int32_t kind, std::vector<uint8_t> data) {
   if (data.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("script parameter item too long");
   auto item = std::make_unique<ScriptArgument>();
@@ -76,12 +76,12 @@ void ScriptArguments::clear() {
   while (!m_items.empty()) m_items.pop_back();
 }
 
-ScriptArgument& ScriptArguments::items(int32_t index) {
+ScriptArgument& ScriptArguments::at(int32_t index) {
   checkIndex(m_items, index);
   return *m_items[static_cast<size_t>(index)];
 }
 
-const ScriptArgument& ScriptArguments::items(int32_t index) const {
+const ScriptArgument& ScriptArguments::at(int32_t index) const {
   checkIndex(m_items, index);
   return *m_items[static_cast<size_t>(index)];
 }
@@ -90,7 +90,7 @@ void ScriptArguments::assign(const ScriptArguments& source) {
   // Clearing first would empty a list assigned to itself.
   if (&source == this) return;
   clear();
-  for (const auto& item : source.m_items) add(item->kind, item->size(), item->data.data());
+  for (const auto& item : source.m_items) append(item->kind, item->size(), item->data.data());
 }
 
 void ScriptArguments::writeTo(ByteStream& stream) const {
@@ -116,7 +116,7 @@ void ScriptArguments::readFrom(ByteStream& stream) {
       const uint32_t size = readU32(stream);
       // An item larger than Size's i32 range cannot be held; no real stream has one.
       if (size > static_cast<uint32_t>(std::numeric_limits<int32_t>::max())) throw ReadError();
-      add(kind, readBytes(stream, size));  // the size is checked against what remains first
+      append(kind, readBytes(stream, size));  // the size is checked against what remains first
     } else {
       stream.skip(blockSize);  // a size past the end raises ReadError
     }
@@ -136,7 +136,7 @@ void ScriptCall::execute(const ScriptExecutor& executor) {
 void ScriptCall::addTextParameter(const std::string& s) {
   if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max()))
     throw std::length_error("script text parameter too long");
-  m_parameter.add(argument_kind::kText, static_cast<int32_t>(s.size()), s.data());
+  m_parameter.append(argument_kind::kText, static_cast<int32_t>(s.size()), s.data());
 }
 
 void ScriptCall::assign(const ScriptCall& source) {

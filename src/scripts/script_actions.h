@@ -67,14 +67,14 @@ class ScriptArguments : public EventSender {
   ScriptArguments& operator=(const ScriptArguments&) = delete;
 
   // Appends an item holding a copy of size bytes from data (size >= 0; data may be null when size is 0).
-  ScriptArgument& add(int32_t kind, int32_t size, const void* data);
+  ScriptArgument& append(int32_t kind, int32_t size, const void* data);
   // Appends an item that takes over data (at most 2^31 - 1 bytes).
-  ScriptArgument& add(int32_t kind, std::vector<uint8_t> data);
+  ScriptArgument& append(int32_t kind, std::vector<uint8_t> data);
   void removeAt(int32_t index);
   void clear();  // deletes from the last item down to the first
   // Index from 0; an index outside 0 .. Count-1 is a caller's bug and throws std::out_of_range.
-  ScriptArgument& items(int32_t index);
-  const ScriptArgument& items(int32_t index) const;
+  ScriptArgument& at(int32_t index);
+  const ScriptArgument& at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // Clear, then copies of all source items in order. Assigning a list to itself keeps it.
   void assign(const ScriptArguments& source);

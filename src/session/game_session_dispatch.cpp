@@ -77,7 +77,7 @@ void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments
 
 void GameSession::playPictureNumber(ScriptArguments& parameter) {
   if (parameter.count() == 0) return;
-  const ScriptArgument& item = parameter.items(0);
+  const ScriptArgument& item = parameter.at(0);
   if (item.kind != argument_kind::kInteger || item.data.size() < 4) return;
   int32_t position = 0;
   std::memcpy(&position, item.data.data(), 4);
@@ -103,7 +103,7 @@ void GameSession::playPictureNumber(ScriptArguments& parameter) {
 
 void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
   if (parameter.count() != 1) return;
-  const ScriptArgument& item = parameter.items(0);
+  const ScriptArgument& item = parameter.at(0);
   if (item.kind != argument_kind::kText) return;
   m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
 }
@@ -151,7 +151,7 @@ void GameSession::loadSounds() {
   for (const auto& sound : m_project->sounds) {
     const SoundFormat format = soundFormatFromCode(m_project->soundFormats.formatOf(sound->id));
     sound->data.setPosition(0);
-    m_players->add(format, sound->data);
+    m_players->append(format, sound->data);
   }
 }
 

@@ -96,7 +96,7 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
     m_closeHtmlAfterAction = true;
   }
   int32_t result = modal_result::kNone;
-  if (parameter.count() >= 1 && parameter.items(0).kind == argument_kind::kText) {
+  if (parameter.count() >= 1 && parameter.at(0).kind == argument_kind::kText) {
     if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws, m_scriptExecutor);
     HtmlScreen& screen = *m_fhtmlScreen;
     // Without a browser engine (said once on the error output) there is no page to show: an
@@ -105,7 +105,7 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
       leaveSilentPause(pause);
       return;
     }
-    const ScriptArgument& item = parameter.items(0);
+    const ScriptArgument& item = parameter.at(0);
     const std::vector<std::string> values = splitCommaText(std::string(item.data.begin(), item.data.end()));
     std::string page;
     if (!values.empty()) page = values[0];

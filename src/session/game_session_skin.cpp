@@ -486,7 +486,7 @@ void GameSession::placeBanners(uint32_t skinId) {
     auto image = std::make_unique<BannerImageItem>();
     image->view.handle = m_nextSkinHandle++;
     image->view.onPanel = onPanel;
-    BannerRotator& switcher = bannerSwitchers().add();
+    BannerRotator& switcher = bannerSwitchers().append();
     switcher.setBanners(container);
     switcher.setImage(image.get());
     switcher.onSwitchBanner = [this](EventSender* sender) { bannerSwitched(sender); };
@@ -497,13 +497,13 @@ void GameSession::placeBanners(uint32_t skinId) {
     m_bannerContainer.reset();
     m_view.setBannerPanelVisible(false);
     for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
-      BannerSlot* container = p.bannerContainers.items(i);
+      BannerSlot* container = p.bannerContainers.at(i);
       if (container->skinId() == skinId) addSwitcher(container, false);
     }
   } else if (p.banners.count() > 0) {
     m_view.setBannerPanelVisible(true);
     m_bannerContainer = std::make_unique<BannerSlot>(this);
-    for (int32_t i = 0; i < p.banners.count(); ++i) m_bannerContainer->addBanner(p.banners.items(i));
+    for (int32_t i = 0; i < p.banners.count(); ++i) m_bannerContainer->addBanner(p.banners.at(i));
     addSwitcher(m_bannerContainer.get(), true);
   } else {
     m_view.setBannerPanelVisible(false);
@@ -551,7 +551,7 @@ void GameSession::bannerClicked(int32_t handle) {
   BannerImageItem* image = bannerImageOf(handle);
   if (!image) return;
   for (int32_t i = 0; i < bannerSwitchers().count(); ++i) {
-    BannerRotator* s = bannerSwitchers().items(i);
+    BannerRotator* s = bannerSwitchers().at(i);
     if (s->target() != image) continue;
     if (Banner* banner = s->currentBanner()) banner->script().execute(m_scriptExecutor);
     return;

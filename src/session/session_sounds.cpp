@@ -11,7 +11,7 @@ namespace {
 class SilentSoundPlayers : public SessionSoundPlayers {
  public:
   void clear() override { m_count = 0; }
-  void add(SoundFormat, ByteStream&) override { ++m_count; }
+  void append(SoundFormat, ByteStream&) override { ++m_count; }
   int32_t count() const override { return m_count; }
   void setContinue(int32_t, bool) override {}
   void openIfNeeded(int32_t) override {}
@@ -38,27 +38,27 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
       : m_players(std::move(deviceFactory), timers) {}
 
   void clear() override { m_players.clear(); }
-  void add(SoundFormat format, ByteStream& data) override {
-    SoundPlayer* player = m_players.add();
+  void append(SoundFormat format, ByteStream& data) override {
+    SoundPlayer* player = m_players.append();
     if (format != SoundFormat::Unknown) player->setSoundFormat(format);
     quietly([&] { player->readFrom(data); });
   }
   int32_t count() const override { return m_players.count(); }
   void setContinue(int32_t index, bool loop) override {
-    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->setContinue(loop); });
+    if (SoundPlayer* p = m_players.at(index)) quietly([&] { p->setContinue(loop); });
   }
   void openIfNeeded(int32_t index) override {
-    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->openIfNeeded(); });
+    if (SoundPlayer* p = m_players.at(index)) quietly([&] { p->openIfNeeded(); });
   }
   void play(int32_t index) override {
-    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->play(); });
+    if (SoundPlayer* p = m_players.at(index)) quietly([&] { p->play(); });
   }
   void stop(int32_t index) override {
-    if (SoundPlayer* p = m_players.items(index)) quietly([&] { p->stop(); });
+    if (SoundPlayer* p = m_players.at(index)) quietly([&] { p->stop(); });
   }
   void unloadMidi() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
-      SoundPlayer* p = m_players.items(i);
+      SoundPlayer* p = m_players.at(i);
       if (p->soundFormat() == SoundFormat::Midi) quietly([&] { p->unload(); });
     }
   }
@@ -67,7 +67,7 @@ class DeviceSoundPlayers : public SessionSoundPlayers {
   // a silent clip does nothing.
   void stopWaveSounds() override {
     for (int32_t i = 0; i < m_players.count(); ++i) {
-      SoundPlayer* p = m_players.items(i);
+      SoundPlayer* p = m_players.at(i);
       if (p->soundFormat() == SoundFormat::Wav) quietly([&] { p->stop(); });
     }
   }

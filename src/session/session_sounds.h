@@ -21,7 +21,7 @@ class SessionSoundPlayers {
   virtual ~SessionSoundPlayers() = default;
   virtual void clear() = 0;
   // A new player for one clip; sfUnknown keeps the player's default format.
-  virtual void add(SoundFormat format, ByteStream& data) = 0;
+  virtual void append(SoundFormat format, ByteStream& data) = 0;
   virtual int32_t count() const = 0;
   virtual void setContinue(int32_t index, bool loop) = 0;
   // Opens the player when its format needs opening before it can play.

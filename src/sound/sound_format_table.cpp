@@ -28,13 +28,13 @@ uint8_t defaultFormatCode(uint32_t soundID) {
   return kFormatCodeNone;
 }
 
-void SoundFormatTable::add(uint32_t soundID, uint8_t formatCode) {
+void SoundFormatTable::append(uint32_t soundID, uint8_t formatCode) {
   m_items.push_back({soundID, formatCode});
 }
 
 void SoundFormatTable::clear() { m_items.clear(); }
 
-const SoundFormatEntry* SoundFormatTable::items(int32_t index) const {
+const SoundFormatEntry* SoundFormatTable::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return &m_items[static_cast<size_t>(index)];
 }
@@ -48,7 +48,7 @@ uint8_t SoundFormatTable::formatOf(uint32_t soundID) const {
 void SoundFormatTable::fillDefault(const std::vector<uint32_t>& soundIDs) {
   for (uint32_t id : soundIDs) {
     const uint8_t code = defaultFormatCode(id);
-    if (code != kFormatCodeNone) add(id, code);
+    if (code != kFormatCodeNone) append(id, code);
   }
 }
 
@@ -79,7 +79,7 @@ void SoundFormatTable::readFrom(ByteStream& stream) {
       const uint32_t soundID = readU32(stream);
       const uint8_t code = readU8(stream);
       stream.skip(int64_t{blockSize} - 5);  // the padding and anything past the 8 bytes
-      add(soundID, code);
+      append(soundID, code);
     } else {
       stream.skip(blockSize);
     }

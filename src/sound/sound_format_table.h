@@ -36,10 +36,10 @@ uint8_t defaultFormatCode(uint32_t soundID);
 
 class SoundFormatTable {
  public:
-  void add(uint32_t soundID, uint8_t formatCode);
+  void append(uint32_t soundID, uint8_t formatCode);
   void clear();
   // The entry at an index, or nullptr outside 0 .. Count-1. Valid until the table next changes.
-  const SoundFormatEntry* items(int32_t index) const;
+  const SoundFormatEntry* at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // The code of the first entry with that ID in list order; 0 when there is none.
   uint8_t formatOf(uint32_t soundID) const;

@@ -279,7 +279,7 @@ void SoundPlayerList::ensureSoundDevice() {
   if (device->initialized()) m_fdxSound = std::move(device);
 }
 
-SoundPlayer* SoundPlayerList::add() {
+SoundPlayer* SoundPlayerList::append() {
   auto player = std::make_unique<SoundPlayer>(m_timers);
   player->setParent(m_parent);
   ensureSoundDevice();
@@ -288,7 +288,7 @@ SoundPlayer* SoundPlayerList::add() {
   return m_players.back().get();
 }
 
-SoundPlayer* SoundPlayerList::items(int32_t index) const {
+SoundPlayer* SoundPlayerList::at(int32_t index) const {
   if (index < 0 || index >= count()) return nullptr;
   return m_players[static_cast<size_t>(index)].get();
 }

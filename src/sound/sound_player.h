@@ -99,9 +99,9 @@ class SoundPlayerList : public EventSender {
   SoundPlayerList(const SoundPlayerList&) = delete;
   SoundPlayerList& operator=(const SoundPlayerList&) = delete;
 
-  SoundPlayer* add();
+  SoundPlayer* append();
   // nullptr outside 0 .. Count-1.
-  SoundPlayer* items(int32_t index) const;
+  SoundPlayer* at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_players.size()); }
   void clear();
 

@@ -27,7 +27,7 @@ class BannerSwitcher : public testing::Test {
   // A container whose banners have these intervals.
   void slot(std::initializer_list<int32_t> intervals) {
     for (int32_t ms : intervals) {
-      Banner& b = m_banners.add();
+      Banner& b = m_banners.append();
       b.setInterval(ms);
       m_container.addBanner(&b);
     }
@@ -67,7 +67,7 @@ TEST_F(BannerSwitcher, ThreeBannersRotateInContainerOrder) {
   m_clock.advance(700);
   const std::vector<Switch> expected = {{0, 0}, {100, 1}, {300, 2}, {600, 0}, {700, 1}};
   EXPECT_EQ(m_switches, expected);
-  EXPECT_EQ(s->currentBanner(), m_container.items(1));
+  EXPECT_EQ(s->currentBanner(), m_container.at(1));
 }
 
 TEST_F(BannerSwitcher, OneBannerIsShownOnceAndStays) {
@@ -89,7 +89,7 @@ TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
     BannerSlot container;
     BannerList banners;
     for (int32_t ms : {1000, c.second, 1000}) {
-      Banner& b = banners.add();
+      Banner& b = banners.append();
       b.setInterval(ms);
       container.addBanner(&b);
     }
@@ -129,8 +129,8 @@ TEST_F(BannerSwitcher, AContainerThatShrankWrapsToTheFirstBanner) {
   s->start();
   m_clock.advance(200);  // now at banner 2
   m_container.clearBanners();
-  m_container.addBanner(m_banners.items(0));
-  m_container.addBanner(m_banners.items(1));
+  m_container.addBanner(m_banners.at(0));
+  m_container.addBanner(m_banners.at(1));
   m_clock.advance(100);
   EXPECT_EQ(m_switches.back(), (Switch{300, 0}));
 }
@@ -149,11 +149,11 @@ TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
 TEST_F(BannerSwitcher, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
   BannerRotatorList manager(m_clock);
   slot({100, 100});
-  BannerRotator& a = manager.add();
-  manager.add();
+  BannerRotator& a = manager.append();
+  manager.append();
   EXPECT_EQ(manager.count(), 2);
-  EXPECT_EQ(manager.items(0), &a);
-  EXPECT_EQ(manager.items(2), nullptr);
+  EXPECT_EQ(manager.at(0), &a);
+  EXPECT_EQ(manager.at(2), nullptr);
   EXPECT_EQ(a.owner(), &manager);
   EXPECT_EQ(m_clock.liveTimers(), 2u);
   int switches = 0;

@@ -19,7 +19,7 @@ class Banners : public testing::Test {
 
   static Banner& make(BannerList& list, const std::string& name, const std::string& url, int32_t eventID,
                        const Bytes& data) {
-    Banner& b = list.add();
+    Banner& b = list.append();
     b.setName(name);
     b.setUrl(url);
     b.setEventId(eventID);
@@ -120,8 +120,8 @@ TEST_F(Banners, ContainerWithAThreeCharacterNameAndTwoBanners) {
   putStr(expected, "abc");
   putU32(expected, 6);
   putU32(expected, 2);
-  putU32(expected, list.items(0)->id());
-  putU32(expected, list.items(1)->id());
+  putU32(expected, list.at(0)->id());
+  putU32(expected, list.at(1)->id());
   putU32(expected, 7);
   putU32(expected, 8);
   EXPECT_EQ(hex(saved(c)), hex(expected));
@@ -133,11 +133,11 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   containers.setBanners(&banners);
   make(banners, "first", "http://a", 11, Bytes{30, 40, 1});
   make(banners, "second", "", 4, Bytes{50, 60});
-  BannerSlot& c = containers.add();
+  BannerSlot& c = containers.append();
   c.setName("slot");
   c.setSkinId(77);
-  c.addBanner(banners.items(1));
-  c.addBanner(banners.items(0));
+  c.addBanner(banners.at(1));
+  c.addBanner(banners.at(0));
   MemoryStream first;
   writeBannerRecords(banners, first);
   writeBannerContainerRecords(containers, first);
@@ -147,8 +147,8 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   containers2.setBanners(&banners2);
   readAll(banners2, containers2, first.bytes());
   ASSERT_EQ(banners2.count(), 2);
-  const Banner& b = *banners2.items(0);
-  EXPECT_EQ(b.id(), banners.items(0)->id());
+  const Banner& b = *banners2.at(0);
+  EXPECT_EQ(b.id(), banners.at(0)->id());
   EXPECT_EQ(b.name(), "first");
   EXPECT_EQ(b.url(), "http://a");
   EXPECT_EQ(b.left(), -4);
@@ -159,12 +159,12 @@ TEST_F(Banners, RecordsRoundTripWithEveryField) {
   EXPECT_EQ(b.width(), 30);  // sized on reading
   EXPECT_EQ(b.height(), 40);
   ASSERT_EQ(containers2.count(), 1);
-  const BannerSlot& c2 = *containers2.items(0);
+  const BannerSlot& c2 = *containers2.at(0);
   EXPECT_EQ(c2.id(), c.id());
   EXPECT_EQ(c2.skinId(), 77u);
   ASSERT_EQ(c2.count(), 2);
-  EXPECT_EQ(c2.items(0), banners2.items(1));  // rotation order, resolved in the new list
-  EXPECT_EQ(c2.items(1), banners2.items(0));
+  EXPECT_EQ(c2.at(0), banners2.at(1));  // rotation order, resolved in the new list
+  EXPECT_EQ(c2.at(1), banners2.at(0));
   EXPECT_EQ(c2.width(), 50);
   EXPECT_EQ(c2.height(), 60);
 
@@ -180,7 +180,7 @@ TEST_F(Banners, ContainerReadBeforeItsBannersIsEmptyAndUnknownIDsAreLeftOut) {
   c.addBanner(&make(source, "a", "", 0, {}));
   c.addBanner(&make(source, "b", "", 0, {}));
   Bytes records = saved(c);
-  putBytes(records, saved(*source.items(0)));
+  putBytes(records, saved(*source.at(0)));
   putBytes(records, saved(c));
 
   BannerList banners;
@@ -188,9 +188,9 @@ TEST_F(Banners, ContainerReadBeforeItsBannersIsEmptyAndUnknownIDsAreLeftOut) {
   containers.setBanners(&banners);
   readAll(banners, containers, records);
   ASSERT_EQ(containers.count(), 2);
-  EXPECT_EQ(containers.items(0)->count(), 0);
-  ASSERT_EQ(containers.items(1)->count(), 1);  // only "a" was there
-  EXPECT_EQ(containers.items(1)->items(0)->name(), "a");
+  EXPECT_EQ(containers.at(0)->count(), 0);
+  ASSERT_EQ(containers.at(1)->count(), 1);  // only "a" was there
+  EXPECT_EQ(containers.at(1)->at(0)->name(), "a");
 }
 
 TEST_F(Banners, StoredIDsAreKeptEvenWhenTwoAreEqual) {
@@ -202,8 +202,8 @@ TEST_F(Banners, StoredIDsAreKeptEvenWhenTwoAreEqual) {
   BannerList banners;
   BannerSlotList containers;
   readAll(banners, containers, s.bytes());
-  EXPECT_EQ(banners.items(0)->id(), 42u);
-  EXPECT_EQ(banners.items(1)->id(), 42u);
+  EXPECT_EQ(banners.at(0)->id(), 42u);
+  EXPECT_EQ(banners.at(1)->id(), 42u);
   EXPECT_EQ(banners.findById(42)->name(), "a");  // the first one
 }
 
@@ -218,8 +218,8 @@ TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
   const ScriptExecutor executor = [&](EventSender*, int32_t id, ScriptArguments& p) {
     ranID = id;
     ranCount = p.count();
-    if (p.count() == 1 && p.items(0).kind == argument_kind::kText)
-      ranText.assign(p.items(0).data.begin(), p.items(0).data.end());
+    if (p.count() == 1 && p.at(0).kind == argument_kind::kText)
+      ranText.assign(p.at(0).data.begin(), p.at(0).data.end());
   };
   b.script().execute(executor);
   EXPECT_EQ(ranID, 11);
@@ -234,11 +234,11 @@ TEST_F(Banners, EventElevenTakesTheURLAsItsOneTextParameter) {
 
 TEST_F(Banners, TheScriptTakesTheURLAsItWasWhenEventIDWasSet) {
   BannerList list;
-  Banner& b = list.add();
+  Banner& b = list.append();
   b.setEventId(11);
   b.setUrl("late");
   ASSERT_EQ(b.script().arguments().count(), 1);
-  EXPECT_TRUE(b.script().arguments().items(0).data.empty());
+  EXPECT_TRUE(b.script().arguments().at(0).data.empty());
   EXPECT_EQ(b.script().owner(), &b);
 }
 
@@ -247,10 +247,10 @@ TEST_F(Banners, ReadingBuildsTheScriptFromTheURLReadBeforeIt) {
   make(source, "n", "u.html", 11, {});
   BannerList banners;
   BannerSlotList containers;
-  readAll(banners, containers, saved(*source.items(0)));
-  const ScriptArguments& p = banners.items(0)->script().arguments();
+  readAll(banners, containers, saved(*source.at(0)));
+  const ScriptArguments& p = banners.at(0)->script().arguments();
   ASSERT_EQ(p.count(), 1);
-  EXPECT_EQ(std::string(p.items(0).data.begin(), p.items(0).data.end()), "u.html");
+  EXPECT_EQ(std::string(p.at(0).data.begin(), p.at(0).data.end()), "u.html");
 }
 
 // --- sizes ---
@@ -279,11 +279,11 @@ TEST_F(Banners, UndecodablePictureFailsTheRecordAndTheBannerIsNotKept) {
   BannerList banners(nullptr, m_sizer);
   make(banners, "kept", "", 0, Bytes{1, 1});
   BannerSlotList containers;
-  MemoryStream s(saved(*source.items(0)));
+  MemoryStream s(saved(*source.at(0)));
   readU16(s);
   EXPECT_THROW(readBannerRecord(banners, s), Error);
   ASSERT_EQ(banners.count(), 1);
-  EXPECT_EQ(banners.items(0)->name(), "kept");
+  EXPECT_EQ(banners.at(0)->name(), "kept");
 }
 
 TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
@@ -303,35 +303,35 @@ TEST_F(Banners, ContainerSizeIsTheLargestOfItsBanners) {
 TEST_F(Banners, OnlyTheSizerOfTheOwningListSizes) {
   BannerList source;
   make(source, "n", "", 0, Bytes{7, 8});
-  const Bytes record = saved(*source.items(0));
+  const Bytes record = saved(*source.at(0));
 
   BannerList unsized;
   BannerSlotList containers;
   readAll(unsized, containers, record);
-  unsized.items(0)->updateSize();
-  EXPECT_EQ(unsized.items(0)->width(), 0) << "no sizer: the size stays as it was";
+  unsized.at(0)->updateSize();
+  EXPECT_EQ(unsized.at(0)->width(), 0) << "no sizer: the size stays as it was";
   Banner alone;
-  alone.assign(*source.items(0));
+  alone.assign(*source.at(0));
   EXPECT_EQ(alone.width(), 0);
   EXPECT_EQ(m_sized, 0);
 
   // A sizer given later is the one the list's banners are sized with from then on.
   unsized.setPictureSizer(m_sizer);
-  unsized.items(0)->updateSize();
-  EXPECT_EQ(unsized.items(0)->width(), 7);
-  EXPECT_EQ(unsized.items(0)->height(), 8);
+  unsized.at(0)->updateSize();
+  EXPECT_EQ(unsized.at(0)->width(), 7);
+  EXPECT_EQ(unsized.at(0)->height(), 8);
 
   // A container's own copies are sized with the sizer of the list it looks banners up in.
   BannerList sized(nullptr, m_sizer);
   BannerSlotList sizedContainers;
   sizedContainers.setBanners(&sized);
   BannerSlot from;
-  from.addBanner(source.items(0));
-  BannerSlot& copy = sizedContainers.add();
+  from.addBanner(source.at(0));
+  BannerSlot& copy = sizedContainers.append();
   copy.assign(from);
   ASSERT_EQ(copy.count(), 1);
-  EXPECT_EQ(copy.items(0)->width(), 7);
-  EXPECT_EQ(source.items(0)->width(), 0);
+  EXPECT_EQ(copy.at(0)->width(), 7);
+  EXPECT_EQ(source.at(0)->width(), 0);
 }
 
 // --- identifiers, lookups, copies ---
@@ -341,39 +341,39 @@ TEST_F(Banners, NewIDsAvoidThoseInTheList) {
   const auto firstDraw = static_cast<uint32_t>(randomBelow(2147483647));
   BannerList list;
   BannerSlotList containers;
-  list.add().setId(firstDraw);
-  containers.add().setId(firstDraw);
+  list.append().setId(firstDraw);
+  containers.append().setId(firstDraw);
   setRandomSeed(1234);
   EXPECT_NE(list.newBannerId(), firstDraw);
   setRandomSeed(1234);
   EXPECT_NE(containers.newContainerId(), firstDraw);
-  for (int i = 0; i < 50; ++i) list.add();
+  for (int i = 0; i < 50; ++i) list.append();
   for (int i = 0; i < list.count(); ++i)
-    for (int k = i + 1; k < list.count(); ++k) ASSERT_NE(list.items(i)->id(), list.items(k)->id());
+    for (int k = i + 1; k < list.count(); ++k) ASSERT_NE(list.at(i)->id(), list.at(k)->id());
 }
 
 TEST_F(Banners, ItemsOutsideTheListAreNull) {
   BannerList list;
   BannerSlotList containers;
   BannerSlot c;
-  list.add();
+  list.append();
   for (int32_t i : {-1, 1, 1000}) {
-    EXPECT_EQ(list.items(i), nullptr);
-    EXPECT_EQ(containers.items(i), nullptr);
-    EXPECT_EQ(c.items(i), nullptr);
+    EXPECT_EQ(list.at(i), nullptr);
+    EXPECT_EQ(containers.at(i), nullptr);
+    EXPECT_EQ(c.at(i), nullptr);
   }
-  EXPECT_EQ(list.findById(list.items(0)->id() + 1), nullptr);
+  EXPECT_EQ(list.findById(list.at(0)->id() + 1), nullptr);
 }
 
 TEST_F(Banners, AddedContainersLookUpInTheManagersBanners) {
   BannerList list;
   BannerSlotList containers;
   containers.setBanners(&list);
-  BannerSlot& c = containers.add();
+  BannerSlot& c = containers.append();
   EXPECT_EQ(c.banners(), &list);
   EXPECT_EQ(c.owner(), &containers);
   EXPECT_EQ(containers.findById(c.id()), &c);
-  EXPECT_EQ(list.add().owner(), &list);
+  EXPECT_EQ(list.append().owner(), &list);
 }
 
 TEST_F(Banners, AssignCopiesDeeply) {
@@ -381,31 +381,31 @@ TEST_F(Banners, AssignCopiesDeeply) {
   make(source, "one", "http://1", 11, Bytes{3, 4});
   make(source, "two", "", 2, Bytes{5, 6});
   BannerList copy;
-  copy.add();
+  copy.append();
   copy.assign(source);
   ASSERT_EQ(copy.count(), 2);
-  EXPECT_EQ(copy.items(0)->id(), source.items(0)->id());
-  EXPECT_EQ(copy.items(0)->url(), "http://1");
-  EXPECT_EQ(copy.items(0)->script().arguments().count(), 1);
-  EXPECT_EQ(copy.items(1)->data().bytes(), (std::vector<uint8_t>{5, 6}));
-  source.items(1)->data().clear();
-  EXPECT_EQ(copy.items(1)->data().size(), 2);
+  EXPECT_EQ(copy.at(0)->id(), source.at(0)->id());
+  EXPECT_EQ(copy.at(0)->url(), "http://1");
+  EXPECT_EQ(copy.at(0)->script().arguments().count(), 1);
+  EXPECT_EQ(copy.at(1)->data().bytes(), (std::vector<uint8_t>{5, 6}));
+  source.at(1)->data().clear();
+  EXPECT_EQ(copy.at(1)->data().size(), 2);
 
   BannerSlotList containers;
   containers.setBanners(&source);
-  BannerSlot& c = containers.add();
+  BannerSlot& c = containers.append();
   c.setName("slot");
-  c.addBanner(source.items(0));
+  c.addBanner(source.at(0));
   BannerSlotList other;
   other.assign(containers);
   ASSERT_EQ(other.count(), 1);
-  const BannerSlot& c2 = *other.items(0);
+  const BannerSlot& c2 = *other.at(0);
   EXPECT_EQ(c2.id(), c.id());
   EXPECT_EQ(c2.name(), "slot");
   ASSERT_EQ(c2.count(), 1);
-  EXPECT_NE(c2.items(0), source.items(0));  // its own copy
-  EXPECT_EQ(c2.items(0)->owner(), &c2);
-  EXPECT_EQ(c2.items(0)->url(), "http://1");
+  EXPECT_NE(c2.at(0), source.at(0));  // its own copy
+  EXPECT_EQ(c2.at(0)->owner(), &c2);
+  EXPECT_EQ(c2.at(0)->url(), "http://1");
 }
 
 TEST_F(Banners, AssignToRebuildsTheScriptFromTheURL) {
@@ -426,7 +426,7 @@ TEST_F(Banners, CutShortRecordsFailAndAddNothing) {
   BannerSlot c;
   c.setName("nm");
   c.addBanner(&make(source, "name", "url", 11, Bytes{1, 2, 3}));
-  for (const Bytes& whole : {saved(*source.items(0)), saved(c)}) {
+  for (const Bytes& whole : {saved(*source.at(0)), saved(c)}) {
     const bool isBanner = whole[0] == (banner_tag::kBanner & 0xFF);
     for (size_t cut = 2; cut < whole.size(); ++cut) {
       SCOPED_TRACE(testing::Message() << (isBanner ? "banner" : "container") << " cut at " << cut);

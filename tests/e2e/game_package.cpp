@@ -95,7 +95,7 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
     sound->name = "music";
     sound->data.writeExactly(wav.data(), int64_t(wav.size()));
     p.sounds.push_back(std::move(sound));
-    p.soundFormats.add(kMusicID, kWavFormat);
+    p.soundFormats.append(kMusicID, kWavFormat);
     if (p.eventSounds.empty()) p.eventSounds.resize(1);
     p.eventSounds[0].soundIDs = {kMusicID};
   }
@@ -118,7 +118,7 @@ std::vector<uint8_t> makeGamePackage(const GamePackageOptions& o) {
   for (int32_t i = 0; i < 2; ++i) {
     MenuEntry& item = p.addMenuEntry("Picture" + std::to_string(i + 1), "Picture &" + std::to_string(i + 1),
                                      play.children, 0, kPlayPicture, play.id, 1);
-    item.action->arguments().add(argument_kind::kInteger, 4, &i);
+    item.action->arguments().append(argument_kind::kInteger, 4, &i);
   }
   p.addMenuEntry("Help", "H&elp", p.menuTree, 0, kHelp, 0, 1);
   p.addMenuEntry("PopupPicture", "Show Picture", p.menuTree, 1, kShowPicture, 0, 1);

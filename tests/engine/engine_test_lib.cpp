@@ -47,7 +47,7 @@ void setSprites(Piece& p, const Bitmap32& image, bool noRotation) {
     const Bitmap32 t = turnedCopy(image, j);
     p.sprites[size_t(j)] = SpriteRunLength::encodeBytes(t.pixels(), size_t(t.width()) * size_t(t.height()) * 4);
     p.spriteSizes[size_t(j)] = int32_t(p.sprites[size_t(j)].size());
-    if (j == p.rotation) p.shadows[size_t(j)] = makeShadow(t);
+    if (j == p.quarterTurns) p.shadows[size_t(j)] = makeShadow(t);
   }
 }
 }  // namespace
@@ -116,7 +116,7 @@ Bitmap32 decoded(const Piece& p, int32_t rot) {
 }
 
 void drawPiece(Bitmap32& target, const Piece& p, uint8_t alpha) {
-  const int32_t rot = p.rotation & 3;
+  const int32_t rot = p.quarterTurns & 3;
   if (p.sprites[size_t(rot)].empty()) return;
   Bitmap32 s = decoded(p, rot);
   s.setMasterAlpha(alpha);
@@ -124,7 +124,7 @@ void drawPiece(Bitmap32& target, const Piece& p, uint8_t alpha) {
 }
 
 void drawShadow(Bitmap32& target, const Piece& p) {
-  const int32_t rot = p.rotation & 3;
+  const int32_t rot = p.quarterTurns & 3;
   const bool odd = rot & 1;
   const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
   const auto& shadow = p.shadows[size_t(rot)];
@@ -143,12 +143,12 @@ Bitmap32 referenceLayer(const PuzzleBoard& engine) {
   layer.setMasterAlpha(255);
   if (!engine.piecesVisible()) return layer;
   std::set<std::pair<int32_t, int32_t>> group;
-  for (const SelectedPiece& e : engine.group()) group.insert({e.row, e.col});
+  for (const SelectedPiece& e : engine.group()) group.insert({e.row, e.column});
   const StackOrder& z = engine.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const Piece& p = engine.pieces()[it->row][it->col];
+    const Piece& p = engine.pieces()[it->row][it->column];
     if (p.selected) continue;
-    if (!group.empty() ? group.count({it->row, it->col}) > 0 : (it->col == engine.currentCol() && it->row == engine.currentRow()))
+    if (!group.empty() ? group.count({it->row, it->column}) > 0 : (it->column == engine.currentCol() && it->row == engine.currentRow()))
       continue;
     drawPiece(layer, p, 255);
   }
@@ -166,8 +166,8 @@ Bitmap32 referenceFrame(const PuzzleBoard& engine, Bitmap32 layer) {
       if (p.selected) drawPiece(bb, p, 127);
   if (engine.draggingGroup() && !engine.noPieceShadow())
     for (const SelectedPiece& e : engine.group())
-      if (e.shadowFlag) drawShadow(bb, pieces[size_t(e.row)][size_t(e.col)]);
-  for (const SelectedPiece& e : engine.group()) drawPiece(bb, pieces[size_t(e.row)][size_t(e.col)], 255);
+      if (e.shadowFlag) drawShadow(bb, pieces[size_t(e.row)][size_t(e.column)]);
+  for (const SelectedPiece& e : engine.group()) drawPiece(bb, pieces[size_t(e.row)][size_t(e.column)], 255);
   if (engine.group().empty()) {
     const Piece& cur = pieces[size_t(engine.currentRow())][size_t(engine.currentCol())];
     if (!cur.selected) {
@@ -186,12 +186,12 @@ Bitmap32 referenceBand(const Bitmap32& snapshot, const Rect& band) {
 
 Point referenceHit(const PuzzleBoard& e, int32_t x, int32_t y) {
   for (const StackEntry& z : e.zOrder()) {
-    const Piece& p = e.pieces()[z.row][z.col];
-    const int32_t rot = p.rotation & 3;
+    const Piece& p = e.pieces()[z.row][z.column];
+    const int32_t rot = p.quarterTurns & 3;
     const bool odd = rot & 1;
     const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
     if (x < p.x || y < p.y || x >= p.x + w || y >= p.y + h || p.sprites[size_t(rot)].empty()) continue;
-    if (decoded(p, rot).pixel(x - p.x, y - p.y) != 0) return Point{z.col, z.row};
+    if (decoded(p, rot).pixel(x - p.x, y - p.y) != 0) return Point{z.column, z.row};
   }
   return Point{-1, -1};
 }
@@ -285,22 +285,22 @@ Point EngineRig::visiblePoint(int32_t col, int32_t row) const {
   // Owner of every pixel of the piece's box, painted bottom to top.
   const PuzzleBoard& e = *engine;
   const Piece& target = e.pieces()[size_t(row)][size_t(col)];
-  const int32_t rot = target.rotation & 3;
+  const int32_t rot = target.quarterTurns & 3;
   const bool odd = rot & 1;
   const Rect box{target.x, target.y, target.x + (odd ? target.height : target.width),
                   target.y + (odd ? target.width : target.height)};
   std::vector<int32_t> owner(size_t(box.width()) * size_t(box.height()), -1);
   const StackOrder& z = e.zOrder();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
-    const Piece& p = e.pieces()[it->row][it->col];
-    const int32_t pr = p.rotation & 3;
+    const Piece& p = e.pieces()[it->row][it->column];
+    const int32_t pr = p.quarterTurns & 3;
     if (p.sprites[size_t(pr)].empty()) continue;
     const Bitmap32 s = decoded(p, pr);
     for (int32_t y = 0; y < s.height(); ++y)
       for (int32_t x = 0; x < s.width(); ++x) {
         const int32_t bx = p.x + x - box.left, by = p.y + y - box.top;
         if (bx < 0 || by < 0 || bx >= box.width() || by >= box.height() || s.pixel(x, y) == 0) continue;
-        owner[size_t(by) * size_t(box.width()) + size_t(bx)] = it->row * e.piecesX() + it->col;
+        owner[size_t(by) * size_t(box.width()) + size_t(bx)] = it->row * e.piecesX() + it->column;
       }
   }
   const int32_t want = row * e.piecesX() + col;

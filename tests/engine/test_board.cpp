@@ -11,13 +11,13 @@
 namespace {
 std::string zText(const StackOrder& z) {
   std::string s;
-  for (const StackEntry& e : z) s += "(" + std::to_string(e.col) + "," + std::to_string(e.row) + ")";
+  for (const StackEntry& e : z) s += "(" + std::to_string(e.column) + "," + std::to_string(e.row) + ")";
   return s;
 }
 
 std::string listText(const Selection& l) {
   std::string s;
-  for (const SelectedPiece& e : l) s += "(" + std::to_string(e.row) + "," + std::to_string(e.col) + ")";
+  for (const SelectedPiece& e : l) s += "(" + std::to_string(e.row) + "," + std::to_string(e.column) + ")";
   return s;
 }
 }  // namespace
@@ -102,14 +102,14 @@ TEST(Board, IndexWritesOutsideTheGridAreIgnored) {
 
 TEST(Board, NoPieceRotationKeepsOnlyTheUnturnedSprite) {
   SyntheticCut cut = makeSyntheticCut(2, 2);
-  cut.pieces[0][1].rotation = 2;
+  cut.pieces[0][1].quarterTurns = 2;
   cut.noPieceRotation = true;
   EngineRig rig(cut.source());
   for (const auto& row : rig.e().pieces())
     for (const Piece& p : row) {
       EXPECT_FALSE(p.sprites[0].empty());
       for (int j = 1; j < 4; ++j) EXPECT_TRUE(p.sprites[size_t(j)].empty());
-      EXPECT_EQ(p.rotation, 0);
+      EXPECT_EQ(p.quarterTurns, 0);
     }
 }
 
@@ -195,8 +195,8 @@ TEST(Board, ShadowFlagsMarkPiecesWhoseShadowShows) {
   rig.e().collectGroup(1, 1, false, true, list, 0, 0);
   ASSERT_EQ(list.size(), 8u);
   for (const SelectedPiece& e : list) {
-    SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.col));
-    const bool hidden = (e.row == 0 && e.col <= 1) || (e.row == 1 && e.col == 0);
+    SCOPED_TRACE(std::to_string(e.row) + "," + std::to_string(e.column));
+    const bool hidden = (e.row == 0 && e.column <= 1) || (e.row == 1 && e.column == 0);
     EXPECT_EQ(e.shadowFlag, hidden ? 0 : 1);
   }
 }
@@ -205,7 +205,7 @@ TEST(Board, ShadowFlagsFollowTheTurnedGrid) {
   // Turned by a half, the top-left cell becomes the turned grid's bottom-right: shown.
   SyntheticCut cut = makeSyntheticCut(3, 3);
   for (auto& row : cut.pieces)
-    for (Piece& p : row) p.state = 1, p.rotation = 2;
+    for (Piece& p : row) p.state = 1, p.quarterTurns = 2;
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   for (int32_t r = 0; r < 3; ++r)
@@ -218,8 +218,8 @@ TEST(Board, ShadowFlagsFollowTheTurnedGrid) {
   e.collectGroup(1, 1, false, true, list, 0, 0);
   ASSERT_EQ(list.size(), 9u);
   for (const SelectedPiece& s : list) {
-    SCOPED_TRACE(std::to_string(s.row) + "," + std::to_string(s.col));
-    EXPECT_EQ(s.shadowFlag, (s.row == 0 || s.col == 0) ? 1 : 0);
+    SCOPED_TRACE(std::to_string(s.row) + "," + std::to_string(s.column));
+    EXPECT_EQ(s.shadowFlag, (s.row == 0 || s.column == 0) ? 1 : 0);
   }
 }
 
@@ -235,8 +235,8 @@ TEST(Board, CollectSelectionTakesTheGroupsOfSelectedJoinedPieces) {
   EXPECT_EQ(listText(list), "(0,0)(0,1)(1,2)");
   EXPECT_TRUE(e.pieces()[0][1].selected);
   for (const SelectedPiece& s : list) {
-    EXPECT_EQ(s.dx, 500 - e.pieces()[size_t(s.row)][size_t(s.col)].x);
-    EXPECT_EQ(s.dy, 400 - e.pieces()[size_t(s.row)][size_t(s.col)].y);
+    EXPECT_EQ(s.dx, 500 - e.pieces()[size_t(s.row)][size_t(s.column)].x);
+    EXPECT_EQ(s.dy, 400 - e.pieces()[size_t(s.row)][size_t(s.column)].y);
   }
 }
 
@@ -285,7 +285,7 @@ TEST(Board, RotatedHomesAssembleTheTurnedPicture) {
   auto assemble = [&](int32_t rot) {
     // Turned through the engine, whose next frame makes the turns the pieces had not shown yet.
     for (int32_t r = 0; r < e.piecesY(); ++r)
-      for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).rotation = uint8_t(rot);
+      for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).quarterTurns = uint8_t(rot);
     e.redraw(true);
     const bool odd = rot & 1;
     const int32_t w = e.solvedRect(0, e.piecesX() - 1).right, h = e.solvedRect(e.piecesY() - 1, 0).bottom;

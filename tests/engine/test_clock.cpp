@@ -180,8 +180,8 @@ TEST(Win, IsSolved) {
          for (auto& row : c.pieces)
            for (Piece& p : row) p.x += 50, p.y -= 50;
        }, true},
-      {"one piece turned a quarter", [](SyntheticCut& c) { c.pieces[1][2].rotation = 1; }, false},
-      {"the reference piece turned", [](SyntheticCut& c) { c.pieces[0][0].rotation = 2; }, false},
+      {"one piece turned a quarter", [](SyntheticCut& c) { c.pieces[1][2].quarterTurns = 1; }, false},
+      {"the reference piece turned", [](SyntheticCut& c) { c.pieces[0][0].quarterTurns = 2; }, false},
       {"one piece loose", [](SyntheticCut& c) { c.pieces[1][1].state = 0; }, false},
       {"one piece 5 off", [](SyntheticCut& c) { c.pieces[1][1].x += 5; }, true},
       {"one piece 6 off", [](SyntheticCut& c) { c.pieces[1][1].y -= 6; }, false},
@@ -253,7 +253,7 @@ TEST(SolveOnePiece, AJoinedPieceIsLeftAlone) {
 
 TEST(SolveOnePiece, AnimatesTheHintedPieceBesideItsFirstNeighbour) {
   SyntheticCut cut = looseCut(3, 2);
-  cut.pieces[0][1].rotation = 3;  // the first neighbour of (1,1) in row-major order
+  cut.pieces[0][1].quarterTurns = 3;  // the first neighbour of (1,1) in row-major order
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   e.setJigsawMagnet(2);
@@ -261,7 +261,7 @@ TEST(SolveOnePiece, AnimatesTheHintedPieceBesideItsFirstNeighbour) {
   e.hitTest(s.x + 20, s.y + 15);
   e.solveOnePiece();
   ASSERT_TRUE(e.onePieceSolving());
-  EXPECT_EQ(s.rotation, 3);
+  EXPECT_EQ(s.quarterTurns, 3);
   EXPECT_EQ(e.animTimer()->interval(), 10);
   EXPECT_EQ(e.targetPiece(), (Point{1, 0}));
   const Point hs = e.rotatedHome(1, 1), hn = e.rotatedHome(0, 1);
@@ -383,7 +383,7 @@ TEST(SolveAll, RunsEveryPieceHomeAndWinsOnce) {
     for (const Piece& p : row) {
       EXPECT_EQ(p.x, p.homeX + e.centerOffX());
       EXPECT_EQ(p.y, p.homeY + e.centerOffY());
-      EXPECT_EQ(p.rotation, 0);
+      EXPECT_EQ(p.quarterTurns, 0);
       EXPECT_EQ(p.state, 1);
     }
   EXPECT_EQ(firstDifference(rig.host.image.bitmap(), referenceFrame(e, referenceLayer(e))), "");

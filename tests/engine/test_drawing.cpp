@@ -26,7 +26,7 @@ void joinBlock(PuzzleBoard& e, int32_t r0, int32_t c0, int32_t rows, int32_t col
   for (int32_t r = r0; r < r0 + rows; ++r)
     for (int32_t c = c0; c < c0 + cols; ++c) {
       Piece& p = e.piece(r, c);
-      p.rotation = 0;
+      p.quarterTurns = 0;
       p.state = 1;
       p.x = p.homeX + dx;
       p.y = p.homeY + dy;
@@ -46,7 +46,7 @@ TEST(Frame, OnePieceDragIsDrawnAsThePlainOrderGives) {
   expectFrameAsDrawn(rig, "at rest");
   // A piece low in the z-order, so it passes under and over others.
   const StackEntry z = e.zOrder()[e.zOrder().size() / 2];
-  const Point at = rig.visiblePoint(z.col, z.row);
+  const Point at = rig.visiblePoint(z.column, z.row);
   ASSERT_GE(at.x, 0);
   rig.press(at.x, at.y);
   rig.runIdle();
@@ -181,7 +181,7 @@ TEST(Frame, AnyHistoryRedrawsAsAFreshRebuildWould) {
         const int32_t r = rnd(e.piecesY()), c = rnd(e.piecesX() - 1);
         Piece& p = e.piece(r, c + 1);
         const Piece& n = e.pieces()[size_t(r)][size_t(c)];
-        p.rotation = n.rotation;
+        p.quarterTurns = n.quarterTurns;
         const Point hp = e.rotatedHome(r, c + 1), hn = e.rotatedHome(r, c);
         p.x = hp.x + n.x - hn.x;
         p.y = hp.y + n.y - hn.y;

@@ -48,17 +48,17 @@ TEST(Game, APuzzlePlayedThroughTheMouseToAWin) {
     // The loose piece highest in the z-order has nothing but staged pieces above it.
     StackEntry top{};
     for (const StackEntry& z : e.zOrder())
-      if (!staged[size_t(z.row * cols + z.col)]) {
+      if (!staged[size_t(z.row * cols + z.column)]) {
         top = z;
         break;
       }
-    staged[size_t(top.row * cols + top.col)] = true;
-    while (e.pieces()[top.row][top.col].rotation != 0) {
-      const Point at = rig.visiblePoint(top.col, top.row);
-      EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{top.col, top.row}));
+    staged[size_t(top.row * cols + top.column)] = true;
+    while (e.pieces()[top.row][top.column].quarterTurns != 0) {
+      const Point at = rig.visiblePoint(top.column, top.row);
+      EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{top.column, top.row}));
       rig.release(at.x, at.y, MouseButton::Right);
     }
-    dragPieceTo(rig, top.col, top.row, Point{420 + (k % 6) * 90, 20 + (k / 6) * 90});
+    dragPieceTo(rig, top.column, top.row, Point{420 + (k % 6) * 90, 20 + (k / 6) * 90});
     rig.host.app.advanceTime(1000);
   }
   EXPECT_EQ(count(rig, "place"), 0);

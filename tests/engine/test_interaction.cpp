@@ -87,7 +87,7 @@ TEST(HitTest, TransparentPixelsLetThePressThrough) {
 
 TEST(HitTest, TurnedPiecesAreHitOnTheirTurnedPixels) {
   SyntheticCut cut = spreadCut(1, 1, 100, 100);
-  cut.pieces[0][0].rotation = 1;  // 30 x 40 now; the notch is at the top-right
+  cut.pieces[0][0].quarterTurns = 1;  // 30 x 40 now; the notch is at the top-right
   EngineRig rig(cut.source());
   EXPECT_EQ(rig.e().hitTest(129, 100), (Point{-1, -1}));
   EXPECT_EQ(rig.e().hitTest(100, 100), (Point{0, 0}));
@@ -161,7 +161,7 @@ TEST(Snap, WithinTheMagnetAndOnePast) {
 
 TEST(Snap, ADifferentTurnNeverSnapsASinglePiece) {
   SyntheticCut cut = spreadCut(2, 1);
-  cut.pieces[0][0].rotation = 1;
+  cut.pieces[0][0].quarterTurns = 1;
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
   // The candidate the formula gives, with each piece's own turn.
@@ -272,7 +272,7 @@ TEST(Turn, RightPressTurnsALoosePieceAboutItsCorner) {
     SCOPED_TRACE(turn);
     const Point at = rig.visiblePoint(1, 1);
     EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{1, 1}));
-    EXPECT_EQ(p.rotation, turn % 4);
+    EXPECT_EQ(p.quarterTurns, turn % 4);
     EXPECT_EQ((Point{p.x, p.y}), corner);
     EXPECT_FALSE(p.shadows[size_t(turn % 4)].empty());
     EXPECT_EQ(e.zOrder()[0], (StackEntry{1, 1}));
@@ -294,7 +294,7 @@ TEST(Turn, RightPressOnASelectedPieceOnlyDeselectsIt) {
     ASSERT_TRUE(e.pieces()[0][0].selected);
     rig.press(at.x, at.y, MouseButton::Right);
     EXPECT_FALSE(e.pieces()[0][0].selected);
-    EXPECT_EQ(e.pieces()[0][0].rotation, 0);
+    EXPECT_EQ(e.pieces()[0][0].quarterTurns, 0);
     EXPECT_EQ(countEvents(rig, "rotate"), 0);
   }
 }
@@ -307,7 +307,7 @@ TEST(Turn, NoPieceRotationMakesARightPressOnlyRedraw) {
   rig.host.image.clearLog();
   const Point at = centre(e.pieces()[0][1]);
   EXPECT_EQ(rig.press(at.x, at.y, MouseButton::Right), (Point{1, 0}));
-  EXPECT_EQ(e.pieces()[0][1].rotation, 0);
+  EXPECT_EQ(e.pieces()[0][1].quarterTurns, 0);
   EXPECT_TRUE(rig.events.empty());
   EXPECT_FALSE(e.rightClick());
   EXPECT_GT(rig.host.image.log.size(), 0u);  // redrawn
@@ -337,13 +337,13 @@ TEST(Turn, AGroupTurnsAboutThePressedPiece) {
     for (int32_t r = 0; r < 2; ++r)
       for (int32_t c = 0; c < 2; ++c) {
         const Piece& q = e.pieces()[size_t(r)][size_t(c)];
-        EXPECT_EQ(q.rotation, turn % 4);
+        EXPECT_EQ(q.quarterTurns, turn % 4);
         const Point hq = e.rotatedHome(r, c);
         EXPECT_EQ(q.x, pressed.x + hq.x - h.x);
         EXPECT_EQ(q.y, pressed.y + hq.y - h.y);
         EXPECT_FALSE(q.shadows[size_t(turn % 4)].empty());
       }
-    EXPECT_EQ(e.pieces()[2][2].rotation, 0);  // not in the group
+    EXPECT_EQ(e.pieces()[2][2].quarterTurns, 0);  // not in the group
     rig.release(at.x, at.y, MouseButton::Right);
     EXPECT_FALSE(e.groupRotated());
   }
@@ -427,7 +427,7 @@ TEST(GroupDrag, SnapsWhenThePressedPieceFitsAndShiftsTheWholeGroup) {
     }
     cut.pieces[0][0].x = 100;
     cut.pieces[0][0].y = 100;
-    cut.pieces[0][0].rotation = c.neighbourTurn;
+    cut.pieces[0][0].quarterTurns = c.neighbourTurn;
     EngineRig rig(cut.source());
     PuzzleBoard& e = rig.e();
     const Point fit = fitBeside(e, 1, 0, 0, 0);
@@ -670,7 +670,7 @@ std::unique_ptr<RestoredCut> restoreTurned(uint32_t seed, bool noPieceRotation) 
   for (const auto& row : fresh->pieces())
     for (const Piece& p : row) {
       StoredPieceRecord d = p.arrayData();
-      d.rotation = uint8_t((d.rotation + 1 + r->saved.pieces.size()) % 4);
+      d.quarterTurns = uint8_t((d.quarterTurns + 1 + r->saved.pieces.size()) % 4);
       r->saved.pieces.push_back(d);
     }
   r->creator = std::make_unique<PieceCutter>(r->saved);
@@ -686,7 +686,7 @@ void join(PuzzleBoard& e, int32_t rows, int32_t cols) {
   for (int32_t r = 0; r < rows; ++r)
     for (int32_t c = 0; c < cols; ++c) {
       Piece& p = e.piece(r, c);
-      p.rotation = 0;
+      p.quarterTurns = 0;
       p.state = 1;
       p.x = p.homeX + 100;
       p.y = p.homeY + 80;
@@ -735,15 +735,15 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
        [](EngineRig& rig) {
          PuzzleBoard& e = rig.e();
          for (int32_t r = 0; r < e.piecesY(); ++r)
-           for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).rotation = uint8_t((e.piece(r, c).rotation + 1) % 4);
+           for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).quarterTurns = uint8_t((e.piece(r, c).quarterTurns + 1) % 4);
          e.redraw(true);
        }},
       {"a turn set by the host, then only a hit test", false, false,
        [](EngineRig& rig) {
          PuzzleBoard& e = rig.e();
          Piece& p = e.piece(0, 0);  // on top of the z-order
-         p.rotation = uint8_t((p.rotation + 1) % 4);
-         const bool odd = p.rotation & 1;
+         p.quarterTurns = uint8_t((p.quarterTurns + 1) % 4);
+         const bool odd = p.quarterTurns & 1;
          bool hit = false;
          for (int32_t y = p.y; y < p.y + (odd ? p.width : p.height) && !hit; ++y)
            for (int32_t x = p.x; x < p.x + (odd ? p.height : p.width) && !hit; ++x) hit = e.hitTest(x, y) == Point{0, 0};
@@ -758,7 +758,7 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
       {"one piece solved beside its neighbour", false, false,
        [](EngineRig& rig) {
          PuzzleBoard& e = rig.e();
-         e.piece(0, 1).rotation = uint8_t((e.piece(0, 0).rotation + 1) % 4);  // the turn (0,0) takes on
+         e.piece(0, 1).quarterTurns = uint8_t((e.piece(0, 0).quarterTurns + 1) % 4);  // the turn (0,0) takes on
          e.redraw(true);
          const Point at = rig.visiblePoint(0, 0);
          e.hitTest(at.x, at.y);
@@ -783,7 +783,7 @@ TEST(LazyTurns, EveryWayOfShowingATurnMakesItFirst) {
         for (int32_t c = 0; c < e.piecesX(); ++c) {
           SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
           const Piece& p = e.pieces()[size_t(r)][size_t(c)];
-          const size_t rot = size_t(p.rotation & 3);
+          const size_t rot = size_t(p.quarterTurns & 3);
           turned += rot != 0;
           EXPECT_FALSE(p.turnToMake(int32_t(rot)));
           ASSERT_FALSE(p.sprites[rot].empty());

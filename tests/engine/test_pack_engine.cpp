@@ -78,7 +78,7 @@ TEST(PackSavegame, WritesAFreshCutAsAVersionSixGame) {
   EXPECT_EQ(p["x"], d.x);
   EXPECT_EQ(p["home_y"], d.homeY);
   EXPECT_EQ(p["width"], d.width);
-  EXPECT_EQ(p["rotation"], d.rotation);
+  EXPECT_EQ(p["rotation"], d.quarterTurns);
   EXPECT_EQ(p["start_rotation"], d.startRotation);
   EXPECT_EQ(p["state"], d.state);
 

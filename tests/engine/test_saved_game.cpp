@@ -28,7 +28,7 @@ StoredPieceRecord record(int32_t k) {
   d.startY = k + 2;
   d.width = 50 + k % 9;
   d.height = 44 + k % 4;
-  d.rotation = uint8_t(k % 4);
+  d.quarterTurns = uint8_t(k % 4);
   d.startRotation = uint8_t((k + 1) % 4);
   d.state = uint8_t(k % 2);
   return d;
@@ -285,7 +285,7 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
       {"as read", [](SavedGame&) {}, true},
       {"a record short", [](SavedGame& f) { f.pieceData.pop_back(); }, false},
       {"an empty grid", [](SavedGame& f) { f.piecesX = 0, f.pieceData.clear(); }, false},
-      {"a turn of 4", [](SavedGame& f) { f.pieceData[1].rotation = 4; }, false},
+      {"a turn of 4", [](SavedGame& f) { f.pieceData[1].quarterTurns = 4; }, false},
       {"a start turn of 3", [](SavedGame& f) { f.pieceData[1].startRotation = 3; }, true},
       {"a start turn of 4", [](SavedGame& f) { f.pieceData[1].startRotation = 4; }, false},
       {"a start turn of 9", [](SavedGame& f) { f.pieceData[1].startRotation = 9; }, false},

@@ -176,8 +176,8 @@ void fillEveryRecordKind(PuzzleProject& p) {
     p.sounds.push_back(std::move(sound));
   }
   p.eventSounds[1].soundIDs = {4, 512};
-  p.soundFormats.add(4, kFormatCodeWAV);
-  p.soundFormats.add(512, kFormatCodeMIDI);
+  p.soundFormats.append(4, kFormatCodeWAV);
+  p.soundFormats.append(512, kFormatCodeMIDI);
 
   p.savedCols = 1;
   p.savedRows = 2;
@@ -213,13 +213,13 @@ void fillEveryRecordKind(PuzzleProject& p) {
   p.noPieceRotation = 1;
   p.flatPiece = 1;
 
-  Banner& banner = p.banners.add();
+  Banner& banner = p.banners.append();
   banner.setName("banner");
   banner.setUrl("http://example.org/");
   banner.setEventId(11);
   banner.setInterval(3000);
   putStream(banner.data(), Bytes{1, 2, 3});
-  BannerSlot& container = p.bannerContainers.add();
+  BannerSlot& container = p.bannerContainers.append();
   container.setName("slot");
   container.addBanner(&banner);
 

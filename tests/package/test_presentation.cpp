@@ -339,7 +339,7 @@ TEST(PresentationLayout, ButtonActionOverwritesTheDrawnIDAndLoadsItsScript) {
   EXPECT_EQ(a.buttonId, 66u);
   EXPECT_EQ(a.script->id(), 12);
   ASSERT_EQ(a.script->arguments().count(), 1);
-  EXPECT_EQ(text(a.script->arguments().items(0).data), "doc.pdf");
+  EXPECT_EQ(text(a.script->arguments().at(0).data), "doc.pdf");
   EXPECT_EQ(a.extra, 3u);
   EXPECT_EQ(p.drawn, 1);  // newButtonAction drew one
 }

@@ -208,7 +208,7 @@ TEST(ProjectModel, NormalizationFillsTheSoundFormats) {
   EXPECT_EQ(p.soundFormats.formatOf(512), kFormatCodeMIDI);
 
   SoundFormatTable table;
-  table.add(4, kFormatCodeMP3);
+  table.append(4, kFormatCodeMP3);
   MemoryStream stream;
   table.writeTo(stream);
   PuzzleProject q;
@@ -420,7 +420,7 @@ TEST(ProjectModel, StoredCutIsComputedWhenAsked) {
   // Every stored piece lies within the board and has no padding byte set.
   for (int64_t k = 0; k < int64_t(p.savedCols) * p.savedRows; ++k) {
     const StoredPieceRecord d = unpackArrayData(p.savedPieces.memory() + 40 * k);
-    EXPECT_LT(d.rotation, 4);
+    EXPECT_LT(d.quarterTurns, 4);
     EXPECT_GE(d.x, 0);
     EXPECT_LT(d.x, 640);
     EXPECT_EQ(p.savedPieces.memory()[40 * k + 39], 0);
@@ -488,7 +488,7 @@ TEST(ProjectModel, ActionGroupsAndActionsTravelThroughTheirStreams) {
   EXPECT_EQ(p.actionGroups[0]->actions(0).id(), source.actionGroups[0]->actions(0).id());
   EXPECT_EQ(p.actionGroups[0]->actions(0).scripts(0).id(), 12);
   ASSERT_EQ(p.startActions.scriptCount(), 1);
-  EXPECT_EQ(p.startActions.scripts(0).arguments().items(0).data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
+  EXPECT_EQ(p.startActions.scripts(0).arguments().at(0).data, (Bytes{'h', 'e', 'l', 'l', 'o'}));
   EXPECT_EQ(p.closeActions.scriptCount(), 0);
 }
 

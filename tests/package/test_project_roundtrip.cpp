@@ -59,9 +59,9 @@ TEST(ProjectRoundTrip, FieldsComeBackUnderTheirNames) {
   EXPECT_EQ(b.noPieceShadow, 0);
   EXPECT_EQ(b.flatPiece, 1);
   ASSERT_EQ(b.banners.count(), 1);
-  EXPECT_EQ(b.banners.items(0)->url(), "http://example.org/");
+  EXPECT_EQ(b.banners.at(0)->url(), "http://example.org/");
   ASSERT_EQ(b.bannerContainers.count(), 1);
-  EXPECT_EQ(b.bannerContainers.items(0)->items(0), b.banners.items(0));
+  EXPECT_EQ(b.bannerContainers.at(0)->at(0), b.banners.at(0));
   EXPECT_EQ(b.splash.jpegData(), a.splash.jpegData());
   EXPECT_EQ(b.closeActions.caption(), "closing");
   EXPECT_EQ(b.title.title, "Test puzzle");

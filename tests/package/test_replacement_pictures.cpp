@@ -72,8 +72,8 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
   MemoryStream s(blockBytes);
   images.readFrom(s);
   ASSERT_EQ(images.count(), 2);
-  EXPECT_EQ(images.items(1).imageId(), 41u);
-  EXPECT_EQ(images.items(1).imgFormat(), StoredPictureFormat::Jpeg);
+  EXPECT_EQ(images.at(1).imageId(), 41u);
+  EXPECT_EQ(images.at(1).imgFormat(), StoredPictureFormat::Jpeg);
 
   PuzzleProject p;
   fillProject(p);
@@ -86,7 +86,7 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
     ProjectPicture& picture = *p.pictures[size_t(k) + 1];
     EXPECT_EQ(picture.id, uint32_t(40 + k));
     EXPECT_EQ(picture.name, "Image#" + std::to_string(k));
-    EXPECT_EQ(picture.data.bytes(), images.items(k).stream().bytes());
+    EXPECT_EQ(picture.data.bytes(), images.at(k).stream().bytes());
     EXPECT_EQ(picture.data.position(), 0);
     const PicturePieceRange* level = p.findLevel(picture.id);
     ASSERT_NE(level, nullptr);
@@ -185,7 +185,7 @@ TEST(ExtImages, ReadingRules) {
     images.readFrom(s);
     ASSERT_EQ(images.count(), c.items);
     if (c.items > 0) {
-      EXPECT_EQ(images.items(c.items - 1).imageId(), c.lastID);
+      EXPECT_EQ(images.at(c.items - 1).imageId(), c.lastID);
     }
   }
 }
@@ -195,14 +195,14 @@ TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
   MemoryStream s(block({pictureRecord(8, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {})}));
   images.readFrom(s);
   ASSERT_EQ(images.count(), 1);
-  EXPECT_EQ(images.items(0).imgType(), ReplacementPictureRole::Wallpaper);
-  EXPECT_EQ(images.items(0).imgFormat(), StoredPictureFormat::Gif);
-  EXPECT_EQ(images.items(0).stream().size(), 0);
+  EXPECT_EQ(images.at(0).imgType(), ReplacementPictureRole::Wallpaper);
+  EXPECT_EQ(images.at(0).imgFormat(), StoredPictureFormat::Gif);
+  EXPECT_EQ(images.at(0).stream().size(), 0);
 }
 
 TEST(ExtImages, SaveWritesTheBlockLoadReads) {
   ReplacementPictures images;
-  ReplacementPicture& a = images.add();
+  ReplacementPicture& a = images.append();
   a.setImageId(12);
   a.setImgFormat(StoredPictureFormat::Gif);
   a.setImgType(ReplacementPictureRole::Wallpaper);
@@ -213,7 +213,7 @@ TEST(ExtImages, SaveWritesTheBlockLoadReads) {
   ReplacementPictures back;
   back.readFrom(s);
   ASSERT_EQ(back.count(), 1);
-  EXPECT_EQ(back.items(0).stream().bytes(), (Bytes{'a', 'b', 'c'}));
+  EXPECT_EQ(back.at(0).stream().bytes(), (Bytes{'a', 'b', 'c'}));
 }
 
 TEST(ExtImages, EmptyCollectionLeavesTheProjectAlone) {

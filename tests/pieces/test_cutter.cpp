@@ -229,7 +229,7 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       EXPECT_EQ(rec.homeY, item.y);
       EXPECT_EQ(rec.startX, rec.x);
       EXPECT_EQ(rec.startY, rec.y);
-      EXPECT_EQ(rec.startRotation, rec.rotation);
+      EXPECT_EQ(rec.startRotation, rec.quarterTurns);
       EXPECT_EQ(rec.state, 0);
       // The piece's image is composed again here: the cut frees its own once the sprites hold it.
       EXPECT_TRUE(item.bitmap.empty());
@@ -243,21 +243,21 @@ TEST(CutPieces, RecordsSpritesAndShadows) {
       EXPECT_LT(rec.x, 800 - rec.width / 2);
       EXPECT_GE(rec.y, 0);
       EXPECT_LT(rec.y, 600 - rec.height / 2);
-      ASSERT_LT(rec.rotation, 4);
-      ++rotations[rec.rotation];
+      ASSERT_LT(rec.quarterTurns, 4);
+      ++rotations[rec.quarterTurns];
       for (int j = 0; j < 4; ++j) {
         SCOPED_TRACE(j);
         const Bitmap32 turnedImage = turned(image, j);
         EXPECT_TRUE(rec.hasTurn(j));
         // Only the turn the piece shows is coded; the others are left to make on first use.
-        EXPECT_EQ(rec.turnToMake(j), j != rec.rotation);
-        if (j == rec.rotation) {
+        EXPECT_EQ(rec.turnToMake(j), j != rec.quarterTurns);
+        if (j == rec.quarterTurns) {
           EXPECT_EQ(pixels(rec, j), bitsOf(turnedImage));
         } else {
           EXPECT_TRUE(rec.sprites[size_t(j)].empty());
         }
         EXPECT_EQ(rec.spriteSizes[size_t(j)], int32_t(rec.sprites[size_t(j)].size()));
-        if (j == rec.rotation) {
+        if (j == rec.quarterTurns) {
           EXPECT_EQ(rec.shadows[size_t(j)], naiveShadow(turnedImage.pixels(), turnedImage.width(), turnedImage.height()));
         } else {
           EXPECT_TRUE(rec.shadows[size_t(j)].empty());
@@ -360,7 +360,7 @@ TEST(CutPieces, NoPieceRotation) {
   const auto c = freshCut({.noRotation = true});
   for (const auto& row : c->pieces())
     for (const Piece& rec : row) {
-      EXPECT_EQ(rec.rotation, 0);
+      EXPECT_EQ(rec.quarterTurns, 0);
       EXPECT_EQ(rec.startRotation, 0);
       EXPECT_FALSE(rec.sprites[0].empty());
       EXPECT_FALSE(rec.shadows[0].empty());
@@ -452,7 +452,7 @@ TEST(RestoreCut, RebuildsTheSameSpritesAndShadowsJoinedPieces) {
     Bitmap32 image(a.width, a.height);
     std::copy(px.begin(), px.end(), image.pixels());
     for (int j = 0; j < 4; ++j) {
-      const bool want = saved.pieces[size_t(k)].state == 1 || j == b.rotation;
+      const bool want = saved.pieces[size_t(k)].state == 1 || j == b.quarterTurns;
       EXPECT_EQ(!b.shadows[size_t(j)].empty(), want) << j;
       if (want) {
         EXPECT_EQ(b.shadows[size_t(j)], makeShadow(turned(image, j)));
@@ -477,7 +477,7 @@ TEST(RestoreCut, RecordsThatDoNotFitFailCleanly) {
       {"records short", [](SavedCut& s) { s.pieces.pop_back(); }},
       {"no records", [](SavedCut& s) { s.pieces.clear(); }},
       {"edge code past the templates", [](SavedCut& s) { s.pieces[3].topCode = 200; }},
-      {"rotation 4", [](SavedCut& s) { s.pieces[1].rotation = 4; }},
+      {"rotation 4", [](SavedCut& s) { s.pieces[1].quarterTurns = 4; }},
       {"state 2", [](SavedCut& s) { s.pieces[1].state = 2; }},
       {"other level", [](SavedCut& s) { s.level = 5; }},
   };
@@ -526,7 +526,7 @@ TEST(ArrayData, FortyBytesLittleEndian) {
   d.startY = 8;
   d.width = 300;
   d.height = 9;
-  d.rotation = 3;
+  d.quarterTurns = 3;
   d.startRotation = 2;
   d.state = 1;
   const StoredPieceBytes b = packArrayData(d);

@@ -276,7 +276,7 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
     EXPECT_TRUE(waitFor(fits)) << sizes();
     for (const auto& row : engine().pieces())
       for (const Piece& p : row) {
-        const bool turned = (p.rotation & 1) != 0;
+        const bool turned = (p.quarterTurns & 1) != 0;
         EXPECT_TRUE(p.x < area()->width() && p.y < area()->height() && p.x + (turned ? p.height : p.width) > 0 &&
                     p.y + (turned ? p.width : p.height) > 0)
             << "a piece out of reach at " << p.x << "," << p.y;

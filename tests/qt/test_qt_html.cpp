@@ -118,8 +118,8 @@ class HTMLEngine : public testing::Test {
     m_screen = std::make_unique<HtmlScreen>(*gWS);
     m_screen->setCustomExecuteEvent([this](EventSender*, ScriptCall& s) {
       m_ids.push_back(s.id());
-      m_texts.push_back(s.arguments().count() == 1 && s.arguments().items(0).kind == argument_kind::kText
-                          ? std::string(s.arguments().items(0).data.begin(), s.arguments().items(0).data.end())
+      m_texts.push_back(s.arguments().count() == 1 && s.arguments().at(0).kind == argument_kind::kText
+                          ? std::string(s.arguments().at(0).data.begin(), s.arguments().at(0).data.end())
                           : std::string());
     });
     m_screen->onComplete = [this](EventSender*) { ++m_completed; };

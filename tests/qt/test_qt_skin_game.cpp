@@ -71,7 +71,7 @@ std::vector<uint8_t> skinnedGamePackage() {
 
   Banner* banners[2];
   for (int i = 0; i < 2; ++i) {
-    Banner& b = p.banners.add();
+    Banner& b = p.banners.append();
     b.setEventId(0);
     b.setInterval(2000);
     b.setTypeData(BannerKind::Bmp);
@@ -79,7 +79,7 @@ std::vector<uint8_t> skinnedGamePackage() {
     b.data().writeExactly(pic.data(), int64_t(pic.size()));
     banners[i] = &b;
   }
-  BannerSlot& slot = p.bannerContainers.add();
+  BannerSlot& slot = p.bannerContainers.append();
   slot.setSkinId(11), slot.setLeft(200), slot.setTop(10), slot.addBanner(banners[0]),
       slot.addBanner(banners[1]);
 

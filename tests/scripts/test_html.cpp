@@ -16,11 +16,11 @@ using Doc = FakeHtmlView::FakeDocument;
 
 int32_t intParam(const ScriptCall& s) {
   int32_t v = 0;
-  std::memcpy(&v, s.arguments().items(0).data.data(), 4);
+  std::memcpy(&v, s.arguments().at(0).data.data(), 4);
   return v;
 }
 std::string textParam(const ScriptCall& s) {
-  const auto& d = s.arguments().items(0).data;
+  const auto& d = s.arguments().at(0).data;
   return std::string(d.begin(), d.end());
 }
 
@@ -31,7 +31,7 @@ struct SinkFixture : testing::Test {
     view.onClick = [this](EventSender*, int32_t source, bool& rv) { sink.click(source, rv); };
     sink.setOnExecute([this](EventSender*, ScriptCall& s) {
       executed.push_back(s.id());
-      if (s.arguments().count() == 1 && s.arguments().items(0).kind == argument_kind::kText) texts.push_back(textParam(s));
+      if (s.arguments().count() == 1 && s.arguments().at(0).kind == argument_kind::kText) texts.push_back(textParam(s));
     });
   }
   void load(Doc d) {
@@ -89,11 +89,11 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
     EXPECT_EQ(s.id(), c.id);
     if (c.id == script_id::kPlayPicture) {
       ASSERT_EQ(s.arguments().count(), 1);
-      EXPECT_EQ(s.arguments().items(0).kind, argument_kind::kInteger);
+      EXPECT_EQ(s.arguments().at(0).kind, argument_kind::kInteger);
       EXPECT_EQ(intParam(s), c.integer);
     } else if (c.textParam) {
       ASSERT_EQ(s.arguments().count(), 1);
-      EXPECT_EQ(s.arguments().items(0).kind, argument_kind::kText);
+      EXPECT_EQ(s.arguments().at(0).kind, argument_kind::kText);
       EXPECT_EQ(textParam(s), c.textParam);
     } else {
       // The plain commands and the refused plays leave the parameters as they were.

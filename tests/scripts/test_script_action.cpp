@@ -35,7 +35,7 @@ std::string textOf(const ScriptArgument& item) { return std::string(item.data.be
 
 void addInt(ScriptArguments& p, int32_t v) {
   const Bytes b = intBytes(v);
-  p.add(argument_kind::kInteger, 4, b.data());
+  p.append(argument_kind::kInteger, 4, b.data());
 }
 
 }  // namespace
@@ -72,9 +72,9 @@ TEST(ScriptWorkedBytes, EmptyGroupWritesOnlyItsCaptionBlock) {
 TEST(ScriptWorkedBytes, ParameterItemsWithTheirBlockSizes) {
   ScriptArguments p;
   addInt(p, -2);
-  p.add(argument_kind::kText, 2, "hi");
-  p.add(argument_kind::kText, 0, nullptr);
-  p.add(77, 1, "\x05");  // a kind the system does not create is stored unchanged
+  p.append(argument_kind::kText, 2, "hi");
+  p.append(argument_kind::kText, 0, nullptr);
+  p.append(77, 1, "\x05");  // a kind the system does not create is stored unchanged
   EXPECT_EQ(saved(p), fromHex("EE ED DE 00,"
                               "EF ED DE 00 0C 00 00 00 01 00 00 00 04 00 00 00 FE FF FF FF,"
                               "EF ED DE 00 0A 00 00 00 02 00 00 00 02 00 00 00 68 69,"
@@ -109,20 +109,20 @@ TEST(ScriptWorkedBytes, ActionWritesCaptionBeforeScriptsAndGroupActionsBeforeCap
 TEST(ScriptRoundTrip, ParameterKeepsKindsSizesAndBytes) {
   ScriptArguments p;
   addInt(p, 123456);
-  p.add(argument_kind::kText, 5, "hello");
-  p.add(argument_kind::kText, 0, nullptr);
-  p.add(-9, 3, "\x00\xFF\x80");
+  p.append(argument_kind::kText, 5, "hello");
+  p.append(argument_kind::kText, 0, nullptr);
+  p.append(-9, 3, "\x00\xFF\x80");
   ScriptArguments q;
   loadBytes(q, saved(p));
   ASSERT_EQ(q.count(), 4);
-  EXPECT_EQ(q.items(0).kind, argument_kind::kInteger);
-  EXPECT_EQ(intOf(q.items(0)), 123456);
-  EXPECT_EQ(q.items(1).kind, argument_kind::kText);
-  EXPECT_EQ(textOf(q.items(1)), "hello");
-  EXPECT_EQ(q.items(2).kind, argument_kind::kText);
-  EXPECT_EQ(q.items(2).size(), 0);
-  EXPECT_EQ(q.items(3).kind, -9);
-  EXPECT_EQ(q.items(3).data, (Bytes{0x00, 0xFF, 0x80}));
+  EXPECT_EQ(q.at(0).kind, argument_kind::kInteger);
+  EXPECT_EQ(intOf(q.at(0)), 123456);
+  EXPECT_EQ(q.at(1).kind, argument_kind::kText);
+  EXPECT_EQ(textOf(q.at(1)), "hello");
+  EXPECT_EQ(q.at(2).kind, argument_kind::kText);
+  EXPECT_EQ(q.at(2).size(), 0);
+  EXPECT_EQ(q.at(3).kind, -9);
+  EXPECT_EQ(q.at(3).data, (Bytes{0x00, 0xFF, 0x80}));
   EXPECT_EQ(saved(q), saved(p));
 }
 
@@ -134,7 +134,7 @@ TEST(ScriptRoundTrip, ScriptKeepsIdAndParameters) {
   loadBytes(t, saved(s));
   EXPECT_EQ(t.id(), -1);
   ASSERT_EQ(t.arguments().count(), 1);
-  EXPECT_EQ(textOf(t.arguments().items(0)), "http://example.org/");
+  EXPECT_EQ(textOf(t.arguments().at(0)), "http://example.org/");
   EXPECT_EQ(saved(t), saved(s));
 }
 
@@ -214,9 +214,9 @@ TEST(ScriptModel, FreshObjectsAreEmpty) {
 TEST(ScriptModel, AddCopiesTheCallersBytes) {
   ScriptArguments p;
   char buf[3] = {'a', 'b', 'c'};
-  p.add(argument_kind::kText, 3, buf);
+  p.append(argument_kind::kText, 3, buf);
   buf[0] = 'z';
-  EXPECT_EQ(textOf(p.items(0)), "abc");
+  EXPECT_EQ(textOf(p.at(0)), "abc");
 }
 
 TEST(ScriptModel, DeleteClearAndIndexChecks) {
@@ -226,9 +226,9 @@ TEST(ScriptModel, DeleteClearAndIndexChecks) {
   addInt(p, 3);
   p.removeAt(1);
   ASSERT_EQ(p.count(), 2);
-  EXPECT_EQ(intOf(p.items(1)), 3);
-  EXPECT_THROW(p.items(2), std::out_of_range);
-  EXPECT_THROW(p.items(-1), std::out_of_range);
+  EXPECT_EQ(intOf(p.at(1)), 3);
+  EXPECT_THROW(p.at(2), std::out_of_range);
+  EXPECT_THROW(p.at(-1), std::out_of_range);
   EXPECT_THROW(p.removeAt(5), std::out_of_range);
   p.clear();
   EXPECT_EQ(p.count(), 0);
@@ -259,21 +259,21 @@ TEST(ScriptModel, AddTextParameterHoldsTheCharacters) {
   s.addTextParameter("");
   s.addTextParameter(std::string("a\0b", 3));
   ASSERT_EQ(s.arguments().count(), 2);
-  EXPECT_EQ(s.arguments().items(0).kind, argument_kind::kText);
-  EXPECT_EQ(s.arguments().items(0).size(), 0);
-  EXPECT_EQ(s.arguments().items(1).data, (Bytes{'a', 0, 'b'}));
+  EXPECT_EQ(s.arguments().at(0).kind, argument_kind::kText);
+  EXPECT_EQ(s.arguments().at(0).size(), 0);
+  EXPECT_EQ(s.arguments().at(1).data, (Bytes{'a', 0, 'b'}));
 }
 
 TEST(ScriptModel, ParameterAssignIsADeepCopyThatReplaces) {
   ScriptArguments a, b;
   addInt(a, 7);
-  a.add(argument_kind::kText, 2, "ok");
-  b.add(argument_kind::kText, 3, "old");
+  a.append(argument_kind::kText, 2, "ok");
+  b.append(argument_kind::kText, 3, "old");
   b.assign(a);
   ASSERT_EQ(b.count(), 2);
-  EXPECT_EQ(intOf(b.items(0)), 7);
-  a.items(1).data[0] = 'X';
-  EXPECT_EQ(textOf(b.items(1)), "ok");
+  EXPECT_EQ(intOf(b.at(0)), 7);
+  a.at(1).data[0] = 'X';
+  EXPECT_EQ(textOf(b.at(1)), "ok");
   b.assign(b);
   EXPECT_EQ(b.count(), 2);
 }
@@ -291,8 +291,8 @@ TEST(ScriptModel, ScriptAssignCopiesIdAndParameterOnly) {
   dst.assign(src);
   EXPECT_EQ(dst.id(), 9);
   ASSERT_EQ(dst.arguments().count(), 1);
-  EXPECT_EQ(textOf(dst.arguments().items(0)), "p");
-  EXPECT_NE(&dst.arguments().items(0), &src.arguments().items(0));
+  EXPECT_EQ(textOf(dst.arguments().at(0)), "p");
+  EXPECT_NE(&dst.arguments().at(0), &src.arguments().at(0));
   EXPECT_EQ(dst.actualSender(), nullptr);
   EXPECT_EQ(dst.actionOwner(), nullptr);
 }

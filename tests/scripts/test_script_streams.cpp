@@ -63,7 +63,7 @@ TEST(ScriptStreams, UnknownBlocksAreSkippedInAllFourFormats) {
   ScriptArguments p;
   loadBytes(p, paramStream({unknown(0x1234, 5), paramItemBlock(argument_kind::kText, textBytes("x")), unknown(0, 0)}));
   ASSERT_EQ(p.count(), 1);
-  EXPECT_EQ(p.items(0).data, textBytes("x"));
+  EXPECT_EQ(p.at(0).data, textBytes("x"));
 
   ScriptCall s;
   loadBytes(s, cat({header(kScriptItemHeader), unknown(kScriptParamItemTag, 7), scriptBody(4, fullParam()),
@@ -95,8 +95,8 @@ TEST(ScriptStreams, KnownBlocksAreParsedByFieldsWhateverTheirSize) {
   ScriptArguments p;
   loadBytes(p, paramStream({item, item2}));
   ASSERT_EQ(p.count(), 2);
-  EXPECT_EQ(p.items(0).data, textBytes("abc"));
-  EXPECT_EQ(p.items(1).kind, argument_kind::kInteger);
+  EXPECT_EQ(p.at(0).data, textBytes("abc"));
+  EXPECT_EQ(p.at(1).kind, argument_kind::kInteger);
 
   Bytes caption = actionCaption(6, "hello");
   caption[4] = 1;
@@ -122,8 +122,8 @@ TEST(ScriptStreams, EmptyTextItemIsBlockSize8AndReadsBackEmpty) {
   loadBytes(p, paramStream({paramItemBlock(argument_kind::kText, {})}));
   EXPECT_EQ(saved(p), saved(s.arguments()));
   ASSERT_EQ(p.count(), 1);
-  EXPECT_EQ(p.items(0).kind, argument_kind::kText);
-  EXPECT_EQ(p.items(0).size(), 0);
+  EXPECT_EQ(p.at(0).kind, argument_kind::kText);
+  EXPECT_EQ(p.at(0).size(), 0);
 }
 
 // --- repeated blocks, reading without clearing ---
@@ -147,8 +147,8 @@ TEST(ScriptStreams, TwoBodyBlocksSecondIdWinsAndBothListsAppend) {
       s, cat({header(kScriptItemHeader), scriptBody(1, p1), scriptBody(2, p2), endBlock(kScriptItemEndTag)}));
   EXPECT_EQ(s.id(), 2);
   ASSERT_EQ(s.arguments().count(), 3);
-  EXPECT_EQ(s.arguments().items(0).data, textBytes("one"));
-  EXPECT_EQ(s.arguments().items(2).data, textBytes("three"));
+  EXPECT_EQ(s.arguments().at(0).data, textBytes("one"));
+  EXPECT_EQ(s.arguments().at(2).data, textBytes("three"));
 }
 
 TEST(ScriptStreams, ReadingAppendsToWhatIsThere) {

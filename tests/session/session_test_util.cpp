@@ -74,13 +74,13 @@ void addTextScript(ScriptAction& action, int32_t id, const std::string& text) {
 
 std::unique_ptr<ScriptArguments> intParam(int32_t v) {
   auto p = std::make_unique<ScriptArguments>();
-  p->add(argument_kind::kInteger, 4, &v);
+  p->append(argument_kind::kInteger, 4, &v);
   return p;
 }
 
 std::unique_ptr<ScriptArguments> textParam(const std::string& s) {
   auto p = std::make_unique<ScriptArguments>();
-  p->add(argument_kind::kText, int32_t(s.size()), s.data());
+  p->append(argument_kind::kText, int32_t(s.size()), s.data());
   return p;
 }
 
@@ -128,7 +128,7 @@ void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {
   for (int32_t r = 0; r < e.piecesY(); ++r)
     for (int32_t c = 0; c < e.piecesX(); ++c) {
       Piece& p = e.piece(r, c);
-      p.rotation = 0;
+      p.quarterTurns = 0;
       p.x = p.homeX + 100;
       p.y = p.homeY + 50;
       p.state = 1;

@@ -27,7 +27,7 @@ struct PieceState {
 std::vector<PieceState> layout(const PuzzleBoard& e) {
   std::vector<PieceState> out;
   for (const auto& row : e.pieces())
-    for (const Piece& p : row) out.push_back({p.x, p.y, p.rotation, p.state});
+    for (const Piece& p : row) out.push_back({p.x, p.y, p.quarterTurns, p.state});
   return out;
 }
 

@@ -60,7 +60,7 @@ TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
   Run(script_id::kOpenDocument, textParam("http://example.test/"));
   Run(script_id::kOpenDocument, intParam(5));
   auto two = textParam("a");
-  two->add(argument_kind::kText, 1, "b");
+  two->append(argument_kind::kText, 1, "b");
   Run(script_id::kOpenHidden, two);
   Run(script_id::kOpenDocument);
   EXPECT_EQ(m_rig.ws.shellOpened, (std::vector<std::pair<std::string, bool>>{{"notes.txt", true},
@@ -71,7 +71,7 @@ TEST_F(SessionDispatch, PlayPictureByPosition) {
   auto shortInteger = [](int32_t size) {
     auto p = std::make_unique<ScriptArguments>();
     const uint8_t bytes[4] = {1, 0, 0, 0};
-    p->add(argument_kind::kInteger, size, bytes);
+    p->append(argument_kind::kInteger, size, bytes);
     return p;
   };
   enum class Outcome { Plays, Invalid, Nothing };
@@ -211,7 +211,7 @@ void addSound(PuzzleProject& p, uint32_t id, uint8_t format) {
   const Bytes data = {'R', 'I', 'F', 'F', uint8_t(id)};
   sound->data.writeExactly(data.data(), int64_t(data.size()));
   p.sounds.push_back(std::move(sound));
-  p.soundFormats.add(id, format);
+  p.soundFormats.append(id, format);
 }
 
 class SessionSounds : public ::testing::Test {

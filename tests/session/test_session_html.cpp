@@ -213,7 +213,7 @@ TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   ScriptCall s;
   s.setId(script_id::kShowHtml);
   const int32_t v = 1;
-  s.arguments().add(argument_kind::kInteger, 4, &v);
+  s.arguments().append(argument_kind::kInteger, 4, &v);
   s.execute(m_main->scriptExecutor());
   EXPECT_EQ(m_main->htmlScreen(), nullptr);
   s.arguments().clear();

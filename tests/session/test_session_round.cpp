@@ -161,7 +161,7 @@ TEST(SessionRound, ATimeTrialWonThenSolvedAgainByTurningShowsOneWin) {
     rig.ws.runPosted();
   }
   EXPECT_EQ(turns, 4);
-  EXPECT_EQ(e.piece(0, 0).rotation, 0) << "turned all the way round";
+  EXPECT_EQ(e.piece(0, 0).quarterTurns, 0) << "turned all the way round";
   EXPECT_TRUE(e.isSolved());
   e.checkWin();
   rig.ws.runPosted();
@@ -575,7 +575,7 @@ TEST(SessionRound, TheBoardFollowsThePlayingAreaThroughResizes) {
     EXPECT_EQ(rig.ws.view.area.bitmap().height(), c.h);
     for (const auto& row : e.pieces())
       for (const Piece& p : row) {
-        const bool turned = (p.rotation & 1) != 0;  // a quarter turn swaps the sprite's sides
+        const bool turned = (p.quarterTurns & 1) != 0;  // a quarter turn swaps the sprite's sides
         EXPECT_GE(p.x, 0);
         EXPECT_GE(p.y, 0);
         EXPECT_LE(p.x + (turned ? p.height : p.width), c.w);

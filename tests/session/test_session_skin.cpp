@@ -147,7 +147,7 @@ Bytes bannerPicture(int32_t w, int32_t h, Argb32 c) { return encodeBmp(Bitmap32(
 
 Banner& addBanner(PuzzleProject& p, int32_t w, int32_t h, Argb32 c, int32_t eventId,
                    const std::string& url, int32_t interval) {
-  Banner& b = p.banners.add();
+  Banner& b = p.banners.append();
   b.setUrl(url);
   b.setEventId(eventId);
   b.setInterval(interval);
@@ -380,7 +380,7 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
         p.pictureOrder = 1;
         addButton(p, 1, Rect{10, 170, 50, 190}, c.kind, c.withAction);
         addButton(p, 2, Rect{60, 170, 100, 190}, script_id::kNone);  // keeps the loader from adding actions
-        if (c.kind == script_id::kPlayPicture) p.buttonActions[0]->script->arguments().add(argument_kind::kInteger, {1, 0, 0, 0});
+        if (c.kind == script_id::kPlayPicture) p.buttonActions[0]->script->arguments().append(argument_kind::kInteger, {1, 0, 0, 0});
       },
       3));
   GameSession& main = rig.start();
@@ -609,9 +609,9 @@ TEST(SessionBanners, OnASkinEachContainerOfTheSkinGetsAPictureAtItsPlace) {
   rig.writeExe(skinnedPackage([](PuzzleProject& p) {
     Banner& a = addBanner(p, 40, 20, 0xFFFF0000, 0, "", 1000);
     Banner& b = addBanner(p, 30, 10, 0xFF0000FF, 0, "", 1000);
-    BannerSlot& c1 = p.bannerContainers.add();
+    BannerSlot& c1 = p.bannerContainers.append();
     c1.setSkinId(kSkinA), c1.setLeft(5), c1.setTop(6), c1.addBanner(&a), c1.addBanner(&b);
-    BannerSlot& c2 = p.bannerContainers.add();
+    BannerSlot& c2 = p.bannerContainers.append();
     c2.setSkinId(kSkinB), c2.addBanner(&b);
   }));
   GameSession& main = rig.start();
@@ -635,7 +635,7 @@ TEST(SessionBanners, InAnOrdinaryWindowThePanelRotatesEveryBannerCentred) {
     p.windowStyle = 20;
     addBanner(p, 100, 30, 0xFFFF0000, 11, "https://example.test/", 3000);
     addBanner(p, 60, 50, 0xFF00FF00, 0, "", 5000);
-    p.bannerContainers.add().setSkinId(99);  // containers count only on a skin
+    p.bannerContainers.append().setSkinId(99);  // containers count only on a skin
   }));
   GameSession& main = rig.start();
   const FakeMainWindowView& v = rig.ws.view;
@@ -684,7 +684,7 @@ TEST(SessionBanners, APictureThatDoesNotDecodeKeepsThePreviousOne) {
   }));
   GameSession& main = rig.start();
   // Damaged after loading: the picture is now cut short.
-  MemoryStream& data = main.project()->banners.items(1)->data();
+  MemoryStream& data = main.project()->banners.at(1)->data();
   std::vector<uint8_t> bytes = data.bytes();
   bytes.resize(40);
   data.clear();

@@ -123,7 +123,7 @@ void addSound(PuzzleProject& p, uint32_t id, const Bytes& data, uint8_t formatCo
   sound->name = "sound " + std::to_string(id);
   sound->data.writeExactly(data.data(), int64_t(data.size()));
   p.sounds.push_back(std::move(sound));
-  p.soundFormats.add(id, formatCode);
+  p.soundFormats.append(id, formatCode);
   if (slot >= 0) p.eventSounds[size_t(slot)].soundIDs = {id};
 }
 

@@ -49,7 +49,7 @@ TEST(SessionStartup, ExtraPicturesOfTheExecutableReplaceThePuzzlePictures) {
     p.icon.writeExactly(icon.data(), int64_t(icon.size()));
   });
   ReplacementPictures images;
-  ReplacementPicture& image = images.add();
+  ReplacementPicture& image = images.append();
   image.setImageId(1);
   image.setImgFormat(StoredPictureFormat::Jpeg);
   const Bytes jpeg = testJpeg(80, 60, 5);

@@ -335,7 +335,7 @@ TEST_F(SdlSound, APlayerPlaysEveryFormatToItsEnd) {
   players.setParent(&window);
   for (const Fixture& f : kFixtures) {
     SCOPED_TRACE(f.name);
-    SoundPlayer* p = players.add();
+    SoundPlayer* p = players.append();
     auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
     ASSERT_NE(device, nullptr);
     p->setSoundFormat(f.sound);
@@ -367,7 +367,7 @@ TEST_F(SdlSound, AnMp3PlayerWithContinueLoopsUntilStoppedAndUnloadSilencesIt) {
   SoundPlayerList players([this] { return makeDevice(); });
   EventSender window;
   players.setParent(&window);
-  SoundPlayer* p = players.add();
+  SoundPlayer* p = players.append();
   auto* device = dynamic_cast<SdlSoundDevice*>(players.dxSound());
   p->setSoundFormat(SoundFormat::Mp3);
   MemoryStream s(fixtureBytes("tone.mp3"));
@@ -401,8 +401,8 @@ TEST_F(SdlSound, ADriverThatCannotStartFailsOnceAndTheGamePlaysOnSilently) {
     return std::make_unique<SdlSoundDevice>(
         SdlSoundOptions{m_queue.poster(), "no-such-driver", kDefaultSoundFont});
   });
-  SoundPlayer* p = players.add();
-  players.add();
+  SoundPlayer* p = players.append();
+  players.append();
   EXPECT_TRUE(players.soundInitFailed());
   EXPECT_EQ(made, 1);
   EXPECT_EQ(players.dxSound(), nullptr);

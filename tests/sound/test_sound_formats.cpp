@@ -68,21 +68,21 @@ TEST(SoundFormats, EnumValuesAndCodeMapping) {
 TEST(SoundFormats, WorkedBytes) {
   SoundFormatTable t;
   EXPECT_EQ(hex(saved(t)), "a0ad000000000000");
-  t.add(4, 1);
+  t.append(4, 1);
   EXPECT_EQ(saved(t),
             (Bytes{0xA1, 0xAD, 0, 0, 8, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0xA0, 0xAD, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(SoundFormats, RoundTripKeepsOrderAndDuplicates) {
   SoundFormatTable t;
-  t.add(7, 4);
-  t.add(0xFFFFFFFF, 3);
-  t.add(7, 1);
-  t.add(256, 2);
+  t.append(7, 4);
+  t.append(0xFFFFFFFF, 3);
+  t.append(7, 1);
+  t.append(256, 2);
   SoundFormatTable u;
   load(u, saved(t));
   ASSERT_EQ(u.count(), 4);
-  EXPECT_EQ(*u.items(1), (SoundFormatEntry{0xFFFFFFFF, 3}));
+  EXPECT_EQ(*u.at(1), (SoundFormatEntry{0xFFFFFFFF, 3}));
   EXPECT_EQ(u.formatOf(7), 4);  // the first of two entries counts
   EXPECT_EQ(u.formatOf(256), 2);
   EXPECT_EQ(u.formatOf(8), 0);
@@ -91,19 +91,19 @@ TEST(SoundFormats, RoundTripKeepsOrderAndDuplicates) {
 
 TEST(SoundFormats, ItemsOutsideTheRangeAreNull) {
   SoundFormatTable t;
-  EXPECT_EQ(t.items(0), nullptr);
-  t.add(1, 1);
-  EXPECT_NE(t.items(0), nullptr);
-  EXPECT_EQ(t.items(1), nullptr);
-  EXPECT_EQ(t.items(-1), nullptr);
+  EXPECT_EQ(t.at(0), nullptr);
+  t.append(1, 1);
+  EXPECT_NE(t.at(0), nullptr);
+  EXPECT_EQ(t.at(1), nullptr);
+  EXPECT_EQ(t.at(-1), nullptr);
   t.clear();
   EXPECT_EQ(t.count(), 0);
-  EXPECT_EQ(t.items(0), nullptr);
+  EXPECT_EQ(t.at(0), nullptr);
 }
 
 TEST(SoundFormats, LoadClearsFirstAndReadsFromTheStart) {
   SoundFormatTable t;
-  t.add(99, 1);
+  t.append(99, 1);
   MemoryStream s(table({entry(5, 2)}));
   s.setPosition(s.size());  // positioned at the end: the reader rewinds
   t.readFrom(s);
@@ -120,7 +120,7 @@ TEST(SoundFormats, PaddingIsIgnoredAndUnknownBlocksSkipped) {
   SoundFormatTable t;
   load(t, table({unknown, entry(12, 4, 8, {0xFF, 0xFE, 0xFD}), unknown}));
   ASSERT_EQ(t.count(), 1);
-  EXPECT_EQ(*t.items(0), (SoundFormatEntry{12, 4}));
+  EXPECT_EQ(*t.at(0), (SoundFormatEntry{12, 4}));
 }
 
 TEST(SoundFormats, EntryBlocksOfOtherSizes) {
@@ -129,8 +129,8 @@ TEST(SoundFormats, EntryBlocksOfOtherSizes) {
   SoundFormatTable t;
   load(t, table({entry(1, 1, 12, {0, 0, 0, 1, 2, 3, 4}), entry(2, 2)}));
   ASSERT_EQ(t.count(), 2);
-  EXPECT_EQ(*t.items(0), (SoundFormatEntry{1, 1}));
-  EXPECT_EQ(*t.items(1), (SoundFormatEntry{2, 2}));
+  EXPECT_EQ(*t.at(0), (SoundFormatEntry{1, 1}));
+  EXPECT_EQ(*t.at(1), (SoundFormatEntry{2, 2}));
 
   struct Case {
     const char* name;
@@ -185,9 +185,9 @@ TEST(SoundFormats, DefaultRuleFromSoundIDs) {
   SoundFormatTable t;
   t.fillDefault({4, 43, 53504});
   ASSERT_EQ(t.count(), 3);
-  EXPECT_EQ(*t.items(0), (SoundFormatEntry{4, 1}));
-  EXPECT_EQ(*t.items(1), (SoundFormatEntry{43, 1}));
-  EXPECT_EQ(*t.items(2), (SoundFormatEntry{0xD100, 2}));
+  EXPECT_EQ(*t.at(0), (SoundFormatEntry{4, 1}));
+  EXPECT_EQ(*t.at(1), (SoundFormatEntry{43, 1}));
+  EXPECT_EQ(*t.at(2), (SoundFormatEntry{0xD100, 2}));
   // Saving a derived table writes those entries.
   SoundFormatTable u;
   load(u, saved(t));
@@ -221,11 +221,11 @@ TEST(SoundFormats, DefaultRuleEdges) {
 
 TEST(SoundFormats, FillDefaultKeepsOrderAndAppends) {
   SoundFormatTable t;
-  t.add(9, 4);
+  t.append(9, 4);
   t.fillDefault({512, 9, 70000, 3});
   ASSERT_EQ(t.count(), 4);
-  EXPECT_EQ(*t.items(1), (SoundFormatEntry{512, 2}));
-  EXPECT_EQ(*t.items(2), (SoundFormatEntry{9, 1}));
-  EXPECT_EQ(*t.items(3), (SoundFormatEntry{3, 1}));
+  EXPECT_EQ(*t.at(1), (SoundFormatEntry{512, 2}));
+  EXPECT_EQ(*t.at(2), (SoundFormatEntry{9, 1}));
+  EXPECT_EQ(*t.at(3), (SoundFormatEntry{3, 1}));
   EXPECT_EQ(t.formatOf(9), 4);  // the package's own entry comes first and counts
 }

@@ -443,14 +443,14 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
       return d;
     });
     c.setParent(&window);
-    SoundPlayer* a = c.add();
-    SoundPlayer* b = c.add();
+    SoundPlayer* a = c.append();
+    SoundPlayer* b = c.append();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(c.count(), 2);
-    EXPECT_EQ(c.items(0), a);
-    EXPECT_EQ(c.items(1), b);
-    EXPECT_EQ(c.items(2), nullptr);
-    EXPECT_EQ(c.items(-1), nullptr);
+    EXPECT_EQ(c.at(0), a);
+    EXPECT_EQ(c.at(1), b);
+    EXPECT_EQ(c.at(2), nullptr);
+    EXPECT_EQ(c.at(-1), nullptr);
     EXPECT_EQ(a->dxSound(), device);
     EXPECT_EQ(c.dxSound(), device);
     EXPECT_EQ(b->parent(), &window);
@@ -464,7 +464,7 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
     c.clear();
     EXPECT_EQ(c.count(), 0);
     EXPECT_TRUE(device->clips.empty());
-    load(*c.add(), SoundFormat::Wav);  // left loaded: the collection frees the players before the device
+    load(*c.append(), SoundFormat::Wav);  // left loaded: the collection frees the players before the device
   }
   EXPECT_EQ(made, 1);
 }
@@ -490,8 +490,8 @@ TEST(MediaPlayerCollection, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartI
       d->initSucceeds = c.starts;
       return d;
     });
-    SoundPlayer* p = col.add();
-    col.add();
+    SoundPlayer* p = col.append();
+    col.append();
     EXPECT_EQ(made, c.madeAfterTwoAdds);
     EXPECT_EQ(col.soundInitFailed(), c.failed);
     EXPECT_EQ(col.dxSound() != nullptr, c.hasDevice);

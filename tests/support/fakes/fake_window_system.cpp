@@ -415,7 +415,7 @@ void RecordingSounds::clear() {
   m_count = 0;
   m_log.push_back("Clear");
 }
-void RecordingSounds::add(SoundFormat format, ByteStream& data) {
+void RecordingSounds::append(SoundFormat format, ByteStream& data) {
   ++m_count;
   m_log.push_back("Add " + std::to_string(int(format)) + " " + std::to_string(data.size()));
 }

@@ -281,7 +281,7 @@ class RecordingSounds : public SessionSoundPlayers {
  public:
   explicit RecordingSounds(std::vector<std::string>& log) : m_log(log) {}
   void clear() override;
-  void add(SoundFormat format, ByteStream& data) override;
+  void append(SoundFormat format, ByteStream& data) override;
   int32_t count() const override { return m_count; }
   void setContinue(int32_t index, bool loop) override;
   void openIfNeeded(int32_t index) override;

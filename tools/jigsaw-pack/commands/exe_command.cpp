@@ -49,7 +49,7 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
     while (std::find(used.begin(), used.end(), next) != used.end()) ++next;
     if (next > 0xFFFF) throw Error("no puzzle picture ID left for \"" + file + "\"");
     used.push_back(next);
-    ReplacementPicture& item = images.add();
+    ReplacementPicture& item = images.append();
     item.setImageId(next);
     item.setImgType(ReplacementPictureRole::Picture);
     item.setImgFormat(format);

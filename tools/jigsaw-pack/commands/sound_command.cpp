@@ -126,7 +126,7 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
   SoundPlayerList players([&device] { return std::move(device); });
   EventSender host;
   players.setParent(&host);
-  SoundPlayer* player = players.add();
+  SoundPlayer* player = players.append();
   player->setSoundFormat(format.sound);
   MemoryStream stream(bytes);
   player->readFrom(stream);

@@ -61,7 +61,7 @@ void unpack(const UnpackArgs& a) {
     ReplacementPictures images;
     images.readFrom(extra);
     for (int32_t i = 0; i < images.count(); ++i) {
-      const ReplacementPicture& item = images.items(i);
+      const ReplacementPicture& item = images.at(i);
       const std::string name = "extra/picture-" + std::to_string(i) + extraPictureExt(item.imgFormat());
       std::filesystem::create_directories(a.options.dir + "/extra");
       atomicWriteFile(a.options.dir + "/" + name, item.stream().memory(), item.stream().bytes().size());

@@ -134,7 +134,7 @@ nlohmann::json describePackage(const std::vector<uint8_t>& package, std::string&
 nlohmann::json extraBlockJson(const ReplacementPictures& images) {
   nlohmann::json pictures = nlohmann::json::array();
   for (int32_t i = 0; i < images.count(); ++i) {
-    const ReplacementPicture& item = images.items(i);
+    const ReplacementPicture& item = images.at(i);
     pictures.push_back({{"id", item.imageId()},
                         {"type", namedCode(uint8_t(item.imgType()), {"picture", "wallpaper"})},
                         {"format", namedCode(uint8_t(item.imgFormat()), {"bmp", "jpeg", "gif"})},

@@ -15,7 +15,7 @@ nlohmann::json savedGameJson(const SavedGame& file) {
                       {"home_x", d.homeX},       {"home_y", d.homeY},
                       {"start_x", d.startX},     {"start_y", d.startY},
                       {"width", d.width},        {"height", d.height},
-                      {"rotation", d.rotation},  {"start_rotation", d.startRotation},
+                      {"rotation", d.quarterTurns},  {"start_rotation", d.startRotation},
                       {"state", d.state}});
   return {{"kind", "saved-game"},       {"version", file.version},      {"pieces_x", file.piecesX},
           {"pieces_y", file.piecesY},    {"scale", file.scale},          {"ticks", file.ticks},

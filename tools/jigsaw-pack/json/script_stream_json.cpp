@@ -24,7 +24,7 @@ std::string hexOf(const std::vector<uint8_t>& bytes) {
 nlohmann::json scriptParameterJson(const ScriptArguments& parameter) {
   nlohmann::json items = nlohmann::json::array();
   for (int32_t i = 0; i < parameter.count(); ++i) {
-    const ScriptArgument& item = parameter.items(i);
+    const ScriptArgument& item = parameter.at(i);
     items.push_back({{"kind", item.kind}, {"data_hex", hexOf(item.data)}});
   }
   return {{"kind", "scripts"}, {"items", std::move(items)}};
@@ -52,7 +52,7 @@ nlohmann::json actionGroupJson(const ScriptActionList& group) {
 nlohmann::json soundFormatsJson(const SoundFormatTable& table) {
   nlohmann::json entries = nlohmann::json::array();
   for (int32_t i = 0; i < table.count(); ++i) {
-    const SoundFormatEntry* e = table.items(i);
+    const SoundFormatEntry* e = table.at(i);
     entries.push_back({{"sound_id", e->soundId}, {"format", e->formatCode}});
   }
   return {{"kind", "sound-formats"}, {"entries", std::move(entries)}};

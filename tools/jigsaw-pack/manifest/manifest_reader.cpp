@@ -104,12 +104,12 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
   if (node.is_integer()) {
     const auto v = static_cast<uint32_t>(nodeIntAs<int32_t>(ctx, path, node));
     const uint8_t bytes[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    parameter.add(argument_kind::kInteger, 4, bytes);
+    parameter.append(argument_kind::kInteger, 4, bytes);
     return;
   }
   if (node.is_string() || (node.is_table() && node.as_table()->contains("cp1252"))) {
     const std::string text = nodeText(ctx, path, node);
-    parameter.add(argument_kind::kText, std::vector<uint8_t>(text.begin(), text.end()));
+    parameter.append(argument_kind::kText, std::vector<uint8_t>(text.begin(), text.end()));
     return;
   }
   const auto* t = node.as_table();
@@ -118,7 +118,7 @@ void readParam(const ManifestContext& ctx, const std::string& path, const toml::
   const auto kind = r.requiredIntAs<int32_t>("kind");
   const std::vector<uint8_t> data = hexBytes(ctx, r.keyPath("hex"), r.optString("hex").value_or(""));
   r.rejectUnreadKeys();
-  parameter.add(kind, data);
+  parameter.append(kind, data);
 }
 
 // A script: its ID alone, or { id = N, params = [ … ] }.
@@ -365,14 +365,14 @@ void readSounds(TomlTableReader& root, PuzzleProject& p) {
     sound->data = MemoryStream(file.bytes.data(), int64_t(file.bytes.size()));
     if (e.has("format")) {
       if (explicitFormats) e.fail("format", "the sound formats are given by sound_formats");
-      p.soundFormats.add(sound->id, readFormatCode(e, "format"));
+      p.soundFormats.append(sound->id, readFormatCode(e, "format"));
     }
     e.rejectUnreadKeys();
     p.sounds.push_back(std::move(sound));
   }
   for (TomlTableReader& e : root.tables("sound_formats")) {
     const auto id = e.requiredIntAs<uint32_t>("sound");
-    p.soundFormats.add(id, readFormatCode(e, "format"));
+    p.soundFormats.append(id, readFormatCode(e, "format"));
     e.rejectUnreadKeys();
   }
 
@@ -603,7 +603,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
   for (size_t i = 0; i < entries.size(); ++i) {
     TomlTableReader& e = entries[i];
     ids.push_back(readId(e, bannerIDs[i]));
-    Banner& banner = p.banners.add();
+    Banner& banner = p.banners.append();
     banner.setName(e.text("name", ""));
     banner.setUrl(e.text("url", ""));  // before the event, whose script takes it as its parameter
     banner.setLeft(e.integerAs<int32_t>("left", 0));
@@ -639,7 +639,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
     e.rejectUnreadKeys();
   }
   drawMissingIDs(ids);
-  for (size_t i = 0; i < bannerIDs.size(); ++i) p.banners.items(int32_t(i))->setId(bannerIDs[i]);
+  for (size_t i = 0; i < bannerIDs.size(); ++i) p.banners.at(int32_t(i))->setId(bannerIDs[i]);
 
   ids.clear();
   std::vector<TomlTableReader> containers = root.tables("banner_containers");
@@ -647,7 +647,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
   for (size_t i = 0; i < containers.size(); ++i) {
     TomlTableReader& e = containers[i];
     ids.push_back(readId(e, containerIDs[i]));
-    BannerSlot& c = p.bannerContainers.add();
+    BannerSlot& c = p.bannerContainers.append();
     c.setName(e.text("name", ""));
     c.setSkinId(e.integerAs<uint32_t>("skin", 0));
     const std::vector<uint32_t> members = e.intArrayAs<uint32_t>("banners");
@@ -663,7 +663,7 @@ void readBanners(TomlTableReader& root, PuzzleProject& p) {
   }
   drawMissingIDs(ids);
   for (size_t i = 0; i < containerIDs.size(); ++i)
-    p.bannerContainers.items(int32_t(i))->setId(containerIDs[i]);
+    p.bannerContainers.at(int32_t(i))->setId(containerIDs[i]);
 }
 
 void readActions(TomlTableReader& root, PuzzleProject& p) {

@@ -104,7 +104,7 @@ std::string scriptValue(const ScriptCall& script) {
   const ScriptArguments& params = script.arguments();
   if (params.count() == 0) return num(script.id());
   std::string out = "{ id = " + num(script.id()) + ", params = [";
-  for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.items(i));
+  for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.at(i));
   return out + "] }";
 }
 
@@ -332,7 +332,7 @@ struct ManifestWriter {
     bool embedded = true;
     size_t next = 0;
     for (int32_t i = 0; embedded && i < p.soundFormats.count(); ++i) {
-      const SoundFormatEntry* e = p.soundFormats.items(i);
+      const SoundFormatEntry* e = p.soundFormats.at(i);
       while (next < p.sounds.size() && p.sounds[next]->id != e->soundId) ++next;
       if (next == p.sounds.size())
         embedded = false;
@@ -355,8 +355,8 @@ struct ManifestWriter {
     if (!embedded)
       for (int32_t i = 0; i < p.soundFormats.count(); ++i) {
         out.arraySection("sound_formats");
-        out.key("sound", num(p.soundFormats.items(i)->soundId));
-        out.key("format", formatValue(p.soundFormats.items(i)->formatCode));
+        out.key("sound", num(p.soundFormats.at(i)->soundId));
+        out.key("format", formatValue(p.soundFormats.at(i)->formatCode));
       }
 
     bool canonical = p.eventSounds.size() == size_t(kEventSoundSlots);
@@ -489,7 +489,7 @@ struct ManifestWriter {
 
   void banners() {
     for (int32_t i = 0; i < p.banners.count(); ++i) {
-      const Banner& b = *p.banners.items(i);
+      const Banner& b = *p.banners.at(i);
       out.arraySection("banners");
       out.key("id", num(b.id()));
       out.key("name", textValue(b.name()));
@@ -504,13 +504,13 @@ struct ManifestWriter {
                                          pictureExt(b.data().bytes()), b.data().bytes())));
     }
     for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
-      const BannerSlot& c = *p.bannerContainers.items(i);
+      const BannerSlot& c = *p.bannerContainers.at(i);
       out.arraySection("banner_containers");
       out.key("id", num(c.id()));
       out.key("name", textValue(c.name()));
       out.key("skin", num(c.skinId()));
       std::vector<uint32_t> ids;
-      for (int32_t k = 0; k < c.count(); ++k) ids.push_back(c.items(k)->id());
+      for (int32_t k = 0; k < c.count(); ++k) ids.push_back(c.at(k)->id());
       out.key("banners", intList(ids));
       out.key("left", num(c.left()));
       out.key("top", num(c.top()));
