@@ -12,6 +12,7 @@
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
 #include "platform/core/files.h"
+#include "platform/desktop/key_codes.h"
 #include "scores/high_score_file.h"
 #include "scripts/script_actions.h"
 #include "session/session_test_util.h"
