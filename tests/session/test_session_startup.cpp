@@ -11,7 +11,7 @@
 #include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/desktop/key_codes.h"
 #include "scores/high_score_file.h"
 #include "scripts/script_actions.h"

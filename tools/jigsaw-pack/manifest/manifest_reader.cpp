@@ -10,7 +10,8 @@
 #include "pack_layer.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "toml_table_reader.h"
 
