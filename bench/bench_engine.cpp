@@ -18,7 +18,7 @@
 #include "engine/saved_game.h"
 #include "pieces/piece_cutter.h"
 #include "pieces/sprite_rle.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/random.h"
 
 namespace {

@@ -15,7 +15,8 @@
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 

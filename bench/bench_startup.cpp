@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "app/all_layers.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 
 namespace {
 std::string buildDir() { return extractFilePath(executablePath()) + "../"; }

@@ -11,7 +11,7 @@
 #include "old_template_generator.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/random.h"
 #include "platform/core/streams.h"
 #include "template_generator.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/all_layers.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "scores/high_score_file.h"
 
 namespace {

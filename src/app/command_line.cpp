@@ -11,7 +11,7 @@
 #include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/search_dirs.h"
 #include "platform/core/streams.h"
 
 namespace jig::app {

@@ -15,7 +15,7 @@
 #include "JigVersion.h"
 #include "app/all_layers.h"
 #include "command_line.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_error_guard.h"
 #include "platform/qt/qt_html_module.h"

@@ -7,7 +7,7 @@
 #include "engine/sprite_blit.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
 
 namespace jig::engine {

@@ -5,7 +5,8 @@
 
 #include "engine/engine_layer.h"
 #include "platform/codecs/bmp_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/stream_io.h"
 
 namespace jig::engine {

@@ -12,7 +12,8 @@
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/stream_io.h"
 
 namespace jig::exe {

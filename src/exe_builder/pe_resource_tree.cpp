@@ -7,7 +7,7 @@
 
 #include "exe_builder/exe_layer.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
 
 namespace jig::exe {

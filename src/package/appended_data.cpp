@@ -6,7 +6,7 @@
 
 #include "package/package_layer.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
 
 namespace jig::package {

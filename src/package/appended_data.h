@@ -5,7 +5,7 @@
 #include <string>
 
 #include "package/package_layer.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/streams.h"
 
 namespace jig::package {

@@ -13,8 +13,9 @@
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/rounding.h"
+#include "platform/core/search_dirs.h"
 #include "platform/core/stream_io.h"
 #include "platform/desktop/clipboard.h"
 

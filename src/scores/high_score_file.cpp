@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "scores/high_score_file.h"
 
+#include "platform/core/file_contents.h"
 #include "platform/core/file_lock.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scores/scores_layer.h"
 
 namespace jig::scores {

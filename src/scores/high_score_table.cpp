@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
 #include "scores/scores_layer.h"
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <optional>
 
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scripts/script_ids.h"
 #include "scripts/scripts_layer.h"
 

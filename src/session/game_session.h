@@ -11,7 +11,7 @@
 #include "banners/banner_rotator.h"
 #include "engine/puzzle_board.h"
 #include "platform/core/bitmap32.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/desktop/window_system.h"
 #include "scores/high_score_table.h"
 #include "scripts/script_actions.h"

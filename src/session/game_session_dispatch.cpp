@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #include "package/puzzle_project.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scripts/script_actions.h"
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "package/puzzle_project.h"
-#include "platform/core/files.h"
 #include "scripts/html_event_sink.h"
 #include "scripts/html_screen.h"
 #include "scripts/script_actions.h"

@@ -2,6 +2,7 @@
 // The toolbar and popup built from the package's menu tree, the window's look, keys and mouse.
 
 #include "package/puzzle_project.h"
+#include "platform/desktop/key_codes.h"
 #include "scripts/script_actions.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"

@@ -10,7 +10,7 @@
 #include "package/puzzle_project.h"
 #include "package/replacement_pictures.h"
 #include "platform/codecs/jpeg_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "scores/high_score_file.h"
 #include "scripts/html_screen.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "sound/sound_player.h"
 
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "sound/sound_layer.h"
 
 namespace jig::sound {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/all_layers.h"
-#include "platform/core/files.h"
+#include "platform/core/search_dirs.h"
 #include "support/test_files.h"
 
 namespace {

@@ -18,7 +18,8 @@
 
 #include "app/all_layers.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "support/test_files.h"
 

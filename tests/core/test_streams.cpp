@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
 #include "platform/core/streams.h"
 #include "support/test_files.h"

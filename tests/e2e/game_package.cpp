@@ -12,7 +12,6 @@
 #include "package/puzzle_project.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
 #include "support/simple_templates.h"
 
 namespace {

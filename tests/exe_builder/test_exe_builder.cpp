@@ -19,7 +19,7 @@
 #include "platform/codecs/gif_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "support/simple_templates.h"
 
 namespace {

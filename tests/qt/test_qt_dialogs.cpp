@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/all_layers.h"
+#include "platform/desktop/key_codes.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_window_system.h"
 #include "qt_test_env.h"

@@ -18,7 +18,7 @@
 
 #include "app/all_layers.h"
 #include "e2e/game_package.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_window_system.h"

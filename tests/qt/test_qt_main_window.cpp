@@ -13,6 +13,7 @@
 
 #include "app/all_layers.h"
 #include "platform/codecs/ico_codec.h"
+#include "platform/desktop/key_codes.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_window_system.h"
 #include "qt_test_env.h"

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/all_layers.h"
-#include "platform/core/files.h"
 #include "scores/high_score_rows.h"
 #include "scores/high_score_table.h"
 #include "support/test_files.h"

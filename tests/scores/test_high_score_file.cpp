@@ -10,7 +10,7 @@
 
 #include "app/all_layers.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scores/high_score_file.h"
 #include "support/test_files.h"
 

@@ -6,7 +6,7 @@
 #include "app/all_layers.h"
 #include "package/appended_data.h"
 #include "platform/codecs/jpeg_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "support/simple_templates.h"
 
 Bytes testJpeg(int32_t w, int32_t h, uint32_t seed) {

@@ -12,7 +12,7 @@
 #include "engine/saved_game.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/desktop/key_codes.h"
 #include "session/dialogs/solution_window.h"
 #include "session/session_test_util.h"
 

@@ -8,6 +8,7 @@
 #include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
+#include "platform/desktop/key_codes.h"
 #include "scores/high_score_table.h"
 #include "session/dialogs/about_dialog.h"
 #include "session/dialogs/cut_progress_window.h"

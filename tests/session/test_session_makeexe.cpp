@@ -11,7 +11,7 @@
 #include "package/replacement_pictures.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scripts/script_actions.h"
 #include "session/session_test_util.h"
 #include "support/simple_templates.h"

@@ -5,7 +5,7 @@
 
 #include "app/all_layers.h"
 #include "platform/codecs/bmp_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "session/session_test_util.h"
 
 namespace {

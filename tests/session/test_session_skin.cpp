@@ -8,6 +8,7 @@
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/gif_codec.h"
 #include "platform/core/clock_text.h"
+#include "platform/desktop/key_codes.h"
 #include "session/session_test_util.h"
 #include "session/skin_items.h"
 

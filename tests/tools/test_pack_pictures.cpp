@@ -11,7 +11,7 @@
 #include "app/all_layers.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/jpeg_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 #include "support/test_files.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/all_layers.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "scores/high_score_table.h"
 #include "support/test_files.h"
 

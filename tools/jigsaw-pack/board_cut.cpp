@@ -8,8 +8,10 @@
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/random.h"
+#include "platform/core/search_dirs.h"
 #include "platform/core/streams.h"
 #include "template_generator.h"
 

@@ -10,7 +10,8 @@
 #include <cstring>
 
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 
 namespace jig::core {
 

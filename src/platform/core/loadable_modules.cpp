@@ -8,7 +8,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
+#include "platform/core/search_dirs.h"
 
 namespace jig::core {
 

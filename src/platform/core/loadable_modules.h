@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/files.h"  // ModuleSearchDirs: the folders a module is looked for in
+#include "platform/core/search_dirs.h"  // moduleSearchDirs: the folders a module is looked for in
 
 namespace jig::core {
 

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 
 namespace jig::core {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/event_sender.h"
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 
 namespace jig::core {
 

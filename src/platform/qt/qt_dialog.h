@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/dialog_models.h"
 
 class QEventLoop;
 class QPushButton;

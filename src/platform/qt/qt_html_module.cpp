@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/core/loadable_modules.h"
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/dialog_models.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qtui_layer.h"
 

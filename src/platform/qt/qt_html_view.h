@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/html_view.h"
 #include "platform/qt/qt_html_module.h"
 
 class QWebChannel;

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <vector>
 
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/main_window_view.h"
 #include "platform/qt/qt_play_area_widget.h"
 
 class QAction;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/core/files.h"
+#include "platform/core/paths.h"
 #include "platform/sdl_sound/clip_headers.h"
 #include "platform/sdl_sound/ffmpeg_decoder.h"
 #include "platform/sdl_sound/sdl_clips.h"

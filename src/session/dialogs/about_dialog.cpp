@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/about_dialog.h"
+
+#include "platform/desktop/key_codes.h"
 #include "session/session_layer.h"
 
 namespace jig::session {

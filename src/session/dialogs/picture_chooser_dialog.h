@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/dialog_models.h"
 #include "session/session_layer.h"
 
 namespace jig::package {

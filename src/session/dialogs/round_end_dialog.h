@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-#include "platform/desktop/window_system.h"
+#include "platform/desktop/dialog_models.h"
 #include "session/session_layer.h"
 
 namespace jig::session {

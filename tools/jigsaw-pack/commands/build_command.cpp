@@ -6,7 +6,8 @@
 #include "manifest/manifest.h"
 #include "pack_layer.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
 #include "platform/core/random.h"
 #include "subcommand.h"
 

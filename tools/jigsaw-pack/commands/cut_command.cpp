@@ -12,7 +12,7 @@
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/random.h"
 #include "subcommand.h"
 

@@ -12,7 +12,7 @@
 #include "package_walk.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "subcommand.h"
 
 namespace jig::pack {

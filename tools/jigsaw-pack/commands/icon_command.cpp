@@ -5,7 +5,7 @@
 
 #include "exe_builder/pe_resource_tree.h"
 #include "pack_layer.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "subcommand.h"
 
 namespace jig::pack {

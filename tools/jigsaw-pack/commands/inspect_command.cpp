@@ -12,7 +12,7 @@
 #include "package/appended_data.h"
 #include "package/replacement_pictures.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/streams.h"
 #include "subcommand.h"
 

@@ -6,7 +6,9 @@
 #include "pack_layer.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
+#include "platform/core/paths.h"
+#include "platform/core/search_dirs.h"
 #include "subcommand.h"
 
 namespace jig::pack {

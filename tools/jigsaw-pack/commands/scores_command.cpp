@@ -7,7 +7,6 @@
 
 #include "pack_layer.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
 #include "scores/high_score_file.h"
 #include "subcommand.h"
 

@@ -9,7 +9,7 @@
 #include "pack_layer.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "subcommand.h"
 
 namespace jig::pack {

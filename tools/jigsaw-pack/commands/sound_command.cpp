@@ -13,7 +13,7 @@
 #include <string>
 
 #include "pack_layer.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_device.h"
 #include "sound/sound_player.h"

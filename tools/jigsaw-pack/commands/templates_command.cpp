@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pack_layer.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "subcommand.h"
 #include "template_generator.h"
 

@@ -11,7 +11,7 @@
 #include "package/replacement_pictures.h"
 #include "package_walk.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "subcommand.h"
 
 namespace jig::pack {

@@ -13,7 +13,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/codecs/png_codec.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 #include "platform/core/text_encoding.h"
 
 namespace jig::pack {

@@ -4,7 +4,7 @@
 #include "manifest_names.h"
 #include "pack_layer.h"
 #include "platform/core/errors.h"
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 
 namespace jig::pack {
 

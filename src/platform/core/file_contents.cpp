@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "platform/core/files.h"
+#include "platform/core/file_contents.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,7 +8,6 @@
 #include <sys/vfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <climits>
@@ -17,13 +16,13 @@
 #include <fstream>
 
 #include "platform/core/errors.h"
+#include "platform/core/paths.h"
 #include "platform/core/streams.h"
 
 namespace jig::core {
 
 namespace {
 
-constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on symlinks in one path
 constexpr size_t kTempSuffix = 7;  // ".XXXXXX"
 constexpr long kPipeFsMagic = 0x50495045;
 
@@ -158,20 +157,6 @@ std::string hiddenPrefix(const std::string& name, size_t suffixLength) {
   return "." + name.substr(0, room);
 }
 
-std::string resolveLinks(const std::string& fileName) {
-  std::string path = fileName;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink(path.c_str(), buf.data(), buf.size() - 1);
-    if (n <= 0) return path;
-    const std::string link(buf.data(), static_cast<size_t>(n));
-    path = link[0] == '/' ? link : extractFilePath(path) + link;
-  }
-  createFailed(fileName, std::strerror(ELOOP));
-}
-
 void atomicWriteFile(const std::string& fileName, const void* data, size_t size, unsigned mode,
                      NonRegularTargetPolicy special) {
   if (fileName.empty()) createFailed(fileName, std::strerror(ENOENT));
@@ -262,99 +247,6 @@ std::vector<uint8_t> readWholeFile(const std::string& fileName, uint64_t maxSize
     data.insert(data.end(), chunk.begin(), chunk.begin() + n);
   }
   return data;
-}
-
-bool fileExists(const std::string& fileName) {
-  struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool pathExists(const std::string& fileName) {
-  struct stat st {};
-  return ::stat(fileName.c_str(), &st) == 0;
-}
-
-std::string extractFilePath(const std::string& fileName) {
-  const auto slash = fileName.find_last_of('/');
-  return slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1);
-}
-
-std::string extractFileName(const std::string& fileName) {
-  const auto slash = fileName.find_last_of('/');
-  return slash == std::string::npos ? fileName : fileName.substr(slash + 1);
-}
-
-std::string executablePath() {
-  std::vector<char> buf(4096);
-  const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-  if (n <= 0) return std::string();
-  return std::string(buf.data(), static_cast<size_t>(n));
-}
-
-namespace {
-void addDataDir(std::vector<std::string>& dirs, std::string dir) {
-  if (dir.empty()) return;
-  if (dir.back() != '/') dir += '/';
-  for (const std::string& d : dirs)
-    if (d == dir) return;
-  dirs.push_back(std::move(dir));
-}
-
-std::string env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? std::string(v) : std::string();
-}
-}  // namespace
-
-std::vector<std::string> dataSearchDirs(const std::string& exePath) {
-  std::vector<std::string> dirs;
-  if (!exePath.empty()) {
-    const std::string exeDir = extractFilePath(exePath);
-    addDataDir(dirs, exeDir);
-    addDataDir(dirs, exeDir + "../share/jigsaw/");
-  }
-  std::string home = env("XDG_DATA_HOME");
-  if (home.empty() || home[0] != '/') {
-    const std::string h = env("HOME");
-    home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
-  }
-  if (!home.empty()) addDataDir(dirs, home + "/jigsaw/");
-  std::string list = env("XDG_DATA_DIRS");
-  if (list.empty()) list = "/usr/local/share/:/usr/share/";
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t colon = std::min(list.find(':', start), list.size());
-    const std::string entry = list.substr(start, colon - start);
-    if (!entry.empty() && entry[0] == '/')
-      addDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
-    start = colon + 1;
-  }
-  return dirs;
-}
-
-std::vector<std::string> moduleSearchDirs(const std::string& exePath) {
-  std::vector<std::string> dirs;
-  if (!exePath.empty()) {
-    const std::string exeDir = extractFilePath(exePath);
-    addDataDir(dirs, exeDir);
-    addDataDir(dirs, exeDir + JIG_MODULE_RELDIR);
-  }
-  addDataDir(dirs, JIG_MODULE_DIR);
-  addDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
-  return dirs;
-}
-
-std::string findDataFile(const std::string& name, const std::string& exePath) {
-  for (const std::string& dir : dataSearchDirs(exePath))
-    if (fileExists(dir + name)) return dir + name;
-  return std::string();
-}
-
-bool fileIdentityOf(const std::string& fileName, FileIdentity& identity) {
-  struct stat st {};
-  if (fileName.empty() || ::stat(fileName.c_str(), &st) != 0) return false;
-  identity = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
-  return true;
 }
 
 }  // namespace jig::core

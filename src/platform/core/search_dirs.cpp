@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/core/search_dirs.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "platform/core/paths.h"
+
+namespace jig::core {
+
+namespace {
+void addDataDir(std::vector<std::string>& dirs, std::string dir) {
+  if (dir.empty()) return;
+  if (dir.back() != '/') dir += '/';
+  for (const std::string& d : dirs)
+    if (d == dir) return;
+  dirs.push_back(std::move(dir));
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+}  // namespace
+
+std::vector<std::string> dataSearchDirs(const std::string& exePath) {
+  std::vector<std::string> dirs;
+  if (!exePath.empty()) {
+    const std::string exeDir = extractFilePath(exePath);
+    addDataDir(dirs, exeDir);
+    addDataDir(dirs, exeDir + "../share/jigsaw/");
+  }
+  std::string home = env("XDG_DATA_HOME");
+  if (home.empty() || home[0] != '/') {
+    const std::string h = env("HOME");
+    home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
+  }
+  if (!home.empty()) addDataDir(dirs, home + "/jigsaw/");
+  std::string list = env("XDG_DATA_DIRS");
+  if (list.empty()) list = "/usr/local/share/:/usr/share/";
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t colon = std::min(list.find(':', start), list.size());
+    const std::string entry = list.substr(start, colon - start);
+    if (!entry.empty() && entry[0] == '/')
+      addDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
+    start = colon + 1;
+  }
+  return dirs;
+}
+
+std::vector<std::string> moduleSearchDirs(const std::string& exePath) {
+  std::vector<std::string> dirs;
+  if (!exePath.empty()) {
+    const std::string exeDir = extractFilePath(exePath);
+    addDataDir(dirs, exeDir);
+    addDataDir(dirs, exeDir + JIG_MODULE_RELDIR);
+  }
+  addDataDir(dirs, JIG_MODULE_DIR);
+  addDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
+  return dirs;
+}
+
+std::string findDataFile(const std::string& name, const std::string& exePath) {
+  for (const std::string& dir : dataSearchDirs(exePath))
+    if (fileExists(dir + name)) return dir + name;
+  return std::string();
+}
+
+}  // namespace jig::core
