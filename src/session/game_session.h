@@ -78,7 +78,7 @@ int32_t strToInt(const std::string& text);
 // actualSender, so toggle commands can set their check mark.
 class MenuItemSender : public EventSender {
  public:
-  int32_t handle = 0;
+  int32_t commandId = 0;
   bool checked = false;
   const MenuEntry* entry = nullptr;  // the project's entry; the project outlives the window
 };

@@ -60,9 +60,9 @@ MenuItemSender& GameSession::refFor(const MenuEntry& entry) {
     // Refs live as long as the window: an item's script may still be running when the menus
     // are rebuilt under it (a new round rebuilds them).
     ref = std::make_unique<MenuItemSender>();
-    ref->handle = m_nextMenuHandle++;
+    ref->commandId = m_nextMenuHandle++;
     ref->entry = &entry;
-    m_menuByHandle[ref->handle] = ref.get();
+    m_menuByHandle[ref->commandId] = ref.get();
   }
   return *ref;
 }
@@ -73,7 +73,7 @@ void GameSession::buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list
     if (entry->inPopup != inPopup) continue;
     MenuItemSender& ref = refFor(*entry);
     MenuItemView item;
-    item.handle = ref.handle;
+    item.commandId = ref.commandId;
     item.caption = entry->caption.empty() ? entry->name : entry->caption;
     item.checked = ref.checked;
     if (!entry->children.empty()) {
@@ -82,7 +82,7 @@ void GameSession::buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list
       buildItems(entry->children, inPopup, false, item.children);
     } else if (entry->caption == "-") {
       item.kind = MenuItemKind::Separator;
-      item.handle = 0;
+      item.commandId = 0;
       item.caption.clear();
     } else {
       item.kind = MenuItemKind::Item;
@@ -114,7 +114,7 @@ void GameSession::setChecked(EventSender* sender, bool checked) {
   MenuItemSender* ref = dynamic_cast<MenuItemSender*>(sender);
   if (!ref) return;
   ref->checked = checked;
-  m_view.setMenuItemChecked(ref->handle, checked);
+  m_view.setMenuItemChecked(ref->commandId, checked);
 }
 
 void GameSession::buildPopupMenu() {

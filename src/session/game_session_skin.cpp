@@ -235,9 +235,9 @@ void GameSession::enterFullScreen() {
   placeBanners(0);
   // One clock item, however many rounds start: the earlier one is taken off the toolbar first.
   if (m_clockItem == 0) m_clockItem = m_nextMenuHandle++;
-  std::erase_if(m_toolbarItems, [this](const MenuItemView& i) { return i.handle == m_clockItem; });
+  std::erase_if(m_toolbarItems, [this](const MenuItemView& i) { return i.commandId == m_clockItem; });
   MenuItemView clock;
-  clock.handle = m_clockItem;
+  clock.commandId = m_clockItem;
   m_toolbarItems.push_back(clock);
   m_view.setToolbarItems(m_toolbarItems);
 }
@@ -314,7 +314,7 @@ void GameSession::createSkinButtons(const Skin& skin) {
       auto item = std::make_unique<SkinButtonItem>();
       item->id = rec->id;
       item->kind = rec->kind;
-      item->handle = m_nextSkinHandle++;
+      item->commandId = m_nextSkinHandle++;
       for (const auto& action : m_project->buttonActions)
         if (action->buttonId == rec->id && action->script) {
           action->script->setId(rec->kind);
@@ -322,7 +322,7 @@ void GameSession::createSkinButtons(const Skin& skin) {
           break;
         }
       SkinButtonView view;
-      view.handle = item->handle;
+      view.commandId = item->commandId;
       // checkSkinButtonPictures holds the size to 0 .. kMaxBitmapSide.
       const int32_t left = skinCoord(rec->left), top = skinCoord(rec->top);
       view.bounds = Rect{left, top, left + std::max(0, rec->width), top + std::max(0, rec->height)};
@@ -383,7 +383,7 @@ void GameSession::drawClockDisplays(const std::string& text, const std::string& 
 // buttons); the item is looked up by handle, so a press on a button already replaced does nothing.
 void GameSession::skinButtonPressed(int32_t handle, MouseButton button) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
-                                  [handle](const auto& i) { return i->handle == handle; });
+                                  [handle](const auto& i) { return i->commandId == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || !actsOnPress((*found)->kind)) return;
   switch ((*found)->kind) {
     case script_id::kOpenGame:
@@ -412,7 +412,7 @@ void GameSession::skinButtonPressed(int32_t handle, MouseButton button) {
 
 void GameSession::skinButtonClicked(int32_t handle) {
   const auto found = std::find_if(m_skinButtonItems.begin(), m_skinButtonItems.end(),
-                                  [handle](const auto& i) { return i->handle == handle; });
+                                  [handle](const auto& i) { return i->commandId == handle; });
   if (found == m_skinButtonItems.end() || !(*found)->script || actsOnPress((*found)->kind)) return;
   (*found)->script->execute(m_scriptExecutor);
 }
@@ -484,7 +484,7 @@ void GameSession::placeBanners(uint32_t skinId) {
   m_view.clearBannerImages();
   const auto addSwitcher = [this](BannerSlot* container, bool onPanel) {
     auto image = std::make_unique<BannerImageItem>();
-    image->view.handle = m_nextSkinHandle++;
+    image->view.commandId = m_nextSkinHandle++;
     image->view.onPanel = onPanel;
     BannerRotator& switcher = bannerSwitchers().append();
     switcher.setBanners(container);
@@ -543,7 +543,7 @@ void GameSession::bannerSwitched(EventSender* sender) {
 
 BannerImageItem* GameSession::bannerImageOf(int32_t handle) const {
   for (const auto& i : m_bannerImages)
-    if (i->view.handle == handle) return i.get();
+    if (i->view.commandId == handle) return i.get();
   return nullptr;
 }
 

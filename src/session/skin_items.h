@@ -46,7 +46,7 @@ class SkinButtonItem : public EventSender {
  public:
   uint32_t id = 0;
   int32_t kind = 0;
-  int32_t handle = 0;             // the image-button control on ImageBack
+  int32_t commandId = 0;             // the image-button control on ImageBack
   ScriptCall* script = nullptr;  // the button action's script; the project owns it
 };
 

@@ -35,7 +35,7 @@ class TestDifficulty : public DifficultyDialogModel {
   }
   void doShow() override {
     ++shows;
-    itemIndex = 1;
+    selectedRow = 1;
   }
   void doHide() override { ++hides; }
   void selectRow(int32_t row) override { rows.push_back(row); }
@@ -76,7 +76,7 @@ TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
     QTest::mouseClick(ok, Qt::LeftButton);
   });
   EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
-  EXPECT_EQ(d.itemIndex, 2);
+  EXPECT_EQ(d.selectedRow, 2);
   EXPECT_EQ(d.rows, std::vector<int>{2});
   EXPECT_EQ(d.shows, 1);
   EXPECT_EQ(d.hides, 1);
@@ -146,14 +146,14 @@ class TestChooser : public PictureChooserModel {
   }
   void doShow() override {
     items = {"dune", "garden", "ladybird"};
-    itemIndex = 0;
+    selectedRow = 0;
     preview = Bitmap32(4, 2, color32(255, 0, 0));
   }
   void rowClick(int32_t row) override {
     clicked.push_back(row);
     preview = Bitmap32(2, 2, color32(0, 0, 255));
   }
-  void doHide() override { hiddenWith = itemIndex; }
+  void doHide() override { hiddenWith = selectedRow; }
   std::vector<int> clicked;
   int hiddenWith = -1;
 };
@@ -174,7 +174,7 @@ TEST_F(QtDialogs, PictureChooserReportsRowClicksAndShowsTheNewPreviewStretched) 
   });
   EXPECT_EQ(m_ws.showModal(d), modal_result::kCancel);
   EXPECT_EQ(d.clicked, std::vector<int>{2});
-  EXPECT_EQ(d.itemIndex, 2);
+  EXPECT_EQ(d.selectedRow, 2);
   EXPECT_EQ(d.hiddenWith, 2);
 }
 

@@ -21,7 +21,7 @@
 namespace {
 MenuItemView item(int32_t handle, const std::string& caption, bool visible = true, bool checked = false) {
   MenuItemView i;
-  i.handle = handle;
+  i.commandId = handle;
   i.caption = caption;
   i.visible = visible;
   i.checked = checked;

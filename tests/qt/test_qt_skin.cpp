@@ -87,7 +87,7 @@ TEST_F(QtSkin, TheMaskIsTheUnionOfTheRegionsRectangles) {
 
 TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
   SkinButtonView v;
-  v.handle = 7;
+  v.commandId = 7;
   v.bounds = Rect{10, 20, 50, 40};
   v.normal = Bitmap32(40, 20, 0xFF102030);
   v.up = Bitmap32(40, 20, 0xFF405060);
@@ -134,7 +134,7 @@ TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
   std::vector<int32_t> clicks;
   m_w.onBannerClick = [&](EventSender*, int32_t h) { clicks.push_back(h); };
   BannerImageView v;
-  v.handle = 3;
+  v.commandId = 3;
   v.picture = Bitmap32(30, 12, 0xFFFF0000);
   v.topLeft = Point{5, 6};
   v.hint = "Visit https://example.test/";

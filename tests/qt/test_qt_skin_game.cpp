@@ -117,7 +117,7 @@ TEST_F(QtSkinGame, TheSkinShapesTheWindowItsButtonStartsARoundAndItsBannerTurns)
 
   // The banner slot on the skin turns on its timer: red for two seconds, then green.
   ASSERT_EQ(m_form->bannerImages().size(), 1u);
-  QtBannerWidget* banner = w.bannerWidget(m_form->bannerImages()[0]->view.handle);
+  QtBannerWidget* banner = w.bannerWidget(m_form->bannerImages()[0]->view.commandId);
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->geometry(), QRect(200, 10, 40, 16));
   EXPECT_EQ(banner->picture().pixel(0, 0) & 0xFFFFFF, 0xFF0000u);

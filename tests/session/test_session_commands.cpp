@@ -448,8 +448,8 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
 
 TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
   startWith(1, addMenus);
-  const int32_t pause = m_rig.ws.view.findItem("mnuPause")->handle;
-  const int32_t clock = m_rig.ws.view.findItem("Clock")->handle;
+  const int32_t pause = m_rig.ws.view.findItem("mnuPause")->commandId;
+  const int32_t clock = m_rig.ws.view.findItem("Clock")->commandId;
   m_rig.ws.view.clickMenu(pause);
   EXPECT_TRUE(m_rig.engine().gamePaused());
   EXPECT_TRUE(m_rig.ws.view.checked.at(pause));
@@ -472,7 +472,7 @@ TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
   EXPECT_FALSE(m_rig.engine().enabledTimer()) << "the command runs";
   EXPECT_EQ(m_rig.ws.view.checked.count(clock), 0u) << "but a submenu item is not its sender";
 
-  const int32_t sound = m_rig.ws.view.findItem("Sound", true)->handle;
+  const int32_t sound = m_rig.ws.view.findItem("Sound", true)->commandId;
   m_rig.ws.view.clickMenu(sound);
   EXPECT_FALSE(m_main->soundEnabled());
   EXPECT_TRUE(m_rig.ws.view.checked.at(sound)) << "checked while the sound is off";

@@ -70,13 +70,13 @@ TEST(SessionDialogs, DifficultyRows) {
   DifficultyDialog d;
   EXPECT_EQ(d.items, (std::vector<std::string>{"< 25 pieces", "25 - 50 pieces", "50 -100 pieces", "100 - 150 pieces",
                                                "150 - 200 pieces", "> 200 pieces"}));
-  EXPECT_EQ(d.itemIndex, 0);
+  EXPECT_EQ(d.selectedRow, 0);
   EXPECT_EQ(d.numPiecesMin(), 0);
   EXPECT_EQ(d.numPiecesMax(), 24);
   const std::pair<int32_t, int32_t> ranges[] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}, {151, 200}, {201, 65535}};
   for (int row = 0; row < 6; ++row) {
     SCOPED_TRACE(row);
-    d.itemIndex = row;
+    d.selectedRow = row;
     d.selectRow(row);
     EXPECT_EQ(d.numPiecesMin(), ranges[row].first);
     EXPECT_EQ(d.numPiecesMax(), ranges[row].second);
@@ -94,11 +94,11 @@ TEST(SessionDialogs, DifficultyShowSelectsWithoutChangingTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     DifficultyDialog d;
-    d.itemIndex = c.before;
+    d.selectedRow = c.before;
     d.setNumPiecesMin(c.min);
     d.setNumPiecesMax(c.max);
     d.doShow();
-    EXPECT_EQ(d.itemIndex, c.selected);
+    EXPECT_EQ(d.selectedRow, c.selected);
     d.buttonClick(0);
     EXPECT_EQ(d.modalResult(), modal_result::kOk);
     EXPECT_EQ(d.numPiecesMin(), c.min);
@@ -123,9 +123,9 @@ TEST_F(ProjectDialogs, ChooserListsPuzzlePicturesOnly) {
   c.doShow();
   EXPECT_EQ(c.items, (std::vector<std::string>{"first", "second"}));
   EXPECT_EQ(c.rowPictures(), (std::vector<int32_t>{0, 2}));
-  EXPECT_EQ(c.itemIndex, 0);
+  EXPECT_EQ(c.selectedRow, 0);
   EXPECT_EQ(c.preview.width(), 120);
-  c.itemIndex = 1;
+  c.selectedRow = 1;
   c.rowClick(1);
   EXPECT_EQ(c.preview.width(), 60);
   c.buttonClick(0);
@@ -138,7 +138,7 @@ TEST_F(ProjectDialogs, ChooserClosedByItsCloseBoxReturnsTheSelection) {
   PictureChooserDialog c;
   c.setproject(&m_p);
   ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
-    static_cast<PictureChooserModel&>(d).itemIndex = 1;
+    static_cast<PictureChooserModel&>(d).selectedRow = 1;
     d.closeBox();
   });
   EXPECT_EQ(ws.showModal(c), modal_result::kCancel);
@@ -169,15 +169,15 @@ TEST(SessionDialogsSkins, SkinChooser) {
   s.skinIndex = 1;
   s.doShow();
   EXPECT_EQ(s.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
-  EXPECT_EQ(s.itemIndex, 1);
+  EXPECT_EQ(s.selectedRow, 1);
   ASSERT_EQ(s.thumbnails.size(), 2u);
   EXPECT_EQ(s.thumbnails[0].width(), 128);
   EXPECT_EQ(s.thumbnails[0].height(), 128);
   EXPECT_EQ(s.preview.pixel(64, 64), s.thumbnails[1].pixel(64, 64));
-  s.itemIndex = 0;
+  s.selectedRow = 0;
   s.rowClick(0);
   EXPECT_EQ(s.preview.pixel(64, 64), s.thumbnails[0].pixel(64, 64));
-  s.itemIndex = -1;
+  s.selectedRow = -1;
   s.buttonClick(0);
   EXPECT_EQ(s.modalResult(), modal_result::kOk);
   EXPECT_EQ(s.skinIndex, -1) << "Ok without a selection";

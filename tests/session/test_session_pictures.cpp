@@ -98,7 +98,7 @@ TEST(SessionPictures, LargestAllowedPicturePlaysWithoutItsFullSize) {
   rig.writeExe(package);
   rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
-    EXPECT_EQ(c.itemIndex, 0);
+    EXPECT_EQ(c.selectedRow, 0);
     EXPECT_EQ(c.preview.width(), 1024) << "the preview at the scale of its box";
     c.buttonClick(0);
   });

@@ -427,9 +427,9 @@ TEST(SessionRound, ChooserPicksThePicture) {
   rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
     EXPECT_EQ(c.items, (std::vector<std::string>{"picture 1", "picture 2"}));
-    EXPECT_EQ(c.itemIndex, 0);
+    EXPECT_EQ(c.selectedRow, 0);
     EXPECT_EQ(c.preview.width(), 120);
-    c.itemIndex = 1;
+    c.selectedRow = 1;
     c.rowClick(1);
     c.closeBox();  // the close box plays the selected picture too
   });
@@ -456,7 +456,7 @@ TEST(SessionRound, ChangeDifficulty) {
 
   // Cancel: the same round runs on.
   rig.ws.onDialog(DialogKind::Difficulty, [&](DialogModel& d) {
-    EXPECT_EQ(static_cast<DifficultyDialogModel&>(d).itemIndex, 0);
+    EXPECT_EQ(static_cast<DifficultyDialogModel&>(d).selectedRow, 0);
     EXPECT_TRUE(main.board()->gamePaused());
     d.buttonClick(1);
   });
@@ -475,7 +475,7 @@ TEST(SessionRound, ChangeDifficulty) {
   // OK with another row: the range is the package's from now on and the picture is cut again.
   rig.ws.onDialog(DialogKind::Difficulty, [](DialogModel& d) {
     auto& dlg = static_cast<DifficultyDialogModel&>(d);
-    dlg.itemIndex = 2;
+    dlg.selectedRow = 2;
     dlg.selectRow(2);
     d.buttonClick(0);
   });
@@ -514,7 +514,7 @@ TEST(SessionRound, UndecodablePictureIsReportedAndTheWindowComesBack) {
   }));
   rig.ws.onDialog(DialogKind::PictureChooser, [](DialogModel& d) {
     auto& c = static_cast<PictureChooserModel&>(d);
-    c.itemIndex = 1;
+    c.selectedRow = 1;
     c.rowClick(1);
     EXPECT_TRUE(c.preview.empty()) << "a blank preview, no error, in the chooser";
     c.buttonClick(0);

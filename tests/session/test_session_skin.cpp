@@ -290,7 +290,7 @@ TEST(SessionSkin, FullScreenKeepsOneClockItemOnTheToolbarAndShowsTheClockInIt) {
   GameSession& main = rig.start();
   const size_t menuItems = rig.ws.view.toolbar.size();
   ASSERT_NE(main.clockItem(), 0);
-  EXPECT_EQ(rig.ws.view.toolbar.back().handle, main.clockItem());
+  EXPECT_EQ(rig.ws.view.toolbar.back().commandId, main.clockItem());
   main.newGame();
   main.newGame();
   EXPECT_EQ(rig.ws.view.toolbar.size(), menuItems) << "rounds do not pile clock items up";
@@ -387,7 +387,7 @@ TEST_P(SessionSkinButton, ActsByItsKind) {
   GameSession& main = rig.start();
   ASSERT_NE(main.board(), nullptr);
   const uint32_t round = main.roundCount();
-  const int32_t handle = rig.ws.view.skinButtons.at(0).handle;
+  const int32_t handle = rig.ws.view.skinButtons.at(0).commandId;
   rig.ws.view.pressSkinButton(handle, c.button);
   // The command runs once the press has returned, never inside it.
   EXPECT_EQ(main.roundCount(), round);
@@ -436,13 +436,13 @@ TEST(SessionSkin, ANewGameFromAButtonRebuildsTheButtonsAfterThePressHasReturned)
   rig.writeExe(
       skinnedPackage([](PuzzleProject& p) { addButton(p, 1, Rect{10, 170, 50, 190}, script_id::kNewGame); }));
   GameSession& main = rig.start();
-  const int32_t before = rig.ws.view.skinButtons.at(0).handle;
+  const int32_t before = rig.ws.view.skinButtons.at(0).commandId;
   rig.ws.view.pressSkinButton(before);
-  EXPECT_EQ(rig.ws.view.skinButtons.at(0).handle, before)
+  EXPECT_EQ(rig.ws.view.skinButtons.at(0).commandId, before)
       << "the pressed button lives until its event returns";
   rig.ws.runPosted();
   ASSERT_EQ(rig.ws.view.skinButtons.size(), 1u);
-  EXPECT_NE(rig.ws.view.skinButtons[0].handle, before);
+  EXPECT_NE(rig.ws.view.skinButtons[0].commandId, before);
   EXPECT_EQ(main.skinButtonItems().size(), 1u);
   // The old handle is gone: a late press on it does nothing.
   const uint32_t round = main.roundCount();
@@ -526,11 +526,11 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   rig.ws.onDialog(DialogKind::SkinChooser, [](DialogModel& d) {
     auto& chooser = static_cast<SkinChooserModel&>(d);
     EXPECT_EQ(chooser.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
-    EXPECT_EQ(chooser.itemIndex, 0);
-    chooser.itemIndex = 1;
+    EXPECT_EQ(chooser.selectedRow, 0);
+    chooser.selectedRow = 1;
     d.buttonClick(0);
   });
-  rig.ws.view.pressSkinButton(rig.ws.view.skinButtons.at(0).handle);
+  rig.ws.view.pressSkinButton(rig.ws.view.skinButtons.at(0).commandId);
   rig.ws.runPosted();
 
   EXPECT_EQ(main.roundCount(), round) << "the same round";
@@ -562,7 +562,7 @@ TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
     GameSession& main = rig.start();
     rig.ws.onDialog(DialogKind::SkinChooser, [cancel](DialogModel& d) {
       if (cancel) return d.buttonClick(1);
-      static_cast<SkinChooserModel&>(d).itemIndex = -1;
+      static_cast<SkinChooserModel&>(d).selectedRow = -1;
       d.buttonClick(0);
     });
     main.selectSkin();
@@ -660,7 +660,7 @@ TEST(SessionBanners, InAnOrdinaryWindowThePanelRotatesEveryBannerCentred) {
   EXPECT_EQ(v.bannerImages[0].picture.width(), 100) << "5 for the second";
 
   // A click runs the banner's script once the click has returned: ID 11 opens its address.
-  rig.ws.view.clickBanner(image.handle);
+  rig.ws.view.clickBanner(image.commandId);
   EXPECT_TRUE(rig.ws.shellOpened.empty());
   rig.ws.runPosted();
   ASSERT_EQ(rig.ws.shellOpened.size(), 1u);

@@ -310,7 +310,7 @@ TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
   GameSession& main = start({}, SoundDeviceKind::Real);
   ASSERT_NE(main.board(), nullptr);
   ASSERT_TRUE(pump([&] { return sounded(); }));
-  const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
+  const int32_t item = m_rig.ws.view.findItem("Sound", true)->commandId;
 
   m_log.clear();
   m_rig.ws.view.clickMenu(item);
@@ -339,7 +339,7 @@ TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
 
 TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
   GameSession& main = start({}, SoundDeviceKind::LogOnly);
-  const int32_t item = m_rig.ws.view.findItem("Sound", true)->handle;
+  const int32_t item = m_rig.ws.view.findItem("Sound", true)->commandId;
   m_rig.ws.view.clickMenu(item);
   ASSERT_FALSE(main.soundEnabled());
   m_log.clear();
@@ -370,8 +370,8 @@ TEST_F(SessionSoundDevice, WithoutASoundDeviceTheGamePlaysOnInSilence) {
   ASSERT_TRUE(m_rig.dropPiece(0, 0));
   m_rig.ws.answer(MessageBoxAnswer::Yes);  // "Play again?"
   m_rig.ws.runPosted();
-  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
-  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->handle);
+  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->commandId);
+  m_rig.ws.view.clickMenu(m_rig.ws.view.findItem("Sound", true)->commandId);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Play again?"});
   EXPECT_EQ(main.roundCount(), round + 1) << "the next round started";
   EXPECT_TRUE(m_log.empty()) << "no clip was opened";

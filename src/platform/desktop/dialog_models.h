@@ -122,7 +122,7 @@ class DifficultyDialogModel : public DialogModel {
   DifficultyDialogModel() : DialogModel(DialogKind::Difficulty) {}
   std::string labelText;
   std::vector<std::string> items;
-  int32_t itemIndex = -1;
+  int32_t selectedRow = -1;
   // The player chose a row of the drop-down list (the toolkit has already set ItemIndex).
   virtual void selectRow(int32_t /*row*/) {}
 };
@@ -134,7 +134,7 @@ class PictureChooserModel : public DialogModel {
   std::string listLabel;
   std::string previewLabel;
   std::vector<std::string> items;
-  int32_t itemIndex = -1;
+  int32_t selectedRow = -1;
   int32_t previewWidth = 255;
   int32_t previewHeight = 255;
   Bitmap32 preview;  // stretched into the preview frame; empty: a blank frame
@@ -173,7 +173,7 @@ class SkinChooserModel : public DialogModel {
  public:
   SkinChooserModel() : DialogModel(DialogKind::SkinChooser) {}
   std::vector<std::string> items;
-  int32_t itemIndex = -1;
+  int32_t selectedRow = -1;
   std::vector<Bitmap32> thumbnails;  // one per row
   Bitmap32 preview;                  // shown unscaled
   virtual void rowClick(int32_t /*row*/) {}

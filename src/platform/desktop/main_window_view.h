@@ -26,7 +26,7 @@ enum class MenuShortcut : uint8_t { None, New, Open, Save, Quit, Help };
 // One toolbar or popup item, built by the session from the package's menu tree. Clicking an item
 // with a non-zero Handle reports that Handle through OnMenuItemClick.
 struct MenuItemView {
-  int32_t handle = 0;
+  int32_t commandId = 0;
   MenuItemKind kind = MenuItemKind::Item;
   std::string caption;
   bool visible = true;

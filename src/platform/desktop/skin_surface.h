@@ -35,7 +35,7 @@ struct ClockFontView {
 // One image button on ImageBack; the three pictures are Width x Height of Bounds (an empty one
 // shows the normal picture instead).
 struct SkinButtonView {
-  int32_t handle = 0;
+  int32_t commandId = 0;
   Rect bounds;
   Bitmap32 normal;
   Bitmap32 up;    // while the mouse is over the button
@@ -44,7 +44,7 @@ struct SkinButtonView {
 
 // One picture control showing banners, on ImageBack (skinned windows) or on the banner panel.
 struct BannerImageView {
-  int32_t handle = 0;
+  int32_t commandId = 0;
   bool onPanel = false;
   Bitmap32 picture;
   Point topLeft;    // in ImageBack's or the panel's client coordinates

@@ -96,7 +96,7 @@ class QtDifficultyWindow : public QtDialog {
     m_combo->setEditable(false);
     connect(m_combo, &QComboBox::activated, this, [this](int row) {
       if (m_refreshing) return;
-      m_fd.itemIndex = row;
+      m_fd.selectedRow = row;
       call([&] { m_fd.selectRow(row); });
     });
     auto* line = new QFrame(this);
@@ -116,7 +116,7 @@ class QtDifficultyWindow : public QtDialog {
       m_combo->clear();
       m_combo->addItems(rows);
     }
-    m_combo->setCurrentIndex(m_fd.itemIndex);
+    m_combo->setCurrentIndex(m_fd.selectedRow);
   }
  private:
   DifficultyDialogModel& m_fd;
@@ -145,7 +145,7 @@ class QtPictureChooserWindow : public QtDialog {
     m_list->setGeometry(8, 24, listW, 226);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
       if (m_refreshing || row < 0) return;
-      m_fd.itemIndex = row;
+      m_fd.selectedRow = row;
       call([&] { m_fd.rowClick(row); });
     });
     const int px = 8 + listW + 10;
@@ -162,7 +162,7 @@ class QtPictureChooserWindow : public QtDialog {
     m_listLabel->setText(qtText(m_fd.listLabel));
     m_previewLabel->setText(qtText(m_fd.previewLabel));
     setRows(m_list, m_fd.items);
-    m_list->setCurrentRow(m_fd.itemIndex);
+    m_list->setCurrentRow(m_fd.selectedRow);
     m_preview->setPicture(m_fd.preview);
   }
 
@@ -299,7 +299,7 @@ class QtSkinChooserWindow : public QtDialog {
     m_list->setGeometry(8, 8, 111, 161);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
       if (m_refreshing || row < 0) return;
-      m_fd.itemIndex = row;
+      m_fd.selectedRow = row;
       call([&] { m_fd.rowClick(row); });
     });
     auto* frame = new QtBevelPanel(this, palette().color(QPalette::Window), QtBevelPanel::Style::Lowered);
@@ -312,7 +312,7 @@ class QtSkinChooserWindow : public QtDialog {
   }
   void refreshControls() override {
     setRows(m_list, m_fd.items);
-    m_list->setCurrentRow(m_fd.itemIndex);
+    m_list->setCurrentRow(m_fd.selectedRow);
     m_preview->setPicture(m_fd.preview);
   }
 

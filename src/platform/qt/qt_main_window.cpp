@@ -256,7 +256,7 @@ QAction* QtMainWindow::makeAction(const MenuItemView& item, QObject* parent) {
   auto* a = new QAction(qtText(item.caption), parent);
   a->setVisible(item.visible);
   a->setEnabled(item.enabled);
-  a->setProperty(kHandleProperty, item.handle);
+  a->setProperty(kHandleProperty, item.commandId);
   a->setProperty(kCheckedProperty, item.checked);
   a->setCheckable(item.checked);
   a->setChecked(item.checked);
@@ -267,7 +267,7 @@ QAction* QtMainWindow::makeAction(const MenuItemView& item, QObject* parent) {
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
   }
-  const int32_t handle = item.handle;
+  const int32_t handle = item.commandId;
   connect(a, &QAction::triggered, this, [this, a, handle] {
     // The check mark is the session's to set: undo Qt's own toggle before reporting.
     const bool want = a->property(kCheckedProperty).toBool();
@@ -321,7 +321,7 @@ void QtMainWindow::addItems(QWidget* target, const std::vector<MenuItemView>& it
         }
         sub->setObjectName(QStringLiteral("jigMenu"));
         addItems(sub, item.children, false);
-        const int32_t handle = item.handle;
+        const int32_t handle = item.commandId;
         if (handle != 0)
           connect(sub, &QMenu::aboutToShow, this, [this, handle] {
             qtPostCommand(this, [this, handle] {

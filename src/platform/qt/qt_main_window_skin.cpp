@@ -180,7 +180,7 @@ void QtMainWindow::setSkinButtons(const std::vector<SkinButtonView>& buttons) {
     auto* b = new QtSkinButton(qtImage(v.normal), qtImage(v.up), qtImage(v.down), m_back);
     b->setGeometry(v.bounds.left, v.bounds.top, std::max(0, v.bounds.width()),
                    std::max(0, v.bounds.height()));
-    const int32_t handle = v.handle;
+    const int32_t handle = v.commandId;
     b->onPress = [this, handle](MouseButton button) {
       qtPostCommand(this, [this, handle, button] {
         if (onSkinButtonMouseDown) onSkinButtonMouseDown(this, handle, button);
@@ -218,10 +218,10 @@ int32_t QtMainWindow::bannerPanelWidth() const { return m_banner->width(); }
 int32_t QtMainWindow::bannerPanelHeight() const { return m_banner->height(); }
 
 void QtMainWindow::showBannerImage(const BannerImageView& image) {
-  QPointer<QtBannerWidget>& slot = m_bannerImages[image.handle];
+  QPointer<QtBannerWidget>& slot = m_bannerImages[image.commandId];
   if (!slot) {
     slot = new QtBannerWidget(image.onPanel ? m_banner : static_cast<QWidget*>(m_back));
-    const int32_t handle = image.handle;
+    const int32_t handle = image.commandId;
     slot->onClick = [this, handle] {
       qtPostCommand(this, [this, handle] {
         if (onBannerClick) onBannerClick(this, handle);

@@ -16,25 +16,25 @@ DifficultyDialog::DifficultyDialog() {
   labelText = "Change Your Pieces :";
   for (const DifficultyRow& row : kDifficultyRows) items.emplace_back(row.text);
   buttons = {{"Ok", modal_result::kOk, ""}, {"Cancel", modal_result::kCancel, ""}};
-  itemIndex = 0;
+  selectedRow = 0;
 }
 
 void DifficultyDialog::selectRow(int32_t row) {
   if (row < 0 || row >= kDifficultyRowCount) return;
-  itemIndex = row;
+  selectedRow = row;
   m_numPiecesMin = kDifficultyRows[row].numPiecesMin;
   m_numPiecesMax = kDifficultyRows[row].numPiecesMax;
 }
 
 void DifficultyDialog::doShow() {
   if (m_numPiecesMin == 0 && m_numPiecesMax == 24)
-    itemIndex = 0;
+    selectedRow = 0;
   else if (m_numPiecesMin == 25 && m_numPiecesMax == 50)
-    itemIndex = 1;
+    selectedRow = 1;
   else if (m_numPiecesMin == 51 && m_numPiecesMax == 100)
-    itemIndex = 2;
+    selectedRow = 2;
   else if (m_numPiecesMin > 100)
-    itemIndex = 3;
+    selectedRow = 3;
 }
 
 }  // namespace jig::session

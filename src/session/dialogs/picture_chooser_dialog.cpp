@@ -19,7 +19,7 @@ void PictureChooserDialog::doShow() {
   items.clear();
   m_rowPictures.clear();
   preview = Bitmap32();
-  itemIndex = -1;
+  selectedRow = -1;
   if (!m_project) return;
   for (size_t i = 0; i < m_project->pictures.size(); ++i) {
     const ProjectPicture& picture = *m_project->pictures[i];
@@ -28,7 +28,7 @@ void PictureChooserDialog::doShow() {
     m_rowPictures.push_back(int32_t(i));
   }
   if (!items.empty()) {
-    itemIndex = 0;
+    selectedRow = 0;
     showPreview(0);
   }
 }
@@ -44,11 +44,11 @@ void PictureChooserDialog::showPreview(int32_t row) {
   }
 }
 
-void PictureChooserDialog::rowClick(int32_t) { showPreview(itemIndex); }
+void PictureChooserDialog::rowClick(int32_t) { showPreview(selectedRow); }
 
 void PictureChooserDialog::takeSelection() {
-  if (itemIndex >= 0 && size_t(itemIndex) < m_rowPictures.size())
-    m_bitmapIndex = m_rowPictures[size_t(itemIndex)];
+  if (selectedRow >= 0 && size_t(selectedRow) < m_rowPictures.size())
+    m_bitmapIndex = m_rowPictures[size_t(selectedRow)];
   else if (m_rowPictures.empty())
     m_bitmapIndex = -1;
 }

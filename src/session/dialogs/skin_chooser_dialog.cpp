@@ -26,7 +26,7 @@ void SkinChooserDialog::doShow() {
   thumbnails.clear();
   preview.setSize(kThumbSide, kThumbSide);
   preview.clear(kWhite32);
-  itemIndex = -1;
+  selectedRow = -1;
   if (!project) return;
   for (size_t i = 0; i < project->skins.size(); ++i) {
     Bitmap32 thumb(kThumbSide, kThumbSide, kWhite32);
@@ -42,8 +42,8 @@ void SkinChooserDialog::doShow() {
     items.push_back("Skin #" + std::to_string(i + 1));
   }
   if (skinIndex >= 0 && size_t(skinIndex) < items.size()) {
-    itemIndex = skinIndex;
-    drawPreview(itemIndex);
+    selectedRow = skinIndex;
+    drawPreview(selectedRow);
   }
 }
 
@@ -53,12 +53,12 @@ void SkinChooserDialog::drawPreview(int32_t row) {
 }
 
 void SkinChooserDialog::rowClick(int32_t) {
-  if (itemIndex >= 0) drawPreview(itemIndex);
+  if (selectedRow >= 0) drawPreview(selectedRow);
 }
 
 void SkinChooserDialog::buttonClick(int32_t index) {
   if (index == 0) {
-    skinIndex = (itemIndex >= 0 && size_t(itemIndex) < items.size()) ? itemIndex : -1;
+    skinIndex = (selectedRow >= 0 && size_t(selectedRow) < items.size()) ? selectedRow : -1;
     setModalResult(modal_result::kOk);
   } else {
     SkinChooserModel::buttonClick(index);

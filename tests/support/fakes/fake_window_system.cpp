@@ -45,13 +45,13 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
       const auto& x = static_cast<const DifficultyDialogModel&>(d);
       f["Label"] = x.labelText;
       f["Items"] = join(x.items, "|");
-      f["ItemIndex"] = std::to_string(x.itemIndex);
+      f["ItemIndex"] = std::to_string(x.selectedRow);
       break;
     }
     case DialogKind::PictureChooser: {
       const auto& x = static_cast<const PictureChooserModel&>(d);
       f["Items"] = join(x.items, "|");
-      f["ItemIndex"] = std::to_string(x.itemIndex);
+      f["ItemIndex"] = std::to_string(x.selectedRow);
       f["Preview"] = std::to_string(x.preview.width()) + "x" + std::to_string(x.preview.height());
       break;
     }
@@ -102,7 +102,7 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
     case DialogKind::SkinChooser: {
       const auto& x = static_cast<const SkinChooserModel&>(d);
       f["Items"] = join(x.items, "|");
-      f["ItemIndex"] = std::to_string(x.itemIndex);
+      f["ItemIndex"] = std::to_string(x.selectedRow);
       break;
     }
     case DialogKind::Solution:
@@ -155,7 +155,7 @@ void FakeMainWindowView::setBannerPanelClientHeight(int32_t height) {
 
 void FakeMainWindowView::showBannerImage(const BannerImageView& image) {
   for (BannerImageView& b : bannerImages)
-    if (b.handle == image.handle) {
+    if (b.commandId == image.commandId) {
       b = image;
       return;
     }
@@ -164,7 +164,7 @@ void FakeMainWindowView::showBannerImage(const BannerImageView& image) {
 
 const BannerImageView* FakeMainWindowView::bannerImage(int32_t handle) const {
   for (const BannerImageView& b : bannerImages)
-    if (b.handle == handle) return &b;
+    if (b.commandId == handle) return &b;
   return nullptr;
 }
 

@@ -63,13 +63,13 @@ void unpack(const UnpackArgs& a) {
     for (int32_t i = 0; i < images.count(); ++i) {
       const ReplacementPicture& item = images.at(i);
       const std::string name = "extra/picture-" + std::to_string(i) + extraPictureExt(item.imgFormat());
-      std::filesystem::create_directories(a.options.dir + "/extra");
-      atomicWriteFile(a.options.dir + "/" + name, item.stream().memory(), item.stream().bytes().size());
+      std::filesystem::create_directories(a.options.outputDir + "/extra");
+      atomicWriteFile(a.options.outputDir + "/" + name, item.stream().memory(), item.stream().bytes().size());
       extraFiles.push_back(name);
     }
   }
   printJson(
-      {{"manifest", a.options.dir + "/manifest.toml"}, {"files", files}, {"extra_pictures", extraFiles}});
+      {{"manifest", a.options.outputDir + "/manifest.toml"}, {"files", files}, {"extra_pictures", extraFiles}});
 }
 
 SubcommandRegistration reg(
@@ -79,7 +79,7 @@ SubcommandRegistration reg(
       stdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->input,
                                   "a package file, or an executable carrying one (- for standard input)"))
           ->required();
-      sub.add_option("-o,--output", a->options.dir, "the folder to write into")->required();
+      sub.add_option("-o,--output", a->options.outputDir, "the folder to write into")->required();
       sub.add_option("--seed", a->options.seed,
                      "the manifest's seed; a stored cut computed while writing comes out the same only "
                      "with the seed it was built with");

@@ -30,7 +30,7 @@ constexpr uint32_t kDefaultManifestSeed = 1;
 void readManifest(const std::string& manifestFile, PuzzleProject& project, ManifestSettings& settings);
 
 struct UnpackOptions {
-  std::string dir;                       // where the manifest and the assets go
+  std::string outputDir;                    // where the manifest and the assets go
   uint32_t seed = kDefaultManifestSeed;  // written as the manifest's seed
   bool keepTemplates = false;            // write the carried templates and name them
 };

@@ -63,19 +63,19 @@ std::string textValue(const std::string& bytes) {
   return "{ cp1252 = " + quote(displayText(bytes)) + " }";
 }
 
-std::string num(int64_t v) { return std::to_string(v); }
+std::string tomlInteger(int64_t v) { return std::to_string(v); }
 
-std::string hex(uint32_t v) {
+std::string tomlHex(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%08X", v);
   return buf;
 }
 
-std::string flagValue(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : num(v); }
+std::string flagValue(uint8_t v) { return v == 0 ? "false" : v == 1 ? "true" : tomlInteger(v); }
 
 std::string intList(const std::vector<uint32_t>& ids) {
   std::string out = "[";
-  for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + num(ids[i]);
+  for (size_t i = 0; i < ids.size(); ++i) out += (i ? ", " : "") + tomlInteger(ids[i]);
   return out + "]";
 }
 
@@ -93,17 +93,17 @@ std::string paramValue(const ScriptArgument& item) {
   if (item.kind == argument_kind::kInteger && item.data.size() == 4) {
     const uint32_t v = uint32_t(item.data[0]) | (uint32_t(item.data[1]) << 8) |
                        (uint32_t(item.data[2]) << 16) | (uint32_t(item.data[3]) << 24);
-    return num(static_cast<int32_t>(v));
+    return tomlInteger(static_cast<int32_t>(v));
   }
   const std::string text(item.data.begin(), item.data.end());
   if (item.kind == argument_kind::kText) return textValue(text);
-  return "{ kind = " + num(item.kind) + ", hex = \"" + hexBytes(item.data) + "\" }";
+  return "{ kind = " + tomlInteger(item.kind) + ", hex = \"" + hexBytes(item.data) + "\" }";
 }
 
 std::string scriptValue(const ScriptCall& script) {
   const ScriptArguments& params = script.arguments();
-  if (params.count() == 0) return num(script.id());
-  std::string out = "{ id = " + num(script.id()) + ", params = [";
+  if (params.count() == 0) return tomlInteger(script.id());
+  std::string out = "{ id = " + tomlInteger(script.id()) + ", params = [";
   for (int32_t i = 0; i < params.count(); ++i) out += (i ? ", " : "") + paramValue(params.at(i));
   return out + "] }";
 }
@@ -220,7 +220,7 @@ struct ManifestWriter {
 
   void topLevel() {
     out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
-    out.root("seed", num(o.seed));
+    out.root("seed", tomlInteger(o.seed));
     out.root("title", textValue(p.title.title));
     if (!p.icon.bytes().empty())
       out.root("icon", quote(assets.write("art", "icon", ".ico", p.icon.bytes())));
@@ -232,46 +232,46 @@ struct ManifestWriter {
                quote(assets.write("art", "splash", pictureExt(p.splash.jpegData()), p.splash.jpegData())));
     out.root("no_high_scores", flagValue(p.noHighScores & 1));
     const char* order = pictureOrderName(p.pictureOrder);
-    out.root("picture_order", order ? quote(order) : num(p.pictureOrder));
+    out.root("picture_order", order ? quote(order) : tomlInteger(p.pictureOrder));
     if (o.keepTemplates && p.pieceTemplateData.bytes().size() > 0)
       out.root("piece_templates",
                quote(assets.write("templates", "templates", ".qvjc", p.pieceTemplateData.bytes())));
 
     out.section("window");
-    out.key("style", num(p.windowStyle));
-    out.key("position", num(p.position));
+    out.key("style", tomlInteger(p.windowStyle));
+    out.key("position", tomlInteger(p.position));
     out.key("sound_on", flagValue(p.soundOn));
     const PuzzleArea& a = p.puzzleArea;
     if (a.left || a.top || a.width || a.height)
-      out.key("puzzle_area", "{ left = " + num(a.left) + ", top = " + num(a.top) +
-                                 ", width = " + num(a.width) + ", height = " + num(a.height) + " }");
+      out.key("puzzle_area", "{ left = " + tomlInteger(a.left) + ", top = " + tomlInteger(a.top) +
+                                 ", width = " + tomlInteger(a.width) + ", height = " + tomlInteger(a.height) + " }");
     if (!p.skinBitmapOld.bytes().empty())
       out.key("old_skin_bitmap", quote(assets.write("skins", "old-skin", ".bmp", p.skinBitmapOld.bytes())));
 
     out.section("pieces");
-    out.key("default_scale", num(p.defaultScale));
-    out.key("magnet", num(p.snapDistance));
-    out.key("min", num(p.numPiecesMin));
-    out.key("max", num(p.numPiecesMax));
+    out.key("default_scale", tomlInteger(p.defaultScale));
+    out.key("magnet", tomlInteger(p.snapDistance));
+    out.key("min", tomlInteger(p.numPiecesMin));
+    out.key("max", tomlInteger(p.numPiecesMax));
     out.key("store_cut", flagValue(p.storeCut));
     out.key("no_rotation", flagValue(p.noPieceRotation));
     out.key("no_shadow", flagValue(p.noPieceShadow));
     out.key("flat", flagValue(p.flatPiece));
     out.key("use_stored_shapes", flagValue(p.useStoredShapes));
-    out.key("cutter_color", num(p.cutterColor));
-    out.key("cutter_flag", num(p.cutterFlag));
+    out.key("cutter_color", tomlInteger(p.cutterColor));
+    out.key("cutter_flag", tomlInteger(p.cutterFlag));
 
     out.section("time_trial");
     out.key("enabled", flagValue(p.timeTrial));
-    out.key("seconds", num(p.timeTrialTicks));
+    out.key("seconds", tomlInteger(p.timeTrialTicks));
 
     out.section("background_defaults");
-    out.key("mode", num(p.backgroundMode));
-    out.key("param", num(p.backgroundParam));
+    out.key("mode", tomlInteger(p.backgroundMode));
+    out.key("param", tomlInteger(p.backgroundParam));
 
     out.section("start");
-    out.key("background", num(p.backgroundIndex));
-    out.key("skin", num(p.skinIndex));
+    out.key("background", tomlInteger(p.backgroundIndex));
+    out.key("skin", tomlInteger(p.skinIndex));
   }
 
   void pictures() {
@@ -294,34 +294,34 @@ struct ManifestWriter {
     for (const auto& picture : p.pictures) {
       const PictureRole role = roleOfId(picture->id);
       out.arraySection("pictures");
-      out.key("id", num(picture->id));
+      out.key("id", tomlInteger(picture->id));
       out.key("name", textValue(picture->name));
       const std::string folder = role == PictureRole::Background ? "backgrounds" : "pictures";
-      out.key("file", quote(assets.write(folder, stemOf(picture->name, "picture-" + num(picture->id)),
+      out.key("file", quote(assets.write(folder, stemOf(picture->name, "picture-" + tomlInteger(picture->id)),
                                          pictureExt(picture->data.bytes()), picture->data.bytes())));
       if (role == PictureRole::Puzzle && levelsEmbedded) {
         const PicturePieceRange& level = p.pictureLevels[puzzleIndex++];
-        out.key("pieces", "{ min = " + num(level.numPiecesMin) + ", max = " + num(level.numPiecesMax) + " }");
+        out.key("pieces", "{ min = " + tomlInteger(level.numPiecesMin) + ", max = " + tomlInteger(level.numPiecesMax) + " }");
         if (level.storeCut) out.key("store_cut", flagValue(level.storeCut));
       }
       if (role == PictureRole::Background && backgroundsEmbedded) {
         const BackgroundSettings& background = p.backgrounds[backgroundIndex++];
-        out.key("mode", num(background.mode));
-        out.key("param", num(background.param));
+        out.key("mode", tomlInteger(background.mode));
+        out.key("param", tomlInteger(background.param));
       }
     }
     if (!levelsEmbedded)
       tableArray("picture_levels", p.pictureLevels, [&](const PicturePieceRange& level) {
-        out.key("picture", num(level.pictureId));
-        out.key("min", num(level.numPiecesMin));
-        out.key("max", num(level.numPiecesMax));
+        out.key("picture", tomlInteger(level.pictureId));
+        out.key("min", tomlInteger(level.numPiecesMin));
+        out.key("max", tomlInteger(level.numPiecesMax));
         out.key("store_cut", flagValue(level.storeCut));
       });
     if (!backgroundsEmbedded)
       tableArray("background_settings", p.backgrounds, [&](const BackgroundSettings& background) {
-        out.key("picture", num(background.pictureId));
-        out.key("mode", num(background.mode));
-        out.key("param", num(background.param));
+        out.key("picture", tomlInteger(background.pictureId));
+        out.key("mode", tomlInteger(background.mode));
+        out.key("param", tomlInteger(background.param));
       });
   }
 
@@ -341,21 +341,21 @@ struct ManifestWriter {
     }
     auto formatValue = [](uint8_t code) {
       const char* name = soundFormatName(code);
-      return name ? quote(name) : num(code);
+      return name ? quote(name) : tomlInteger(code);
     };
     for (size_t i = 0; i < p.sounds.size(); ++i) {
       const SoundClipData& sound = *p.sounds[i];
       out.arraySection("sounds");
-      out.key("id", num(sound.id));
+      out.key("id", tomlInteger(sound.id));
       out.key("name", textValue(sound.name));
-      out.key("file", quote(assets.write("sounds", stemOf(sound.name, "sound-" + num(sound.id)),
+      out.key("file", quote(assets.write("sounds", stemOf(sound.name, "sound-" + tomlInteger(sound.id)),
                                          soundExt(sound.data.bytes()), sound.data.bytes())));
       if (embedded && formatOf[i] >= 0) out.key("format", formatValue(uint8_t(formatOf[i])));
     }
     if (!embedded)
       for (int32_t i = 0; i < p.soundFormats.count(); ++i) {
         out.arraySection("sound_formats");
-        out.key("sound", num(p.soundFormats.at(i)->soundId));
+        out.key("sound", tomlInteger(p.soundFormats.at(i)->soundId));
         out.key("format", formatValue(p.soundFormats.at(i)->formatCode));
       }
 
@@ -368,7 +368,7 @@ struct ManifestWriter {
           out.key(kEventSlotNames[i], intList(p.eventSounds[i].soundIDs));
     } else {
       tableArray("event_sound_slots", p.eventSounds, [&](const EventSounds& slot) {
-        out.key("slot", num(slot.slot));
+        out.key("slot", tomlInteger(slot.slot));
         out.key("sounds", intList(slot.soundIDs));
       });
     }
@@ -378,15 +378,15 @@ struct ManifestWriter {
   static std::vector<std::pair<std::string, std::string>> menuKeys(const MenuEntry& item,
                                                                    uint8_t parentPopup, uint32_t parentID) {
     std::vector<std::pair<std::string, std::string>> keys;
-    keys.emplace_back("id", num(item.id));
+    keys.emplace_back("id", tomlInteger(item.id));
     if (!item.caption.empty()) keys.emplace_back("caption", textValue(item.caption));
     if (item.name != item.caption) keys.emplace_back("name", textValue(item.name));
     if (item.inPopup != parentPopup) keys.emplace_back("popup", flagValue(item.inPopup));
     if (item.visible != 1) keys.emplace_back("visible", flagValue(item.visible));
     if (item.action && (item.action->id() != -1 || item.action->arguments().count() > 0))
       keys.emplace_back("action", scriptValue(*item.action));
-    if (item.parentId != parentID) keys.emplace_back("parent", num(item.parentId));
-    if (item.extra != 0) keys.emplace_back("extra", num(item.extra));
+    if (item.parentId != parentID) keys.emplace_back("parent", tomlInteger(item.parentId));
+    if (item.extra != 0) keys.emplace_back("extra", tomlInteger(item.extra));
     return keys;
   }
 
@@ -420,32 +420,32 @@ struct ManifestWriter {
   void skins() {
     for (const auto& skin : p.skins) {
       out.arraySection("skins");
-      out.key("id", num(skin->id));
-      out.key("style", num(skin->windowStyle));
+      out.key("id", tomlInteger(skin->id));
+      out.key("style", tomlInteger(skin->windowStyle));
       if (!skin->bitmap.bytes().empty())
         out.key("bitmap",
-                quote(assets.write("skins", "skin-" + num(skin->id), ".bmp", skin->bitmap.bytes())));
-      if (skin->extra) out.key("extra", num(skin->extra));
+                quote(assets.write("skins", "skin-" + tomlInteger(skin->id), ".bmp", skin->bitmap.bytes())));
+      if (skin->extra) out.key("extra", tomlInteger(skin->extra));
       if (!skin->buttonIDs.empty()) out.key("buttons", intList(skin->buttonIDs));
-      out.key("area", "{ left = " + num(skin->left) + ", top = " + num(skin->top) +
-                          ", width = " + num(skin->width) + ", height = " + num(skin->height) +
-                          ", extra = " + num(skin->areaExtra) + " }");
-      if (skin->tail) out.key("tail", num(skin->tail));
+      out.key("area", "{ left = " + tomlInteger(skin->left) + ", top = " + tomlInteger(skin->top) +
+                          ", width = " + tomlInteger(skin->width) + ", height = " + tomlInteger(skin->height) +
+                          ", extra = " + tomlInteger(skin->areaExtra) + " }");
+      if (skin->tail) out.key("tail", tomlInteger(skin->tail));
     }
     for (const auto& b : p.skinButtons) {
       out.arraySection("skin_buttons");
-      out.key("id", num(b->id));
-      out.key("left", num(b->left));
-      out.key("top", num(b->top));
-      out.key("width", num(b->width));
-      out.key("height", num(b->height));
-      out.key("kind", num(b->kind));
-      if (b->tail) out.key("tail", num(b->tail));
+      out.key("id", tomlInteger(b->id));
+      out.key("left", tomlInteger(b->left));
+      out.key("top", tomlInteger(b->top));
+      out.key("width", tomlInteger(b->width));
+      out.key("height", tomlInteger(b->height));
+      out.key("kind", tomlInteger(b->kind));
+      if (b->tail) out.key("tail", tomlInteger(b->tail));
       const std::pair<const char*, const std::vector<uint8_t>*> arrays[4] = {
           {"normal", &b->normal}, {"up", &b->up}, {"down", &b->down}, {"other", &b->other}};
       for (const auto& [key, bytes] : arrays) {
         if (bytes->empty()) continue;
-        const std::string stem = "button-" + num(b->id) + "-" + key;
+        const std::string stem = "button-" + tomlInteger(b->id) + "-" + key;
         // A pixel array of the button's size is a picture; anything else is kept as raw bytes.
         if (std::optional<Bitmap32> bmp = pixelBitmap(*bytes, b->width, b->height))
           out.key(key, quote(assets.write("buttons", stem, ".png", encodePng(*bmp))));
@@ -455,22 +455,22 @@ struct ManifestWriter {
     }
     for (const auto& a : p.buttonActions) {
       out.arraySection("button_actions");
-      out.key("id", num(a->id));
-      out.key("button", num(a->buttonId));
+      out.key("id", tomlInteger(a->id));
+      out.key("button", tomlInteger(a->buttonId));
       if (a->script) out.key("script", scriptValue(*a->script));
-      if (a->extra) out.key("extra", num(a->extra));
+      if (a->extra) out.key("extra", tomlInteger(a->extra));
     }
     for (const auto& c : p.clockDisplays) {
       out.arraySection("clock_displays");
-      out.key("id", num(c->id));
-      out.key("skin", num(c->skinId));
-      out.key("left", num(c->left));
-      out.key("top", num(c->top));
-      out.key("width", num(c->width));
-      out.key("height", num(c->height));
+      out.key("id", tomlInteger(c->id));
+      out.key("skin", tomlInteger(c->skinId));
+      out.key("left", tomlInteger(c->left));
+      out.key("top", tomlInteger(c->top));
+      out.key("width", tomlInteger(c->width));
+      out.key("height", tomlInteger(c->height));
       out.key("transparent", flagValue(c->transparent));
-      out.key("flag", num(c->flag));
-      out.key("color", num(c->color));
+      out.key("flag", tomlInteger(c->flag));
+      out.key("color", tomlInteger(c->color));
       std::string style = "[";
       uint8_t known = 0;
       for (const StyleBit& s : kFontStyles)
@@ -478,12 +478,12 @@ struct ManifestWriter {
           style += (known ? ", " : "") + quote(s.name);
           known |= s.bit;
         }
-      style = known == c->font.style ? style + "]" : num(c->font.style);
-      out.key("font", "{ name = " + textValue(c->font.name) + ", height = " + num(c->font.height) +
-                          ", size = " + num(c->font.size) + ", style = " + style +
-                          ", color = " + num(c->font.color) + " }");
+      style = known == c->font.style ? style + "]" : tomlInteger(c->font.style);
+      out.key("font", "{ name = " + textValue(c->font.name) + ", height = " + tomlInteger(c->font.height) +
+                          ", size = " + tomlInteger(c->font.size) + ", style = " + style +
+                          ", color = " + tomlInteger(c->font.color) + " }");
       if (!c->data.bytes().empty())
-        out.key("data", quote(assets.write("clocks", "clock-" + num(c->id), ".bin", c->data.bytes())));
+        out.key("data", quote(assets.write("clocks", "clock-" + tomlInteger(c->id), ".bin", c->data.bytes())));
     }
   }
 
@@ -491,29 +491,29 @@ struct ManifestWriter {
     for (int32_t i = 0; i < p.banners.count(); ++i) {
       const Banner& b = *p.banners.at(i);
       out.arraySection("banners");
-      out.key("id", num(b.id()));
+      out.key("id", tomlInteger(b.id()));
       out.key("name", textValue(b.name()));
       out.key("url", textValue(b.url()));
-      out.key("left", num(b.left()));
-      out.key("top", num(b.top()));
-      out.key("event", num(b.eventId()));
-      out.key("interval", num(b.interval()));
+      out.key("left", tomlInteger(b.left()));
+      out.key("top", tomlInteger(b.top()));
+      out.key("event", tomlInteger(b.eventId()));
+      out.key("interval", tomlInteger(b.interval()));
       const char* type = bannerTypeName(uint8_t(b.typeData()));
-      out.key("type", type ? quote(type) : num(uint8_t(b.typeData())));
-      out.key("file", quote(assets.write("banners", stemOf(b.name(), "banner-" + num(b.id())),
+      out.key("type", type ? quote(type) : tomlInteger(uint8_t(b.typeData())));
+      out.key("file", quote(assets.write("banners", stemOf(b.name(), "banner-" + tomlInteger(b.id())),
                                          pictureExt(b.data().bytes()), b.data().bytes())));
     }
     for (int32_t i = 0; i < p.bannerContainers.count(); ++i) {
       const BannerSlot& c = *p.bannerContainers.at(i);
       out.arraySection("banner_containers");
-      out.key("id", num(c.id()));
+      out.key("id", tomlInteger(c.id()));
       out.key("name", textValue(c.name()));
-      out.key("skin", num(c.skinId()));
+      out.key("skin", tomlInteger(c.skinId()));
       std::vector<uint32_t> ids;
       for (int32_t k = 0; k < c.count(); ++k) ids.push_back(c.at(k)->id());
       out.key("banners", intList(ids));
-      out.key("left", num(c.left()));
-      out.key("top", num(c.top()));
+      out.key("left", tomlInteger(c.left()));
+      out.key("top", tomlInteger(c.top()));
     }
   }
 
@@ -524,7 +524,7 @@ struct ManifestWriter {
       out.raw("actions = [\n");
       for (int32_t i = 0; i < group->actionCount(); ++i) {
         const ScriptAction& a = group->actions(i);
-        out.raw("  { id = " + num(a.id()) + ", caption = " + textValue(a.caption()) +
+        out.raw("  { id = " + tomlInteger(a.id()) + ", caption = " + textValue(a.caption()) +
                 ", scripts = " + scriptList(a) + " },\n");
       }
       out.raw("]\n");
@@ -535,7 +535,7 @@ struct ManifestWriter {
     for (const auto& [key, action] : lists) {
       if (PuzzleProject::actionIsEmpty(*action)) continue;
       out.section(key);
-      out.key("id", num(action->id()));
+      out.key("id", tomlInteger(action->id()));
       out.key("caption", textValue(action->caption()));
       out.key("scripts", scriptList(*action));
     }
@@ -547,37 +547,37 @@ struct ManifestWriter {
     out.key("enabled", flagValue(h.enabled));
     out.key("show_list_after", flagValue(h.showListAfter));
     out.key("html", textValue(h.html));
-    out.key("width", num(h.width));
-    out.key("height", num(h.height));
+    out.key("width", tomlInteger(h.width));
+    out.key("height", tomlInteger(h.height));
 
     // A cut computed while writing is computed again by the build.
     if (!p.storeCut && p.savedCols >= 1 && p.savedRows >= 1) {
       out.section("stored_cut");
-      out.key("cols", num(p.savedCols));
-      out.key("rows", num(p.savedRows));
+      out.key("cols", tomlInteger(p.savedCols));
+      out.key("rows", tomlInteger(p.savedRows));
       out.key("pieces", quote(assets.write("cuts", "stored", ".bin", p.savedPieces.bytes())));
     }
     for (const auto& cut : p.pictureCuts) {
       out.arraySection("picture_cuts");
-      out.key("picture", num(cut->pictureId));
-      out.key("cols", num(cut->cols));
-      out.key("rows", num(cut->rows));
+      out.key("picture", tomlInteger(cut->pictureId));
+      out.key("cols", tomlInteger(cut->cols));
+      out.key("rows", tomlInteger(cut->rows));
       out.key("pieces",
-              quote(assets.write("cuts", "picture-" + num(cut->pictureId), ".bin", cut->pieces.bytes())));
+              quote(assets.write("cuts", "picture-" + tomlInteger(cut->pictureId), ".bin", cut->pieces.bytes())));
     }
     for (const PictureEdgeCodes& shapes : p.pictureShapes) {
       out.arraySection("picture_shapes");
-      out.key("picture", num(shapes.pictureId));
+      out.key("picture", tomlInteger(shapes.pictureId));
       std::string codes = "[";
       for (size_t i = 0; i < shapes.codes.size(); ++i)
-        codes += std::string(i ? "," : "") + (i % 8 == 0 ? "\n  " : " ") + hex(shapes.codes[i]);
+        codes += std::string(i ? "," : "") + (i % 8 == 0 ? "\n  " : " ") + tomlHex(shapes.codes[i]);
       out.key("codes", codes + (shapes.codes.empty() ? "]" : ",\n]"));
     }
     // The writer makes the preview from the first puzzle picture; only without one is it kept.
     if (p.puzzlePictureCount() == 0 && (!p.preview.empty() || p.previewCols || p.previewRows)) {
       out.section("preview");
-      out.key("cols", num(p.previewCols));
-      out.key("rows", num(p.previewRows));
+      out.key("cols", tomlInteger(p.previewCols));
+      out.key("rows", tomlInteger(p.previewRows));
       if (!p.preview.empty())
         out.key("bitmap", quote(assets.write("art", "preview", ".bmp", encodeBmp(p.preview, 24))));
     }
@@ -587,8 +587,8 @@ struct ManifestWriter {
 }  // namespace
 
 std::vector<std::string> writeManifest(const PuzzleProject& project, const UnpackOptions& options) {
-  std::filesystem::create_directories(options.dir);
-  ManifestWriter w{project, options, {}, AssetWriter(options.dir)};
+  std::filesystem::create_directories(options.outputDir);
+  ManifestWriter w{project, options, {}, AssetWriter(options.outputDir)};
   w.topLevel();
   w.pictures();
   w.sounds();
@@ -598,7 +598,7 @@ std::vector<std::string> writeManifest(const PuzzleProject& project, const Unpac
   w.actions();
   w.rest();
   const std::string text = w.out.text();
-  atomicWriteFile(options.dir + "/manifest.toml", text.data(), text.size());
+  atomicWriteFile(options.outputDir + "/manifest.toml", text.data(), text.size());
   std::vector<std::string> files = {"manifest.toml"};
   files.insert(files.end(), w.assets.files.begin(), w.assets.files.end());
   return files;
