@@ -1,30 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include "platform/core/layers.h"
+
 // The programs and the tests name every layer's types and functions plainly.
-namespace jig {
-namespace core {}
-namespace desktop {}
-namespace codecs {}
-namespace sdlsound {}
-namespace scores {}
-namespace sound {}
-namespace scripts {}
-namespace pieces {}
-namespace banners {}
-namespace package {}
-namespace engine {}
-namespace exe {}
-namespace session {}
-namespace templategen {}
-namespace pack {}
-namespace qtui {}
-namespace app {}
-}  // namespace jig
 using namespace jig::core;
 using namespace jig::desktop;
 using namespace jig::codecs;
 using namespace jig::sdlsound;
+using namespace jig::qtui;
 using namespace jig::scores;
 using namespace jig::sound;
 using namespace jig::scripts;
@@ -34,7 +18,6 @@ using namespace jig::package;
 using namespace jig::engine;
 using namespace jig::exe;
 using namespace jig::session;
+using namespace jig::app;
 using namespace jig::templategen;
 using namespace jig::pack;
-using namespace jig::qtui;
-using namespace jig::app;

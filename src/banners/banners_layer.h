@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The layers below this one, visible in it by their plain names.
-namespace jig {
-namespace core {}
-namespace desktop {}
-namespace scripts {}
-namespace codecs {}
-namespace banners {
-using namespace jig::core;
-using namespace jig::desktop;
-using namespace jig::scripts;
-using namespace jig::codecs;
-}  // namespace banners
-}  // namespace jig
+#include "platform/core/layers.h"
+#include "scripts/scripts_layer.h"
+#include "platform/codecs/codecs_layer.h"
+
+namespace jig::banners {
+using namespace scripts;
+using namespace codecs;
+}  // namespace jig::banners

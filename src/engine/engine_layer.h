@@ -1,16 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The layers below this one, visible in it by their plain names.
-namespace jig {
-namespace core {}
-namespace desktop {}
-namespace codecs {}
-namespace pieces {}
-namespace engine {
-using namespace jig::core;
-using namespace jig::desktop;
-using namespace jig::codecs;
-using namespace jig::pieces;
-}  // namespace engine
-}  // namespace jig
+#include "platform/core/layers.h"
+#include "platform/desktop/desktop_layer.h"
+#include "pieces/pieces_layer.h"
+
+namespace jig::engine {
+using namespace desktop;
+using namespace pieces;
+}  // namespace jig::engine

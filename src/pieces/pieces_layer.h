@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The layers below this one, visible in it by their plain names.
-namespace jig {
-namespace core {}
-namespace codecs {}
-namespace pieces {
-using namespace jig::core;
-using namespace jig::codecs;
-}  // namespace pieces
-}  // namespace jig
+#include "platform/core/layers.h"
+#include "platform/codecs/codecs_layer.h"
+
+namespace jig::pieces {
+using namespace codecs;
+}  // namespace jig::pieces

@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The layers below this one, visible in it by their plain names.
-namespace jig {
-namespace core {}
-namespace desktop {}
-namespace scores {}
-namespace scripts {
-using namespace jig::core;
-using namespace jig::desktop;
-using namespace jig::scores;
-}  // namespace scripts
-}  // namespace jig
+#include "platform/core/layers.h"
+#include "platform/desktop/desktop_layer.h"
+#include "scores/scores_layer.h"
+
+namespace jig::scripts {
+using namespace desktop;
+using namespace scores;
+}  // namespace jig::scripts

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
-// The layers below this one, visible in it by their plain names.
-namespace jig {
-namespace core {}
-namespace desktop {
-using namespace jig::core;
-}  // namespace desktop
-}  // namespace jig
+#include "platform/core/layers.h"
+
+namespace jig::desktop {
+using namespace core;
+}  // namespace jig::desktop
