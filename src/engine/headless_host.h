@@ -42,7 +42,7 @@ class HeadlessPlayArea : public PlayAreaView {
   int32_t invalidations() const { return m_invalidations; }
   int64_t pixelsShown() const { return m_pixelsShown; }  // pixels the presents and repaints moved
 
-  // The notifications a toolkit would raise, with this image as Sender.
+  // The notifications a toolkit would raise, with this image as sender.
   void mouseMove(int32_t x, int32_t y, KeyModifiers shift = key_modifier::kLeftButton);
   void mouseUp(int32_t x, int32_t y, MouseButton button = MouseButton::Left, KeyModifiers shift = 0);
 

@@ -73,7 +73,7 @@ class HtmlView : public EventSender {
   // After this, clicks on the element (and on what lies inside it) raise OnClick.
   virtual void subscribeClick(int32_t element) = 0;
 
-  // ---- events, raised with the view as Sender ----
+  // ---- events, raised with the view as sender ----
   // Before every navigation of the top-level frame; Cancel starts false.
   std::function<void(EventSender* sender, const std::string& url, bool& cancel)> onBeforeNavigate;
   std::function<void(EventSender* sender, HtmlFrame frame)> onNavigateComplete;

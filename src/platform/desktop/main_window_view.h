@@ -84,7 +84,7 @@ class MainWindowView : public SkinSurface {
   // The playing area fills the client area below the banner panel; its bitmap follows its size.
   virtual PlayAreaView& playArea() = 0;
 
-  // Events, raised with the view as Sender.
+  // Events, raised with the view as sender.
   // Key pressed while the window (or the playing area) has the focus; Key may be set to 0.
   std::function<void(EventSender* sender, uint16_t& key, KeyModifiers shift)> onKeyDown;
   // Mouse pressed on the playing area (client coordinates of playArea()).

@@ -53,7 +53,7 @@ class PlayAreaView : public EventSender {
   virtual void presentFrame(const Bitmap32& frame) = 0;
   virtual void presentRect(const Bitmap32& frame, const Rect& r) = 0;
 
-  // Notifications the host raises with itself as Sender. The engine installs its own handlers
+  // Notifications the host raises with itself as sender. The engine installs its own handlers
   // and chains to the ones it found.
   MouseMoveHandler onMouseMove;
   MouseHandler onMouseUp;

@@ -85,7 +85,7 @@ class SkinSurface : public EventSender {
   virtual void drawText(Bitmap32& /*target*/, int32_t /*x*/, int32_t /*y*/, const std::string& /*text*/,
                         const ClockFontView& /*font*/) {}
 
-  // Events, raised with the view as Sender.
+  // Events, raised with the view as sender.
   // Mouse pressed and moved on ImageBack (its client coordinates).
   MouseHandler onBackMouseDown;
   MouseMoveHandler onBackMouseMove;
