@@ -21,7 +21,7 @@ play=(
 case "$task" in
   play) packages=("${play[@]}") ;;
   test)
-    packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang-tidy
+    packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang-tidy python3
       xvfb xauth imagemagick x11-utils xdotool
       desktop-file-utils appstream shared-mime-info dpkg-dev) ;;
   fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
