@@ -24,7 +24,7 @@ std::string game() { return binaryDir() + "/bin/jigsaw"; }
 
 size_t lines(const std::string& s) { return size_t(std::count(s.begin(), s.end(), '\n')); }
 
-TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
+TEST(CommandLine, HelpVersionAndMistakesNeedNoDisplay) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("QT_QPA_PLATFORM", "xcb", 1);  // a window would fail at once: nothing may open one
@@ -61,7 +61,7 @@ TEST(GameCommandLine, HelpVersionAndMistakesNeedNoDisplay) {
   EXPECT_EQ(help.find("platform"), std::string::npos) << "the toolkit's own options stay out of the help";
 }
 
-TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
+TEST(CommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
   TempDir dir;
   const std::string exe = dir.file("jigsaw");
   writeFileBytes(exe, Bytes(16, 0x7F));
@@ -87,7 +87,7 @@ TEST(GameCommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
   }
 }
 
-TEST(GameCommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
+TEST(CommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
   TempDir dir;
   ::setenv("XDG_DATA_HOME", dir.file("nodata").c_str(), 1);
   ::setenv("XDG_DATA_DIRS", dir.file("nodata").c_str(), 1);
@@ -109,7 +109,7 @@ TEST(GameCommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
   EXPECT_TRUE(own.sessionArgs.empty());
 }
 
-TEST(GameCommandLine, WithoutAPackageAnywhereItSaysSoAndFails) {
+TEST(CommandLine, WithoutAPackageAnywhereItSaysSoAndFails) {
   // A copy of the gameCopy in a folder of its own, with no demo beside it or in the data folders.
   TempDir dir;
   const std::string gameCopy = dir.file("jigsaw");

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& os, const Switch& s) {
   return os << "{" << s.at << " ms, #" << s.index << "}";
 }
 
-class BannerSwitcher : public testing::Test {
+class BannerRotatorTest : public testing::Test {
  protected:
   // A container whose banners have these intervals.
   void slot(std::initializer_list<int32_t> intervals) {
@@ -51,7 +51,7 @@ class BannerSwitcher : public testing::Test {
 
 }  // namespace
 
-TEST_F(BannerSwitcher, EachBannerStaysForItsOwnIntervalAndTheRotationWraps) {
+TEST_F(BannerRotatorTest, EachBannerStaysForItsOwnIntervalAndTheRotationWraps) {
   slot({3000, 5000});
   auto s = switcher(&m_container);
   s->start();
@@ -60,7 +60,7 @@ TEST_F(BannerSwitcher, EachBannerStaysForItsOwnIntervalAndTheRotationWraps) {
   EXPECT_EQ(m_switches, expected);
 }
 
-TEST_F(BannerSwitcher, ThreeBannersRotateInContainerOrder) {
+TEST_F(BannerRotatorTest, ThreeBannersRotateInContainerOrder) {
   slot({100, 200, 300});
   auto s = switcher(&m_container);
   s->start();
@@ -70,7 +70,7 @@ TEST_F(BannerSwitcher, ThreeBannersRotateInContainerOrder) {
   EXPECT_EQ(s->currentBanner(), m_container.at(1));
 }
 
-TEST_F(BannerSwitcher, OneBannerIsShownOnceAndStays) {
+TEST_F(BannerRotatorTest, OneBannerIsShownOnceAndStays) {
   slot({2000});
   auto s = switcher(&m_container);
   s->start();
@@ -79,7 +79,7 @@ TEST_F(BannerSwitcher, OneBannerIsShownOnceAndStays) {
   EXPECT_EQ(m_clock.timer(0)->interval(), 0);
 }
 
-TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
+TEST_F(BannerRotatorTest, ABannerWithoutIntervalStopsTheRotationOnItself) {
   struct Case {
     const char* name;
     int32_t second;
@@ -101,7 +101,7 @@ TEST_F(BannerSwitcher, ABannerWithoutIntervalStopsTheRotationOnItself) {
   }
 }
 
-TEST_F(BannerSwitcher, NothingIsShownWithoutBanners) {
+TEST_F(BannerRotatorTest, NothingIsShownWithoutBanners) {
   for (BannerSlot* container : {static_cast<BannerSlot*>(nullptr), &m_container}) {
     auto s = switcher(container);
     s->start();
@@ -112,7 +112,7 @@ TEST_F(BannerSwitcher, NothingIsShownWithoutBanners) {
   }
 }
 
-TEST_F(BannerSwitcher, StartAgainBeginsWithTheFirstBanner) {
+TEST_F(BannerRotatorTest, StartAgainBeginsWithTheFirstBanner) {
   slot({100, 100, 100});
   auto s = switcher(&m_container);
   s->start();
@@ -123,7 +123,7 @@ TEST_F(BannerSwitcher, StartAgainBeginsWithTheFirstBanner) {
   EXPECT_EQ(m_switches, expected);
 }
 
-TEST_F(BannerSwitcher, AContainerThatShrankWrapsToTheFirstBanner) {
+TEST_F(BannerRotatorTest, AContainerThatShrankWrapsToTheFirstBanner) {
   slot({100, 100, 100});
   auto s = switcher(&m_container);
   s->start();
@@ -135,7 +135,7 @@ TEST_F(BannerSwitcher, AContainerThatShrankWrapsToTheFirstBanner) {
   EXPECT_EQ(m_switches.back(), (Switch{300, 0}));
 }
 
-TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
+TEST_F(BannerRotatorTest, AFreedSwitcherFreesItsTimer) {
   slot({100, 100});
   auto s = switcher(&m_container);
   s->start();
@@ -146,7 +146,7 @@ TEST_F(BannerSwitcher, AFreedSwitcherFreesItsTimer) {
   EXPECT_EQ(m_switches.size(), 1u);
 }
 
-TEST_F(BannerSwitcher, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
+TEST_F(BannerRotatorTest, ManagerMakesOneTimerPerSwitcherAndFreesThem) {
   BannerRotatorList manager(m_clock);
   slot({100, 100});
   BannerRotator& a = manager.append();

@@ -102,7 +102,7 @@ void expectRefused(const Bytes& b) {
 }
 }  // namespace
 
-TEST(JigsawFile, NineBySevenVersionSixIs2575Bytes) {
+TEST(SavedGameFile, NineBySevenVersionSixIs2575Bytes) {
   TempDir dir;
   SavedGame f;
   f.piecesX = 9;
@@ -139,7 +139,7 @@ TEST(JigsawFile, NineBySevenVersionSixIs2575Bytes) {
   EXPECT_TRUE(g.picture.empty());
 }
 
-TEST(JigsawFile, EveryVersionReadsItsOwnFields) {
+TEST(SavedGameFile, EveryVersionReadsItsOwnFields) {
   struct Case {
     uint32_t version;
     bool picture;
@@ -173,7 +173,7 @@ TEST(JigsawFile, EveryVersionReadsItsOwnFields) {
   }
 }
 
-TEST(JigsawFile, DamagedFilesFailCleanly) {
+TEST(SavedGameFile, DamagedFilesFailCleanly) {
   struct Case {
     const char* name;
     Bytes bytes;
@@ -217,7 +217,7 @@ TEST(JigsawFile, DamagedFilesFailCleanly) {
   }
 }
 
-TEST(JigsawFile, AMissingFileFailsWithError) {
+TEST(SavedGameFile, AMissingFileFailsWithError) {
   TempDir dir;
   SavedGame f;
   try {
@@ -229,7 +229,7 @@ TEST(JigsawFile, AMissingFileFailsWithError) {
   EXPECT_THROW(f.loadFromFile(dir.path()), SavedGameError);  // a folder
 }
 
-TEST(JigsawFile, WritesTheEnginesPieces) {
+TEST(SavedGameFile, WritesTheEnginesPieces) {
   auto cut = makeRealCut(41);
   EngineRig rig(*cut);
   PuzzleBoard& e = rig.e();
@@ -246,7 +246,7 @@ TEST(JigsawFile, WritesTheEnginesPieces) {
       EXPECT_EQ(g.pieceData[size_t(r * e.piecesX() + c)], e.pieces()[size_t(r)][size_t(c)].arrayData());
 }
 
-TEST(JigsawFile, PiecesThatDoNotFillTheGridAreNotWritten) {
+TEST(SavedGameFile, PiecesThatDoNotFillTheGridAreNotWritten) {
   SavedGame f;
   f.piecesX = 3;
   f.piecesY = 2;
@@ -257,7 +257,7 @@ TEST(JigsawFile, PiecesThatDoNotFillTheGridAreNotWritten) {
   EXPECT_THROW(f.saveToBytes(), SavedGameError);
 }
 
-TEST(JigsawFile, AFailedSaveKeepsTheOlderGame) {
+TEST(SavedGameFile, AFailedSaveKeepsTheOlderGame) {
   TempDir dir;
   const std::string path = dir.file("game.jsw");
   writeFileBytes(path, Bytes{1, 2, 3});
@@ -276,7 +276,7 @@ TEST(JigsawFile, AFailedSaveKeepsTheOlderGame) {
   EXPECT_EQ(readFileBytes(path), (Bytes{1, 2, 3}));
 }
 
-TEST(JigsawFile, ConversionToTheCuttersInput) {
+TEST(SavedGameFile, ConversionToTheCuttersInput) {
   struct Case {
     const char* name;
     void (*change)(SavedGame&);
@@ -320,7 +320,7 @@ TEST(JigsawFile, ConversionToTheCuttersInput) {
   EXPECT_THROW(f.checkGrid(3, 3), SavedGameError);
 }
 
-TEST(JigsawFile, ARestoredCutRebuildsTheSamePieces) {
+TEST(SavedGameFile, ARestoredCutRebuildsTheSamePieces) {
   auto first = makeRealCut(42);
   SavedGame f;
   f.piecesX = first->cols();
@@ -351,7 +351,7 @@ TEST(JigsawFile, ARestoredCutRebuildsTheSamePieces) {
     }
 }
 
-TEST(JigsawFile, LooksLikeSavedGame) {
+TEST(SavedGameFile, LooksLikeSavedGame) {
   struct Case {
     const char* name;
     Bytes bytes;
@@ -382,7 +382,7 @@ TEST(JigsawFile, LooksLikeSavedGame) {
   }
 }
 
-TEST(JigsawFile, TheFuzzSeedsRead) {
+TEST(SavedGameFile, TheFuzzSeedsRead) {
   const std::string folder = sourceDir() + "/fuzz/corpus/fuzz_saved_game/";
   for (const char* name : {"v1-2x1-picture", "v2-1x1", "v3-1x2-picture", "v5-3x1", "v6-2x2", "v6-empty-grid"}) {
     SCOPED_TRACE(name);

@@ -149,7 +149,7 @@ std::set<std::string> listing(const TempDir& dir) {
 
 // One record per picture, its format chosen by the lower-cased extension, with a fresh puzzle
 // picture ID that the project does not get.
-TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
+TEST(ExeBuilder, WritesOneRecordPerPictureByItsExtension) {
   struct Case {
     const char* name;
     const char* file;
@@ -208,7 +208,7 @@ TEST(BuildExecutable, WritesOneRecordPerPictureByItsExtension) {
   }
 }
 
-TEST(BuildExecutable, SeveralPicturesKeepTheirOrderAndGetDistinctIDs) {
+TEST(ExeBuilder, SeveralPicturesKeepTheirOrderAndGetDistinctIDs) {
   TempDir dir;
   const std::string stubFile = dir.file("game"), target = dir.file("new");
   writeFileBytes(stubFile, elfStub());
@@ -242,7 +242,7 @@ TEST(BuildExecutable, SeveralPicturesKeepTheirOrderAndGetDistinctIDs) {
 
 // Any other extension is passed over without being opened: the block holds only its start
 // marker and end record, and the new executable keeps the project's own puzzle pictures.
-TEST(BuildExecutable, OtherExtensionsLeaveAnEmptyBlock) {
+TEST(ExeBuilder, OtherExtensionsLeaveAnEmptyBlock) {
   const char* const names[] = {"pic.png", "pic.jpeg", "pic", "pic.jpg.txt", "folder.jpg/pic", "pic.bmp~"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
@@ -275,7 +275,7 @@ TEST(BuildExecutable, OtherExtensionsLeaveAnEmptyBlock) {
 
 // A source that carries a package and an extra block gives its stub only: the new executable
 // holds one package and one extra block, the new ones.
-TEST(BuildExecutable, RebuildingFromABuiltExecutableReplacesItsBlocks) {
+TEST(ExeBuilder, RebuildingFromABuiltExecutableReplacesItsBlocks) {
   TempDir dir;
   const std::string stubFile = dir.file("game"), first = dir.file("first"), second = dir.file("second");
   const Bytes stub = elfStub();
@@ -307,7 +307,7 @@ TEST(BuildExecutable, RebuildingFromABuiltExecutableReplacesItsBlocks) {
 
 // The icon step: a Windows stub gets the project's icon in resource 1, exactly as replaceIcon
 // puts it there; any other stub, or a project without icon, keeps the stub's bytes.
-TEST(BuildExecutable, IconStepByStubAndProject) {
+TEST(ExeBuilder, IconStepByStubAndProject) {
   Bytes mzOnly = elfStub();
   mzOnly[0] = 'M', mzOnly[1] = 'Z', mzOnly[2] = 0, mzOnly[3] = 0;
   setU32(mzOnly, 60, 0x80);  // points at bytes that are not a PE signature
@@ -366,7 +366,7 @@ TEST(BuildExecutable, IconStepByStubAndProject) {
 
 // An icon that cannot be put in fails after the target was written: the target plays, with the
 // stub's own icon.
-TEST(BuildExecutable, IconErrorsComeAfterTheTargetIsWritten) {
+TEST(ExeBuilder, IconErrorsComeAfterTheTargetIsWritten) {
   struct Case {
     const char* name;
     const char* stub;
@@ -401,7 +401,7 @@ TEST(BuildExecutable, IconErrorsComeAfterTheTargetIsWritten) {
 
 // Every picture is read before the target is created, so a failure leaves no target, or the old
 // one untouched, and no stray file beside it.
-TEST(BuildExecutable, AFailedBuildWritesNothing) {
+TEST(ExeBuilder, AFailedBuildWritesNothing) {
   Bytes shortBmp = bmpFile();
   shortBmp.resize(shortBmp.size() - 10);
   struct Case {
@@ -465,7 +465,7 @@ TEST(BuildExecutable, AFailedBuildWritesNothing) {
 
 // The new executable as the game reads it at start: both blocks found, the carried picture in
 // place of the puzzle pictures, everything else as in the project it was built from.
-TEST(BuildExecutable, TheNewExecutablePlaysTheCarriedPicture) {
+TEST(ExeBuilder, TheNewExecutablePlaysTheCarriedPicture) {
   struct Case {
     const char* file;
     Bytes bytes;

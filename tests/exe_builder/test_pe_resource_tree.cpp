@@ -19,7 +19,7 @@ struct ReadTree {
 };
 }  // namespace
 
-TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
+TEST(PeResourceTree, FindsTheResourceSectionOfBothLayouts) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     const Bytes b = readPeFixture(exe);
@@ -36,7 +36,7 @@ TEST(ResTree, FindsTheResourceSectionOfBothLayouts) {
 
 // A section that ends exactly where the resources begin does not hold them (its end is past its
 // last byte); one that reaches a byte further would, and then the resources are not at its start.
-TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
+TEST(PeResourceTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     Bytes b = readPeFixture(exe);
@@ -61,7 +61,7 @@ TEST(ResTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
 
 // Only the icon images are collected, each with the name and language it was found under; the
 // group icon and the data resource are passed over, and so is every entry without icon data.
-TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
+TEST(PeResourceTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
   for (const char* exe : {"pe32.exe", "pe64.exe"}) {
     SCOPED_TRACE(exe);
     const Bytes b = readPeFixture(exe);
@@ -86,7 +86,7 @@ TEST(ResTree, CollectsTheIconImagesWithTheirIDsAndLanguages) {
   }
 }
 
-TEST(ResTree, DropsEntriesWhoseSubtreeHasNoData) {
+TEST(PeResourceTree, DropsEntriesWhoseSubtreeHasNoData) {
   Bytes b = readPeFixture("pe32.exe");
   const PeLayout l = readPeLayout(b);
   setU16(b, l.rsrcRaw + rsrc::kLangDir2 + 14, 0);  // icon 2 has no languages
@@ -101,7 +101,7 @@ TEST(ResTree, DropsEntriesWhoseSubtreeHasNoData) {
 
 // A name given as a string (top bit set) is what the resource is found under; the search by
 // number then cannot match it, but the first icon still can.
-TEST(ResTree, NamedIconKeepsItsNameField) {
+TEST(PeResourceTree, NamedIconKeepsItsNameField) {
   Bytes b = readPeFixture("pe64.exe");
   const PeLayout l = readPeLayout(b);
   setU32(b, l.rsrcRaw + rsrc::kNameEntry1, 0x80000140);

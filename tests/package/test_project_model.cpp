@@ -507,7 +507,7 @@ TEST(ProjectModel, BackgroundDefaultsParameterActsAsTheRecordsExtra) {
   EXPECT_EQ(q.pictureOrder, 1);
 }
 
-TEST(QVComponent, ChangesAreHeldBackWhileAnUpdateIsOpen) {
+TEST(ChangeNotifier, ChangesAreHeldBackWhileAnUpdateIsOpen) {
   PuzzleProject p;
   int changed = 0;
   std::vector<std::string> properties;

@@ -54,7 +54,7 @@ void fillProject(PuzzleProject& p) {
 
 }  // namespace
 
-TEST(ExtImages, BlockNotStartingWithTheMarkerAddsNothing) {
+TEST(ReplacementPictures, BlockNotStartingWithTheMarkerAddsNothing) {
   for (const Bytes& block : {Bytes{0x11, 0x22, 0x33}, Bytes{}}) {
     PuzzleProject p;
     fillProject(p);
@@ -65,7 +65,7 @@ TEST(ExtImages, BlockNotStartingWithTheMarkerAddsNothing) {
   }
 }
 
-TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
+TEST(ReplacementPictures, TwoPicturesReplaceThePuzzlePictures) {
   const Bytes blockBytes =
       block({pictureRecord(40, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(6, 4)), pictureRecord(41, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(5, 5))});
   ReplacementPictures images;
@@ -96,7 +96,7 @@ TEST(ExtImages, TwoPicturesReplaceThePuzzlePictures) {
   EXPECT_EQ(p.pictureLevels.size(), 5u);  // the old entries stay
 }
 
-TEST(ExtImages, WallpaperBecomesABackgroundWithTheDefaults) {
+TEST(ReplacementPictures, WallpaperBecomesABackgroundWithTheDefaults) {
   PuzzleProject p;
   fillProject(p);
   p.backgroundMode = 6;
@@ -109,7 +109,7 @@ TEST(ExtImages, WallpaperBecomesABackgroundWithTheDefaults) {
   EXPECT_EQ(p.findLevel(0x70000), nullptr);
 }
 
-TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
+TEST(ReplacementPictures, OtherFormatsAreConvertedToJpeg) {
   Bitmap32 bmp = gradientBitmap(7, 3);
   struct Case {
     const char* name;
@@ -140,7 +140,7 @@ TEST(ExtImages, OtherFormatsAreConvertedToJpeg) {
   }
 }
 
-TEST(ExtImages, PictureThatDoesNotDecodeStopsTheAssignment) {
+TEST(ReplacementPictures, PictureThatDoesNotDecodeStopsTheAssignment) {
   PuzzleProject p;
   fillProject(p);
   MemoryStream extra(block({pictureRecord(5, uint8_t(ReplacementPictureRole::Picture), uint8_t(StoredPictureFormat::Jpeg), makeJpeg(4, 4)),
@@ -150,7 +150,7 @@ TEST(ExtImages, PictureThatDoesNotDecodeStopsTheAssignment) {
   EXPECT_EQ(p.pictures[1]->id, 5u);
 }
 
-TEST(ExtImages, ReadingRules) {
+TEST(ReplacementPictures, ReadingRules) {
   struct Case {
     const char* name;
     Bytes block;
@@ -190,7 +190,7 @@ TEST(ExtImages, ReadingRules) {
   }
 }
 
-TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
+TEST(ReplacementPictures, EmptyPictureRecordReadsItsTypeAndFormat) {
   ReplacementPictures images;
   MemoryStream s(block({pictureRecord(8, uint8_t(ReplacementPictureRole::Wallpaper), uint8_t(StoredPictureFormat::Gif), {})}));
   images.readFrom(s);
@@ -200,7 +200,7 @@ TEST(ExtImages, EmptyPictureRecordReadsItsTypeAndFormat) {
   EXPECT_EQ(images.at(0).stream().size(), 0);
 }
 
-TEST(ExtImages, SaveWritesTheBlockLoadReads) {
+TEST(ReplacementPictures, SaveWritesTheBlockLoadReads) {
   ReplacementPictures images;
   ReplacementPicture& a = images.append();
   a.setImageId(12);
@@ -216,7 +216,7 @@ TEST(ExtImages, SaveWritesTheBlockLoadReads) {
   EXPECT_EQ(back.at(0).stream().bytes(), (Bytes{'a', 'b', 'c'}));
 }
 
-TEST(ExtImages, EmptyCollectionLeavesTheProjectAlone) {
+TEST(ReplacementPictures, EmptyCollectionLeavesTheProjectAlone) {
   PuzzleProject p;
   fillProject(p);
   ReplacementPictures images;

@@ -512,7 +512,7 @@ TEST(MakeShadow, SeparableSumsEqualTheBoxSum) {
   EXPECT_TRUE(makeShadow(full.data(), 0, 5).empty());
 }
 
-TEST(ArrayData, FortyBytesLittleEndian) {
+TEST(StoredPieceRecord, FortyBytesLittleEndian) {
   StoredPieceRecord d;
   d.leftCode = 1;
   d.topCode = 2;

@@ -25,7 +25,7 @@ Bytes decoded(const Bytes& coded, size_t capacity) {
 }
 }  // namespace
 
-TEST(RLE, FourPixelExample) {
+TEST(SpriteRunLength, FourPixelExample) {
   const uint32_t p = 0xFF123456;
   const Bytes pixels = words({0, 0, p, 0});
   SpriteRunLength coder;
@@ -37,7 +37,7 @@ TEST(RLE, FourPixelExample) {
   EXPECT_EQ(decoded(coded, 16), pixels);
 }
 
-TEST(RLE, RoundTrips) {
+TEST(SpriteRunLength, RoundTrips) {
   struct Case {
     const char* name;
     Bytes input;
@@ -78,7 +78,7 @@ TEST(RLE, RoundTrips) {
   }
 }
 
-TEST(RLE, EncodedStaysUntilTheNextInput) {
+TEST(SpriteRunLength, EncodedStaysUntilTheNextInput) {
   SpriteRunLength coder;
   const Bytes a = words({1, 2}), b = words({0});
   coder.setInput(a.data(), a.size());
@@ -90,7 +90,7 @@ TEST(RLE, EncodedStaysUntilTheNextInput) {
   EXPECT_EQ(hex(coder.takeEncoded()), hex(words({1, 0})));
 }
 
-TEST(RLE, UntrustedDataFailsCleanly) {
+TEST(SpriteRunLength, UntrustedDataFailsCleanly) {
   struct Case {
     const char* name;
     Bytes coded;

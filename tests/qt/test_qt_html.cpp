@@ -111,7 +111,7 @@ bool waitFor(const std::function<bool()>& pred, int ms = 15000) {
 
 std::string fixture(const std::string& name) { return sourceDir() + "/tests/fixtures/html/" + name; }
 
-class HTMLEngine : public testing::Test {
+class HtmlEngine : public testing::Test {
  protected:
   void SetUp() override {
     if (!gWS) GTEST_SKIP() << gWhyNot;
@@ -165,7 +165,7 @@ class HTMLEngine : public testing::Test {
   std::vector<std::string> m_texts;
 };
 
-TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
+TEST_F(HtmlEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
   open(fixture("menu.html"));
   EXPECT_EQ(m_screen->caption(), "Fixture menu") << "the caption is the page's title";
   const std::string url = view().locationUrl();
@@ -194,7 +194,7 @@ TEST_F(HTMLEngine, RealClicksOnLinksPicturesAndButtonsBecomeScripts) {
   EXPECT_EQ(m_ids.size(), 4u) << "every click ran exactly once";
 }
 
-TEST_F(HTMLEngine, NothingLeavesThePageOrItsFolder) {
+TEST_F(HtmlEngine, NothingLeavesThePageOrItsFolder) {
   open(fixture("menu.html"));
   const std::string url = view().locationUrl();
   // A form's submit button, Enter in its field, and a script of the page that moves on.
@@ -229,7 +229,7 @@ TEST_F(HTMLEngine, NothingLeavesThePageOrItsFolder) {
   EXPECT_EQ(live(QStringLiteral("String(document.getElementById('img').naturalWidth)")), QStringLiteral("40"));
 }
 
-TEST_F(HTMLEngine, PlaceholdersAreReplacedInTheLiveDocument) {
+TEST_F(HtmlEngine, PlaceholdersAreReplacedInTheLiveDocument) {
   HighScoreTable table;
   table.addScore({"Ann", 3725, 1});
   m_screen->setHighScore(&table);
@@ -239,7 +239,7 @@ TEST_F(HTMLEngine, PlaceholdersAreReplacedInTheLiveDocument) {
             QStringLiteral("Ann 01:02:05  |"));
 }
 
-TEST_F(HTMLEngine, AMissingFileShowsTheErrorPage) {
+TEST_F(HtmlEngine, AMissingFileShowsTheErrorPage) {
   const std::string missing = fixture("no-such-page.html");
   open(missing);
   EXPECT_EQ(m_screen->caption(), "Error Loading");
@@ -247,7 +247,7 @@ TEST_F(HTMLEngine, AMissingFileShowsTheErrorPage) {
             QString::fromStdString("URL:" + missing + " cannot be found."));
 }
 
-TEST_F(HTMLEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
+TEST_F(HtmlEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
   open(fixture("entry.html"));
   clickElement("name");
   QWidget* target = view().widget()->focusProxy() ? view().widget()->focusProxy() : view().widget();

@@ -14,7 +14,7 @@ constexpr Argb32 kRed = color32(200, 30, 30);
 constexpr Argb32 kBlue = color32(20, 40, 220);
 constexpr Argb32 kGreen = color32(10, 180, 60);
 
-class QtHostImage : public testing::Test {
+class QtPlayAreaWidgetTest : public testing::Test {
  protected:
   void SetUp() override {
     ensureQtApp();
@@ -29,7 +29,7 @@ class QtHostImage : public testing::Test {
   QtPlayAreaWidget m_img;
 };
 
-TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
+TEST_F(QtPlayAreaWidgetTest, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
   Bitmap32& b = m_img.bitmap();
   b.setSize(100, 60);
   b.clear(kBlue);
@@ -47,7 +47,7 @@ TEST_F(QtHostImage, ShowsTheBitmapsPixelsAndTheBackgroundBeyondIt) {
   EXPECT_EQ(pixelAt(s, 50, 70), 0xFFABABABu) << "below the bitmap";
 }
 
-TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
+TEST_F(QtPlayAreaWidgetTest, InvalidateRectRepaintsOnlyThatRectangle) {
   m_img.bitmap().clear(kBlue);  // changed everywhere, but only a part is reported
   const int64_t before = m_img.pixelsPainted();
   m_img.invalidateRect(Rect{10, 20, 30, 25});
@@ -60,7 +60,7 @@ TEST_F(QtHostImage, InvalidateRectRepaintsOnlyThatRectangle) {
   EXPECT_EQ(m_img.pixelsPainted() - before, 20 * 5);
 }
 
-TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
+TEST_F(QtPlayAreaWidgetTest, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
   Bitmap32 frame(120, 80, kGreen);
   const int64_t before = m_img.pixelsPainted();
   m_img.presentRect(frame, Rect{40, 30, 60, 50});
@@ -74,7 +74,7 @@ TEST_F(QtHostImage, PresentRectShowsTheFrameOnlyInsideTheRectangleAtOnce) {
   EXPECT_EQ(m_img.pixelsPainted() - before, 20 * 20);
 }
 
-TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAgain) {
+TEST_F(QtPlayAreaWidgetTest, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAgain) {
   {
     // The engine may free or change its frame once the call returned.
     Bitmap32 frame(120, 80, kGreen);
@@ -89,7 +89,7 @@ TEST_F(QtHostImage, PresentFrameShowsAllOfItAndTheNextInvalidateShowsTheBitmapAg
   ASSERT_TRUE(waitFor([&] { return pixelAt(screenOf(&m_img), 60, 40) == kRed; }));
 }
 
-TEST_F(QtHostImage, PresentRectOutsideTheWidgetIsClipped) {
+TEST_F(QtPlayAreaWidgetTest, PresentRectOutsideTheWidgetIsClipped) {
   Bitmap32 frame(300, 300, kGreen);
   m_img.presentRect(frame, Rect{100, 60, 300, 300});
   const QImage s = screenOf(&m_img);
@@ -98,7 +98,7 @@ TEST_F(QtHostImage, PresentRectOutsideTheWidgetIsClipped) {
   m_img.presentRect(frame, Rect{-50, -50, -10, -10});  // nothing to show, nothing to crash
 }
 
-TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
+TEST_F(QtPlayAreaWidgetTest, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   struct Seen {
     std::string what;
     int button;
@@ -139,7 +139,7 @@ TEST_F(QtHostImage, MouseEventsReachTheHandlersWithButtonsAndShiftState) {
   EXPECT_EQ(seen.back().button, int(MouseButton::Right));
 }
 
-TEST_F(QtHostImage, KeysArriveAsVirtualKeyCodes) {
+TEST_F(QtPlayAreaWidgetTest, KeysArriveAsVirtualKeyCodes) {
   struct Case {
     const char* name;
     Qt::Key key;

@@ -38,7 +38,7 @@ int32_t linkTo(const FakeHtmlView& v, const std::string& command) {
   return -1;
 }
 
-TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
+TEST(SessionHtml, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   SessionRig rig;
   rig.writeExe(makePackage(3, [](PuzzleProject& p) {
     p.pictureOrder = 1;
@@ -71,7 +71,7 @@ TEST(SessionHTML, AStartActionShowsItsPageModallyBesideTheExecutableAtItsSize) {
   EXPECT_TRUE(rig.ws.view.visible());
 }
 
-TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
+TEST(SessionHtml, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
   for (const char* how : {"link", "button", "close box"}) {
     SCOPED_TRACE(how);
     SessionRig rig;
@@ -98,7 +98,7 @@ TEST(SessionHTML, ClosingTheStartPageByItsCloseLinkResumesTheRound) {
   }
 }
 
-TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
+TEST(SessionHtml, ExitLinkOfTheStartPageEndsTheGame) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.startActions, script_id::kShowHtml, "start.html"); }));
   writeFileBytes(rig.dir.file("start.html"), Bytes{'x'});
@@ -114,7 +114,7 @@ TEST(SessionHTML, ExitLinkOfTheStartPageEndsTheGame) {
   EXPECT_EQ(rig.ws.dialogsOf(DialogKind::Html).at(0).result, modal_result::kOk);
 }
 
-TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgument) {
+TEST(SessionHtml, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgument) {
   struct Case {
     const char* name;
     bool inExe;
@@ -154,7 +154,7 @@ TEST(SessionHTML, PagesAreLookedUpBesideTheExecutableThePackageOrTheThirdArgumen
   }
 }
 
-class SessionHTMLScreen : public ::testing::Test {
+class SessionHtmlScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     m_rig.writeExe(makePackage(3, [](PuzzleProject& p) { p.pictureOrder = 1; }));
@@ -172,7 +172,7 @@ class SessionHTMLScreen : public ::testing::Test {
   GameSession* m_main = nullptr;
 };
 
-TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn) {
+TEST_F(SessionHtmlScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn) {
   show("page.html,300,200");
   ASSERT_NE(m_main->htmlScreen(), nullptr);
   EXPECT_EQ(m_rig.ws.windowsShown.back(), DialogKind::Html);
@@ -197,7 +197,7 @@ TEST_F(SessionHTMLScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn)
   EXPECT_EQ(view().navigations.size(), 5u);
 }
 
-TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused) {
+TEST_F(SessionHtmlScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused) {
   try {
     show("page.html,wide,200");
     ADD_FAILURE() << "no conversion error";
@@ -209,7 +209,7 @@ TEST_F(SessionHTMLScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused
   EXPECT_TRUE(m_main->board()->gamePaused());
 }
 
-TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
+TEST_F(SessionHtmlScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   ScriptCall s;
   s.setId(script_id::kShowHtml);
   const int32_t v = 1;
@@ -222,7 +222,7 @@ TEST_F(SessionHTMLScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   EXPECT_FALSE(m_main->board()->gamePaused());
 }
 
-TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
+TEST_F(SessionHtmlScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
   show("page.html");
   Doc d = Doc::page("Pictures");
   for (const char* cmd : {"ACT_PLAY_2", "ACT_PLAY_99"}) {
@@ -242,7 +242,7 @@ TEST_F(SessionHTMLScreen, PlayLinksStartTheirPictureOrSayTheIndexIsInvalid) {
   EXPECT_EQ(m_main->roundCount(), round);
 }
 
-TEST_F(SessionHTMLScreen, AMissingPageShowsTheErrorPageInTheSameScreen) {
+TEST_F(SessionHtmlScreen, AMissingPageShowsTheErrorPageInTheSameScreen) {
   show("missing.html");
   const std::string path = m_rig.dir.file("missing.html");
   ASSERT_EQ(view().cancelled, std::vector<std::string>{path});
@@ -254,7 +254,7 @@ TEST_F(SessionHTMLScreen, AMissingPageShowsTheErrorPageInTheSameScreen) {
   EXPECT_TRUE(m_rig.ws.windowVisible(*m_main->htmlScreen())) << "the screen stays open";
 }
 
-TEST_F(SessionHTMLScreen, BestTimesPlaceholdersAreFilledFromTheCurrentLevel) {
+TEST_F(SessionHtmlScreen, BestTimesPlaceholdersAreFilledFromTheCurrentLevel) {
   m_main->highScore().addScore({"Ann", 75, m_main->level()});
   m_main->highScore().addScore({"", 3725, m_main->level()});
   m_main->highScore().addScore({"Other level", 5, uint8_t((m_main->level() + 1) % 4)});
@@ -272,7 +272,7 @@ TEST_F(SessionHTMLScreen, BestTimesPlaceholdersAreFilledFromTheCurrentLevel) {
   EXPECT_EQ(view().text(), want);
 }
 
-TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner) {
+TEST(SessionHtmlEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner) {
   struct Case {
     const char* name;
     bool submit;           // press the form's button (else close the window)
@@ -329,7 +329,7 @@ TEST(SessionHTMLEntry, TheEntryPagesButtonEndsTheEntryAndItsFieldNamesTheWinner)
 
 // A game whose browser engine cannot be loaded shows no empty page: the start page is passed
 // over and the round shown, and a winner's name is asked for by the built-in entry.
-TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) {
+TEST(SessionHtmlWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) {
   SessionRig rig;
   rig.ws.noHtmlEngine = true;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) {
@@ -358,7 +358,7 @@ TEST(SessionHTMLWithoutEngine, PagesArePassedOverAndTheBuiltInEntryAsksTheName) 
 
 // ---- the screen on its own ----
 
-class HTMLScreen : public ::testing::Test {
+class HtmlScreenTest : public ::testing::Test {
  protected:
   void SetUp() override { writeFileBytes(m_page, Bytes{'x'}); }
   FakeHtmlView& view() { return *m_ws.htmlViews.at(0); }
@@ -368,7 +368,7 @@ class HTMLScreen : public ::testing::Test {
   HtmlScreen m_screen{m_ws};
 };
 
-TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
+TEST_F(HtmlScreenTest, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
   struct Case {
     const char* name;
     int32_t bodyW, bodyH;
@@ -400,7 +400,7 @@ TEST_F(HTMLScreen, FitsItselfToThePageWithinTheScreenAndNeverShrinks) {
   }
 }
 
-TEST_F(HTMLScreen, OnlyTheFirstCompletedFrameIsPrepared) {
+TEST_F(HtmlScreenTest, OnlyTheFirstCompletedFrameIsPrepared) {
   int completed = 0;
   m_screen.onComplete = [&](EventSender*) { ++completed; };
   view().doc = Doc::page("Top");
@@ -416,7 +416,7 @@ TEST_F(HTMLScreen, OnlyTheFirstCompletedFrameIsPrepared) {
   EXPECT_EQ(view().subscribed, std::set<int32_t>{3});
 }
 
-TEST_F(HTMLScreen, HooksLinksButtonsAndPushButtonsOnly) {
+TEST_F(HtmlScreenTest, HooksLinksButtonsAndPushButtonsOnly) {
   Doc d = Doc::page();
   d.add("A", 2);
   d.add("BUTTON", 2);
@@ -431,7 +431,7 @@ TEST_F(HTMLScreen, HooksLinksButtonsAndPushButtonsOnly) {
   EXPECT_EQ(m_screen.caption(), "") << "a page without a title leaves the caption empty";
 }
 
-TEST_F(HTMLScreen, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
+TEST_F(HtmlScreenTest, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
   HighScoreTable empty;
   m_screen.setHighScore(&empty);
   Doc d = Doc::page();
@@ -446,7 +446,7 @@ TEST_F(HTMLScreen, WithAnEmptyTableEveryPlaceholderBecomesASpace) {
   EXPECT_EQ(view().text(), want);
 }
 
-TEST_F(HTMLScreen, AClickPostedForAScreenThatIsGoneIsDropped) {
+TEST_F(HtmlScreenTest, AClickPostedForAScreenThatIsGoneIsDropped) {
   auto s = std::make_unique<HtmlScreen>(m_ws);
   FakeHtmlView& v = *m_ws.htmlViews.back();
   int runs = 0;

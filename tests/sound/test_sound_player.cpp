@@ -135,7 +135,7 @@ struct Rig {
 
 }  // namespace
 
-TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
+TEST(SoundPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
   for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi}) {
     SCOPED_TRACE(format == SoundFormat::Wav ? "WAV" : "MIDI");
     Rig r;
@@ -173,7 +173,7 @@ TEST(MediaPlayer, WaveAndMidiPlayOnTheDeviceAndLoopWithContinue) {
   }
 }
 
-TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
+TEST(SoundPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
   Rig wave;
   wave.ready(SoundFormat::Wav);
   wave.player.play();
@@ -192,7 +192,7 @@ TEST(MediaPlayer, UnloadFreesAWaveButOnlyStopsAMidiClip) {
   EXPECT_TRUE(clip->isPlaying);
 }
 
-TEST(MediaPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
+TEST(SoundPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
   Rig r;
   FakeClip* midi = r.ready(SoundFormat::Midi);
   r.player.play();
@@ -207,7 +207,7 @@ TEST(MediaPlayer, ReloadingReplacesTheClipAndSilencesTheOldOne) {
   EXPECT_EQ(r.device.last()->format, ClipFormat::Wav);
 }
 
-TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
+TEST(SoundPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
   for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi, SoundFormat::Mp3, SoundFormat::Wma, SoundFormat::Unknown}) {
     SCOPED_TRACE(static_cast<int>(format));
     EventSender window;
@@ -223,7 +223,7 @@ TEST(MediaPlayer, WithoutADeviceNothingLoadsAndNothingFails) {
   }
 }
 
-TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
+TEST(SoundPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
   for (SoundFormat format : {SoundFormat::Wav, SoundFormat::Midi}) {
     Rig r;
     EXPECT_THROW(load(r.player, format, kBad), SoundError);
@@ -232,7 +232,7 @@ TEST(MediaPlayer, ARefusedWaveOrMidiClipRaisesTheDevicesError) {
   }
 }
 
-TEST(MediaPlayer, UnknownFormatLoadsAndPlaysNothing) {
+TEST(SoundPlayer, UnknownFormatLoadsAndPlaysNothing) {
   Rig r;
   load(r.player, SoundFormat::Unknown);
   r.player.openIfNeeded();
@@ -240,7 +240,7 @@ TEST(MediaPlayer, UnknownFormatLoadsAndPlaysNothing) {
   EXPECT_EQ(r.device.opened, 0);
 }
 
-TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
+TEST(SoundPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
   struct Case {
     const char* name;
     SoundFormat format;
@@ -267,7 +267,7 @@ TEST(MediaPlayerControl, OpensOnlyWhenAskedAndOnlyWithAParent) {
   }
 }
 
-TEST(MediaPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
+TEST(SoundPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
   Rig r;
   FakeClip* clip = r.ready(SoundFormat::Mp3);
   r.player.play();
@@ -294,7 +294,7 @@ TEST(MediaPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
   EXPECT_EQ(clip->pos, 0);
 }
 
-TEST(MediaPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
+TEST(SoundPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
   Rig r;
   FakeClip* clip = r.ready(SoundFormat::Wma);
   r.player.setContinue(true);
@@ -315,7 +315,7 @@ TEST(MediaPlayerControl, ContinueRaisesOnFinishedAtEveryEndAndPlaysOn) {
   EXPECT_EQ(r.finished, 4);
 }
 
-TEST(MediaPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
+TEST(SoundPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
   Rig r;
   load(r.player, SoundFormat::Mp3);
   r.player.setContinue(true);
@@ -329,7 +329,7 @@ TEST(MediaPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
   EXPECT_TRUE(r.player.isPlaying());
 }
 
-TEST(MediaPlayerControl, CompletionHandlerByMode) {
+TEST(SoundPlayerControl, CompletionHandlerByMode) {
   struct Case {
     const char* name;
     bool playingBefore;  // isPlaying before the notice
@@ -370,7 +370,7 @@ TEST(MediaPlayerControl, CompletionHandlerByMode) {
   }
 }
 
-TEST(MediaPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
+TEST(SoundPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
   Rig r;
   r.ready(SoundFormat::Mp3);
   r.ready(SoundFormat::Mp3, {'T', 'W', 'O'});
@@ -385,7 +385,7 @@ TEST(MediaPlayerControl, LoadingAgainFreesTheFirstClipAndUnloadCloses) {
   EXPECT_TRUE(r.player.isOpen());
 }
 
-TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
+TEST(SoundPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
   Rig r;
   load(r.player, SoundFormat::Mp3, kBad);  // MP3 is decoded on opening, not on loading
   r.player.openIfNeeded();
@@ -395,7 +395,7 @@ TEST(MediaPlayerControl, AClipTheDeviceRefusesStaysClosedWithItsReason) {
   EXPECT_TRUE(r.device.clips.empty());
 }
 
-TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
+TEST(SoundPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   Rig r;
   FakeClip* clip = r.ready(SoundFormat::Mp3);
   ASSERT_EQ(r.clock.liveTimers(), 1u);
@@ -416,7 +416,7 @@ TEST(MediaPlayerControl, LoopTimerRunsWhileContinueAndRewindsAtTheEnd) {
   EXPECT_FALSE(timer->enabled());
 }
 
-TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
+TEST(SoundPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
   TempDir dir;
   Rig r;
   r.player.setSoundFormat(SoundFormat::Wav);
@@ -431,7 +431,7 @@ TEST(MediaPlayer, FilenameLoadsAFileThatExistsAndOnlyKeepsOtherNames) {
   EXPECT_THROW(r.player.loadFromFile(dir.file("missing.wav")), FileOpenError);
 }
 
-TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
+TEST(SoundPlayerList, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
   int made = 0;
   FakeDevice* device = nullptr;
   EventSender window;
@@ -469,7 +469,7 @@ TEST(MediaPlayerCollection, AddHandsEveryPlayerTheOneDeviceAndTheParent) {
   EXPECT_EQ(made, 1);
 }
 
-TEST(MediaPlayerCollection, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartIs) {
+TEST(SoundPlayerList, ADeviceThatFailsIsNeverAskedAgainOneThatDidNotStartIs) {
   struct Case {
     const char* name;
     bool throws, starts;
