@@ -23,8 +23,8 @@ constexpr uint16_t kMagicPE32Plus = 0x20B;
 constexpr int kResourceDirectory = 2;  // index among the optional header's data directories
 
 // Callers have checked that off + 2 (or 4) bytes lie in the buffer.
-uint16_t getU16(const uint8_t* p, int64_t off) { return static_cast<uint16_t>(p[off] | (p[off + 1] << 8)); }
-uint32_t getU32(const uint8_t* p, int64_t off) {
+uint16_t u16At(const uint8_t* p, int64_t off) { return static_cast<uint16_t>(p[off] | (p[off + 1] << 8)); }
+uint32_t u32At(const uint8_t* p, int64_t off) {
   return static_cast<uint32_t>(p[off]) | (static_cast<uint32_t>(p[off + 1]) << 8) |
          (static_cast<uint32_t>(p[off + 2]) << 16) | (static_cast<uint32_t>(p[off + 3]) << 24);
 }
@@ -41,13 +41,13 @@ int64_t findIconImage(const MemoryStream& icon, uint32_t size) {
   const uint8_t* p = icon.memory();
   const int64_t n = static_cast<int64_t>(icon.bytes().size());
   if (n < kIconDirSize) return -1;
-  const uint16_t reserved = getU16(p, 0), type = getU16(p, 2), count = getU16(p, 4);
+  const uint16_t reserved = u16At(p, 0), type = u16At(p, 2), count = u16At(p, 4);
   // Only a file that is wrong in both fields is refused; icons with one odd field still work.
   if (reserved != 0 && type != 1) return -1;
   for (int64_t i = 0; i < count; ++i) {
     const int64_t entry = kIconDirSize + i * kIconDirEntrySize;
     if (!inside(entry, kIconDirEntrySize, n)) break;
-    if (getU32(p, entry + 8) == size) return getU32(p, entry + 12);
+    if (u32At(p, entry + 8) == size) return u32At(p, entry + 12);
   }
   return -1;
 }
@@ -150,17 +150,17 @@ bool findResourceSection(const MemoryStream& m, PeResourceSection& section) {
   const uint8_t* p = m.memory();
   const int64_t n = static_cast<int64_t>(m.bytes().size());
   if (n < kDosHeaderSize || p[0] != 'M' || p[1] != 'Z') return false;
-  const int64_t pe = getU32(p, 60);
+  const int64_t pe = u32At(p, 60);
   if (!inside(pe, 4 + kFileHeaderSize, n) || std::memcmp(p + pe, "PE\0\0", 4) != 0) return false;
   const int64_t fileHeader = pe + 4;
-  const uint16_t numberOfSections = getU16(p, fileHeader + 2);
-  const int64_t sizeOfOptionalHeader = getU16(p, fileHeader + 16);
+  const uint16_t numberOfSections = u16At(p, fileHeader + 2);
+  const int64_t sizeOfOptionalHeader = u16At(p, fileHeader + 16);
   const int64_t opt = fileHeader + kFileHeaderSize;
   if (!inside(opt, sizeOfOptionalHeader, n) || sizeOfOptionalHeader < 2) return false;
 
   // The two layouts differ before the data directories (64-bit image base and stack sizes).
   int64_t countAt = 0, dirsAt = 0;
-  switch (getU16(p, opt)) {
+  switch (u16At(p, opt)) {
     case kMagicPE32:
       countAt = 92, dirsAt = 96;
       break;
@@ -171,20 +171,20 @@ bool findResourceSection(const MemoryStream& m, PeResourceSection& section) {
       return false;
   }
   const int64_t dirAt = dirsAt + kResourceDirectory * 8;
-  if (sizeOfOptionalHeader < dirAt + 8 || getU32(p, opt + countAt) <= kResourceDirectory) return false;
-  const uint32_t resAddress = getU32(p, opt + dirAt), resSize = getU32(p, opt + dirAt + 4);
+  if (sizeOfOptionalHeader < dirAt + 8 || u32At(p, opt + countAt) <= kResourceDirectory) return false;
+  const uint32_t resAddress = u32At(p, opt + dirAt), resSize = u32At(p, opt + dirAt + 4);
   if (resAddress == 0 || resSize == 0) return false;
 
   const int64_t table = opt + sizeOfOptionalHeader;
   for (int64_t i = 0; i < numberOfSections; ++i) {
     const int64_t h = table + i * kSectionHeaderSize;
     if (!inside(h, kSectionHeaderSize, n)) return false;
-    const uint32_t va = getU32(p, h + 12), rawSize = getU32(p, h + 16);
+    const uint32_t va = u32At(p, h + 12), rawSize = u32At(p, h + 16);
     if (va <= resAddress && int64_t(resAddress) < int64_t(va) + rawSize) {
       if (resAddress != va) throw Error("Resources not at start of Section!");
       section.virtualAddress = va;
       section.sizeOfRawData = rawSize;
-      section.pointerToRawData = getU32(p, h + 20);
+      section.pointerToRawData = u32At(p, h + 20);
       section.headerOffset = h;
       return true;
     }

@@ -9,7 +9,7 @@ namespace jig::scores {
 std::vector<HighScoreRow> highScoreRows(const HighScoreTable& scores, int level) {
   std::vector<HighScoreRow> rows;
   for (int i = 0; i < HighScoreTable::kTopCount; ++i) {
-    const HighScoreEntry e = scores.getScore(level, i);
+    const HighScoreEntry e = scores.entry(level, i);
     if (e.empty()) continue;
     rows.push_back({std::to_string(i + 1), e.name, formatClockText(e.time)});
   }

@@ -60,7 +60,7 @@ bool HighScoreTable::isHighScore(int level, int32_t time, int& position) const {
   position = -1;
   if (level < 0 || level >= kHighScoreLevelCount) return false;
   for (int i = 0; i < kTopCount; ++i) {
-    const HighScoreEntry e = getScore(level, i);
+    const HighScoreEntry e = entry(level, i);
     if (e.empty() || time < e.time) {
       position = i;
       return true;
@@ -69,7 +69,7 @@ bool HighScoreTable::isHighScore(int level, int32_t time, int& position) const {
   return false;
 }
 
-HighScoreEntry HighScoreTable::getScore(int level, int index) const {
+HighScoreEntry HighScoreTable::entry(int level, int index) const {
   const auto& levelEntries = entries(level);
   if (index < 0 || static_cast<size_t>(index) >= levelEntries.size()) return HighScoreEntry{};
   return levelEntries[static_cast<size_t>(index)];

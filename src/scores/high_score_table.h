@@ -54,7 +54,7 @@ class HighScoreTable {
   // entry's does not; with fewer than ten entries every time does. An unknown level never does.
   bool isHighScore(int level, int32_t time, int& position) const;
   // A copy of the entry, or an empty entry for an index or level out of range.
-  HighScoreEntry getScore(int level, int index) const;
+  HighScoreEntry entry(int level, int index) const;
   // The whole list of a level (empty for a level out of range).
   const std::vector<HighScoreEntry>& entries(int level) const;
   void clear();

@@ -182,7 +182,7 @@ int32_t findEntryForm(const HtmlView& browser) {
   return -1;
 }
 
-std::string getEntryName(const HtmlView& browser) {
+std::string entryNameOf(const HtmlView& browser) {
   for (int32_t i = 0; i < browser.elementCount(); ++i)
     if (browser.tagName(i) == "INPUT" && browser.inputType(i) == "text" &&
         browser.attribute(i, "name") == "HIGHSCORE_ENTRY_NAME")

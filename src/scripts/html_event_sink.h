@@ -53,7 +53,7 @@ bool isImageInput(const HtmlView& browser, int32_t element);
 // The first FORM whose action is exactly "ACT_NEW_HIGHSCORE_ENTRY", or -1.
 int32_t findEntryForm(const HtmlView& browser);
 // The value of the first text INPUT named exactly "HIGHSCORE_ENTRY_NAME"; empty when none.
-std::string getEntryName(const HtmlView& browser);
+std::string entryNameOf(const HtmlView& browser);
 // Replaces every occurrence of Find (case-insensitive, also inside words) in the text under Body;
 // the search goes on after each replacement, so replaced text is never searched again.
 void replaceBodyText(HtmlView& browser, int32_t body, const std::string& find, const std::string& replacement);

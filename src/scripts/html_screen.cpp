@@ -167,7 +167,7 @@ void HtmlScreen::fillHighScores() {
   for (int32_t body = 0; body < b.elementCount(); ++body) {
     if (b.tagName(body) != "BODY") continue;
     for (int n = 0; n <= 9; ++n) {
-      const HighScoreEntry entry = m_highScore->getScore(m_level, n);
+      const HighScoreEntry entry = m_highScore->entry(m_level, n);
       std::string name = " ", time = " ";
       if (entry.time != -1) {
         if (!entry.name.empty()) name = entry.name;

@@ -150,7 +150,7 @@ bool GameSession::enterHighScoreHtml(std::string& name) {
   });
   entry.navigate(htmlPagePath(dlg.html));
   if (entry.showModal() != modal_result::kOk || !entry.webBrowser1()) return false;
-  name = getEntryName(*entry.webBrowser1());
+  name = entryNameOf(*entry.webBrowser1());
   return true;
 }
 

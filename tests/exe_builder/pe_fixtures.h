@@ -11,8 +11,8 @@
 std::string peFixture(const std::string& name);
 Bytes readPeFixture(const std::string& name);
 
-uint16_t getU16(const Bytes& b, size_t off);
-uint32_t getU32(const Bytes& b, size_t off);
+uint16_t u16At(const Bytes& b, size_t off);
+uint32_t u32At(const Bytes& b, size_t off);
 void setU16(Bytes& b, size_t off, uint16_t v);
 void setU32(Bytes& b, size_t off, uint32_t v);
 

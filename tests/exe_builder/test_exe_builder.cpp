@@ -84,15 +84,15 @@ std::vector<Record> parseExtra(const Bytes& extraWithTrailer) {
   const size_t n = extraWithTrailer.size();
   EXPECT_GE(n, 16u);
   if (n < 16) return records;
-  EXPECT_EQ(getU32(extraWithTrailer, n - 4), 100100u);
-  EXPECT_EQ(getU32(extraWithTrailer, n - 8), n - 8);
-  EXPECT_EQ(getU16(extraWithTrailer, 0), 3240u);
+  EXPECT_EQ(u32At(extraWithTrailer, n - 4), 100100u);
+  EXPECT_EQ(u32At(extraWithTrailer, n - 8), n - 8);
+  EXPECT_EQ(u16At(extraWithTrailer, 0), 3240u);
   size_t at = 2;
-  while (at + 6 <= n - 8 && getU16(extraWithTrailer, at) == 3242) {
+  while (at + 6 <= n - 8 && u16At(extraWithTrailer, at) == 3242) {
     Record r;
     r.tag = 3242;
-    r.length = getU32(extraWithTrailer, at + 2);
-    r.id = getU32(extraWithTrailer, at + 6);
+    r.length = u32At(extraWithTrailer, at + 2);
+    r.id = u32At(extraWithTrailer, at + 6);
     r.type = extraWithTrailer.at(at + 10);
     r.format = extraWithTrailer.at(at + 11);
     EXPECT_LE(at + 12 + r.length, n - 8);
@@ -105,8 +105,8 @@ std::vector<Record> parseExtra(const Bytes& extraWithTrailer) {
   // The end record closes the block right before the trailer.
   EXPECT_EQ(at + 6, n - 8);
   if (at + 6 == n - 8) {
-    EXPECT_EQ(getU16(extraWithTrailer, at), 3241u);
-    EXPECT_EQ(getU32(extraWithTrailer, at + 2), 0u);
+    EXPECT_EQ(u16At(extraWithTrailer, at), 3241u);
+    EXPECT_EQ(u32At(extraWithTrailer, at + 2), 0u);
   }
   return records;
 }
@@ -120,9 +120,9 @@ Bytes extraBehind(const Bytes& file, const Bytes& stub, const Bytes& package) {
   EXPECT_TRUE(std::equal(stub.begin(), stub.end(), file.begin())) << "the stub changed";
   EXPECT_TRUE(std::equal(package.begin(), package.end(), file.begin() + long(stub.size())))
       << "the package changed";
-  EXPECT_EQ(getU32(file, stub.size() + package.size()), package.size());
-  EXPECT_EQ(getU32(file, stub.size() + package.size() + 4), stub.size());
-  EXPECT_EQ(getU32(file, stub.size() + package.size() + 8), 250577u);
+  EXPECT_EQ(u32At(file, stub.size() + package.size()), package.size());
+  EXPECT_EQ(u32At(file, stub.size() + package.size() + 4), stub.size());
+  EXPECT_EQ(u32At(file, stub.size() + package.size() + 8), 250577u);
   return Bytes(file.begin() + long(head), file.end());
 }
 

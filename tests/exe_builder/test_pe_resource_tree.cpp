@@ -42,7 +42,7 @@ TEST(PeResourceTree, ASectionEndingWhereTheResourcesStartIsNotTheirs) {
     Bytes b = readPeFixture(exe);
     const PeLayout l = readPeLayout(b);
     ASSERT_LT(l.textHeader, l.rsrcHeader) << "the first section is looked at first";
-    const uint32_t textVA = getU32(b, l.textHeader + 12);
+    const uint32_t textVA = u32At(b, l.textHeader + 12);
     ASSERT_LT(textVA, l.rsrcVa);
     setU32(b, l.textHeader + 16, l.rsrcVa - textVA);  // its raw size: right up to the resources
     {

@@ -282,10 +282,10 @@ TEST(ReplaceIcon, DamagedInputFailsWithItsMessageAndChangesNothing) {
   for (const char* exeName : kExes) {
     const Bytes original = readPeFixture(exeName);
     const PeLayout layout = readPeLayout(original);
-    ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kLangEntry1 + 4), rsrc::kData1)
+    ASSERT_EQ(u32At(original, layout.rsrcRaw + rsrc::kLangEntry1 + 4), rsrc::kData1)
         << "fixture layout changed";
-    ASSERT_EQ(getU32(original, layout.rsrcRaw + rsrc::kData1 + 4), 3240u) << "fixture layout changed";
-    ASSERT_EQ(getU32(swap, 6 + 32 + 8), 3240u) << "fixture layout changed";
+    ASSERT_EQ(u32At(original, layout.rsrcRaw + rsrc::kData1 + 4), 3240u) << "fixture layout changed";
+    ASSERT_EQ(u32At(swap, 6 + 32 + 8), 3240u) << "fixture layout changed";
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(exeName) + ": " + c.name);
       Bytes exe = original, ico = swap;

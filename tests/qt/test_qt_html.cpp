@@ -260,6 +260,6 @@ TEST_F(HtmlEngine, TheNameTypedIntoTheEntryPageIsReadBackAfterItsButton) {
   clickElement("ok");
   ASSERT_TRUE(waitForScript(1));
   EXPECT_EQ(m_ids.back(), script_id::kOpenDocument);
-  EXPECT_EQ(getEntryName(*m_screen->webBrowser1()), "Zoë");
+  EXPECT_EQ(entryNameOf(*m_screen->webBrowser1()), "Zoë");
 }
 }  // namespace

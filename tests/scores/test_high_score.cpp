@@ -142,11 +142,11 @@ TEST(HighScore, FewerThanTenEntriesEveryTimeQualifies) {
 
 TEST(HighScore, GetScoreOutOfRangeIsAnEmptyEntry) {
   const HighScoreTable t = tenNormal();
-  EXPECT_EQ(t.getScore(difficulty_level::kNormal, 0), entry("p1", 10, difficulty_level::kNormal));
-  EXPECT_EQ(t.getScore(difficulty_level::kNormal, 9), entry("p10", 100, difficulty_level::kNormal));
+  EXPECT_EQ(t.entry(difficulty_level::kNormal, 0), entry("p1", 10, difficulty_level::kNormal));
+  EXPECT_EQ(t.entry(difficulty_level::kNormal, 9), entry("p10", 100, difficulty_level::kNormal));
   for (auto [level, index] : {std::pair{1, 10}, {1, -1}, {0, 0}, {4, 0}, {-1, 0}}) {
     SCOPED_TRACE(std::to_string(level) + "/" + std::to_string(index));
-    const HighScoreEntry e = t.getScore(level, index);
+    const HighScoreEntry e = t.entry(level, index);
     EXPECT_TRUE(e.empty());
     EXPECT_EQ(e.time, -1);
     EXPECT_EQ(e.name, "");

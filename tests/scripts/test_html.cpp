@@ -188,10 +188,10 @@ TEST(EntryForm, FindsTheExactFormAndTheFirstNamedTextInput) {
   FakeHtmlView view;
   view.doc = d;
   EXPECT_EQ(findEntryForm(view), form);
-  EXPECT_EQ(getEntryName(view), "Ann");
+  EXPECT_EQ(entryNameOf(view), "Ann");
   view.doc = Doc::page();
   EXPECT_EQ(findEntryForm(view), -1);
-  EXPECT_EQ(getEntryName(view), "");
+  EXPECT_EQ(entryNameOf(view), "");
 }
 
 TEST(ReplaceBodyText, FindsWithoutCaseInsideWordsAndNeverSearchesItsReplacement) {

@@ -79,7 +79,7 @@ TEST(SessionRound, CleanWinEntersAndSavesTheScoreAtOnce) {
   rig.ws.onDialog(DialogKind::RoundEnd, [&](DialogModel& d) {
     HighScoreTable onDisk;
     onDisk.loadFromFile(rig.highScoreFile());
-    fileDuringWinDialog.push_back(onDisk.getScore(difficulty_level::kVeryEasy, 0).name);
+    fileDuringWinDialog.push_back(onDisk.entry(difficulty_level::kVeryEasy, 0).name);
     d.buttonClick(0);
   });
   rig.ws.onDialog(DialogKind::HighScoreList);
@@ -118,7 +118,7 @@ TEST(SessionRound, NewEntryReplacesADamagedScoreFile) {
   HighScoreTable onDisk;
   onDisk.loadFromFile(rig.highScoreFile());
   EXPECT_EQ(onDisk.entries(difficulty_level::kVeryEasy).size(), 1u);
-  EXPECT_EQ(onDisk.getScore(difficulty_level::kVeryEasy, 0).name, "Kim");
+  EXPECT_EQ(onDisk.entry(difficulty_level::kVeryEasy, 0).name, "Kim");
 }
 
 TEST(SessionRound, WinIsHandledOnce) {

@@ -395,14 +395,14 @@ TEST(SessionHighScores, LoadedAtStartAndWrittenAtExit) {
   rig.writeExe(makePackage(1));
   writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, difficulty_level::kEasy}}));
   GameSession& main = rig.start();
-  EXPECT_EQ(main.highScore().getScore(difficulty_level::kEasy, 0).name, "Ann");
+  EXPECT_EQ(main.highScore().entry(difficulty_level::kEasy, 0).name, "Ann");
   EXPECT_EQ(main.highScoreFileName(), rig.highScoreFile());
   main.highScore().addScore({"Bob", 30, difficulty_level::kEasy});
   rig.stop();
   HighScoreTable back;
   back.loadFromFile(rig.highScoreFile());
-  EXPECT_EQ(back.getScore(difficulty_level::kEasy, 0).name, "Bob");
-  EXPECT_EQ(back.getScore(difficulty_level::kEasy, 1).name, "Ann");
+  EXPECT_EQ(back.entry(difficulty_level::kEasy, 0).name, "Bob");
+  EXPECT_EQ(back.entry(difficulty_level::kEasy, 1).name, "Ann");
 }
 
 TEST(SessionHighScores, DisabledByPackageLeavesFileUntouched) {
