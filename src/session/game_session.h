@@ -130,9 +130,9 @@ class GameSession : public EventSender {
   void changeDifficulty();
   void autoSolve(bool confirm);
   void onePieceSolve();
-  void autoSolveAfterConfirm(EventSender*) { autoSolve(true); }
-  void autoSolveNow(EventSender*) { autoSolve(false); }
-  void solveOnePiece(EventSender*) { onePieceSolve(); }
+  void autoSolveAfterConfirm() { autoSolve(true); }
+  void autoSolveNow() { autoSolve(false); }
+  void solveOnePiece() { onePieceSolve(); }
   void clearPlayingArea();
 
   // ---- menus, toolbar and keys (ordinary window) ----
