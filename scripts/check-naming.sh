@@ -19,8 +19,9 @@ mkdir -p "$db"
 python3 - "$build/compile_commands.json" "$db/compile_commands.json" "$root" <<'PY'
 import glob, json, os, sys
 src, out, root = sys.argv[1:]
-db = [e for e in json.load(open(src)) if e['file'].startswith(root + '/') and '/build/' not in e['file']]
-tmpl = next(e for e in db if e['file'].endswith('.cpp') and '/tests/' in e['file'])
+ours = tuple(os.path.join(root, d) + '/' for d in ('src', 'tools', 'tests', 'bench', 'fuzz'))
+db = [e for e in json.load(open(src)) if e['file'].startswith(ours)]
+tmpl = next(e for e in db if e['file'].endswith('.cpp') and e['file'].startswith(os.path.join(root, 'tests') + '/'))
 for f in sorted(glob.glob(os.path.join(root, 'fuzz', '*.cpp'))):
     e = dict(tmpl)
     e['command'] = tmpl['command'].replace(tmpl['file'], f)
@@ -28,9 +29,12 @@ for f in sorted(glob.glob(os.path.join(root, 'fuzz', '*.cpp'))):
     db.append(e)
 json.dump(db, open(out, 'w'))
 PY
-if ! run-clang-tidy -p "$db" -j "$(nproc)" -quiet -header-filter="^$root/(src|tools|tests|bench|fuzz)/" \
-    -extra-arg=-Wno-unknown-warning-option "$root/(src|tools|tests|bench|fuzz)/" > "$db/clang-tidy.log" 2>&1; then
-  grep -E "error: invalid case style|error: .*\[clang-diagnostic" "$db/clang-tidy.log" | sort -u >&2 || tail -20 "$db/clang-tidy.log" >&2
+# Headers are checked where they lie in our folders, not in the build tree (moc, generated).
+root_re=$(python3 -c 'import re, sys; print(re.escape(sys.argv[1]))' "$root")
+if ! run-clang-tidy -p "$db" -j "$(nproc)" -quiet -header-filter="^$root_re/(src|tools|tests|bench|fuzz)/" \
+    -extra-arg=-Wno-unknown-warning-option > "$db/clang-tidy.log" 2>&1; then
+  sed 's/\x1b\[[0-9;]*m//g' "$db/clang-tidy.log" | grep -E "error: (invalid case style|.*\[clang-diagnostic)" | sort -u >&2 ||
+    tail -20 "$db/clang-tidy.log" >&2
   echo "check-naming: clang-tidy found names off the convention (full log: $db/clang-tidy.log)" >&2
   status=1
 fi
