@@ -62,7 +62,7 @@ class BannerRotatorList : public EventSender {
 
   EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  BannerRotator* at(int32_t index) const;  // nullptr outside 0 .. Count-1
+  BannerRotator* at(int32_t index) const;  // nullptr outside 0 .. count() - 1
   BannerRotator& append();
   void clear();
 

@@ -114,10 +114,10 @@ class BannerList : public EventSender {
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // A new banner owned by the list with a fresh ID, appended.
   Banner& append();
-  // Draws Random(2147483647) until no banner of the list has it.
+  // Draws randomBelow(2147483647) until no banner of the list has it.
   uint32_t newBannerId() const;
   Banner* findById(uint32_t id) const;
-  Banner* at(int32_t index) const;  // nullptr outside 0 .. Count-1
+  Banner* at(int32_t index) const;  // nullptr outside 0 .. count() - 1
   void removeAt(int32_t index);           // an index outside the list is ignored
   void clear();
   void assign(const BannerList& source);
@@ -137,7 +137,7 @@ class BannerSlot : public EventSender {
 
   EventSender* owner() const { return m_owner; }
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  Banner* at(int32_t index) const;  // nullptr outside 0 .. Count-1
+  Banner* at(int32_t index) const;  // nullptr outside 0 .. count() - 1
   void addBanner(Banner* banner);
   void clearBanners();  // frees nothing
   int32_t left() const { return m_left; }
@@ -191,7 +191,7 @@ class BannerSlotList : public EventSender {
   BannerSlot& append();
   uint32_t newContainerId() const;
   BannerSlot* findById(uint32_t id) const;
-  BannerSlot* at(int32_t index) const;  // nullptr outside 0 .. Count-1
+  BannerSlot* at(int32_t index) const;  // nullptr outside 0 .. count() - 1
   void removeAt(int32_t index);                    // an index outside the list is ignored
   void clear();
   void assign(const BannerSlotList& source);

@@ -31,7 +31,7 @@ struct ExeBuildResult {
   int64_t packageSize = 0;  // bytes of the package
   int64_t extraSize = 0;    // bytes of the extra block, as its trailer counts them
   IconStepResult icon = IconStepResult::None;
-  IconReplacement replacement;  // valid when Icon is isReplaced
+  IconReplacement replacement;  // valid when Icon is IconStepResult::Replaced
 };
 
 // Largest picture file a build reads.

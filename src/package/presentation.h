@@ -79,7 +79,7 @@ struct ClockFont {
   std::string name;
   int32_t height = 0;
   int32_t size = 0;
-  // Bit set of fsBold .. fsStrikeOut; the whole stored byte is kept so unknown bits survive.
+  // Bit set of font_style::kBold .. font_style::kStrikeOut; the whole stored byte is kept so unknown bits survive.
   uint8_t style = 0;
   int32_t color = 0;
 };

@@ -52,7 +52,7 @@ class ReplacementPictures : public EventSender {
 
   ReplacementPicture& append();
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
-  ReplacementPicture& at(int32_t index);  // std::out_of_range outside 0 .. Count-1
+  ReplacementPicture& at(int32_t index);  // std::out_of_range outside 0 .. count() - 1
   const ReplacementPicture& at(int32_t index) const;
   void clear() { m_items.clear(); }
 

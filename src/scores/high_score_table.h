@@ -68,10 +68,10 @@ class HighScoreTable {
 
   // Reads the whole of source from its start. A source that does not begin with "HGSC" is not a
   // high-score file and is ignored: nothing changes. A damaged one (ends before its end tag, holds
-  // an unknown tag, a count or name that runs past the end) empties every list, sets Damaged() and
+  // an unknown tag, a count or name that runs past the end) empties every list, sets damaged() and
   // raises HighScoreFileError. The error is an exception because that is how this code base
   // reports a broken rule; the game catches it, keeps running with an empty table, and checks
-  // Damaged() before saving so that the damaged file is not replaced without need.
+  // damaged() before saving so that the damaged file is not replaced without need.
   void readFrom(ByteStream& source);
   void loadFromFile(const std::string& fileName);
   // True after a load that found the file damaged; reset by the next load.

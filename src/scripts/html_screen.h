@@ -54,7 +54,7 @@ class HtmlScreen : public HtmlScreenModel {
   bool visible() const;
   // Ends a modal run as cancelled, or hides the modeless window.
   void close();
-  // Ends a modal run with this result (the dispatcher's closing step uses mrOK).
+  // Ends a modal run with this result (the dispatcher's closing step uses modal_result::kOk).
   void endModal(int32_t result);
 
   void ownExecute(ScriptCall& aScript);

@@ -72,7 +72,7 @@ class ScriptArguments : public EventSender {
   ScriptArgument& append(int32_t kind, std::vector<uint8_t> data);
   void removeAt(int32_t index);
   void clear();  // deletes from the last item down to the first
-  // Index from 0; an index outside 0 .. Count-1 is a caller's bug and throws std::out_of_range.
+  // Index from 0; an index outside 0 .. count() - 1 is a caller's bug and throws std::out_of_range.
   ScriptArgument& at(int32_t index);
   const ScriptArgument& at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
@@ -147,7 +147,7 @@ class ScriptAction : public EventSender {
   ScriptCall& addScript();
   void deleteScript(int32_t index);
   void clearScripts();  // from the last down to the first
-  // Index from 0; outside 0 .. scriptCount-1 throws std::out_of_range.
+  // Index from 0; outside 0 .. scriptCount() - 1 throws std::out_of_range.
   ScriptCall& scripts(int32_t index);
   const ScriptCall& scripts(int32_t index) const;
   int32_t scriptCount() const { return static_cast<int32_t>(m_scripts.size()); }
@@ -187,12 +187,12 @@ class ScriptActionList : public EventSender {
   ScriptAction& addAction();
   void deleteAction(int32_t index);
   void clearActions();  // from the last down to the first
-  // Index from 0; outside 0 .. actionCount-1 throws std::out_of_range.
+  // Index from 0; outside 0 .. actionCount() - 1 throws std::out_of_range.
   ScriptAction& actions(int32_t index);
   const ScriptAction& actions(int32_t index) const;
   int32_t actionCount() const { return static_cast<int32_t>(m_actions.size()); }
 
-  // Draws Random(2147483647) until no action now in the group has that ID. Linear in the group's
+  // Draws randomBelow(2147483647) until no action now in the group has that ID. Linear in the group's
   // size per draw, so a load of n actions costs O(n^2) comparisons; groups are small.
   int32_t newActionId() const;
 

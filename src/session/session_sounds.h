@@ -20,7 +20,7 @@ class SessionSoundPlayers {
  public:
   virtual ~SessionSoundPlayers() = default;
   virtual void clear() = 0;
-  // A new player for one clip; sfUnknown keeps the player's default format.
+  // A new player for one clip; SoundFormat::Unknown keeps the player's default format.
   virtual void append(SoundFormat format, ByteStream& data) = 0;
   virtual int32_t count() const = 0;
   virtual void setContinue(int32_t index, bool loop) = 0;

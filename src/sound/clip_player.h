@@ -55,7 +55,7 @@ class ClipPlayer : public EventSender {
   void setPosition(int64_t ms);
   int64_t length() const;
 
-  // A play reached the end of the media; Mode() is then mpStopped.
+  // A play reached the end of the media; mode() is then ClipPlayerMode::Stopped.
   std::function<void(EventSender* sender)> onNotify;
 
  private:

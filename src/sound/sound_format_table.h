@@ -29,7 +29,7 @@ struct SoundFormatEntry {
   bool operator==(const SoundFormatEntry&) const = default;
 };
 
-// Code 1 → sfWAV, 2 → sfMIDI, 3 → sfWMA, 4 → sfMP3; any other code → sfUnknown.
+// Code 1 → SoundFormat::Wav, 2 → SoundFormat::Midi, 3 → SoundFormat::Wma, 4 → SoundFormat::Mp3; any other code → SoundFormat::Unknown.
 SoundFormat soundFormatFromCode(uint8_t code);
 // The default rule: 0 .. 255 → 1 (WAV); only bits 8 .. 15 set → 2 (MIDI); otherwise 0 (no entry).
 uint8_t defaultFormatCode(uint32_t soundID);
@@ -38,7 +38,7 @@ class SoundFormatTable {
  public:
   void append(uint32_t soundID, uint8_t formatCode);
   void clear();
-  // The entry at an index, or nullptr outside 0 .. Count-1. Valid until the table next changes.
+  // The entry at an index, or nullptr outside 0 .. count() - 1. Valid until the table next changes.
   const SoundFormatEntry* at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_items.size()); }
   // The code of the first entry with that ID in list order; 0 when there is none.

@@ -24,7 +24,7 @@ namespace jig::sound {
 // The largest clip a player reads from its stream.
 constexpr int64_t kMaxSoundClipBytes = int64_t(256) << 20;
 
-ClipFormat clipFormatOf(SoundFormat format);  // sfUnknown has none: raises SoundError
+ClipFormat clipFormatOf(SoundFormat format);  // SoundFormat::Unknown has none: raises SoundError
 
 class SoundPlayer : public EventSender {
  public:
@@ -100,7 +100,7 @@ class SoundPlayerList : public EventSender {
   SoundPlayerList& operator=(const SoundPlayerList&) = delete;
 
   SoundPlayer* append();
-  // nullptr outside 0 .. Count-1.
+  // nullptr outside 0 .. count() - 1.
   SoundPlayer* at(int32_t index) const;
   int32_t count() const { return static_cast<int32_t>(m_players.size()); }
   void clear();

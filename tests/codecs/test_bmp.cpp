@@ -5,7 +5,7 @@
 
 namespace {
 
-// A hand-made bitmap file; the pixel bytes are given as stored (rows padded by Row()).
+// A hand-made bitmap file; the pixel bytes are given as stored (rows padded by row()).
 struct BmpFixture {
   uint32_t headerSize = 40;
   int32_t width = 0;

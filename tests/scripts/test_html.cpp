@@ -53,8 +53,8 @@ TEST(ParseCommand, EveryRowOfTheVocabulary) {
     const char* name;
     const char* text;
     int32_t id;
-    int32_t integer;       // for sidPlayPicture
-    const char* textParam;  // for sidOpenHidden and sidOpenDocument; null: parameters untouched
+    int32_t integer;       // for script_id::kPlayPicture
+    const char* textParam;  // for script_id::kOpenHidden and script_id::kOpenDocument; null: parameters untouched
   };
   const Case cases[] = {
       {"close", "ACT_CLOSE", script_id::kClose, 0, nullptr},

@@ -213,7 +213,7 @@ TEST(SoundFormats, DefaultRuleEdges) {
     EXPECT_EQ(t.count(), c.code ? 1 : 0);
     EXPECT_EQ(t.formatOf(c.id), c.code);
   }
-  // A sound with no entry stays silent: its player gets sfUnknown.
+  // A sound with no entry stays silent: its player gets SoundFormat::Unknown.
   SoundFormatTable t;
   t.fillDefault({260});
   EXPECT_EQ(soundFormatFromCode(t.formatOf(260)), SoundFormat::Unknown);

@@ -282,7 +282,7 @@ TEST(SoundPlayerControl, StopThenPlayResumesAndPlayAfterTheEndStartsOver) {
   r.player.play();
   EXPECT_TRUE(clip->isPlaying);
   EXPECT_EQ(clip->pos, 400);
-  r.player.play();  // isPlaying already: goes on where it is
+  r.player.play();  // playing already: goes on where it is
   EXPECT_EQ(clip->pos, 400);
 
   clip->runToEnd();
@@ -332,7 +332,7 @@ TEST(SoundPlayerControl, PlayBeforeOpenOnlyRequestsPlay) {
 TEST(SoundPlayerControl, CompletionHandlerByMode) {
   struct Case {
     const char* name;
-    bool playingBefore;  // isPlaying before the notice
+    bool playingBefore;  // playing before the notice
     bool continueOn;
     int64_t pos;  // of a 1000 ms clip
     ClipPlayerMode mode;

@@ -30,7 +30,7 @@ struct PictureSize {
 
 enum class PictureFormat { Unknown, Jpeg, Gif, Bmp, Ico, Png };
 
-// By the magic bytes at the start; pfUnknown when none matches.
+// By the magic bytes at the start; PictureFormat::Unknown when none matches.
 PictureFormat detectPictureFormat(const uint8_t* data, size_t size);
 
 // Decodes by the detected format; an unknown one raises "Unknown picture format".

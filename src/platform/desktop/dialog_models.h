@@ -48,7 +48,7 @@ enum class DialogKind : int32_t {
 };
 
 // One push button of a dialog: its caption and the modal result it closes the dialog with
-// (mrNone: the button does not close by itself; its buttonClick logic decides).
+// (modal_result::kNone: the button does not close by itself; its buttonClick logic decides).
 struct DialogButton {
   std::string caption;
   int32_t result = modal_result::kNone;
@@ -66,8 +66,8 @@ class DialogModel : public EventSender {
   const std::string& caption() const { return m_caption; }
   void setCaption(std::string caption) { m_caption = std::move(caption); }
 
-  // Result of the last modal run; the window system resets it to mrNone before showing modally
-  // and ends the modal loop as soon as it is not mrNone after a call into the object.
+  // Result of the last modal run; the window system resets it to modal_result::kNone before showing modally
+  // and ends the modal loop as soon as it is not modal_result::kNone after a call into the object.
   int32_t modalResult() const { return m_modalResult; }
   void setModalResult(int32_t result) { m_modalResult = result; }
 
@@ -97,13 +97,13 @@ class DialogModel : public EventSender {
   virtual void buttonClick(int32_t index) {
     if (index >= 0 && static_cast<size_t>(index) < buttons.size()) m_modalResult = buttons[index].result;
   }
-  // The player used the window's close box (or Alt+F4). Default: modalResult := mrCancel.
+  // The player used the window's close box (or Alt+F4). Default: modalResult := modal_result::kCancel.
   virtual void closeBox() { m_modalResult = modal_result::kCancel; }
   // A key was pressed while the window had the focus; true when the object handled it. For an
   // unhandled key the toolkit does its usual thing (Escape calls closeBox).
   virtual bool keyDown(uint16_t /*key*/, KeyModifiers /*shift*/) { return false; }
 
-  // Set by the toolkit while the window exists; the object calls Changed() after changing its
+  // Set by the toolkit while the window exists; the object calls changed() after changing its
   // fields outside one of the event methods above (e.g. a progress position).
   std::function<void(DialogModel* sender)> onChanged;
   void changed() {

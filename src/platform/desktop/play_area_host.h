@@ -35,9 +35,9 @@ using MouseHandler =
 
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
-// Between drags the host shows Bitmap(). While something is dragged the engine hands it frames
+// Between drags the host shows bitmap(). While something is dragged the engine hands it frames
 // through presentFrame and presentRect; the host shows (and repaints from) the last frame it was
-// given until the next Invalidate, after which it shows Bitmap() again. A frame passed to either
+// given until the next Invalidate, after which it shows bitmap() again. A frame passed to either
 // Present call stays valid and at the same address until the engine presents again or is freed,
 // so a host may wrap its pixels instead of copying them.
 class PlayAreaView : public EventSender {
@@ -46,7 +46,7 @@ class PlayAreaView : public EventSender {
   virtual int32_t clientHeight() const = 0;
   // The host's own bitmap; the engine sizes it to the client area and draws into it.
   virtual Bitmap32& bitmap() = 0;
-  // Bitmap() changed everywhere, or only inside R.
+  // bitmap() changed everywhere, or only inside R.
   virtual void invalidate() = 0;
   virtual void invalidateRect(const Rect& r) = 0;
   // Shows Frame at (0, 0) at once, all of it, or only R of it (the rest is as last shown).

@@ -68,7 +68,7 @@ class SoundDevice {
  public:
   virtual ~SoundDevice() = default;
   // Starts the device. Throws SoundError when no audio output at all can be had; returns with
-  // Initialized() false when it could not start this time but may on a later try.
+  // initialized() false when it could not start this time but may on a later try.
   virtual void initialize() = 0;
   virtual bool initialized() const = 0;
   // Decodes a clip from a copy of the bytes. Throws SoundError for bytes that are not a playable

@@ -24,7 +24,7 @@ namespace jig::desktop {
 // (a DialogModel of one DialogKind) whose public fields say what the window shows. The toolkit
 // builds the real window for the kind from those fields, calls the object's event methods when
 // the player acts, re-reads the fields after every such call (and whenever the object calls
-// Changed()), and writes the player's edits back into the fields. It never decides anything
+// changed()), and writes the player's edits back into the fields. It never decides anything
 // itself. The session derives its dialog logic from the classes in
 // dialog_models.h.
 //
@@ -54,7 +54,7 @@ struct FileDialogResult {
 class WindowSystem : public HostServices {
  public:
   // Shows the dialog modally: resets modalResult, calls doShow, runs a nested message loop
-  // until modalResult is not mrNone, hides the window, calls doHide and returns modalResult.
+  // until modalResult is not modal_result::kNone, hides the window, calls doHide and returns modalResult.
   // Nothing of the object is kept once it returns (the session frees it right after).
   virtual int32_t showModal(DialogModel& dialog) = 0;
   // Modeless windows (solution, splash, progress). Showing a visible window brings it forward.
@@ -108,7 +108,7 @@ class WindowSystem : public HostServices {
   virtual Clipboard& clipboard() = 0;
   virtual MainWindowView& mainWindow() = 0;
 
-  // A new HTML view for an HTML screen (dkHTML); null where the system has none.
+  // A new HTML view for an HTML screen (DialogKind::Html); null where the system has none.
   virtual std::unique_ptr<HtmlView> createHtmlView() { return nullptr; }
 };
 

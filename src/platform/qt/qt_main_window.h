@@ -90,7 +90,7 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
   std::vector<QtSkinButton*> skinButtonWidgets() const;
   QtBannerWidget* bannerWidget(int32_t handle) const;
 
-  // Called once the window has closed for good (the session allowed it, or Close()).
+  // Called once the window has closed for good (the session allowed it, or close()).
   std::function<void()> onClosed;
 
   // For the window system and tests.

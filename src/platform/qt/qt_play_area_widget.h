@@ -15,7 +15,7 @@ namespace jig::qtui {
 //
 // Frames handed over by the engine are painted inside the Present call itself: Qt's backing store
 // keeps those pixels on screen, so a frame is never read after the call returns and the engine
-// may free or change it freely. Any later repaint (expose, resize, Invalidate) shows Bitmap().
+// may free or change it freely. Any later repaint (expose, resize, Invalidate) shows bitmap().
 class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   Q_OBJECT
  public:

@@ -44,7 +44,7 @@ const FormatName& formatOfClip(ClipFormat clip) {
 }
 
 // While it lives, what the process writes on stderr (the decoders' own complaints, one line per
-// damaged frame: thousands for a clip of garbage) is counted instead of shown; Summary() gives
+// damaged frame: thousands for a clip of garbage) is counted instead of shown; summary() gives
 // one line for all of it. A thread drains the pipe, so a writer never blocks on a full one.
 class StderrCounter {
  public:
