@@ -213,13 +213,13 @@ std::string errorPageHtml(const std::string& url) {
          "</body>" + "</html>";
 }
 
-bool localFileExists(const std::string& url) {
+std::string localPathOf(const std::string& url) {
   std::string path = url;
   static const char kFile[] = "file://";
   if (upper(path.substr(0, std::strlen(kFile))) == upper(kFile)) {
     path = path.substr(std::strlen(kFile));
     if (path.rfind("localhost/", 0) == 0) path = path.substr(std::strlen("localhost"));
-    if (path.empty() || path[0] != '/') return false;  // another host's file
+    if (path.empty() || path[0] != '/') return {};  // another host's file
     // The query or fragment of a URL is no part of the file's name.
     if (const size_t q = path.find_first_of("?#"); q != std::string::npos) path.resize(q);
     std::string decoded;
@@ -233,7 +233,12 @@ bool localFileExists(const std::string& url) {
     }
     path = decoded;
   }
-  if (path.find('\0') != std::string::npos) return false;
+  if (path.find('\0') != std::string::npos) return {};
+  return path;
+}
+
+bool localFileExists(const std::string& url) {
+  const std::string path = localPathOf(url);
   return !path.empty() && fileExists(path);
 }
 

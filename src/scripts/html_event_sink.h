@@ -61,6 +61,8 @@ void loadHtmlFromString(HtmlView& browser, const std::string& text);
 
 // The page shown in place of a file that cannot be found.
 std::string errorPageHtml(const std::string& url);
+// The local path a "file://" URL or a plain path names; empty for another host's file.
+std::string localPathOf(const std::string& url);
 // Whether a URL or path names an existing local file ("file://" URLs and plain paths).
 bool localFileExists(const std::string& url);
 

@@ -31,6 +31,8 @@ HtmlScreen::HtmlScreen(WindowSystem& windowSystem, ScriptExecutor scriptExecutor
   m_webBrowser1->onNavigateComplete = [this](EventSender*, HtmlFrame frame) { webBrowser1NavigateComplete2(frame); };
   m_webBrowser1->onDocumentComplete = [this](EventSender*, HtmlFrame frame) { webBrowser1DocumentComplete(frame); };
   m_webBrowser1->onClick = [this](EventSender*, int32_t source, bool& returnValue) { m_sink->click(source, returnValue); };
+  // A page that holds up its screen loses it: the game goes on as after the player closed it.
+  m_webBrowser1->onUnresponsive = [this](EventSender*) { close(); };
 }
 
 HtmlScreen::~HtmlScreen() {
@@ -41,6 +43,7 @@ HtmlScreen::~HtmlScreen() {
     m_webBrowser1->onNavigateComplete = nullptr;
     m_webBrowser1->onDocumentComplete = nullptr;
     m_webBrowser1->onClick = nullptr;
+    m_webBrowser1->onUnresponsive = nullptr;
   }
 }
 

@@ -3,6 +3,7 @@
 // main window's sound cues.
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 
@@ -11,6 +12,7 @@
 #include "scripts/script_actions.h"
 #include "session/dialogs/high_score_list_dialog.h"
 #include "session/game_session.h"
+#include "session/open_address.h"
 #include "session/session_layer.h"
 
 namespace jig::session {
@@ -105,7 +107,17 @@ void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
   if (parameter.count() != 1) return;
   const ScriptArgument& item = parameter.at(0);
   if (item.kind != argument_kind::kText) return;
-  m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
+  const std::string text(item.data.begin(), item.data.end());
+  std::string why;
+  const std::string target = openableTarget(text, {htmlBaseDir(m_packageInExe), m_appDir}, why);
+  if (target.empty()) {
+    std::string shown = text.substr(0, 300);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < ' ') c = '?';
+    std::fprintf(stderr, "jigsaw: not opened: %s: %s\n", shown.c_str(), why.c_str());
+    return;
+  }
+  m_fws.shellOpen(target, hidden);
 }
 
 void GameSession::showHighScores() {

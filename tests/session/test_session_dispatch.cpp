@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The dispatcher of script IDs, the commands only it reaches, and the sound cues.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
 
 #include "app/all_layers.h"
 #include "scripts/script_actions.h"
+#include "session/open_address.h"
 #include "session/session_test_util.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -56,6 +64,7 @@ TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
 }
 
 TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
+  writeFileBytes(m_rig.dir.file("notes.txt"), Bytes{'n'});
   Run(script_id::kOpenHidden, textParam("notes.txt"));
   Run(script_id::kOpenDocument, textParam("http://example.test/"));
   Run(script_id::kOpenDocument, intParam(5));
@@ -63,8 +72,62 @@ TEST_F(SessionDispatch, OpenDocumentNeedsOneTextItem) {
   two->append(argument_kind::kText, 1, "b");
   Run(script_id::kOpenHidden, two);
   Run(script_id::kOpenDocument);
-  EXPECT_EQ(m_rig.ws.shellOpened, (std::vector<std::pair<std::string, bool>>{{"notes.txt", true},
+  // A file is opened by its full name, inside the package's folder.
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(m_rig.dir.file("notes.txt").c_str(), real), nullptr);
+  EXPECT_EQ(m_rig.ws.shellOpened, (std::vector<std::pair<std::string, bool>>{{real, true},
                                                                           {"http://example.test/", false}}));
+}
+
+// What commands 11 and 17 may open: web and mail addresses, and the package's own files that are
+// neither programs nor desktop entries. Nothing else reaches the desktop.
+TEST(OpenableTarget, OnlyAddressesAndThePackagesPlainFiles) {
+  TempDir package, elsewhere;
+  writeFileBytes(package.file("readme.txt"), Bytes{'r'});
+  writeFileBytes(package.file("run.sh"), Bytes{'#'});
+  ::chmod(package.file("run.sh").c_str(), 0755);
+  writeFileBytes(package.file("app.desktop"), Bytes{'['});
+  writeFileBytes(elsewhere.file("secret.txt"), Bytes{'s'});
+  ASSERT_EQ(::symlink(elsewhere.file("secret.txt").c_str(), package.file("link.txt").c_str()), 0);
+  ASSERT_EQ(::mkdir(package.file("sub").c_str(), 0755), 0);
+  char real[PATH_MAX];
+  ASSERT_NE(::realpath(package.file("readme.txt").c_str(), real), nullptr);
+  const std::string readme = real;
+  struct Case {
+    std::string text;
+    std::string target;  // empty: refused
+  };
+  const Case cases[] = {
+      {"http://example.test/a?b=c", "http://example.test/a?b=c"},
+      {"HTTPS://example.test/", "HTTPS://example.test/"},
+      {"mailto:someone@example.test", "mailto:someone@example.test"},
+      {"readme.txt", readme},
+      {"file://" + package.file("readme.txt"), readme},
+      {"file://" + package.file("sub/../readme.txt"), readme},
+      {"javascript:alert(1)", ""},
+      {"ftp://example.test/", ""},
+      {"button", ""},  // no guessing "http://button"
+      {"example.test", ""},
+      {"file:///etc/passwd", ""},
+      {"/etc/passwd", ""},
+      {"../" + std::string(elsewhere.path().substr(elsewhere.path().rfind('/') + 1)) + "/secret.txt", ""},
+      {"link.txt", ""},  // a link out of the folder
+      {"run.sh", ""},
+      {"app.desktop", ""},
+      {"sub", ""},
+      {"file://otherhost/x", ""},
+      {"http://a b/", ""},
+      {"http://a\n/", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string why;
+    EXPECT_EQ(openableTarget(c.text, {package.path()}, why), c.target);
+    if (c.target.empty()) {
+      EXPECT_FALSE(why.empty());
+    }
+  }
 }
 
 TEST_F(SessionDispatch, PlayPictureByPosition) {

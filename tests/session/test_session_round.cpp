@@ -383,12 +383,14 @@ TEST(SessionRound, PlayAgainPromptAsFirstWinAction) {
 TEST(SessionRound, WinActionsReplaceTheDialogs) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) { addTextScript(p.winActions, script_id::kOpenDocument, "won.html"); }));
+  writeFileBytes(rig.dir.file("won.html"), Bytes{'<'});
   rig.start();
   rig.ws.onDialog(DialogKind::NameEntry);  // the score is still recorded
   rig.winByDrop();
   EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::RoundEnd).empty());
   ASSERT_EQ(rig.ws.shellOpened.size(), 1u);
-  EXPECT_EQ(rig.ws.shellOpened[0].first, "won.html");
+  // The package's own page, by its full name.
+  EXPECT_EQ(rig.ws.shellOpened[0].first.substr(rig.ws.shellOpened[0].first.rfind('/')), "/won.html");
 }
 
 TEST(SessionRound, TimeTrialLoss) {

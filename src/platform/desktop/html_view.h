@@ -84,6 +84,8 @@ class HtmlView : public EventSender {
   // action. An engine that cannot wait for the answer cancels the default before it asks, since
   // the only answer the screens give is false.
   std::function<void(EventSender* sender, int32_t source, bool& returnValue)> onClick;
+  // The page stopped answering and was stopped; the view shows nothing until the next page.
+  std::function<void(EventSender* sender)> onUnresponsive;
 };
 
 // Makes a view; the window system that shows the screens provides it.

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -73,8 +75,12 @@ class QtHtmlWindow : public QtDialog {
  public:
   QtHtmlWindow(HtmlScreenModel& screen, QWidget* parent) : QtDialog(screen, parent), m_screen(screen) {
     setSizeGripEnabled(false);
+    // Escape reaches the page's renderer first, which a looping script never answers: the
+    // window takes it before the view does.
+    qApp->installEventFilter(this);
   }
   ~QtHtmlWindow() override {
+    qApp->removeEventFilter(this);
     // The view belongs to the screen, which shows it again in its next window.
     if (m_web) {
       m_web->hide();
@@ -106,6 +112,14 @@ class QtHtmlWindow : public QtDialog {
       }
   }
   QSize defaultClientSize() const override { return QSize(600, 400); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && isVisible()) {
+      reject();
+      return true;
+    }
+    return QtDialog::eventFilter(watched, event);
+  }
 
  private:
   HtmlScreenModel& m_screen;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,13 +9,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/html_view.h"
 #include "platform/qt/qt_html_module.h"
 
+class QTimer;
 class QWebChannel;
+class QWebEngineProfile;
 class QWebEngineView;
 class QWidget;
 #include "platform/qt/qtui_layer.h"
@@ -25,15 +29,34 @@ class QtDialog;
 class QtHtmlPage;
 class QtHtmlBridge;
 class QtRequestGuard;
+class QtPageSchemeHandler;
+
+// What a page was refused: every address kept for tests, and said on the error output once per
+// address, at most so many times per page.
+class QtRefusalLog {
+ public:
+  static constexpr int kMaxLinesPerPage = 20;
+  void startPage();
+  void refused(const QString& address, const std::string& why);
+  std::vector<std::string> all() const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::set<QString> m_seen;
+  int m_told = 0;
+  std::vector<std::string> m_all;
+};
 
 // The HTML view on Qt WebEngine. The page's document lives in the browser's renderer process;
 // the view keeps a copy of its model, taken by a script once the page has loaded, and sends the
 // changes the screen makes back to the page in order. Our scripts run in a world of their own,
 // out of reach of the page's scripts; clicks come back through a web channel.
 //
-// The page can neither leave itself nor reach anything but the files of its own folder: every
-// navigation that this view did not start is refused, and every request outside the folder (the
-// network, other files) is blocked and logged.
+// The page can neither leave itself nor reach anything but the files of its own folder: the
+// engine gets them through our scheme, which opens each one beneath the folder, without links;
+// every navigation that this view did not start is refused, every other request (the network,
+// other files) is blocked and logged, and peer connections, dialogs, downloads and permissions are
+// not to be had. A page that stops answering is stopped.
 class QtHtmlView : public QObject, public QtHtmlViewInterface {
   Q_OBJECT
  public:
@@ -65,6 +88,15 @@ class QtHtmlView : public QObject, public QtHtmlViewInterface {
   // ---- for the window and tests ----
   QWebEngineView* widget() const { return m_view; }
   QWidget* viewWidget() const override;
+  // Bounds of what is copied out of a page.
+  static constexpr int kMaxCopiedElements = 20000;
+  static constexpr int kMaxCopiedTexts = 20000;
+  static constexpr int kMaxCopiedChars = 4096;      // per attribute, text node or value
+  static constexpr int kMaxCopiedTotal = 8000000;   // characters in all
+  // A page that answers none of our pings for this long is stopped.
+  static constexpr int kUnresponsiveMs = 2000;
+  static constexpr int kWatchdogTickMs = 250;
+
   // Requests the guard refused, oldest first.
   std::vector<std::string> blockedRequests() const;
   // Navigations the page asked for and was refused.
@@ -92,11 +124,23 @@ class QtHtmlView : public QObject, public QtHtmlViewInterface {
     int32_t parent = -1;
   };
   void loadFinished(bool ok);
+  void startPage();
+  void watch();
+  void stopPage();
+  // An address of our scheme as the file URL it stands for; others as they are.
+  QString fileUrlOf(const QUrl& url) const;
   void takeSnapshot(const QString& json);
   void queue(const QString& op);
   void flush();
 
   QWebEngineView* m_view = nullptr;  // owned
+  QWebEngineProfile* m_profile = nullptr;  // owned
+  QtPageSchemeHandler* m_scheme = nullptr;  // the profile's
+  QString m_folder;  // the page's folder, without the trailing '/'
+  QtRefusalLog m_log;
+  QTimer* m_watchdog = nullptr;
+  QElapsedTimer m_lastAnswer;
+  QElapsedTimer m_lastTick;
   QtHtmlPage* m_page = nullptr;
   QWebChannel* m_channel = nullptr;
   QtHtmlBridge* m_bridge = nullptr;

@@ -324,8 +324,19 @@ void QtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
 
 void QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
   if (target.empty()) return;
+  // Nothing is guessed from the text: a web or mail address as written, anything else a file.
   const QString t = fromLocalPath(target);
-  const QUrl url = QFileInfo::exists(t) ? QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()) : QUrl::fromUserInput(t);
+  const QUrl asUrl(t, QUrl::StrictMode);
+  const QString scheme = asUrl.scheme().toLower();
+  QUrl url;
+  if (asUrl.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")))
+    url = asUrl;
+  else if (t.startsWith(QLatin1Char('/')))
+    url = QUrl::fromLocalFile(t);
+  if (url.isEmpty()) {
+    std::fprintf(stderr, "jigsaw: not opened: %s\n", target.substr(0, 300).c_str());
+    return;
+  }
   QDesktopServices::openUrl(url);
 }
 
