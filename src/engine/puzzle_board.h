@@ -270,6 +270,10 @@ class PuzzleBoard : public EventSender {
   void floodGroup(int32_t row, int32_t col, Selection& list, std::vector<uint8_t>& member);
   void computeShadowFlags(Selection& list, const std::vector<uint8_t>& member) const;
   void markZDirty(int32_t k);
+  // The box the sprites of these pieces cover, as turned.
+  Rect boxOf(const Selection& list) const;
+  // How far a box must move to lie on the board (a box larger than the board: its top-left on it).
+  Point shiftOntoBoard(const Rect& box) const;
 
   // interaction
   void mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button, int32_t col,

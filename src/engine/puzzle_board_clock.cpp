@@ -223,7 +223,8 @@ void PuzzleBoard::solveAll(uint8_t confirm) {
   } else if (confirm != 0) {
     return;
   }
-  if (m_autoSolving || m_onePieceSolving) return;
+  // The question runs a nested loop: the round may have been paused or won meanwhile.
+  if (m_gamePaused || m_finished || m_autoSolving || m_onePieceSolving) return;
   stopIdle();
   m_autoSolving = true;
   ensureAnimTimer(kSolveAllInterval);

@@ -145,11 +145,19 @@ void PuzzleBoard::loadBoardBackground(const BoardBackground& param) {
   }
 }
 
-bool PuzzleBoard::keepPiecesOnBoard() {
-  if (m_draggingPiece || m_draggingGroup || m_bandActive || m_piecesTotal == 0) return false;
-  std::vector<uint8_t> done(size_t(m_piecesTotal), 0);
-  Selection group;
-  bool moved = false;
+Rect PuzzleBoard::boxOf(const Selection& list) const {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  Rect box{kMax, kMax, kMin, kMin};
+  for (const SelectedPiece& e : list) {
+    const Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
+    const Rect b = spriteBox(p, p.quarterTurns & 3, p.x, p.y);
+    box = Rect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
+               std::max(box.bottom, b.bottom)};
+  }
+  return box;
+}
+
+Point PuzzleBoard::shiftOntoBoard(const Rect& box) const {
   // How far to shift [lo, hi) so that it lies inside [0, size), its low edge first.
   auto shift = [](int32_t lo, int32_t hi, int32_t size) {
     int32_t d = 0;
@@ -157,6 +165,14 @@ bool PuzzleBoard::keepPiecesOnBoard() {
     if (lo + d < 0) d = -lo;
     return d;
   };
+  return Point{shift(box.left, box.right, m_boardWidth), shift(box.top, box.bottom, m_boardHeight)};
+}
+
+bool PuzzleBoard::keepPiecesOnBoard() {
+  if (m_draggingPiece || m_draggingGroup || m_bandActive || m_piecesTotal == 0) return false;
+  std::vector<uint8_t> done(size_t(m_piecesTotal), 0);
+  Selection group;
+  bool moved = false;
   for (int32_t k = 0; k < m_piecesTotal; ++k) {
     if (done[size_t(k)]) continue;
     const int32_t row = k / m_piecesX, col = k % m_piecesX;
@@ -164,16 +180,9 @@ bool PuzzleBoard::keepPiecesOnBoard() {
       collectGroup(col, row, true, true, group, 0, 0);
     else
       group.assign(1, SelectedPiece{row, col, 0, 0, 0});
-    constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
-    Rect box{kMax, kMax, kMin, kMin};
-    for (const SelectedPiece& e : group) {
-      done[size_t(cellIndex(e.row, e.column))] = 1;
-      const Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];
-      const Rect b = spriteBox(p, p.quarterTurns & 3, p.x, p.y);
-      box = Rect{std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
-                  std::max(box.bottom, b.bottom)};
-    }
-    const int32_t dx = shift(box.left, box.right, m_boardWidth), dy = shift(box.top, box.bottom, m_boardHeight);
+    for (const SelectedPiece& e : group) done[size_t(cellIndex(e.row, e.column))] = 1;
+    const Point d = shiftOntoBoard(boxOf(group));
+    const int32_t dx = d.x, dy = d.y;
     if (dx == 0 && dy == 0) continue;
     for (const SelectedPiece& e : group) {
       Piece& p = m_pieces[size_t(e.row)][size_t(e.column)];

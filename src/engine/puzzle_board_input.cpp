@@ -78,6 +78,7 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
 void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   collectGroup(col, row, true, true, m_group, x, y);
   bringGroupToFront(m_group);
+  const Rect before = boxOf(m_group);
   Piece& p = m_pieces[size_t(row)][size_t(col)];
   p.quarterTurns = p.quarterTurns > 2 ? 0 : uint8_t(p.quarterTurns + 1);
   makeMissingShadow(p, p.quarterTurns);
@@ -90,6 +91,18 @@ void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
     const Point hq = rotatedHome(e.row, e.column);
     q.x = cx + hq.x - h.x;
     q.y = cy + hq.y - h.y;
+  }
+  // The group turns about its own centre rather than the pressed piece's corner, and stays where
+  // the player can take hold of it again.
+  const Rect after = boxOf(m_group);
+  const int32_t dx = int32_t((int64_t(before.left) + before.right - after.left - after.right) / 2);
+  const int32_t dy = int32_t((int64_t(before.top) + before.bottom - after.top - after.bottom) / 2);
+  const Rect moved{after.left + dx, after.top + dy, after.right + dx, after.bottom + dy};
+  const Point onto = shiftOntoBoard(moved);
+  for (const SelectedPiece& e : m_group) {
+    Piece& q = m_pieces[size_t(e.row)][size_t(e.column)];
+    q.x += dx + onto.x;
+    q.y += dy + onto.y;
   }
   redraw(true);
   m_groupRotated = true;

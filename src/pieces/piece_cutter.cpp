@@ -393,8 +393,11 @@ void PieceCutter::cutPieces() {
     rec.startRotation = rec.quarterTurns;
     rec.state = 0;
     const Point size = m_templates.pieceSize(item.topTemplate, item.rightTemplate, item.bottomTemplate, item.leftTemplate);
-    rec.x = randomBelow(m_boardRect.width() - size.x / 2);  // 0 when the board is narrower than half a piece
-    rec.y = randomBelow(m_boardRect.height() - size.y / 2);
+    // The whole piece, as turned, lies on the board (at 0 on a board narrower than the piece): the
+    // same draws as ever, so the shapes dealt after them do not change.
+    const bool across = (rec.quarterTurns & 1) != 0;
+    rec.x = m_boardRect.left + randomBelow(m_boardRect.width() - (across ? size.y : size.x) + 1);
+    rec.y = m_boardRect.top + randomBelow(m_boardRect.height() - (across ? size.x : size.y) + 1);
     rec.homeX = item.x;
     rec.homeY = item.y;
     rec.startX = rec.x;

@@ -351,6 +351,7 @@ class GameSession : public EventSender {
   uint8_t m_level = 0;
   int32_t m_cheatCount = 0;
   int32_t m_timeLimit = 0;
+  bool m_clockWasOff = false;  // the player stopped the clock at some time in this round
   bool m_winHandled = false;
   bool m_hasSounds = false;
   // The sounds and the music wait for the first board frame, so that opening the sound device

@@ -90,16 +90,15 @@ void GameSession::saveGame() {
     file.setPieces(m_board->pieces());
     file.level = m_board->myLevel();
     file.cheatCount = uint16_t(m_cheatCount);
+    // A failed save says so and the round goes on: the message is the only news of it.
     try {
       file.saveToFile(chosen.fileName);
+      m_fws.messageBox("Game is successfully saved into file " + chosen.fileName, MessageBoxIcon::Information, MessageBoxButtons::Ok);
     } catch (const WriteError&) {
       m_fws.messageBox("Write Stream Error", MessageBoxIcon::Error, MessageBoxButtons::Ok);
-      return;
     } catch (const StreamError&) {
       m_fws.messageBox("Unable to save game", MessageBoxIcon::Error, MessageBoxButtons::Ok);
-      return;
     }
-    m_fws.messageBox("Game is successfully saved into file " + chosen.fileName, MessageBoxIcon::Information, MessageBoxButtons::Ok);
   }
   leaveSilentPause(pause);
   resumeMusic();
@@ -143,8 +142,6 @@ bool GameSession::openSavedGame(const std::string& fileName) {
     m_fws.messageBox("Unable to load JSW file. " + fileName + " is damaged or is not a saved game.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return false;
   }
-  m_cheatCount = file.cheatCount;
-
   int32_t index = -1;
   for (size_t i = 0; i < m_project->pictures.size(); ++i)
     if (m_project->pictures[i]->id == file.pictureId) {
@@ -195,6 +192,8 @@ void GameSession::savePicture() {
       atomicWriteFile(fileName, bytes.data(), bytes.size());
     } catch (const StreamError&) {
       m_fws.messageBox("Unable to save picture", MessageBoxIcon::Error, MessageBoxButtons::Ok);
+      leaveSilentPause(pause);  // the message is the only news of it: the round goes on
+      resumeMusic();
       return;
     }
     m_fws.messageBox("Picture successfully saved into file " + fileName, MessageBoxIcon::Information, MessageBoxButtons::Ok);
@@ -291,6 +290,7 @@ void GameSession::togglePause(EventSender* sender) {
 void GameSession::toggleTimer(EventSender* sender) {
   if (!m_board) return;
   m_board->setEnabledTimer(!m_board->enabledTimer());
+  if (!m_board->enabledTimer()) m_clockWasOff = true;
   setChecked(sender, !m_board->enabledTimer());
 }
 

@@ -84,12 +84,13 @@ void GameSession::playPictureNumber(ScriptArguments& parameter) {
   int32_t position = 0;
   std::memcpy(&position, item.data.data(), 4);
   m_sequenceIndex = position;
-  stopRound();
+  // Checked before the round is touched: a number that cannot be played keeps the round running.
   const int32_t index = pictureFromPlayable(m_sequenceIndex);
   if (!m_project || index < 0 || size_t(index) >= m_project->pictures.size()) {
     m_fws.messageBox("Invalid picture index.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return;
   }
+  stopRound();
   m_view.hide();
   m_pictureIndex = index;
   m_winHandled = false;

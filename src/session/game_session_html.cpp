@@ -94,7 +94,6 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
     pause = enterSilentPause();
     m_closeHtmlAfterAction = true;
   }
-  int32_t result = modal_result::kNone;
   if (parameter.count() >= 1 && parameter.at(0).kind == argument_kind::kText) {
     if (!m_fhtmlScreen) m_fhtmlScreen = std::make_unique<HtmlScreen>(m_fws, m_scriptExecutor);
     HtmlScreen& screen = *m_fhtmlScreen;
@@ -109,7 +108,16 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
     std::string page;
     if (!values.empty()) page = values[0];
     if (values.size() == 3) {
-      const int32_t w = strToInt(values[1]), h = strToInt(values[2]);
+      int32_t w = 0, h = 0;
+      try {
+        w = strToInt(values[1]);
+        h = strToInt(values[2]);
+      } catch (const Error& e) {
+        // The screen is not shown; the round it paused goes on once the player has read why.
+        reportError(e.message());
+        leaveSilentPause(pause);
+        return;
+      }
       // A size the window cannot have is left as it is.
       if (w > 0) screen.setWidth(w);
       if (h > 0) screen.setHeight(h);
@@ -119,7 +127,7 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
     screen.navigate(htmlPagePath(page));
     if (m_inStartActions) {
       screen.centerOnScreen = true;
-      result = screen.showModal();
+      screen.showModal();
     } else {
       const Rect s = m_fws.screenRect();
       screen.centerOnScreen = false;
@@ -128,7 +136,10 @@ void GameSession::showHtmlScreen(ScriptArguments& parameter) {
       screen.show();
     }
   }
-  if (result != modal_result::kOk) leaveSilentPause(pause);
+  // However the screen closed, the round it paused runs on and shows: an action that started a
+  // new round has replaced it (and is left alone), one that started none (About, a web link)
+  // would otherwise leave an empty, stopped board behind with nothing to say so.
+  leaveSilentPause(pause);
 }
 
 bool GameSession::enterHighScoreHtml(std::string& name) {

@@ -9,6 +9,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/clock_text.h"
 #include "platform/core/random.h"
+#include "scores/high_score_level.h"
 #include "scripts/script_ids.h"
 #include "session/dialogs/about_dialog.h"
 #include "session/dialogs/cut_progress_window.h"
@@ -20,6 +21,7 @@
 #include "session/dialogs/play_again_dialog.h"
 #include "session/dialogs/round_end_dialog.h"
 #include "session/dialogs/solution_window.h"
+#include "session/difficulty_ranges.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"
 
@@ -28,6 +30,7 @@ namespace jig::session {
 namespace {
 
 constexpr const char* kInvalidData = "Project doesn't contain valid data.";
+constexpr const char* kClockWasOffNote = "The clock was stopped during this round, so its time does not count as a best time.";
 
 // Undoes a step when the scope is left, however it is left.
 template <typename F>
@@ -211,6 +214,8 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
 
     buildPieces(*creator);
     m_lastCreatorLevel = creator->level();
+    // A win is filed under the level the round is cut at, whatever range led to it.
+    m_level = highScoreLevelOf(m_lastCreatorLevel);
     m_lastCreatorScale = creator->scale();
     createEngine(std::move(*creator), fromFile ? file : nullptr);
     return true;
@@ -285,16 +290,11 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (p.pictureLevels.empty()) {
     const int32_t min = p.numPiecesMin;
     const int32_t max = p.numPiecesMax;
-    if (min >= 0 && max < 25)
-      row(5.0f, difficulty_level::kVeryEasy, 0);
-    else if (min >= 25 && max < 50)
-      row(4.0f, difficulty_level::kEasy, 1);
-    else if (min >= 50 && max <= 100)
-      row(3.0f, difficulty_level::kNormal, 2);
-    else if (min <= 100)
-      row(float(p.defaultScale), kUnchanged, 4);
-    else
-      row(2.0f, difficulty_level::kHard, 3);
+    const DifficultyRange& range = difficultyForRange(min, max);
+    float scale = range.scale;
+    if (scale == DifficultyRange::kPackageScale) scale = float(p.defaultScale);
+    if (scale == DifficultyRange::kKeepScale) scale = m_pieceScale;
+    row(scale, highScoreLevelOf(range.pieceLevel), range.pieceLevel);
     searchScale(min, max, picture, creator);
     return;
   }
@@ -324,6 +324,9 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
 void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   m_board.reset();
   ++m_engineGeneration;
+  // Every round starts clean; an opened game brings its own count.
+  m_cheatCount = file ? file->cheatCount : 0;
+  m_clockWasOff = false;
   m_board = std::make_unique<PuzzleBoard>(&m_view.playArea(), m_drawParam, std::move(creator), m_fws);
   PuzzleBoard& e = *m_board;
   const PuzzleProject& p = *m_project;
@@ -485,6 +488,10 @@ void GameSession::showWinDialog(uint8_t level) {
   }
   win.timeLabel = "Time to complete puzzle: ";
   win.clockText = clock;
+  if (m_cheatCount == 0 && m_clockWasOff && (m_project->noHighScores & 1) == 0) {
+    win.note = kClockWasOffNote;
+    win.clientHeight += 40;  // two lines under the time
+  }
   m_fws.showModal(win);
   list.fill(m_highScore, level);
   if ((m_project->noHighScores & 1) == 0) m_fws.showModal(list);
@@ -492,33 +499,13 @@ void GameSession::showWinDialog(uint8_t level) {
 
 void GameSession::checkHighScore() {
   PuzzleProject& p = *m_project;
-  int32_t min = p.numPiecesMin;
-  int32_t max = p.numPiecesMin;  // the lower bound stands for both
-  if (min == -1 && m_pictureIndex >= 0 && size_t(m_pictureIndex) < p.pictures.size())
-    if (const PicturePieceRange* level = p.findLevel(p.pictures[size_t(m_pictureIndex)]->id)) {
-      min = level->numPiecesMin;
-      max = level->numPiecesMax;
-    }
+  // A clock that was stopped for a while tells less than the time the round took.
+  if (m_clockWasOff) return;
   const int32_t time = m_board ? m_board->ticks() : 0;
-  uint8_t level = difficulty_level::kEasy;
-  bool ranked = false;
-  bool qualifies = false;
-  if (min >= 0 && max < 25) {
-    level = difficulty_level::kVeryEasy, ranked = true;
-  } else if (min >= 25 && max < 50) {
-    level = difficulty_level::kEasy, ranked = true;
-  } else if (min >= 50 && max <= 100) {
-    level = difficulty_level::kNormal, ranked = true;
-  } else if (min > 100) {
-    level = difficulty_level::kHard, ranked = true;
-  }
-  if (ranked) {
-    int position = -1;
-    qualifies = m_highScore.isHighScore(level, time, position);
-  }
-  m_level = level;
+  int position = -1;
+  const bool qualifies = m_highScore.isHighScore(m_level, time, position);
   if (!qualifies || (p.noHighScores & 1) != 0) return;
-  enterHighScore(level, time);
+  enterHighScore(m_level, time);
   if (p.highscoreEntry.showListAfter) {
     HighScoreListDialog list;
     list.fill(m_highScore, m_level);
@@ -584,13 +571,15 @@ void GameSession::clearPlayingArea() {
 void GameSession::autoSolve(bool confirm) {
   if (!m_board) return;
   m_board->solveAll(confirm ? 1 : 0);
-  m_cheatCount = m_board->piecesTotal();
+  // Only a solve that started counts: a declined question, a paused or finished round do not.
+  if (m_board && m_board->autoSolving()) m_cheatCount = m_board->piecesTotal();
 }
 
 void GameSession::onePieceSolve() {
   if (!m_board) return;
   m_board->solveOnePiece();
-  ++m_cheatCount;
+  // Paused, already solving, or a piece that is already joined: nothing moves, nothing counts.
+  if (m_board && m_board->onePieceSolving()) ++m_cheatCount;
 }
 
 GameSession::LevelRange GameSession::currentRange() const {

@@ -280,7 +280,7 @@ void GameSession::closeRequested(bool& canClose) {
   if (m_closeWithoutAsking)
     canClose = true;
   else
-    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes;
+    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNoDefaultNo) == MessageBoxAnswer::Yes;
   if (!canClose && m_board) {
     resumeMusic();
     m_exitRequested = false;

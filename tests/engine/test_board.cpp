@@ -61,6 +61,37 @@ TEST(Board, ConstructionState) {
   EXPECT_NE(e.pieces()[0][0].x, 999);
 }
 
+// A fresh cut lays every piece, as it is turned, wholly on the board: on a board much larger than
+// the pieces, on one just a little larger, and on one given an offset.
+TEST(Board, AFreshCutScattersEveryPieceWithinTheBoard) {
+  struct Case {
+    const char* name;
+    int32_t boardW, boardH;
+    Rect scatter;
+  } cases[] = {
+      {"roomy board", 800, 600, {}},
+      {"tight board", 300, 220, {}},
+      {"board with an offset", 800, 600, Rect{100, 50, 500, 400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+      const auto cut = makeRealCut(seed, 280, 200, c.boardW, c.boardH, false, c.scatter);
+      const Rect board = c.scatter.isEmpty() ? Rect{0, 0, c.boardW, c.boardH} : c.scatter;
+      for (const auto& row : cut->pieces())
+        for (const Piece& p : row) {
+          const bool across = (p.quarterTurns & 1) != 0;
+          EXPECT_GE(p.x, board.left);
+          EXPECT_GE(p.y, board.top);
+          EXPECT_LE(p.x + (across ? p.height : p.width), board.right);
+          EXPECT_LE(p.y + (across ? p.width : p.height), board.bottom);
+          EXPECT_EQ(p.startX, p.x);
+          EXPECT_EQ(p.startY, p.y);
+        }
+    }
+  }
+}
+
 TEST(Board, HostHandlersAreChainedAndRestored) {
   SyntheticCut cut = makeSyntheticCut(2, 2);
   EngineRig rig(cut.source());

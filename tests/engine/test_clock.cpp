@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,42 @@ TEST(SolveAll, TheQuestionDecides) {
     EXPECT_EQ(rig.host.app.questions, c.asked ? std::vector<std::string>{"Solve all pieces?"} : std::vector<std::string>{});
     EXPECT_EQ(rig.e().autoSolving(), c.starts);
     EXPECT_EQ(rig.e().pieces()[0][0].state, c.starts ? 0 : 1);  // every piece first becomes loose
+  }
+}
+
+// The question runs a nested loop in which the round goes on: a Yes to a round paused or won
+// meanwhile starts nothing (a won board would never count as solved, so the solve would not end).
+TEST(SolveAll, AYesForARoundPausedOrWonWhileAskingStartsNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(PuzzleBoard&)> meanwhile;
+  } cases[] = {
+      {"paused", [](PuzzleBoard& e) { e.togglePause(); }},
+      {"won",
+       [](PuzzleBoard& e) {
+         for (int32_t r = 0; r < e.piecesY(); ++r)
+           for (int32_t c = 0; c < e.piecesX(); ++c) {
+             Piece& p = e.piece(r, c);
+             p.x = p.homeX;
+             p.y = p.homeY;
+             p.quarterTurns = 0;
+             p.state = 1;
+           }
+         e.checkWin();
+         ASSERT_TRUE(e.finished());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyntheticCut cut = looseCut(2, 2);
+    EngineRig rig(cut.source());
+    PuzzleBoard& e = rig.e();
+    rig.host.app.answers = {MessageBoxAnswer::Yes};
+    rig.host.app.whileAsking = [&] { c.meanwhile(e); };
+    e.solveAll(1);
+    EXPECT_EQ(rig.host.app.questions.size(), 1u);
+    EXPECT_FALSE(e.autoSolving());
+    EXPECT_EQ(e.animTimer(), nullptr);
   }
 }
 

@@ -313,45 +313,102 @@ TEST(Turn, NoPieceRotationMakesARightPressOnlyRedraw) {
   EXPECT_GT(rig.host.image.log.size(), 0u);  // redrawn
 }
 
-TEST(Turn, AGroupTurnsAboutThePressedPiece) {
-  // A 2 x 2 group at home, shifted to (200, 150); pressed on (1,1).
+// The box the turned sprites of the pieces (row, col) cover.
+Rect spritesBox(const PuzzleBoard& e, const std::vector<Point>& cells) {
+  Rect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (const Point& rc : cells) {
+    const Piece& p = e.pieces()[size_t(rc.x)][size_t(rc.y)];
+    const bool across = (p.quarterTurns & 1) != 0;
+    const int32_t w = across ? p.height : p.width, h = across ? p.width : p.height;
+    box = Rect{std::min(box.left, p.x), std::min(box.top, p.y), std::max(box.right, p.x + w),
+               std::max(box.bottom, p.y + h)};
+  }
+  return box;
+}
+
+TEST(Turn, AGroupTurnsAboutItsCentre) {
+  // A 2 x 3 group at home, shifted to (200, 150); pressed on (1,1).
   SyntheticCut cut = makeSyntheticCut(3, 3, 40, 30);
+  const std::vector<Point> group = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}};  // (row, col)
   for (int32_t r = 0; r < 3; ++r)
     for (int32_t c = 0; c < 3; ++c) {
       Piece& p = cut.pieces[size_t(r)][size_t(c)];
-      const bool inGroup = r < 2 && c < 2;
+      const bool inGroup = r < 2;
       p.x = inGroup ? 200 + p.homeX : 500 + c * 60;
       p.y = inGroup ? 150 + p.homeY : 400 + r * 50;
       p.state = inGroup ? 1 : 0;
     }
   EngineRig rig(cut.source());
   PuzzleBoard& e = rig.e();
-  const Point pressed{e.pieces()[1][1].x, e.pieces()[1][1].y};
+  const Rect start = spritesBox(e, group);
   for (int turn = 1; turn <= 4; ++turn) {
     SCOPED_TRACE(turn);
     const Point at = rig.visiblePoint(1, 1);
     rig.press(at.x, at.y, MouseButton::Right);
     EXPECT_TRUE(e.groupRotated());
     EXPECT_TRUE(e.group().empty());
+    // The pieces keep their places in the group, turned with it.
     const Point h = e.rotatedHome(1, 1);
-    for (int32_t r = 0; r < 2; ++r)
-      for (int32_t c = 0; c < 2; ++c) {
-        const Piece& q = e.pieces()[size_t(r)][size_t(c)];
-        EXPECT_EQ(q.quarterTurns, turn % 4);
-        const Point hq = e.rotatedHome(r, c);
-        EXPECT_EQ(q.x, pressed.x + hq.x - h.x);
-        EXPECT_EQ(q.y, pressed.y + hq.y - h.y);
-        EXPECT_FALSE(q.shadows[size_t(turn % 4)].empty());
-      }
+    const Piece& pressed = e.pieces()[1][1];
+    for (const Point& rc : group) {
+      const Piece& q = e.pieces()[size_t(rc.x)][size_t(rc.y)];
+      EXPECT_EQ(q.quarterTurns, turn % 4);
+      const Point hq = e.rotatedHome(rc.x, rc.y);
+      EXPECT_EQ(q.x - pressed.x, hq.x - h.x);
+      EXPECT_EQ(q.y - pressed.y, hq.y - h.y);
+      EXPECT_FALSE(q.shadows[size_t(turn % 4)].empty());
+    }
+    // About the centre of the box it covers, to the pixel a halving allows.
+    const Rect box = spritesBox(e, group);
+    EXPECT_LE(std::abs((box.left + box.right) - (start.left + start.right)), 1);
+    EXPECT_LE(std::abs((box.top + box.bottom) - (start.top + start.bottom)), 1);
+    EXPECT_EQ(box.width(), turn % 2 ? start.height() : start.width());
     EXPECT_EQ(e.pieces()[2][2].quarterTurns, 0);  // not in the group
     rig.release(at.x, at.y, MouseButton::Right);
     EXPECT_FALSE(e.groupRotated());
   }
   // The group ends where it began.
-  EXPECT_EQ(e.pieces()[0][0].x, 200);
-  EXPECT_EQ(e.pieces()[0][0].y, 150);
+  EXPECT_EQ(spritesBox(e, group), start);
   EXPECT_EQ(countEvents(rig, "rotate 1 1"), 4);
   EXPECT_EQ(countEvents(rig, "click"), 0);
+}
+
+// A long group turned by an edge of the board stays on it, whole, where it can be taken again.
+TEST(Turn, AGroupTurnedAtAnEdgeStaysOnTheBoard) {
+  struct Case {
+    const char* name;
+    int32_t x, y;  // where the 4 x 1 group's first piece lies
+  } cases[] = {
+      {"left edge", 0, 300}, {"right edge", 800 - 160, 300}, {"top edge", 300, 0}, {"bottom edge", 300, 600 - 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SyntheticCut cut = makeSyntheticCut(4, 2, 40, 30);
+    std::vector<Point> group;
+    for (int32_t col = 0; col < 4; ++col) {
+      Piece& p = cut.pieces[0][size_t(col)];
+      p.x = c.x + p.homeX;
+      p.y = c.y + p.homeY;
+      p.state = 1;
+      group.push_back({0, col});
+      Piece& loose = cut.pieces[1][size_t(col)];
+      loose.x = 100 + col * 50;
+      loose.y = 100;
+    }
+    EngineRig rig(cut.source());
+    PuzzleBoard& e = rig.e();
+    for (int turn = 1; turn <= 4; ++turn) {
+      SCOPED_TRACE(turn);
+      const Point at = rig.visiblePoint(0, 0);
+      rig.press(at.x, at.y, MouseButton::Right);
+      rig.release(at.x, at.y, MouseButton::Right);
+      const Rect box = spritesBox(e, group);
+      EXPECT_GE(box.left, 0);
+      EXPECT_GE(box.top, 0);
+      EXPECT_LE(box.right, e.boardWidth());
+      EXPECT_LE(box.bottom, e.boardHeight());
+    }
+  }
 }
 
 TEST(Turn, TurningTheWholeBoardBackUprightWins) {

@@ -356,14 +356,18 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
     const char* name;
     MessageBoxIcon type;
     MessageBoxButtons buttons;
-    QMessageBox::StandardButton press;  // NoButton: Escape
+    QMessageBox::StandardButton press;  // NoButton: the key
     MessageBoxAnswer answer;
     QMessageBox::Icon icon;
+    Qt::Key key = Qt::Key_Escape;
   };
   const Case cases[] = {
       {"Yes", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo, QMessageBox::Yes, MessageBoxAnswer::Yes, QMessageBox::Question},
       {"No", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo, QMessageBox::No, MessageBoxAnswer::No, QMessageBox::Question},
       {"Escape on Yes/No", MessageBoxIcon::Information, MessageBoxButtons::YesNo, QMessageBox::NoButton, MessageBoxAnswer::No, QMessageBox::Information},
+      {"Enter on Yes/No", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo, QMessageBox::NoButton, MessageBoxAnswer::Yes, QMessageBox::Question, Qt::Key_Return},
+      {"Enter on Yes/No with No the default", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNoDefaultNo, QMessageBox::NoButton, MessageBoxAnswer::No, QMessageBox::Question, Qt::Key_Return},
+      {"Yes with No the default", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNoDefaultNo, QMessageBox::Yes, MessageBoxAnswer::Yes, QMessageBox::Question},
       {"OK", MessageBoxIcon::Error, MessageBoxButtons::Ok, QMessageBox::Ok, MessageBoxAnswer::Ok, QMessageBox::Critical},
       {"Escape on OK", MessageBoxIcon::Warning, MessageBoxButtons::Ok, QMessageBox::NoButton, MessageBoxAnswer::Ok, QMessageBox::Warning},
   };
@@ -375,7 +379,7 @@ TEST_F(QtDialogs, MessageBoxesAnswerWithThePressedButton) {
                 EXPECT_EQ(box->text(), "Quit Tovimar Jigsaw?");
                 EXPECT_EQ(box->icon(), c.icon);
                 if (c.press == QMessageBox::NoButton)
-                  QTest::keyClick(box, Qt::Key_Escape);
+                  QTest::keyClick(box, c.key);
                 else
                   QTest::mouseClick(box->button(c.press), Qt::LeftButton);
               });

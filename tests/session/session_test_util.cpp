@@ -84,6 +84,15 @@ std::unique_ptr<ScriptArguments> textParam(const std::string& s) {
   return p;
 }
 
+void expectRankedWin(FakeWindowSystem& ws, const std::string& name) {
+  ws.onDialog(DialogKind::NameEntry, [name](DialogModel& d) {
+    static_cast<NameEntryDialogModel&>(d).name = name;
+    d.buttonClick(0);
+  });
+  ws.onDialog(DialogKind::RoundEnd);
+  ws.onDialog(DialogKind::HighScoreList);
+}
+
 SessionRig::SessionRig() { ws.exePath = dir.file("game"); }
 
 SessionRig::~SessionRig() { main.reset(); }

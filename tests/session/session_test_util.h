@@ -37,6 +37,10 @@ void addTextScript(ScriptAction& action, int32_t id, const std::string& text);
 std::unique_ptr<ScriptArguments> intParam(int32_t v);
 std::unique_ptr<ScriptArguments> textParam(const std::string& s);
 
+// Scripts the dialogs of a clean, ranked win, each closed with its first button; the name
+// entry is given Name.
+void expectRankedWin(FakeWindowSystem& ws, const std::string& name = "Zoe");
+
 // A test's game folder with its executable, the fake window system and the main window.
 class SessionRig {
  public:

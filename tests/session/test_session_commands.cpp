@@ -187,12 +187,12 @@ TEST_F(SessionCommands, FailedOpensKeepTheRoundRunning) {
   }
 }
 
-TEST_F(SessionCommands, FailedSaveReportsAndStaysPaused) {
+TEST_F(SessionCommands, FailedSaveReportsAndTheRoundGoesOn) {
   startWith(1);
   m_rig.ws.saveAnswers.push_back({m_rig.dir.file("no/such/folder/game.jsw"), 1});
   m_main->saveGame();
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Unable to save game"});
-  EXPECT_TRUE(m_rig.engine().gamePaused());
+  EXPECT_FALSE(m_rig.engine().gamePaused());
 }
 
 TEST_F(SessionCommands, SaveGameCancelledWritesNothing) {

@@ -205,11 +205,14 @@ TEST_F(SessionDispatch, SolvingAids) {
   m_rig.ws.answer(MessageBoxAnswer::No);
   Run(script_id::kAutoSolve);
   EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"Solve all pieces?"});
-  // The count is taken whether or not the question was declined.
-  EXPECT_EQ(m_main->cheatCount(), m_main->board()->piecesTotal());
+  // A declined question solves nothing, so it is no cheat.
+  EXPECT_FALSE(m_main->board()->autoSolving());
+  EXPECT_EQ(m_main->cheatCount(), 0);
 
-  m_main->onePieceSolve();
-  EXPECT_EQ(m_main->cheatCount(), m_main->board()->piecesTotal() + 1);
+  Run(script_id::kOnePieceSolve);
+  EXPECT_EQ(m_main->cheatCount(), 1);
+  Run(script_id::kAutoSolveNoConfirm);  // refused while the piece is on its way
+  EXPECT_EQ(m_main->cheatCount(), 1);
 }
 
 TEST_F(SessionDispatch, SelectionAndPause) {

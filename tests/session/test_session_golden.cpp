@@ -99,7 +99,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   setRandomSeed(20261221);
   main.newGame();
   ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
-  EXPECT_EQ(piecesHash(main.board()->pieces()), "ac26780a6e34d6a6") << "the seeded round";
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "ca833b937bd12cca") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
@@ -109,10 +109,10 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   SavedGame file;
   file.loadFromFile(saved);
   file.exeName = "jigsaw-demo";
-  EXPECT_EQ(bytesHash(file.saveToBytes()), "edd6cabd5f9b1a8c") << "the saved game";
+  EXPECT_EQ(bytesHash(file.saveToBytes()), "e89818b318356128") << "the saved game";
 
   rig.ws.openAnswers.push_back({saved, 1});
   main.chooseAndOpenSavedGame();
   ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
-  EXPECT_EQ(piecesHash(main.board()->pieces()), "ac26780a6e34d6a6") << "the restored round";
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "ca833b937bd12cca") << "the restored round";
 }

@@ -197,16 +197,16 @@ TEST_F(SessionHtmlScreen, AfterStartTheScreenIsModelessCentredAndTheRoundRunsOn)
   EXPECT_EQ(view().navigations.size(), 5u);
 }
 
-TEST_F(SessionHtmlScreen, ASizeThatIsNoNumberShowsNothingAndLeavesTheRoundPaused) {
-  try {
-    show("page.html,wide,200");
-    ADD_FAILURE() << "no conversion error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "'wide' is not a valid integer value");
-  }
+TEST_F(SessionHtmlScreen, ASizeThatIsNoNumberShowsNothingAndTheRoundGoesOnAfterTheMessage) {
+  bool pausedDuringMessage = false;
+  m_rig.ws.duringMessage = [&](const std::string&) { pausedDuringMessage = m_main->board()->gamePaused(); };
+  show("page.html,wide,200");
+  EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{"'wide' is not a valid integer value"});
+  EXPECT_EQ(m_rig.ws.messages.at(0).type, MessageBoxIcon::Error);
+  EXPECT_TRUE(pausedDuringMessage);
   EXPECT_TRUE(view().navigations.empty());
   EXPECT_FALSE(m_rig.ws.windowVisible(*m_main->htmlScreen()));
-  EXPECT_TRUE(m_main->board()->gamePaused());
+  EXPECT_FALSE(m_main->board()->gamePaused());
 }
 
 TEST_F(SessionHtmlScreen, AParameterOfTheWrongKindOrCountDoesNothing) {

@@ -10,21 +10,11 @@
 
 namespace {
 
-// The dialogs of a clean, ranked win, each closed with its first button.
-void expectRankedWin(FakeWindowSystem& ws, const std::string& name = "Zoe") {
-  ws.onDialog(DialogKind::NameEntry, [name](DialogModel& d) {
-    static_cast<NameEntryDialogModel&>(d).name = name;
-    d.buttonClick(0);
-  });
-  ws.onDialog(DialogKind::RoundEnd);
-  ws.onDialog(DialogKind::HighScoreList);
-}
-
 struct DifficultyCase {
   const char* name;
   bool perPicture;
   int32_t min, max;
-  uint8_t level;         // FLevel after the cut (0 = unchanged from start)
+  uint8_t level;         // the high-score table after the cut
   uint16_t cutterLevel;  // the cutter's level
   float scale;           // FPieceScale, or 0: the scale the search found
 };
@@ -34,12 +24,12 @@ TEST(SessionRound, DifficultyDecidesLevelAndScale) {
       {"whole package 0-24", false, 0, 24, difficulty_level::kVeryEasy, 0, 5.0f},
       {"whole package 25-49", false, 25, 49, difficulty_level::kEasy, 1, 4.0f},
       {"whole package 50-100", false, 50, 100, difficulty_level::kNormal, 2, 3.0f},
-      {"whole package 25-50 is no table row", false, 25, 50, 0, 4, 4.0f},  // FDefaultScale
+      {"whole package 25-50", false, 25, 50, difficulty_level::kEasy, 1, 4.0f},
       {"whole package 101-150", false, 101, 150, difficulty_level::kHard, 3, 2.0f},
       {"per picture 0-24", true, 0, 24, difficulty_level::kVeryEasy, 0, 0},
       {"per picture 25-50", true, 25, 50, difficulty_level::kEasy, 1, 0},
       {"per picture 51-100", true, 51, 100, difficulty_level::kNormal, 2, 0},
-      {"per picture 30-40", true, 30, 40, 0, 0, 0},
+      {"per picture 30-40 is cut at the first level", true, 30, 40, difficulty_level::kVeryEasy, 0, 0},
   };
   for (const DifficultyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,52 +170,55 @@ TEST(SessionRound, HighScoresOffSkipsEntryAndList) {
   EXPECT_FALSE(fileExists(rig.highScoreFile()));
 }
 
-// With one range for the whole package the table of a win is chosen by the range's lower bound
-// alone, taken for both ends: the upper bound never moves a win to another table.
-TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
+// A win is filed under the level its round was cut at: a range changed after the cut (here the
+// package's, to values of every table or of none) does not move it to another table.
+TEST(SessionRound, ARangeChangedAfterTheCutDoesNotMoveTheWin) {
   struct Case {
     int32_t min, max;
-    int level;  // -1: no table takes the time
   };
-  const Case cases[] = {
-      {0, 24, difficulty_level::kVeryEasy},  {24, 200, difficulty_level::kVeryEasy}, {25, 24, difficulty_level::kEasy},  {25, 200, difficulty_level::kEasy},  {49, 10, difficulty_level::kEasy},
-      {50, 0, difficulty_level::kNormal},    {100, 500, difficulty_level::kNormal},  {101, 24, difficulty_level::kHard}, {500, 600, difficulty_level::kHard}, {-1, 24, -1},
-  };
+  const Case cases[] = {{0, 24}, {24, 200}, {25, 24}, {25, 200}, {49, 10}, {50, 0}, {100, 500}, {101, 24}, {500, 600}, {-1, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     SessionRig rig;
     rig.writeExe(makePackage(1));
     GameSession& main = rig.start();
-    // Changed after the cut, so every row plays the same small board.
+    ASSERT_EQ(main.lastCreatorLevel(), 0);
     main.project()->numPiecesMin = c.min;
     main.project()->numPiecesMax = c.max;
-    if (c.level >= 0) {
-      expectRankedWin(rig.ws);
-    } else {
-      rig.ws.onDialog(DialogKind::RoundEnd);
-      rig.ws.onDialog(DialogKind::HighScoreList);
-    }
+    expectRankedWin(rig.ws);
     rig.winByDrop();
     EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
-    EXPECT_EQ(rig.ws.dialogsOf(DialogKind::NameEntry).size(), c.level >= 0 ? 1u : 0u);
-    EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(difficulty_level::kEasy));
+    EXPECT_EQ(main.level(), difficulty_level::kVeryEasy);
     for (int level = 0; level < kHighScoreLevelCount; ++level)
-      EXPECT_EQ(main.highScore().entries(level).size(), level == c.level ? 1u : 0u) << "table " << level;
+      EXPECT_EQ(main.highScore().entries(level).size(), level == difficulty_level::kVeryEasy ? 1u : 0u) << "table " << level;
   }
 }
 
-TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersNoTable) {
+TEST(SessionRound, PerPictureRangeOfTheEasyTableEntersTheEasyTable) {
   SessionRig rig;
   rig.writeExe(makePackage(1, [](PuzzleProject& p) {
     p.numPiecesMin = -1;
     p.pictureLevels.push_back({p.pictures[0]->id, 25, 50, 0, 0});
   }));
   rig.start();
-  rig.ws.onDialog(DialogKind::RoundEnd);
-  rig.ws.onDialog(DialogKind::HighScoreList);
+  expectRankedWin(rig.ws);
   rig.winByDrop();
-  EXPECT_TRUE(rig.ws.dialogsOf(DialogKind::NameEntry).empty());
+  EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
   EXPECT_EQ(rig.main->level(), difficulty_level::kEasy);
+  EXPECT_EQ(rig.main->highScore().entries(difficulty_level::kEasy).size(), 1u);
+}
+
+// Makes a loose piece the one the next one-piece solve takes, as a click on it would.
+void pointAtALoosePiece(PuzzleBoard& e) {
+  for (int32_t r = 0; r < e.piecesY(); ++r)
+    for (int32_t c = 0; c < e.piecesX(); ++c) {
+      const Piece& p = e.piece(r, c);
+      if (p.state != 0) continue;
+      for (int32_t y = p.y; y < p.y + p.height; ++y)
+        for (int32_t x = p.x; x < p.x + p.width; ++x)
+          if (e.hitTest(x, y) == Point{c, r}) return;
+    }
+  ADD_FAILURE() << "no loose piece to point at";
 }
 
 struct CheatCase {
@@ -248,6 +241,7 @@ TEST(SessionRound, CheatedWinsRecordNoScore) {
     rig.writeExe(makePackage(1));
     GameSession& main = rig.start();
     for (int i = 0; i < c.onePieceSolves; ++i) {
+      pointAtALoosePiece(rig.engine());  // a solve of a piece already joined is none
       main.onePieceSolve();
       rig.ws.advanceTime(20000);
     }
@@ -316,8 +310,10 @@ TEST(SessionRound, ClockOffShowsNoTime) {
   rig.writeExe(makePackage(1));
   GameSession& main = rig.start();
   main.toggleTimer(nullptr);
-  expectRankedWin(rig.ws);
+  rig.ws.onDialog(DialogKind::RoundEnd);  // a stopped clock enters no best time: no name is asked
+  rig.ws.onDialog(DialogKind::HighScoreList);
   rig.winByDrop();
+  EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
   EXPECT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).at(0).fields.at("Clock"), "");
 }
 

@@ -159,6 +159,7 @@ class RoundEndDialogModel : public DialogModel {
   int32_t headlineFontSize = 36;  // points, bold serif; centred horizontally
   std::string timeLabel;
   std::string clockText;
+  std::string note;  // a line under the time, when there is something to say about it
 };
 
 // Modeless window showing one picture scaled into its whole client area.

@@ -60,7 +60,8 @@ class PlayAreaView : public EventSender {
 };
 
 enum class MessageBoxIcon : uint8_t { Information, Warning, Error, Confirmation };
-enum class MessageBoxButtons : uint8_t { Ok, YesNo };
+// YesNoDefaultNo: Yes and No with No as the default, for a question whose Yes cannot be undone.
+enum class MessageBoxButtons : uint8_t { Ok, YesNo, YesNoDefaultNo };
 enum class MessageBoxAnswer : uint8_t { Ok, Yes, No };
 
 // Done starts true; a handler that sets it false asks to be called again at once.

@@ -235,6 +235,10 @@ class QtRoundEndWindow : public QtDialog {
     m_clock->setObjectName(QStringLiteral("lblClock"));
     m_clock->setGeometry(1, 1, 98, 19);
     m_clock->setAlignment(Qt::AlignCenter);
+    m_note = makeLabel(panel, QRect(12, 104, s.width() - 24, s.height() - 36 - 106), font());
+    m_note->setObjectName(QStringLiteral("lblNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     makeButtons(panel);
     placeButtonsRow(QRect(8, s.height() - 36, s.width() - 16, 30), true);
   }
@@ -248,6 +252,8 @@ class QtRoundEndWindow : public QtDialog {
                            m_headline->height());
     m_timeLabel->setText(qtText(m_fd.timeLabel));
     m_clock->setText(qtText(m_fd.clockText));
+    m_note->setText(qtText(m_fd.note));
+    m_note->setVisible(!m_fd.note.empty());
   }
 
  private:
@@ -256,6 +262,7 @@ class QtRoundEndWindow : public QtDialog {
   QLabel* m_headline = nullptr;
   QLabel* m_timeLabel = nullptr;
   QLabel* m_clock = nullptr;
+  QLabel* m_note = nullptr;
 };
 
 // ---- solution preview ----

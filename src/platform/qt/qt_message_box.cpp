@@ -19,9 +19,9 @@ MessageBoxAnswer qtMessageBox(QWidget* parent, const std::string& text, MessageB
   }
   QMessageBox box(icon, caption, qtText(text), QMessageBox::NoButton, parent);
   box.setObjectName(QStringLiteral("jigMessageBox"));
-  if (buttons == MessageBoxButtons::YesNo) {
+  if (buttons != MessageBoxButtons::Ok) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(buttons == MessageBoxButtons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
   } else {
     box.setStandardButtons(QMessageBox::Ok);

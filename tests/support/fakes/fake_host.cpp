@@ -32,6 +32,7 @@ int32_t FakeImage::count(Op k) const {
 
 MessageBoxAnswer FakeApplication::messageBox(const std::string& text, MessageBoxIcon, MessageBoxButtons) {
   questions.push_back(text);
+  if (whileAsking) whileAsking();
   if (answers.empty()) {
     ADD_FAILURE() << "unexpected question: " << text;
     return MessageBoxAnswer::No;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,8 @@ class FakeApplication : public HeadlessHostServices {
   // Answers in order; a question with no answer left fails the test and is answered No.
   std::deque<MessageBoxAnswer> answers;
   std::vector<std::string> questions;
+  // Runs while a question is open, before it is answered (the nested loop of a real box).
+  std::function<void()> whileAsking;
   int32_t idleInstalls = 0;
   int32_t idleRemovals = 0;
 

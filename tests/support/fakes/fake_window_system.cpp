@@ -67,6 +67,7 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
       f["FontSize"] = std::to_string(x.headlineFontSize);
       f["TimeLabel"] = x.timeLabel;
       f["Clock"] = x.clockText;
+      if (!x.note.empty()) f["Note"] = x.note;
       break;
     }
     case DialogKind::Progress: {
@@ -306,10 +307,11 @@ void FakeWindowSystem::pressButton(DialogKind kind, int32_t result) {
 
 MessageBoxAnswer FakeWindowSystem::messageBox(const std::string& text, MessageBoxIcon type, MessageBoxButtons buttons) {
   MessageBoxAnswer answer = buttons == MessageBoxButtons::Ok ? MessageBoxAnswer::Ok : MessageBoxAnswer::No;
+  if (duringMessage) duringMessage(text);
   if (!m_answers.empty()) {
     answer = m_answers.front();
     m_answers.pop_front();
-  } else if (buttons == MessageBoxButtons::YesNo) {
+  } else if (buttons != MessageBoxButtons::Ok) {
     ADD_FAILURE() << "unscripted question: " << text;
   }
   messages.push_back({text, type, buttons, answer});

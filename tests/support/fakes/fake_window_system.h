@@ -175,6 +175,9 @@ class FakeWindowSystem : public WindowSystem {
   // The next message box gets this answer. Unscripted: OK boxes are answered OK; a Yes/No
   // question fails the test and is answered No.
   void answer(MessageBoxAnswer a) { m_answers.push_back(a); }
+  // Runs inside every message box before it is answered, as a player's doings in the nested
+  // loop of a real box.
+  std::function<void(const std::string& text)> duringMessage;
   // The next modal dialog must be of Kind; Script acts as the player (fills fields, presses a
   // button). A script that leaves no result closes the dialog by its close box. Unscripted
   // dialogs press their first button.
