@@ -11,18 +11,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <climits>
 #include <filesystem>
 #include <functional>
 #include <set>
-#include <thread>
 
 #include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
+#include "support/link_flipper.h"
 #include "support/test_files.h"
 
 namespace {
@@ -208,34 +207,24 @@ TEST(SafeWrite, LinksSwappedWhileWritingNeverWriteElsewhere) {
   ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
   makeFile(dir.file("real/scores.dat"), kOld, 0644);
-  const auto flip = [&](const char* to, const char* name) {
-    const std::string fresh = dir.file(std::string(name) + ".new");
-    ::unlink(fresh.c_str());
-    if (::symlink(to, fresh.c_str()) == 0) ::rename(fresh.c_str(), dir.file(name).c_str());
-  };
-  flip("real/scores.dat", "link");  // the file itself swapped for a link to nothing
-  flip("real", "hop");              // a folder on the way swapped for one without the file
   ASSERT_EQ(::symlink("hop/scores.dat", dir.file("via").c_str()), 0);
-  std::atomic<bool> stop{false};
-  std::thread flipper([&] {
-    for (bool there = false; !stop; there = !there) {
-      flip(there ? "real/scores.dat" : "elsewhere/scores.dat", "link");
-      flip(there ? "real" : "elsewhere", "hop");
-    }
-  });
   int written = 0, refused = 0;
-  for (int i = 0; i < 20000 && (written < 200 || refused < 200); ++i) {
-    const std::string f = dir.file(i % 2 ? "link" : "via");
-    try {
-      write(f, kNew);
-      ++written;
-    } catch (const StreamError& e) {
-      ++refused;
-      ASSERT_NE(e.message().find(f), std::string::npos) << e.message();
+  {
+    // The file itself swapped for a link to nothing, and a folder on the way for one without it.
+    const LinkFlipper flipper({{dir.file("link"), "real/scores.dat", "elsewhere/scores.dat"},
+                               {dir.file("hop"), "real", "elsewhere"}});
+    for (int i = 0; i < 20000 && (written < 200 || refused < 200); ++i) {
+      const std::string f = dir.file(i % 2 ? "link" : "via");
+      try {
+        write(f, kNew);
+        ++written;
+      } catch (const StreamError& e) {
+        ++refused;
+        EXPECT_NE(e.message().find(f), std::string::npos) << e.message();
+        if (::testing::Test::HasFailure()) break;
+      }
     }
   }
-  stop = true;
-  flipper.join();
   EXPECT_TRUE(entries(dir.file("elsewhere")).empty()) << *entries(dir.file("elsewhere")).begin();
   EXPECT_EQ(entries(dir.file("real")), std::set<std::string>{"scores.dat"});
   EXPECT_EQ(readFileBytes(dir.file("real/scores.dat")), kNew);

@@ -6,15 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 #include "scores/high_score_file.h"
+#include "support/link_flipper.h"
 #include "support/test_files.h"
 
 namespace {
@@ -126,23 +125,15 @@ TEST(HighScoreFile, ALinkToNothingIsRefusedAndNothingIsMadeWhereItPoints) {
   EXPECT_TRUE(isEmptyFolder(dir.file("elsewhere")));
 
   writeFileBytes(dir.file("real/highscorefile.dat"), saved({{"Ann", 30, difficulty_level::kEasy}}));
-  const auto flip = [&](const char* to) {
-    const std::string fresh = dir.file("fresh");
-    ::unlink(fresh.c_str());
-    if (::symlink(to, fresh.c_str()) == 0) ::rename(fresh.c_str(), link.c_str());
-  };
-  std::atomic<bool> stop{false};
-  std::thread flipper([&] {
-    for (bool there = false; !stop; there = !there) flip(there ? "real/highscorefile.dat" : "elsewhere/highscorefile.dat");
-  });
   int merged = 0;
-  for (int i = 0; i < 2000 && merged < 100; ++i) try {
-      mergeIntoHighScoreFile(link, {{"Cy", 40 + i, difficulty_level::kEasy}}, HighScoreTable(), true);
-      ++merged;
-    } catch (const Error&) {
-    }
-  stop = true;
-  flipper.join();
+  {
+    const LinkFlipper flipper({{link, "real/highscorefile.dat", "elsewhere/highscorefile.dat"}});
+    for (int i = 0; i < 2000 && merged < 100; ++i) try {
+        mergeIntoHighScoreFile(link, {{"Cy", 40 + i, difficulty_level::kEasy}}, HighScoreTable(), true);
+        ++merged;
+      } catch (const Error&) {
+      }
+  }
   EXPECT_GT(merged, 0);
   EXPECT_TRUE(isEmptyFolder(dir.file("elsewhere")));
   EXPECT_TRUE(fileExists(dir.file("real/.highscorefile.dat.lock")));
