@@ -57,10 +57,13 @@ int answerOf(ModuleCandidate& c) {
   return answer;
 }
 
+// What a case expects when nothing counts as found, and the next folder would be looked in.
+const char* const kNothingThere = "(nothing there)";
+
 struct LoaderCase {
   const char* name;
   std::function<std::string(const ModuleRig&)> make;  // puts "libprobe.so" in the folder it returns
-  const char* says;                                    // nullptr: the good module loads
+  const char* says;  // what the refusal says; nullptr: the good module loads; or kNothingThere
 };
 
 void runCases(const LoaderCase* begin, const LoaderCase* end) {
@@ -69,8 +72,11 @@ void runCases(const LoaderCase* begin, const LoaderCase* end) {
     ModuleRig rig;
     const std::string folder = c->make(rig);
     ModuleCandidate got = loadModuleFile(folder, "libprobe.so");
-    EXPECT_TRUE(got.found);
-    if (!c->says) {
+    EXPECT_EQ(got.found, c->says != kNothingThere);
+    if (c->says == kNothingThere) {
+      EXPECT_EQ(got.error, "");
+      EXPECT_EQ(got.handle, nullptr);
+    } else if (!c->says) {
       EXPECT_EQ(got.error, "");
       EXPECT_EQ(answerOf(got), kGood);
     } else {
@@ -157,11 +163,18 @@ const LoaderCase kCases[] = {
        return r.dir.path();
      },
      "it is not a regular file"},
-    {"a link to nothing", [](const ModuleRig& r) {
+    {"a link to nothing: the next folder is looked in", [](const ModuleRig& r) {
        r.link("gone/libprobe.so", "libprobe.so");
        return r.dir.path();
      },
-     "does not exist"},
+     kNothingThere},
+    {"a link through a file where a folder should be", [](const ModuleRig& r) {
+       writeFileBytes(r.dir.file("file"), {1});
+       r.link("file/libprobe.so", "libprobe.so");
+       return r.dir.path();
+     },
+     kNothingThere},
+    {"no such folder", [](const ModuleRig& r) { return r.dir.file("missing"); }, kNothingThere},
     {"a link loop", [](const ModuleRig& r) {
        r.link("libprobe.so", "libprobe.so");
        return r.dir.path();
@@ -250,21 +263,23 @@ TEST(ModuleLoader, LinksFlippedWhileLoadingNeverRunPlantedCode) {
   EXPECT_GT(refused, 0) << "the links never pointed at the planted module while looked at";
 }
 
-// Through loadModuleEntry: a refused module is the answer for that name, and the descriptor a
-// loaded one came through keeps naming it (a second module loaded later is not mistaken for it).
+// Through loadModuleEntry: a refused module is the answer for its name, and each module loaded
+// keeps the descriptor it came through, so "/proc/self/fd/N" never comes to stand for a second
+// module while the first is loaded under that name (the second would be taken for the first).
 TEST(ModuleLoader, ModulesLoadedOneAfterAnotherStayApart) {
   ModuleRig rig;
   rig.put(JIG_PROBE_GOOD, "libjig-probe-first.so");
   rig.put(JIG_PROBE_PLANTED, "libjig-probe-planted.so", 0775);
-  rig.put(JIG_PROBE_UNRESOLVED, "libjig-probe-second.so");
+  rig.put(JIG_PROBE_GOOD, "libjig-probe-second.so");
   std::string error;
-  auto first = reinterpret_cast<int (*)()>(loadModuleEntry("jig-probe-first", "probeValue", error, {rig.dir.path()}));
+  void* first = loadModuleEntry("jig-probe-first", "probeValue", error, {rig.dir.path()});
   ASSERT_NE(first, nullptr) << error;
-  EXPECT_EQ(first(), kGood);
   EXPECT_EQ(loadModuleEntry("jig-probe-planted", "probeValue", error, {rig.dir.path()}), nullptr);
   EXPECT_NE(error.find(rig.dir.file("libjig-probe-planted.so") + " is not loaded"), std::string::npos) << error;
-  EXPECT_EQ(loadModuleEntry("jig-probe-second", "probeValue", error, {rig.dir.path()}), nullptr);
-  EXPECT_NE(error.find("jigProbeMissingFunction"), std::string::npos) << error;
+  void* second = loadModuleEntry("jig-probe-second", "probeValue", error, {rig.dir.path()});
+  ASSERT_NE(second, nullptr) << error;
+  EXPECT_NE(second, first) << "the second module is a file of its own";
+  EXPECT_EQ(reinterpret_cast<int (*)()>(second)(), kGood);
   EXPECT_FALSE(rig.plantedCodeRan());
 }
 

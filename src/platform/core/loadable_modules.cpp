@@ -129,8 +129,9 @@ Descriptor openStepByStep(const std::string& path, ModuleCandidate& c, Step& ste
     }
     struct stat st {};
     if (next.get() < 0 || ::fstat(next.get(), &st) != 0) {
-      if (hops == 0 && (errno == ENOENT || errno == ENOTDIR)) return Descriptor();
-      if (errno == ENOENT) return refuse("it goes through a link to " + named + ", which does not exist");
+      // Nothing there (also at the end of a link), or a folder on the way that cannot be
+      // entered: the next folder is looked in. A file that is there but cannot be read is not.
+      if (errno == ENOENT || errno == ENOTDIR || (!last && hops == 0)) return Descriptor();
       return refuse(named + ": " + std::strerror(errno));
     }
     if (S_ISLNK(st.st_mode)) {
@@ -148,10 +149,7 @@ Descriptor openStepByStep(const std::string& path, ModuleCandidate& c, Step& ste
       continue;
     }
     if (last && part != "..") return next;
-    if (!S_ISDIR(st.st_mode)) {
-      if (hops == 0) return Descriptor();
-      return refuse(named + ": " + std::strerror(ENOTDIR));
-    }
+    if (!S_ISDIR(st.st_mode)) return Descriptor();
     const std::string folder = part == ".." ? parentOf(step.path) : named + "/";
     // After a link, a folder someone else may change could redirect the rest of the way.
     if (hops > 0) {
