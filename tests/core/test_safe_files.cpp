@@ -21,6 +21,7 @@
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
+#include "support/link_flipper.h"
 #include "support/test_files.h"
 
 namespace {
@@ -114,13 +115,36 @@ const TargetCase kTargets[] = {
        EXPECT_EQ(lstat(d.file("real/scores.dat")).st_mode & 07777, 0640u);
        EXPECT_EQ(entries(d.file("real")), std::set<std::string>{"scores.dat"});
      }},
-    {"dangling symlink: its target is created", [](const TempDir& d) {
-       EXPECT_EQ(::symlink("made.dat", d.file("link").c_str()), 0);
+    // Following a link to nothing would create a file wherever the link's maker chose.
+    {"dangling symlink, refused", [](const TempDir& d) {
+       EXPECT_EQ(::mkdir(d.file("elsewhere").c_str(), 0755), 0);
+       EXPECT_EQ(::symlink("elsewhere/made.dat", d.file("link").c_str()), 0);
        return d.file("link");
      },
-     NonRegularTargetPolicy::Refuse, false, [](const TempDir& d, const std::string& f) {
+     NonRegularTargetPolicy::Refuse, true, [](const TempDir& d, const std::string& f) {
        EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
-       EXPECT_EQ(readFileBytes(d.file("made.dat")), kNew);
+       EXPECT_TRUE(entries(d.file("elsewhere")).empty());
+     }},
+    {"dangling symlink through a missing folder, refused", [](const TempDir& d) {
+       EXPECT_EQ(::symlink("missing/made.dat", d.file("link").c_str()), 0);
+       return d.file("link");
+     },
+     NonRegularTargetPolicy::WriteThrough, true, [](const TempDir& d, const std::string&) {
+       EXPECT_EQ(entries(d.path()), std::set<std::string>{"link"});
+     }},
+    {"symlink to a folder, refused", [](const TempDir& d) {
+       EXPECT_EQ(::mkdir(d.file("sub").c_str(), 0755), 0);
+       EXPECT_EQ(::symlink("sub", d.file("link").c_str()), 0);
+       return d.file("link");
+     },
+     NonRegularTargetPolicy::WriteThrough, true, [](const TempDir& d, const std::string& f) {
+       EXPECT_TRUE(S_ISLNK(lstat(f).st_mode));
+       EXPECT_TRUE(entries(d.file("sub")).empty());
+     }},
+    {"missing file: created", [](const TempDir& d) { return d.file("new.dat"); },
+     NonRegularTargetPolicy::Refuse, false, [](const TempDir& d, const std::string& f) {
+       EXPECT_EQ(readFileBytes(f), kNew);
+       EXPECT_EQ(entries(d.path()), std::set<std::string>{"new.dat"});
      }},
     {"symlink loop", [](const TempDir& d) {
        EXPECT_EQ(::symlink("b", d.file("a").c_str()), 0);
@@ -173,6 +197,39 @@ TEST(SafeWrite, HostileTargets) {
     EXPECT_EQ(refused, c.refused);
     c.check(dir, f);
   }
+}
+
+// Links swapped between a file and nothing while a writer runs: each write replaces the file a
+// link ended at when it was looked at, or is refused; nothing is ever made where a link pointed
+// to nothing, nor in a folder swapped in on the way.
+TEST(SafeWrite, LinksSwappedWhileWritingNeverWriteElsewhere) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+  makeFile(dir.file("real/scores.dat"), kOld, 0644);
+  ASSERT_EQ(::symlink("hop/scores.dat", dir.file("via").c_str()), 0);
+  int written = 0, refused = 0;
+  {
+    // The file itself swapped for a link to nothing, and a folder on the way for one without it.
+    const LinkFlipper flipper({{dir.file("link"), "real/scores.dat", "elsewhere/scores.dat"},
+                               {dir.file("hop"), "real", "elsewhere"}});
+    for (int i = 0; i < 20000 && (written < 200 || refused < 200); ++i) {
+      const std::string f = dir.file(i % 2 ? "link" : "via");
+      try {
+        write(f, kNew);
+        ++written;
+      } catch (const StreamError& e) {
+        ++refused;
+        EXPECT_NE(e.message().find(f), std::string::npos) << e.message();
+        if (::testing::Test::HasFailure()) break;
+      }
+    }
+  }
+  EXPECT_TRUE(entries(dir.file("elsewhere")).empty()) << *entries(dir.file("elsewhere")).begin();
+  EXPECT_EQ(entries(dir.file("real")), std::set<std::string>{"scores.dat"});
+  EXPECT_EQ(readFileBytes(dir.file("real/scores.dat")), kNew);
+  EXPECT_GT(written, 0);
+  EXPECT_GT(refused, 0) << "the links never pointed to nothing while looked at";
 }
 
 TEST(SafeWrite, FifoWithAReaderIsWrittenThrough) {

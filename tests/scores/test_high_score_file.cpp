@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "app/all_layers.h"
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 #include "scores/high_score_file.h"
+#include "support/link_flipper.h"
 #include "support/test_files.h"
 
 namespace {
@@ -100,6 +102,41 @@ TEST(HighScoreFile, UnchangedFileIsNotRewrittenAndALinkIsFollowed) {
   EXPECT_EQ(readFileBytes(real), saved({{"Bob", 20, difficulty_level::kEasy}, {"Ann", 30, difficulty_level::kEasy}}));
   // The lock lives beside the file the link ends at, shared by every spelling.
   EXPECT_TRUE(fileExists(dir.file("real/.scores.dat.lock")));
+}
+
+bool isEmptyFolder(const std::string& d) { return std::filesystem::is_empty(d); }
+
+// A score file that is a link to nothing is refused, by the lock as by the writer: neither the
+// file nor its lock is made in the folder the link points into, even while the link is swapped
+// between a real score file and nothing.
+TEST(HighScoreFile, ALinkToNothingIsRefusedAndNothingIsMadeWhereItPoints) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir(dir.file("real").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+  const std::string link = dir.file("highscorefile.dat");
+  ASSERT_EQ(::symlink("elsewhere/highscorefile.dat", link.c_str()), 0);
+  try {
+    mergeIntoHighScoreFile(link, {{"Bob", 20, difficulty_level::kEasy}}, HighScoreTable(), true);
+    ADD_FAILURE() << "a link to nothing was written through";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find(link), std::string::npos) << e.message();
+    EXPECT_NE(e.message().find("does not exist"), std::string::npos) << e.message();
+  }
+  EXPECT_TRUE(isEmptyFolder(dir.file("elsewhere")));
+
+  writeFileBytes(dir.file("real/highscorefile.dat"), saved({{"Ann", 30, difficulty_level::kEasy}}));
+  int merged = 0;
+  {
+    const LinkFlipper flipper({{link, "real/highscorefile.dat", "elsewhere/highscorefile.dat"}});
+    for (int i = 0; i < 2000 && merged < 100; ++i) try {
+        mergeIntoHighScoreFile(link, {{"Cy", 40 + i, difficulty_level::kEasy}}, HighScoreTable(), true);
+        ++merged;
+      } catch (const Error&) {
+      }
+  }
+  EXPECT_GT(merged, 0);
+  EXPECT_TRUE(isEmptyFolder(dir.file("elsewhere")));
+  EXPECT_TRUE(fileExists(dir.file("real/.highscorefile.dat.lock")));
 }
 
 TEST(HighScoreFile, EntriesNotInCountsRepeats) {

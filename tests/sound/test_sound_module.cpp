@@ -47,7 +47,7 @@ TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {
   } cases[] = {
       {"jig-missing", {dir.path(), "", binDir()}, "was not found (looked in "},
       {"jig-not-elf", {dir.path()}, "cannot be loaded: "},
-      {"jig-others", {dir.path()}, "is not loaded: it is not a file of this user"},
+      {"jig-others", {dir.path()}, "is not loaded: its group or others may write it"},
       {"jig-folder", {dir.path()}, "is not loaded"},
   };
   for (const auto& c : cases) {

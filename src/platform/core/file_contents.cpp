@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
 #include "platform/core/streams.h"
+#include "platform/core/write_target.h"
 
 namespace jig::core {
 
@@ -76,36 +78,45 @@ bool isTempSuffix(const char* rest) {
 // Removes the temporary files a killed writer of this target left behind. A writer at work holds
 // an exclusive lock on its temporary file for as long as the name exists, so a file that can be
 // locked here, and still is the file under that name, has no writer any more.
-void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return;
+void removeStaleTemporaries(int folder, const std::string& prefix) {
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!dir) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
   while (const dirent* e = ::readdir(dir)) {
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || !isTempSuffix(e->d_name + prefix.size()))
       continue;
-    const std::string path = folder + e->d_name;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::openat(folder, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat held {}, named {};
     if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::lstat(path.c_str(), &named) == 0 && sameInode(held, named))
-      ::unlink(path.c_str());
+        ::fstatat(folder, e->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named))
+      ::unlinkat(folder, e->d_name, 0);
     ::close(fd);
   }
   ::closedir(dir);
 }
 
-// A new temporary file beside the target, locked, or -1 with errno set.
-int createTemporary(const std::string& folder, const std::string& prefix, std::string& tmp) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string pattern = folder + prefix + ".XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    // Between mkostemp and flock a cleaner may have taken the file for stale and removed it;
-    // then the name is gone and another is drawn.
+// A new temporary file "PREFIX.XXXXXX" in the folder, locked, or -1 with errno set.
+int createTemporary(int folder, const std::string& prefix, std::string& tmp) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string name = prefix + ".";
+    for (size_t i = 1; i < kTempSuffix; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    // Between the creation and flock a cleaner may have taken the file for stale and removed
+    // it; then the name is gone and another is drawn.
     struct stat held {}, named {};
-    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
-        sameInode(held, named)) {
-      tmp = pattern;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
+        ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(held, named)) {
+      tmp = name;
       return fd;
     }
     ::close(fd);
@@ -114,8 +125,8 @@ int createTemporary(const std::string& folder, const std::string& prefix, std::s
   return -1;
 }
 
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncFolder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);  // the rename itself reaches the disk; a failure here loses nothing already there
   ::close(fd);
@@ -168,26 +179,30 @@ void atomicWriteFile(const std::string& fileName, const void* data, size_t size,
       return writeThrough(fileName, fileName, data, size);
     createFailed(fileName, kindOf(old.st_mode));
   }
-  const std::string target = resolveLinks(fileName);
-  if (exists && (::stat(target.c_str(), &old) != 0 || !S_ISREG(old.st_mode)))
-    createFailed(fileName, "It cannot be replaced through its links");
+  // From here on the folder is held open and every step is taken relative to it, so a link or
+  // folder swapped between two steps cannot move the write elsewhere.
+  const WriteTarget target(fileName);
+  const int folder = target.folder();
+  const char* name = target.name().c_str();
+  if (exists && !target.exists()) createFailed(fileName, "It cannot be replaced through its links");
+  old = target.status();
+  if (target.exists() && !S_ISREG(old.st_mode)) createFailed(fileName, kindOf(old.st_mode));
   // Replacing a file is refused where writing into it would be: root may, others only their own
   // or writable files.
-  if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) createFailed(fileName, reason());
+  if (target.exists() && ::faccessat(folder, name, W_OK, AT_EACCESS) != 0) createFailed(fileName, reason());
 
-  const std::string folder = extractFilePath(target);
-  const std::string prefix = hiddenPrefix(extractFileName(target), kTempSuffix);
+  const std::string prefix = hiddenPrefix(target.name(), kTempSuffix);
   removeStaleTemporaries(folder, prefix);
   std::string tmp;
   const int fd = createTemporary(folder, prefix, tmp);
   if (fd < 0) createFailed(fileName, reason());
   auto fail = [&](const std::string& reason) {
-    ::unlink(tmp.c_str());
+    ::unlinkat(folder, tmp.c_str(), 0);
     ::close(fd);
     writeFailed(fileName, reason);
   };
   if (!writeAll(fd, data, size)) fail(reason());
-  if (exists) {
+  if (target.exists()) {
     // Owner first: changing it clears set-id bits, which the mode then puts back. Without the
     // right to give a file away the group alone may still be kept.
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
@@ -197,15 +212,15 @@ void atomicWriteFile(const std::string& fileName, const void* data, size_t size,
   }
   if (::fsync(fd) != 0) fail(reason());
   // What the name is may have changed while the data was written; a folder or device that took
-  // its place is not replaced either.
+  // its place is not replaced either. A link that took it would be replaced, not followed.
   struct stat now {};
-  if (::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
-    ::unlink(tmp.c_str());
+  if (::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(now.st_mode)) {
+    ::unlinkat(folder, tmp.c_str(), 0);
     ::close(fd);
     createFailed(fileName, kindOf(now.st_mode));
   }
   // The lock is held until the name is gone, so no cleaner takes the file for stale.
-  if (::rename(tmp.c_str(), target.c_str()) != 0) fail(reason());
+  if (::renameat(folder, tmp.c_str(), folder, name) != 0) fail(reason());
   if (::close(fd) != 0 && errno != EINTR) writeFailed(fileName, reason());
   syncFolder(folder);
 }
