@@ -227,6 +227,37 @@ TEST_F(QtMainWindowTest, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick
   }
 }
 
+TEST_F(QtMainWindowTest, ToolbarItemsPastTheWindowsWidthAreReachedThroughTheOverflowButton) {
+  std::vector<MenuItemView> items;
+  for (int i = 0; i < 12; ++i) items.push_back(submenu(60 + i, "Menu number " + std::to_string(i), {item(90 + i, "Deep")}));
+  items.push_back(item(80, "Last item"));
+  m_view.setToolbarItems(items);
+  m_view.setBounds(Rect{0, 0, 320, 240});
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  QCoreApplication::processEvents();
+  EXPECT_LE(m_win.width(), 400) << "the bar does not force the window wider";
+  auto* more = m_win.toolbar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(more->isVisible()) << "an overflow button shows the rest";
+  const QImage look = more->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < look.height(); ++y)
+    for (int x = 0; x < look.width(); ++x) dark += qGray(look.pixel(x, y)) < 96;
+  EXPECT_GT(dark, 3) << "and it can be seen";
+  // The player opens the overflow and clicks the last item.
+  QTest::mouseClick(more, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QToolButton* last = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    last = barButton("Last item");
+    return last && last->isVisible() && last->window()->isVisible();
+  }));
+  QTest::mouseClick(last, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_clicks, std::vector<int32_t>{80});
+}
+
 TEST_F(QtMainWindowTest, StatusBarHasFourPanelsOfFixedWidthsWithTheirNames) {
   const int widths[] = {50, 50, 100, 50};
   const char* names[] = {"Pieces left", "Pieces", "Time", nullptr};

@@ -90,6 +90,14 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
   m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
   m_toolbar->toggleViewAction()->setEnabled(false);
   addToolBar(Qt::TopToolBarArea, m_toolbar);
+  // Items past the window's width go behind the bar's overflow button, whose arrow icon the
+  // themes' text-only buttons leave unpainted: it shows a text arrow instead.
+  if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    more->setText(QStringLiteral("\u00BB"));
+    more->setToolTip(tr("More"));
+    more->setFocusPolicy(Qt::NoFocus);
+  }
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("jigClient"));

@@ -68,10 +68,16 @@ QMenu#jigPopup::separator, QMenu#jigMenu::separator { height: 1px; margin: 3px 4
 )";
 }  // namespace
 
+// The bar's overflow button is narrow: its arrow needs all of it.
+const char* const kOverflowButton = R"(
+QToolBar#jigToolbar QToolButton#qt_toolbar_ext_button { padding: 0px; margin: 0px; font-weight: bold; }
+)";
+
 QString qtThemeStyleSheet(const std::string& name, bool xpStyles) {
-  if (name == "OfficeXP") return QString::fromLatin1(kOfficeXP);
-  if (name == "Stripes") return QString::fromLatin1(kStripes);
-  return QString::fromLatin1(xpStyles ? kDefaultXP : kDefaultClassic);
+  const char* sheet = xpStyles ? kDefaultXP : kDefaultClassic;
+  if (name == "OfficeXP") sheet = kOfficeXP;
+  if (name == "Stripes") sheet = kStripes;
+  return QString::fromLatin1(sheet) + QString::fromLatin1(kOverflowButton);
 }
 
 }  // namespace jig::qtui
