@@ -138,6 +138,8 @@ class PuzzleBoard : public EventSender {
   PiecesDragHandler onPiecesDrag;
   PieceHandler onPiecesInRightPlace;
   WinHandler onWin;
+  // After every pause or resume, silent ones too.
+  std::function<void(bool paused)> onPauseToggled;
   LoseHandler onLose;
   const TickHandler& onTicks() const { return m_onTicks; }
   void setOnTicks(TickHandler handler);  // starts the clock unless the board is solved

@@ -100,6 +100,7 @@ void PuzzleBoard::togglePause() {
     drawPauseScreen();
   else
     redraw(true);
+  if (onPauseToggled) onPauseToggled(m_gamePaused);
 }
 
 // ---- animation timer ----

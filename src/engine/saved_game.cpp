@@ -26,27 +26,34 @@ void writeSingle(ByteStream& s, float f) {
 }
 
 int64_t recordCount(int32_t cols, int32_t rows) {
-  if (cols < 0 || rows < 0) throw SavedGameError();
+  if (cols < 0 || rows < 0)
+    throw SavedGameError("the grid of " + std::to_string(cols) + " x " + std::to_string(rows) + " pieces is negative");
   return int64_t(cols) * rows;
 }
 }  // namespace
 
 void SavedGame::loadFromFile(const std::string& fileName) {
   try {
-    if (!fileExists(fileName)) throw SavedGameError();
+    if (!fileExists(fileName)) throw SavedGameError("no such file");
     // One read of the whole file; the fields are then parsed from memory.
     MemoryStream s(readWholeFile(fileName));
     readBody(s, kMaxPicturePixels);
-  } catch (const Error&) {
-    throw SavedGameError();
+  } catch (const SavedGameError&) {
+    throw;
+  } catch (const Error& e) {
+    throw SavedGameError(e.message());
   }
 }
 
 void SavedGame::readFrom(ByteStream& stream, int64_t maxPicturePixels) {
   try {
     readBody(stream, maxPicturePixels);
-  } catch (const Error&) {
-    throw SavedGameError();
+  } catch (const SavedGameError&) {
+    throw;
+  } catch (const ReadError&) {
+    throw SavedGameError("the file ends early");
+  } catch (const Error& e) {
+    throw SavedGameError(e.message());
   }
 }
 
@@ -56,11 +63,12 @@ void SavedGame::loadFromBytes(const uint8_t* data, size_t size, int64_t maxPictu
 }
 
 void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
-  if (readU32(s) != kJigsawFileMagic) throw SavedGameError();
+  if (readU32(s) != kJigsawFileMagic) throw SavedGameError("not a saved game (its first four bytes are wrong)");
   const uint32_t storedVersion = readU32(s);
   const int32_t cols = readI32(s), rows = readI32(s);
   const float storedScale = readSingle(s);
-  if (storedVersion < 1 || storedVersion > 6) throw SavedGameError();
+  if (storedVersion < 1 || storedVersion > 6)
+    throw SavedGameError("version " + std::to_string(storedVersion) + " is not one of 1 to 6");
   piecesX = cols;
   piecesY = rows;
   scale = storedScale;
@@ -75,7 +83,9 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
   // The records must all be there before any is allocated; a short file is refused here rather
   // than read into the picture or past the end.
   const int64_t count = recordCount(cols, rows);
-  if (count > s.remaining() / int64_t(kJigsawArrayDataSize)) throw SavedGameError();
+  if (count > s.remaining() / int64_t(kJigsawArrayDataSize))
+    throw SavedGameError("the file ends before the " + std::to_string(count) + " piece records of its " +
+                         std::to_string(cols) + " x " + std::to_string(rows) + " grid");
   const std::vector<uint8_t> records = readBytes(s, count * int64_t(kJigsawArrayDataSize));
   pieceData.resize(size_t(count));
   for (size_t k = 0; k < size_t(count); ++k) pieceData[k] = unpackArrayData(records.data() + k * kJigsawArrayDataSize);
@@ -84,18 +94,22 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
     return;
   }
   const std::vector<uint8_t> bmp = readBytes(s, s.remaining());
-  picture = decodeBmp(bmp.data(), bmp.size(), maxPicturePixels);
+  try {
+    picture = decodeBmp(bmp.data(), bmp.size(), maxPicturePixels);
+  } catch (const Error& e) {
+    throw SavedGameError("its picture: " + e.message());
+  }
 }
 
 void SavedGame::takeSavePieces() {
   if (!savePieces) return;
   const PieceRows& pieces = *savePieces;
   const int64_t count = recordCount(piecesX, piecesY);
-  if (pieces.size() < size_t(piecesY)) throw SavedGameError();
+  if (pieces.size() < size_t(piecesY)) throw SavedGameError("the pieces do not fill the grid");
   std::vector<StoredPieceRecord> data;
   data.reserve(size_t(count));
   for (int32_t r = 0; r < piecesY; ++r) {
-    if (pieces[size_t(r)].size() < size_t(piecesX)) throw SavedGameError();
+    if (pieces[size_t(r)].size() < size_t(piecesX)) throw SavedGameError("the pieces do not fill the grid");
     for (int32_t c = 0; c < piecesX; ++c) data.push_back(pieces[size_t(r)][size_t(c)].arrayData());
   }
   pieceData = std::move(data);
@@ -103,7 +117,8 @@ void SavedGame::takeSavePieces() {
 
 std::vector<uint8_t> SavedGame::saveToBytes() {
   takeSavePieces();
-  if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY)) throw SavedGameError();
+  if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY))
+    throw SavedGameError("the piece records do not fill the grid");
   MemoryStream s;
   writeU32(s, kJigsawFileMagic);
   writeU32(s, uint32_t(kJigsawFileVersion));
@@ -129,15 +144,16 @@ void SavedGame::saveToFile(const std::string& fileName) {
 
 void SavedGame::checkGrid(int32_t cols, int32_t rows) const {
   if (piecesX != cols || piecesY != rows || int64_t(pieceData.size()) != recordCount(cols, rows))
-    throw SavedGameError();
+    throw SavedGameError("the grid is not the one the picture is cut into");
 }
 
 SavedCut SavedGame::toSavedCut() const {
-  if (piecesX < 1 || piecesY < 1) throw SavedGameError();
+  if (piecesX < 1 || piecesY < 1) throw SavedGameError("the grid has no pieces");
   checkGrid(piecesX, piecesY);
-  if (level > 5) throw SavedGameError();
+  if (level > 5) throw SavedGameError("level " + std::to_string(level) + " is not one of 0 to 5");
   for (const StoredPieceRecord& d : pieceData)
-    if (d.quarterTurns > 3 || d.startRotation > 3 || d.state > 1) throw SavedGameError();
+    if (d.quarterTurns > 3 || d.startRotation > 3 || d.state > 1)
+      throw SavedGameError("a piece record holds a turn or state no cut makes");
   SavedCut cut;
   cut.level = level;
   cut.piecesX = piecesX;

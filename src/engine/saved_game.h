@@ -16,11 +16,15 @@
 
 namespace jig::engine {
 
-// Every failure to read a saved game, whatever its cause, carries the message "Error".
+// Every failure to read a saved game, whatever its cause, carries the message "Error"; the
+// reason says what was wrong, for tools that name it.
 class SavedGameError : public Error {
  public:
-  SavedGameError() : Error("Error") {}
-  using Error::Error;
+  explicit SavedGameError(std::string reason = "not a saved game") : Error("Error"), m_reason(std::move(reason)) {}
+  const std::string& reason() const { return m_reason; }
+
+ private:
+  std::string m_reason;
 };
 
 constexpr uint32_t kJigsawFileMagic = 80303;

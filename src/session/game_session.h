@@ -127,6 +127,11 @@ class GameSession : public EventSender {
   void fitBoardToPlayArea();
   // Unchecks the items whose mark tells the state of one round (pause, clock off).
   void clearRoundMarks();
+  // Shows the state of sound, clock and pause on every item that toggles one, and "Paused" across
+  // a board the player paused.
+  void showRoundMarks();
+  // Whether the state a toggle command switches is on now (sound on, clock on, paused).
+  bool toggleStateOn(int32_t scriptId) const;
   void changeDifficulty();
   void autoSolve(bool confirm);
   void onePieceSolve();
@@ -302,7 +307,6 @@ class GameSession : public EventSender {
   void buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list, uint8_t inPopup, bool topLevel,
                   std::vector<MenuItemView>& out);
   MenuItemSender& refFor(const MenuEntry& entry);
-  void setChecked(EventSender* sender, bool checked);
 
   // sounds
   int32_t playerOfEvent(int32_t event) const;
@@ -391,6 +395,7 @@ class GameSession : public EventSender {
   std::map<const MenuEntry*, std::unique_ptr<MenuItemSender>> m_menuRefs;
   std::map<int32_t, MenuItemSender*> m_menuByHandle;
   int32_t m_nextMenuHandle = 1;
+  bool m_playerPaused = false;  // the board's pause is the player's own, not a dialog's
 };
 
 }  // namespace jig::session

@@ -2,12 +2,15 @@
 // The commands on the current game: saved games, the board as a picture, a new puzzle
 // executable, the solution, help, about, pause, clock and selection.
 
+#include <cctype>
+
 #include "engine/saved_game.h"
 #include "exe_builder/exe_builder.h"
 #include "package/puzzle_project.h"
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/codecs/picture_decoder.h"
+#include "platform/codecs/png_codec.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "platform/core/search_dirs.h"
@@ -29,6 +32,27 @@ bool hasExtension(const std::string& fileName) {
   const std::string name = extractFileName(fileName);
   const size_t dot = name.rfind('.');
   return dot != std::string::npos && dot != 0 && dot + 1 < name.size();
+}
+
+// The picture format a file name asks for by its extension; Unknown when it names none we write.
+PictureFormat formatOfName(const std::string& fileName) {
+  const std::string name = extractFileName(fileName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return PictureFormat::Unknown;
+  std::string ext = name.substr(dot + 1);
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (ext == "bmp" || ext == "dib") return PictureFormat::Bmp;
+  if (ext == "jpg" || ext == "jpeg" || ext == "jpe") return PictureFormat::Jpeg;
+  if (ext == "png") return PictureFormat::Png;
+  return PictureFormat::Unknown;
+}
+
+std::vector<uint8_t> encodeBoardPicture(const Bitmap32& board, PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Jpeg: return encodeJpeg(board);
+    case PictureFormat::Png: return encodePng(board);
+    default: return encodeBmp(board, 24);
+  }
 }
 
 // Gives a project another template library while it is written, and its own back afterwards.
@@ -184,11 +208,17 @@ void GameSession::savePicture() {
   options.overwritePrompt = true;
   const FileDialogResult chosen = m_fws.saveFileDialog(options);
   if (!chosen.fileName.empty()) {
-    const bool jpeg = chosen.filterIndex == 2;
+    // A name that says its format gets it, whichever filter is chosen; any other name gets the
+    // filter's.
     std::string fileName = chosen.fileName;
-    if (!hasExtension(fileName)) fileName += jpeg ? ".jpg" : ".bmp";
+    PictureFormat format = formatOfName(fileName);
+    if (format == PictureFormat::Unknown) {
+      const bool jpeg = chosen.filterIndex == 2;
+      format = jpeg ? PictureFormat::Jpeg : PictureFormat::Bmp;
+      if (!hasExtension(fileName)) fileName += jpeg ? ".jpg" : ".bmp";
+    }
     try {
-      const std::vector<uint8_t> bytes = jpeg ? encodeJpeg(board) : encodeBmp(board, 24);
+      const std::vector<uint8_t> bytes = encodeBoardPicture(board, format);
       atomicWriteFile(fileName, bytes.data(), bytes.size());
     } catch (const StreamError&) {
       m_fws.messageBox("Unable to save picture", MessageBoxIcon::Error, MessageBoxButtons::Ok);
@@ -281,17 +311,18 @@ void GameSession::showAbout() {
   if (pictureForm) m_closeHtmlAfterAction = false;
 }
 
-void GameSession::togglePause(EventSender* sender) {
+void GameSession::togglePause(EventSender* /*sender*/) {
   if (!m_board) return;
   m_board->togglePause();
-  setChecked(sender, m_board->gamePaused());
+  m_playerPaused = m_board->gamePaused();
+  showRoundMarks();
 }
 
-void GameSession::toggleTimer(EventSender* sender) {
+void GameSession::toggleTimer(EventSender* /*sender*/) {
   if (!m_board) return;
   m_board->setEnabledTimer(!m_board->enabledTimer());
   if (!m_board->enabledTimer()) m_clockWasOff = true;
-  setChecked(sender, !m_board->enabledTimer());
+  showRoundMarks();
 }
 
 void GameSession::selectAllPieces() {

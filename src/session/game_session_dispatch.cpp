@@ -129,10 +129,9 @@ void GameSession::showHighScores() {
   leaveSilentPause(pause);
 }
 
-void GameSession::toggleSound(EventSender* sender) {
-  const bool wasEnabled = m_soundEnabled;
+void GameSession::toggleSound(EventSender* /*sender*/) {
   m_soundEnabled = !m_soundEnabled;
-  setChecked(sender, wasEnabled);
+  showRoundMarks();
   if (m_soundEnabled) {
     resumeMusic();
   } else {

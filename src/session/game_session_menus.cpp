@@ -37,6 +37,10 @@ MenuShortcut shortcutFor(int32_t scriptId) {
 }
 
 namespace {
+bool isToggleCommand(int32_t id) {
+  return id == script_id::kSound || id == script_id::kTimer || id == script_id::kPause;
+}
+
 // A key runs one command: only the first shown item of a kind keeps it (an ambiguous key would
 // run neither), and an item in a hidden submenu is not shown.
 void keepFirstShortcuts(std::vector<MenuItemView>& items, std::vector<MenuShortcut>& takenSoFar, bool shown) {
@@ -89,6 +93,11 @@ void GameSession::buildItems(const std::vector<std::unique_ptr<MenuEntry>>& list
       item.visible = entry->visible != 0;
       if (topLevel && entry->action) entry->action->setActualSender(&ref);
       if (inPopup == 0 && entry->action) item.shortcut = shortcutFor(entry->action->id());
+      // A toggle shows its state wherever it is, in a submenu too.
+      if (entry->action && isToggleCommand(entry->action->id())) {
+        item.checkable = true;
+        item.checked = ref.checked = toggleStateOn(entry->action->id());
+      }
     }
     out.push_back(std::move(item));
   }
@@ -110,11 +119,25 @@ void GameSession::menuItemClick(int32_t handle) {
   entry->action->execute(m_scriptExecutor);
 }
 
-void GameSession::setChecked(EventSender* sender, bool checked) {
-  MenuItemSender* ref = dynamic_cast<MenuItemSender*>(sender);
-  if (!ref) return;
-  ref->checked = checked;
-  m_view.setMenuItemChecked(ref->commandId, checked);
+bool GameSession::toggleStateOn(int32_t scriptId) const {
+  switch (scriptId) {
+    case script_id::kSound: return m_soundEnabled;
+    case script_id::kTimer: return !m_board || m_board->enabledTimer();  // a new round's clock runs
+    case script_id::kPause: return m_board && m_board->gamePaused() && m_playerPaused;
+    default: return false;
+  }
+}
+
+void GameSession::showRoundMarks() {
+  if (!m_board || !m_board->gamePaused()) m_playerPaused = false;
+  for (auto& [handle, ref] : m_menuByHandle) {
+    const MenuEntry* entry = ref->entry;
+    if (!entry || !entry->action || !entry->children.empty() || !isToggleCommand(entry->action->id())) continue;
+    ref->checked = toggleStateOn(entry->action->id());
+    m_view.setMenuItemChecked(handle, ref->checked);
+  }
+  // A dialog's silent pause hides the pieces too, but the dialog says why.
+  m_view.setPlayAreaNotice(toggleStateOn(script_id::kPause) ? "Paused" : "");
 }
 
 void GameSession::buildPopupMenu() {

@@ -350,6 +350,7 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   e.onPiecesRotate = [this](EventSender*, int32_t, int32_t) { playEventSound(8); };
   e.onPiecesClick = [this](EventSender*, int32_t, int32_t) { playEventSound(9); };
   e.onWin = [this](EventSender*) { engineWin(); };
+  e.onPauseToggled = [this](bool) { showRoundMarks(); };
   e.onLose = [this](EventSender*) { engineLose(); };
   e.setOnTicks([this](EventSender*, int32_t& tickCounter) { clockTick(tickCounter); });
 
@@ -365,6 +366,7 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   m_hasSounds = !p.sounds.empty();
   resumeMusic();
   showPiecesCount();
+  showRoundMarks();
 }
 
 void GameSession::afterBuild() {
@@ -375,13 +377,8 @@ void GameSession::afterBuild() {
 
 void GameSession::clearRoundMarks() {
   // A new round runs with its clock on: the pause and clock marks of the last one would lie.
-  for (auto& [handle, ref] : m_menuByHandle) {
-    const MenuEntry* entry = ref->entry;
-    if (!ref->checked || !entry || !entry->action) continue;
-    if (entry->action->id() != script_id::kPause && entry->action->id() != script_id::kTimer) continue;
-    ref->checked = false;
-    m_view.setMenuItemChecked(handle, false);
-  }
+  m_playerPaused = false;
+  showRoundMarks();
 }
 
 void GameSession::fitBoardToPlayArea() {
@@ -403,6 +400,7 @@ void GameSession::showPiecesCount() {
   if (!m_board) return;
   m_view.setStatusPanelText(0, std::to_string(m_board->piecesLeft()));
   m_view.setStatusPanelText(1, std::to_string(m_board->piecesTotal()));
+  m_view.setAssembledShare(m_board->piecesTotal() - m_board->piecesLeft(), m_board->piecesTotal());
 }
 
 void GameSession::clockTick(int32_t seconds) {
@@ -565,6 +563,7 @@ void GameSession::clearPlayingArea() {
   area.invalidate();
   m_view.setStatusPanelText(0, "");
   m_view.setStatusPanelText(1, "");
+  m_view.setAssembledShare(0, 0);
   stopMusic();
 }
 

@@ -439,6 +439,10 @@ void GameSession::selectSkin() {
   SkinChooserDialog chooser;
   chooser.project = m_project.get();
   chooser.skinIndex = m_project->skinIndex;
+  // Over the window it changes, not at the screen's corner.
+  const Rect main = m_view.bounds();
+  chooser.left = main.left + (main.width() - chooser.clientWidth) / 2;
+  chooser.top = main.top + (main.height() - chooser.clientHeight) / 2;
   if (m_fws.showModal(chooser) != modal_result::kOk) return;
   // "Ok" without a row chosen changes nothing.
   if (chooser.skinIndex < 0 || chooser.skinIndex == m_currentSkin) return;

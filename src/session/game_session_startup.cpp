@@ -158,13 +158,24 @@ void GameSession::startUp() {
   if (!m_fws.terminated()) m_view.show();
 }
 
+namespace {
+// A package that ends early says which file it is.
+void namingFileOnReadError(const std::string& fileName, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const ReadError& e) {
+    throw Error(e.message() + ": " + fileName);
+  }
+}
+}  // namespace
+
 void GameSession::loadPackage() {
   MemoryStream package;
   MemoryStream extra;
   const std::string exe = m_fws.executablePath();
   if (fileExists(exe) && readAppendedData(exe, package, extra)) {
     package.setPosition(0);
-    openProject(package, &extra);
+    namingFileOnReadError(exe, [&] { openProject(package, &extra); });
     m_packageInExe = true;
     return;
   }
@@ -174,7 +185,7 @@ void GameSession::loadPackage() {
     return;
   }
   FileStream file(args[0], FileMode::OpenRead);
-  openProject(file, nullptr);
+  namingFileOnReadError(args[0], [&] { openProject(file, nullptr); });
   m_packageInExe = false;
   m_packageFile = file.identity();
   m_packageFileRead = true;

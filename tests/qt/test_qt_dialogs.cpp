@@ -62,9 +62,14 @@ TEST_F(QtDialogs, DifficultyShowsItsFieldsAndWritesThePickedRowBack) {
   TestDifficulty d;
   whenShown(window(d), [&](QWidget* w) {
     EXPECT_EQ(w->windowTitle(), "Change Difficulty");
-    EXPECT_EQ(w->size(), QSize(195, 87));
+    // As high as designed, and wide enough for its title beside the icon and the close box.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    EXPECT_EQ(w->height(), 87);
+    EXPECT_GE(w->width(), QFontMetrics(bold).horizontalAdvance("Change Difficulty") + 100);
     auto* combo = w->findChild<QComboBox*>();
     ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->geometry().right(), w->width() - 9) << "the list spans the wider window";
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(combo->currentIndex(), 1) << "DoShow chose the row";
     EXPECT_EQ(combo->itemText(2), "50 -100 pieces");

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -115,6 +116,26 @@ TEST_F(QtMainWindowTest, CheckMarksAndCaptionsAreTheSessionsToSet) {
   EXPECT_EQ(m_clicks, (std::vector<int32_t>{30, 30}));
 }
 
+TEST_F(QtMainWindowTest, ACheckableItemShowsItsMarkOffToo) {
+  MenuItemView clock = item(51, "Clock");
+  clock.checkable = true;
+  m_view.setToolbarItems({item(50, "Help"), clock, submenu(52, "Play", {clock})});
+  EXPECT_FALSE(m_win.actionOf(50)->isCheckable()) << "a plain item has no mark to show";
+  {
+    QAction* a = m_win.actionOf(51);
+    EXPECT_TRUE(a->isCheckable());
+    EXPECT_FALSE(a->isChecked());
+    m_view.setMenuItemChecked(51, true);
+    EXPECT_TRUE(a->isChecked());
+    m_view.setMenuItemChecked(51, false);
+    EXPECT_TRUE(a->isCheckable()) << "still shows the mark's place";
+    a->trigger();
+    EXPECT_TRUE(a->isCheckable());
+    EXPECT_FALSE(a->isChecked()) << "the session sets the mark";
+  }
+  QCoreApplication::processEvents();
+}
+
 TEST_F(QtMainWindowTest, RebuildingTheToolbarReplacesItsItemsAndKeepsThePopups) {
   m_view.setToolbarItems({item(1, "One"), item(2, "Two")});
   m_view.setPopupItems({item(5, "Solve"), submenu(6, "Skins", {item(7, "Skin #1")})});
@@ -206,15 +227,99 @@ TEST_F(QtMainWindowTest, ACommandThatRebuildsTheMenusItCameFromRunsAfterTheClick
   }
 }
 
-TEST_F(QtMainWindowTest, StatusBarHasFourPanelsOfFixedWidths) {
-  const QList<QLabel*> panels = m_win.statusBar()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-  ASSERT_EQ(panels.size(), 4);
+TEST_F(QtMainWindowTest, ToolbarItemsPastTheWindowsWidthAreReachedThroughTheOverflowButton) {
+  std::vector<MenuItemView> items;
+  for (int i = 0; i < 12; ++i) items.push_back(submenu(60 + i, "Menu number " + std::to_string(i), {item(90 + i, "Deep")}));
+  items.push_back(item(80, "Last item"));
+  m_view.setToolbarItems(items);
+  m_view.setBounds(Rect{0, 0, 320, 240});
+  m_view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_win));
+  QCoreApplication::processEvents();
+  EXPECT_LE(m_win.width(), 400) << "the bar does not force the window wider";
+  auto* more = m_win.toolbar()->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+  ASSERT_TRUE(more);
+  ASSERT_TRUE(more->isVisible()) << "an overflow button shows the rest";
+  const QImage look = more->grab().toImage();
+  int dark = 0;
+  for (int y = 0; y < look.height(); ++y)
+    for (int x = 0; x < look.width(); ++x) dark += qGray(look.pixel(x, y)) < 96;
+  EXPECT_GT(dark, 3) << "and it can be seen";
+  // The player opens the overflow and clicks the last item.
+  QTest::mouseClick(more, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QToolButton* last = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    last = barButton("Last item");
+    return last && last->isVisible() && last->window()->isVisible();
+  }));
+  QTest::mouseClick(last, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_clicks, std::vector<int32_t>{80});
+}
+
+TEST_F(QtMainWindowTest, StatusBarHasFourPanelsOfFixedWidthsWithTheirNames) {
   const int widths[] = {50, 50, 100, 50};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(m_win.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->width(), widths[i]);
+  const char* names[] = {"Pieces left", "Pieces", "Time", nullptr};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto* panel = m_win.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->width(), widths[i]);
+    auto* caption = m_win.findChild<QLabel*>(QStringLiteral("StatusCaption%1").arg(i));
+    if (!names[i]) {
+      EXPECT_FALSE(caption) << "the spare panel has no name";
+      continue;
+    }
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QString::fromLatin1(names[i]) + ":");
+    EXPECT_EQ(panel->toolTip(), QString::fromLatin1(names[i]));
+  }
   m_view.setStatusPanelText(2, "00:00:07");
   m_view.setStatusPanelText(7, "ignored");
   EXPECT_EQ(m_view.statusPanelText(2), "00:00:07");
   EXPECT_EQ(m_view.statusPanelText(7), "");
+}
+
+TEST_F(QtMainWindowTest, TheAssembledBarShowsTheShareJoined) {
+  auto* bar = m_win.findChild<QProgressBar*>(QStringLiteral("AssembledBar"));
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->toolTip().isEmpty());
+  const struct {
+    int32_t done, total, percent;
+    bool text;
+  } cases[] = {{0, 12, 0, true}, {3, 12, 25, true}, {12, 12, 100, true}, {0, 0, 0, false}, {20, 12, 100, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.done << " of " << c.total);
+    m_view.setAssembledShare(c.done, c.total);
+    EXPECT_EQ(m_win.assembledPercent(), c.percent);
+    EXPECT_EQ(bar->isTextVisible(), c.text);
+    if (c.text) {
+      EXPECT_EQ(bar->text(), QStringLiteral("%1% assembled").arg(c.percent));
+    }
+  }
+}
+
+TEST_F(QtMainWindowTest, ANoticeIsPaintedAcrossThePlayArea) {
+  m_view.setBounds(Rect{0, 0, 400, 300});
+  m_view.show();
+  PlayAreaView& area = m_view.playArea();
+  area.bitmap().setSize(area.clientWidth(), area.clientHeight());
+  area.bitmap().clear(0xFF000000);
+  area.invalidate();
+  auto* widget = m_win.playAreaWidget();
+  auto whiteInTheMiddle = [&] {
+    const QImage shot = widget->grab().toImage();
+    int white = 0;
+    for (int x = 0; x < shot.width(); ++x) white += qRed(shot.pixel(x, shot.height() / 2)) > 200;
+    return white;
+  };
+  EXPECT_EQ(whiteInTheMiddle(), 0);
+  m_view.setPlayAreaNotice("Paused");
+  EXPECT_EQ(widget->notice(), "Paused");
+  EXPECT_GT(whiteInTheMiddle(), 10);
+  m_view.setPlayAreaNotice("");
+  EXPECT_EQ(whiteInTheMiddle(), 0);
 }
 
 TEST_F(QtMainWindowTest, ThePlayAreaFillsWhatTheBarsLeaveAtOnceEvenWhileHidden) {

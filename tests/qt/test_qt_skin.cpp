@@ -5,6 +5,8 @@
 #include <QRegion>
 #include <QTest>
 #include <QToolBar>
+#include <QToolTip>
+#include <QCursor>
 #include <QWindow>
 #include <functional>
 
@@ -163,6 +165,41 @@ TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {
   EXPECT_EQ(b->cursor().shape(), Qt::ArrowCursor);
   m_w.clearBannerImages();
   EXPECT_EQ(m_w.bannerWidget(3), nullptr);
+}
+
+TEST_F(QtSkin, ATipUpOverTheBannerFollowsTheBannerShown) {
+  m_w.setClientSize(200, 100);
+  m_w.show();
+  BannerImageView v;
+  v.commandId = 4;
+  v.picture = Bitmap32(60, 30, 0xFFFF0000);
+  v.topLeft = Point{10, 10};
+  v.hint = "Visit https://one.test/";
+  m_w.showBannerImage(v);
+  QtBannerWidget* b = m_w.bannerWidget(4);
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_w));
+  const QPoint over = b->mapToGlobal(QPoint(20, 15));
+  QCursor::setPos(over);
+  ASSERT_TRUE(waitFor([&] { return QCursor::pos() == over; }));
+  QToolTip::showText(over, b->toolTip(), b);
+  ASSERT_TRUE(waitFor([] { return QToolTip::isVisible(); }));
+  const struct {
+    const char* hint;
+    bool tipUp;
+  } switches[] = {{"Visit https://two.test/", true}, {"", false}};
+  for (const auto& sw : switches) {
+    SCOPED_TRACE(sw.hint);
+    v.hint = sw.hint;
+    m_w.showBannerImage(v);
+    EXPECT_EQ(b->toolTip(), QString::fromLatin1(sw.hint));
+    EXPECT_TRUE(waitFor([&] { return QToolTip::isVisible() == sw.tipUp; }));
+    if (sw.tipUp) {
+      EXPECT_EQ(QToolTip::text(), QString::fromLatin1(sw.hint)) << "the tip names the banner shown";
+    }
+  }
+  QToolTip::hideText();
+  m_w.clearBannerImages();
 }
 
 TEST_F(QtSkin, ClockTextIsDrawnIntoTheBitmapInTheFontsColour) {

@@ -215,6 +215,13 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
       {"bmp", m_rig.dir.file("board.bmp"), 1, m_rig.dir.file("board.bmp"), PictureFormat::Bmp},
       {"jpeg", m_rig.dir.file("board.jpg"), 2, m_rig.dir.file("board.jpg"), PictureFormat::Jpeg},
       {"jpeg without extension", m_rig.dir.file("board2"), 2, m_rig.dir.file("board2.jpg"), PictureFormat::Jpeg},
+      // The name's extension wins over the filter left at its default.
+      {"jpg name, bmp filter", m_rig.dir.file("pic1.jpg"), 1, m_rig.dir.file("pic1.jpg"), PictureFormat::Jpeg},
+      {"JPEG name, bmp filter", m_rig.dir.file("pic2.JPEG"), 1, m_rig.dir.file("pic2.JPEG"), PictureFormat::Jpeg},
+      {"bmp name, jpeg filter", m_rig.dir.file("pic3.bmp"), 2, m_rig.dir.file("pic3.bmp"), PictureFormat::Bmp},
+      {"png name", m_rig.dir.file("pic4.png"), 1, m_rig.dir.file("pic4.png"), PictureFormat::Png},
+      {"unknown extension follows the filter", m_rig.dir.file("pic5.pic"), 2, m_rig.dir.file("pic5.pic"),
+       PictureFormat::Jpeg},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,7 +237,7 @@ TEST_F(SessionCommands, SavePictureAsBmpOrJpeg) {
     const Bitmap32 back = decodePicture(bytes.data(), bytes.size());
     EXPECT_EQ(back.width(), shown.width());
     EXPECT_EQ(back.height(), shown.height());
-    if (c.format == PictureFormat::Bmp) {
+    if (c.format != PictureFormat::Jpeg) {
       EXPECT_EQ(back.pixel(10, 10) | 0xFF000000u, shown.pixel(10, 10) | 0xFF000000u);
     }
     EXPECT_FALSE(m_rig.engine().gamePaused());
@@ -446,40 +453,69 @@ TEST_F(SessionCommands, StandardKeysGoToTheFirstShownToolbarItemOfEachCommand) {
   EXPECT_EQ(m_rig.ws.view.popup[0].shortcut, MenuShortcut::None) << "the toolbar's item has the key";
 }
 
-TEST_F(SessionCommands, ToggleCommandsCheckTopLevelItemsOnly) {
+TEST_F(SessionCommands, ToggleItemsShowTheirStateWhereverTheyAre) {
   startWith(1, addMenus);
-  const int32_t pause = m_rig.ws.view.findItem("mnuPause")->commandId;
-  const int32_t clock = m_rig.ws.view.findItem("Clock")->commandId;
-  m_rig.ws.view.clickMenu(pause);
+  FakeMainWindowView& view = m_rig.ws.view;
+  // Every toggle item has a check mark to show, in a submenu and in the popup too.
+  for (const auto& [caption, inPopup] : {std::pair{"mnuPause", false}, {"Clock", false}, {"Sound", true}})
+    EXPECT_TRUE(view.findItem(caption, inPopup)->checkable) << caption;
+  struct State {
+    bool paused, clock, sound;
+  };
+  auto expectShown = [&](const State& want, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(view.shownChecked("mnuPause"), want.paused);
+    EXPECT_EQ(view.shownChecked("Clock"), want.clock);
+    EXPECT_EQ(view.shownChecked("Sound", true), want.sound);
+    EXPECT_EQ(view.notice, want.paused ? "Paused" : "");
+  };
+  const int32_t pause = view.findItem("mnuPause")->commandId;
+  const int32_t clock = view.findItem("Clock")->commandId;
+  const int32_t sound = view.findItem("Sound", true)->commandId;
+  expectShown({false, true, true}, "at the start");
+  view.clickMenu(pause);
   EXPECT_TRUE(m_rig.engine().gamePaused());
-  EXPECT_TRUE(m_rig.ws.view.checked.at(pause));
-  m_rig.ws.view.clickMenu(pause);
+  expectShown({true, true, true}, "paused");
+  view.clickMenu(pause);
   EXPECT_FALSE(m_rig.engine().gamePaused());
-  EXPECT_FALSE(m_rig.ws.view.checked.at(pause));
-  // A new round runs: the mark of the paused one does not come along.
-  m_rig.ws.view.clickMenu(pause);
-  ASSERT_TRUE(m_rig.ws.view.checked.at(pause));
-  m_main->newGame();
-  EXPECT_FALSE(m_rig.engine().gamePaused());
-  EXPECT_FALSE(m_rig.ws.view.findItem("mnuPause")->checked) << "as the toolbar is built for the round";
-  EXPECT_FALSE(m_rig.ws.view.checked.at(pause));
-  m_rig.ws.view.clickMenu(pause);
-  EXPECT_TRUE(m_rig.ws.view.checked.at(pause)) << "one click pauses the new round and checks it";
-  EXPECT_TRUE(m_rig.engine().gamePaused());
-  m_rig.ws.view.clickMenu(pause);
-
-  m_rig.ws.view.clickMenu(clock);
-  EXPECT_FALSE(m_rig.engine().enabledTimer()) << "the command runs";
-  EXPECT_EQ(m_rig.ws.view.checked.count(clock), 0u) << "but a submenu item is not its sender";
-
-  const int32_t sound = m_rig.ws.view.findItem("Sound", true)->commandId;
-  m_rig.ws.view.clickMenu(sound);
+  expectShown({false, true, true}, "resumed");
+  view.clickMenu(clock);
+  EXPECT_FALSE(m_rig.engine().enabledTimer());
+  expectShown({false, false, true}, "clock off, from a submenu");
+  view.clickMenu(sound);
   EXPECT_FALSE(m_main->soundEnabled());
-  EXPECT_TRUE(m_rig.ws.view.checked.at(sound)) << "checked while the sound is off";
-  // A new round takes the sound setting from the package again; the mark stays.
+  expectShown({false, false, false}, "sound off");
+
+  // A dialog's silent pause is not the player's: no mark, no word across the board.
+  m_rig.ws.onDialog(DialogKind::HighScoreList, [&](DialogModel& d) {
+    EXPECT_TRUE(m_rig.engine().gamePaused());
+    expectShown({false, false, false}, "under a dialog");
+    d.setModalResult(modal_result::kOk);
+  });
+  m_main->showHighScores();
+  // And it leaves the player's as it was.
+  view.clickMenu(pause);
+  m_main->saveGame();
+  expectShown({true, false, false}, "paused, a dialog came and went");
   m_main->newGame();
-  EXPECT_TRUE(m_main->soundEnabled());
-  EXPECT_TRUE(m_rig.ws.view.findItem("Sound", true)->checked);
+  EXPECT_FALSE(m_rig.engine().gamePaused());
+  // A new round runs with its clock on; the sound comes from the package again.
+  expectShown({false, true, true}, "a new round");
+  view.clickMenu(pause);
+  expectShown({true, true, true}, "one click pauses the new round");
+}
+
+TEST_F(SessionCommands, TheAssembledShareFollowsTheJoins) {
+  startWith(1);
+  FakeMainWindowView& view = m_rig.ws.view;
+  const int32_t total = m_rig.engine().piecesTotal();
+  ASSERT_GT(total, 1);
+  EXPECT_EQ(view.assembled, (Point{0, total})) << "nothing joined yet";
+  m_rig.solveAllBut(0, 0);
+  ASSERT_TRUE(m_rig.dropPiece(0, 0));
+  EXPECT_EQ(view.assembled, (Point{total, total}));
+  m_main->clearPlayingArea();
+  EXPECT_EQ(view.assembled, (Point{0, 0})) << "cleared with the board";
 }
 
 TEST_F(SessionCommands, RightClickOnAnEmptySpotOpensThePopup) {

@@ -523,8 +523,13 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   ASSERT_NE(main.board(), nullptr);
   const uint32_t round = main.roundCount();
   rig.ws.advanceTime(4000);
+  rig.ws.view.setBounds(Rect{300, 200, 300 + 500, 200 + 400});
   rig.ws.onDialog(DialogKind::SkinChooser, [](DialogModel& d) {
     auto& chooser = static_cast<SkinChooserModel&>(d);
+    // Centred on the main window wherever it is.
+    EXPECT_FALSE(chooser.centerOnScreen);
+    EXPECT_EQ(chooser.left, 300 + (500 - chooser.clientWidth) / 2);
+    EXPECT_EQ(chooser.top, 200 + (400 - chooser.clientHeight) / 2);
     EXPECT_EQ(chooser.items, (std::vector<std::string>{"Skin #1", "Skin #2"}));
     EXPECT_EQ(chooser.selectedRow, 0);
     chooser.selectedRow = 1;

@@ -311,11 +311,12 @@ TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
   ASSERT_NE(main.board(), nullptr);
   ASSERT_TRUE(pump([&] { return sounded(); }));
   const int32_t item = m_rig.ws.view.findItem("Sound", true)->commandId;
+  EXPECT_TRUE(m_rig.ws.view.shownChecked("Sound", true)) << "checked while the sound is on";
 
   m_log.clear();
   m_rig.ws.view.clickMenu(item);
   EXPECT_FALSE(main.soundEnabled());
-  EXPECT_TRUE(m_rig.ws.view.checked.at(item)) << "checked while the sound is off";
+  EXPECT_FALSE(m_rig.ws.view.checked.at(item)) << "unchecked while the sound is off";
   EXPECT_TRUE(logged("stop music.mid"));
   // Every wave player is stopped with it.
   for (const char* wave : {"click.wav", "place.wav", "win.wav", "quit.wav"})
@@ -332,22 +333,22 @@ TEST_F(SessionSoundDevice, TheSoundSwitchSilencesAndResumes) {
 
   m_rig.ws.view.clickMenu(item);
   EXPECT_TRUE(main.soundEnabled());
-  EXPECT_FALSE(m_rig.ws.view.checked.at(item));
+  EXPECT_TRUE(m_rig.ws.view.checked.at(item));
   EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
   EXPECT_TRUE(pump([&] { return sounded(); })) << "the music is heard again";
 }
 
-TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkStays) {
+TEST_F(SessionSoundDevice, TheSwitchHoldsUntilTheNextRoundAndItsMarkFollows) {
   GameSession& main = start({}, SoundDeviceKind::LogOnly);
   const int32_t item = m_rig.ws.view.findItem("Sound", true)->commandId;
   m_rig.ws.view.clickMenu(item);
   ASSERT_FALSE(main.soundEnabled());
   m_log.clear();
   main.newGame();
-  // The package's setting is on again, so the new round's music plays; the mark was not touched.
+  // The package's setting is on again, so the new round's music plays, and the mark says so.
   EXPECT_TRUE(main.soundEnabled());
   EXPECT_EQ(plays(), std::vector<std::string>{"play music.mid looped"});
-  EXPECT_TRUE(m_rig.ws.view.findItem("Sound", true)->checked);
+  EXPECT_TRUE(m_rig.ws.view.shownChecked("Sound", true));
 }
 
 TEST_F(SessionSoundDevice, Mp3MusicOpensOnTheMainWindowAndLoops) {

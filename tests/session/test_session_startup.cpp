@@ -112,6 +112,7 @@ TEST(SessionStartup, NoPackageAndNoArgumentEndsSilently) {
 struct BadPackageCase {
   const char* name;
   Bytes package;  // empty: the named file does not exist
+  std::string message = {};  // the message expected, when the case has one
 };
 
 TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
@@ -119,7 +120,7 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
   notAProject.resize(notAProject.size() / 2);  // the body ends early
   const BadPackageCase cases[] = {
       {"garbage", Bytes(64, 0x41)},
-      {"cut short", notAProject},
+      {"cut short", notAProject, "Stream read error: "},
       {"missing file", {}},
   };
   for (const BadPackageCase& c : cases) {
@@ -134,6 +135,9 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
     ASSERT_EQ(rig.ws.messages.size(), 1u);
     EXPECT_EQ(rig.ws.messages[0].type, MessageBoxIcon::Error);
     EXPECT_FALSE(rig.ws.messages[0].text.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(rig.ws.messages[0].text, c.message + rig.ws.args.at(0)) << "names the file";
+    }
     EXPECT_EQ(rig.ws.unreadable, std::vector<std::string>{rig.ws.messages[0].text}) << "for the exit status";
     EXPECT_EQ(main.project(), nullptr);
     EXPECT_EQ(main.board(), nullptr);
@@ -151,13 +155,17 @@ TEST(SessionStartup, UnreadablePackageReportsAndOpensWithoutRound) {
 TEST(SessionStartup, InvalidFormatMessageIsTheReadersOwn) {
   SessionRig rig;
   rig.writeExe();
-  // The player sees the reader's own message, whatever it says.
+  // The player sees the reader's own message, whatever it says; one that ran out of bytes also
+  // names the file.
   PuzzleProject probe;
   std::string expected;
   const Bytes garbage(64, 0x41);
+  const std::string file = rig.dir.file("puzzle.jig");
   try {
     MemoryStream s(garbage);
     probe.readFrom(s);
+  } catch (const ReadError& e) {
+    expected = e.message() + ": " + file;
   } catch (const Error& e) {
     expected = e.message();
   }

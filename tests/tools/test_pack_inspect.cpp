@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/all_layers.h"
+#include "engine/saved_game.h"
 #include "support/test_files.h"
 
 namespace {
@@ -102,4 +103,41 @@ TEST(PackInspect, BadInputIsOneLineAndExitOne) {
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     EXPECT_TRUE(r.out.empty());
   }
+}
+
+// Whatever is damaged in a saved game, the error names the file and what is wrong with it.
+TEST(PackInspect, ADamagedSavedGameNamesTheFileAndTheFault) {
+  TempDir dir;
+  SavedGame game;
+  game.piecesX = 3;
+  game.piecesY = 2;
+  game.scale = 1.5f;
+  game.ticks = 42;
+  game.exeName = "/opt/puzzle";
+  game.pictureId = 7;
+  game.level = 2;
+  game.pieceData.resize(6);
+  const Bytes good = game.saveToBytes();
+  const std::string file = dir.file("game.jsw");
+  std::vector<Bytes> damaged;
+  // The header, where a flip changes what the rest means, and a sample of the records.
+  for (size_t i = 0; i < good.size(); i += i < 48 ? 1 : 23) {
+    Bytes b = good;
+    b[i] ^= uint8_t(1u << (i % 8));
+    damaged.push_back(b);
+  }
+  for (size_t n : {size_t(20), size_t(27), size_t(40), good.size() - 1}) damaged.emplace_back(good.begin(), good.begin() + long(n));
+  int refused = 0;
+  for (size_t k = 0; k < damaged.size(); ++k) {
+    writeFileBytes(file, damaged[k]);
+    const ToolResult r = runPack({"inspect", file});
+    if (r.exitCode == 0) continue;
+    ++refused;
+    SCOPED_TRACE(k);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(file), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(": Error"), std::string::npos) << "says what is wrong: " << r.err;
+  }
+  EXPECT_GT(refused, 4) << "the truncations at least are refused";
 }

@@ -543,6 +543,8 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
       {"container naming no banner",
        "[[banner_containers]]\nbanners = [4]\n",
        {"banner_containers[0].banners[0]"}},
+      {"skinned window without skins", "[window]\nstyle = 19\n[[pictures]]\n" + pic,
+       {"m.toml", "window.style", "\"skins\""}},
       {"syntax error", "title = \n", {"m.toml:1"}},
       {"no manifest", "", {"m.toml"}},
   };

@@ -32,6 +32,7 @@ struct MenuItemView {
   bool visible = true;
   bool enabled = true;
   bool checked = false;
+  bool checkable = false;  // shows a check mark, on or off (a toggle's state)
   MenuShortcut shortcut = MenuShortcut::None;  // items only
   std::vector<MenuItemView> children;
 };
@@ -64,6 +65,8 @@ class MainWindowView : public SkinSurface {
   // Status bar: four panels (pieces left, pieces total, clock, spare).
   virtual void setStatusPanelText(int32_t panel, const std::string& text) = 0;
   virtual std::string statusPanelText(int32_t panel) const = 0;
+  // The share of the picture assembled: Done of Total pieces; a Total of 0 clears it.
+  virtual void setAssembledShare(int32_t done, int32_t total) = 0;
   virtual void setStatusBarVisible(bool visible) = 0;
   virtual bool statusBarVisible() const = 0;
 
@@ -80,6 +83,9 @@ class MainWindowView : public SkinSurface {
 
   // Toolbar look: "Default" (XP styles off), "OfficeXP", "Stripes".
   virtual void setTheme(const std::string& name, bool xpStyles) = 0;
+
+  // A word shown across the playing area, over whatever it shows ("Paused"); empty hides it.
+  virtual void setPlayAreaNotice(const std::string& text) = 0;
 
   // The playing area fills the client area below the banner panel; its bitmap follows its size.
   virtual PlayAreaView& playArea() = 0;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -114,10 +115,23 @@ QMargins QtDialog::frameMargins() const {
   return QMargins();
 }
 
+QSize QtDialog::clientSize() const {
+  QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0 ? QSize(m_logic.clientWidth, m_logic.clientHeight)
+                                                                    : defaultClientSize();
+  if (m_logic.dialogBorder && !m_logic.borderless) {
+    // The window manager's title font is not known here: the bold application font stands in,
+    // with room for the icon and the close box beside it.
+    constexpr int kTitleBarExtras = 110;
+    QFont title = QApplication::font();
+    title.setBold(true);
+    const int wanted = QFontMetrics(title).horizontalAdvance(qtText(m_logic.caption())) + kTitleBarExtras;
+    client.setWidth(std::max(client.width(), wanted));
+  }
+  return client;
+}
+
 QSize QtDialog::outerSize() const {
-  const QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0
-                           ? QSize(m_logic.clientWidth, m_logic.clientHeight)
-                           : defaultClientSize();
+  const QSize client = clientSize();
   const QMargins m = frameMargins();
   return client + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
@@ -132,8 +146,7 @@ void QtDialog::applyGeometry() {
     f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   if (windowFlags() != f) setWindowFlags(f);
 
-  QSize client = m_logic.clientWidth > 0 && m_logic.clientHeight > 0 ? QSize(m_logic.clientWidth, m_logic.clientHeight)
-                                                                    : defaultClientSize();
+  QSize client = clientSize();
   if (outerRequested()) {
     // The object asked for another outer size in doShow.
     const QSize frame = outerSize() - client;

@@ -42,6 +42,9 @@ class QtDialog : public QDialog {
   QSize outerSize() const;
   // The frame the window manager puts around the client area (best known guess before showing).
   QMargins frameMargins() const;
+  // The client size the object asks for (or the kind's default), widened so that a fixed
+  // frame's title bar has room for the whole caption.
+  QSize clientSize() const;
 
   // While a modal run is active, the loop it runs in.
   void setModalLoop(QEventLoop* loop) { m_loop = loop; }

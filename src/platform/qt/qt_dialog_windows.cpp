@@ -88,7 +88,7 @@ class QtDifficultyWindow : public QtDialog {
   QSize defaultClientSize() const override { return QSize(195, 87); }
   void buildControls() override {
     setWindowColour(this, Qt::white);
-    const QSize s = clientOf(m_fd, defaultClientSize());
+    const QSize s = clientSize();
     m_label = makeLabel(this, QRect(8, 6, s.width() - 16, 16), font());
     m_combo = new QComboBox(this);
     m_combo->setObjectName(QStringLiteral("cbDifficulty"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,6 +34,18 @@ constexpr int kDefaultWidth = 608;
 constexpr int kDefaultHeight = 430;
 const char* const kHandleProperty = "jigHandle";
 const char* const kCheckedProperty = "jigChecked";
+const char* const kCheckableProperty = "jigCheckable";
+
+// What each status panel shows, beside it and as its tooltip; the spare one has no caption.
+const char* const kPanelCaptions[4] = {QT_TRANSLATE_NOOP("QtMainWindow", "Pieces left"),
+                                       QT_TRANSLATE_NOOP("QtMainWindow", "Pieces"),
+                                       QT_TRANSLATE_NOOP("QtMainWindow", "Time"), nullptr};
+
+void showCheck(QAction* a, bool checked) {
+  a->setProperty(kCheckedProperty, checked);
+  a->setCheckable(checked || a->property(kCheckableProperty).toBool());
+  a->setChecked(checked);
+}
 
 // The platform theme's keys for the command; a theme without them (a bare X11 session, the
 // offscreen platform) gets the usual Linux ones.
@@ -77,6 +90,14 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
   m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
   m_toolbar->toggleViewAction()->setEnabled(false);
   addToolBar(Qt::TopToolBarArea, m_toolbar);
+  // Items past the window's width go behind the bar's overflow button, whose arrow icon the
+  // themes' text-only buttons leave unpainted: it shows a text arrow instead.
+  if (auto* more = m_toolbar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+    more->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    more->setText(QStringLiteral("\u00BB"));
+    more->setToolTip(tr("More"));
+    more->setFocusPolicy(Qt::NoFocus);
+  }
 
   auto* central = new QWidget(this);
   central->setObjectName(QStringLiteral("jigClient"));
@@ -96,13 +117,28 @@ QtMainWindow::QtMainWindow(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
 
   for (size_t i = 0; i < m_panels.size(); ++i) {
+    if (kPanelCaptions[i]) {
+      auto* caption = new QLabel(tr(kPanelCaptions[i]) + QLatin1Char(':'), this);
+      caption->setObjectName(QStringLiteral("StatusCaption%1").arg(i));
+      statusBar()->addWidget(caption);
+    }
     auto* l = new QLabel(this);
     l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
     l->setFixedWidth(kPanelWidths[i]);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    if (kPanelCaptions[i]) l->setToolTip(tr(kPanelCaptions[i]));
     statusBar()->addWidget(l);
     m_panels[i] = l;
   }
+  m_assembled = new QProgressBar(this);
+  m_assembled->setObjectName(QStringLiteral("AssembledBar"));
+  m_assembled->setRange(0, 1);
+  m_assembled->setValue(0);
+  m_assembled->setFormat(tr("%p% assembled"));
+  m_assembled->setToolTip(tr("Share of the picture assembled"));
+  m_assembled->setMaximumWidth(160);
+  m_assembled->setMaximumHeight(16);
+  statusBar()->addWidget(m_assembled, 1);
   statusBar()->setSizeGripEnabled(false);
 
   m_popup = new QMenu(this);
@@ -229,6 +265,18 @@ std::string QtMainWindow::statusPanelText(int32_t panel) const {
   return fromQtText(m_panels[size_t(panel)]->text());
 }
 
+void QtMainWindow::setAssembledShare(int32_t done, int32_t total) {
+  m_assembled->setTextVisible(total > 0);
+  m_assembled->setRange(0, std::max(total, 1));
+  m_assembled->setValue(total > 0 ? std::clamp(done, 0, total) : 0);
+}
+
+int32_t QtMainWindow::assembledPercent() const {
+  return m_assembled->maximum() > 0 ? int32_t(m_assembled->value() * 100LL / m_assembled->maximum()) : 0;
+}
+
+void QtMainWindow::setPlayAreaNotice(const std::string& text) { m_playArea->setNotice(qtText(text)); }
+
 void QtMainWindow::setStatusBarVisible(bool visible) {
   m_statusVisible = visible;
   statusBar()->setVisible(visible);
@@ -257,9 +305,8 @@ QAction* QtMainWindow::makeAction(const MenuItemView& item, QObject* parent) {
   a->setVisible(item.visible);
   a->setEnabled(item.enabled);
   a->setProperty(kHandleProperty, item.commandId);
-  a->setProperty(kCheckedProperty, item.checked);
-  a->setCheckable(item.checked);
-  a->setChecked(item.checked);
+  a->setProperty(kCheckableProperty, item.checkable);
+  showCheck(a, item.checked);
   if (const QList<QKeySequence> keys = keysOf(item.shortcut); !keys.isEmpty()) {
     a->setShortcuts(keys);
     // The menu holding the item is hidden until opened; the key works while the window has the
@@ -270,9 +317,7 @@ QAction* QtMainWindow::makeAction(const MenuItemView& item, QObject* parent) {
   const int32_t handle = item.commandId;
   connect(a, &QAction::triggered, this, [this, a, handle] {
     // The check mark is the session's to set: undo Qt's own toggle before reporting.
-    const bool want = a->property(kCheckedProperty).toBool();
-    a->setCheckable(want);
-    a->setChecked(want);
+    showCheck(a, a->property(kCheckedProperty).toBool());
     qtPostCommand(this, [this, handle] {
       if (handle != 0 && onMenuItemClick) onMenuItemClick(this, handle);
       clearStaleHover();
@@ -405,11 +450,7 @@ void QtMainWindow::popupMenuAt(Point p) {
 void QtMainWindow::setMenuItemChecked(int32_t handle, bool checked) {
   const auto it = m_actions.find(handle);
   if (it == m_actions.end()) return;
-  for (QAction* a : it->second) {
-    a->setProperty(kCheckedProperty, checked);
-    a->setCheckable(checked);
-    a->setChecked(checked);
-  }
+  for (QAction* a : it->second) showCheck(a, checked);
 }
 
 void QtMainWindow::setMenuItemCaption(int32_t handle, const std::string& caption) {

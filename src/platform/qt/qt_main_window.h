@@ -15,6 +15,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QToolBar;
 class QToolButton;
 #include "platform/qt/qtui_layer.h"
@@ -49,6 +50,7 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
 
   void setStatusPanelText(int32_t panel, const std::string& text) override;
   std::string statusPanelText(int32_t panel) const override;
+  void setAssembledShare(int32_t done, int32_t total) override;
   void setStatusBarVisible(bool visible) override;
   bool statusBarVisible() const override { return m_statusVisible; }
 
@@ -62,6 +64,7 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
 
   void setTheme(const std::string& name, bool xpStyles) override;
 
+  void setPlayAreaNotice(const std::string& text) override;
   PlayAreaView& playArea() override { return *m_playArea; }
   bool reportsPlayAreaPaints() const override { return true; }
 
@@ -96,6 +99,8 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
   // For the window system and tests.
   QtPlayAreaWidget* playAreaWidget() const { return m_playArea; }
   QToolBar* toolbar() const { return m_toolbar; }
+  // The assembled bar's value in percent, for tests.
+  int32_t assembledPercent() const;
   QMenu* popupMenu() const { return m_popup; }
   const std::string& themeName() const { return m_theme; }
   // The toolbar or popup action of an item handle, or null.
@@ -131,6 +136,7 @@ class QtMainWindow : public QMainWindow, public MainWindowView {
   QtPlayAreaWidget* m_playArea;
   QMenu* m_popup;
   std::array<QLabel*, 4> m_panels{};
+  QProgressBar* m_assembled = nullptr;
   std::map<int32_t, std::vector<QAction*>> m_actions;  // item handle -> its actions
   std::map<int32_t, QToolButton*> m_buttons;            // toolbar submenu buttons by handle
   std::string m_theme = "OfficeXP";

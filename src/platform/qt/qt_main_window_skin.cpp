@@ -2,6 +2,7 @@
 // The main window's skin surface: frameless and shaped windows, ImageBack with its image buttons
 // and banner pictures, the banner panel, and text for the clock displays.
 
+#include <QCursor>
 #include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -231,7 +233,17 @@ void QtMainWindow::showBannerImage(const BannerImageView& image) {
   QtBannerWidget* w = slot.data();
   w->setPicture(qtImage(image.picture));
   w->move(image.topLeft.x, image.topLeft.y);
-  w->setToolTip(qtText(image.hint));
+  const QString hint = qtText(image.hint);
+  if (w->toolTip() != hint) {
+    w->setToolTip(hint);
+    // A tip already up over the banner would go on naming the last one until the mouse moves.
+    if (QToolTip::isVisible() && w->isVisible() && w->rect().contains(w->mapFromGlobal(QCursor::pos()))) {
+      if (hint.isEmpty())
+        QToolTip::hideText();
+      else
+        QToolTip::showText(QCursor::pos(), hint, w);
+    }
+  }
   w->setCursor(image.handCursor ? Qt::PointingHandCursor : Qt::ArrowCursor);
   w->show();
   w->raise();

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
 #include "platform/qt/qtui_layer.h"
 
@@ -58,6 +59,27 @@ void QtPlayAreaWidget::setBackgroundColor(Argb32 c) {
   update();
 }
 
+void QtPlayAreaWidget::setNotice(const QString& text) {
+  if (text == m_notice) return;
+  m_notice = text;
+  update();
+}
+
+void QtPlayAreaWidget::paintNotice(QPainter& p) {
+  // Large, white with a dark edge, so it reads over any picture.
+  QFont f = font();
+  f.setBold(true);
+  f.setPixelSize(std::clamp(height() / 6, 14, 96));
+  QPainterPath path;
+  path.addText(0, 0, f, m_notice);
+  const QRectF box = path.boundingRect();
+  path.translate(QPointF(width() / 2.0 - box.center().x(), height() / 2.0 - box.center().y()));
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(32, 32, 32), std::max(2, f.pixelSize() / 16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::white);
+  p.drawPath(path);
+}
+
 void QtPlayAreaWidget::invalidate() { update(); }
 
 void QtPlayAreaWidget::invalidateRect(const Rect& r) {
@@ -93,6 +115,7 @@ void QtPlayAreaWidget::paintEvent(QPaintEvent* event) {
     const QRegion rest = QRegion(r).subtracted(QRegion(inside));
     for (const QRect& e : rest) p.fillRect(e, toQColor(m_background));
   }
+  if (!m_notice.isEmpty()) paintNotice(p);
   p.end();
   if (onPainted) onPainted();
 }

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 
 #include "platform/core/bitmap32.h"
 #include "platform/desktop/play_area_host.h"
 #include "platform/qt/qtui_layer.h"
+
+class QPainter;
 
 namespace jig::qtui {
 
@@ -31,6 +34,9 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
 
   // Shown where the bitmap does not reach.
   void setBackgroundColor(Argb32 c);
+  // A word painted across the middle, over the bitmap; empty paints none.
+  void setNotice(const QString& text);
+  const QString& notice() const { return m_notice; }
 
   // The presses and keys the window logic handles itself (the engine gets moves and releases
   // through PlayAreaView's events).
@@ -54,10 +60,12 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
 
  private:
   void paintNow(const Bitmap32& frame, const QRect& r);
+  void paintNotice(QPainter& p);
 
   Bitmap32 m_bitmap;
   const Bitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
   Argb32 m_background = 0xFFABABAB;
+  QString m_notice;
   int64_t m_pixelsPainted = 0;
 };
 

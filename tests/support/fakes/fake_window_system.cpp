@@ -245,6 +245,13 @@ void FakeMainWindowView::setStatusPanelText(int32_t panel, const std::string& te
   m_panels[size_t(panel)] = text;
 }
 
+bool FakeMainWindowView::shownChecked(const std::string& caption, bool inPopup) const {
+  const MenuItemView* item = findItem(caption, inPopup);
+  if (!item) return false;
+  const auto set = checked.find(item->commandId);
+  return set != checked.end() ? set->second : item->checked;
+}
+
 std::string FakeMainWindowView::statusPanelText(int32_t panel) const {
   return panel >= 0 && panel < 4 ? m_panels[size_t(panel)] : std::string();
 }

@@ -53,6 +53,7 @@ class FakeMainWindowView : public MainWindowView {
   void centerOnScreen() override;
   void setStatusPanelText(int32_t panel, const std::string& text) override;
   std::string statusPanelText(int32_t panel) const override;
+  void setAssembledShare(int32_t done, int32_t total) override { assembled = {done, total}; }
   void setStatusBarVisible(bool visible) override { m_statusBarVisible = visible; }
   bool statusBarVisible() const override { return m_statusBarVisible; }
   void setToolbarItems(const std::vector<MenuItemView>& items) override { toolbar = items; }
@@ -67,6 +68,7 @@ class FakeMainWindowView : public MainWindowView {
     theme = name;
     xpStyles = useXpStyles;
   }
+  void setPlayAreaNotice(const std::string& text) override { notice = text; }
   PlayAreaView& playArea() override { return area; }
   // Off by default: the session then opens its sounds at once, as with a view that never paints.
   bool reportsPaints = false;
@@ -136,6 +138,11 @@ class FakeMainWindowView : public MainWindowView {
   std::vector<MenuItemView> toolbar;
   std::vector<MenuItemView> popup;
   std::map<int32_t, bool> checked;
+  // Whether the item with that caption shows a check mark now: what was set last, or what it
+  // was built with. False for an item that is not there.
+  bool shownChecked(const std::string& caption, bool inPopup = false) const;
+  Point assembled{0, 0};  // the assembled share as last set (X done, Y total)
+  std::string notice;     // the word across the playing area
   std::map<int32_t, std::string> captions;
   std::vector<Point> popupsOpened;
   std::string theme;

@@ -57,7 +57,11 @@ nlohmann::json inspect(MemoryStream& s) {
   }
   if (looksLikeSavedGame(s.memory(), static_cast<size_t>(s.size()))) {
     SavedGame game;
-    game.readFrom(s);
+    try {
+      game.readFrom(s);
+    } catch (const SavedGameError& e) {
+      throw Error("a damaged saved game: " + e.reason());
+    }
     return savedGameJson(game);
   }
   AppendedDataInfo info;
@@ -108,8 +112,10 @@ static SubcommandRegistration reg("inspect", "Describe a file as JSON (package, 
                          sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
                              ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
                          sub.callback([file, as] {
-                           MemoryStream s(readWholeFile(*file));
-                           printJson(as->empty() ? inspect(s) : decodeAs(*as, s));
+                           namingFile(*file, [&] {
+                             MemoryStream s(readWholeFile(*file));
+                             printJson(as->empty() ? inspect(s) : decodeAs(*as, s));
+                           });
                          });
                        });
 

@@ -232,6 +232,10 @@ void readManifest(const std::string& manifestFile, PuzzleProject& project, Manif
   readSounds(root, project);
   readMenu(root, project);
   readSkins(root, project);
+  // The skinned window is cut for and drawn on its skin; without one the package cannot be laid
+  // out at all.
+  if (project.windowStyle == 19 && project.skins.empty())
+    ctx.fail("window.style", "style 19 (a skinned window) needs a skin, and the key \"skins\" is missing");
   readBanners(root, project);
   readActions(root, project);
   readRest(root, project);
