@@ -66,6 +66,19 @@ TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {
   EXPECT_NE(error.find("has no entry NoSuchEntry"), std::string::npos) << error;
 }
 
+// Every symbol is bound when the module loads: one that does not fit this program fails there,
+// naming what is missing, instead of ending the game with a symbol lookup error in mid-play.
+TEST(GameModules, AModuleWithAnUnresolvedSymbolFailsToLoadAtOnce) {
+  std::string error;
+  EXPECT_EQ(loadModuleEntry("jig-unresolved", "JigModuleEntry", error, {JIG_TEST_MODULE_DIR}), nullptr);
+  EXPECT_NE(error.find("libjig-unresolved.so cannot be loaded: "), std::string::npos) << error;
+  EXPECT_NE(error.find("jigNoProgramDefinesThis"), std::string::npos) << error;
+  // The game goes on without it: asked again, the same answer, and nothing is loaded.
+  std::string again;
+  EXPECT_EQ(loadModuleEntry("jig-unresolved", "JigModuleEntry", again, {JIG_TEST_MODULE_DIR}), nullptr);
+  EXPECT_EQ(again, error);
+}
+
 TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
   const std::vector<std::string> dirs = moduleSearchDirs("/opt/game/bin/jigsaw");
   ASSERT_GE(dirs.size(), 3u);
