@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -90,4 +92,26 @@ TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
     EXPECT_EQ(d.back(), '/');
   }
   EXPECT_EQ(moduleSearchDirs("").size(), dirs.size() - 2) << "no executable: only the installs";
+}
+
+// A puzzle written outside any install looks where an installed game keeps its modules: beside
+// the data of an install in an XDG data folder.
+TEST(GameModules, APuzzleAnywhereLooksInTheInstallOfTheGamesData) {
+  TempDir prefix;
+  fs::create_directories(prefix.file("share/jigsaw"));
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", prefix.file("share").c_str(), 1);
+  const std::string want =
+      fs::path(moduleSearchDirs(prefix.file("bin/jigsaw")).at(1)).lexically_normal().string();
+  const auto has = [&](const std::vector<std::string>& dirs) {
+    return std::find(dirs.begin(), dirs.end(), want) != dirs.end();
+  };
+  EXPECT_FALSE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << "no install there: no demo.pkg";
+  writeFileBytes(prefix.file("share/jigsaw/demo.pkg"), Bytes{1});
+  EXPECT_TRUE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << want;
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
