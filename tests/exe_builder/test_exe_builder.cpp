@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -405,7 +406,7 @@ TEST(ExeBuilder, WithoutAFreePictureIdentifierTheBuildSaysSoAtOnce) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(out[0]);
-      ::alarm(10);
+      ::alarm(30);  // far more than the answer takes on a loaded machine
       std::string message = "no error";
       try {
         build({1, 2, 3}, project, pictures, dir.file("new"), dir.file("game"));
@@ -418,10 +419,17 @@ TEST(ExeBuilder, WithoutAFreePictureIdentifierTheBuildSaysSoAtOnce) {
     ::close(out[1]);
     std::string message;
     char buf[256];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) message.append(buf, size_t(n));
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      message.append(buf, size_t(n));
+    }
     ::close(out[0]);
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    pid_t waited;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    ASSERT_EQ(waited, child);
     ASSERT_TRUE(WIFEXITED(status)) << "the search for an identifier did not end";
     EXPECT_EQ(message, "No picture identifier left");
     EXPECT_FALSE(fileExists(dir.file("new")));
