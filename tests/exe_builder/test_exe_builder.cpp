@@ -392,14 +392,15 @@ TEST(ExeBuilder, WithoutAFreePictureIdentifierTheBuildSaysSoAtOnce) {
       writeFileBytes(pictures.back(), jpegFile());
     }
     // The identifier the seeded generator gives first, so that finding the last free one takes
-    // no longer than finding any.
+    // no longer than finding any. Seeded after the projects are made: a new project draws its
+    // menu identifiers from a clock seed.
+    PuzzleProject probe, project;
     setRandomSeed(2024);
-    const uint32_t first = PuzzleProject().newPictureId(kPictureKindPuzzle);
-    setRandomSeed(2024);
-    PuzzleProject project;
+    const uint32_t first = probe.newPictureId(kPictureKindPuzzle);
     project.setTemplateLibraryPath("");
     for (uint32_t id = 1; id <= 0xFFFF; ++id)
       if (!c.oneLeft || id != first) project.addPicture(kPictureKindPuzzle, id);
+    setRandomSeed(2024);
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     const pid_t child = ::fork();
