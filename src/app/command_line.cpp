@@ -91,7 +91,14 @@ CommandLineOptions parseGameCommandLine(const QStringList& args, const std::stri
       QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
       QStringLiteral("[HTML]]"));
 
-  if (!p.parse(args)) return fail(p.errorText());
+  // Only the exact "-T" deletes the package; any other word, "-t" too, is a plain argument
+  // that keeps it, as the game always took it. Such a word travels the parser in a spelling no
+  // real argument can have (a command line holds no NUL).
+  const QString lowerT = QStringLiteral("-t"), plainLowerT = QChar(u'\0') + lowerT;
+  QStringList words = args;
+  for (qsizetype i = 1; i < words.size(); ++i)
+    if (words[i] == lowerT) words[i] = plainLowerT;
+  if (!p.parse(words)) return fail(p.errorText());
   if (p.isSet(help)) {
     printOut(p.helpText().replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgram)));
     return {};
@@ -104,7 +111,7 @@ CommandLineOptions parseGameCommandLine(const QStringList& args, const std::stri
 
   CommandLineOptions r;
   r.play = true;
-  for (const QString& a : positional) r.sessionArgs.push_back(localPath(a));
+  for (const QString& a : positional) r.sessionArgs.push_back(localPath(a == plainLowerT ? lowerT : a));
   if (p.isSet(temporary)) {
     if (positional.isEmpty()) return fail(QStringLiteral("-T needs the PACKAGE it deletes"));
     r.sessionArgs.insert(r.sessionArgs.begin() + 1, "-T");

@@ -254,7 +254,8 @@ void GameSession::makeExecutable() {
     reportError(e.what());
     return;
   }
-  m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile()), MessageBoxIcon::Information, MessageBoxButtons::Ok);
+  m_fws.messageBox(NewExeQuestions::createdMessage(questions.targetFile(), gameModulesReachable(questions.targetFile())),
+                   MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }
 
 void GameSession::toggleSolutionWindow() {

@@ -39,7 +39,7 @@ TEST(CommandLine, HelpVersionAndMistakesNeedNoDisplay) {
       {"-h", {"-h"}, 0, "Usage: jigsaw", ""},
       {"--version", {"--version"}, 0, "jigsaw " JIG_VERSION "\n", ""},
       {"unknown long option", {"--bogus", "x.pkg"}, 2, "", "jigsaw: Unknown option 'bogus'."},
-      {"-t is not -T", {"x.pkg", "-t"}, 2, "", "jigsaw: Unknown option 't'."},
+      {"-x is no option", {"x.pkg", "-x"}, 2, "", "jigsaw: Unknown option 'x'."},
       {"-T without a package", {"-T"}, 2, "", "jigsaw: -T needs the PACKAGE it deletes"},
       {"too many arguments", {"a.pkg", "-T", "b", "c"}, 2, "", "jigsaw: too many arguments"},
   };
@@ -76,6 +76,9 @@ TEST(CommandLine, ArgumentsReachTheSessionInTheOrderItReadsThem) {
       {"the HTML folder third", {"p.pkg", "-T", "pages/x.html"}, {"p.pkg", "-T", "pages/x.html"}},
       {"toolkit options are left to the toolkit", {"-platform", "offscreen", "p.pkg", "-reverse"}, {"p.pkg"}},
       {"a package named like an option", {"--", "-odd.pkg"}, {"-odd.pkg"}},
+      {"-t is no -T: a plain second argument", {"p.pkg", "-t"}, {"p.pkg", "-t"}},
+      {"-t after --", {"p.pkg", "--", "-t"}, {"p.pkg", "-t"}},
+      {"-t and -T", {"p.pkg", "-t", "-T"}, {"p.pkg", "-T", "-t"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

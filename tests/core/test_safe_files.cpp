@@ -458,6 +458,36 @@ TEST(SafeRead, PipeIsReadWithinItsLimit) {
   ::close(fds[0]);
 }
 
+// The limit is the most a reader takes: a file or a pipe of exactly that many bytes is read,
+// one byte more is refused, whether the size is known beforehand or only while reading.
+TEST(SafeRead, ExactlyTheLimitIsReadOneByteMoreIsRefused) {
+  constexpr uint64_t kLimit = 1000;
+  for (const bool pipe : {false, true})
+    for (const uint64_t size : {kLimit, kLimit + 1}) {
+      SCOPED_TRACE(std::string(pipe ? "pipe" : "file") + " of " + std::to_string(size) + " bytes");
+      const Bytes data(size, 'q');
+      TempDir dir;
+      std::string name = dir.file("limit.bin");
+      int fds[2] = {-1, -1};
+      if (pipe) {
+        ASSERT_EQ(::pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], data.data(), data.size()), ssize_t(data.size()));  // within the pipe's buffer
+        ::close(fds[1]);
+        name = "/proc/self/fd/" + std::to_string(fds[0]);
+      } else {
+        writeFileBytes(name, data);
+      }
+      try {
+        EXPECT_EQ(readWholeFile(name, kLimit), data);
+        EXPECT_EQ(size, kLimit) << "read past the limit";
+      } catch (const ReadError& e) {
+        EXPECT_GT(size, kLimit) << e.message();
+        EXPECT_NE(e.message().find("more than 1000 bytes"), std::string::npos) << e.message();
+      }
+      if (pipe) ::close(fds[0]);
+    }
+}
+
 TEST(SafeRead, FileIdentityIgnoresSpelling) {
   TempDir dir;
   writeFileBytes(dir.file("game"), kOld);

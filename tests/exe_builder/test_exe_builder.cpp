@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -20,6 +23,7 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/paths.h"
+#include "platform/core/random.h"
 #include "support/simple_templates.h"
 
 namespace {
@@ -330,6 +334,8 @@ TEST(ExeBuilder, IconStepByStubAndProject) {
       {"PE32 without icon keeps its resources", readPeFixture("pe32.exe"), false, IconStepResult::None, {}},
       {"ELF with icon", elfStub(), true, IconStepResult::Skipped, {}},
       {"MZ without PE header", mzOnly, true, IconStepResult::Skipped, {}},
+      {"MX with a PE header", [] { Bytes b = readPeFixture("pe32.exe"); b[1] = 'X'; return b; }(), true,
+       IconStepResult::Skipped, {}},
       {"PE header only in the package", peOutside, true, IconStepResult::Skipped, pePackage},
   };
   for (const Case& c : cases) {
@@ -361,6 +367,73 @@ TEST(ExeBuilder, IconStepByStubAndProject) {
     const Bytes file = readFileBytes(target);
     EXPECT_EQ(parseExtra(extraBehind(file, wantStub, package)).size(), 1u);
     EXPECT_EQ(fileMode(target), 0755u);
+  }
+}
+
+// With every puzzle picture identifier taken, by the project or by the pictures drawn before in
+// the same block, the build says so at once and writes nothing. It runs in a child that an alarm
+// ends, so a search that never ends fails the test instead of hanging it.
+TEST(ExeBuilder, WithoutAFreePictureIdentifierTheBuildSaysSoAtOnce) {
+  struct Case {
+    const char* name;
+    bool oneLeft;  // the project leaves free the one identifier the first picture draws
+    int files;
+  } const cases[] = {
+      {"all taken by the project", false, 1},
+      {"the last free one taken by the first picture", true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    writeFileBytes(dir.file("game"), elfStub());
+    std::vector<std::string> pictures;
+    for (int i = 0; i < c.files; ++i) {
+      pictures.push_back(dir.file("p" + std::to_string(i) + ".jpg"));
+      writeFileBytes(pictures.back(), jpegFile());
+    }
+    // The identifier the seeded generator gives first, so that finding the last free one takes
+    // no longer than finding any. Seeded after the projects are made: a new project draws its
+    // menu identifiers from a clock seed.
+    PuzzleProject probe, project;
+    setRandomSeed(2024);
+    const uint32_t first = probe.newPictureId(kPictureKindPuzzle);
+    project.setTemplateLibraryPath("");
+    for (uint32_t id = 1; id <= 0xFFFF; ++id)
+      if (!c.oneLeft || id != first) project.addPicture(kPictureKindPuzzle, id);
+    setRandomSeed(2024);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(out[0]);
+      ::alarm(30);  // far more than the answer takes on a loaded machine
+      std::string message = "no error";
+      try {
+        build({1, 2, 3}, project, pictures, dir.file("new"), dir.file("game"));
+      } catch (const Error& e) {
+        message = e.message();
+      }
+      if (::write(out[1], message.data(), message.size()) < 0) ::_exit(2);
+      ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string message;
+    char buf[256];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      message.append(buf, size_t(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    pid_t waited;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    ASSERT_EQ(waited, child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the search for an identifier did not end";
+    EXPECT_EQ(message, "No picture identifier left");
+    EXPECT_FALSE(fileExists(dir.file("new")));
   }
 }
 

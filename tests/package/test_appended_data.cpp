@@ -277,6 +277,29 @@ TEST(AppendedData, HostileTrailersAreNoPackage) {
   }
 }
 
+// An extra block must fit in front of its own trailer: sizes from the file size less 8 up to the
+// file size announce bytes the file does not have.
+TEST(AppendedData, AnExtraBlockFitsBeforeItsTrailer) {
+  const Bytes body(20, 'x');
+  struct Case {
+    uint32_t announced;  // against a file of 28 bytes
+    bool extra;
+  } const cases[] = {{20, true}, {19, true}, {21, false}, {24, false}, {27, false}, {28, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.announced);
+    Bytes file = body;
+    putExtraTrailer(file, c.announced);
+    ASSERT_EQ(file.size(), 28u);
+    MemoryStream f(file);
+    MemoryStream extra(Bytes{7});
+    uint32_t extraSize = 77;
+    EXPECT_EQ(readExtraBlock(f, extra, extraSize), c.extra);
+    EXPECT_EQ(extraSize, c.extra ? c.announced : 0u);
+    EXPECT_EQ(extra.bytes(), c.extra ? slice(file, 20 - c.announced, c.announced) : Bytes{});
+    EXPECT_EQ(f.position(), c.extra ? int64_t(20 - c.announced) : int64_t(28));
+  }
+}
+
 TEST(AppendedData, FileFunctions) {
   TempDir dir;
   const std::string exePath = dir.file("game");

@@ -21,8 +21,10 @@
 #include <QTest>
 #include <QWebEngineView>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -237,6 +239,66 @@ TEST_F(HtmlEngine, NothingLeavesThePageOrItsFolder) {
   EXPECT_FALSE(has("dot.png"));
   for (const std::string& b : blocked) EXPECT_EQ(b.find("submit"), std::string::npos) << "a form request was made: " << b;
   EXPECT_EQ(live(QStringLiteral("String(document.getElementById('img').naturalWidth)")), QStringLiteral("40"));
+}
+
+// A page loads files of its own folder only: not of a sibling folder whose name begins with
+// the same letters.
+TEST_F(HtmlEngine, ASiblingFolderWithTheSameStartIsNotThePagesOwn) {
+  TempDir dir;
+  const Bytes png = readFileBytes(fixture("dot.png"));
+  std::filesystem::create_directories(dir.file("html"));
+  std::filesystem::create_directories(dir.file("html2"));
+  writeFileBytes(dir.file("html/own.png"), png);
+  writeFileBytes(dir.file("html2/other.png"), png);
+  const std::string page = "<!DOCTYPE html><html><head><title>Siblings</title></head><body>"
+                           "<img id='own' src='own.png'><img id='sibling' src='../html2/other.png'></body></html>";
+  writeFileBytes(dir.file("html/page.html"), Bytes(page.begin(), page.end()));
+  open(dir.file("html/page.html"));
+  EXPECT_EQ(live(QStringLiteral("String(document.getElementById('own').naturalWidth)")), QStringLiteral("40"));
+  EXPECT_EQ(live(QStringLiteral("String(document.getElementById('sibling').naturalWidth)")), QStringLiteral("0"));
+  const std::vector<std::string> blocked = view().blockedRequests();
+  EXPECT_TRUE(std::any_of(blocked.begin(), blocked.end(),
+                          [](const std::string& b) { return b.find("html2/other.png") != std::string::npos; }));
+}
+
+// The page never moves by itself: reloading, a refresh and a step back in history are refused
+// and recorded, and the page stays as it was.
+TEST_F(HtmlEngine, APageThatReloadsRefreshesOrStepsBackIsRefused) {
+  TempDir dir;
+  const std::string first = "<!DOCTYPE html><html><head><title>First</title></head><body>one</body></html>";
+  const std::string second = "<!DOCTYPE html><html><head><title>Second</title></head><body>two</body></html>";
+  const std::string refresh = "<!DOCTYPE html><html><head><title>Refresh</title>"
+                              "<meta http-equiv='refresh' content='0'></head><body>three</body></html>";
+  writeFileBytes(dir.file("first.html"), Bytes(first.begin(), first.end()));
+  writeFileBytes(dir.file("second.html"), Bytes(second.begin(), second.end()));
+  writeFileBytes(dir.file("refresh.html"), Bytes(refresh.begin(), refresh.end()));
+  struct Case {
+    const char* name;
+    const char* page;
+    const char* script;  // run in the page once it is shown; empty: the page moves by itself
+  } const cases[] = {
+      {"reload", "second.html", "location.reload()"},
+      {"step back", "second.html", "history.back()"},
+      {"refresh", "refresh.html", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(dir.file("first.html"));
+    const size_t refused = view().refusedNavigations().size();
+    open(dir.file(c.page));
+    const std::string url = view().locationUrl();
+    const int completed = m_completed;
+    if (*c.script) view().evaluate(QString::fromLatin1(c.script));
+    EXPECT_TRUE(waitFor([&] { return view().refusedNavigations().size() > refused; }, 3000)) << "nothing refused";
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(view().locationUrl(), url);
+    EXPECT_EQ(m_completed, completed) << "no page loaded again";
+    if (view().refusedNavigations().size() > refused) {
+      EXPECT_EQ(view().refusedNavigations()[refused].find("first.html") != std::string::npos,
+                std::string(c.name) == "step back")
+          << view().refusedNavigations()[refused];
+    }
+  }
 }
 
 TEST_F(HtmlEngine, PlaceholdersAreReplacedInTheLiveDocument) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QRegion>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QCursor>
@@ -130,6 +132,96 @@ TEST_F(QtSkin, ASkinButtonShowsItsThreePicturesOnEnterPressAndLeave) {
   EXPECT_TRUE(old) << "not deleted inside the call";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(old);
+}
+
+// Only the left button presses a skin button down and clicks it; the middle and the right one
+// are reported as what they are, and click nothing.
+TEST_F(QtSkin, OnlyTheLeftButtonClicksASkinButton) {
+  SkinButtonView v;
+  v.commandId = 4;
+  v.bounds = Rect{10, 20, 50, 40};
+  v.normal = Bitmap32(40, 20, 0xFF102030);
+  v.down = Bitmap32(40, 20, 0xFF708090);
+  std::vector<MouseButton> pressed;
+  int clicks = 0;
+  m_w.onSkinButtonMouseDown = [&](EventSender*, int32_t, MouseButton b) { pressed.push_back(b); };
+  m_w.onSkinButtonClick = [&](EventSender*, int32_t) { ++clicks; };
+  m_w.setSkinButtons({v});
+  QtSkinButton* b = m_w.skinButtonWidgets().at(0);
+  const struct {
+    Qt::MouseButton qt;
+    MouseButton reported;
+    int clicks;
+  } cases[] = {{Qt::MiddleButton, MouseButton::Middle, 0}, {Qt::RightButton, MouseButton::Right, 0},
+               {Qt::LeftButton, MouseButton::Left, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.qt));
+    pressed.clear();
+    clicks = 0;
+    QTest::mousePress(b, c.qt, Qt::NoModifier, QPoint(20, 10));
+    EXPECT_EQ(b->shownPicture() == 2, c.qt == Qt::LeftButton) << "only the left button holds it down";
+    QTest::mouseRelease(b, c.qt, Qt::NoModifier, QPoint(20, 10));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pressed, std::vector<MouseButton>{c.reported});
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+// A press whose command opens a modal window never sees its release: the button is let go and
+// looks normal again once the window is closed.
+TEST_F(QtSkin, AButtonWhosePressOpenedAModalWindowLooksNormalAfterIt) {
+  SkinButtonView v;
+  v.commandId = 5;
+  v.bounds = Rect{10, 20, 50, 40};
+  v.normal = Bitmap32(40, 20, 0xFF102030);
+  v.up = Bitmap32(40, 20, 0xFF405060);
+  v.down = Bitmap32(40, 20, 0xFF708090);
+  bool shown = false;
+  m_w.onSkinButtonMouseDown = [&](EventSender*, int32_t, MouseButton) {
+    QDialog dialog(&m_w);
+    QTimer::singleShot(50, &dialog, &QDialog::accept);
+    shown = true;
+    dialog.exec();
+  };
+  m_w.setSkinButtons({v});
+  QtSkinButton* b = m_w.skinButtonWidgets().at(0);
+  QTest::mouseMove(m_w.windowHandle(), QPoint(30, 30));
+  ASSERT_TRUE(waitFor([b] { return b->shownPicture() == 1; }));
+  QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  ASSERT_EQ(b->shownPicture(), 2);
+  ASSERT_TRUE(waitFor([&] { return shown; }));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(b->isDown());
+  EXPECT_EQ(b->shownPicture(), 0);
+  EXPECT_EQ(b->grab().toImage().pixel(20, 10) & 0xFFFFFF, 0x102030u);
+}
+
+// A banner runs its script only for a left press and release both on it.
+TEST_F(QtSkin, ABannerPressedAndReleasedOutsideRunsNothing) {
+  std::vector<int32_t> clicks;
+  m_w.onBannerClick = [&](EventSender*, int32_t h) { clicks.push_back(h); };
+  BannerImageView v;
+  v.commandId = 6;
+  v.picture = Bitmap32(30, 12, 0xFFFF0000);
+  v.topLeft = Point{5, 6};
+  m_w.showBannerImage(v);
+  QtBannerWidget* b = m_w.bannerWidget(6);
+  ASSERT_NE(b, nullptr);
+  const struct {
+    const char* name;
+    QPoint release;
+    bool runs;
+  } cases[] = {{"released outside to the right", QPoint(40, 5), false},
+               {"released outside above", QPoint(10, -3), false},
+               {"released on the last pixel", QPoint(29, 11), true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    QTest::mousePress(b, Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+    QTest::mouseRelease(b, Qt::LeftButton, Qt::NoModifier, c.release);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clicks.size(), c.runs ? 1u : 0u);
+  }
 }
 
 TEST_F(QtSkin, ABannerPictureHasItsHintCursorAndClick) {

@@ -293,6 +293,15 @@ TEST(HighScore, DamagedFilesLeaveTheTableEmptyAndSayWhy) {
   cases.push_back({"half a tag", [] { Bytes b = signature(); b.push_back(0xE0); return b; }()});
   cases.push_back({"tag below the range", [] { Bytes b = signature(); putU16(b, 4319); putU16(b, 4320); return b; }()});
   cases.push_back({"tag above the range", [] { Bytes b = signature(); putU16(b, 4325); putU16(b, 4320); return b; }()});
+  cases.push_back({"a whole block tagged one past the last level", [&] {
+                     Bytes b = signature();
+                     putU16(b, 4324 + 1);
+                     putU32(b, 4 + 1 + 9);
+                     putU32(b, 1);
+                     putEntry(b, "a", 1, 0);
+                     putU16(b, 4320);
+                     return b;
+                   }()});
   cases.push_back({"tag zero", [] { Bytes b = signature(); putU16(b, 0); return b; }()});
   cases.push_back({"block without size", [] { Bytes b = signature(); putU16(b, 4321); putU16(b, 0); return b; }()});
   cases.push_back({"block without count", [] { Bytes b = signature(); putU16(b, 4321); putU32(b, 4); return b; }()});

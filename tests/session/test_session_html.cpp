@@ -209,6 +209,35 @@ TEST_F(SessionHtmlScreen, ASizeThatIsNoNumberShowsNothingAndTheRoundGoesOnAfterT
   EXPECT_FALSE(m_main->board()->gamePaused());
 }
 
+// The size is read by the integer rule: an optional sign, then decimal digits and nothing else.
+TEST_F(SessionHtmlScreen, ASizeIsAWholeNumberOrRefused) {
+  struct Case {
+    const char* width;  // as written in the action, quotes and all
+    int32_t shown;      // the width the screen gets; 0: refused
+    const char* refused;
+  } const cases[] = {
+      {"600px", 0, "600px"},   {"12abc", 0, "12abc"}, {"\"1 2\"", 0, "1 2"}, {"\"\"", 0, ""},
+      {"\" 7\"", 0, " 7"},     {"+", 0, "+"},         {"0x20", 0, "0x20"},   {"2147483648", 0, "2147483648"},
+      {"+7", 7, nullptr},      {"0042", 42, nullptr}, {"-0", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    show("page.html,300,200");
+    const size_t shown = view().navigations.size();
+    m_rig.ws.messages.clear();
+    show(std::string("page.html,") + c.width + ",200");
+    if (c.refused) {
+      EXPECT_EQ(m_rig.ws.messageTexts(), std::vector<std::string>{std::string("'") + c.refused +
+                                                                  "' is not a valid integer value"});
+      EXPECT_EQ(view().navigations.size(), shown) << "no page after a refused size";
+    } else {
+      EXPECT_TRUE(m_rig.ws.messageTexts().empty());
+      EXPECT_EQ(m_main->htmlScreen()->width(), c.shown ? c.shown : 300);
+      EXPECT_EQ(view().navigations.size(), shown + 1);
+    }
+  }
+}
+
 TEST_F(SessionHtmlScreen, AParameterOfTheWrongKindOrCountDoesNothing) {
   ScriptCall s;
   s.setId(script_id::kShowHtml);

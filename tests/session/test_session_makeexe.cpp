@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/all_layers.h"
@@ -12,11 +14,34 @@
 #include "platform/codecs/bmp_codec.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/paths.h"
+#include "platform/core/search_dirs.h"
 #include "scripts/script_actions.h"
 #include "session/session_test_util.h"
 #include "support/simple_templates.h"
 
 namespace {
+
+// Sets an environment variable for a scope, then puts back what was there.
+class EnvScope {
+ public:
+  EnvScope(const char* name, const std::string& value) : m_name(name) {
+    const char* old = std::getenv(name);
+    m_had = old != nullptr;
+    if (m_had) m_old = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvScope() {
+    if (m_had)
+      ::setenv(m_name, m_old.c_str(), 1);
+    else
+      ::unsetenv(m_name);
+  }
+
+ private:
+  const char* m_name;
+  bool m_had = false;
+  std::string m_old;
+};
 
 const Bytes kStub = {0x7F, 'E', 'L', 'F', 1, 2, 3, 4, 5, 6, 7, 8};  // as SessionRig writes it
 
@@ -85,6 +110,8 @@ TEST_F(SessionMakeExe, TheNewExecutableCarriesTheProjectAndThePicture) {
       {"bitmap, upper-case extension", "holiday.BMP", true, false},
       {"templates from the library beside the executable", "holiday.jpg", false, true},
   };
+  // The game keeps its modules beside itself, as in the build tree, and so does its new puzzle.
+  writeFileBytes(m_rig.dir.file("libjigsaw-sound.so"), Bytes{0x7F});
   int n = 0;
   for (const PictureCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +180,39 @@ TEST_F(SessionMakeExe, TheNewExecutablePlaysThePicture) {
   EXPECT_EQ(started.roundPicture().width(), 110);
   EXPECT_EQ(started.roundPicture().height(), 80);
   EXPECT_EQ(second.ws.applicationTitle(), "Two Pictures");
+}
+
+// A puzzle written outside the game's install finds the modules of the installed game on the
+// PATH; with none to be found, the message says that it will play without them.
+TEST_F(SessionMakeExe, TheMessageSaysWhenTheNewPuzzleWillNotFindTheGamesModules) {
+  TempDir elsewhere, install;
+  EnvScope path("PATH", install.file("bin"));
+  EnvScope home("XDG_DATA_HOME", elsewhere.file("none"));
+  EnvScope data("XDG_DATA_DIRS", elsewhere.file("none"));
+  const std::string target = elsewhere.file("my puzzle");
+  if (gameModulesReachable(target)) GTEST_SKIP() << "the game is installed where it was configured to be";
+  const std::string picture = m_rig.dir.file("mine.jpg");
+  writeFileBytes(picture, testJpeg(60, 40));
+  answer(picture, target);
+  Run();
+  ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+  EXPECT_EQ(m_rig.ws.messages[0].text, target + " is created successfuly.\n\nIt plays without sound and HTML pages "
+                                                "there: the game's modules are not found from " +
+                                           elsewhere.path() + "/.");
+  EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Information);
+
+  // An installed game on the PATH: its modules are where its install keeps them.
+  std::filesystem::create_directories(install.file("bin"));
+  writeFileBytes(install.file("bin/jigsaw"), Bytes{0x7F});
+  const std::string modules = moduleSearchDirs(install.file("bin/jigsaw")).at(1);
+  std::filesystem::create_directories(modules);
+  writeFileBytes(modules + "libjigsaw-html.so", Bytes{0x7F});
+  m_rig.ws.messages.clear();
+  answer(picture, target);
+  Run();
+  ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+  EXPECT_EQ(m_rig.ws.messages[0].text, target + " is created successfuly.");
+  expectGameRunsOn();
 }
 
 struct FailureCase {

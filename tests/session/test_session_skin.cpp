@@ -423,6 +423,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](SessionRig& r, GameSession&, uint32_t) { EXPECT_EQ(r.ws.openAsked.size(), 1u); }},
         KindCase{"open_game_right_button_does_nothing", script_id::kOpenGame, MouseButton::Right, true, nullptr,
                  [](SessionRig& r, GameSession&, uint32_t) { EXPECT_TRUE(r.ws.openAsked.empty()); }},
+        KindCase{"open_game_middle_button_does_nothing", script_id::kOpenGame, MouseButton::Middle, true, nullptr,
+                 [](SessionRig& r, GameSession&, uint32_t) { EXPECT_TRUE(r.ws.openAsked.empty()); }},
         KindCase{"other_kind_runs_its_script_on_the_click", script_id::kOnePieceSolve, MouseButton::Left, true, nullptr,
                  [](SessionRig&, GameSession& m, uint32_t) { EXPECT_EQ(m.cheatCount(), 1); }},
         KindCase{"other_kind_right_press_is_no_click", script_id::kOnePieceSolve, MouseButton::Right, true, nullptr,

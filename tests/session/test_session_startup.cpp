@@ -485,6 +485,23 @@ TEST(SessionHighScores, EntriesWrittenMeanwhileByOthersStay) {
   EXPECT_EQ(back.entries(difficulty_level::kHard), (std::vector<HighScoreEntry>{{"Tool", 9, difficulty_level::kHard}}));
 }
 
+// Only what this session added goes into the file: a level emptied on disk meanwhile does not
+// get back the entries the game read at start.
+TEST(SessionHighScores, OnlyTheSessionsOwnEntriesAreMergedAtExit) {
+  SessionRig rig;
+  rig.writeExe(makePackage(1));
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, difficulty_level::kEasy}, {"Cy", 7, difficulty_level::kHard}}));
+  GameSession& main = rig.start();
+  ASSERT_EQ(main.highScore().entries(difficulty_level::kHard).size(), 1u);
+  writeFileBytes(rig.highScoreFile(), scoreFile({{"Ann", 40, difficulty_level::kEasy}}));
+  main.highScore().addScore({"Bob", 30, difficulty_level::kEasy});
+  rig.stop();
+  HighScoreTable back;
+  back.loadFromFile(rig.highScoreFile());
+  EXPECT_EQ(back.entries(difficulty_level::kEasy), (std::vector<HighScoreEntry>{{"Bob", 30, difficulty_level::kEasy}, {"Ann", 40, difficulty_level::kEasy}}));
+  EXPECT_TRUE(back.entries(difficulty_level::kHard).empty());
+}
+
 // A file that cannot be written at exit is said where it can still be seen.
 TEST(SessionHighScores, AFailedSaveAtExitIsReported) {
   SessionRig rig;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -66,6 +68,19 @@ TEST(GameModules, AModuleThatCannotBeHadIsNamedWithWhy) {
   EXPECT_NE(error.find("has no entry NoSuchEntry"), std::string::npos) << error;
 }
 
+// Every symbol is bound when the module loads: one that does not fit this program fails there,
+// naming what is missing, instead of ending the game with a symbol lookup error in mid-play.
+TEST(GameModules, AModuleWithAnUnresolvedSymbolFailsToLoadAtOnce) {
+  std::string error;
+  EXPECT_EQ(loadModuleEntry("jig-unresolved", "JigModuleEntry", error, {JIG_TEST_MODULE_DIR}), nullptr);
+  EXPECT_NE(error.find("libjig-unresolved.so cannot be loaded: "), std::string::npos) << error;
+  EXPECT_NE(error.find("jigNoProgramDefinesThis"), std::string::npos) << error;
+  // The game goes on without it: asked again, the same answer, and nothing is loaded.
+  std::string again;
+  EXPECT_EQ(loadModuleEntry("jig-unresolved", "JigModuleEntry", again, {JIG_TEST_MODULE_DIR}), nullptr);
+  EXPECT_EQ(again, error);
+}
+
 TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
   const std::vector<std::string> dirs = moduleSearchDirs("/opt/game/bin/jigsaw");
   ASSERT_GE(dirs.size(), 3u);
@@ -77,4 +92,26 @@ TEST(GameModules, TheGameLooksBesideItselfThenInItsInstall) {
     EXPECT_EQ(d.back(), '/');
   }
   EXPECT_EQ(moduleSearchDirs("").size(), dirs.size() - 2) << "no executable: only the installs";
+}
+
+// A puzzle written outside any install looks where an installed game keeps its modules: beside
+// the data of an install in an XDG data folder.
+TEST(GameModules, APuzzleAnywhereLooksInTheInstallOfTheGamesData) {
+  TempDir prefix;
+  fs::create_directories(prefix.file("share/jigsaw"));
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", prefix.file("share").c_str(), 1);
+  const std::string want =
+      fs::path(moduleSearchDirs(prefix.file("bin/jigsaw")).at(1)).lexically_normal().string();
+  const auto has = [&](const std::vector<std::string>& dirs) {
+    return std::find(dirs.begin(), dirs.end(), want) != dirs.end();
+  };
+  EXPECT_FALSE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << "no install there: no demo.pkg";
+  writeFileBytes(prefix.file("share/jigsaw/demo.pkg"), Bytes{1});
+  EXPECT_TRUE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << want;
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }

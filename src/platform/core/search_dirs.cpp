@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 
 #include "platform/core/paths.h"
@@ -22,6 +23,37 @@ std::string env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
+
+// The absolute entries of a colon-separated list of folders, each ending with '/'.
+std::vector<std::string> absoluteEntries(const std::string& list) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (start <= list.size()) {
+    const size_t colon = std::min(list.find(':', start), list.size());
+    const std::string entry = list.substr(start, colon - start);
+    if (!entry.empty() && entry[0] == '/') out.push_back(entry + (entry.back() == '/' ? "" : "/"));
+    start = colon + 1;
+  }
+  return out;
+}
+
+// jigsaw/ in each XDG data folder.
+void addXdgDataDirs(std::vector<std::string>& dirs) {
+  std::string home = env("XDG_DATA_HOME");
+  if (home.empty() || home[0] != '/') {
+    const std::string h = env("HOME");
+    home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
+  }
+  if (!home.empty()) addDataDir(dirs, home + "/jigsaw/");
+  std::string list = env("XDG_DATA_DIRS");
+  if (list.empty()) list = "/usr/local/share/:/usr/share/";
+  for (const std::string& entry : absoluteEntries(list)) addDataDir(dirs, entry + "jigsaw/");
+}
+
+// The module folder of an install whose programs are in binDir.
+std::string installModuleDir(const std::string& binDir) {
+  return std::filesystem::path(binDir + JIG_MODULE_RELDIR).lexically_normal().string();
+}
 }  // namespace
 
 std::vector<std::string> dataSearchDirs(const std::string& exePath) {
@@ -31,22 +63,7 @@ std::vector<std::string> dataSearchDirs(const std::string& exePath) {
     addDataDir(dirs, exeDir);
     addDataDir(dirs, exeDir + "../share/jigsaw/");
   }
-  std::string home = env("XDG_DATA_HOME");
-  if (home.empty() || home[0] != '/') {
-    const std::string h = env("HOME");
-    home = h.empty() || h[0] != '/' ? std::string() : h + "/.local/share";
-  }
-  if (!home.empty()) addDataDir(dirs, home + "/jigsaw/");
-  std::string list = env("XDG_DATA_DIRS");
-  if (list.empty()) list = "/usr/local/share/:/usr/share/";
-  size_t start = 0;
-  while (start <= list.size()) {
-    const size_t colon = std::min(list.find(':', start), list.size());
-    const std::string entry = list.substr(start, colon - start);
-    if (!entry.empty() && entry[0] == '/')
-      addDataDir(dirs, entry + (entry.back() == '/' ? "" : "/") + "jigsaw/");
-    start = colon + 1;
-  }
+  addXdgDataDirs(dirs);
   return dirs;
 }
 
@@ -59,7 +76,22 @@ std::vector<std::string> moduleSearchDirs(const std::string& exePath) {
   }
   addDataDir(dirs, JIG_MODULE_DIR);
   addDataDir(dirs, JIG_PACKAGE_MODULE_DIR);
+  // A puzzle written anywhere by a game installed elsewhere: the modules of the game on the
+  // PATH, then those of an install whose data is in an XDG data folder (<prefix>/share/jigsaw/).
+  for (const std::string& bin : absoluteEntries(env("PATH")))
+    if (fileExists(bin + "jigsaw")) addDataDir(dirs, installModuleDir(bin));
+  std::vector<std::string> data;
+  addXdgDataDirs(data);
+  for (const std::string& d : data)
+    if (fileExists(d + "demo.pkg")) addDataDir(dirs, installModuleDir(d + "../../bin/"));
   return dirs;
+}
+
+bool gameModulesReachable(const std::string& exePath) {
+  for (const std::string& dir : moduleSearchDirs(exePath))
+    for (const char* file : {"libjigsaw-sound.so", "libjigsaw-html.so"})
+      if (fileExists(dir + file)) return true;
+  return false;
 }
 
 std::string findDataFile(const std::string& name, const std::string& exePath) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/new_exe_questions.h"
+
+#include "platform/core/paths.h"
 #include "session/session_layer.h"
 
 namespace jig::session {
@@ -20,8 +22,12 @@ FileDialogOptions NewExeQuestions::targetDialogOptions() {
   return options;
 }
 
-std::string NewExeQuestions::createdMessage(const std::string& targetFile) {
-  return targetFile + " is created successfuly.";
+std::string NewExeQuestions::createdMessage(const std::string& targetFile, bool modulesFound) {
+  std::string message = targetFile + " is created successfuly.";
+  if (!modulesFound)
+    message += "\n\nIt plays without sound and HTML pages there: the game's modules are not found from " +
+               extractFilePath(targetFile) + ".";
+  return message;
 }
 
 bool NewExeQuestions::execute(WindowSystem& ws) {

@@ -14,8 +14,9 @@ class NewExeQuestions {
  public:
   static FileDialogOptions pictureDialogOptions();
   static FileDialogOptions targetDialogOptions();
-  // What the player is told once the executable is written.
-  static std::string createdMessage(const std::string& targetFile);
+  // What the player is told once the executable is written, and whether it will find the game's
+  // modules from its folder.
+  static std::string createdMessage(const std::string& targetFile, bool modulesFound = true);
 
   // Asks for the picture, then for the target; false as soon as one is cancelled.
   bool execute(WindowSystem& ws);
