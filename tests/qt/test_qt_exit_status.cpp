@@ -19,7 +19,7 @@ struct ExitCase {
 };
 
 TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
-  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.pkg";
+  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.jigpkg";
   if (::access(package.c_str(), R_OK) != 0) GTEST_SKIP() << "the demo package is not built";
   const ExitCase cases[] = {{"disk full", true, 1}, {"disk fine", false, 0}};
   for (const ExitCase& c : cases) {

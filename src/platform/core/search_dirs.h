@@ -18,6 +18,11 @@ std::vector<std::string> dataSearchDirs(const std::string& exePath);
 // the program was built for and that of its Debian package (for a puzzle written to any folder
 // by an installed game).
 std::vector<std::string> moduleSearchDirs(const std::string& exePath);
+// Whether the executable runs from an install prefix: from a system program folder (/usr/bin,
+// /usr/games, /usr/local/bin, ...), or from a bin/ or games/ folder with the installed data
+// (../share/jigsaw/) beside it. An installed program writes nothing beside itself, even where it
+// may (run as root).
+bool runsFromInstallPrefix(const std::string& exePath);
 // The first regular file of that name in dataSearchDirs, or empty.
 std::string findDataFile(const std::string& name, const std::string& exePath);
 
