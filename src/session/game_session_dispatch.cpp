@@ -105,7 +105,15 @@ void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
   if (parameter.count() != 1) return;
   const ScriptArgument& item = parameter.at(0);
   if (item.kind != argument_kind::kText) return;
-  m_fws.shellOpen(std::string(item.data.begin(), item.data.end()), hidden);
+  openOnDesktop(std::string(item.data.begin(), item.data.end()), hidden);
+}
+
+void GameSession::openOnDesktop(const std::string& target, bool hidden) {
+  if (m_fws.shellOpen(target, hidden) || m_noLauncherReported) return;
+  m_noLauncherReported = true;
+  m_fws.messageBox("This desktop has no program to open " + target +
+                       " with. Installing xdg-utils lets the game open its help and links.",
+                   MessageBoxIcon::Warning, MessageBoxButtons::Ok);
 }
 
 void GameSession::showHighScores() {

@@ -322,11 +322,11 @@ void QtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
   QApplication::setWindowIcon(qtIconFromIco(iconFile));
 }
 
-void QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
-  if (target.empty()) return;
+bool QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
+  if (target.empty()) return true;
   const QString t = fromLocalPath(target);
   const QUrl url = QFileInfo::exists(t) ? QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()) : QUrl::fromUserInput(t);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 Rect QtWindowSystem::screenRect() const {
