@@ -205,4 +205,36 @@ TEST(PackSound, GarbageMp3IsOneLineOfComplaint) {
   EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 2000);
 }
 
+// A command line the tool does not understand: which word, where, and the usage of the command it
+// was given to, under the tool's own name whatever path started it; status 2, as the game's.
+TEST(PackUsage, AMistakeNamesTheWordAndShowsTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+    const char* usage;
+  } const cases[] = {
+      {{"frob"}, "jigsaw-pack: unknown subcommand 'frob'", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{"--frob"}, "jigsaw-pack: unknown option '--frob'", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{}, "jigsaw-pack: A subcommand is required", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{"inspect", "--frob", "x"}, "jigsaw-pack: unknown option '--frob'", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"inspect", "a", "b"}, "jigsaw-pack: unexpected argument 'b'", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"inspect"}, "jigsaw-pack: FILE is required", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"scores", "frob"}, "jigsaw-pack: unknown subcommand 'frob'", "Usage: jigsaw-pack scores [OPTIONS] SUBCOMMAND"},
+      {{"sound", "--format", "ogg", "x"}, "jigsaw-pack: --format: ogg not in {wav,midi,mp3,wma}",
+       "Usage: jigsaw-pack sound [OPTIONS] FILE"},
+  };
+  // Started by a path of another shape: the usage still says jigsaw-pack.
+  const std::string viaPath = binaryDir() + "/bin/../bin/jigsaw-pack";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ToolResult r = runTool(viaPath, c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(c.error) + "\n" + c.usage + "\n");
+  }
+  const ToolResult help = runTool(viaPath, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"), std::string::npos) << help.out;
+}
+
 }  // namespace
