@@ -4,6 +4,7 @@
 // a real X server, where it must show the demo.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -149,5 +150,21 @@ TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
   const std::string mime = readText(m_prefix + "/share/mime/packages/" + kAppId + ".xml");
   EXPECT_NE(mime.find(R"(value="\xad\xde\x00\x00" offset="0")"), std::string::npos);
   EXPECT_NE(mime.find(R"(value="\xb8\x1e" offset="8")"), std::string::npos);
+
+  // The desktop tells the shipped packages for what they are, by their name and, named anyhow,
+  // by their content, with the system's own types beside ours.
+  const std::string gio = findProgram("gio");
+  ASSERT_FALSE(gio.empty()) << "gio (libglib2.0-bin) is not installed";
+  fs::copy_file(m_prefix + "/share/jigsaw/demo.jigpkg", m_dir.file("puzzle"));
+  ASSERT_EQ(::mkdir(m_dir.file("user-data").c_str(), 0755), 0);
+  for (const std::string& file : {m_prefix + "/share/jigsaw/demo.jigpkg", m_prefix + "/share/jigsaw/skinned.jigpkg",
+                                  m_dir.file("puzzle")}) {
+    if (!fs::exists(file)) continue;  // a tree without the skinned demo
+    SCOPED_TRACE(file);
+    const std::string info = capture("XDG_DATA_HOME='" + m_dir.file("user-data") + "' XDG_DATA_DIRS='" + m_prefix +
+                                     "/share:/usr/share' " + gio + " info -a standard::content-type '" + file + "' 2>&1");
+    EXPECT_NE(info.find("\n  standard::content-type: application/x-tovimar-jigsaw-package\n"), std::string::npos)
+        << info;
+  }
 }
 }  // namespace
