@@ -7,7 +7,8 @@
 # removes it again without leaving a file. Prints the package's path.
 #   scripts/package.sh               the release build, package in build/release/
 #   scripts/package.sh --tree DIR    a tree already built (the test suite's), package in DIR/deb/
-# Exits with 77 (a skipped test) where dpkg is missing.
+# JOBS: how many compile jobs (default: one per core). Exits with 77 (a skipped test) where dpkg
+# is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=""
@@ -25,7 +26,7 @@ else
   cmake --preset release -DCMAKE_C_FLAGS="$cppflags $(flags CFLAGS)" \
     -DCMAKE_CXX_FLAGS="$cppflags $(flags CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$ldflags" -DCMAKE_MODULE_LINKER_FLAGS="$ldflags" >/dev/null
-  cmake --build --preset release
+  cmake --build --preset release -j "${JOBS:-$(nproc)}"
   tree=build/release
 fi
 out=$(realpath -m "$tree")
