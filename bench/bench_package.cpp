@@ -2,7 +2,7 @@
 // Loading a package into the project, against its floor in the same run: a raw read of the
 // file plus one decode of every picture it carries. Beside them, the part of the load no reader
 // can avoid: inflating the body, and the package taken from the end of the demo executable as
-// the game takes it. The packages are the build's bin/demo.pkg and bin/skinned.pkg beside the
+// the game takes it. The packages are the build's bin/demo.jigpkg and bin/skinned.jigpkg beside the
 // benchmark's folder.
 
 #include <benchmark/benchmark.h>
@@ -40,8 +40,8 @@ void BM_LoadPackage(benchmark::State& state, const char* name) {
     benchmark::DoNotOptimize(project.pictures.size());
   }
 }
-BENCHMARK_CAPTURE(BM_LoadPackage, demo, "demo.pkg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadPackage, skinned, "skinned.pkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadPackage, demo, "demo.jigpkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadPackage, skinned, "skinned.jigpkg")->Unit(benchmark::kMillisecond);
 
 void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* name) {
   const std::string file = binFile(name);
@@ -63,8 +63,8 @@ void BM_Floor_ReadFileAndDecodeEachPicture(benchmark::State& state, const char* 
     }
   }
 }
-BENCHMARK_CAPTURE(BM_Floor_ReadFileAndDecodeEachPicture, demo, "demo.pkg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Floor_ReadFileAndDecodeEachPicture, skinned, "skinned.pkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Floor_ReadFileAndDecodeEachPicture, demo, "demo.jigpkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Floor_ReadFileAndDecodeEachPicture, skinned, "skinned.jigpkg")->Unit(benchmark::kMillisecond);
 
 // The body is one zlib stream behind the preamble and its preview: every load inflates it whole.
 void BM_Floor_InflateBody(benchmark::State& state, const char* name) {
@@ -80,8 +80,8 @@ void BM_Floor_InflateBody(benchmark::State& state, const char* name) {
     benchmark::DoNotOptimize(body.memory());
   }
 }
-BENCHMARK_CAPTURE(BM_Floor_InflateBody, demo, "demo.pkg")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Floor_InflateBody, skinned, "skinned.pkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Floor_InflateBody, demo, "demo.jigpkg")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Floor_InflateBody, skinned, "skinned.jigpkg")->Unit(benchmark::kMillisecond);
 
 // What the game does with its own executable: the appended package found and read, then loaded.
 void BM_LoadFromDemoExecutable(benchmark::State& state) {

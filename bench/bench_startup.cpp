@@ -73,11 +73,11 @@ void run(benchmark::State& state, const std::vector<std::string>& argv, const st
 void BM_Baseline_EmptyQtWindow(benchmark::State& state) { run(state, {buildDir() + "bench/bench_empty_qt_window"}); }
 // A package without a start page, its picture chooser answered at once: the board's first frame.
 void BM_GameSkinnedPackage(benchmark::State& state) {
-  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.pkg"});
+  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.jigpkg"});
 }
 // The same with no sound device to be had: what opening the sound costs before the first frame.
 void BM_GameSkinnedPackageSoundOff(benchmark::State& state) {
-  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.pkg"}, {"SDL_AUDIODRIVER=none"});
+  run(state, {buildDir() + "bin/jigsaw", buildDir() + "bin/skinned.jigpkg"}, {"SDL_AUDIODRIVER=none"});
 }
 // The demo opens on an HTML start page (closed as soon as it shows), then the board.
 void BM_GameDemoWithStartPage(benchmark::State& state) { run(state, {buildDir() + "bin/jigsaw-demo"}); }

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages one task needs: scripts/deps.sh [play|test|fuzz|package]
 # (default test).
-#   play     building and running the game and jigsaw-pack (a release build)
+#   play     building and running the game and jigsaw-pack (a release build); xdg-utils opens
+#            the help and the links of a puzzle in the desktop's browser
 #   test     play, plus the test and benchmark libraries and the tools the tests run
 #   fuzz     play, plus clang with its fuzzer runtime
 #   package  play, plus what cpack needs for the Debian package (scripts/package.sh)
@@ -17,15 +18,16 @@ play=(
   libjpeg62-turbo-dev libgif-dev libpng-dev
   qt6-base-dev qt6-webengine-dev fonts-dejavu-core
   libsdl2-mixer-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev timgm6mb-soundfont
+  xdg-utils
 )
 case "$task" in
   play) packages=("${play[@]}") ;;
   test)
     packages=("${play[@]}" ccache libgtest-dev libgmock-dev libbenchmark-dev clang-tidy python3
       xvfb xauth imagemagick x11-utils xdotool
-      desktop-file-utils appstream shared-mime-info dpkg-dev) ;;
+      desktop-file-utils appstream shared-mime-info libglib2.0-bin dpkg-dev lintian) ;;
   fuzz) packages=("${play[@]}" ccache clang libclang-rt-14-dev) ;;
-  package) packages=("${play[@]}" dpkg-dev) ;;
+  package) packages=("${play[@]}" dpkg-dev lintian) ;;
   *) echo "deps: unknown task '$task' (play, test, fuzz or package)" >&2; exit 2 ;;
 esac
 

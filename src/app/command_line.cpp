@@ -19,7 +19,7 @@ namespace jig::app {
 namespace {
 
 constexpr const char* kProgram = "jigsaw";
-constexpr const char* kDemoPackage = "demo.pkg";
+constexpr const char* kDemoPackage = "demo.jigpkg";
 
 // The options QApplication reads and removes itself; the parser lets them pass so that they are
 // not reported as unknown, and does not show them.

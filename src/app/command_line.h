@@ -19,7 +19,7 @@ struct CommandLineOptions {
 
 // Args are the program's arguments with the program name first. Help and version go to standard
 // output, a mistake to standard error as one line. Without a package argument and without a
-// package appended to exePath, the installed demo "demo.pkg" is played (findDataFile).
+// package appended to exePath, the installed demo "demo.jigpkg" is played (findDataFile).
 CommandLineOptions parseGameCommandLine(const QStringList& args, const std::string& exePath);
 
 }  // namespace jig::app

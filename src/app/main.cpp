@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <QApplication>
 #include <QIcon>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
 #include <dlfcn.h>
@@ -129,6 +130,9 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(JIG_APP_ID));
   // The installed icon until a package brings its own.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(JIG_APP_ID)));
+  // The browser engine reports its set-up at every start (qt.webenginecontext, some 25 lines);
+  // that is for its own developers, who still get it with QT_LOGGING_RULES.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
   int rc = 0;
   {

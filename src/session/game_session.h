@@ -197,6 +197,8 @@ class GameSession : public EventSender {
   const ScriptExecutor& scriptExecutor() const { return m_scriptExecutor; }
   void playPictureNumber(ScriptArguments& parameter);
   void openDocument(ScriptArguments& parameter, bool hidden);
+  // Hands Target to the desktop; says once per session when the desktop has no launcher.
+  void openOnDesktop(const std::string& target, bool hidden);
   void showHtmlScreen(ScriptArguments& parameter);
   void showHighScores();
   void toggleSound(EventSender* sender);
@@ -373,6 +375,7 @@ class GameSession : public EventSender {
   bool m_closeWithoutAsking = false;
   bool m_closeHtmlAfterAction = false;
   bool m_closed = false;
+  bool m_noLauncherReported = false;
   uint16_t m_lastCreatorLevel = 0;
   float m_lastCreatorScale = 0;
 

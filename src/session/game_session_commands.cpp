@@ -278,7 +278,7 @@ void GameSession::openHelp() {
     if (fileExists(page)) found = page;
   }
   if (!found.empty())
-    m_fws.shellOpen(found, false);
+    openOnDesktop(found, false);
   else
     m_fws.messageBox("The help file " + help + " was not found.", MessageBoxIcon::Information, MessageBoxButtons::Ok);
 }

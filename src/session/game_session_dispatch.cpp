@@ -118,7 +118,15 @@ void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
     std::fprintf(stderr, "jigsaw: not opened: %s: %s\n", shown.c_str(), why.c_str());
     return;
   }
-  m_fws.shellOpen(target, hidden);
+  openOnDesktop(target, hidden);
+}
+
+void GameSession::openOnDesktop(const std::string& target, bool hidden) {
+  if (m_fws.shellOpen(target, hidden) || m_noLauncherReported) return;
+  m_noLauncherReported = true;
+  m_fws.messageBox("This desktop has no program to open " + target +
+                       " with. Installing xdg-utils lets the game open its help and links.",
+                   MessageBoxIcon::Warning, MessageBoxButtons::Ok);
 }
 
 void GameSession::showHighScores() {

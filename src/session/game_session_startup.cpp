@@ -12,6 +12,7 @@
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
+#include "platform/core/search_dirs.h"
 #include "scores/high_score_file.h"
 #include "scripts/html_screen.h"
 #include "scripts/script_actions.h"
@@ -352,11 +353,11 @@ void GameSession::chooseHighScoreFile() {
   const std::string beside = m_appDir + kHighScoreFileName;
   m_highScoreFile = beside;
   m_highScoreSource = beside;
-  if (folderWritable(m_appDir)) return;
-  // A read-only install keeps the scores per user, in a file of this executable's own, so that
-  // the puzzles of one install never share a table; one shipped beside the executable is the
-  // starting table until the player's own file exists. The per-user file every puzzle once
-  // shared is not read: whose scores it holds cannot be told.
+  if (folderWritable(m_appDir) && !runsFromInstallPrefix(m_fws.executablePath())) return;
+  // An installed game (whoever runs it) or a read-only folder keeps the scores per user, in a
+  // file of this executable's own, so that the puzzles of one install never share a table; one
+  // shipped beside the executable is the starting table until the player's own file exists. The
+  // per-user file every puzzle once shared is not read: whose scores it holds cannot be told.
   std::string userDir;
   try {
     userDir = m_fws.userDataDir();

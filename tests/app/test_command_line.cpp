@@ -98,10 +98,10 @@ TEST(CommandLine, WithoutArgumentsTheAppendedPackageElseTheInstalledDemo) {
   fs::create_directories(dir.file("bin"));
   fs::create_directories(dir.file("share/jigsaw"));
   writeFileBytes(exe, Bytes(16, 0x7F));
-  writeFileBytes(dir.file("share/jigsaw/demo.pkg"), {1});
+  writeFileBytes(dir.file("share/jigsaw/demo.jigpkg"), {1});
   const QStringList bare{QStringLiteral("jigsaw")};
   EXPECT_EQ(parseGameCommandLine(bare, exe).sessionArgs,
-            std::vector<std::string>{dir.file("bin/../share/jigsaw/demo.pkg")});
+            std::vector<std::string>{dir.file("bin/../share/jigsaw/demo.jigpkg")});
 
   // A puzzle executable plays its own package and looks for no demo.
   MemoryStream stub(Bytes(16, 0x7F)), package(Bytes(8, 1)), extra, target;

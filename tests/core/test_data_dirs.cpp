@@ -100,4 +100,34 @@ TEST(DataDirs, FindsTheFirstFolderThatHoldsTheFile) {
   EXPECT_EQ(findDataFile("demo.pkg", exe), dir.file("xdg/jigsaw/demo.pkg"));
 }
 
+// An installed program writes nothing beside itself: a system program folder, or bin/ or games/
+// with the install's data beside it, is an install prefix; a build tree or any other folder not.
+TEST(DataDirs, InstallPrefixesAreSystemFoldersOrProgramFoldersWithTheirData) {
+  TempDir dir;
+  makeDirs(dir.file("prefix/bin"));
+  makeDirs(dir.file("prefix/games"));
+  makeDirs(dir.file("prefix/share/jigsaw"));
+  makeDirs(dir.file("build/bin"));
+  makeDirs(dir.file("puzzles"));
+  makeDirs(dir.file("share/jigsaw"));
+  makeDirs(dir.file("odd/bin"));
+  makeDirs(dir.file("odd/share"));
+  writeFileBytes(dir.file("odd/share/jigsaw"), {1});
+  struct Case {
+    std::string exe;
+    bool installed;
+  } const cases[] = {
+      {"/usr/games/jigsaw", true},
+      {"/usr/bin/my-puzzle", true},
+      {"/usr/local/bin/jigsaw", true},
+      {"/usr/bin/sub/jigsaw", false},
+      {dir.file("prefix/bin/jigsaw"), true},
+      {dir.file("prefix/games/jigsaw"), true},
+      {dir.file("build/bin/jigsaw"), false},
+      {dir.file("puzzles/my-puzzle"), false},
+      {dir.file("odd/bin/jigsaw"), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(runsFromInstallPrefix(c.exe), c.installed) << c.exe;
+}
+
 }  // namespace

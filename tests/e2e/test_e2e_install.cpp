@@ -4,6 +4,7 @@
 // a real X server, where it must show the demo.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -63,7 +64,7 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   // Where every file goes; nothing of the game's data stays in bin/.
   const std::string id = kAppId;
   for (const std::string& f : std::vector<std::string>{
-           "bin/jigsaw", "bin/jigsaw-pack", "share/jigsaw/all.qvjc", "share/jigsaw/demo.pkg",
+           "bin/jigsaw", "bin/jigsaw-pack", "share/jigsaw/all.qvjc", "share/jigsaw/demo.jigpkg",
            "share/jigsaw/help/index.html", "share/applications/" + id + ".desktop",
            "share/metainfo/" + id + ".metainfo.xml", "share/mime/packages/" + id + ".xml",
            "share/icons/hicolor/scalable/apps/" + id + ".svg",
@@ -74,7 +75,7 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
     EXPECT_TRUE(fs::is_regular_file(m_prefix + "/" + f));
   }
   if (fs::exists(sourceDir() + "/data/skinned/manifest.toml")) {
-    EXPECT_TRUE(fs::is_regular_file(m_prefix + "/share/jigsaw/skinned.pkg")) << "the skinned demo as a package";
+    EXPECT_TRUE(fs::is_regular_file(m_prefix + "/share/jigsaw/skinned.jigpkg")) << "the skinned demo as a package";
   }
   const std::string modules = m_prefix + "/" + JIG_MODULE_INSTALL_DIR + "/";
   for (const char* m : {"libjigsaw-html.so", "libjigsaw-sound.so"}) {
@@ -105,7 +106,7 @@ TEST_F(InstalledGame, StrippedInstallStartsTheDemoFromTheMenuEntry) {
   const std::string made = m_dir.file("my-puzzle");
   const ToolResult r = runTool(
       m_prefix + "/bin/jigsaw-pack",
-      {"exe", "--stub", m_prefix + "/bin/jigsaw", "--package", m_prefix + "/share/jigsaw/demo.pkg", "-o", made});
+      {"exe", "--stub", m_prefix + "/bin/jigsaw", "--package", m_prefix + "/share/jigsaw/demo.jigpkg", "-o", made});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   // A puzzle executable looks for its pages beside itself; its modules too, when the game is not
   // installed where the build was configured to go.
@@ -142,12 +143,28 @@ TEST_F(InstalledGame, TheMetadataPassesTheDesktopsValidators) {
   EXPECT_EQ(capture(mimeDb + " '" + m_prefix + "/share/mime' >/dev/null 2>&1 && echo ok"), "ok\n");
   EXPECT_NE(readText(m_prefix + "/share/mime/types").find("application/x-tovimar-jigsaw-package"),
             std::string::npos);
-  const Bytes demo = readFileBytes(m_prefix + "/share/jigsaw/demo.pkg");
+  const Bytes demo = readFileBytes(m_prefix + "/share/jigsaw/demo.jigpkg");
   ASSERT_GE(demo.size(), 10u);
   EXPECT_EQ(Bytes(demo.begin(), demo.begin() + 4), (Bytes{0xAD, 0xDE, 0x00, 0x00}));
   EXPECT_EQ(Bytes(demo.begin() + 8, demo.begin() + 10), (Bytes{0xB8, 0x1E}));
   const std::string mime = readText(m_prefix + "/share/mime/packages/" + kAppId + ".xml");
   EXPECT_NE(mime.find(R"(value="\xad\xde\x00\x00" offset="0")"), std::string::npos);
   EXPECT_NE(mime.find(R"(value="\xb8\x1e" offset="8")"), std::string::npos);
+
+  // The desktop tells the shipped packages for what they are, by their name and, named anyhow,
+  // by their content, with the system's own types beside ours.
+  const std::string gio = findProgram("gio");
+  ASSERT_FALSE(gio.empty()) << "gio (libglib2.0-bin) is not installed";
+  fs::copy_file(m_prefix + "/share/jigsaw/demo.jigpkg", m_dir.file("puzzle"));
+  ASSERT_EQ(::mkdir(m_dir.file("user-data").c_str(), 0755), 0);
+  for (const std::string& file : {m_prefix + "/share/jigsaw/demo.jigpkg", m_prefix + "/share/jigsaw/skinned.jigpkg",
+                                  m_dir.file("puzzle")}) {
+    if (!fs::exists(file)) continue;  // a tree without the skinned demo
+    SCOPED_TRACE(file);
+    const std::string info = capture("XDG_DATA_HOME='" + m_dir.file("user-data") + "' XDG_DATA_DIRS='" + m_prefix +
+                                     "/share:/usr/share' " + gio + " info -a standard::content-type '" + file + "' 2>&1");
+    EXPECT_NE(info.find("\n  standard::content-type: application/x-tovimar-jigsaw-package\n"), std::string::npos)
+        << info;
+  }
 }
 }  // namespace

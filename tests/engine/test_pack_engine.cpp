@@ -24,11 +24,19 @@ struct PackFiles {
   }
 };
 
-void expectOneLineError(const ToolResult& r) {
-  EXPECT_EQ(r.exitCode, 1);
+// What the command cannot do is one line and status 1; a command line it does not understand is
+// that line, the command's usage line and status 2.
+void expectOneLineError(const ToolResult& r, bool usage) {
+  EXPECT_EQ(r.exitCode, usage ? 2 : 1);
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
   ASSERT_FALSE(r.err.empty());
-  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+  const size_t end = r.err.find('\n');
+  if (usage) {
+    EXPECT_EQ(r.err.find("\nUsage: jigsaw-pack ", end), end) << r.err;
+    EXPECT_EQ(r.err.find('\n', end + 1), r.err.size() - 1) << r.err;
+  } else {
+    EXPECT_EQ(end, r.err.size() - 1) << r.err;
+  }
 }
 }  // namespace
 
@@ -125,17 +133,18 @@ TEST(PackEngineCommands, BadInputFailsWithOneLine) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
+    bool usage = false;
   } cases[] = {
       {"missing picture", {"solve", f.dir.file("none.png"), "-o", f.dir.file("x.png")}},
       {"not a picture", {"savegame", f.library, "-o", f.dir.file("x.jsw")}},
       {"bad board", {"savegame", f.picture, "--board", "640by480", "-o", f.dir.file("x.jsw")}},
-      {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.file("x.jsw")}},
-      {"no output", {"solve", f.picture}},
+      {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.file("x.jsw")}, true},
+      {"no output", {"solve", f.picture}, true},
       {"unwritable output",
        {"savegame", f.picture, "--library", f.library, "-o", f.dir.file("no/such/dir.jsw")}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    expectOneLineError(runPack(c.args));
+    expectOneLineError(runPack(c.args), c.usage);
   }
 }

@@ -18,9 +18,10 @@ nlohmann::json packJson(const std::vector<std::string>& args) {
   return nlohmann::json::parse(r.out);
 }
 
-void expectError(const std::vector<std::string>& args) {
+// Status 1 for what the command cannot do, 2 for a command line it does not understand.
+void expectError(const std::vector<std::string>& args, int status = 1) {
   const ToolResult r = runPack(args);
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, status) << r.err;
   EXPECT_TRUE(r.out.empty()) << r.out;
   EXPECT_EQ(r.err.rfind("jigsaw-pack: ", 0), 0u) << r.err;
 }
@@ -134,7 +135,7 @@ TEST(PackCut, BadInputFails) {
   PackFiles f;
   writeFileBytes(f.dir.file("bad.png"), {0x89, 'P', 'N', 'G'});
   expectError({"cut", f.dir.file("bad.png"), "--library", f.library, "-o", f.dir.file("x.png")});
-  expectError({"cut", f.picture, "--level", "9", "--library", f.library, "-o", f.dir.file("x.png")});
+  expectError({"cut", f.picture, "--level", "9", "--library", f.library, "-o", f.dir.file("x.png")}, 2);
   expectError({"cut", f.picture, "--library", f.dir.file("none"), "-o", f.dir.file("x.png")});
-  expectError({"cut", f.picture, "--library", f.library});
+  expectError({"cut", f.picture, "--library", f.library}, 2);
 }

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/all_layers.h"
 #include "support/test_files.h"
@@ -19,7 +21,7 @@ struct ExitCase {
 };
 
 TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
-  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.pkg";
+  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.jigpkg";
   if (::access(package.c_str(), R_OK) != 0) GTEST_SKIP() << "the demo package is not built";
   const ExitCase cases[] = {{"disk full", true, 1}, {"disk fine", false, 0}};
   for (const ExitCase& c : cases) {
@@ -42,6 +44,25 @@ TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
                       std::string::npos;
     EXPECT_EQ(said, c.diskFull) << r.err;
     EXPECT_EQ(std::filesystem::exists(dir.file("highscorefile.dat")), !c.diskFull);
+  }
+}
+
+// The browser engine's report of its set-up is not the player's: off the error output unless
+// the logging rules ask for it.
+TEST(GameOutput, TheBrowserEnginesSetUpReportOnlyWhenAsked) {
+  const std::string game = binaryDir() + "/bin/jigsaw", package = binaryDir() + "/bin/demo.jigpkg";
+  if (::access(package.c_str(), R_OK) != 0) GTEST_SKIP() << "the demo package is not built";
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked" : "not asked");
+    TempDir home;
+    std::vector<std::string> args = {"-u", "QT_LOGGING_RULES", "QT_QPA_PLATFORM=offscreen", "SDL_AUDIODRIVER=dummy",
+                                     "JIG_EXIT_AFTER_FIRST_FRAME=1", "HOME=" + home.path()};
+    if (asked) args.push_back("QT_LOGGING_RULES=qt.webenginecontext.info=true");
+    args.insert(args.end(), {game, package});
+    const ToolResult r = runTool("/usr/bin/env", args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // Asked for, it shows: the start page did load the engine.
+    EXPECT_EQ(r.err.find("qt.webenginecontext") != std::string::npos, asked) << r.err;
   }
 }
 

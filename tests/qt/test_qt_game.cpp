@@ -380,7 +380,7 @@ class DismissAll {
 // (or anything else a click sets off) is a report.
 TEST(QtDemo, EveryMenuCommandOfTheDemoRunsFromARealClick) {
   ensureQtApp();
-  const std::string demo = binaryDir() + "/bin/demo.pkg";
+  const std::string demo = binaryDir() + "/bin/demo.jigpkg";
   if (!fileExists(demo)) GTEST_SKIP() << "the demo package is not built";
   TempDir dir;
   QtWindowSystem ws;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "JigVersion.h"
 #include "app/all_layers.h"
 #include "engine/saved_game.h"
 #include "platform/codecs/bmp_codec.h"
@@ -300,7 +301,11 @@ TEST_F(SessionCommands, AboutBoxForms) {
     auto& a = static_cast<AboutWindowModel&>(d);
     EXPECT_FALSE(a.showPicture);
     EXPECT_TRUE(a.showButtonPanel);
-    EXPECT_EQ(a.systemsText, "Windows 95, 98, ME, 2000, NT, XP");
+    EXPECT_EQ(a.productName, "Tovimar Jigsaw");
+    EXPECT_EQ(a.noticeLines.at(0), std::string("Version ") + JIG_VERSION);
+    EXPECT_NE(a.noticeLines.at(1).find("GPL-2.0-or-later"), std::string::npos);
+    EXPECT_EQ(a.systemsLabel, "Credits:");
+    EXPECT_NE(a.systemsText.find("The Tovimar Jigsaw developers"), std::string::npos);
     EXPECT_TRUE(a.centerOnScreen);
     a.pictureClick();
     EXPECT_EQ(a.modalResult(), modal_result::kOk) << "tag 0: a click closes";

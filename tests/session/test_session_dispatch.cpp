@@ -130,6 +130,25 @@ TEST(OpenableTarget, OnlyAddressesAndThePackagesPlainFiles) {
   }
 }
 
+// Without a launcher on the desktop (no xdg-utils), links and the help say so once per session,
+// in a message box; each is still handed to the desktop, which may have gained one meanwhile.
+TEST_F(SessionDispatch, ADesktopWithoutALauncherIsReportedOnce) {
+  m_rig.ws.hasLauncher = false;
+  const std::string help = m_rig.dir.file("jigsawhelp.hlp");
+  writeFileBytes(help, {1});
+  Run(script_id::kOpenDocument, textParam("http://example.test/"));
+  ASSERT_EQ(m_rig.ws.messages.size(), 1u);
+  EXPECT_EQ(m_rig.ws.messages[0].type, MessageBoxIcon::Warning);
+  EXPECT_NE(m_rig.ws.messages[0].text.find("http://example.test/"), std::string::npos) << m_rig.ws.messages[0].text;
+  EXPECT_NE(m_rig.ws.messages[0].text.find("xdg-utils"), std::string::npos) << m_rig.ws.messages[0].text;
+  writeFileBytes(m_rig.dir.file("notes.txt"), Bytes{'n'});
+  Run(script_id::kOpenHidden, textParam("notes.txt"));
+  m_main->openHelp();
+  EXPECT_EQ(m_rig.ws.messages.size(), 1u) << "once per session";
+  EXPECT_EQ(m_rig.ws.shellOpened.size(), 3u);
+  EXPECT_EQ(m_rig.ws.shellOpened.back().first, help);
+}
+
 TEST_F(SessionDispatch, PlayPictureByPosition) {
   auto shortInteger = [](int32_t size) {
     auto p = std::make_unique<ScriptArguments>();

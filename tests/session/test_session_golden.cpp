@@ -77,8 +77,8 @@ std::string shapesHash(const PuzzleProject& p) {
 }  // namespace
 
 TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
-  const Bytes demo = readFileBytes(binaryDir() + "/bin/demo.pkg");
-  EXPECT_EQ(bytesHash(demo), "ae4749d9f836b405") << "demo.pkg";
+  const Bytes demo = readFileBytes(binaryDir() + "/bin/demo.jigpkg");
+  EXPECT_EQ(bytesHash(demo), "ae4749d9f836b405") << "demo.jigpkg";
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {

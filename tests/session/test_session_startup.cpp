@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -467,6 +468,38 @@ TEST(SessionHighScores, ReadOnlyInstallsKeepOneUserFilePerExecutable) {
   }
   EXPECT_EQ(files.size(), 3u);
   EXPECT_EQ(readFileBytes(userDir + "highscorefile.dat"), scoreFile({{"Shared", 10, difficulty_level::kEasy}}));
+}
+
+// A game run from an install prefix keeps its scores per user even where it could write beside
+// itself (as root); a puzzle in a folder of its own keeps them beside itself.
+TEST(SessionHighScores, OnlyAPuzzleOutsideAnInstallKeepsItsFileBesideItself) {
+  struct Case {
+    const char* exe;
+    bool beside;
+  } const cases[] = {{"prefix/bin/jigsaw", false}, {"prefix/games/jigsaw", false}, {"puzzles/my-puzzle", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exe);
+    SessionRig rig;
+    std::filesystem::create_directories(rig.dir.file("prefix/share/jigsaw"));
+    std::filesystem::create_directories(extractFilePath(rig.dir.file(c.exe)));
+    rig.ws.exePath = rig.dir.file(c.exe);
+    rig.ws.userDir = rig.dir.file("user") + "/";
+    std::filesystem::create_directories(rig.ws.userDir);
+    rig.writePackageFile(makePackage(1));
+    GameSession& main = rig.start();
+    const std::string besideFile = extractFilePath(rig.ws.exePath) + "highscorefile.dat";
+    EXPECT_EQ(main.highScoreFileName() == besideFile, c.beside) << main.highScoreFileName();
+    EXPECT_EQ(extractFilePath(main.highScoreFileName()) == rig.ws.userDir, !c.beside);
+    main.highScore().addScore({"Ann", 20, difficulty_level::kEasy});
+    rig.stop();
+    std::set<std::string> written;
+    for (const auto& e : std::filesystem::directory_iterator(extractFilePath(rig.ws.exePath)))
+      if (e.path() != rig.ws.exePath) written.insert(e.path().filename().string());
+    if (c.beside)
+      EXPECT_TRUE(written.count("highscorefile.dat"));
+    else
+      EXPECT_EQ(written, std::set<std::string>{}) << "nothing beside the installed program";
+  }
 }
 
 // Another game or jigsaw-pack adds entries while this game runs; the game's own entries are

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -557,6 +558,28 @@ TEST(PackSound, PlaysEachFixtureAndReportsItsSound) {
     EXPECT_GE(j["frames"].get<int64_t>(), framesOf(f.minMs) * 9 / 10);
     EXPECT_GT(j["peak"].get<double>(), 0.05);
   }
+}
+
+// The tool takes the sound stack from the game's module on first use, as the game does: it links
+// none of it, runs every other command without it, and says why when the module is not there.
+TEST(PackSound, TheSoundStackIsTheGamesModule) {
+  const std::string tool = packToolPath();
+  const ToolResult needed = runTool("/bin/sh", {"-c", "readelf -d \"$0\" | grep NEEDED", tool});
+  ASSERT_EQ(needed.exitCode, 0) << needed.err;
+  for (const char* library : {"SDL2", "avcodec", "avformat", "swresample", "fluidsynth"})
+    EXPECT_EQ(needed.out.find(library), std::string::npos) << library << " in\n" << needed.out;
+
+  TempDir dir;  // the tool alone, away from the module beside it in the build
+  std::filesystem::copy_file(tool, dir.file("jigsaw-pack"));
+  std::filesystem::permissions(dir.file("jigsaw-pack"), std::filesystem::perms::owner_all);
+  const std::string clip = sourceDir() + "/tests/fixtures/sound/tone_pcm.wav";
+  const ToolResult alone = runTool(dir.file("jigsaw-pack"), {"sound", clip});
+  if (alone.exitCode == 0) GTEST_SKIP() << "an installed module was found";
+  EXPECT_EQ(alone.exitCode, 1);
+  EXPECT_EQ(alone.err.rfind("jigsaw-pack: ", 0), 0u) << alone.err;
+  EXPECT_NE(alone.err.find("jigsaw-sound"), std::string::npos) << alone.err;
+  EXPECT_EQ(std::count(alone.err.begin(), alone.err.end(), '\n'), 1) << alone.err;
+  EXPECT_EQ(runTool(dir.file("jigsaw-pack"), {"inspect", binaryDir() + "/bin/demo.jigpkg"}).exitCode, 0);
 }
 
 TEST(PackSound, AClipThatCannotBePlayedIsAnErrorWithTheReason) {

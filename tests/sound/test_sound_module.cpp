@@ -107,8 +107,8 @@ TEST(GameModules, APuzzleAnywhereLooksInTheInstallOfTheGamesData) {
   const auto has = [&](const std::vector<std::string>& dirs) {
     return std::find(dirs.begin(), dirs.end(), want) != dirs.end();
   };
-  EXPECT_FALSE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << "no install there: no demo.pkg";
-  writeFileBytes(prefix.file("share/jigsaw/demo.pkg"), Bytes{1});
+  EXPECT_FALSE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << "no install there: no demo.jigpkg";
+  writeFileBytes(prefix.file("share/jigsaw/demo.jigpkg"), Bytes{1});
   EXPECT_TRUE(has(moduleSearchDirs("/tmp/puzzles/mine"))) << want;
   if (old)
     ::setenv("XDG_DATA_HOME", kept.c_str(), 1);

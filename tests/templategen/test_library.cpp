@@ -158,7 +158,8 @@ TEST(TemplatesCommand, WritesTheLibraryOfTheSeedAndReportsIt) {
 
 TEST(TemplatesCommand, RefusesToRunWithoutAnOutputFile) {
   const ToolResult r = runPack({"templates"});
-  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.exitCode, 2) << "a usage error";
+  EXPECT_NE(r.err.find("Usage: jigsaw-pack templates"), std::string::npos) << r.err;
 }
 
 TEST(TemplatesCommand, ReportsAFileItCannotWrite) {

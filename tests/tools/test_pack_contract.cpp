@@ -48,16 +48,16 @@ const Use kUses[] = {
     {"unpack", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"unpack", x, "-o", d.file("out")}; }},
     {"build", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"build", x, "-o", d.file("out.pkg")}; }, true},
     {"exe --stub", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", x, "--package", bin("demo.pkg"), "-o", d.file("out")};
+       return std::vector<std::string>{"exe", "--stub", x, "--package", bin("demo.jigpkg"), "-o", d.file("out")};
      }, true, true},
     {"exe --package", [](const std::string& x, const TempDir& d) {
        return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", x, "-o", d.file("out")};
      }},
     {"exe --extra", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.pkg"), "--extra", x, "-o", d.file("out")};
+       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.jigpkg"), "--extra", x, "-o", d.file("out")};
      }, true, true},
     {"exe --extra-pictures", [](const std::string& x, const TempDir& d) {
-       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.pkg"), "--extra-pictures", x, "-o", d.file("out")};
+       return std::vector<std::string>{"exe", "--stub", d.file("stub"), "--package", bin("demo.jigpkg"), "--extra-pictures", x, "-o", d.file("out")};
      }},
     {"strip", [](const std::string& x, const TempDir& d) { return std::vector<std::string>{"strip", x, "-o", d.file("out")}; }, true, true},
     {"newexe --from", [](const std::string& x, const TempDir& d) {
@@ -89,7 +89,7 @@ class PackContract : public testing::TestWithParam<const char*> {};
 
 TEST_P(PackContract, EverySubcommandOnIt) {
   const std::string picture = sourceDir() + "/data/demo/pictures/dune.jpg";
-  if (!std::filesystem::exists(bin("demo.pkg")) || !std::filesystem::exists(picture))
+  if (!std::filesystem::exists(bin("demo.jigpkg")) || !std::filesystem::exists(picture))
     GTEST_SKIP() << "the demo is not built";
   const char* kind = GetParam();
   {
@@ -126,10 +126,10 @@ INSTANTIATE_TEST_SUITE_P(Inputs, PackContract, testing::Values("fifo", "empty", 
 // The errors of the commands themselves, each on one line and naming what was wrong.
 TEST(PackErrors, SayWhatWasWrong) {
   TempDir d;
-  if (!std::filesystem::exists(bin("demo.pkg"))) GTEST_SKIP() << "the demo is not built";
+  if (!std::filesystem::exists(bin("demo.jigpkg"))) GTEST_SKIP() << "the demo is not built";
   // A puzzle executable (a small stub) whose package is damaged.
   const uint32_t stub = 16;
-  Bytes damaged = cat({Bytes(stub, 0x90), readFileBytes(bin("demo.pkg"))});
+  Bytes damaged = cat({Bytes(stub, 0x90), readFileBytes(bin("demo.jigpkg"))});
   const uint32_t packageSize = uint32_t(damaged.size() - stub);
   for (size_t i = stub + 20; i < stub + 200000 && i < damaged.size(); ++i) damaged[i] = 0;
   putBytes(damaged, cat({u32(packageSize), u32(stub), u32(250577)}));
@@ -172,7 +172,7 @@ TEST(PackOutputs, DevicesAndPipes) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"cut", picture, "--seed", "1", "-o", null},
         std::vector<std::string>{"templates", "-o", null},
-        std::vector<std::string>{"exe", "--stub", picture, "--package", bin("demo.pkg"), "-o", null}}) {
+        std::vector<std::string>{"exe", "--stub", picture, "--package", bin("demo.jigpkg"), "-o", null}}) {
     SCOPED_TRACE(args[0]);
     const ToolResult r = runPack(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -183,7 +183,7 @@ TEST(PackOutputs, DevicesAndPipes) {
   // Standard output as the output, and a pipe as the input.
   ToolResult r = runTool("/bin/sh", {"-c", "\"$0\" cut \"$1\" --seed 1 -o /dev/stdout | head -c 8 | od -An -tx1", packToolPath(), picture});
   EXPECT_NE(r.out.find("89 50 4e 47"), std::string::npos) << r.out << r.err;  // a PNG signature
-  r = runTool("/bin/sh", {"-c", "cat \"$1\" | \"$0\" inspect /dev/stdin", packToolPath(), bin("demo.pkg")});
+  r = runTool("/bin/sh", {"-c", "cat \"$1\" | \"$0\" inspect /dev/stdin", packToolPath(), bin("demo.jigpkg")});
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("\"kind\":\"package\""), std::string::npos);
   r = runTool("/bin/sh", {"-c", "printf hello | \"$0\" inspect /dev/stdin", packToolPath()});
@@ -203,6 +203,38 @@ TEST(PackSound, GarbageMp3IsOneLineOfComplaint) {
   writeFileBytes(d.file("garbage.mp3"), mp3);
   const ToolResult r = runPack({"sound", d.file("garbage.mp3")});
   EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err.substr(0, 2000);
+}
+
+// A command line the tool does not understand: which word, where, and the usage of the command it
+// was given to, under the tool's own name whatever path started it; status 2, as the game's.
+TEST(PackUsage, AMistakeNamesTheWordAndShowsTheUsage) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+    const char* usage;
+  } const cases[] = {
+      {{"frob"}, "jigsaw-pack: unknown subcommand 'frob'", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{"--frob"}, "jigsaw-pack: unknown option '--frob'", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{}, "jigsaw-pack: A subcommand is required", "Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"},
+      {{"inspect", "--frob", "x"}, "jigsaw-pack: unknown option '--frob'", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"inspect", "a", "b"}, "jigsaw-pack: unexpected argument 'b'", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"inspect"}, "jigsaw-pack: FILE is required", "Usage: jigsaw-pack inspect [OPTIONS] FILE"},
+      {{"scores", "frob"}, "jigsaw-pack: unknown subcommand 'frob'", "Usage: jigsaw-pack scores [OPTIONS] SUBCOMMAND"},
+      {{"sound", "--format", "ogg", "x"}, "jigsaw-pack: --format: ogg not in {wav,midi,mp3,wma}",
+       "Usage: jigsaw-pack sound [OPTIONS] FILE"},
+  };
+  // Started by a path of another shape: the usage still says jigsaw-pack.
+  const std::string viaPath = binaryDir() + "/bin/../bin/jigsaw-pack";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    const ToolResult r = runTool(viaPath, c.args);
+    EXPECT_EQ(r.exitCode, 2) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string(c.error) + "\n" + c.usage + "\n");
+  }
+  const ToolResult help = runTool(viaPath, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("Usage: jigsaw-pack [OPTIONS] SUBCOMMAND"), std::string::npos) << help.out;
 }
 
 }  // namespace

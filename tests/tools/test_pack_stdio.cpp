@@ -23,7 +23,7 @@ TEST(PackStdio, VersionIsTheProjectsVersion) {
 class PackStdioFiles : public testing::Test {
  protected:
   void SetUp() override {
-    const std::string demo = binaryDir() + "/bin/demo.pkg";
+    const std::string demo = binaryDir() + "/bin/demo.jigpkg";
     if (!std::filesystem::exists(demo)) GTEST_SKIP() << "the demo is not built";
     writeFileBytes(m_dir.file("stub"), Bytes(100, 0x90));
     writeFileBytes(m_dir.file("pkg"), readFileBytes(demo));

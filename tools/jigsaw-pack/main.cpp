@@ -37,6 +37,9 @@ SubcommandRegistration::SubcommandRegistration(const char* name, const char* des
 }
 
 namespace {
+// A command line that is not understood, as the game ends on one.
+constexpr int kUsageStatus = 2;
+
 // Standard input is copied no further than this, like any file the tool reads whole.
 constexpr uint64_t kMaxStdin = uint64_t(1) << 30;
 
@@ -52,6 +55,13 @@ struct StdioFiles {
 StdioFiles& stdio() {
   static StdioFiles files;
   return files;
+}
+
+// What a "-" for standard input or output could not get: a failure of the system while the
+// command line was read, not a mistake in it.
+std::string& stdioFailure() {
+  static std::string message;
+  return message;
 }
 
 std::string tempFile(int& fd) {
@@ -118,7 +128,7 @@ CLI::Option* stdinAllowed(CLI::Option* option) {
         try {
           if (value == "-") value = stdinToFile();
         } catch (const Error& e) {
-          return e.message();
+          return stdioFailure() = e.message();
         }
         return std::string();
       },
@@ -134,7 +144,7 @@ CLI::Option* stdoutAllowed(CLI::Option* option) {
           value = tempFile(fd);
           ::close(fd);
         } catch (const Error& e) {
-          return e.message();
+          return stdioFailure() = e.message();
         }
         stdio().outputs.push_back(value);
         return std::string();
@@ -175,6 +185,29 @@ void printError(const std::string& message) {
   }
   std::cerr << "jigsaw-pack: " << line << std::endl;
 }
+
+// A mistake on the command line: which word was not understood where, then the usage of the
+// (sub)command it was given to.
+void printUsageError(const CLI::App& app, const CLI::ParseError& error) {
+  const CLI::App* command = &app;
+  while (!command->get_subcommands().empty()) command = command->get_subcommands().back();
+  std::string message = error.what();
+  const std::vector<std::string> extra = command->remaining();
+  if (!extra.empty()) {
+    const std::string& word = extra.front();
+    const bool hasSubcommands = !command->get_subcommands([](const CLI::App*) { return true; }).empty();
+    if (word.size() > 1 && word[0] == '-')
+      message = "unknown option '" + word + "'";
+    else if (hasSubcommands)
+      message = "unknown subcommand '" + word + "'";
+    else
+      message = "unexpected argument '" + word + "'";
+  }
+  std::string name;
+  for (const CLI::App* c = command; c; c = c->get_parent()) name = c->get_name() + (name.empty() ? "" : " ") + name;
+  printError(message);
+  std::cerr << CLI::Formatter().make_usage(command, name) << std::flush;
+}
 }  // namespace
 
 }  // namespace jig::pack
@@ -184,7 +217,8 @@ using namespace jig::pack;
 int main(int argc, char** argv) {
   // A reader that goes away early makes writing fail, so the temporary files are still removed.
   std::signal(SIGPIPE, SIG_IGN);
-  CLI::App app{"jigsaw-pack: builds, inspects and edits puzzle packages and their files"};
+  // Named here, so that the usage lines say jigsaw-pack whatever path started it.
+  CLI::App app{"jigsaw-pack: builds, inspects and edits puzzle packages and their files", "jigsaw-pack"};
   app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION);
   app.require_subcommand(1);
   for (auto& e : registry()) e.setup(*app.add_subcommand(e.name, e.description));
@@ -193,8 +227,12 @@ int main(int argc, char** argv) {
     flushStdout();
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help
-    printError(e.what());
-    return 1;
+    if (!stdioFailure().empty()) {
+      printError(stdioFailure());
+      return 1;
+    }
+    printUsageError(app, e);
+    return kUsageStatus;
   } catch (const std::exception& e) {
     printError(e.what());
     return 1;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/core/search_dirs.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +85,7 @@ std::vector<std::string> moduleSearchDirs(const std::string& exePath) {
   std::vector<std::string> data;
   addXdgDataDirs(data);
   for (const std::string& d : data)
-    if (fileExists(d + "demo.pkg")) addDataDir(dirs, installModuleDir(d + "../../bin/"));
+    if (fileExists(d + "demo.jigpkg")) addDataDir(dirs, installModuleDir(d + "../../bin/"));
   return dirs;
 }
 
@@ -92,6 +94,18 @@ bool gameModulesReachable(const std::string& exePath) {
     for (const char* file : {"libjigsaw-sound.so", "libjigsaw-html.so"})
       if (fileExists(dir + file)) return true;
   return false;
+}
+
+bool runsFromInstallPrefix(const std::string& exePath) {
+  std::string dir = extractFilePath(exePath);
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  for (const char* system : {"/bin", "/sbin", "/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin",
+                             "/usr/local/sbin", "/usr/local/games"})
+    if (dir == system) return true;
+  const std::string name = extractFileName(dir);
+  if (name != "bin" && name != "games") return false;
+  struct stat st {};
+  return ::stat((dir + "/../share/jigsaw").c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string findDataFile(const std::string& name, const std::string& exePath) {

@@ -16,11 +16,16 @@ std::vector<std::string> dataSearchDirs(const std::string& exePath);
 // Folders a module is looked for in, in order: the executable's own folder (the build tree),
 // the install's module folder relative to the executable, then the module folder of the install
 // the program was built for and that of its Debian package, then those of the installed games
-// found by a "jigsaw" in a PATH folder or a "jigsaw/demo.pkg" in an XDG data folder (for a
+// found by a "jigsaw" in a PATH folder or a "jigsaw/demo.jigpkg" in an XDG data folder (for a
 // puzzle written to any folder by an installed game).
 std::vector<std::string> moduleSearchDirs(const std::string& exePath);
 // Whether a program at exePath finds the game's sound or HTML module in moduleSearchDirs.
 bool gameModulesReachable(const std::string& exePath);
+// Whether the executable runs from an install prefix: from a system program folder (/usr/bin,
+// /usr/games, /usr/local/bin, ...), or from a bin/ or games/ folder with the installed data
+// (../share/jigsaw/) beside it. An installed program writes nothing beside itself, even where it
+// may (run as root).
+bool runsFromInstallPrefix(const std::string& exePath);
 // The first regular file of that name in dataSearchDirs, or empty.
 std::string findDataFile(const std::string& name, const std::string& exePath);
 

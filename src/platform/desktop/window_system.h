@@ -95,9 +95,10 @@ class WindowSystem : public HostServices {
   virtual std::string applicationTitle() const = 0;
   virtual void setApplicationIcon(const std::vector<uint8_t>& iconFile) = 0;
 
-  // Opens a document, folder or address with the desktop's default handler; failures are not
-  // reported. Hidden asks for no visible window where the handler allows it.
-  virtual void shellOpen(const std::string& target, bool hidden) = 0;
+  // Opens a document, folder or address with the desktop's default handler. Hidden asks for no
+  // visible window where the handler allows it. False when the desktop has no launcher to hand
+  // it to; a handler's own failure is not seen.
+  virtual bool shellOpen(const std::string& target, bool hidden) = 0;
 
   virtual Rect screenRect() const = 0;
   virtual Rect workArea() const = 0;

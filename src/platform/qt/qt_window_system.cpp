@@ -322,8 +322,8 @@ void QtWindowSystem::setApplicationIcon(const std::vector<uint8_t>& iconFile) {
   QApplication::setWindowIcon(qtIconFromIco(iconFile));
 }
 
-void QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
-  if (target.empty()) return;
+bool QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
+  if (target.empty()) return true;
   // Nothing is guessed from the text: a web or mail address as written, anything else a file.
   const QString t = fromLocalPath(target);
   const QUrl asUrl(t, QUrl::StrictMode);
@@ -334,10 +334,11 @@ void QtWindowSystem::shellOpen(const std::string& target, bool /*hidden*/) {
   else if (t.startsWith(QLatin1Char('/')))
     url = QUrl::fromLocalFile(t);
   if (url.isEmpty()) {
+    // Refused, not a missing launcher: the line says so, and no box asks for one.
     std::fprintf(stderr, "jigsaw: not opened: %s\n", target.substr(0, 300).c_str());
-    return;
+    return true;
   }
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 Rect QtWindowSystem::screenRect() const {

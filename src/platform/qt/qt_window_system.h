@@ -60,7 +60,7 @@ class QtWindowSystem : public WindowSystem {
   std::string applicationTitle() const override { return m_title; }
   void setApplicationIcon(const std::vector<uint8_t>& iconFile) override;
 
-  void shellOpen(const std::string& target, bool hidden) override;
+  bool shellOpen(const std::string& target, bool hidden) override;
 
   Rect screenRect() const override;
   Rect workArea() const override;

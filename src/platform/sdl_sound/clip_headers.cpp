@@ -54,6 +54,11 @@ std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size) {
   return std::nullopt;
 }
 
+ClipFormat sniffClipFormat(const uint8_t* data, size_t size) {
+  if (auto format = detectClipFormat(data, size)) return *format;
+  throw SoundError("The file is not a WAV, MIDI, MP3 or WMA sound");
+}
+
 bool WaveHeader::plain() const {
   const uint16_t tag = formatTag == 0xFFFE ? subFormatTag : formatTag;
   return tag == 1 || tag == 3;

@@ -17,6 +17,8 @@ namespace jig::sdlsound {
 // The format the bytes themselves announce (RIFF WAVE, MThd or RIFF RMID, ID3 or an MPEG layer III
 // frame, the ASF header object); nothing when they announce none of them.
 std::optional<ClipFormat> detectClipFormat(const uint8_t* data, size_t size);
+// The same, throwing SoundError when they announce none we play.
+ClipFormat sniffClipFormat(const uint8_t* data, size_t size);
 
 struct WaveHeader {
   uint16_t formatTag = 0;  // 1 PCM, 3 IEEE float, 0xFFFE extensible (SubFormatTag then holds it)

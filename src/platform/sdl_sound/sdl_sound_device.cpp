@@ -138,9 +138,4 @@ std::unique_ptr<SoundClip> SdlSoundDevice::openClip(const uint8_t* data, size_t 
   throw SoundError("The sound's format is unknown");
 }
 
-ClipFormat sniffClipFormat(const uint8_t* data, size_t size) {
-  if (auto format = detectClipFormat(data, size)) return *format;
-  throw SoundError("The file is not a WAV, MIDI, MP3 or WMA sound");
-}
-
 }  // namespace jig::sdlsound

@@ -40,7 +40,16 @@ struct SoundMeter {
 
 class SdlMixerSession;
 
-class SdlSoundDevice : public SoundDevice {
+// A device that measures what it mixed: the module's device as seen by a program that does not
+// link the mixer (jigsaw-pack's sound command).
+class MeteredSoundDevice : public SoundDevice {
+ public:
+  // As delivered to the GUI thread so far; the last few milliseconds may still be on their way.
+  virtual SoundMeter meter() const = 0;
+  virtual void resetMeter() = 0;
+};
+
+class SdlSoundDevice : public MeteredSoundDevice {
  public:
   explicit SdlSoundDevice(SdlSoundOptions options);
   ~SdlSoundDevice() override;
@@ -53,16 +62,13 @@ class SdlSoundDevice : public SoundDevice {
 
   // The SDL audio driver in use; empty before Initialize.
   std::string driverName() const;
-  // As delivered to the GUI thread so far; the last few milliseconds may still be on their way.
-  SoundMeter meter() const;
-  void resetMeter();
+  SoundMeter meter() const override;
+  void resetMeter() override;
 
  private:
   SdlSoundOptions m_options;
   std::shared_ptr<SdlMixerSession> m_session;
 };
 
-// The clip format a file's bytes announce; throws SoundError when they announce none we play.
-ClipFormat sniffClipFormat(const uint8_t* data, size_t size);
 
 }  // namespace jig::sdlsound

@@ -15,6 +15,8 @@ namespace jig::sdlsound {
 // The device from the module; throws SoundError, naming the module and why, when it cannot be
 // loaded (the game then plays on in silence).
 std::unique_ptr<SoundDevice> createSdlSoundDeviceFromModule(SdlSoundOptions options);
+// The same device with its meter, for a tool; throws SoundError without saying anything.
+std::unique_ptr<MeteredSoundDevice> createMeteredSdlSoundDeviceFromModule(SdlSoundOptions options);
 
 // The module's entry: a new device the caller owns.
 extern "C" SoundDevice* JigCreateSdlSoundDevice(SdlSoundOptions* options);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/about_dialog.h"
 
+#include "JigVersion.h"
 #include "platform/desktop/key_codes.h"
 #include "session/session_layer.h"
 
@@ -12,9 +13,12 @@ AboutDialog::AboutDialog() {
   clientHeight = 236;
   productName = "Tovimar Jigsaw";
   tagline = "Pictures to piece together";
-  noticeLines = {"Copyright (c) Tovimar.", "All rights reserved."};
-  systemsLabel = "This program runs on:";
-  systemsText = "Windows 95, 98, ME, 2000, NT, XP";
+  // The standard box of a package without an about picture tells what the program is: its
+  // version, its licence and who made it.
+  noticeLines = {"Version " JIG_VERSION,
+                 "Free software under the GNU General Public License, version 2 or later (GPL-2.0-or-later)."};
+  systemsLabel = "Credits:";
+  systemsText = "The Tovimar Jigsaw developers, with Qt, SDL, FFmpeg, libjpeg and zlib";
   buttons = {{"OK", modal_result::kOk, ""}};
 }
 

@@ -229,7 +229,10 @@ class FakeWindowSystem : public WindowSystem {
   void setApplicationTitle(const std::string& title) override { m_title = title; }
   std::string applicationTitle() const override { return m_title; }
   void setApplicationIcon(const std::vector<uint8_t>& iconFile) override { appIcon = iconFile; }
-  void shellOpen(const std::string& target, bool hidden) override { shellOpened.push_back({target, hidden}); }
+  bool shellOpen(const std::string& target, bool hidden) override {
+    shellOpened.push_back({target, hidden});
+    return hasLauncher;
+  }
   Rect screenRect() const override { return Rect{0, 0, 1024, 768}; }
   Rect workArea() const override { return Rect{0, 0, 1024, 740}; }
   Point cursorPos() const override { return cursor; }
@@ -249,6 +252,7 @@ class FakeWindowSystem : public WindowSystem {
   std::vector<FileDialogOptions> openAsked;
   std::vector<FileDialogOptions> saveAsked;
   std::vector<std::pair<std::string, bool>> shellOpened;
+  bool hasLauncher = true;  // what shellOpen answers
   std::vector<DialogKind> windowsShown;  // modeless windows, in order
   std::vector<std::map<std::string, std::string>> progressSeen;  // each progress update
   int32_t processMessagesCalls = 0;

@@ -14,8 +14,9 @@
 
 #include "pack_layer.h"
 #include "platform/core/file_contents.h"
+#include "platform/sdl_sound/clip_headers.h"
 #include "platform/sdl_sound/gui_task_queue.h"
-#include "platform/sdl_sound/sdl_sound_device.h"
+#include "platform/sdl_sound/sdl_sound_module.h"
 #include "sound/sound_player.h"
 #include "subcommand.h"
 
@@ -116,10 +117,11 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
   setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
   setenv("SDL_DISKAUDIODELAY", "0", 1);
   GuiTaskQueue queue;
-  auto device =
-      std::make_unique<SdlSoundDevice>(SdlSoundOptions{queue.poster(), "disk", kDefaultSoundFont, true});
+  // From the game's sound module, loaded as the game loads it: the tool links no mixer or decoder.
+  std::unique_ptr<SoundDevice> device =
+      createMeteredSdlSoundDeviceFromModule(SdlSoundOptions{queue.poster(), "disk", kDefaultSoundFont, true});
   device->initialize();  // its error is the reason to report; the collection would keep it quiet
-  SdlSoundDevice* sound = device.get();
+  auto* sound = static_cast<MeteredSoundDevice*>(device.get());
   // The clip's own length, and a clear refusal of a clip the device cannot decode.
   const int64_t ms = sound->openClip(bytes.data(), bytes.size(), format.clip)->length();
 

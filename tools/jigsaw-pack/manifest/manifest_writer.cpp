@@ -219,7 +219,7 @@ struct ManifestWriter {
   }
 
   void topLevel() {
-    out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.pkg");
+    out.rootComment("Puzzle package manifest; build it with: jigsaw-pack build manifest.toml -o OUT.jigpkg");
     out.root("seed", tomlInteger(o.seed));
     out.root("title", textValue(p.title.title));
     if (!p.icon.bytes().empty())
