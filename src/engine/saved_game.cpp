@@ -60,7 +60,7 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
   const uint32_t storedVersion = readU32(s);
   const int32_t cols = readI32(s), rows = readI32(s);
   const float storedScale = readSingle(s);
-  if (storedVersion < 1 || storedVersion > 6) throw SavedGameError();
+  if (storedVersion < 1 || storedVersion > uint32_t(kLargeLevelFileVersion)) throw SavedGameError();
   piecesX = cols;
   piecesY = rows;
   scale = storedScale;
@@ -68,9 +68,17 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
   if (storedVersion >= 2) ticks = readI32(s);
   if (storedVersion >= 3) exeName = readString(s);
   if (storedVersion >= 4) pictureId = readU32(s);
-  if (storedVersion == 6) {
+  if (storedVersion >= 6) {
     level = readU8(s);
     cheatCount = readU16(s);
+  }
+  if (storedVersion == uint32_t(kLargeLevelFileVersion)) {
+    // Only large levels are written so, and their cells are at least a few dozen pixels.
+    if (!isLargeLevel(level)) throw SavedGameError();
+    largeCut.cellWidth = readU16(s);
+    largeCut.cellHeight = readU16(s);
+    largeCut.templateSeed = readU32(s);
+    if (largeCut.cellWidth == 0 || largeCut.cellHeight == 0) throw SavedGameError();
   }
   // The records must all be there before any is allocated; a short file is refused here rather
   // than read into the picture or past the end.
@@ -104,9 +112,13 @@ void SavedGame::takeSavePieces() {
 std::vector<uint8_t> SavedGame::saveToBytes() {
   takeSavePieces();
   if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY)) throw SavedGameError();
+  const bool large = isLargeLevel(level);
+  if (large && (largeCut.cellWidth <= 0 || largeCut.cellWidth > 65535 || largeCut.cellHeight <= 0 ||
+                largeCut.cellHeight > 65535))
+    throw SavedGameError();
   MemoryStream s;
   writeU32(s, kJigsawFileMagic);
-  writeU32(s, uint32_t(kJigsawFileVersion));
+  writeU32(s, uint32_t(large ? kLargeLevelFileVersion : kJigsawFileVersion));
   writeI32(s, piecesX);
   writeI32(s, piecesY);
   writeSingle(s, scale);
@@ -115,6 +127,11 @@ std::vector<uint8_t> SavedGame::saveToBytes() {
   writeU32(s, pictureId);
   writeU8(s, level);
   writeU16(s, cheatCount);
+  if (large) {
+    writeU16(s, uint16_t(largeCut.cellWidth));
+    writeU16(s, uint16_t(largeCut.cellHeight));
+    writeU32(s, largeCut.templateSeed);
+  }
   for (const StoredPieceRecord& d : pieceData) {
     const StoredPieceBytes b = packArrayData(d);
     s.writeExactly(b.data(), int64_t(b.size()));
@@ -135,7 +152,7 @@ void SavedGame::checkGrid(int32_t cols, int32_t rows) const {
 SavedCut SavedGame::toSavedCut() const {
   if (piecesX < 1 || piecesY < 1) throw SavedGameError();
   checkGrid(piecesX, piecesY);
-  if (level > 5) throw SavedGameError();
+  if (level > kLastLevel || (isLargeLevel(level) && largeCut.empty())) throw SavedGameError();
   for (const StoredPieceRecord& d : pieceData)
     if (d.quarterTurns > 3 || d.startRotation > 3 || d.state > 1) throw SavedGameError();
   SavedCut cut;
@@ -144,6 +161,7 @@ SavedCut SavedGame::toSavedCut() const {
   cut.piecesY = piecesY;
   cut.picture = picture;
   cut.pieces = pieceData;
+  cut.largeCut = largeCut;
   return cut;
 }
 
@@ -154,7 +172,7 @@ bool looksLikeSavedGame(const uint8_t* data, size_t size) {
            uint32_t(data[at + 3]) << 24;
   };
   const uint32_t version = u32(4);
-  return u32(0) == kJigsawFileMagic && version >= 1 && version <= 6;
+  return u32(0) == kJigsawFileMagic && version >= 1 && version <= uint32_t(kLargeLevelFileVersion);
 }
 
 }  // namespace jig::engine

@@ -89,6 +89,7 @@ void GameSession::saveGame() {
     file.exeName = m_fws.executablePath();
     file.setPieces(m_board->pieces());
     file.level = m_board->myLevel();
+    file.largeCut = m_lastLargeCut;
     file.cheatCount = uint16_t(m_cheatCount);
     try {
       file.saveToFile(chosen.fileName);

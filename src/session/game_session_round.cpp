@@ -5,6 +5,7 @@
 
 #include "engine/saved_game.h"
 #include "package/puzzle_project.h"
+#include "pieces/large_levels.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/clock_text.h"
@@ -146,7 +147,8 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     PictureSize pictureSize;
     try {
       pictureSize = p.pictureSizeOf(*picture);
-      m_roundPicture = p.decodePictureData(*picture, cutNeed(area.clientWidth(), area.clientHeight()));
+      const int32_t level = largeLevelOfRound(fromFile ? file : nullptr, picture->id);
+      m_roundPicture = p.decodePictureData(*picture, cutNeedForLevel(level, area.clientWidth(), area.clientHeight()));
     } catch (const PictureDecodeError& e) {
       throw Error("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
     }
@@ -212,6 +214,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     buildPieces(*creator);
     m_lastCreatorLevel = creator->level();
     m_lastCreatorScale = creator->scale();
+    m_lastLargeCut = creator->templates().largeCut();
     createEngine(std::move(*creator), fromFile ? file : nullptr);
     return true;
   } catch (const StreamError&) {
@@ -262,6 +265,7 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (fromFile) {
     static constexpr int32_t kSavedRanges[4][2] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}};
     m_level = uint8_t(savedLevel);
+    if (isLargeLevel(savedLevel)) applyLargeLevelRange(pictureId, savedLevel);
     if (savedLevel >= 0 && savedLevel <= 3) {
       p.numPiecesMin = kSavedRanges[savedLevel][0];
       p.numPiecesMax = kSavedRanges[savedLevel][1];
@@ -285,7 +289,9 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (p.pictureLevels.empty()) {
     const int32_t min = p.numPiecesMin;
     const int32_t max = p.numPiecesMax;
-    if (min >= 0 && max < 25)
+    if (const int32_t large = largeLevelForRange(min, max); large >= 0)
+      row(float(p.defaultScale), large, uint16_t(large));
+    else if (min >= 0 && max < 25)
       row(5.0f, difficulty_level::kVeryEasy, 0);
     else if (min >= 25 && max < 50)
       row(4.0f, difficulty_level::kEasy, 1);
@@ -303,7 +309,9 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (!level) return;
   const int32_t min = level->numPiecesMin;
   const int32_t max = level->numPiecesMax;
-  if (min == 0 && max == 24)
+  if (const int32_t large = largeLevelForRange(min, max); large >= 0)
+    row(float(p.defaultScale), large, uint16_t(large));
+  else if (min == 0 && max == 24)
     row(5.0f, difficulty_level::kVeryEasy, 0);
   else if (min == 25 && max == 50)
     row(4.0f, difficulty_level::kEasy, 1);
@@ -503,7 +511,9 @@ void GameSession::checkHighScore() {
   uint8_t level = difficulty_level::kEasy;
   bool ranked = false;
   bool qualifies = false;
-  if (min >= 0 && max < 25) {
+  if (const int32_t large = largeLevelForRange(min, max); large >= 0) {
+    level = uint8_t(large), ranked = true;  // the large levels keep a table each, by their number
+  } else if (min >= 0 && max < 25) {
     level = difficulty_level::kVeryEasy, ranked = true;
   } else if (min >= 25 && max < 50) {
     level = difficulty_level::kEasy, ranked = true;

@@ -189,7 +189,9 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
   };
   const Case cases[] = {
       {0, 24, difficulty_level::kVeryEasy},  {24, 200, difficulty_level::kVeryEasy}, {25, 24, difficulty_level::kEasy},  {25, 200, difficulty_level::kEasy},  {49, 10, difficulty_level::kEasy},
-      {50, 0, difficulty_level::kNormal},    {100, 500, difficulty_level::kNormal},  {101, 24, difficulty_level::kHard}, {500, 600, difficulty_level::kHard}, {-1, 24, -1},
+      {50, 0, difficulty_level::kNormal},    {100, 500, difficulty_level::kNormal},  {101, 24, difficulty_level::kHard}, {399, 600, difficulty_level::kHard}, {-1, 24, -1},
+      // A lower bound in a large level's range: that level's own table.
+      {500, 600, 6}, {400, 24, 6}, {1600, 65535, 8}, {6000, 0, 9}, {6001, 0, difficulty_level::kHard},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
@@ -209,7 +211,7 @@ TEST(SessionRound, TheLowerBoundOfAWholePackageRangeChoosesTheTable) {
     EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
     EXPECT_EQ(rig.ws.dialogsOf(DialogKind::NameEntry).size(), c.level >= 0 ? 1u : 0u);
     EXPECT_EQ(main.level(), c.level >= 0 ? c.level : int(difficulty_level::kEasy));
-    for (int level = 0; level < kHighScoreLevelCount; ++level)
+    for (int level = 0; level <= kLastScoreLevel; ++level)
       EXPECT_EQ(main.highScore().entries(level).size(), level == c.level ? 1u : 0u) << "table " << level;
   }
 }
