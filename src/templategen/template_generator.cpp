@@ -182,12 +182,23 @@ bool knobsMeet(const KnobClaims& h, int hDirection, const KnobClaims& v, int vDi
   const int32_t w = v.half + margin, ht = h.half + margin;
   auto hAt = [&](int32_t x, int32_t y) { return h.at(hFromStart ? x : h.length - 1 - x, y); };
   auto vAt = [&](int32_t x, int32_t y) { return v.at(vFromStart ? y : v.length - 1 - y, x); };
+  // Sums of the vertical knob's pixels over [0, x) x [0, y), so each box round a horizontal
+  // knob's pixel costs four reads.
+  const int32_t sw = w + margin + 1, sh = ht + margin + 1;
+  std::vector<int32_t> sums(size_t(sw) * size_t(sh), 0);
+  for (int32_t y = 1; y < sh; ++y)
+    for (int32_t x = 1; x < sw; ++x)
+      sums[size_t(y) * size_t(sw) + size_t(x)] = int32_t(vAt(x - 1, y - 1)) + sums[size_t(y - 1) * size_t(sw) + size_t(x)] +
+                                                 sums[size_t(y) * size_t(sw) + size_t(x - 1)] -
+                                                 sums[size_t(y - 1) * size_t(sw) + size_t(x - 1)];
+  auto sum = [&](int32_t x, int32_t y) {
+    return sums[size_t(std::clamp(y, 0, sh - 1)) * size_t(sw) + size_t(std::clamp(x, 0, sw - 1))];
+  };
   for (int32_t y = 0; y < ht; ++y)
     for (int32_t x = 0; x < w; ++x) {
       if (!hAt(x, y)) continue;
-      for (int32_t dy = -margin; dy <= margin; ++dy)
-        for (int32_t dx = -margin; dx <= margin; ++dx)
-          if (vAt(x + dx, y + dy)) return true;
+      const int32_t x0 = x - margin, y0 = y - margin, x1 = x + margin + 1, y1 = y + margin + 1;
+      if (sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0) return true;
     }
   return false;
 }
