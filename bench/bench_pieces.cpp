@@ -1,18 +1,15 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Cutting, sprite coding and shadows, each next to a memcpy of the same bytes in the same run.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/all_layers.h"
+#include "bench_support.h"
 #include "pieces/piece_cutter.h"
 #include "pieces/sprite_rle.h"
 #include "platform/core/file_contents.h"
@@ -22,15 +19,6 @@
 #include "support/simple_templates.h"
 
 namespace {
-// The build's generated library when it is there, else simple templates of the typical sizes.
-const std::vector<uint8_t>& libraryBytes() {
-  static const std::vector<uint8_t> kBytes = [] {
-    const std::string built = extractFilePath(executablePath()) + "../bin/all.qvjc";
-    if (fileExists(built)) return readWholeFile(built);
-    return simpleLibraryBytes(typicalLibrarySizes(), 6);
-  }();
-  return kBytes;
-}
 
 // Gradients with noise, like a photograph as far as the coder and the resampler can tell.
 Bitmap32 makePhoto() {
@@ -83,50 +71,23 @@ int64_t shadowBytes(const PieceCutter& c) {
   return n;
 }
 
-// The high-water mark of this process's resident memory, in bytes.
-int64_t peakResident() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return int64_t(std::stoll(line.substr(6))) * 1024;
-  return -1;
-}
-
 // Peak resident memory of a cut of the 1024 x 768 photo against the decoded photo alone, both
 // above what the process held before, measured in a child process whose high-water mark is reset
 // first. Registered before the others: a child inherits the heap the runs before it left, and
 // would count fewer pages if it could reuse theirs.
 void BM_CutPeakMemory(benchmark::State& state) {
   const int level = int(state.range(0)), threads = int(state.range(1));
-  int64_t figures[4] = {};  // picture, peak, sprites, shadows
+  std::array<int64_t, 4> figures{};  // picture, peak, sprites, shadows
   for (auto _ : state) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-      state.SkipWithError("pipe");
-      break;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fds[0]);
-      malloc_trim(0);
-      int64_t out[4] = {-1, -1, 0, 0};
-      std::ofstream("/proc/self/clear_refs") << "5";
-      const int64_t base = peakResident();
+    const bool measured = measureInChild(figures, [&](int64_t base, std::array<int64_t, 4>& out) {
       Bitmap32 picture = makePhoto();
       out[0] = peakResident() - base;
       const auto c = cut(level, threads, std::move(picture));
       out[1] = peakResident() - base;
       out[2] = spriteBytes(*c);
       out[3] = shadowBytes(*c);
-      const ssize_t written = write(fds[1], out, sizeof out);
-      _exit(written == ssize_t(sizeof out) ? 0 : 1);
-    }
-    close(fds[1]);
-    const ssize_t got = read(fds[0], figures, sizeof figures);
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (got != ssize_t(sizeof figures) || figures[0] < 0) {
+    });
+    if (!measured) {
       state.SkipWithError("the child could not measure its memory");
       break;
     }

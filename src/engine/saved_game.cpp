@@ -67,8 +67,9 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
   const uint32_t storedVersion = readU32(s);
   const int32_t cols = readI32(s), rows = readI32(s);
   const float storedScale = readSingle(s);
-  if (storedVersion < 1 || storedVersion > 6)
-    throw SavedGameError("version " + std::to_string(storedVersion) + " is not one of 1 to 6");
+  if (storedVersion < 1 || storedVersion > uint32_t(kLargeLevelFileVersion))
+    throw SavedGameError("version " + std::to_string(storedVersion) + " is not one of 1 to " +
+                         std::to_string(kLargeLevelFileVersion));
   piecesX = cols;
   piecesY = rows;
   scale = storedScale;
@@ -76,9 +77,17 @@ void SavedGame::readBody(ByteStream& s, int64_t maxPicturePixels) {
   if (storedVersion >= 2) ticks = readI32(s);
   if (storedVersion >= 3) exeName = readString(s);
   if (storedVersion >= 4) pictureId = readU32(s);
-  if (storedVersion == 6) {
+  if (storedVersion >= 6) {
     level = readU8(s);
     cheatCount = readU16(s);
+  }
+  if (storedVersion == uint32_t(kLargeLevelFileVersion)) {
+    // Only large levels are written so, and their cells are at least a few dozen pixels.
+    if (!isLargeLevel(level)) throw SavedGameError();
+    largeCut.cellWidth = readU16(s);
+    largeCut.cellHeight = readU16(s);
+    largeCut.templateSeed = readU32(s);
+    if (largeCut.cellWidth == 0 || largeCut.cellHeight == 0) throw SavedGameError();
   }
   // The records must all be there before any is allocated; a short file is refused here rather
   // than read into the picture or past the end.
@@ -119,9 +128,13 @@ std::vector<uint8_t> SavedGame::saveToBytes() {
   takeSavePieces();
   if (int64_t(pieceData.size()) != recordCount(piecesX, piecesY))
     throw SavedGameError("the piece records do not fill the grid");
+  const bool large = isLargeLevel(level);
+  if (large && (largeCut.cellWidth <= 0 || largeCut.cellWidth > 65535 || largeCut.cellHeight <= 0 ||
+                largeCut.cellHeight > 65535))
+    throw SavedGameError("the cell size is out of range");
   MemoryStream s;
   writeU32(s, kJigsawFileMagic);
-  writeU32(s, uint32_t(kJigsawFileVersion));
+  writeU32(s, uint32_t(large ? kLargeLevelFileVersion : kJigsawFileVersion));
   writeI32(s, piecesX);
   writeI32(s, piecesY);
   writeSingle(s, scale);
@@ -130,6 +143,11 @@ std::vector<uint8_t> SavedGame::saveToBytes() {
   writeU32(s, pictureId);
   writeU8(s, level);
   writeU16(s, cheatCount);
+  if (large) {
+    writeU16(s, uint16_t(largeCut.cellWidth));
+    writeU16(s, uint16_t(largeCut.cellHeight));
+    writeU32(s, largeCut.templateSeed);
+  }
   for (const StoredPieceRecord& d : pieceData) {
     const StoredPieceBytes b = packArrayData(d);
     s.writeExactly(b.data(), int64_t(b.size()));
@@ -150,7 +168,9 @@ void SavedGame::checkGrid(int32_t cols, int32_t rows) const {
 SavedCut SavedGame::toSavedCut() const {
   if (piecesX < 1 || piecesY < 1) throw SavedGameError("the grid has no pieces");
   checkGrid(piecesX, piecesY);
-  if (level > 5) throw SavedGameError("level " + std::to_string(level) + " is not one of 0 to 5");
+  if (level > kLastLevel)
+    throw SavedGameError("level " + std::to_string(level) + " is not one of 0 to " + std::to_string(kLastLevel));
+  if (isLargeLevel(level) && largeCut.empty()) throw SavedGameError("a large level's cell size is missing");
   for (const StoredPieceRecord& d : pieceData)
     if (d.quarterTurns > 3 || d.startRotation > 3 || d.state > 1)
       throw SavedGameError("a piece record holds a turn or state no cut makes");
@@ -160,6 +180,7 @@ SavedCut SavedGame::toSavedCut() const {
   cut.piecesY = piecesY;
   cut.picture = picture;
   cut.pieces = pieceData;
+  cut.largeCut = largeCut;
   return cut;
 }
 
@@ -170,7 +191,7 @@ bool looksLikeSavedGame(const uint8_t* data, size_t size) {
            uint32_t(data[at + 3]) << 24;
   };
   const uint32_t version = u32(4);
-  return u32(0) == kJigsawFileMagic && version >= 1 && version <= 6;
+  return u32(0) == kJigsawFileMagic && version >= 1 && version <= uint32_t(kLargeLevelFileVersion);
 }
 
 }  // namespace jig::engine

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine_layer.h"
+#include "pieces/large_levels.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/bitmap32.h"
@@ -28,11 +29,15 @@ class SavedGameError : public Error {
 };
 
 constexpr uint32_t kJigsawFileMagic = 80303;
-constexpr int32_t kJigsawFileVersion = 6;  // the version written
+constexpr int32_t kJigsawFileVersion = 6;  // the version written for levels 0..5
+// The version written for levels 6..9 alone: version 6, then the cell and the seed their
+// templates were drawn with (u16 cell width, u16 cell height, u32 seed) before the records.
+// Readers of versions 1..6 refuse it, as they must: they could not cut its pieces.
+constexpr int32_t kLargeLevelFileVersion = 7;
 
-// A saved game (".jsw"): reads versions 1 to 6, writes version 6.
+// A saved game (".jsw"): reads versions 1 to 7, writes version 6, or 7 for a large level.
 //
-// Version 6 stores no picture: PictureID names the round's picture in the package, and the
+// Versions 6 and 7 store no picture: PictureID names the round's picture in the package, and the
 // stored piece records with the same picture and level rebuild identical sprites.
 class SavedGame : public EventSender {
  public:
@@ -48,7 +53,7 @@ class SavedGame : public EventSender {
   // The pieces the next write stores; they must outlive it. Without them the write stores
   // PieceData as it stands.
   void setPieces(const PieceRows& pieces) { savePieces = &pieces; }
-  // Version 6, through a temporary file renamed over fileName, so a failed write leaves an older
+  // Version 6 (7 for a large level), through a temporary file renamed over fileName, so a failed write leaves an older
   // game intact. Write failures are the platform's stream and file errors; pieces that do not
   // fill piecesX x piecesY raise SavedGameError.
   void saveToFile(const std::string& fileName);
@@ -56,7 +61,7 @@ class SavedGame : public EventSender {
 
   // The restore's input for the cutter. Raises SavedGameError unless the records fill the grid
   // exactly and every record is one a cut can make (rotation 0..3, state 0 or 1)
-  // and the level is one of the six.
+  // and the level is one of the ten (6..9 only with the cell they were cut for).
   SavedCut toSavedCut() const;
   // Raises SavedGameError unless the file's grid is Cols x Rows (the grid the template
   // collection chose for the picture and level) and its records fill it.
@@ -74,6 +79,7 @@ class SavedGame : public EventSender {
   uint32_t pictureId = 0;
   uint8_t level = 3;
   uint16_t cheatCount = 0;
+  LargeCut largeCut;  // version 7; written whenever the level is 6..9
 
  private:
   void readBody(ByteStream& s, int64_t maxPicturePixels);

@@ -367,8 +367,14 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
 void PieceCutter::cutPieces() {
   if (m_sizeOnly) throw PieceTemplateError(kEmptyPicture);
   m_templates.setLevel(uint8_t(m_level));
+  m_templates.setDrawingThreads(m_threadCount);
+  if (m_fromSavedGame && isLargeLevel(m_level)) m_templates.setLargeTemplateSeed(m_savedGame->largeCut.templateSeed);
   m_templates.chooseSizeFrom(source(), m_pictureSize.width, m_pictureSize.height);
   if (m_templates.chosenSize() < 0) throw PieceTemplateError(kEmptyPicture);
+  // A large level's records index templates drawn for one cell: the game must have been cut with
+  // the very cell and seed this picture gives.
+  if (m_fromSavedGame && isLargeLevel(m_level) && m_templates.largeCut() != m_savedGame->largeCut)
+    throw PieceTemplateError("The saved game does not match the picture's piece grid.");
   if (m_fromSavedGame)
     checkSavedGrid();
   else
@@ -408,7 +414,9 @@ void PieceCutter::cutPieces() {
     rec.bottomCode = codeOf(item.bottomTemplate);
   }
 
-  const Bitmap32& work = m_templates.workPicture();
+  // A large level's photo at its own size is cut where it lies, not copied first.
+  const Bitmap32& work = m_templates.workFromSource() ? source() : m_templates.workPicture();
+  const Point at = m_templates.workOffset();
   parallelFor(
       m_toBuild, m_threadCount,
       [&](int32_t k) {
@@ -416,12 +424,12 @@ void PieceCutter::cutPieces() {
         if (m_fromSavedGame) {
           Bitmap32 image;
           m_templates.buildPieceBitmap(work, image, rec.topCode - 1, rec.rightCode - 1, rec.bottomCode - 1,
-                                      rec.leftCode - 1, rec.homeX, rec.homeY);
+                                      rec.leftCode - 1, rec.homeX + at.x, rec.homeY + at.y);
           makeSprites(rec, image);
         } else {
           ComposedPiece& item = m_templates.piece(k);
           m_templates.buildPieceBitmap(work, item.bitmap, item.topTemplate, item.rightTemplate, item.bottomTemplate,
-                                      item.leftTemplate, item.x, item.y);
+                                      item.leftTemplate, item.x + at.x, item.y + at.y);
           makeSprites(rec, item.bitmap);
           item.bitmap = Bitmap32();  // its sprites hold it now
         }

@@ -85,6 +85,8 @@ struct SavedCut {
   // The size Picture stands for when it was decoded smaller; 0 x 0: its own.
   PictureSize pictureSize;
   std::vector<StoredPieceRecord> pieces;
+  // A large level's cell and template seed, as the game was cut; empty for levels 0..5.
+  LargeCut largeCut;
 };
 
 // Soft shadow of an image: each pixel's alpha is the 5 x 5 box sum of alphas around it (outside

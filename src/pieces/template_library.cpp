@@ -13,6 +13,7 @@
 #include "platform/core/random.h"
 #include "platform/core/rounding.h"
 #include "platform/core/stream_io.h"
+#include "templategen/template_generator.h"
 
 namespace jig::pieces {
 
@@ -40,6 +41,10 @@ PieceCountRange countRangeForLevel(uint8_t level) {
     case 3: return {100, 150};
     case 4: return {150, 200};
     case 5: return {200, 65535};
+    case 6: return {400, 600};
+    case 7: return {800, 1200};
+    case 8: return {1600, 2400};
+    case 9: return {4000, 6000};
     default: return {0, 0};
   }
 }
@@ -47,6 +52,7 @@ PieceCountRange countRangeForLevel(uint8_t level) {
 // ---- library stream ----
 
 void TemplateLibrary::readFrom(ByteStream& stream) {
+  unshelve();
   const uint32_t packedSize = readU32(stream);
   MemoryStream packed;
   packed.copyFrom(stream, packedSize);  // refused before allocating when the stream is shorter
@@ -140,7 +146,23 @@ void TemplateLibrary::chooseSize() { chooseSizeFrom(m_picture, m_picture.width()
 
 void TemplateLibrary::chooseSizeFrom(const Bitmap32& source, int32_t width, int32_t height) {
   choose(width, height);
-  if (m_chosenSize < 0) {
+  if (isLargeLevel(m_level) && m_chosenSize >= 0) {
+    // The photo at its own size is cut where it lies; a scaled one is stretched once, whole, and
+    // the grid taken from its middle as from the photo's.
+    m_workFromSource = m_largeGrid.scale == 1.0 && source.width() == width && source.height() == height;
+    if (m_workFromSource) {
+      m_workPicture.setSize(0, 0);
+    } else {
+      const auto side = [](int32_t v, double scale, int32_t grid) {
+        return std::max(int32_t(roundHalfEven(v * scale)), grid);
+      };
+      m_workPicture.stretchFrom(source, side(width, m_largeGrid.scale, m_gridWidth),
+                                side(height, m_largeGrid.scale, m_gridHeight));
+    }
+    const int32_t fullW = m_workFromSource ? width : m_workPicture.width();
+    const int32_t fullH = m_workFromSource ? height : m_workPicture.height();
+    m_workOffset = {(fullW - m_gridWidth) / 2, (fullH - m_gridHeight) / 2};
+  } else if (m_chosenSize < 0) {
     m_workPicture.setSize(0, 0);
   } else if (m_chosenExact && source.width() == m_gridWidth && source.height() == m_gridHeight) {
     m_workPicture = source;
@@ -154,10 +176,57 @@ void TemplateLibrary::chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight)
   m_workPicture.setSize(0, 0);
 }
 
+void TemplateLibrary::unshelve() {
+  if (!m_shelf.holds) return;
+  m_sizes = std::move(m_shelf.sizes);
+  m_templates = std::move(m_shelf.templates);
+  m_shelf = Shelf();
+}
+
+void TemplateLibrary::chooseLarge(int32_t pictureWidth, int32_t pictureHeight) {
+  const LargeGrid g = largeGridFor(m_level, pictureWidth, pictureHeight);
+  if (g.cols == 0) return;
+  const CellSize cell{uint8_t(g.cellWidth), uint8_t(g.cellHeight)};
+  // The templates of the last large choice serve again when the cell and the seed are the same.
+  const bool same = m_shelf.holds && m_sizes.size() == 1 && m_sizes[0] == cell && m_largeGrid.cols > 0 &&
+                    m_shelvedSeed == m_largeSeed;
+  if (!same) {
+    if (!m_shelf.holds) m_shelf = {true, std::move(m_sizes), std::move(m_templates)};
+    const templategen::GeneratedLibrary drawn =
+        templategen::generateTemplatesForCell(cell.cellWidth, cell.cellHeight, kLargeTemplatesPerOrientation, m_largeSeed,
+                                                unsigned(std::max(m_drawingThreads, 0)));
+    m_sizes = {cell};
+    m_templates.clear();
+    m_templates.reserve(drawn.templates.size());
+    for (const templategen::GeneratedTemplate& t : drawn.templates) {
+      EdgeTemplate e;
+      e.width = t.width;
+      e.height = t.height;
+      e.masks = {t.mask0, t.mask1};
+      e.vertical = t.vertical;
+      e.sizeIndex = 0;
+      m_templates.push_back(std::move(e));
+    }
+    m_shelvedSeed = m_largeSeed;
+  }
+  m_largeGrid = g;
+  m_chosenSize = 0;
+  m_gridWidth = g.workWidth();
+  m_gridHeight = g.workHeight();
+}
+
 void TemplateLibrary::choose(int32_t pictureWidth, int32_t pictureHeight) {
   m_chosenSize = -1;
   m_chosenExact = false;
   m_gridWidth = m_gridHeight = 0;
+  m_workFromSource = false;
+  m_workOffset = {0, 0};
+  if (isLargeLevel(m_level)) {
+    chooseLarge(pictureWidth, pictureHeight);
+    return;
+  }
+  m_largeGrid = LargeGrid();
+  unshelve();
 
   uint16_t w = uint16_t(pictureWidth), h = uint16_t(pictureHeight);
   while (w > m_maxWidth || h > m_maxHeight) {

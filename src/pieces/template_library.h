@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pieces/large_levels.h"
 #include "pieces/pieces_layer.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/errors.h"
@@ -83,9 +84,18 @@ class TemplateLibrary : public EventSender {
   void writeTo(ByteStream& stream) const;
 
   // Building a library in memory (generator, project writer, tests).
-  void setSizes(std::vector<CellSize> sizes) { m_sizes = std::move(sizes); }
-  void addTemplate(EdgeTemplate t) { m_templates.push_back(std::move(t)); }
-  void clearTemplates() { m_templates.clear(); }
+  void setSizes(std::vector<CellSize> sizes) {
+    unshelve();
+    m_sizes = std::move(sizes);
+  }
+  void addTemplate(EdgeTemplate t) {
+    unshelve();
+    m_templates.push_back(std::move(t));
+  }
+  void clearTemplates() {
+    unshelve();
+    m_templates.clear();
+  }
 
   uint8_t level() const { return m_level; }
   void setLevel(uint8_t level) { m_level = level; }
@@ -102,6 +112,24 @@ class TemplateLibrary : public EventSender {
   void chooseSizeFor(int32_t pictureWidth, int32_t pictureHeight);
   // True when the choice was the picture's own size, so workPicture is a plain copy.
   bool chosenExact() const { return m_chosenExact; }
+
+  // A large level (6..9) chooses its grid by largeGridFor and draws the templates of its cell from
+  // this seed; while it is chosen, sizes and templates are those alone (size index 0), and the
+  // library's own come back with the next choice of a level 0..5.
+  uint32_t largeTemplateSeed() const { return m_largeSeed; }
+  void setLargeTemplateSeed(uint32_t seed) { m_largeSeed = seed; }
+  // Threads that draw a large level's templates (0: one per core); the cut sets its own count.
+  void setDrawingThreads(int32_t threads) { m_drawingThreads = threads; }
+  // The grid of the last large choice (empty otherwise), and its cell and seed.
+  const LargeGrid& largeGrid() const { return m_largeGrid; }
+  LargeCut largeCut() const {
+    if (m_largeGrid.cols == 0) return {};
+    return {m_largeGrid.cellWidth, m_largeGrid.cellHeight, m_largeSeed};
+  }
+  // True when the work picture is the source itself, at workOffset: a large level's photo used at
+  // its own size is not copied (workPicture stays empty).
+  bool workFromSource() const { return m_workFromSource; }
+  Point workOffset() const { return m_workOffset; }
 
   // A fresh random cut of workPicture: dealShapes, then every piece's bitmap composed on up to
   // `threads` threads (0: one per core).
@@ -147,6 +175,8 @@ class TemplateLibrary : public EventSender {
   const EdgeTemplate* edgeTemplate(int32_t index) const;  // nullptr for -1; throws when out of range
   int32_t drawTemplate(bool vertical);
   void choose(int32_t pictureWidth, int32_t pictureHeight);
+  void chooseLarge(int32_t pictureWidth, int32_t pictureHeight);
+  void unshelve();
 
   Bitmap32 m_picture;
   Bitmap32 m_workPicture;
@@ -160,6 +190,18 @@ class TemplateLibrary : public EventSender {
   uint16_t m_maxWidth = 1024;
   uint16_t m_maxHeight = 768;
   std::vector<ComposedPiece> m_pieces;
+  // Large levels: the library's own sizes and templates while a large level's are in their place.
+  struct Shelf {
+    bool holds = false;
+    std::vector<CellSize> sizes;
+    std::vector<EdgeTemplate> templates;
+  } m_shelf;
+  uint32_t m_largeSeed = largeTemplateSeed();
+  uint32_t m_shelvedSeed = 0;
+  int32_t m_drawingThreads = 0;  // the seed the large templates in place were drawn from
+  LargeGrid m_largeGrid;
+  bool m_workFromSource = false;
+  Point m_workOffset{0, 0};
 };
 
 }  // namespace jig::pieces

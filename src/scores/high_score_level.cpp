@@ -11,6 +11,10 @@ uint8_t highScoreLevelOf(int pieceLevel) {
     case 0: return difficulty_level::kVeryEasy;
     case 1: return difficulty_level::kEasy;
     case 2: return difficulty_level::kNormal;
+    case 6:
+    case 7:
+    case 8:
+    case 9: return uint8_t(pieceLevel);  // the large levels keep a table each
     default: return difficulty_level::kHard;  // the file has four tables: the rest is "more than 100"
   }
 }

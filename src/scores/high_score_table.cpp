@@ -13,6 +13,8 @@ namespace jig::scores {
 
 namespace {
 constexpr char kSignature[4] = {'H', 'G', 'S', 'C'};
+// Opens the large levels' section behind the end tag; other trailing bytes are ignored, as ever.
+constexpr char kLargeSignature[4] = {'H', 'G', 'S', 'L'};
 constexpr uint16_t kEndTag = 4320;
 constexpr uint16_t kFirstTag = 4321;  // Easy; the tag of level L is kFirstTag + L
 // An entry is at least a name length, a time and a level.
@@ -20,16 +22,17 @@ constexpr int64_t kMinEntryBytes = 4 + 4 + 1;
 
 const std::vector<HighScoreEntry> kNoEntries;
 
-using LevelLists = std::array<std::vector<HighScoreEntry>, kHighScoreLevelCount>;
+using LevelLists = std::array<std::vector<HighScoreEntry>, kLastScoreLevel + 1>;
+using Listed = std::array<bool, kLastScoreLevel + 1>;
 
-// Reads the blocks after the signature up to the end tag. A list named by a block is replaced
+// Reads blocks of the levels first..last up to an end tag. A list named by a block is replaced
 // (a repeated tag keeps the last block); listed[] tells which. Raises ReadError when the data runs
-// out and HighScoreFileError for an unknown tag or a count the remaining bytes cannot hold.
-void parseBlocks(MemoryStream& buf, LevelLists& lists, std::array<bool, kHighScoreLevelCount>& listed) {
+// out and HighScoreFileError for a tag of another level or a count the remaining bytes cannot hold.
+void parseBlocks(MemoryStream& buf, LevelLists& lists, Listed& listed, int first, int last) {
   for (;;) {
     const uint16_t tag = readU16(buf);
     if (tag == kEndTag) return;
-    if (tag < kFirstTag || tag >= kFirstTag + kHighScoreLevelCount) throw HighScoreFileError();
+    if (tag < kFirstTag + first || tag > kFirstTag + last) throw HighScoreFileError();
     readU32(buf);  // the block size; blocks are read entry by entry, not skipped by it
     const uint32_t count = readU32(buf);
     if (count > buf.remaining() / kMinEntryBytes) throw HighScoreFileError();
@@ -49,7 +52,7 @@ void parseBlocks(MemoryStream& buf, LevelLists& lists, std::array<bool, kHighSco
 }  // namespace
 
 void HighScoreTable::addScore(const HighScoreEntry& entry) {
-  if (entry.level >= kHighScoreLevelCount) return;
+  if (!hasScoreTable(entry.level)) return;
   auto& list = m_lists[entry.level];
   auto it = list.begin();
   while (it != list.end() && !(it->time > entry.time || it->time == -1)) ++it;
@@ -58,7 +61,7 @@ void HighScoreTable::addScore(const HighScoreEntry& entry) {
 
 bool HighScoreTable::isHighScore(int level, int32_t time, int& position) const {
   position = -1;
-  if (level < 0 || level >= kHighScoreLevelCount) return false;
+  if (!hasScoreTable(level)) return false;
   for (int i = 0; i < kTopCount; ++i) {
     const HighScoreEntry e = entry(level, i);
     if (e.empty() || time < e.time) {
@@ -76,7 +79,7 @@ HighScoreEntry HighScoreTable::entry(int level, int index) const {
 }
 
 const std::vector<HighScoreEntry>& HighScoreTable::entries(int level) const {
-  if (level < 0 || level >= kHighScoreLevelCount) return kNoEntries;
+  if (!hasScoreTable(level)) return kNoEntries;
   return m_lists[static_cast<size_t>(level)];
 }
 
@@ -102,7 +105,22 @@ std::vector<HighScoreEntry> HighScoreTable::entriesNotIn(const HighScoreTable& o
 void HighScoreTable::writeTo(ByteStream& target) const {
   MemoryStream buf;
   buf.writeExactly(kSignature, sizeof(kSignature));
-  for (int level = 0; level < kHighScoreLevelCount; ++level) {
+  writeBlocks(buf, 0, kHighScoreLevelCount - 1);
+  writeU16(buf, kEndTag);
+  // The large levels' tables behind the end tag: a file without them is byte for byte as before.
+  bool large = false;
+  for (int level = kFirstLargeScoreLevel; level <= kLastScoreLevel; ++level)
+    large = large || !m_lists[static_cast<size_t>(level)].empty();
+  if (large) {
+    buf.writeExactly(kLargeSignature, sizeof(kLargeSignature));
+    writeBlocks(buf, kFirstLargeScoreLevel, kLastScoreLevel);
+    writeU16(buf, kEndTag);
+  }
+  buf.writeTo(target);
+}
+
+void HighScoreTable::writeBlocks(MemoryStream& buf, int first, int last) const {
+  for (int level = first; level <= last; ++level) {
     const auto& list = m_lists[static_cast<size_t>(level)];
     if (list.empty()) continue;
     uint64_t size = 4;
@@ -117,8 +135,6 @@ void HighScoreTable::writeTo(ByteStream& target) const {
       writeU8(buf, e.level);
     }
   }
-  writeU16(buf, kEndTag);
-  buf.writeTo(target);
 }
 
 void HighScoreTable::saveToFile(const std::string& fileName) const {
@@ -134,9 +150,15 @@ void HighScoreTable::readFrom(ByteStream& source) {
   if (!looksLikeHighScoreFile(buf.memory(), static_cast<size_t>(buf.size()))) return;
   buf.setPosition(sizeof(kSignature));
   LevelLists lists;
-  std::array<bool, kHighScoreLevelCount> listed{};
+  Listed listed{};
   try {
-    parseBlocks(buf, lists, listed);
+    parseBlocks(buf, lists, listed, 0, kHighScoreLevelCount - 1);
+    const int64_t at = buf.position();
+    if (buf.remaining() >= int64_t(sizeof(kLargeSignature)) &&
+        std::memcmp(buf.memory() + at, kLargeSignature, sizeof(kLargeSignature)) == 0) {
+      buf.setPosition(at + int64_t(sizeof(kLargeSignature)));
+      parseBlocks(buf, lists, listed, kFirstLargeScoreLevel, kLastScoreLevel);
+    }
   } catch (const Error&) {  // ReadError from running out of data, or a broken rule
     clear();
     m_damaged = true;

@@ -21,6 +21,14 @@ constexpr uint8_t kHard = 2;
 constexpr uint8_t kVeryEasy = 3;
 }  // namespace difficulty_level
 constexpr int kHighScoreLevelCount = 4;
+// Levels 6 to 9 (about 500, 1000, 2000 and 5000 pieces) keep a table each under their own number.
+// Their blocks follow the end tag, where readers that know only the four stop, and are closed by
+// an end tag of their own.
+constexpr int kFirstLargeScoreLevel = 6;
+constexpr int kLastScoreLevel = 9;
+constexpr bool hasScoreTable(int level) {
+  return (level >= 0 && level < kHighScoreLevelCount) || (level >= kFirstLargeScoreLevel && level <= kLastScoreLevel);
+}
 
 struct HighScoreEntry {
   std::string name;
@@ -42,7 +50,8 @@ class HighScoreFileError : public Error {
 //
 // File "highscorefile.dat": "HGSC", then per non-empty list in level order Easy, Normal, Hard,
 // Very Easy a block {u16 tag 4321..4324, u32 size, u32 count, count x {string name, i32 time,
-// u8 level}}, then the u16 end tag 4320.
+// u8 level}}, then the u16 end tag 4320. When a large level has entries, "HGSL", its blocks (tags
+// 4327 to 4330) and a second end tag follow.
 class HighScoreTable {
  public:
   static constexpr int kTopCount = 10;
@@ -81,7 +90,9 @@ class HighScoreTable {
   static bool looksLikeHighScoreFile(const uint8_t* data, size_t size);
 
  private:
-  std::array<std::vector<HighScoreEntry>, kHighScoreLevelCount> m_lists;
+  void writeBlocks(MemoryStream& buf, int first, int last) const;
+
+  std::array<std::vector<HighScoreEntry>, kLastScoreLevel + 1> m_lists;  // 4 and 5 stay empty
   bool m_damaged = false;
 };
 

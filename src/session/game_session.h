@@ -259,6 +259,10 @@ class GameSession : public EventSender {
   void applyDifficulty(uint32_t pictureId, PictureSize picture, int32_t savedLevel, bool fromFile,
                        PieceCutter& creator);
   void searchScale(int32_t min, int32_t max, PictureSize picture, PieceCutter& creator);
+  // Levels 6..9 (game_session_large_levels.cpp): the large level a round plays (-1 for 0..5),
+  // known before its picture is decoded, since they decode it whole; and a restored game's range.
+  int32_t largeLevelOfRound(const SavedGame* file, uint32_t pictureId) const;
+  void applyLargeLevelRange(uint32_t pictureId, int32_t level);
   void buildPieces(PieceCutter& creator);
   // Hands the creator's pieces and solution over to the new engine.
   void createEngine(PieceCutter&& creator, SavedGame* file);
@@ -378,6 +382,7 @@ class GameSession : public EventSender {
   bool m_noLauncherReported = false;
   uint16_t m_lastCreatorLevel = 0;
   float m_lastCreatorScale = 0;
+  LargeCut m_lastLargeCut;  // a large level's cell and seed, which its saved games carry
 
   std::unique_ptr<SolutionWindow> m_solution;
   std::unique_ptr<AboutDialog> m_splash;

@@ -113,6 +113,7 @@ void GameSession::saveGame() {
     file.exeName = m_fws.executablePath();
     file.setPieces(m_board->pieces());
     file.level = m_board->myLevel();
+    file.largeCut = m_lastLargeCut;
     file.cheatCount = uint16_t(m_cheatCount);
     // A failed save says so and the round goes on: the message is the only news of it.
     try {

@@ -5,6 +5,7 @@
 
 #include "engine/saved_game.h"
 #include "package/puzzle_project.h"
+#include "pieces/large_levels.h"
 #include "pieces/piece_cutter.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/clock_text.h"
@@ -149,7 +150,8 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     PictureSize pictureSize;
     try {
       pictureSize = p.pictureSizeOf(*picture);
-      m_roundPicture = p.decodePictureData(*picture, cutNeed(area.clientWidth(), area.clientHeight()));
+      const int32_t level = largeLevelOfRound(fromFile ? file : nullptr, picture->id);
+      m_roundPicture = p.decodePictureData(*picture, cutNeedForLevel(level, area.clientWidth(), area.clientHeight()));
     } catch (const PictureDecodeError& e) {
       throw Error("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
     }
@@ -217,6 +219,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     // A win is filed under the level the round is cut at, whatever range led to it.
     m_level = highScoreLevelOf(m_lastCreatorLevel);
     m_lastCreatorScale = creator->scale();
+    m_lastLargeCut = creator->templates().largeCut();
     createEngine(std::move(*creator), fromFile ? file : nullptr);
     return true;
   } catch (const StreamError&) {
@@ -267,6 +270,7 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (fromFile) {
     static constexpr int32_t kSavedRanges[4][2] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}};
     m_level = uint8_t(savedLevel);
+    if (isLargeLevel(savedLevel)) applyLargeLevelRange(pictureId, savedLevel);
     if (savedLevel >= 0 && savedLevel <= 3) {
       p.numPiecesMin = kSavedRanges[savedLevel][0];
       p.numPiecesMax = kSavedRanges[savedLevel][1];
@@ -290,11 +294,15 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (p.pictureLevels.empty()) {
     const int32_t min = p.numPiecesMin;
     const int32_t max = p.numPiecesMax;
-    const DifficultyRange& range = difficultyForRange(min, max);
-    float scale = range.scale;
-    if (scale == DifficultyRange::kPackageScale) scale = float(p.defaultScale);
-    if (scale == DifficultyRange::kKeepScale) scale = m_pieceScale;
-    row(scale, highScoreLevelOf(range.pieceLevel), range.pieceLevel);
+    if (const int32_t large = largeLevelForRange(min, max); large >= 0) {
+      row(float(p.defaultScale), large, uint16_t(large));
+    } else {
+      const DifficultyRange& range = difficultyForRange(min, max);
+      float scale = range.scale;
+      if (scale == DifficultyRange::kPackageScale) scale = float(p.defaultScale);
+      if (scale == DifficultyRange::kKeepScale) scale = m_pieceScale;
+      row(scale, highScoreLevelOf(range.pieceLevel), range.pieceLevel);
+    }
     searchScale(min, max, picture, creator);
     return;
   }
@@ -303,7 +311,9 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
   if (!level) return;
   const int32_t min = level->numPiecesMin;
   const int32_t max = level->numPiecesMax;
-  if (min == 0 && max == 24)
+  if (const int32_t large = largeLevelForRange(min, max); large >= 0)
+    row(float(p.defaultScale), large, uint16_t(large));
+  else if (min == 0 && max == 24)
     row(5.0f, difficulty_level::kVeryEasy, 0);
   else if (min == 25 && max == 50)
     row(4.0f, difficulty_level::kEasy, 1);

@@ -138,7 +138,7 @@ TEST(PackEngineCommands, BadInputFailsWithOneLine) {
       {"missing picture", {"solve", f.dir.file("none.png"), "-o", f.dir.file("x.png")}},
       {"not a picture", {"savegame", f.library, "-o", f.dir.file("x.jsw")}},
       {"bad board", {"savegame", f.picture, "--board", "640by480", "-o", f.dir.file("x.jsw")}},
-      {"level out of range", {"savegame", f.picture, "--level", "9", "-o", f.dir.file("x.jsw")}, true},
+      {"level out of range", {"savegame", f.picture, "--level", "10", "-o", f.dir.file("x.jsw")}, true},
       {"no output", {"solve", f.picture}, true},
       {"unwritable output",
        {"savegame", f.picture, "--library", f.library, "-o", f.dir.file("no/such/dir.jsw")}},

@@ -9,7 +9,9 @@
 #include "engine/saved_game.h"
 #include "engine_test_lib.h"
 #include "platform/codecs/bmp_codec.h"
+#include "pieces/piece_cutter.h"
 #include "platform/core/errors.h"
+#include "platform/core/random.h"
 #include "support/simple_templates.h"
 #include "support/test_files.h"
 
@@ -139,6 +141,43 @@ TEST(SavedGameFile, NineBySevenVersionSixIs2575Bytes) {
   EXPECT_TRUE(g.picture.empty());
 }
 
+// Levels 6..9 write version 7: version 6 with the cell and the seed of their templates before the
+// records, so 8 bytes more; every other level still writes version 6.
+TEST(SavedGameFile, ALargeLevelIsVersionSevenWithItsCellAndSeed) {
+  SavedGame f;
+  f.piecesX = 9;
+  f.piecesY = 7;
+  f.scale = 3.0f;
+  f.exeName = "/home/player/jigsaw1";
+  f.pictureId = 0x00020001;
+  f.level = 8;
+  f.largeCut = {46, 45, 0x6A1C5E37u};
+  for (int32_t k = 0; k < 63; ++k) f.pieceData.push_back(record(k));
+  const Bytes bytes = f.saveToBytes();
+  ASSERT_EQ(bytes.size(), 2575u + 8u);
+  EXPECT_EQ(bytes[4], 7);
+  EXPECT_EQ(hex(Bytes(bytes.begin() + 48, bytes.begin() + 63)), "01000200080000" "2e002d00375e1c6a");
+
+  SavedGame g;
+  g.loadFromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(g.version, 7);
+  EXPECT_EQ(g.level, 8);
+  EXPECT_EQ(g.largeCut, f.largeCut);
+  EXPECT_EQ(g.pieceData, f.pieceData);
+  EXPECT_EQ(g.toSavedCut().largeCut, f.largeCut);
+
+  // A level 0..5 game ignores the cell and stays version 6; a large one cannot be written without it.
+  f.level = 5;
+  EXPECT_EQ(f.saveToBytes(), [&] {
+    SavedGame plain = f;
+    plain.largeCut = {};
+    return plain.saveToBytes();
+  }());
+  f.level = 9;
+  f.largeCut = {};
+  EXPECT_THROW(f.saveToBytes(), SavedGameError);
+}
+
 TEST(SavedGameFile, EveryVersionReadsItsOwnFields) {
   struct Case {
     uint32_t version;
@@ -189,7 +228,9 @@ TEST(SavedGameFile, DamagedFilesFailCleanly) {
       {"header cut short", Bytes(good.begin(), good.begin() + 19)},
       {"wrong magic", layout([](FileLayout& s) { s.magic = 80304; })},
       {"version 0", layout([](FileLayout& s) { s.version = 0; })},
-      {"version 7", layout([](FileLayout& s) { s.version = 7; })},
+      {"version 8", layout([](FileLayout& s) { s.version = 8; })},
+      // Version 7 is a large level's alone; a level 0..5 game in it is not one we wrote.
+      {"version 7 of level 3", layout([](FileLayout& s) { s.version = 7; })},
       {"version 2^32 - 1", layout([](FileLayout& s) { s.version = 0xFFFFFFFF; })},
       {"one record short", layout([](FileLayout& s) { s.records = 3; })},
       {"last record cut by a byte", Bytes(good.begin(), good.end() - 1)},
@@ -367,6 +408,11 @@ TEST(SavedGameFile, LooksLikeSavedGame) {
          FileLayout s;
          s.version = 7;
          return build(s);
+       }(), true},
+      {"version 8", [] {
+         FileLayout s;
+         s.version = 8;
+         return build(s);
        }(), false},
       {"other magic", [] {
          FileLayout s;
@@ -390,4 +436,60 @@ TEST(SavedGameFile, TheFuzzSeedsRead) {
     EXPECT_NO_THROW(f.loadFromFile(folder + name));
     EXPECT_EQ(int64_t(f.pieceData.size()), int64_t(f.piecesX) * f.piecesY);
   }
+}
+
+// A round of level 8 (about 2000 pieces) saved and opened again: the same picture, level, cell
+// and seed rebuild every piece byte for byte, and a file whose cell does not fit the picture is
+// refused.
+TEST(SavedGameFile, ALevelEightRoundOpensAgainWithTheSamePieces) {
+  const Bitmap32 photo = photoPicture(2100, 1600, 11);
+  PieceCutter cut(photo);
+  cut.setBoardWidth(1600);
+  cut.setBoardHeight(1000);
+  cut.setBoardRect(Rect{0, 0, 1600, 1000});
+  cut.setLevel(8);
+  setRandomSeed(3);
+  cut.build();
+  ASSERT_GE(cut.cols() * cut.rows(), 1600);
+  // The player has moved on: a few pieces turned, one joined.
+  PieceRows played = cut.pieces();
+  played[0][0].x = 77;
+  played[3][5].quarterTurns = uint8_t((played[3][5].quarterTurns + 1) & 3);
+  played[4][4].state = 1;
+
+  SavedGame file;
+  file.piecesX = cut.cols();
+  file.piecesY = cut.rows();
+  file.scale = cut.scale();
+  file.level = 8;
+  file.largeCut = cut.templates().largeCut();
+  file.setPieces(played);
+  const std::vector<uint8_t> bytes = file.saveToBytes();
+
+  SavedGame back;
+  back.loadFromBytes(bytes.data(), bytes.size());
+  EXPECT_EQ(back.version, kLargeLevelFileVersion);
+  SavedCut saved = back.toSavedCut();
+  saved.picture = photo;
+  PieceCutter restored(saved);
+  restored.build();
+  ASSERT_EQ(restored.cols(), cut.cols());
+  ASSERT_EQ(restored.rows(), cut.rows());
+  for (int32_t r = 0; r < cut.rows(); ++r)
+    for (int32_t k = 0; k < cut.cols(); ++k) {
+      const Piece& a = played[size_t(r)][size_t(k)];
+      const Piece& b = restored.pieces()[size_t(r)][size_t(k)];
+      ASSERT_EQ(b.arrayData(), a.arrayData()) << r << "," << k;
+      const int32_t shown = b.quarterTurns & 3;
+      std::vector<Argb32> want, got;
+      ASSERT_TRUE(turnPixelsOf(cut.pieces()[size_t(r)][size_t(k)], shown, want));
+      ASSERT_TRUE(turnPixelsOf(b, shown, got));
+      ASSERT_EQ(got, want) << r << "," << k;
+    }
+
+  // Another cell (a file edited, or a picture replaced by one of another size) is refused.
+  SavedCut other = back.toSavedCut();
+  other.picture = photoPicture(2000, 1600, 11);
+  PieceCutter wrong(other);
+  EXPECT_THROW(wrong.build(), PieceTemplateError);
 }

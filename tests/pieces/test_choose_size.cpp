@@ -97,7 +97,7 @@ TEST(ChooseSize, NoSizeForTheLevelFails) {
       {"cells too large for 200 pieces", {{180, 180}}, 1024, 768, 5},
       {"small picture, cells too large", {{180, 180}}, 100, 100, 5},
       {"long thin picture", {{38, 38}}, 1000, 1, 3},
-      {"a level outside 0..5 wants no pieces", {{40, 40}}, 400, 300, 6},
+      {"a level outside 0..9 wants no pieces", {{40, 40}}, 400, 300, 10},
       {"no sizes", {}, 640, 480, 2},
       {"only sizes of zero width", {{0, 40}, {40, 0}}, 640, 480, 2},
   };
@@ -129,8 +129,9 @@ TEST(ChooseSize, EmptyPictureChoosesNothing) {
 }
 
 TEST(ChooseSize, CountRanges) {
-  const uint16_t want[][2] = {{5, 25}, {25, 50}, {50, 100}, {100, 150}, {150, 200}, {200, 65535}, {0, 0}};
-  for (int level = 0; level <= 6; ++level) {
+  const uint16_t want[][2] = {{5, 25},    {25, 50},    {50, 100},     {100, 150},    {150, 200}, {200, 65535},
+                              {400, 600}, {800, 1200}, {1600, 2400}, {4000, 6000}, {0, 0}};
+  for (int level = 0; level <= 10; ++level) {
     SCOPED_TRACE(level);
     const PieceCountRange r = countRangeForLevel(uint8_t(level));
     EXPECT_EQ(r.minCount, want[level][0]);

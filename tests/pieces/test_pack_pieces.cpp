@@ -46,7 +46,7 @@ TEST(PackLevels, SizeAndPictureGiveTheSameGrids) {
   EXPECT_EQ(bySize["kind"], "levels");
   EXPECT_EQ(bySize["width"], 1024);
   EXPECT_EQ(bySize["height"], 768);
-  ASSERT_EQ(bySize["levels"].size(), 6u);
+  ASSERT_EQ(bySize["levels"].size(), 10u);  // levels 0..9
   const auto& two = bySize["levels"][2];
   EXPECT_EQ(two["level"], 2);
   EXPECT_EQ(two["cell_width"], 114);
@@ -55,14 +55,19 @@ TEST(PackLevels, SizeAndPictureGiveTheSameGrids) {
   EXPECT_EQ(two["rows"], 7);
   EXPECT_EQ(two["work_width"], 1026);
   EXPECT_EQ(two["work_height"], 770);
-  for (int level = 0; level <= 5; ++level) EXPECT_FALSE(bySize["levels"][level].contains("error")) << level;
+  for (int level = 0; level <= 8; ++level) EXPECT_FALSE(bySize["levels"][level].contains("error")) << level;
+  // Levels 6..9 cut the photo itself: level 6 at its own size, 8 stretched for cells of 38 pixels,
+  // and 9 would need it stretched more than twice.
+  EXPECT_EQ(bySize["levels"][6]["scale"], 1.0);
+  EXPECT_GT(bySize["levels"][8]["scale"], 1.5);
+  EXPECT_EQ(bySize["levels"][9]["error"], "This difficulty level needs a larger photo: at least 1558 x 1169 pixels.");
 }
 
 TEST(PackLevels, UnmetLevelsCarryAnError) {
   TempDir dir;
   writeFileBytes(dir.file("big.qvjc"), simpleLibraryBytes({{180, 180}}));
   const auto j = packJson({"levels", "--size", "1024x768", "--library", dir.file("big.qvjc")});
-  ASSERT_EQ(j["levels"].size(), 6u);
+  ASSERT_EQ(j["levels"].size(), 10u);
   EXPECT_FALSE(j["levels"][0].contains("error"));
   EXPECT_EQ(j["levels"][5]["error"], "The piece library has no size for this difficulty level.");
   EXPECT_FALSE(j["levels"][5].contains("cols"));
@@ -135,7 +140,7 @@ TEST(PackCut, BadInputFails) {
   PackFiles f;
   writeFileBytes(f.dir.file("bad.png"), {0x89, 'P', 'N', 'G'});
   expectError({"cut", f.dir.file("bad.png"), "--library", f.library, "-o", f.dir.file("x.png")});
-  expectError({"cut", f.picture, "--level", "9", "--library", f.library, "-o", f.dir.file("x.png")}, 2);
+  expectError({"cut", f.picture, "--level", "10", "--library", f.library, "-o", f.dir.file("x.png")}, 2);
   expectError({"cut", f.picture, "--library", f.dir.file("none"), "-o", f.dir.file("x.png")});
   expectError({"cut", f.picture, "--library", f.library}, 2);
 }

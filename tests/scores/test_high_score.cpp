@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <filesystem>
 
 #include "app/all_layers.h"
 #include "scores/high_score_rows.h"
+#include "platform/core/stream_io.h"
+#include "platform/core/streams.h"
 #include "scores/high_score_table.h"
 #include "support/test_files.h"
 
@@ -408,4 +412,110 @@ TEST(HighScore, FileRoundTripIsAtomicAndDamagedFileIsLeftAlone) {
   ASSERT_TRUE(game.damaged());  // the caller keeps the file: it does not save
   EXPECT_EQ(readFileBytes(f), damaged);
   EXPECT_THROW(game.loadFromFile(dir.file("missing.dat")), FileOpenError);
+}
+
+namespace {
+// The reading rule of the game before levels 6..9, kept here as it was: the signature, blocks of
+// the four tags up to the end tag, anything else a damaged file. Only the lists' entries are kept.
+struct OldRead {
+  bool damaged = false;
+  std::array<std::vector<HighScoreEntry>, 4> lists;
+};
+OldRead readAsBefore(const Bytes& b) {
+  OldRead out;
+  MemoryStream s(b);
+  try {
+    if (b.size() < 4 || std::memcmp(b.data(), "HGSC", 4) != 0) return out;
+    s.setPosition(4);
+    for (;;) {
+      const uint16_t tag = readU16(s);
+      if (tag == 4320) return out;
+      if (tag < 4321 || tag > 4324) throw HighScoreFileError();
+      readU32(s);
+      const uint32_t count = readU32(s);
+      std::vector<HighScoreEntry> list;
+      for (uint32_t i = 0; i < count; ++i) {
+        HighScoreEntry e;
+        e.name = readString(s);
+        e.time = readI32(s);
+        e.level = readU8(s);
+        list.push_back(e);
+      }
+      out.lists[tag - 4321] = list;
+    }
+  } catch (const Error&) {
+    out.damaged = true;
+    out.lists = {};
+  }
+  return out;
+}
+
+HighScoreTable withLargeLevels() {
+  HighScoreTable t;
+  t.addScore(entry("easy", 50, difficulty_level::kEasy));
+  t.addScore(entry("hard", 400, difficulty_level::kHard));
+  t.addScore(entry("five hundred", 900, 6));
+  t.addScore(entry("five thousand", 90000, 9));
+  t.addScore(entry("five thousand too", 80000, 9));
+  return t;
+}
+}  // namespace
+
+TEST(HighScoreLargeLevels, TodaysReaderKeepsTheFourTablesAndSkipsTheLargeOnes) {
+  const HighScoreTable t = withLargeLevels();
+  const Bytes b = saved(t);
+  const OldRead old = readAsBefore(b);
+  EXPECT_FALSE(old.damaged);
+  for (int level = 0; level < kHighScoreLevelCount; ++level) EXPECT_EQ(old.lists[size_t(level)], t.entries(level)) << level;
+  // The large levels' section follows the four tables' end tag.
+  const Bytes four = [&] {
+    HighScoreTable small;
+    for (int level = 0; level < kHighScoreLevelCount; ++level)
+      for (const HighScoreEntry& e : t.entries(level)) small.addScore(e);
+    return saved(small);
+  }();
+  ASSERT_GT(b.size(), four.size());
+  EXPECT_EQ(Bytes(b.begin(), b.begin() + std::ptrdiff_t(four.size())), four);
+  EXPECT_EQ(hex(Bytes(b.begin() + std::ptrdiff_t(four.size()), b.begin() + std::ptrdiff_t(four.size()) + 6)),
+            "4847534c" "e710");  // "HGSL", then the tag 4327 of level 6
+
+  HighScoreTable back;
+  load(back, b);
+  EXPECT_FALSE(back.damaged());
+  for (int level = 0; level <= kLastScoreLevel; ++level) EXPECT_EQ(back.entries(level), t.entries(level)) << level;
+  EXPECT_EQ(times(back, 9), (std::vector<int32_t>{80000, 90000}));
+  EXPECT_EQ(saved(back), b);
+}
+
+TEST(HighScoreLargeLevels, EveryLargeLevelRanksShowsAndLevelsFourAndFiveHaveNoTable) {
+  HighScoreTable t = withLargeLevels();
+  int position = -1;
+  EXPECT_TRUE(t.isHighScore(9, 85000, position));
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(highScoreRows(t, 9), (std::vector<HighScoreRow>{{"1", "five thousand too", "22:13:20"}, {"2", "five thousand", "25:00:00"}}));
+  EXPECT_EQ(highScoreRows(t, 6).size(), 1u);
+  for (int level : {4, 5, 10}) {
+    t.addScore(entry("nowhere", 1, uint8_t(level)));
+    EXPECT_TRUE(t.entries(level).empty()) << level;
+    EXPECT_FALSE(t.isHighScore(level, 1, position)) << level;
+  }
+}
+
+TEST(HighScoreLargeLevels, ADamagedLargeSectionIsADamagedFile) {
+  const Bytes good = saved(withLargeLevels());
+  const Bytes cases[] = {
+      Bytes(good.begin(), good.end() - 1),  // no second end tag
+      [&] {
+        Bytes b = good;
+        b[b.size() - 2] = 0xE1;  // the second end tag turned into the Easy tag, which the section may not hold
+        b.push_back(0);
+        return b;
+      }(),
+  };
+  for (const Bytes& b : cases) {
+    HighScoreTable t;
+    EXPECT_THROW(load(t, b), HighScoreFileError);
+    EXPECT_TRUE(t.damaged());
+    EXPECT_TRUE(t.entries(6).empty());
+  }
 }

@@ -69,12 +69,14 @@ TEST(SessionDialogs, CaptionsSizesAndButtons) {
 TEST(SessionDialogs, DifficultyRows) {
   DifficultyDialog d;
   EXPECT_EQ(d.items, (std::vector<std::string>{"< 25 pieces", "25 - 50 pieces", "50 -100 pieces", "100 - 150 pieces",
-                                               "150 - 200 pieces", "> 200 pieces"}));
+                                               "150 - 200 pieces", "> 200 pieces", "400 - 600 pieces",
+                                               "800 - 1200 pieces", "1600 - 2400 pieces", "4000 - 6000 pieces"}));
   EXPECT_EQ(d.selectedRow, 0);
   EXPECT_EQ(d.numPiecesMin(), 0);
   EXPECT_EQ(d.numPiecesMax(), 24);
-  const std::pair<int32_t, int32_t> ranges[] = {{0, 24}, {25, 50}, {51, 100}, {101, 150}, {151, 200}, {201, 65535}};
-  for (int row = 0; row < 6; ++row) {
+  const std::pair<int32_t, int32_t> ranges[] = {{0, 24},     {25, 50},    {51, 100},     {101, 150},   {151, 200},
+                                                {201, 65535}, {400, 600}, {800, 1200}, {1600, 2400}, {4000, 6000}};
+  for (int row = 0; row < 10; ++row) {
     SCOPED_TRACE(row);
     d.selectedRow = row;
     d.selectRow(row);
@@ -90,6 +92,8 @@ TEST(SessionDialogs, DifficultyShowSelectsWithoutChangingTheRange) {
   };
   const Case cases[] = {
       {0, 24, 4, 0}, {25, 50, 0, 1}, {51, 100, 0, 2}, {151, 200, 0, 3}, {201, 65535, 5, 3}, {30, 40, 4, 4}, {50, 100, 5, 5},
+      // The large levels' rows select themselves; a range that is no row's still falls to row 3.
+      {400, 600, 0, 6}, {800, 1200, 0, 7}, {1600, 2400, 3, 8}, {4000, 6000, 0, 9}, {400, 601, 0, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));

@@ -200,8 +200,13 @@ TEST(SessionFairRound, AWinIsFiledUnderTheLevelItWasPlayedAt) {
 
 TEST(SessionFairRound, EveryTableTakesTheWinsOfItsLevels) {
   const uint8_t tables[] = {difficulty_level::kVeryEasy, difficulty_level::kEasy, difficulty_level::kNormal,
-                            difficulty_level::kHard,     difficulty_level::kHard, difficulty_level::kHard};
-  for (int level = 0; level < 6; ++level) EXPECT_EQ(highScoreLevelOf(level), tables[level]) << level;
+                            difficulty_level::kHard,     difficulty_level::kHard, difficulty_level::kHard,
+                            6,                           7,                       8,
+                            9};
+  for (int level = 0; level < 10; ++level) {
+    EXPECT_EQ(highScoreLevelOf(level), tables[level]) << level;
+    EXPECT_TRUE(hasScoreTable(highScoreLevelOf(level))) << level;
+  }
 }
 
 // ---- a clock that was stopped ----

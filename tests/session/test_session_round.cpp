@@ -176,7 +176,7 @@ TEST(SessionRound, ARangeChangedAfterTheCutDoesNotMoveTheWin) {
   struct Case {
     int32_t min, max;
   };
-  const Case cases[] = {{0, 24}, {24, 200}, {25, 24}, {25, 200}, {49, 10}, {50, 0}, {100, 500}, {101, 24}, {500, 600}, {-1, 24}};
+  const Case cases[] = {{0, 24}, {24, 200}, {25, 24}, {25, 200}, {49, 10}, {50, 0}, {100, 500}, {101, 24}, {500, 600}, {1600, 65535}, {6000, 0}, {-1, 24}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.min) + "-" + std::to_string(c.max));
     SessionRig rig;
@@ -189,8 +189,11 @@ TEST(SessionRound, ARangeChangedAfterTheCutDoesNotMoveTheWin) {
     rig.winByDrop();
     EXPECT_EQ(rig.ws.pendingDialogs(), 0u);
     EXPECT_EQ(main.level(), difficulty_level::kVeryEasy);
-    for (int level = 0; level < kHighScoreLevelCount; ++level)
-      EXPECT_EQ(main.highScore().entries(level).size(), level == difficulty_level::kVeryEasy ? 1u : 0u) << "table " << level;
+    for (int level = 0; level <= kLastScoreLevel; ++level) {
+      if (!hasScoreTable(level)) continue;
+      EXPECT_EQ(main.highScore().entries(level).size(), level == difficulty_level::kVeryEasy ? 1u : 0u)
+          << "table " << level;
+    }
   }
 }
 

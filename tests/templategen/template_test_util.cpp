@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "app/all_layers.h"
 #include "platform/core/streams.h"
+#include "pieces/large_levels.h"
 #include "template_generator.h"
 
 TemplateLibrary loadGenerated(uint32_t seed) {
@@ -18,6 +20,52 @@ TemplateLibrary loadGenerated(uint32_t seed) {
 const TemplateLibrary& defaultLibrary() {
   static const TemplateLibrary kC = loadGenerated(kDefaultTemplateSeed);
   return kC;
+}
+
+const std::vector<CellSize>& largeLevelCells() {
+  static const std::vector<CellSize> kCells = [] {
+    std::vector<CellSize> cells = {{uint8_t(kMinLargeCell), uint8_t(kMinLargeCell)},
+                                   {uint8_t(kMaxLargeCell), uint8_t(kMaxLargeCell)}};
+    // The cells the large levels give a 4000 x 3000 photo, a 5120 x 2880 one and a portrait.
+    for (const auto& [w, h] : {std::pair{4000, 3000}, std::pair{5120, 2880}, std::pair{3000, 4000}})
+      for (uint8_t level = kFirstLargeLevel; level <= kLastLevel; ++level) {
+        const LargeGrid g = largeGridFor(level, w, h);
+        const CellSize c{uint8_t(g.cellWidth), uint8_t(g.cellHeight)};
+        if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+      }
+    return cells;
+  }();
+  return kCells;
+}
+
+const TemplateLibrary& sizesUnderTest() {
+  static const TemplateLibrary kC = [] {
+    TemplateLibrary lib = defaultLibrary();
+    std::vector<CellSize> sizes = lib.sizes();
+    for (const CellSize& cell : largeLevelCells()) {
+      // Drawn as a large level's cut draws them, then filed under a size index of their own.
+      const GeneratedLibrary drawn = generateTemplatesForCell(cell.cellWidth, cell.cellHeight,
+                                                              kLargeTemplatesPerOrientation, largeTemplateSeed());
+      for (const GeneratedTemplate& g : drawn.templates) {
+        EdgeTemplate t;
+        t.width = g.width;
+        t.height = g.height;
+        t.masks = {g.mask0, g.mask1};
+        t.vertical = g.vertical;
+        t.sizeIndex = uint8_t(sizes.size());
+        lib.addTemplate(std::move(t));
+      }
+      sizes.push_back(cell);
+    }
+    lib.setSizes(sizes);
+    return lib;
+  }();
+  return kC;
+}
+
+std::string cellName(const ::testing::TestParamInfo<int>& p) {
+  const CellSize c = sizesUnderTest().sizes()[size_t(p.param)];
+  return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
 }
 
 Bitmap32 drawOnCanvas(const EdgeTemplate& t, int mask) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +16,17 @@ TemplateLibrary loadGenerated(uint32_t seed);
 
 // The shipped library, generated once per test program.
 const TemplateLibrary& defaultLibrary();
+
+// Cells the large levels draw their templates for: the smallest and largest they allow and those
+// they give a few real photo sizes.
+const std::vector<CellSize>& largeLevelCells();
+// The shipped library's fifteen sizes, then the templates of largeLevelCells drawn as a large
+// level draws them, under size indexes 15 and up: every shape test holds for both.
+const TemplateLibrary& sizesUnderTest();
+inline int shippedSizeCount() { return int(defaultLibrary().sizes().size()); }
+inline int sizeUnderTestCount() { return int(sizesUnderTest().sizes().size()); }
+// "Cell<w>x<h>" for a size index of sizesUnderTest.
+std::string cellName(const ::testing::TestParamInfo<int>& p);
 
 constexpr Argb32 kCanvasFill = 0xFF808080;  // opaque grey: every change of the mask shows
 constexpr int32_t kCanvasBorder = 3;

@@ -14,7 +14,7 @@ class TemplateAssembly : public ::testing::TestWithParam<int> {
   // A library of the one size under test, so the size choice has no other option, and a picture
   // of 3 x 2 of its cells (6 pieces, inside the easiest level's range).
   void SetUp() override {
-    const TemplateLibrary& all = defaultLibrary();
+    const TemplateLibrary& all = sizesUnderTest();
     m_cell = all.sizes()[size_t(GetParam())];
     m_lib.setSizes({m_cell});
     for (int32_t i = 0; i < all.templateCount(); ++i) {
@@ -89,10 +89,9 @@ TEST_P(TemplateAssembly, FourPiecesRoundACornerCoverEveryPixelOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, TemplateAssembly, ::testing::Range(0, 15),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                           const CellSize c = defaultLibrary().sizes()[size_t(p.param)];
-                           return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySize, TemplateAssembly, ::testing::Range(0, shippedSizeCount()), cellName);
+// The cells of levels 6 to 9, whose templates are drawn when a round needs them.
+INSTANTIATE_TEST_SUITE_P(LargeLevelCells, TemplateAssembly, ::testing::Range(shippedSizeCount(), sizeUnderTestCount()),
+                         cellName);
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 class KnobShape : public ::testing::TestWithParam<int> {
  protected:
-  const TemplateLibrary& m_lib = defaultLibrary();
+  const TemplateLibrary& m_lib = sizesUnderTest();
   const CellSize m_cell = m_lib.sizes()[size_t(GetParam())];
   // The edge is exactly on the middle line for this many pixels at both ends.
   const int m_straightEnds = bevelForCellWidth(m_cell.cellWidth).lines + 2;
@@ -127,11 +127,10 @@ TEST_P(KnobShape, TheEdgeLeavesBothCornersOnTheMiddleLine) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(EverySize, KnobShape, ::testing::Range(0, 15),
-                         [](const ::testing::TestParamInfo<int>& p) {
-                           const CellSize c = defaultLibrary().sizes()[size_t(p.param)];
-                           return "Cell" + std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight);
-                         });
+INSTANTIATE_TEST_SUITE_P(EverySize, KnobShape, ::testing::Range(0, shippedSizeCount()), cellName);
+// The cells of levels 6 to 9, whose templates are drawn when a round needs them.
+INSTANTIATE_TEST_SUITE_P(LargeLevelCells, KnobShape, ::testing::Range(shippedSizeCount(), sizeUnderTestCount()),
+                         cellName);
 
 // ---- the coverage the rim is drawn with ----
 

@@ -11,7 +11,7 @@ namespace {
 
 class TemplateMasks : public ::testing::Test {
  protected:
-  const TemplateLibrary& m_lib = defaultLibrary();
+  const TemplateLibrary& m_lib = sizesUnderTest();  // the shipped sizes and the large levels' cells
 
   template <typename F>
   void forEachTemplate(F f) {

@@ -5,6 +5,7 @@
 
 #include "commands/subcommand.h"
 #include "pack_layer.h"
+#include "pieces/large_levels.h"
 #include "pieces/template_library.h"
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
@@ -18,14 +19,14 @@
 namespace jig::pack {
 
 std::unique_ptr<PieceCutter> cutForEngine(const BoardCutOptions& o) {
-  if (o.level > 5) throw Error("The level must be 0 to 5.");
+  if (o.level > kLastLevel) throw Error("The level must be 0 to 9.");
   if (o.boardWidth < 1 || o.boardHeight < 1) throw Error("The board must be at least 1 x 1.");
   PictureSize size;
   Bitmap32 picture;
   namingFile(o.picture, [&] {
     const std::vector<uint8_t> bytes = readWholeFile(o.picture);
     size = readPictureSize(bytes.data(), bytes.size());
-    picture = decodePictureCovering(bytes.data(), bytes.size(), size, cutNeed(o.boardWidth, o.boardHeight));
+    picture = decodePictureCovering(bytes.data(), bytes.size(), size, cutNeedForLevel(o.level, o.boardWidth, o.boardHeight));
   });
   auto creator = std::make_unique<PieceCutter>(std::move(picture), size);
 
@@ -66,6 +67,7 @@ SavedGame savedGameOf(const PieceCutter& cut, uint8_t level, const std::string& 
   file.exeName = exeName;
   file.pictureId = pictureId;
   file.level = level;
+  file.largeCut = cut.templates().largeCut();
   file.setPieces(cut.pieces());
   return file;
 }

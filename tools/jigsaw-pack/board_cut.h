@@ -16,7 +16,7 @@ namespace jig::pack {
 struct BoardCutOptions {
   std::string picture;    // any picture format the codecs read
   std::string templates;  // a piece-template library; empty: the one beside the tool, else generated
-  uint8_t level = 1;      // the template collection's level, 0 to 5
+  uint8_t level = 1;      // the template collection's level, 0 to 9
   uint32_t seed = 1;
   bool seedFromClock = false;  // a different cut every run; Seed is ignored
   bool noPieceRotation = false;

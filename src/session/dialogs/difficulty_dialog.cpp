@@ -7,6 +7,9 @@ namespace jig::session {
 const DifficultyRow kDifficultyRows[kDifficultyRowCount] = {
     {"< 25 pieces", 0, 24},         {"25 - 50 pieces", 25, 50},     {"50 -100 pieces", 51, 100},
     {"100 - 150 pieces", 101, 150}, {"150 - 200 pieces", 151, 200}, {"> 200 pieces", 201, 65535},
+    // Levels 6 to 9, cut from the photo at up to its full resolution.
+    {"400 - 600 pieces", 400, 600}, {"800 - 1200 pieces", 800, 1200}, {"1600 - 2400 pieces", 1600, 2400},
+    {"4000 - 6000 pieces", 4000, 6000},
 };
 
 DifficultyDialog::DifficultyDialog() {
@@ -27,6 +30,11 @@ void DifficultyDialog::selectRow(int32_t row) {
 }
 
 void DifficultyDialog::doShow() {
+  for (int32_t row = kFirstLargeLevelRow; row < kDifficultyRowCount; ++row)
+    if (m_numPiecesMin == kDifficultyRows[row].numPiecesMin && m_numPiecesMax == kDifficultyRows[row].numPiecesMax) {
+      selectedRow = row;
+      return;
+    }
   if (m_numPiecesMin == 0 && m_numPiecesMax == 24)
     selectedRow = 0;
   else if (m_numPiecesMin == 25 && m_numPiecesMax == 50)

@@ -14,7 +14,8 @@ struct DifficultyRow {
   int32_t numPiecesMin;
   int32_t numPiecesMax;
 };
-constexpr int32_t kDifficultyRowCount = 6;
+constexpr int32_t kDifficultyRowCount = 10;
+constexpr int32_t kFirstLargeLevelRow = 6;  // rows 6..9 are levels 6..9 and select themselves when shown
 extern const DifficultyRow kDifficultyRows[kDifficultyRowCount];
 
 // The difficulty chooser: a piece-count range in, the chosen range out.

@@ -84,7 +84,7 @@ static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw the
   auto a = std::make_shared<CutArgs>();
   addCutOptions(sub, a->cut,
                 {.pictureHelp = "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)",
-                 .levelHelp = "difficulty level 0..5",
+                 .levelHelp = "difficulty level 0..9",
                  .seedHelp = "seed of the random cut (default: from the clock)",
                  .boardHelp = "playing-area size WxH (default 1024x768)",
                  .level = 2,

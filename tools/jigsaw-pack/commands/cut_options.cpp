@@ -2,6 +2,7 @@
 #include "cut_options.h"
 
 #include "pack_layer.h"
+#include "pieces/large_levels.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -19,7 +20,7 @@ void addCutOptions(CLI::App& sub, CutArguments& args, const CutOptionSet& set) {
   args.board = set.board;
   args.seedFromClock = set.seedFromClock;
   stdinAllowed(sub.add_option("picture", args.options.picture, set.pictureHelp))->required();
-  sub.add_option("--level", args.level, set.levelHelp)->check(CLI::Range(0, 5));
+  sub.add_option("--level", args.level, set.levelHelp)->check(CLI::Range(0, int(kLastLevel)));
   const auto addBoard = [&] { sub.add_option("--board", args.board, set.boardHelp); };
   if (set.boardBeforeSeed) addBoard();
   args.seedOption = sub.add_option("--seed", args.options.seed, set.seedHelp);

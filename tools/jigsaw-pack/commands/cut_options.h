@@ -16,7 +16,7 @@ namespace jig::pack {
 // `solve`.
 struct CutOptionSet {
   const char* pictureHelp = "picture to cut (- for standard input)";
-  const char* levelHelp = "template level, 0 to 5";
+  const char* levelHelp = "template level, 0 to 9";
   const char* seedHelp = "seed of the cut";
   const char* boardHelp = "playing area, WxH";
   int level = 1;

@@ -20,7 +20,7 @@ bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
 }
 }  // namespace
 
-// levels (PICTURE | --size WxH) [--library FILE]: the grid every level gives a picture.
+// levels (PICTURE | --size WxH) [--library FILE]: the grid every level (0..9) gives a picture.
 static SubcommandRegistration reg("levels", "Show the piece grid of every difficulty level for a picture", [](CLI::App& sub) {
   auto picture = std::make_shared<std::string>();
   auto size = std::make_shared<std::string>();
@@ -52,7 +52,7 @@ static SubcommandRegistration reg("levels", "Show the piece grid of every diffic
     namingFile(libraryFile, [&] { lib.loadFromFile(libraryFile); });
 
     nlohmann::json levels = nlohmann::json::array();
-    for (int level = 0; level <= 5; ++level) {
+    for (int level = 0; level <= kLastLevel; ++level) {
       nlohmann::json entry = {{"level", level}};
       lib.setLevel(uint8_t(level));
       try {
@@ -65,6 +65,8 @@ static SubcommandRegistration reg("levels", "Show the piece grid of every diffic
         entry["rows"] = lib.rows();
         entry["work_width"] = lib.width();
         entry["work_height"] = lib.height();
+        // Levels 6..9 cut the photo itself, scaled only when its cells would be out of bounds.
+        if (isLargeLevel(level)) entry["scale"] = lib.largeGrid().scale;
       } catch (const PieceTemplateError& e) {
         entry["error"] = jsonText(e.message());
       }

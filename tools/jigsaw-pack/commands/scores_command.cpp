@@ -21,8 +21,8 @@ struct AddScoreOptions {
 };
 
 void addScoreToFile(const AddScoreOptions& o) {
-  if (o.level < 0 || o.level >= kHighScoreLevelCount)
-    throw Error("--level must be 0 (Easy), 1 (Normal), 2 (Hard) or 3 (Very Easy)");
+  if (o.level < 0 || o.level > kLastScoreLevel || !hasScoreTable(int(o.level)))
+    throw Error("--level must be 0 (Easy), 1 (Normal), 2 (Hard), 3 (Very Easy) or 6 to 9 (500 to 5000 pieces)");
   if (o.time < 0 || o.time > std::numeric_limits<int32_t>::max())
     throw Error("--time must be 0 to 2147483647 seconds");
   // Merged under the file's lock, as the game saves, so entries of a game or another tool that
@@ -36,7 +36,7 @@ SubcommandRegistration reg("scores", "Edits a high score file", [](CLI::App& sub
   auto o = std::make_shared<AddScoreOptions>();
   CLI::App* add = sub.add_subcommand("add", "Adds one entry to a high score file, creating it when absent");
   add->add_option("FILE", o->file, "the high score file")->required();
-  add->add_option("--level", o->level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy")->required();
+  add->add_option("--level", o->level, "0 Easy, 1 Normal, 2 Hard, 3 Very Easy, 6..9 the large levels")->required();
   add->add_option("--name", o->name, "the player's name")->required();
   add->add_option("--time", o->time, "the time in seconds")->required();
   add->callback([o] { addScoreToFile(*o); });

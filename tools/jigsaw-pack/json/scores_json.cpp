@@ -8,7 +8,9 @@ namespace jig::pack {
 
 nlohmann::json highScoresJson(const HighScoreTable& scores) {
   nlohmann::json lists = nlohmann::json::array();
-  for (int level = 0; level < kHighScoreLevelCount; ++level) {
+  for (int level = 0; level <= kLastScoreLevel; ++level) {
+    // The four lists always; a large level's only when it has entries.
+    if (!hasScoreTable(level) || (level >= kHighScoreLevelCount && scores.entries(level).empty())) continue;
     nlohmann::json entries = nlohmann::json::array();
     for (const HighScoreEntry& e : scores.entries(level))
       entries.push_back({{"name", jsonText(e.name)}, {"time", e.time}, {"level", e.level}});

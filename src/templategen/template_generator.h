@@ -35,6 +35,16 @@ struct GeneratedLibrary {
 GeneratedLibrary generateTemplates(uint32_t seed, unsigned threads = 0);
 
 // The library stream: u32 length N, then N bytes of zlib data at the default level.
+// The smallest cell the generator draws edges for: the knob, its outline and the bevels need
+// this much room.
+constexpr uint8_t kMinGeneratedCell = 24;
+
+// The templates of one cell size (size index 0), perOrientation horizontal and as many vertical
+// (an even count, 2..127), drawn by the same rules as the shipped library from a seed mixed with
+// the cell: the same arguments always give the same templates, on any number of threads.
+GeneratedLibrary generateTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight, int perOrientation, uint32_t seed,
+                                          unsigned threads = 0);
+
 std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library);
 
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);
