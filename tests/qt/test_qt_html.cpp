@@ -301,6 +301,61 @@ TEST_F(HtmlEngine, APageThatReloadsRefreshesOrStepsBackIsRefused) {
   }
 }
 
+// A page asked for while the one before is still loading: the engine reports the earlier page's
+// finish (held here in its own load handler) and none of the later one's, yet only the later
+// page is prepared: filled, hooked and shown.
+TEST_F(HtmlEngine, OnlyThePageAskedForLastIsPrepared) {
+  TempDir dir;
+  const std::string slow = "<!DOCTYPE html><html><head><title>Slow</title></head><body>"
+                           "<a id='link' href='ACT_ABOUT_DLG'>slow</a><span id='score'>HIGHSCORE_NAME_0</span><script>"
+                           "addEventListener('load', function () { document.title = 'Slow, busy';"
+                           " const t = Date.now(); while (Date.now() - t < 600) {} });</script></body></html>";
+  const std::string next = "<!DOCTYPE html><html><head><title>Next</title></head><body>"
+                           "<a id='link' href='ACT_NEW_GAME'>next</a><span id='score'>HIGHSCORE_NAME_0</span></body></html>";
+  writeFileBytes(dir.file("slow.html"), Bytes(slow.begin(), slow.end()));
+  writeFileBytes(dir.file("next.html"), Bytes(next.begin(), next.end()));
+  HighScoreTable table;
+  table.addScore({"Ann", 5, 0});
+  m_screen->setHighScore(&table);
+  std::vector<std::string> prepared;
+  m_screen->onComplete = [&](EventSender*) { prepared.push_back(m_screen->caption()); };
+  struct Case {
+    const char* name;
+    bool whileBusy;  // asked for once the first page runs its load handler; else at once
+    const char* page;
+    const char* caption;
+    int32_t script;  // of a click on the page's link; kNone: the page has none
+  } const cases[] = {
+      {"another page, at once", false, "next.html", "Next", script_id::kNewGame},
+      {"another page", true, "next.html", "Next", script_id::kNewGame},
+      {"the same page again", true, "slow.html", "Slow, busy", script_id::kAbout},
+      {"a missing page", true, "missing.html", "Error Loading", script_id::kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prepared.clear();
+    m_ids.clear();
+    m_screen->navigate(dir.file("slow.html"));
+    m_screen->show();
+    if (c.whileBusy) {
+      ASSERT_TRUE(waitFor([&] { return view().widget()->title() == QStringLiteral("Slow, busy"); }, 5000));
+    }
+    m_screen->navigate(dir.file(c.page));
+    ASSERT_TRUE(waitFor([&] { return !prepared.empty(); }, 5000)) << "the page asked for last was never prepared";
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(prepared, std::vector<std::string>{c.caption});
+    EXPECT_EQ(view().locationUrl().find("slow.html") != std::string::npos, std::string(c.page) == "slow.html");
+    EXPECT_EQ(live(QStringLiteral("getComputedStyle(document.documentElement).visibility")).toStdString(), "visible");
+    if (c.script == script_id::kNone) continue;
+    EXPECT_EQ(live(QStringLiteral("document.getElementById('score').textContent")).toStdString(), "Ann");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view().widget()->window()));
+    clickElement("link");
+    ASSERT_TRUE(waitForScript(1)) << "the link was not hooked";
+    waitFor([] { return false; }, 200);
+    EXPECT_EQ(m_ids, std::vector<int32_t>{c.script}) << "one click, one command";
+  }
+}
+
 TEST_F(HtmlEngine, PlaceholdersAreReplacedInTheLiveDocument) {
   HighScoreTable table;
   table.addScore({"Ann", 3725, 1});

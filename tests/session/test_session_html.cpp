@@ -445,6 +445,39 @@ TEST_F(HtmlScreenTest, OnlyTheFirstCompletedFrameIsPrepared) {
   EXPECT_EQ(view().subscribed, std::set<int32_t>{3});
 }
 
+// A page asked for while the one before was loading: when that one's document completes after
+// all, the screen prepares nothing; only the page asked for last is filled and hooked.
+TEST_F(HtmlScreenTest, AnEarlierPageThatCompletesLateIsNotPrepared) {
+  const std::string next = m_dir.file("next.html");
+  writeFileBytes(next, Bytes{'x'});
+  HighScoreTable table;
+  table.addScore({"Ann", 5, 0});
+  m_screen.setHighScore(&table);
+  std::vector<std::string> prepared;
+  m_screen.onComplete = [&](EventSender*) { prepared.push_back(m_screen.caption()); };
+  Doc first = Doc::page("First");
+  first.add("A", 2);
+  first.addText(2, "HIGHSCORE_NAME_0");
+  Doc second = Doc::page("Second");
+  second.add("P", 2);
+  second.add("BUTTON", 2);
+  second.addText(2, "HIGHSCORE_NAME_0");
+  view().pages[m_page] = first;
+  view().pages[next] = second;
+  m_screen.navigate(m_page);
+  view().completeNavigation();
+  m_screen.navigate(next);
+  view().completeDocument(m_page);
+  EXPECT_TRUE(prepared.empty());
+  EXPECT_TRUE(view().subscribed.empty());
+  EXPECT_EQ(view().text(), "HIGHSCORE_NAME_0");
+  EXPECT_EQ(m_screen.caption(), "HTML");
+  view().finishLoad();
+  EXPECT_EQ(prepared, std::vector<std::string>{"Second"});
+  EXPECT_EQ(view().subscribed, std::set<int32_t>{4});
+  EXPECT_EQ(view().text(), "Ann");
+}
+
 TEST_F(HtmlScreenTest, HooksLinksButtonsAndPushButtonsOnly) {
   Doc d = Doc::page();
   d.add("A", 2);

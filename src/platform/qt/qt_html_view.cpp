@@ -53,7 +53,7 @@ constexpr quint32 kOurWorld = QWebEngineScript::ApplicationWorld;
 // submits without a button (Enter in its only field).
 const char kHelpers[] = R"JS(
 (function () {
-  const J = window.__jig = { doc: 0, els: [], idx: new Map(), texts: [], queue: [], bridge: null };
+  const J = window.__jig = { doc: 0, els: [], idx: new Map(), texts: [], queue: [], bridge: null, hooked: new WeakSet() };
   document.addEventListener('submit', function (e) { e.preventDefault(); }, true);
   // The page stays unseen until the screen has prepared it (placeholders filled), so that it
   // never shows them for a moment.
@@ -112,7 +112,7 @@ const char kHelpers[] = R"JS(
     // The scrolling element is the body in the quirks mode old pages are written in, and the
     // root element in standards mode: the size of the whole document either way.
     const s = document.scrollingElement || document.body;
-    return JSON.stringify({ title: cut(document.title), sw: s ? s.scrollWidth : 0, sh: s ? s.scrollHeight : 0, e: E, t: T });
+    return JSON.stringify({ url: location.href, title: cut(document.title), sw: s ? s.scrollWidth : 0, sh: s ? s.scrollHeight : 0, e: E, t: T });
   };
   J.send = function (target) {
     const src = J.idx.has(target) ? J.idx.get(target) : -1;
@@ -125,7 +125,11 @@ const char kHelpers[] = R"JS(
       if (op[0] === 'h') {
         const e = J.els[op[1]];
         // A click the page made itself (element.click(), dispatchEvent) is no player's click.
-        if (e) e.addEventListener('click', function (ev) { ev.preventDefault(); if (ev.isTrusted) J.send(ev.target); }, true);
+        // Hooked once, however often the document is reported: one click, one command.
+        if (e && !J.hooked.has(e)) {
+          J.hooked.add(e);
+          e.addEventListener('click', function (ev) { ev.preventDefault(); if (ev.isTrusted) J.send(ev.target); }, true);
+        }
       } else if (op[0] === 't') {
         if (J.texts[op[1]]) J.texts[op[1]].data = op[2];
       } else if (op[0] === 'v') {
@@ -452,6 +456,7 @@ void QtHtmlView::navigate(const std::string& url) {
   startPage();
   m_expected = target;
   m_expectHtml = false;
+  m_loading = target;
   m_page->load(target);
 }
 
@@ -459,6 +464,7 @@ void QtHtmlView::loadHtmlFromString(const std::string& html) {
   startPage();
   // A navigation started just before (the guard's "about:blank") may still be on its way.
   m_expectHtml = true;
+  m_loading = QUrl(QStringLiteral("about:blank"));
   // Under our policy too: the error page names a path, which must not become a request.
   QByteArray type;
   m_page->setHtml(QString::fromUtf8(withPagePolicy(qtText(html).toUtf8(), type)), QUrl(QStringLiteral("about:blank")));
@@ -466,6 +472,7 @@ void QtHtmlView::loadHtmlFromString(const std::string& html) {
 
 void QtHtmlView::startPage() {
   ++m_document;
+  m_awaitingDocument = false;
   m_pending.clear();
   m_log.startPage();
   m_lastAnswer.start();
@@ -509,6 +516,7 @@ void QtHtmlView::watch() {
     stopPage();
     return;
   }
+  if (m_awaitingDocument) askForDocument();
   m_page->runJavaScript(QStringLiteral("1"), kOurWorld, [alive = std::weak_ptr<bool>(m_alive), this](const QVariant&) {
     const auto a = alive.lock();
     if (a && *a) m_lastAnswer.start();
@@ -529,21 +537,32 @@ void QtHtmlView::stopPage() {
   if (onUnresponsive) onUnresponsive(this);
 }
 
+// The engine says that a load finished, not which: a page asked for while the one before was
+// finishing gets that one's report and none of its own. So a finish only sends us to look, and
+// the document is taken once it is complete at the address asked for last; until then each
+// watchdog tick looks again.
 void QtHtmlView::loadFinished(bool ok) {
   if (!ok) return;
+  m_awaitingDocument = true;
+  askForDocument();
+}
+
+void QtHtmlView::askForDocument() {
   const int doc = m_document;
-  if (onNavigateComplete) onNavigateComplete(this, 0);
   m_page->runJavaScript(
-      QStringLiteral("window.__jig ? window.__jig.snapshot(%1) : ''").arg(doc), kOurWorld,
-      [this, doc, alive = std::weak_ptr<bool>(m_alive)](const QVariant& r) {
+      QStringLiteral("window.__jig && document.readyState === 'complete' ? window.__jig.snapshot(%1) : ''").arg(doc),
+      kOurWorld, [this, doc, alive = std::weak_ptr<bool>(m_alive)](const QVariant& r) {
         const auto a = alive.lock();
-        if (!a || !*a || doc != m_document) return;
+        if (!a || !*a || doc != m_document || !m_awaitingDocument) return;
         qtGuarded([&] { takeSnapshot(r.toString()); });
       });
 }
 
 void QtHtmlView::takeSnapshot(const QString& json) {
   const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+  const auto normal = [](const QUrl& u) { return u.adjusted(QUrl::NormalizePathSegments | QUrl::RemoveFragment); };
+  if (normal(QUrl(o.value(QStringLiteral("url")).toString())) != normal(m_loading)) return;  // not ours yet
+  m_awaitingDocument = false;
   m_title = fromQtText(o.value(QStringLiteral("title")).toString());
   m_scrollWidth = o.value(QStringLiteral("sw")).toInt();
   m_scrollHeight = o.value(QStringLiteral("sh")).toInt();
@@ -577,6 +596,7 @@ void QtHtmlView::takeSnapshot(const QString& json) {
     m_texts.push_back(std::move(t));
   }
   m_hasDocument = true;
+  if (onNavigateComplete) onNavigateComplete(this, 0);
   if (onDocumentComplete) onDocumentComplete(this, 0);
   queue(QStringLiteral("[\"v\"]"));
   flush();

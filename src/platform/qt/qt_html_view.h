@@ -124,6 +124,7 @@ class QtHtmlView : public QObject, public QtHtmlViewInterface {
     int32_t parent = -1;
   };
   void loadFinished(bool ok);
+  void askForDocument();
   void startPage();
   void watch();
   void stopPage();
@@ -147,6 +148,8 @@ class QtHtmlView : public QObject, public QtHtmlViewInterface {
   std::unique_ptr<QtRequestGuard> m_guard;
   QUrl m_expected;      // the navigation this view started and has not seen yet
   bool m_expectHtml = false;
+  QUrl m_loading;  // the page asked for last: only its document is taken
+  bool m_awaitingDocument = false;  // a load finished, and its document has not been taken yet
   std::vector<std::string> m_refused;
   int m_document = 0;  // counts loads; a snapshot or click of an older one is dropped
   bool m_hasDocument = false;

@@ -77,16 +77,32 @@ void FakeHtmlView::finishLoad() {
                               : "");
     doc.addText(2, html);
     m_location = "about:blank";
+    m_pendingHtml = false;
+    takeDocument();
   } else {
-    const auto it = pages.find(m_pending);
-    doc = it != pages.end() ? it->second : FakeDocument::page();
-    m_location = m_pending;
+    takeDocument(m_pending);
   }
-  m_pendingHtml = false;
+  completeNavigation();
+  if (onDocumentComplete) onDocumentComplete(this, 0);
+}
+
+void FakeHtmlView::takeDocument(const std::string& url) {
+  if (!url.empty()) {
+    const auto it = pages.find(url);
+    doc = it != pages.end() ? it->second : FakeDocument::page();
+    m_location = url;
+  }
   subscribed.clear();
   overflowXHidden = overflowYHidden = false;
   m_hasDocument = true;
+}
+
+void FakeHtmlView::completeNavigation() {
   if (onNavigateComplete) onNavigateComplete(this, 0);
+}
+
+void FakeHtmlView::completeDocument(const std::string& url) {
+  takeDocument(url);
   if (onDocumentComplete) onDocumentComplete(this, 0);
 }
 

@@ -68,6 +68,11 @@ class FakeHtmlView : public HtmlView {
   // Finishes the last load: the document given for its URL in Pages (an empty page when none),
   // or the HTML text loaded last, reported as complete in the top-level frame.
   void finishLoad();
+  // The two halves of a load, for an engine that reports them apart: the last load's navigation
+  // completes; later the document of the page at Url (asked for earlier, maybe no longer the
+  // last) becomes the view's and completes.
+  void completeNavigation();
+  void completeDocument(const std::string& url);
   // A click on the element: every subscribed element from it up to the root hears it, in that
   // order. Whether the default action would run.
   bool click(int32_t element);
@@ -86,6 +91,8 @@ class FakeHtmlView : public HtmlView {
   int32_t viewHeight = 0;
 
  private:
+  // Makes the page at Url (the HTML text already in Doc when empty) the view's document.
+  void takeDocument(const std::string& url = {});
   std::string m_pending;
   bool m_pendingHtml = false;
   std::string m_location;
