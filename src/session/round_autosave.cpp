@@ -63,8 +63,6 @@ void AutosaveWriter::run() {
 }
 
 void AutosaveWriter::carryOut(const Job& job) {
-  // One line for a failure, not one every interval while the disk stays full.
-  static bool failing = false;
   std::string why;
   if (job.remove) {
     if (::unlink(job.fileName.c_str()) != 0 && errno != ENOENT) why = std::strerror(errno);
@@ -75,9 +73,10 @@ void AutosaveWriter::carryOut(const Job& job) {
       why = e.message();
     }
   }
-  if (!why.empty() && !failing)
+  // One line for a failure, not one every interval while the disk stays full.
+  if (!why.empty() && !m_failing)
     std::fprintf(stderr, "jigsaw: the round could not be saved into %s: %s\n", job.fileName.c_str(), why.c_str());
-  failing = !why.empty();
+  m_failing = !why.empty();
 }
 
 // ---- timing ----

@@ -39,7 +39,7 @@ class AutosaveWriter {
   };
   void run();
   void post(Job job);
-  static void carryOut(const Job& job);
+  void carryOut(const Job& job);
 
   std::mutex m_mutex;
   std::condition_variable m_wake;
@@ -47,6 +47,7 @@ class AutosaveWriter {
   std::optional<Job> m_waiting;
   bool m_busy = false;
   bool m_stop = false;
+  bool m_failing = false;  // the writer thread's own: the last request failed
   std::thread m_thread;  // last: it starts once the rest is there
 };
 

@@ -125,6 +125,27 @@ TEST(RoundAutosaveTiming, AStateStillMovingIsWrittenAgainWhenTheIntervalEnds) {
   EXPECT_FALSE(fs::exists(dir.file("round.jsw")));
 }
 
+TEST(AutosaveWriter, AFailingFolderIsSaidOnceAndTheLatestRequestWins) {
+  TempDir dir;
+  const std::string lost = dir.file("gone/round.jsw"), kept = dir.file("round.jsw");
+  testing::internal::CaptureStderr();
+  {
+    AutosaveWriter writer;
+    for (int i = 0; i < 3; ++i) {
+      writer.write(lost, {1, 2, 3});
+      writer.flush();
+    }
+    writer.write(kept, {1});
+    writer.write(kept, {2});
+    writer.remove(kept);
+    writer.write(kept, {3});
+  }  // the writer carries out what waits before it goes
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(lost), std::string::npos) << said;
+  EXPECT_EQ(readFileBytes(kept), Bytes{3});
+}
+
 // ---- the session ----
 
 class SessionAutosave : public ::testing::Test {
