@@ -106,6 +106,8 @@ bool GameSession::askResume(const std::string& fileName) {
   ResumeRoundDialog question(std::move(shown), placed, int32_t(saved.pieceData.size()), saved.ticks);
   const SilentPause pause = enterSilentPause();
   const bool resume = m_fws.showModal(question) == modal_result::kYes;
+  // The game ended while it asked (a signal, the desktop session): the round stays for next time.
+  if (m_fws.terminated()) return false;
   if (resume && openSavedGame(fileName)) return true;
   leaveSilentPause(pause);
   if (resume) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "app/all_layers.h"
 #include "engine/saved_game.h"
@@ -146,6 +148,40 @@ TEST(AutosaveWriter, AFailingFolderIsSaidOnceAndTheLatestRequestWins) {
   EXPECT_EQ(readFileBytes(kept), Bytes{3});
 }
 
+TEST(AutosaveWriter, TwoGamesWritingTheSameFileNeverLeaveAMixOfBoth) {
+  TempDir dir;
+  const std::string file = dir.file("round.jsw");
+  const Bytes a(200000, 'a'), b(150000, 'b');
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    while (!done) {
+      Bytes seen;
+      try {
+        seen = readFileBytes(file);
+      } catch (const std::exception&) {
+        continue;  // not written yet
+      }
+      if (seen.empty()) continue;
+      EXPECT_TRUE(seen == a || seen == b) << "a file of " << seen.size() << " bytes";
+    }
+  });
+  {
+    AutosaveWriter first, second;
+    for (int i = 0; i < 40; ++i) {
+      first.write(file, a);
+      second.write(file, b);
+      first.flush();
+      second.flush();
+    }
+    first.write(file, a);
+    first.flush();
+    second.write(file, b);
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(readFileBytes(file), b) << "the last writer wins";
+}
+
 // ---- the session ----
 
 class SessionAutosave : public ::testing::Test {
@@ -280,6 +316,19 @@ TEST_F(SessionAutosave, TheQuestionKeepsTheFileAsItIsUntilAnswered) {
   });
   start();
   EXPECT_EQ(m_rig.engine().ticks(), 37);
+}
+
+TEST_F(SessionAutosave, AGameEndedWhileItAsksKeepsTheRoundForNextTime) {
+  leaveARound();
+  const Bytes before = readFileBytes(m_file);
+  m_rig.ws.onDialog(DialogKind::ResumeRound, [&](DialogModel& d) {
+    m_rig.ws.terminate();  // a signal: every modal run ends as by its close box
+    d.closeBox();
+  });
+  start();
+  m_rig.ws.advanceTime(15000);
+  stop();
+  EXPECT_EQ(readFileBytes(m_file), before);
 }
 
 TEST_F(SessionAutosave, AWinRemovesTheFileAndTheNextRoundIsKeptInstead) {
