@@ -20,6 +20,7 @@
 #include "pieces/sprite_rle.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/random.h"
+#include "session/round_autosave.h"
 
 namespace {
 constexpr int32_t kBoardW = 1920, kBoardH = 1080;
@@ -355,4 +356,31 @@ void BM_SavedGameReadRawFile(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(readWholeFile(file));
 }
 BENCHMARK(BM_SavedGameReadRawFile);
+
+// The autosave of a 5000-piece round, timed as the GUI thread spends it: the whole save there
+// (serialize, then the safe write with its sync to disk), against serializing there and handing
+// the bytes to the writer's own thread.
+void BM_Autosave5000AllOnGuiThread(benchmark::State& state) {
+  auto b = makeBoard(100, 50, 19, 17);
+  TempFolder dir;
+  const std::string file = dir.path + "/round.autosave.jsw";
+  for (auto _ : state) {
+    SavedGame f = gameOf1000(*b);
+    f.saveToFile(file);
+  }
+}
+BENCHMARK(BM_Autosave5000AllOnGuiThread)->Unit(benchmark::kMicrosecond);
+
+void BM_Autosave5000WrittenByWorker(benchmark::State& state) {
+  auto b = makeBoard(100, 50, 19, 17);
+  TempFolder dir;
+  const std::string file = dir.path + "/round.autosave.jsw";
+  AutosaveWriter writer;
+  for (auto _ : state) {
+    SavedGame f = gameOf1000(*b);
+    writer.write(file, f.saveToBytes());
+  }
+  writer.flush();
+}
+BENCHMARK(BM_Autosave5000WrittenByWorker)->Unit(benchmark::kMicrosecond);
 }  // namespace

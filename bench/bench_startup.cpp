@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,16 @@ std::string buildDir() { return extractFilePath(executablePath()) + "../"; }
 double firstFrame(const std::vector<std::string>& args, const std::vector<std::string>& env) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+  // The round each run keeps goes to a folder of the run's own, not the player's.
+  std::string data = (std::filesystem::temp_directory_path() / "jigbench.XXXXXX").string();
+  if (!::mkdtemp(data.data())) data.clear();
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
     const int w = ::dup(fds[1]);  // without close-on-exec
     ::setenv("JIG_FIRST_FRAME_FD", std::to_string(w).c_str(), 1);
     ::setenv("JIG_EXIT_AFTER_FIRST_FRAME", "1", 1);
+    if (!data.empty()) ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "offscreen", 1);
     for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
     const int null = ::open("/dev/null", O_WRONLY);
@@ -52,6 +57,8 @@ double firstFrame(const std::vector<std::string>& args, const std::vector<std::s
   if (seconds < 0) ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
+  std::error_code ec;
+  if (!data.empty()) std::filesystem::remove_all(data, ec);
   return seconds;
 }
 

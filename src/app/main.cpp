@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QTimer>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -88,6 +89,8 @@ class ExitAfterFirstFrame : public QObject {
         // A start page is closed as the player would close it (whether its page has loaded or
         // not: an engine that cannot start must not hold the timing up).
         if (dynamic_cast<HtmlScreen*>(&d->logic())) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
+        // A round kept from an earlier run is not resumed: the timing is of a fresh start.
+        if (d->logic().kind() == DialogKind::ResumeRound) QMetaObject::invokeMethod(d, &QDialog::reject, Qt::QueuedConnection);
       }
     // Quit from the loop, once the paint has reached the screen.
     if (m_armed && event->type() == QEvent::Paint && watched == m_fws.mainWidget().playAreaWidget()) {
@@ -164,6 +167,13 @@ int main(int argc, char** argv) {
       else
         ws.terminate();  // no board will come
     }
+    // The end of the desktop session may end the process without returning from the loop: the
+    // running round is kept as soon as the session manager asks for the program's data.
+    const auto keepRound = [&form] {
+      if (form) qtGuarded([&] { form->saveRoundNow(); });
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [keepRound](QSessionManager&) { keepRound(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, keepRound);
     if (form) rc = ws.run();
     keepGlDriversLoaded();
     // The teardown saves the high scores; a failure there is the program's result too.

@@ -49,6 +49,8 @@ namespace jig::session {
 
 class SolutionWindow;
 class AboutDialog;
+class RoundAutosave;
+struct AutosaveSnapshot;
 class CutProgressWindow;
 
 // The command a key runs on the main window, after the engine has seen the key.
@@ -191,6 +193,14 @@ class GameSession : public EventSender {
   void selectAllPieces();
   void deselectAllPieces();
 
+  // ---- the round kept across exits ----
+  // Where the running round is kept for the next start; empty when it is not kept.
+  const std::string& autosaveFileName() const;
+  // The game is ending (also by a signal or the end of the desktop session): the running round,
+  // if worth keeping, is written before this returns.
+  void saveRoundNow();
+  RoundAutosave* autosave() const { return m_autosave.get(); }
+
   // ---- dispatcher and sounds ----
   void executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter);
   // executeScript as the executor the window's scripts are run with.
@@ -254,6 +264,22 @@ class GameSession : public EventSender {
   bool saveHighScores(bool atExit);
   void runActions(ScriptAction& action);
   void deleteTemporaryPackage();
+  // The per-user file the running round of this puzzle is kept in.
+  std::string chooseAutosaveFile();
+
+  // the round kept across exits
+  AutosaveSnapshot autosaveSnapshot();
+  // Something of the round may have changed: the autosave writes it in its own time.
+  void noteRoundChange();
+  // The round is over (won, lost): the kept copy goes.
+  void discardAutosave();
+  // After the start actions: offers the round kept from the last run, then keeps this run's.
+  void offerResume();
+  bool askResume(const std::string& fileName);
+  // A file that cannot be read as a kept round is renamed aside, with one line on stderr.
+  void setAsideAutosave(const std::string& fileName, const std::string& why);
+  // The running round as a saved game, with the clock at Ticks.
+  SavedGame roundAsSavedGame(int32_t ticks) const;
 
   // rounds
   void applyDifficulty(uint32_t pictureId, PictureSize picture, int32_t savedLevel, bool fromFile,
@@ -384,6 +410,7 @@ class GameSession : public EventSender {
   float m_lastCreatorScale = 0;
   LargeCut m_lastLargeCut;  // a large level's cell and seed, which its saved games carry
 
+  std::unique_ptr<RoundAutosave> m_autosave;
   std::unique_ptr<SolutionWindow> m_solution;
   std::unique_ptr<AboutDialog> m_splash;
   std::unique_ptr<HtmlScreen> m_fhtmlScreen;  // the shared screen, made on first use

@@ -91,6 +91,22 @@ void GameSession::leaveSilentPause(const SilentPause& pause) {
     m_board->togglePause();
 }
 
+SavedGame GameSession::roundAsSavedGame(int32_t ticks) const {
+  SavedGame file;
+  file.piecesX = m_board->piecesX();
+  file.piecesY = m_board->piecesY();
+  // The scale the pieces were cut at, so that the same records rebuild the same sprites.
+  file.scale = m_lastCreatorScale > 0 ? m_lastCreatorScale : m_pieceScale;
+  file.ticks = ticks;
+  file.pictureId = m_roundPictureId;
+  file.exeName = m_fws.executablePath();
+  file.setPieces(m_board->pieces());
+  file.level = m_board->myLevel();
+  file.largeCut = m_lastLargeCut;
+  file.cheatCount = uint16_t(m_cheatCount);
+  return file;
+}
+
 void GameSession::saveGame() {
   stopMusic();
   if (!m_board) return;
@@ -103,18 +119,7 @@ void GameSession::saveGame() {
   options.overwritePrompt = true;
   const FileDialogResult chosen = m_fws.saveFileDialog(options);
   if (!chosen.fileName.empty() && m_board) {
-    SavedGame file;
-    file.piecesX = m_board->piecesX();
-    file.piecesY = m_board->piecesY();
-    // The scale the pieces were cut at, so that the same records rebuild the same sprites.
-    file.scale = m_lastCreatorScale > 0 ? m_lastCreatorScale : m_pieceScale;
-    file.ticks = ticks;
-    file.pictureId = m_roundPictureId;
-    file.exeName = m_fws.executablePath();
-    file.setPieces(m_board->pieces());
-    file.level = m_board->myLevel();
-    file.largeCut = m_lastLargeCut;
-    file.cheatCount = uint16_t(m_cheatCount);
+    SavedGame file = roundAsSavedGame(ticks);
     // A failed save says so and the round goes on: the message is the only news of it.
     try {
       file.saveToFile(chosen.fileName);

@@ -74,6 +74,7 @@ void GameSession::executeScript(EventSender* sender, int32_t id, ScriptArguments
       std::find_if(table.begin(), table.end(), [id](const ScriptCommandEntry& entry) { return entry.id == id; });
   // An ID outside the table, or one of the rows without a command, only gets the closing step.
   if (row != table.end() && row->command) row->command(*this, sender, parameter);
+  noteRoundChange();
   closeHtmlAfterAction();
 }
 

@@ -356,13 +356,17 @@ void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {
   e.onPiecesInRightPlace = [this](EventSender*, int32_t, int32_t) {
     playEventSound(7);
     showPiecesCount();
+    noteRoundChange();
   };
   e.onPiecesRotate = [this](EventSender*, int32_t, int32_t) { playEventSound(8); };
   e.onPiecesClick = [this](EventSender*, int32_t, int32_t) { playEventSound(9); };
   e.onWin = [this](EventSender*) { engineWin(); };
   e.onPauseToggled = [this](bool) { showRoundMarks(); };
   e.onLose = [this](EventSender*) { engineLose(); };
-  e.setOnTicks([this](EventSender*, int32_t& tickCounter) { clockTick(tickCounter); });
+  e.setOnTicks([this](EventSender*, int32_t& tickCounter) {
+    clockTick(tickCounter);
+    noteRoundChange();
+  });
 
   e.setTimeTrialMode(p.timeTrial != 0);
   if (file)
@@ -426,12 +430,14 @@ void GameSession::clockTick(int32_t seconds) {
 void GameSession::engineWin() {
   if (m_winHandled) return;
   m_winHandled = true;
+  discardAutosave();
   // An auto solve places its pieces without a placed event; its win is the only news of them.
   showPiecesCount();
   postForRound([this] { winSequence(); });
 }
 
 void GameSession::engineLose() {
+  discardAutosave();
   postForRound([this] { loseSequence(); });
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
@@ -20,6 +21,7 @@
 #include "session/dialogs/cut_progress_window.h"
 #include "session/dialogs/solution_window.h"
 #include "session/game_session.h"
+#include "session/round_autosave.h"
 #include "session/session_layer.h"
 
 namespace jig::session {
@@ -56,9 +58,13 @@ GameSession::GameSession(WindowSystem& windowSystem, std::unique_ptr<SessionSoun
         executeScript(sender, id, parameter);
       }) {
   m_players->setParent(&m_view);
-  m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) { guarded([&] { keyPressed(key, shift); }); };
+  m_view.onKeyDown = [this](EventSender*, uint16_t& key, KeyModifiers shift) {
+    guarded([&] { keyPressed(key, shift); });
+    noteRoundChange();
+  };
   m_view.onPlayAreaMouseDown = [this](EventSender*, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
     guarded([&] { playAreaMouseDown(button, shift, x, y); });
+    noteRoundChange();
   };
   m_view.onCloseQuery = [this](EventSender*, bool& canClose) {
     guarded([&] { closeRequested(canClose); });
@@ -109,6 +115,9 @@ void GameSession::startUp() {
   m_appDir = extractFilePath(m_fws.executablePath());
   chooseHighScoreFile();
   loadHighScores();
+  m_autosave = std::make_unique<RoundAutosave>(
+      m_fws, [this](std::function<void()> call) { m_fws.postCall(std::move(call)); },
+      [this] { return autosaveSnapshot(); }, RoundAutosave::intervalFromEnvironment());
 
   m_currentSkin = 0;
   m_cheatCount = 0;
@@ -157,6 +166,7 @@ void GameSession::startUp() {
     guarded([this] { runStartActions(); });
   }
   if (!m_fws.terminated()) m_view.show();
+  if (loaded) guarded([this] { offerResume(); });
 }
 
 namespace {
@@ -326,6 +336,8 @@ void GameSession::exitWithoutConfirm() { exitApplication(false); }
 
 void GameSession::tearDown() {
   guarded([this] { runCloseActions(); });
+  guarded([this] { saveRoundNow(); });
+  m_autosave.reset();  // what it still has to write is written first
 
   m_roundPicture = Bitmap32();
   m_fhtmlScreen.reset();
@@ -368,6 +380,32 @@ void GameSession::chooseHighScoreFile() {
   if (userDir.back() != '/') userDir += '/';
   m_highScoreFile = userDir + userHighScoreFileName(m_fws.executablePath());
   if (pathExists(m_highScoreFile)) m_highScoreSource = m_highScoreFile;
+}
+
+std::string GameSession::chooseAutosaveFile() {
+  std::string userDir;
+  try {
+    userDir = m_fws.userDataDir();
+  } catch (const Error&) {
+    return "";
+  }
+  if (userDir.empty()) return "";
+  if (userDir.back() != '/') userDir += '/';
+  // Named after the puzzle as its per-user high scores are: the executable that carries it, or
+  // the package file it was started with (unless that is a temporary copy, gone after the run).
+  std::string puzzle = m_fws.executablePath();
+  const std::vector<std::string> args = m_fws.commandLineArgs();
+  if (!m_packageInExe && !args.empty() && !(args.size() == 2 && args[1] == "-T")) {
+    char* real = ::realpath(args[0].c_str(), nullptr);
+    if (real) {
+      puzzle = real;
+      std::free(real);
+    }
+  }
+  std::string name = userHighScoreFileName(puzzle);
+  const size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return userDir + name + ".autosave.jsw";
 }
 
 void GameSession::loadHighScores() {

@@ -176,6 +176,7 @@ void E2EGame::startGame(const std::vector<std::string>& argv, const std::vector<
   ASSERT_EQ(::access(argv[0].c_str(), X_OK), 0) << argv[0] << " is not built";
   std::vector<std::string> env{"DISPLAY=:" + std::to_string(m_display), "QT_QPA_PLATFORM=xcb",
                                "HOME=" + m_dir.file("home"), "XDG_RUNTIME_DIR=" + m_dir.file("home"),
+                               "XDG_DATA_HOME=" + m_dir.file("home/data"),
                                "SDL_AUDIODRIVER=dummy",
                                "LSAN_OPTIONS=suppressions=" + sourceDir() + "/tests/lsan.supp"};
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());

@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <memory>
 #include "app/all_layers.h"
+#include "support/test_files.h"
 
 namespace {
 int gArgc = 1;
@@ -21,11 +22,28 @@ char* gArgv[] = {gArg0, nullptr};
 
 std::unique_ptr<QApplication> gApp;
 
+// Each test gets a per-user data folder of its own: the rounds and scores a game keeps there
+// never reach the player's real folder, nor the next test.
+class OwnDataFolderPerTest : public testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const testing::TestInfo&) override {
+    m_dir = std::make_unique<TempDir>();
+    ::setenv("XDG_DATA_HOME", m_dir->path().c_str(), 1);
+  }
+  void OnTestEnd(const testing::TestInfo&) override { m_dir.reset(); }
+
+ private:
+  std::unique_ptr<TempDir> m_dir;
+};
+
 // The application goes before main returns: torn down among the static destructors, Qt would
 // outlive the globals it still uses.
 class QtEnvironment : public testing::Environment {
  public:
-  void SetUp() override { ensureQtApp(); }
+  void SetUp() override {
+    testing::UnitTest::GetInstance()->listeners().Append(new OwnDataFolderPerTest);
+    ensureQtApp();
+  }
   void TearDown() override { gApp.reset(); }
 };
 const testing::Environment* const kEnv = testing::AddGlobalTestEnvironment(new QtEnvironment);

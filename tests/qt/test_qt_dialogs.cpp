@@ -206,6 +206,31 @@ TEST_F(QtDialogs, WinDialogCentresItsHeadlineAndShowsTheClock) {
   EXPECT_EQ(m_ws.showModal(d), modal_result::kOk);
 }
 
+TEST_F(QtDialogs, TheResumeQuestionShowsItsPictureInShapeAndAnswersWithTheButtonPressed) {
+  for (const int32_t answer : {modal_result::kYes, modal_result::kNo}) {
+    SCOPED_TRACE(answer);
+    ResumeRoundModel d;
+    d.setCaption("Resume");
+    d.text = "Resume the round you left?";
+    d.details = {"Pieces placed: 3 of 12", "Time: 00:01:05"};
+    d.picture = Bitmap32(200, 100);
+    d.picture.clear(color32(255, 0, 0));
+    d.buttons = {{"Yes", modal_result::kYes, ""}, {"No", modal_result::kNo, ""}};
+    whenShown(window(d), [&](QWidget* w) {
+      auto* question = w->findChild<QLabel*>("lblQuestion");
+      auto* details = w->findChild<QLabel*>("lblDetails");
+      auto* picture = w->findChild<QtPictureBox*>("imgRound");
+      ASSERT_TRUE(question && details && picture);
+      EXPECT_EQ(question->text(), "Resume the round you left?");
+      EXPECT_EQ(details->text(), "Pieces placed: 3 of 12\nTime: 00:01:05");
+      EXPECT_NEAR(double(picture->width()) / picture->height(), 2.0, 0.05) << "the picture keeps its shape";
+      EXPECT_EQ(pixelAt(screenOf(picture), picture->width() / 2, picture->height() / 2), color32(255, 0, 0));
+      QTest::keyClick(button(w, answer == modal_result::kYes ? "Yes" : "No"), Qt::Key_Space);
+    });
+    EXPECT_EQ(m_ws.showModal(d), answer);
+  }
+}
+
 TEST_F(QtDialogs, NameEntryWritesWhatThePlayerTypedAsUtf8WithinItsLimit) {
   NameEntryDialogModel d;
   d.setCaption("Best Top Ten");

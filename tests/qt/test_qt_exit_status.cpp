@@ -36,9 +36,10 @@ TEST(GameExitStatus, AFailedHighScoreSaveAtExitEndsWithAnError) {
     const std::string limit = c.diskFull ? "ulimit -f 0; " : "";
     const std::string script =
         "trap '' XFSZ; ( ( " + limit +
-        "exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy JIG_EXIT_AFTER_FIRST_FRAME=1 \"$0\" \"$1\" ); "
+        "exec env QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy JIG_EXIT_AFTER_FIRST_FRAME=1 XDG_DATA_HOME=\"$2\" "
+        "\"$0\" \"$1\" ); "
         "echo \"status=$?\" >&2 ) 2>&1 | cat >&2";
-    const ToolResult r = runTool("/bin/sh", {"-c", script, dir.file("jigsaw"), dir.file("demo.pkg")});
+    const ToolResult r = runTool("/bin/sh", {"-c", script, dir.file("jigsaw"), dir.file("demo.pkg"), dir.file("data")});
     EXPECT_NE(r.err.find("status=" + std::to_string(c.status) + "\n"), std::string::npos) << r.err;
     const bool said = r.err.find("jigsaw: Unable to save the high scores into file " + dir.file("highscorefile.dat")) !=
                       std::string::npos;

@@ -26,6 +26,7 @@ constexpr int32_t kNone = 0;
 constexpr int32_t kOk = 1;
 constexpr int32_t kCancel = 2;
 constexpr int32_t kYes = 6;
+constexpr int32_t kNo = 7;
 }  // namespace modal_result
 
 // ---------------------------------------------------------------------------------------------
@@ -45,6 +46,7 @@ enum class DialogKind : int32_t {
   HighScoreList = 11,    // HighScoreListModel
   Html = 12,         // HtmlScreenModel: an HTML view filling the client area
   // Reserved for later additions: 13 create-executable dialog.
+  ResumeRound = 14,  // ResumeRoundModel
 };
 
 // One push button of a dialog: its caption and the modal result it closes the dialog with
@@ -240,6 +242,18 @@ class HtmlScreenModel : public DialogModel {
  public:
   HtmlScreenModel() : DialogModel(DialogKind::Html) {}
   virtual HtmlView* view() const = 0;
+};
+
+// A question over a picture and a few lines that say what the question is about (a round left
+// unfinished: its picture, the pieces placed and the time).
+class ResumeRoundModel : public DialogModel {
+ public:
+  ResumeRoundModel() : DialogModel(DialogKind::ResumeRound) {}
+  std::string text;
+  std::vector<std::string> details;  // one line each, under the text
+  Bitmap32 picture;                  // scaled into its frame, keeping its shape
+  int32_t pictureWidth = 200;
+  int32_t pictureHeight = 150;
 };
 
 }  // namespace jig::desktop

@@ -174,6 +174,61 @@ class QtPictureChooserWindow : public QtDialog {
   QtPictureBox* m_preview = nullptr;
 };
 
+// ---- resuming a round ----
+
+// The picture in a frame on the left; the question and its details beside it; Yes and No below.
+class QtResumeRoundWindow : public QtDialog {
+ public:
+  QtResumeRoundWindow(ResumeRoundModel& d, QWidget* parent) : QtDialog(d, parent), m_fd(d) {}
+
+ protected:
+  QSize defaultClientSize() const override { return QSize(440, 200); }
+  void buildControls() override {
+    const QSize s = clientOf(m_fd, defaultClientSize());
+    setWindowColour(this, kPanelColour);
+    constexpr int kBar = 41;
+    auto* panel = new QtBevelPanel(this, kPanelColour, QtBevelPanel::Style::Panel);
+    panel->setGeometry(0, 0, s.width(), s.height() - kBar);
+    const int inner = s.height() - kBar - 16;
+    m_frame = new QtBevelPanel(panel, Qt::white, QtBevelPanel::Style::Lowered);
+    m_frame->setGeometry(8, 8, inner * 4 / 3 + 2, inner);
+    m_picture = new QtPictureBox(m_frame, true);
+    m_picture->setObjectName(QStringLiteral("imgRound"));
+    const int textX = 8 + m_frame->width() + 12;
+    m_text = makeLabel(panel, QRect(textX, 8, s.width() - textX - 8, 48), serif(14, true));
+    m_text->setObjectName(QStringLiteral("lblQuestion"));
+    m_text->setWordWrap(true);
+    m_details = makeLabel(panel, QRect(textX, 60, s.width() - textX - 8, inner - 52), font());
+    m_details->setObjectName(QStringLiteral("lblDetails"));
+    m_details->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* bar = new QtBevelPanel(this, kButtonBarColour, QtBevelPanel::Style::Lowered);
+    bar->setGeometry(0, s.height() - kBar, s.width(), kBar);
+    makeButtons(bar);
+    placeButtonsRow(QRect(8, 0, s.width() - 16, kBar), true);
+  }
+  void refreshControls() override {
+    m_text->setText(qtText(m_fd.text));
+    QStringList lines;
+    for (const std::string& l : m_fd.details) lines << qtText(l);
+    m_details->setText(lines.join(QLatin1Char('\n')));
+    // The picture keeps its shape inside the frame.
+    const QSize box = m_frame->size() - QSize(2, 2);
+    QSize shown = box;
+    if (!m_fd.picture.empty())
+      shown = QSize(m_fd.picture.width(), m_fd.picture.height()).scaled(box, Qt::KeepAspectRatio);
+    m_picture->setGeometry(1 + (box.width() - shown.width()) / 2, 1 + (box.height() - shown.height()) / 2,
+                           shown.width(), shown.height());
+    m_picture->setPicture(m_fd.picture);
+  }
+
+ private:
+  ResumeRoundModel& m_fd;
+  QtBevelPanel* m_frame = nullptr;
+  QtPictureBox* m_picture = nullptr;
+  QLabel* m_text = nullptr;
+  QLabel* m_details = nullptr;
+};
+
 // ---- next-picture and play-again questions ----
 
 class QtQuestionWindow : public QtDialog {
@@ -575,6 +630,9 @@ std::unique_ptr<QtDialog> createQtDialog(DialogModel& d, QWidget* parent) {
       break;
     case DialogKind::Html:
       if (auto* x = dynamic_cast<HtmlScreenModel*>(&d)) return createQtHtmlWindow(*x, parent);
+      break;
+    case DialogKind::ResumeRound:
+      if (auto* x = dynamic_cast<ResumeRoundModel*>(&d)) return std::make_unique<QtResumeRoundWindow>(*x, parent);
       break;
   }
   return std::make_unique<QtFallbackWindow>(d, parent);

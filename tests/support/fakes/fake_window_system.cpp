@@ -31,6 +31,7 @@ const char* kindName(DialogKind k) {
     case DialogKind::NameEntry: return "best top ten";
     case DialogKind::HighScoreList: return "high score";
     case DialogKind::Html: return "html";
+    case DialogKind::ResumeRound: return "resume";
   }
   return "?";
 }
@@ -104,6 +105,13 @@ std::map<std::string, std::string> dialogFields(const DialogModel& d) {
       const auto& x = static_cast<const SkinChooserModel&>(d);
       f["Items"] = join(x.items, "|");
       f["ItemIndex"] = std::to_string(x.selectedRow);
+      break;
+    }
+    case DialogKind::ResumeRound: {
+      const auto& x = static_cast<const ResumeRoundModel&>(d);
+      f["Text"] = x.text;
+      f["Details"] = join(x.details, "|");
+      f["Picture"] = std::to_string(x.picture.width()) + "x" + std::to_string(x.picture.height());
       break;
     }
     case DialogKind::Solution:
