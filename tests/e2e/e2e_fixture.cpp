@@ -134,6 +134,11 @@ bool clickAt(int display, int x, int y) {
   return std::system(cmd.c_str()) == 0;
 }
 
+bool pressKey(int display, const std::string& key) {
+  const std::string cmd = "DISPLAY=:" + std::to_string(display) + " xdotool key " + key + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
 size_t distinctColours(const Bitmap32& b) {
   std::set<Argb32> seen;
   for (int32_t y = 0; y < b.height(); y += 3)

@@ -56,6 +56,9 @@ std::pair<int, int> windowOrigin(int display, const std::string& title);
 // A real click of the left button at a point of the screen (xdotool); false when it failed.
 bool clickAt(int display, int x, int y);
 
+// A real press of a key (an xdotool key name: "p", "Escape"); false when it failed.
+bool pressKey(int display, const std::string& key);
+
 // Colours seen on a grid of every third pixel.
 size_t distinctColours(const Bitmap32& b);
 

@@ -41,6 +41,15 @@ TEST_F(E2EGame, TheGameOpensItsWindowOverTheWholeScreenAndDrawsTheBoard) {
   EXPECT_NE(screen.pixel(1000, 762), 0xFF000000u) << "the status bar is drawn";
 }
 
+// The share of the pixels of a rectangle (x0, y0)-(x1, y1) that differ between two screenshots.
+double changedShare(const Bitmap32& a, const Bitmap32& b, int x0, int y0, int x1, int y1) {
+  if (a.width() != b.width() || a.height() != b.height()) return 1.0;
+  int changed = 0, all = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x, ++all) changed += a.pixel(x, y) != b.pixel(x, y);
+  return all ? double(changed) / all : 0.0;
+}
+
 class E2EStartPage : public E2EGame {
  protected:
   void SetUp() override {
@@ -72,8 +81,63 @@ TEST_F(E2EStartPage, TheStartPageOpensAtStartAndItsPlayLinkStartsARound) {
   while (std::chrono::steady_clock::now() < m_deadline && e2e::windowSize(m_display, kStart).first != 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(e2e::windowSize(m_display, kStart), std::make_pair(0, 0)) << "the page closed";
-  const Bitmap32 board = screenshot("e2e-demo-board.png");
-  EXPECT_GT(distinctColours(board), 500u) << "the board was drawn";
+  // The board is drawn, also where the page was.
+  const auto drawn = [&](const Bitmap32& s) {
+    return distinctColours(s) > 500 &&
+           changedShare(page, s, m_origin.first, m_origin.second, m_origin.first + 600, m_origin.second + 560) > 0.9;
+  };
+  const Bitmap32 board = screenshotWhen("e2e-demo-board.png", drawn);
+  EXPECT_TRUE(drawn(board)) << "the board was not drawn, or the page stays painted over it";
+  EXPECT_TRUE(m_game->running()) << gameLog();
+}
+
+// Whether the menu bar and the banner strip look as they did before: the bar from its Help button
+// on (which the mouse may leave hovered) and the strip beside the turning banner.
+bool barsAsBefore(const Bitmap32& before, const Bitmap32& now) {
+  return changedShare(before, now, 250, 0, 1024, 22) < 0.01 && changedShare(before, now, 0, 26, 296, 82) < 0.01 &&
+         changedShare(before, now, 730, 26, 1024, 82) < 0.01;
+}
+
+TEST_F(E2EStartPage, WhatAClosedPageOrMenuUncoveredIsPaintedAgain) {
+  clickPage(80, 170);  // "Play"
+  ASSERT_EQ(waitForWindowSize("Tovimar Jigsaw", {1024, 768}), std::make_pair(1024, 768));
+  while (std::chrono::steady_clock::now() < m_deadline && e2e::windowSize(m_display, kStart).first != 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The board, with the menu bar and the banner strip painted (not left black).
+  const auto barsPainted = [](const Bitmap32& s) {
+    return distinctColours(s) > 500 && s.pixel(600, 10) != 0xFF000000u && s.pixel(100, 50) != 0xFF000000u;
+  };
+  const Bitmap32 before = screenshotWhen("e2e-repaint-before.png", barsPainted);
+  ASSERT_TRUE(barsPainted(before)) << "the menu bar or the banner strip stays black";
+  // The page's window is made once and shown again each time, which is when the fault began.
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("page shown " + std::to_string(round) + " times");
+    // The Help menu, then its "About page" (an open menu has the keyboard).
+    ASSERT_TRUE(e2e::clickAt(m_display, 213, 12));
+    screenshotWhen("e2e-repaint-menu.png", [&](const Bitmap32& s) { return changedShare(before, s, 190, 30, 350, 140) > 0.5; });
+    ASSERT_TRUE(e2e::pressKey(m_display, "p"));
+    // The page, once it has loaded and taken its height.
+    ASSERT_EQ(waitForWindowSize("Jigsaw - About", {600, 476}), std::make_pair(600, 476));
+    const std::pair<int, int> page = e2e::windowOrigin(m_display, "Jigsaw - About");
+    ASSERT_GE(page.first, 0);
+    // The menu has gone from over the banner strip.
+    const Bitmap32 open = screenshotWhen("e2e-repaint-open.png", [&](const Bitmap32& s) { return barsAsBefore(before, s); });
+    EXPECT_TRUE(barsAsBefore(before, open)) << "the Help menu stays painted over the banner strip";
+    // "Close" (clicked again while the page may not take clicks yet).
+    for (int click = 0; click < 10 && e2e::windowSize(m_display, "Jigsaw - About").first != 0; ++click) {
+      ASSERT_TRUE(e2e::clickAt(m_display, page.first + 520, page.second + 418));
+      for (int wait = 0; wait < 10 && e2e::windowSize(m_display, "Jigsaw - About").first != 0; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(e2e::windowSize(m_display, "Jigsaw - About"), std::make_pair(0, 0)) << "the page did not close";
+    // The board where the page was is the board as it was; so are the bars.
+    const auto repainted = [&](const Bitmap32& s) {
+      return barsAsBefore(before, s) && changedShare(before, s, page.first, page.second, page.first + 600, page.second + 476) < 0.05;
+    };
+    const Bitmap32 closed = screenshotWhen("e2e-repaint-closed.png", repainted);
+    EXPECT_TRUE(repainted(closed)) << "what the page covered was not painted again";
+    if (HasFailure()) break;
+  }
   EXPECT_TRUE(m_game->running()) << gameLog();
 }
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QWindow>
 #include <utility>
 
 #include "platform/qt/qt_deferred_call.h"
@@ -232,6 +233,10 @@ void QtMainWindow::frameMayHaveChanged() {
 
 void QtMainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
+  // A dialog given new window flags while it holds a page's view passes the view's texture flag on
+  // to this window, whose exposed areas Qt then flushes as nothing: what a closed page or menu
+  // uncovered kept its pixels, or stayed black. Each expose repaints the window (eventFilter).
+  if (QWindow* w = windowHandle()) w->installEventFilter(this);
   // The frame's size arrives from the window manager without an event of its own; it is looked
   // for a few times over the first second.
   m_frameChecks = 20;

@@ -13,6 +13,7 @@
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/qt/qt_banner_widget.h"
@@ -96,6 +97,8 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A modal window opened by a press never lets the button see its release.
   if (watched == this && event->type() == QEvent::WindowBlocked)
     for (QtSkinButton* b : skinButtonWidgets()) b->resetLook();
+  // What a closed window uncovered is painted again (see showEvent).
+  if (watched == windowHandle() && (event->type() == QEvent::Expose || event->type() == QEvent::Paint)) update();
   return QMainWindow::eventFilter(watched, event);
 }
 
