@@ -138,6 +138,21 @@ TEST_F(E2EStartPage, WhatAClosedPageOrMenuUncoveredIsPaintedAgain) {
     EXPECT_TRUE(repainted(closed)) << "what the page covered was not painted again";
     if (HasFailure()) break;
   }
+  // Escape closes a page opened from a menu, though the page may not have the keyboard, and asks
+  // no quit question.
+  ASSERT_TRUE(e2e::clickAt(m_display, 213, 12));
+  screenshotWhen("e2e-repaint-menu.png", [&](const Bitmap32& s) { return changedShare(before, s, 190, 30, 350, 140) > 0.5; });
+  ASSERT_TRUE(e2e::pressKey(m_display, "p"));
+  ASSERT_EQ(waitForWindowSize("Jigsaw - About", {600, 476}), std::make_pair(600, 476));
+  const std::pair<int, int> page = e2e::windowOrigin(m_display, "Jigsaw - About");
+  ASSERT_TRUE(e2e::pressKey(m_display, "Escape"));
+  for (int wait = 0; wait < 50 && e2e::windowSize(m_display, "Jigsaw - About").first != 0; ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(e2e::windowSize(m_display, "Jigsaw - About"), std::make_pair(0, 0)) << "Escape left the page open";
+  const auto asBefore = [&](const Bitmap32& s) {
+    return barsAsBefore(before, s) && changedShare(before, s, page.first, page.second, page.first + 600, page.second + 476) < 0.05;
+  };
+  EXPECT_TRUE(asBefore(screenshotWhen("e2e-escape-closed.png", asBefore))) << "a question or the page is left over the board";
   EXPECT_TRUE(m_game->running()) << gameLog();
 }
 

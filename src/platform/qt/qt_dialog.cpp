@@ -144,7 +144,8 @@ void QtDialog::applyGeometry() {
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
   else
     f |= Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-  if (windowFlags() != f) setWindowFlags(f);
+  // Qt adds the system menu hint itself; setting the flags again would make a new native window.
+  if ((windowFlags() & ~Qt::WindowSystemMenuHint) != f) setWindowFlags(f);
 
   QSize client = clientSize();
   if (outerRequested()) {

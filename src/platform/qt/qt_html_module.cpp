@@ -114,7 +114,7 @@ class QtHtmlWindow : public QtDialog {
   QSize defaultClientSize() const override { return QSize(600, 400); }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this && isVisible()) {
+        watched->isWidgetType() && isVisible() && isEscapeForThisPage(static_cast<QWidget*>(watched))) {
       reject();
       return true;
     }
@@ -122,6 +122,13 @@ class QtHtmlWindow : public QtDialog {
   }
 
  private:
+  // Escape closes the page when it comes to the page, or to the window the page stands over
+  // (a page opened from a menu may not have the focus).
+  bool isEscapeForThisPage(const QWidget* target) const {
+    const QWidget* w = target->window();
+    return w == this || (parentWidget() && w == parentWidget()->window() && !QApplication::activeModalWidget());
+  }
+
   HtmlScreenModel& m_screen;
   QPointer<QWidget> m_web;
 };
