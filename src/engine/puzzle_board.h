@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/board_view.h"
 #include "engine/engine_layer.h"
+#include "engine/pixel_resampler.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/event_sender.h"
@@ -27,7 +29,8 @@ using WinHandler = std::function<void(EventSender* sender)>;
 using LoseHandler = std::function<void(EventSender* sender)>;
 // The handler may change the counter; the clock goes on from the changed value.
 using TickHandler = std::function<void(EventSender* sender, int32_t& tickCounter)>;
-// The composed frame: board width x board height pixels, row-major.
+// The composed frame: board width x board height pixels, row-major (the view's device pixels
+// when the view is zoomed, panned or on a scaled screen).
 using FrameHandler = std::function<void(EventSender* sender, Argb32* backBuffer)>;
 
 struct BoardBackground {
@@ -175,6 +178,29 @@ class PuzzleBoard : public EventSender {
   // are carried or a band is drawn. Whether anything moved; the caller redraws.
   bool keepPiecesOnBoard();
 
+  // ---- the view ----
+  // The pieces keep to an area of this size whatever the host's size, and the host shows a view
+  // of it. Without it the area is the host's client area, shown 1:1.
+  void setPlayArea(const BoardBackground& param, int32_t width, int32_t height);
+  bool hasOwnPlayArea() const { return m_ownArea; }
+  const BoardView& view() const { return m_view; }
+  // Zooms by steps (in, or out when negative) about a logical point of the host.
+  void zoomView(int32_t steps, int32_t x, int32_t y);
+  void fitView();  // the whole area in view
+  void panView(int32_t dx, int32_t dy);  // device pixels
+  void centreView(int32_t boardX, int32_t boardY);
+  // Ctrl+plus, Ctrl+minus and Ctrl+0; true when Key was one of them.
+  bool viewKeyDown(uint16_t key, KeyModifiers shift);
+  // A press at a logical point of the host: the middle button starts a pan, the others go to
+  // mouseDown at the board point under it.
+  void hostMouseDown(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,
+                     int32_t& col, int32_t& row);
+  // Ctrl: zoom about the point; Shift: pan across; otherwise pan up and down.
+  void mouseWheel(KeyModifiers shift, int32_t x, int32_t y, int32_t deltaX, int32_t deltaY);
+  bool panning() const { return m_panning; }
+  // Bytes held by pictures resampled for the view's scale.
+  size_t scaledCacheBytes() const { return m_scaledBytes; }
+
   // ---- geometry and groups ----
   Rect solvedRect(int32_t row, int32_t col) const;
   Point rotatedHome(int32_t row, int32_t col) const;  // for the piece's own rotation
@@ -280,6 +306,21 @@ class PuzzleBoard : public EventSender {
   bool snapGroup();
   void hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y);
   void hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
+  // Carrying something against the view's edge pans towards it; true when it did.
+  bool panAtEdge(int32_t x, int32_t y);
+
+  // view
+  // After any change of the view: the surfaces follow it and the frame is drawn again.
+  void viewChanged(const BoardView& before);
+  void applyView();
+  void scrollSurfaces(int32_t dx, int32_t dy);
+  void updateScrollBars();
+  Rect shown(const Rect& r) const { return m_scaled ? m_view.shownBox(r) : r; }
+  const ScaledImage& scaledSprite(int32_t k, int32_t rotation);
+  const ScaledImage& scaledShadow(int32_t k, int32_t rotation);
+  void dropScaledCache();
+  void paintViewBackground(Bitmap32& target, const Rect& r);
+  void paintBoardBackground();
 
   // drawing
   void startIdle();
@@ -295,7 +336,7 @@ class PuzzleBoard : public EventSender {
   void composeBand();
   void composeOps(std::vector<DrawOp> ops);
   void buildFrameOps(std::vector<DrawOp>& ops);
-  void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const;
+  void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip);
   void copyBackground(Bitmap32& target, const Rect& r) const;
   void backBufferChanged(const Rect& r);
   void backBufferReplaced();
@@ -388,7 +429,12 @@ class PuzzleBoard : public EventSender {
   // own tick, where destroying it would pull the handler out from under the running call.
   std::unique_ptr<Timer> m_spareAnimTimer;
 
-  Bitmap32 m_background;  // board size
+  // What the background is made of: a colour and a picture placed at board rectangles (stretched
+  // where a rectangle is not the picture's size).
+  Argb32 m_backgroundBehind = 0;
+  Bitmap32 m_backgroundPicture;
+  std::vector<Rect> m_backgroundPlaces;
+  Bitmap32 m_background;  // board size; empty for an area of its own (too large to keep)
   Bitmap32 m_layer;       // board size
   Bitmap32 m_backBuffer;  // board size: the composed frame
 
@@ -413,6 +459,22 @@ class PuzzleBoard : public EventSender {
 
   MouseMoveHandler m_savedMouseMove;
   MouseHandler m_savedMouseUp;
+  MouseWheelHandler m_savedMouseWheel;
+  ScrollHandler m_savedScroll;
+
+  // The view. Scaled: the layer, the frame and the view background are the view's device
+  // pixels and the pieces are drawn resampled; otherwise all are the board's own pixels.
+  BoardView m_view;
+  bool m_ownArea = false;
+  bool m_scaled = false;
+  Bitmap32 m_viewBackground;
+  bool m_panning = false;
+  Point m_panFrom;
+  // Sprites and shadows resampled for the view's scale, 8 per piece (4 turns, then 4 shadows).
+  std::vector<ScaledImage> m_scaledImages;
+  double m_scaledFor = 0;
+  size_t m_scaledBytes = 0;
+  ScaledImage m_scaledBackground;
 };
 
 }  // namespace jig::engine

@@ -73,44 +73,94 @@ Bitmap32 decodeJpegStream(ByteStream& s) {
 // ---- background ----
 
 void PuzzleBoard::setupBackground(const BoardBackground& param) {
-  m_background.setSize(m_boardWidth, m_boardHeight);
-  m_background.clear(m_application.workspaceColor());
+  m_backgroundBehind = m_application.workspaceColor();
+  m_backgroundPicture = Bitmap32();
+  m_backgroundPlaces.clear();
   if (param.backgroundStream) {
     Bitmap32 pic = decodeJpegStream(*param.backgroundStream);
     pic.setDrawMode(DrawMode::Opaque);
     m_backgroundStyle = param.backgroundStyle;
     const int32_t bw = m_boardWidth, bh = m_boardHeight, pw = pic.width(), ph = pic.height();
+    std::vector<Rect>& places = m_backgroundPlaces;
     if (pw >= bw && ph >= bh) {
       // A picture that covers the board is used as it is, from the top-left.
-      m_background.draw(0, 0, pic);
+      places.push_back(Rect{0, 0, pw, ph});
     } else if (pw > 0 && ph > 0) {
       switch (m_backgroundStyle) {
-        case 0: m_background.draw(0, 0, pic); break;
-        case 1: m_background.draw((bw - pw) / 2, (bh - ph) / 2, pic); break;
+        case 0: places.push_back(Rect{0, 0, pw, ph}); break;
+        case 1: places.push_back(Rect{(bw - pw) / 2, (bh - ph) / 2, (bw - pw) / 2 + pw, (bh - ph) / 2 + ph}); break;
         case 2: {
           const int32_t cols = (bw + pw - 1) / pw + 1, rows = (bh + ph - 1) / ph + 1;
           for (int32_t j = 0; j < rows; ++j)
-            for (int32_t i = 0; i < cols; ++i) m_background.draw(i * pw, j * ph, pic);
+            for (int32_t i = 0; i < cols; ++i) places.push_back(Rect{i * pw, j * ph, i * pw + pw, j * ph + ph});
           break;
         }
-        case 3: m_background.stretchDraw(m_background.boundsRect(), pic); break;
+        case 3: places.push_back(Rect{0, 0, bw, bh}); break;
         default: break;
       }
     }
+    m_backgroundPicture = std::move(pic);
+    m_backgroundPicture.setDrawMode(DrawMode::Opaque);
   }
-  m_layerExact = false;
-  m_backFull = true;
+  paintBoardBackground();
 }
 
 void PuzzleBoard::loadBackgroundPicture(const Bitmap32& picture, Argb32 behind) {
   // The background keeps the board's size; the picture lies at the top-left at its own size.
-  m_background.setSize(m_boardWidth, m_boardHeight);
-  m_background.clear(behind);
-  Bitmap32 pic = picture;
-  pic.setDrawMode(DrawMode::Opaque);
-  m_background.draw(0, 0, pic);
+  m_backgroundBehind = behind;
+  m_backgroundPicture = picture;
+  m_backgroundPicture.setDrawMode(DrawMode::Opaque);
+  m_backgroundPlaces.assign(1, Rect{0, 0, picture.width(), picture.height()});
+  paintBoardBackground();
+}
+
+void PuzzleBoard::paintBoardBackground() {
+  if (!m_ownArea) {
+    m_background.setSize(m_boardWidth, m_boardHeight);
+    m_background.clear(m_backgroundBehind);
+    for (const Rect& r : m_backgroundPlaces) {
+      if (r.width() == m_backgroundPicture.width() && r.height() == m_backgroundPicture.height())
+        m_background.draw(r.left, r.top, m_backgroundPicture);
+      else
+        m_background.stretchDraw(r, m_backgroundPicture);
+    }
+  }
+  m_scaledBackground = ScaledImage();
+  if (m_scaled) paintViewBackground(m_viewBackground, m_viewBackground.boundsRect());
   m_layerExact = false;
   m_backFull = true;
+}
+
+void PuzzleBoard::paintViewBackground(Bitmap32& target, const Rect& area) {
+  const Rect r = intersectRect(area, target.boundsRect());
+  if (r.isEmpty()) return;
+  target.fillRect(r.left, r.top, r.right, r.bottom, m_backgroundBehind);
+  const int32_t pw = m_backgroundPicture.width(), ph = m_backgroundPicture.height();
+  if (pw <= 0 || ph <= 0) return;
+  for (const Rect& place : m_backgroundPlaces) {
+    const Rect box = m_view.shownBox(place);
+    const Rect c = intersectRect(box, r);
+    if (c.isEmpty()) continue;
+    // Every place of one background has the same size, so one resampled picture serves all.
+    if (m_scaledBackground.width != box.width() || m_scaledBackground.height != box.height()) {
+      m_scaledBackground.width = box.width();
+      m_scaledBackground.height = box.height();
+      m_scaledBackground.pixels.assign(size_t(box.width()) * size_t(box.height()), 0);
+      resamplePixels(m_backgroundPicture.pixels(), pw, ph, m_scaledBackground.pixels.data(), box.width(),
+                     box.height());
+    }
+    for (int32_t y = c.top; y < c.bottom; ++y) {
+      const Argb32* from = m_scaledBackground.pixels.data() + size_t(y - box.top) * size_t(box.width()) +
+                           size_t(c.left - box.left);
+      Argb32* to = target.scanLine(y) + c.left;
+      // The picture is opaque whatever its alpha says.
+      for (int32_t x = 0; x < c.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    }
+  }
+}
+
+void PuzzleBoard::copyBackground(Bitmap32& target, const Rect& r) const {
+  copyRect(target, m_scaled ? m_viewBackground : m_background, r);
 }
 
 void PuzzleBoard::setBackgroundName(const std::string& fileName) {
@@ -210,8 +260,8 @@ void PuzzleBoard::updateLayer(bool empty) {
     const bool was = m_layerIn[size_t(k)] != 0;
     if (was != want || (want && (box != m_layerBox[size_t(k)] || rot != m_layerRot[size_t(k)] || m_fzDirty[size_t(k)]))) {
       if (!full) {
-        if (was) dirty.push_back(m_layerBox[size_t(k)]);
-        if (want) dirty.push_back(box);
+        if (was) dirty.push_back(shown(m_layerBox[size_t(k)]));
+        if (want) dirty.push_back(shown(box));
       }
       m_layerIn[size_t(k)] = want;
       m_layerBox[size_t(k)] = box;
@@ -231,7 +281,18 @@ void PuzzleBoard::updateLayer(bool empty) {
 }
 
 void PuzzleBoard::repaintLayer(const Rect& r) {
-  copyRect(m_layer, m_background, r);
+  copyBackground(m_layer, r);
+  if (m_scaled) {
+    for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
+      const int32_t k = cellIndex(it->row, it->column);
+      if (!m_layerIn[size_t(k)]) continue;
+      const Rect b = m_view.shownBox(m_layerBox[size_t(k)]);
+      if (!rectsOverlap(b, r)) continue;
+      const ScaledImage& image = scaledSprite(k, m_layerRot[size_t(k)]);
+      blendPixels(m_layer, image.pixels.data(), image.width, image.height, b.left, b.top, 255, r);
+    }
+    return;
+  }
   for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
     const int32_t k = cellIndex(it->row, it->column);
     if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
@@ -290,7 +351,7 @@ void PuzzleBoard::composeFrame() {
   if (m_allSelected) {
     // The layer becomes the bare background.
     if (!m_layerExact) {
-      copyRect(m_layer, m_background, m_layer.boundsRect());
+      copyBackground(m_layer, m_layer.boundsRect());
       std::fill(m_layerIn.begin(), m_layerIn.end(), 0);
       m_layerExact = true;
       m_backFull = true;
@@ -325,7 +386,14 @@ int bandEdges(const Rect& b, Rect* out) {
 }
 }  // namespace
 
-void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const {
+void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) {
+  if (m_scaled && op.kind != DrawOp::DrawOpKind::Band) {
+    const Rect b = m_view.shownBox(op.box);
+    const ScaledImage& image =
+        op.kind == DrawOp::DrawOpKind::Sprite ? scaledSprite(op.piece, op.quarterTurns) : scaledShadow(op.piece, op.quarterTurns);
+    blendPixels(target, image.pixels.data(), image.width, image.height, b.left, b.top, op.alpha, clip);
+    return;
+  }
   switch (op.kind) {
     case DrawOp::DrawOpKind::Sprite: {
       const std::vector<uint8_t>& s = at(op.piece).sprites[op.quarterTurns];
@@ -340,7 +408,7 @@ void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) c
     }
     case DrawOp::DrawOpKind::Band: {
       Rect edges[4];
-      for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) {
+      for (int i = 0, n = bandEdges(shown(op.box), edges); i < n; ++i) {
         const Rect r = intersectRect(edges[i], clip);
         target.fillRect(r.left, r.top, r.right, r.bottom, kBandColor);
       }
@@ -351,13 +419,13 @@ void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) c
 
 void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
   const Rect board = m_backBuffer.boundsRect();
-  auto footprint = [](const DrawOp& op, std::vector<Rect>& out) {
+  auto footprint = [this](const DrawOp& op, std::vector<Rect>& out) {
     if (op.kind != DrawOp::DrawOpKind::Band) {
-      out.push_back(op.box);
+      out.push_back(shown(op.box));
       return;
     }
     Rect edges[4];
-    for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) out.push_back(edges[i]);
+    for (int i = 0, n = bandEdges(shown(op.box), edges); i < n; ++i) out.push_back(edges[i]);
   };
   std::vector<Rect> dirty;
   bool full = m_backFull;
@@ -381,7 +449,7 @@ void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
     for (const DrawOp& op : ops) {
       if (op.kind == DrawOp::DrawOpKind::Band) {
         drawOp(m_backBuffer, op, r);
-      } else if (rectsOverlap(op.box, r)) {
+      } else if (rectsOverlap(shown(op.box), r)) {
         drawOp(m_backBuffer, op, r);
       }
     }
@@ -457,7 +525,7 @@ void PuzzleBoard::redraw(bool full) {
 }
 
 void PuzzleBoard::drawPauseScreen() {
-  copyRect(m_backBuffer, m_background, m_backBuffer.boundsRect());
+  copyBackground(m_backBuffer, m_backBuffer.boundsRect());
   m_frameOps.clear();
   m_backDirty.clear();
   backBufferReplaced();

@@ -96,14 +96,6 @@ void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   m_group.clear();
 }
 
-void PuzzleBoard::hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y) {
-  mouseMove(sender, shift, x, y);
-}
-
-void PuzzleBoard::hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
-  mouseUp(sender, button, shift, x, y);
-}
-
 void PuzzleBoard::mouseMove(EventSender* sender, KeyModifiers shift, int32_t rawX, int32_t rawY) {
   if (m_gamePaused) return;
   // The grab point stays 5 pixels inside the board, so a piece can always be picked again.

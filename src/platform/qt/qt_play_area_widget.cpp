@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include "platform/qt/qtui_layer.h"
 
 namespace jig::qtui {
@@ -19,6 +21,14 @@ namespace {
 QImage wrap(const Bitmap32& b) {
   return QImage(reinterpret_cast<const uchar*>(b.pixels()), b.width(), b.height(),
                 qsizetype(b.width()) * qsizetype(sizeof(Argb32)), QImage::Format_RGB32);
+}
+
+// Logical to device pixels and back, rounding outwards.
+QRect scaledRect(const QRect& r, double ratio) {
+  if (ratio == 1.0) return r;
+  const int l = int(std::floor(r.left() * ratio)), t = int(std::floor(r.top() * ratio));
+  const int ri = int(std::ceil((r.right() + 1) * ratio)), b = int(std::ceil((r.bottom() + 1) * ratio));
+  return QRect(QPoint(l, t), QPoint(ri - 1, b - 1));
 }
 
 QRect toQRect(const Rect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
@@ -46,11 +56,49 @@ bool qtMouseButton(Qt::MouseButton button, MouseButton& out) {
   }
 }
 
-QtPlayAreaWidget::QtPlayAreaWidget(QWidget* parent) : QWidget(parent) {
+QtPlayAreaWidget::QtPlayAreaWidget(QWidget* parent)
+    : QWidget(parent), m_horizontal(new QScrollBar(Qt::Horizontal, this)), m_vertical(new QScrollBar(Qt::Vertical, this)) {
   // Every pixel is painted here; Qt need not clear the background first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  for (QScrollBar* bar : {m_horizontal, m_vertical}) {
+    bar->setObjectName(bar == m_horizontal ? QStringLiteral("jigScrollX") : QStringLiteral("jigScrollY"));
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->hide();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+      if (onScroll) onScroll(this, bar == m_horizontal, value);
+    });
+  }
+}
+
+void QtPlayAreaWidget::setScrollBars(const ScrollState& horizontal, const ScrollState& vertical) {
+  auto apply = [](QScrollBar* bar, const ScrollState& s) {
+    const QSignalBlocker quiet(bar);
+    bar->setRange(0, std::max(0, s.maximum));
+    bar->setPageStep(std::max(1, s.page));
+    bar->setSingleStep(std::max(1, s.page / 10));
+    bar->setValue(s.value);
+    bar->setVisible(s.maximum > 0);
+  };
+  apply(m_horizontal, horizontal);
+  apply(m_vertical, vertical);
+  placeScrollBars();
+}
+
+void QtPlayAreaWidget::placeScrollBars() {
+  const int hh = m_horizontal->sizeHint().height(), vw = m_vertical->sizeHint().width();
+  const int right = m_vertical->isVisible() ? vw : 0, bottom = m_horizontal->isVisible() ? hh : 0;
+  m_horizontal->setGeometry(0, height() - hh, width() - right, hh);
+  m_vertical->setGeometry(width() - vw, 0, vw, height() - bottom);
+}
+
+QRect QtPlayAreaWidget::logicalRect(const Rect& r) const {
+  const double ratio = devicePixelRatioF();
+  if (ratio == 1.0) return toQRect(r);
+  const int l = int(std::floor(r.left / ratio)), t = int(std::floor(r.top / ratio));
+  const int ri = int(std::ceil(r.right / ratio)), b = int(std::ceil(r.bottom / ratio));
+  return QRect(l, t, ri - l, b - t);
 }
 
 void QtPlayAreaWidget::setBackgroundColor(Argb32 c) {
@@ -61,7 +109,7 @@ void QtPlayAreaWidget::setBackgroundColor(Argb32 c) {
 void QtPlayAreaWidget::invalidate() { update(); }
 
 void QtPlayAreaWidget::invalidateRect(const Rect& r) {
-  if (!r.isEmpty()) update(toQRect(r));
+  if (!r.isEmpty()) update(logicalRect(r));
 }
 
 void QtPlayAreaWidget::paintNow(const Bitmap32& frame, const QRect& r) {
@@ -72,21 +120,32 @@ void QtPlayAreaWidget::paintNow(const Bitmap32& frame, const QRect& r) {
   m_presenting = nullptr;
 }
 
-void QtPlayAreaWidget::presentFrame(const Bitmap32& frame) { paintNow(frame, QRect(0, 0, frame.width(), frame.height())); }
+void QtPlayAreaWidget::presentFrame(const Bitmap32& frame) { paintNow(frame, logicalRect(frame.boundsRect())); }
 
 void QtPlayAreaWidget::presentRect(const Bitmap32& frame, const Rect& r) {
-  if (!r.isEmpty()) paintNow(frame, toQRect(r).intersected(QRect(0, 0, frame.width(), frame.height())));
+  const Rect inside{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, frame.width()),
+                    std::min(r.bottom, frame.height())};
+  if (!inside.isEmpty()) paintNow(frame, logicalRect(inside));
 }
 
 void QtPlayAreaWidget::paintEvent(QPaintEvent* event) {
   const Bitmap32& source = m_presenting ? *m_presenting : m_bitmap;
   const QImage image = wrap(source);
-  const QRect bitmapRect(0, 0, source.width(), source.height());
+  // The bitmap is in device pixels: at a screen scale it is drawn pixel for pixel, not scaled.
+  const double ratio = devicePixelRatioF();
+  const QRect bitmapRect = ratio == 1.0 ? QRect(0, 0, source.width(), source.height())
+                                        : logicalRect(Rect{0, 0, source.width(), source.height()});
   QPainter p(this);
   for (const QRect& r : event->region()) {
     const QRect inside = r.intersected(bitmapRect);
     if (!inside.isEmpty()) {
-      p.drawImage(inside.topLeft(), image, inside);
+      if (ratio == 1.0) {
+        p.drawImage(inside.topLeft(), image, inside);
+      } else {
+        const QRect device = scaledRect(inside, ratio).intersected(image.rect());
+        p.drawImage(QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio, device.height() / ratio),
+                    image, device);
+      }
       m_pixelsPainted += int64_t(inside.width()) * inside.height();
     }
     // Where the bitmap does not reach (before the engine sizes it, or after a resize).
@@ -133,8 +192,17 @@ void QtPlayAreaWidget::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void QtPlayAreaWidget::wheelEvent(QWheelEvent* event) {
+  const QPoint pos = event->position().toPoint();
+  const QPoint d = event->angleDelta();
+  if (onMouseWheel)
+    onMouseWheel(this, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y(), d.x(), d.y());
+  event->accept();
+}
+
 void QtPlayAreaWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  placeScrollBars();
   if (onResized) onResized();
 }
 

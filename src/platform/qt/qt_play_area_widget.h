@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 
@@ -28,6 +29,8 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   void invalidateRect(const Rect& r) override;
   void presentFrame(const Bitmap32& frame) override;
   void presentRect(const Bitmap32& frame, const Rect& r) override;
+  double devicePixelRatio() const override { return devicePixelRatioF(); }
+  void setScrollBars(const ScrollState& horizontal, const ScrollState& vertical) override;
 
   // Shown where the bitmap does not reach.
   void setBackgroundColor(Argb32 c);
@@ -51,13 +54,20 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void paintNow(const Bitmap32& frame, const QRect& r);
+  // A rectangle of device pixels as the logical rectangle that covers it.
+  QRect logicalRect(const Rect& r) const;
+  void placeScrollBars();
 
   Bitmap32 m_bitmap;
   const Bitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
   Argb32 m_background = 0xFFABABAB;
+  // Over the picture's edges, shown only while the view shows part of the play area.
+  QScrollBar* m_horizontal;
+  QScrollBar* m_vertical;
   int64_t m_pixelsPainted = 0;
 };
 
