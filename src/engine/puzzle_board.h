@@ -262,7 +262,8 @@ class PuzzleBoard : public EventSender {
  private:
   // One thing drawn over the layer into the frame.
   struct DrawOp {
-    enum class DrawOpKind : uint8_t { Sprite, Shadow, Band };
+    // Group: the carried group, composed once when picked up (m_groupImage).
+    enum class DrawOpKind : uint8_t { Sprite, Shadow, Band, Group };
     DrawOpKind kind = DrawOpKind::Sprite;
     uint8_t quarterTurns = 0;
     uint8_t alpha = 255;
@@ -336,6 +337,8 @@ class PuzzleBoard : public EventSender {
   void composeBand();
   void composeOps(std::vector<DrawOp> ops);
   void buildFrameOps(std::vector<DrawOp>& ops);
+  // Replaces the group's draw operations from From on by the one image they make together.
+  void composeGroupOps(std::vector<DrawOp>& ops, size_t from);
   void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip);
   void copyBackground(Bitmap32& target, const Rect& r) const;
   void backBufferChanged(const Rect& r);
@@ -475,6 +478,9 @@ class PuzzleBoard : public EventSender {
   double m_scaledFor = 0;
   size_t m_scaledBytes = 0;
   ScaledImage m_scaledBackground;
+  // The carried group drawn once, shadows and all, for the view's scale it was made at.
+  ScaledImage m_groupImage;
+  double m_groupImageFor = 0;
 };
 
 }  // namespace jig::engine

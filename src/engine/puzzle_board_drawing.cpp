@@ -9,6 +9,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
+#include "pieces/sprite_rle.h"
 
 namespace jig::engine {
 
@@ -22,6 +23,21 @@ constexpr Argb32 kBandColor = 0xFF0000FF;  // opaque blue
 constexpr uint8_t kSelectedAlpha = 127;
 constexpr uint8_t kShadowAlpha = 220;
 constexpr int32_t kShadowOffset = 4;
+// A carried group of at least this many pieces is composed once when picked up, not blended
+// piece by piece on every move. The result is the same except where the semi-transparent rims of
+// two of its pieces overlap, which rounding may shift by a unit.
+constexpr size_t kComposedGroupMin = 64;
+
+// F over B, both straight alpha, F's alpha times Master.
+Argb32 overPixel(Argb32 f, Argb32 b, uint32_t master) {
+  const uint32_t fa = mulDiv255Fast(f >> 24, master);
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  if (fa == 255 || ba == 0) return (fa << 24) | (f & 0xFFFFFFu);
+  const uint32_t bw = mulDiv255Fast(ba, 255 - fa), oa = fa + bw;
+  auto mix = [&](int sh) { return (((f >> sh) & 0xFF) * fa + ((b >> sh) & 0xFF) * bw + oa / 2) / oa; };
+  return (oa << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
 
 // Reduces a list of dirty rectangles to a few. True when repainting everything is cheaper.
 bool simplifyRects(std::vector<Rect>& rects, const Rect& board) {
@@ -334,10 +350,12 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
   if (m_selectedCount > 0)
     for (int32_t k = 0; k < m_piecesTotal; ++k)
       if (at(k).selected) sprite(k, kSelectedAlpha);
+  const size_t groupFrom = ops.size();
   if (m_draggingGroup && !m_noPieceShadow)
     for (const SelectedPiece& e : m_group)
       if (e.shadowFlag) shadow(cellIndex(e.row, e.column));
   for (const SelectedPiece& e : m_group) sprite(cellIndex(e.row, e.column), 255);
+  if (m_draggingGroup && m_group.size() >= kComposedGroupMin) composeGroupOps(ops, groupFrom);
   if (m_group.empty()) {
     const int32_t k = cellIndex(m_currentRow, m_currentCol);
     if (!at(k).selected) {
@@ -345,6 +363,52 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
       sprite(k, 255);
     }
   }
+}
+
+void PuzzleBoard::composeGroupOps(std::vector<DrawOp>& ops, size_t from) {
+  if (ops.size() <= from) return;
+  Rect box = ops[from].box;
+  for (size_t i = from; i < ops.size(); ++i) box = unionRect(box, ops[i].box);
+  const Rect place = shown(box);
+  const double scale = m_scaled ? m_view.scale() : 0.0;
+  // The pieces of a carried group keep their places among themselves: made once per pick-up.
+  if (m_groupImage.empty() || m_groupImageFor != scale || m_groupImage.width != place.width() ||
+      m_groupImage.height != place.height()) {
+    m_groupImage.width = place.width();
+    m_groupImage.height = place.height();
+    m_groupImage.pixels.assign(size_t(place.width()) * size_t(place.height()), 0);
+    m_groupImageFor = scale;
+    std::vector<Argb32> plain;
+    for (size_t i = from; i < ops.size(); ++i) {
+      const DrawOp& op = ops[i];
+      const Rect b = shown(op.box);
+      const Argb32* src = nullptr;
+      int32_t w = b.width(), h = b.height();
+      if (m_scaled) {
+        const ScaledImage& image = op.kind == DrawOp::DrawOpKind::Sprite ? scaledSprite(op.piece, op.quarterTurns)
+                                                                         : scaledShadow(op.piece, op.quarterTurns);
+        src = image.pixels.data();
+        w = image.width;
+        h = image.height;
+      } else if (op.kind == DrawOp::DrawOpKind::Sprite) {
+        const std::vector<uint8_t>& coded = at(op.piece).sprites[op.quarterTurns];
+        plain.assign(size_t(w) * size_t(h), 0);
+        SpriteRunLength::decode(coded.data(), coded.size(), plain.data(), plain.size() * sizeof(Argb32));
+        src = plain.data();
+      } else {
+        src = at(op.piece).shadows[op.quarterTurns].data();
+      }
+      if (!src) continue;
+      const int32_t ox = b.left - place.left, oy = b.top - place.top;
+      for (int32_t y = std::max(0, -oy); y < h && y + oy < place.height(); ++y) {
+        Argb32* row = m_groupImage.pixels.data() + size_t(y + oy) * size_t(place.width());
+        for (int32_t x = std::max(0, -ox); x < w && x + ox < place.width(); ++x)
+          row[x + ox] = overPixel(src[size_t(y) * size_t(w) + size_t(x)], row[x + ox], op.alpha);
+      }
+    }
+  }
+  ops.resize(from);
+  ops.push_back(DrawOp{DrawOp::DrawOpKind::Group, 0, 255, 0, box});
 }
 
 void PuzzleBoard::composeFrame() {
@@ -387,6 +451,11 @@ int bandEdges(const Rect& b, Rect* out) {
 }  // namespace
 
 void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) {
+  if (op.kind == DrawOp::DrawOpKind::Group) {
+    const Rect b = shown(op.box);
+    blendPixels(target, m_groupImage.pixels.data(), m_groupImage.width, m_groupImage.height, b.left, b.top, 255, clip);
+    return;
+  }
   if (m_scaled && op.kind != DrawOp::DrawOpKind::Band) {
     const Rect b = m_view.shownBox(op.box);
     const ScaledImage& image =
@@ -414,6 +483,7 @@ void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) {
       }
       break;
     }
+    case DrawOp::DrawOpKind::Group: break;
   }
 }
 

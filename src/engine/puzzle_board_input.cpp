@@ -46,6 +46,7 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
         startIdle();
       } else {
         m_draggingGroup = true;
+        m_groupImage = ScaledImage();
         collectGroup(col, row, false, true, m_group, x, y);
         bringGroupToFront(m_group);
         startIdle();

@@ -350,3 +350,48 @@ TEST(ViewFrame, AtScaleTwoThePiecesMatchTheirEnlargementButWithSharperRims) {
   EXPECT_GT(partial(blurred), 0);
   EXPECT_LT(partial(shown), partial(blurred) * 3 / 4);
 }
+
+TEST(ViewFrame, ALargeCarriedGroupIsComposedOnceAndDrawnAsThePlainOrderGives) {
+  // 10 x 8 pieces joined at home, 1:1 and zoomed in.
+  for (int32_t steps : {0, 2}) {
+    SCOPED_TRACE(steps);
+    SyntheticCut cut = makeSyntheticCut(10, 8, 40, 30);
+    for (auto& row : cut.pieces)
+      for (Piece& p : row) {
+        p.x += 60;
+        p.y += 40;
+        p.state = 1;
+      }
+    EngineRig rig(cut.source(), 800, 600);
+    PuzzleBoard& e = rig.e();
+    e.zoomView(steps, 0, 0);
+    const Point grab = rig.visiblePoint(4, 4);
+    int32_t col = 0, row = 0;
+    const Point at = logicalAt(e.view(), grab.x, grab.y);
+    e.hostMouseDown(&rig.host.image, 0, at.x, at.y, MouseButton::Left, col, row);
+    ASSERT_TRUE(e.draggingGroup());
+    ASSERT_EQ(e.group().size(), 80u);
+    for (Point d : {Point{13, 7}, Point{40, 22}, Point{-5, 61}}) {
+      rig.host.image.mouseMove(at.x + d.x, at.y + d.y);
+      rig.runIdle();
+    }
+    if (steps == 0) {
+      const Bitmap32 want = referenceFrame(e, referenceLayer(e));
+      int32_t far = 0;
+      for (int32_t y = 0; y < want.height(); ++y)
+        for (int32_t x = 0; x < want.width(); ++x) {
+          const Argb32 a = want.pixel(x, y), b = e.backBuffer().pixel(x, y);
+          for (int sh = 0; sh < 32; sh += 8) far += std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF)) > 1;
+        }
+      EXPECT_EQ(far, 0);
+    }
+    rig.host.image.mouseUp(at.x - 5, at.y + 61);
+    // Dropped, the group rests where it was shown and draws as any rebuild would (at 1:1; a
+    // scaled view may order the device pixel where two resampled neighbours meet differently).
+    if (steps == 0) {
+      const Bitmap32 shown = e.backBuffer();
+      e.redraw(true);
+      EXPECT_EQ(firstDifference(shown, e.backBuffer()), "");
+    }
+  }
+}
