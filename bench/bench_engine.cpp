@@ -290,6 +290,36 @@ void BM_ViewZoomStep5000(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewZoomStep5000)->ArgName("from")->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
+// The baseline of a zoom step: every piece in view decoded and resampled from its own pixels on
+// one thread, as each step did before half-size copies and threads; the frame's blending left out.
+void BM_ViewZoomStep5000Plain(benchmark::State& state) {
+  auto b = makeLargeRound();
+  PuzzleBoard& e = *b->engine;
+  e.zoomView(int32_t(state.range(0)), kBoardW / 2, kBoardH / 2);
+  std::vector<Argb32> plain, out;
+  int32_t i = 0;
+  for (auto _ : state) {
+    BoardView v = e.view();
+    v.zoomSteps(i % 2 == 0 ? 1 : -1, kBoardW / 2, kBoardH / 2);
+    const Rect seen = v.visibleBoard();
+    for (const auto& row : e.pieces())
+      for (const Piece& p : row) {
+        const int32_t t = p.quarterTurns & 3;
+        const bool odd = t & 1;
+        const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+        if (p.x >= seen.right || p.y >= seen.bottom || p.x + w <= seen.left || p.y + h <= seen.top) continue;
+        plain.assign(size_t(w) * size_t(h), 0);
+        SpriteRunLength::decode(p.sprites[size_t(t)].data(), p.sprites[size_t(t)].size(), plain.data(), plain.size() * 4);
+        const int32_t sw = v.shownLength(w), sh = v.shownLength(h);
+        out.assign(size_t(sw) * size_t(sh), 0);
+        resamplePixels(plain.data(), w, h, out.data(), sw, sh, ResampleOptions{true});
+        benchmark::DoNotOptimize(out.data());
+      }
+    ++i;
+  }
+}
+BENCHMARK(BM_ViewZoomStep5000Plain)->ArgName("from")->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
 // A pan frame over 5000 pieces, at a quarter and at 1:1.
 void BM_ViewPanFrame5000(benchmark::State& state) {
   auto b = makeLargeRound();

@@ -44,13 +44,15 @@ inline uint8_t toByte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0
 void resamplePixels(const Argb32* src, int32_t srcW, int32_t srcH, Argb32* dst, int32_t dstW, int32_t dstH,
                     ResampleOptions options) {
   if (srcW <= 0 || srcH <= 0 || dstW <= 0 || dstH <= 0) return;
-  std::vector<int32_t> firstX, firstY;
-  std::vector<Tap> tapsX, tapsY;
+  // Scratch kept per thread: a zoom step resamples thousands of small pictures.
+  thread_local std::vector<int32_t> firstX, firstY;
+  thread_local std::vector<Tap> tapsX, tapsY;
+  thread_local std::vector<float> across;
   axisTaps(srcW, dstW, firstX, tapsX);
   axisTaps(srcH, dstH, firstY, tapsY);
 
   // Rows across first, premultiplied, into DstW x SrcH.
-  std::vector<float> across(size_t(dstW) * size_t(srcH) * 4);
+  across.resize(size_t(dstW) * size_t(srcH) * 4);
   for (int32_t y = 0; y < srcH; ++y) {
     const Argb32* row = src + size_t(y) * size_t(srcW);
     float* out = across.data() + size_t(y) * size_t(dstW) * 4;

@@ -318,6 +318,15 @@ class PuzzleBoard : public EventSender {
   void updateScrollBars();
   Rect shown(const Rect& r) const { return m_scaled ? m_view.shownBox(r) : r; }
   const ScaledImage& scaledSprite(int32_t k, int32_t rotation);
+  struct ScaledWant {
+    int32_t piece = 0;
+    int32_t rotation = 0;
+  };
+  // Resamples the wanted sprites not yet in the cache, many at once on all cores.
+  void prepareScaledSprites(std::vector<ScaledWant>& wants);
+  // Fills the cache slot of piece K's turn Rotation; safe to run for different slots at once.
+  void resampleSprite(int32_t k, int32_t rotation, bool mipsAllowed);
+  size_t mipBytes(int32_t k, int32_t rotation) const;
   const ScaledImage& scaledShadow(int32_t k, int32_t rotation);
   void dropScaledCache();
   void paintViewBackground(Bitmap32& target, const Rect& r);
@@ -478,6 +487,10 @@ class PuzzleBoard : public EventSender {
   double m_scaledFor = 0;
   size_t m_scaledBytes = 0;
   ScaledImage m_scaledBackground;
+  // Per piece and turn, copies of the sprite at half, a quarter, ... of its size, made when the
+  // view first shrinks it that far, for every later scale.
+  std::vector<std::vector<ScaledImage>> m_mips;
+  size_t m_mipBytes = 0;
   // The carried group drawn once, shadows and all, for the view's scale it was made at.
   ScaledImage m_groupImage;
   double m_groupImageFor = 0;

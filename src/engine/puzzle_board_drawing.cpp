@@ -299,6 +299,13 @@ void PuzzleBoard::updateLayer(bool empty) {
 void PuzzleBoard::repaintLayer(const Rect& r) {
   copyBackground(m_layer, r);
   if (m_scaled) {
+    std::vector<ScaledWant> wants;
+    for (const StackEntry& z : m_fzOrder) {
+      const int32_t k = cellIndex(z.row, z.column);
+      if (m_layerIn[size_t(k)] && rectsOverlap(m_view.shownBox(m_layerBox[size_t(k)]), r))
+        wants.push_back(ScaledWant{k, m_layerRot[size_t(k)]});
+    }
+    prepareScaledSprites(wants);
     for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
       const int32_t k = cellIndex(it->row, it->column);
       if (!m_layerIn[size_t(k)]) continue;
@@ -378,6 +385,12 @@ void PuzzleBoard::composeGroupOps(std::vector<DrawOp>& ops, size_t from) {
     m_groupImage.height = place.height();
     m_groupImage.pixels.assign(size_t(place.width()) * size_t(place.height()), 0);
     m_groupImageFor = scale;
+    if (m_scaled) {
+      std::vector<ScaledWant> wants;
+      for (size_t i = from; i < ops.size(); ++i)
+        if (ops[i].kind == DrawOp::DrawOpKind::Sprite) wants.push_back(ScaledWant{ops[i].piece, ops[i].quarterTurns});
+      prepareScaledSprites(wants);
+    }
     std::vector<Argb32> plain;
     for (size_t i = from; i < ops.size(); ++i) {
       const DrawOp& op = ops[i];

@@ -6,6 +6,7 @@
 #include "engine/engine_layer.h"
 #include "engine/puzzle_board.h"
 #include "engine/sprite_blit.h"
+#include "pieces/parallel_for.h"
 #include "pieces/sprite_rle.h"
 
 namespace jig::engine {
@@ -23,6 +24,9 @@ constexpr int32_t kEdge = 24;      // logical pixels from the view's edge where 
 constexpr int32_t kEdgePan = 24;   // logical pixels a move there pans, at the very edge
 // Resampled pictures beyond this are dropped, and remade for what is in view.
 constexpr size_t kScaledCacheBudget = size_t(128) << 20;
+// Half-size copies of the pieces, kept across zoom steps; beyond this, pieces shrink from their
+// own pixels.
+constexpr size_t kMipBudget = size_t(96) << 20;
 }  // namespace
 
 void PuzzleBoard::setPlayArea(const BoardBackground& param, int32_t width, int32_t height) {
@@ -257,21 +261,96 @@ const ScaledImage& PuzzleBoard::scaledSprite(int32_t k, int32_t rotation) {
   const size_t slot = size_t(k) * 8 + size_t(rotation & 3);
   if (!m_scaledImages[slot].empty()) return m_scaledImages[slot];
   if (m_scaledBytes > kScaledCacheBudget) dropScaledCache();
-  Piece& p = at(k);
-  makeShownTurn(p);
+  makeShownTurn(at(k));
+  resampleSprite(k, rotation, m_mipBytes < kMipBudget);
+  m_scaledBytes += m_scaledImages[slot].bytes();
+  m_mipBytes += mipBytes(k, rotation);
+  return m_scaledImages[slot];
+}
+
+size_t PuzzleBoard::mipBytes(int32_t k, int32_t rotation) const {
+  size_t n = 0;
+  for (const ScaledImage& level : m_mips[size_t(k) * 4 + size_t(rotation & 3)]) n += level.bytes();
+  return n;
+}
+
+void PuzzleBoard::resampleSprite(int32_t k, int32_t rotation, bool mipsAllowed) {
+  if (m_mips.size() != size_t(m_piecesTotal) * 4) m_mips.assign(size_t(m_piecesTotal) * 4, {});
+  const Piece& p = at(k);
   const std::vector<uint8_t>& coded = p.sprites[size_t(rotation & 3)];
   const Rect box = spriteBox(p, rotation, 0, 0);
-  ScaledImage& out = m_scaledImages[slot];
-  if (coded.empty() || box.isEmpty()) return out;
-  std::vector<Argb32> plain(size_t(rectArea(box)), 0);
-  SpriteRunLength::decode(coded.data(), coded.size(), plain.data(), plain.size() * sizeof(Argb32));
+  ScaledImage& out = m_scaledImages[size_t(k) * 8 + size_t(rotation & 3)];
+  if (coded.empty() || box.isEmpty()) return;
   out.width = m_view.shownLength(box.width());
   out.height = m_view.shownLength(box.height());
   out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
-  resamplePixels(plain.data(), box.width(), box.height(), out.pixels.data(), out.width, out.height,
-                 ResampleOptions{true});
-  m_scaledBytes += out.bytes();
-  return out;
+  std::vector<ScaledImage>& mips = m_mips[size_t(k) * 4 + size_t(rotation & 3)];
+  const bool shrinks = out.width * 2 <= box.width() && out.height * 2 <= box.height();
+  if (!shrinks || (mips.empty() && !mipsAllowed)) {
+    thread_local std::vector<Argb32> plain;
+    plain.assign(size_t(rectArea(box)), 0);
+    SpriteRunLength::decode(coded.data(), coded.size(), plain.data(), plain.size() * sizeof(Argb32));
+    resamplePixels(plain.data(), box.width(), box.height(), out.pixels.data(), out.width, out.height,
+                   ResampleOptions{true});
+    return;
+  }
+  if (mips.empty()) {
+    // Half-size copies down to a pixel or two, made once: every later shrink starts from the
+    // nearest, so a zoom step costs about the pixels it shows, not the pieces' own.
+    ScaledImage whole;
+    whole.width = box.width();
+    whole.height = box.height();
+    whole.pixels.assign(size_t(rectArea(box)), 0);
+    SpriteRunLength::decode(coded.data(), coded.size(), whole.pixels.data(), whole.pixels.size() * sizeof(Argb32));
+    mips.push_back(std::move(whole));
+    while (mips.back().width > 2 && mips.back().height > 2) {
+      const ScaledImage& from = mips.back();
+      ScaledImage half;
+      half.width = (from.width + 1) / 2;
+      half.height = (from.height + 1) / 2;
+      half.pixels.assign(size_t(half.width) * size_t(half.height), 0);
+      resamplePixels(from.pixels.data(), from.width, from.height, half.pixels.data(), half.width, half.height);
+      mips.push_back(std::move(half));
+    }
+    // The piece's own pixels stay coded: the full-size copy was only the first step down.
+    mips.erase(mips.begin());
+  }
+  size_t from = 0;
+  while (from + 1 < mips.size() && mips[from + 1].width >= out.width && mips[from + 1].height >= out.height) ++from;
+  const ScaledImage& level = mips[from];
+  resamplePixels(level.pixels.data(), level.width, level.height, out.pixels.data(), out.width, out.height);
+}
+
+void PuzzleBoard::prepareScaledSprites(std::vector<ScaledWant>& wants) {
+  if (m_scaledFor != m_view.scale() || m_scaledImages.size() != size_t(m_piecesTotal) * 8) dropScaledCache();
+  if (m_mips.size() != size_t(m_piecesTotal) * 4) m_mips.assign(size_t(m_piecesTotal) * 4, {});
+  // Only the missing ones, each once; their turns are made here, on this thread.
+  size_t n = 0;
+  for (const ScaledWant& w : wants) {
+    ScaledImage& slot = m_scaledImages[size_t(w.piece) * 8 + size_t(w.rotation & 3)];
+    if (!slot.empty() || slot.width < 0) continue;
+    slot.width = -1;  // taken
+    makeShownTurn(at(w.piece));
+    wants[n++] = w;
+  }
+  wants.resize(n);
+  if (wants.empty()) return;
+  if (m_scaledBytes > kScaledCacheBudget) {
+    dropScaledCache();
+  }
+  for (const ScaledWant& w : wants) m_scaledImages[size_t(w.piece) * 8 + size_t(w.rotation & 3)].width = 0;
+  const bool mipsAllowed = m_mipBytes < kMipBudget;
+  constexpr int32_t kChunk = 32;
+  const auto chunks = int32_t((wants.size() + kChunk - 1) / kChunk);
+  // A few pieces (a drag frame, a pan strip) are not worth starting threads for.
+  pieces::parallelFor(chunks, wants.size() < size_t(4 * kChunk) ? 1 : 0, [&](int32_t c) {
+    const size_t end = std::min(wants.size(), size_t(c + 1) * kChunk);
+    for (size_t i = size_t(c) * kChunk; i < end; ++i) resampleSprite(wants[i].piece, wants[i].rotation, mipsAllowed);
+  });
+  for (const ScaledWant& w : wants) {
+    m_scaledBytes += m_scaledImages[size_t(w.piece) * 8 + size_t(w.rotation & 3)].bytes();
+    m_mipBytes += mipBytes(w.piece, w.rotation);
+  }
 }
 
 const ScaledImage& PuzzleBoard::scaledShadow(int32_t k, int32_t rotation) {

@@ -9,6 +9,7 @@
 #include "app/all_layers.h"
 #include "engine/board_view.h"
 #include "engine/pixel_resampler.h"
+#include "engine/sprite_blit.h"
 #include "engine_test_lib.h"
 #include "pieces/sprite_rle.h"
 
@@ -393,5 +394,52 @@ TEST(ViewFrame, ALargeCarriedGroupIsComposedOnceAndDrawnAsThePlainOrderGives) {
       e.redraw(true);
       EXPECT_EQ(firstDifference(shown, e.backBuffer()), "");
     }
+  }
+}
+
+TEST(ViewFrame, PiecesShrunkFromHalfSizeCopiesMatchTheirOwnPixelsShrunk) {
+  // Far out, each piece is made from its nearest half-size copy: the frame must still be what
+  // shrinking every piece from its own pixels gives, within rounding.
+  const std::unique_ptr<PieceCutter> cut = makeRealCut(3, 280, 200, 2400, 1800);
+  FakeHost host(400, 300);
+  PuzzleBoard e(&host.image, BoardBackground{}, *cut, host.app);
+  e.setPlayArea(BoardBackground{}, 2400, 1800);
+  for (int32_t steps : {0, 3}) {
+    SCOPED_TRACE(steps);
+    e.fitView();
+    e.zoomView(steps, 200, 150);
+    ASSERT_LT(e.view().scale(), 0.5);
+    Bitmap32 want(e.backBuffer().width(), e.backBuffer().height());
+    want.clear(host.app.workspaceColor());
+    std::vector<Argb32> own, small;
+    for (auto it = e.zOrder().rbegin(); it != e.zOrder().rend(); ++it) {
+      const Piece& p = e.pieces()[size_t(it->row)][size_t(it->column)];
+      const size_t turn = p.quarterTurns & 3;
+      const int32_t w = turn & 1 ? p.height : p.width, h = turn & 1 ? p.width : p.height;
+      ASSERT_FALSE(p.sprites[turn].empty());
+      own.assign(size_t(w) * size_t(h), 0);
+      SpriteRunLength::decode(p.sprites[turn].data(), p.sprites[turn].size(), own.data(), own.size() * 4);
+      const Rect b = e.view().shownBox(Rect{p.x, p.y, p.x + w, p.y + h});
+      small.assign(size_t(b.width()) * size_t(b.height()), 0);
+      resamplePixels(own.data(), w, h, small.data(), b.width(), b.height());
+      blendPixels(want, small.data(), b.width(), b.height(), b.left, b.top, 255, want.boundsRect());
+    }
+    // Rims may move by part of a pixel (a half-size copy of an odd size is not exactly half),
+    // so the frames agree on average and nowhere grossly.
+    int64_t sum = 0, covered = 0, worst = 0;
+    for (int32_t y = 0; y < want.height(); ++y)
+      for (int32_t x = 0; x < want.width(); ++x) {
+        const Argb32 a = want.pixel(x, y), b = e.backBuffer().pixel(x, y);
+        if (a == host.app.workspaceColor()) continue;
+        ++covered;
+        for (int sh = 0; sh < 24; sh += 8) {
+          const int d = std::abs(int((a >> sh) & 0xFF) - int((b >> sh) & 0xFF));
+          sum += d;
+          worst = std::max<int64_t>(worst, d);
+        }
+      }
+    EXPECT_GT(covered, 1000);
+    EXPECT_LT(double(sum) / double(covered * 3), 3.0);
+    EXPECT_LT(worst, 96);
   }
 }
