@@ -264,16 +264,25 @@ void BM_ViewDragOnePiece5000(benchmark::State& state) {
   const Point at = shownPiece(e, c, r);
   if (at.x < 0) state.SkipWithError("no piece in view");
   e.hostMouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
+  if (!e.draggingPiece()) state.SkipWithError("no piece picked up");
   b->app->runIdle();
+  const int64_t shownBefore = b->image->pixelsShown();
   int32_t i = 0;
   for (auto _ : state) {
     b->image->mouseMove(at.x + (i % 50) * 7, at.y + (i % 30) * 5);
     b->app->idleOnce();
     ++i;
   }
+  // Zoomed out the piece is a few device pixels, so a frame is tiny: check that it was carried.
+  const Point last = e.view().boardPoint(at.x + ((i - 1) % 50) * 7, at.y + ((i - 1) % 30) * 5);
+  const Piece& p = e.piece(r, c);
+  if (p.x != last.x - e.grabOffset().x || p.y != last.y - e.grabOffset().y)
+    state.SkipWithError("the piece did not follow the pointer");
+  state.counters["px_shown"] =
+      benchmark::Counter(double(b->image->pixelsShown() - shownBefore), benchmark::Counter::kAvgIterations);
   state.counters["zoom"] = e.view().zoom();
 }
-BENCHMARK(BM_ViewDragOnePiece5000)->ArgName("at1to1")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewDragOnePiece5000)->ArgName("at1to1")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A zoom step in and back out about the middle of the view, over 5000 pieces: each step draws
 // the view again at a new scale, the pieces resampled for it. Arg: steps in from the whole area.
