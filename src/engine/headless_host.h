@@ -55,6 +55,15 @@ class HeadlessPlayArea : public PlayAreaView {
     m_scrollY = vertical;
   }
   ScrollState horizontalScroll() const { return m_scrollX; }
+  void setOverview(const Bitmap32& picture, const Rect& frame) override {
+    m_overview = picture;
+    m_overviewFrame = frame;
+  }
+  const Bitmap32& overview() const { return m_overview; }
+  Rect overviewFrame() const { return m_overviewFrame; }
+  void overviewPoint(double u, double v) {
+    if (onOverviewPoint) onOverviewPoint(this, u, v);
+  }
   ScrollState verticalScroll() const { return m_scrollY; }
 
  private:
@@ -72,6 +81,8 @@ class HeadlessPlayArea : public PlayAreaView {
   double m_pixelRatio = 1.0;
   ScrollState m_scrollX;
   ScrollState m_scrollY;
+  Bitmap32 m_overview;
+  Rect m_overviewFrame;
 };
 
 class HeadlessHostServices : public HostServices {

@@ -134,6 +134,12 @@ PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const
       viewChanged(before);
       if (m_savedScroll) m_savedScroll(sender, horizontal, value);
     };
+    m_savedOverviewPoint = m_host->onOverviewPoint;
+    m_host->onOverviewPoint = [this](EventSender* sender, double u, double v) {
+      centreView(int32_t(std::lround(std::clamp(u, 0.0, 1.0) * m_boardWidth)),
+                 int32_t(std::lround(std::clamp(v, 0.0, 1.0) * m_boardHeight)));
+      if (m_savedOverviewPoint) m_savedOverviewPoint(sender, u, v);
+    };
     setBoardSize(m_host->clientWidth(), m_host->clientHeight());
   } else {
     setBoardSize(0, 0);
@@ -147,6 +153,8 @@ PuzzleBoard::~PuzzleBoard() {
     m_host->onMouseUp = m_savedMouseUp;
     m_host->onMouseWheel = m_savedMouseWheel;
     m_host->onScroll = m_savedScroll;
+    m_host->onOverviewPoint = m_savedOverviewPoint;
+    if (m_overviewShown) m_host->setOverview(Bitmap32(), Rect{});
   }
   m_application.setOnIdle(nullptr);
 }

@@ -316,6 +316,10 @@ class PuzzleBoard : public EventSender {
   void applyView();
   void scrollSurfaces(int32_t dx, int32_t dy);
   void updateScrollBars();
+  // The host's overview of the whole area: shown while part of it is out of view. Pieces: the
+  // picture is drawn again (the pieces moved), not only the frame.
+  void updateOverview(bool pieces);
+  const std::vector<Argb32>& pieceTints();
   Rect shown(const Rect& r) const { return m_scaled ? m_view.shownBox(r) : r; }
   const ScaledImage& scaledSprite(int32_t k, int32_t rotation);
   struct ScaledWant {
@@ -473,6 +477,7 @@ class PuzzleBoard : public EventSender {
   MouseHandler m_savedMouseUp;
   MouseWheelHandler m_savedMouseWheel;
   ScrollHandler m_savedScroll;
+  OverviewHandler m_savedOverviewPoint;
 
   // The view. Scaled: the layer, the frame and the view background are the view's device
   // pixels and the pieces are drawn resampled; otherwise all are the board's own pixels.
@@ -491,6 +496,10 @@ class PuzzleBoard : public EventSender {
   // view first shrinks it that far, for every later scale.
   std::vector<std::vector<ScaledImage>> m_mips;
   size_t m_mipBytes = 0;
+  // The overview: each piece a spot of its mean colour.
+  Bitmap32 m_overview;
+  bool m_overviewShown = false;
+  std::vector<Argb32> m_tints;
   // The carried group drawn once, shadows and all, for the view's scale it was made at.
   ScaledImage m_groupImage;
   double m_groupImageFor = 0;

@@ -285,6 +285,8 @@ void PuzzleBoard::updateLayer(bool empty) {
     }
     m_fzDirty[size_t(k)] = 0;
   }
+  // Pieces moved out of view still move on the overview.
+  if (m_overviewShown && (full || !dirty.empty())) updateOverview(true);
   if (!full) full = simplifyRects(dirty, board);
   if (full) {
     repaintLayer(board);
@@ -609,6 +611,7 @@ void PuzzleBoard::redraw(bool full) {
 
 void PuzzleBoard::drawPauseScreen() {
   copyBackground(m_backBuffer, m_backBuffer.boundsRect());
+  if (m_overviewShown) updateOverview(true);  // without the pieces
   m_frameOps.clear();
   m_backDirty.clear();
   backBufferReplaced();

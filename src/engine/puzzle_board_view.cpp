@@ -27,6 +27,8 @@ constexpr size_t kScaledCacheBudget = size_t(128) << 20;
 // Half-size copies of the pieces, kept across zoom steps; beyond this, pieces shrink from their
 // own pixels.
 constexpr size_t kMipBudget = size_t(96) << 20;
+// The overview fits in this many logical pixels.
+constexpr int32_t kOverviewWidth = 200, kOverviewHeight = 150;
 }  // namespace
 
 void PuzzleBoard::setPlayArea(const BoardBackground& param, int32_t width, int32_t height) {
@@ -174,6 +176,7 @@ void PuzzleBoard::applyView() {
   m_layerExact = false;
   backBufferReplaced();
   updateScrollBars();
+  updateOverview(false);
 }
 
 void PuzzleBoard::viewChanged(const BoardView& before) {
@@ -200,6 +203,7 @@ void PuzzleBoard::viewChanged(const BoardView& before) {
     m_moved = false;
   }
   redraw(!m_layerExact);
+  updateOverview(false);
 }
 
 namespace {
@@ -246,6 +250,74 @@ void PuzzleBoard::updateScrollBars() {
   };
   m_host->setScrollBars(bar(m_view.shownLength(m_boardWidth), m_view.viewWidth(), m_view.offsetX()),
                         bar(m_view.shownLength(m_boardHeight), m_view.viewHeight(), m_view.offsetY()));
+}
+
+// ---- the overview ----
+
+const std::vector<Argb32>& PuzzleBoard::pieceTints() {
+  if (m_tints.size() == size_t(m_piecesTotal)) return m_tints;
+  m_tints.assign(size_t(m_piecesTotal), 0);
+  constexpr int32_t kChunk = 64;
+  pieces::parallelFor((m_piecesTotal + kChunk - 1) / kChunk, 0, [&](int32_t c) {
+    thread_local std::vector<Argb32> plain;
+    for (int32_t k = c * kChunk; k < std::min(m_piecesTotal, (c + 1) * kChunk); ++k) {
+      const Piece& p = at(k);
+      // Every turn has the same colours: any coded one serves.
+      const std::vector<uint8_t>* coded = nullptr;
+      for (const std::vector<uint8_t>& s : p.sprites)
+        if (!s.empty() && !coded) coded = &s;
+      if (!coded || p.width <= 0 || p.height <= 0) continue;
+      plain.assign(size_t(p.width) * size_t(p.height), 0);
+      SpriteRunLength::decode(coded->data(), coded->size(), plain.data(), plain.size() * sizeof(Argb32));
+      uint64_t a = 0, r = 0, g = 0, b = 0;
+      for (Argb32 px : plain) {
+        const uint64_t pa = px >> 24;
+        a += pa;
+        r += pa * redOf(px);
+        g += pa * greenOf(px);
+        b += pa * blueOf(px);
+      }
+      if (a > 0) m_tints[size_t(k)] = color32(uint8_t(r / a), uint8_t(g / a), uint8_t(b / a), 255);
+    }
+  });
+  return m_tints;
+}
+
+void PuzzleBoard::updateOverview(bool pieces) {
+  if (!m_host) return;
+  if (m_view.showsAll() || m_boardWidth <= 0 || m_boardHeight <= 0) {
+    if (m_overviewShown) m_host->setOverview(Bitmap32(), Rect{});
+    m_overviewShown = false;
+    return;
+  }
+  const double ratio = m_view.pixelRatio();
+  const double fit = std::min(kOverviewWidth * ratio / m_boardWidth, kOverviewHeight * ratio / m_boardHeight);
+  const int32_t w = std::max(1, int32_t(std::lround(m_boardWidth * fit)));
+  const int32_t h = std::max(1, int32_t(std::lround(m_boardHeight * fit)));
+  if (pieces || !m_overviewShown || m_overview.width() != w || m_overview.height() != h) {
+    m_overview.setSize(w, h);
+    m_overview.clear(m_backgroundBehind | 0xFF000000u);
+    const std::vector<Argb32>& tints = pieceTints();
+    const bool hidden = m_gamePaused || !m_piecesVisible;
+    // Bottom first, so the spots stack as the pieces do.
+    for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend() && !hidden; ++it) {
+      const int32_t k = cellIndex(it->row, it->column);
+      const Piece& p = at(k);
+      if (tints[size_t(k)] == 0) continue;
+      const bool odd = (p.quarterTurns & 1) != 0;
+      const int32_t pw = odd ? p.height : p.width, ph = odd ? p.width : p.height;
+      const auto l = int32_t(std::floor(p.x * fit)), t = int32_t(std::floor(p.y * fit));
+      const int32_t r = std::max(l + 1, int32_t(std::ceil((p.x + pw) * fit)));
+      const int32_t b = std::max(t + 1, int32_t(std::ceil((p.y + ph) * fit)));
+      const Rect spot = intersectRect(Rect{l, t, r, b}, m_overview.boundsRect());
+      if (!spot.isEmpty()) m_overview.fillRect(spot.left, spot.top, spot.right, spot.bottom, tints[size_t(k)]);
+    }
+  }
+  const Rect seen = intersectRect(m_view.visibleBoard(), Rect{0, 0, m_boardWidth, m_boardHeight});
+  const Rect frame{int32_t(std::floor(seen.left * fit)), int32_t(std::floor(seen.top * fit)),
+                   std::min(w, int32_t(std::ceil(seen.right * fit))), std::min(h, int32_t(std::ceil(seen.bottom * fit)))};
+  m_overviewShown = true;
+  m_host->setOverview(m_overview, frame);
 }
 
 // ---- resampled pieces ----

@@ -443,3 +443,57 @@ TEST(ViewFrame, PiecesShrunkFromHalfSizeCopiesMatchTheirOwnPixelsShrunk) {
     EXPECT_LT(worst, 96);
   }
 }
+
+// ---- the overview ----
+
+TEST(ViewOverview, ShownOnlyWhilePartOfTheAreaIsOutOfViewAndAPointOnItMovesTheView) {
+  const SyntheticCut cut = spreadCut(12, 8, 30, 30, 250, 240);
+  FakeHost host(640, 480);
+  PuzzleBoard e(&host.image, BoardBackground{}, cut.source(), host.app);
+  // The host's own area at 1:1 needs none.
+  EXPECT_TRUE(host.image.overview().empty());
+  e.setPlayArea(BoardBackground{}, 3000, 2000);
+  EXPECT_TRUE(host.image.overview().empty()) << "the whole area is in view";
+  e.zoomView(8, 320, 240);
+  ASSERT_FALSE(e.view().showsAll());
+  const Bitmap32& o = host.image.overview();
+  ASSERT_FALSE(o.empty());
+  EXPECT_EQ(o.width() * 2000 / 3000, o.height()) << "the area's shape";
+
+  // A point on it brings that place of the area to the middle of the view, and the frame follows.
+  const struct {
+    const char* name;
+    double u, v;
+  } points[] = {{"middle", 0.5, 0.5}, {"near the top left", 0.2, 0.25}, {"bottom-right corner", 1.0, 1.0}};
+  for (const auto& c : points) {
+    SCOPED_TRACE(c.name);
+    host.image.overviewPoint(c.u, c.v);
+    const Rect seen = e.view().visibleBoard();
+    const Point want{int32_t(c.u * 3000), int32_t(c.v * 2000)};
+    if (c.u < 1.0) {
+      EXPECT_NEAR((seen.left + seen.right) / 2, want.x, 2);
+      EXPECT_NEAR((seen.top + seen.bottom) / 2, want.y, 2);
+    } else {
+      EXPECT_GE(seen.right, 3000);
+      EXPECT_GE(seen.bottom, 2000);
+    }
+    const Rect f = host.image.overviewFrame();
+    EXPECT_NEAR(f.left, seen.left * o.width() / 3000, 1);
+    EXPECT_NEAR(f.top, seen.top * o.height() / 2000, 1);
+    EXPECT_NEAR(f.right, std::min(3000, seen.right) * o.width() / 3000, 1);
+  }
+
+  // The pieces are spots on it, and a moved piece moves its spot.
+  const Piece& p = e.pieces()[3][4];
+  const double fit = double(o.width()) / 3000;
+  const Point spot{int32_t((p.x + p.width / 2) * fit), int32_t((p.y + p.height / 2) * fit)};
+  const Argb32 ground = host.image.overview().pixel(1, 1);
+  EXPECT_NE(host.image.overview().pixel(spot.x, spot.y), ground);
+  e.piece(3, 4).x += 1200;
+  e.redraw(true);
+  EXPECT_EQ(host.image.overview().pixel(spot.x, spot.y), ground);
+
+  // Back to the whole area: gone.
+  EXPECT_TRUE(e.viewKeyDown(kKey0, kCtrl));
+  EXPECT_TRUE(host.image.overview().empty());
+}

@@ -44,6 +44,8 @@ struct ScrollState {
   constexpr bool operator==(const ScrollState&) const = default;
 };
 using ScrollHandler = std::function<void(EventSender* sender, bool horizontal, int32_t value)>;
+// The player pointed at a place of the overview: U and V from 0 to 1 across and down the area.
+using OverviewHandler = std::function<void(EventSender* sender, double u, double v)>;
 
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
@@ -70,6 +72,9 @@ class PlayAreaView : public EventSender {
   virtual double devicePixelRatio() const { return 1.0; }
   // The scroll bars over the image, for a view of part of the play area.
   virtual void setScrollBars(const ScrollState& /*horizontal*/, const ScrollState& /*vertical*/) {}
+  // A small picture of the whole play area in device pixels, with the view's frame on it in the
+  // picture's pixels, shown while the view shows only part of the area. An empty one hides it.
+  virtual void setOverview(const Bitmap32& /*picture*/, const Rect& /*frame*/) {}
 
   // Notifications the host raises with itself as sender. The engine installs its own handlers
   // and chains to the ones it found.
@@ -77,6 +82,7 @@ class PlayAreaView : public EventSender {
   MouseHandler onMouseUp;
   MouseWheelHandler onMouseWheel;
   ScrollHandler onScroll;  // the player moved a scroll bar to Value
+  OverviewHandler onOverviewPoint;
 };
 
 enum class MessageBoxIcon : uint8_t { Information, Warning, Error, Confirmation };

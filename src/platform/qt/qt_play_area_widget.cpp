@@ -93,6 +93,55 @@ void QtPlayAreaWidget::placeScrollBars() {
   m_vertical->setGeometry(width() - vw, 0, vw, height() - bottom);
 }
 
+namespace {
+constexpr int kOverviewMargin = 8;  // logical pixels from the corner
+}  // namespace
+
+void QtPlayAreaWidget::setOverview(const Bitmap32& picture, const Rect& frame) {
+  const QRect before = overviewRect();
+  if (picture.width() <= 0 || picture.height() <= 0) {
+    m_overview = QImage();
+  } else {
+    m_overview = wrap(picture).copy();
+    m_overview.setDevicePixelRatio(devicePixelRatioF());
+  }
+  m_overviewFrame = toQRect(frame);
+  update(before.united(overviewRect()).adjusted(-2, -2, 2, 2));
+}
+
+QRect QtPlayAreaWidget::overviewRect() const {
+  if (m_overview.isNull()) return QRect();
+  const double ratio = devicePixelRatioF();
+  const int w = int(std::ceil(m_overview.width() / ratio)), h = int(std::ceil(m_overview.height() / ratio));
+  const int right = width() - kOverviewMargin - (m_vertical->isVisible() ? m_vertical->width() : 0);
+  const int bottom = height() - kOverviewMargin - (m_horizontal->isVisible() ? m_horizontal->height() : 0);
+  return QRect(right - w, bottom - h, w, h);
+}
+
+void QtPlayAreaWidget::paintOverview(QPainter& p) {
+  const QRect box = overviewRect();
+  if (box.isEmpty()) return;
+  p.drawImage(box.topLeft(), m_overview);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(32, 32, 32), 1));
+  p.drawRect(box.adjusted(-1, -1, 0, 0));
+  // The view's frame: light over a dark edge, so it reads over any colours.
+  const double ratio = devicePixelRatioF();
+  const QRectF frame(box.left() + m_overviewFrame.left() / ratio, box.top() + m_overviewFrame.top() / ratio,
+                     m_overviewFrame.width() / ratio, m_overviewFrame.height() / ratio);
+  p.setPen(QPen(QColor(0, 0, 0, 160), 3));
+  p.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+  p.setPen(QPen(Qt::white, 1));
+  p.drawRect(frame.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+void QtPlayAreaWidget::pointOverview(const QPoint& pos) {
+  const QRect box = overviewRect();
+  if (box.isEmpty() || !onOverviewPoint) return;
+  onOverviewPoint(this, std::clamp((pos.x() - box.left() + 0.5) / box.width(), 0.0, 1.0),
+                  std::clamp((pos.y() - box.top() + 0.5) / box.height(), 0.0, 1.0));
+}
+
 QRect QtPlayAreaWidget::logicalRect(const Rect& r) const {
   const double ratio = devicePixelRatioF();
   if (ratio == 1.0) return toQRect(r);
@@ -152,6 +201,7 @@ void QtPlayAreaWidget::paintEvent(QPaintEvent* event) {
     const QRegion rest = QRegion(r).subtracted(QRegion(inside));
     for (const QRect& e : rest) p.fillRect(e, toQColor(m_background));
   }
+  if (!m_overview.isNull() && event->region().intersects(overviewRect().adjusted(-2, -2, 2, 2))) paintOverview(p);
   p.end();
   if (onPainted) onPainted();
 }
@@ -161,19 +211,25 @@ void QtPlayAreaWidget::mousePressEvent(QMouseEvent* event) {
   if (!qtMouseButton(event->button(), b)) return;
   setFocus(Qt::MouseFocusReason);
   const QPoint pos = event->position().toPoint();
+  if (b == MouseButton::Left && overviewRect().contains(pos)) {
+    m_overviewHeld = true;
+    pointOverview(pos);
+    return;
+  }
   if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void QtPlayAreaWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-  // A second press in quick succession is still a press for the game.
-  MouseButton b;
-  if (!qtMouseButton(event->button(), b)) return;
-  const QPoint pos = event->position().toPoint();
-  if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
+  // A second press in quick succession is still a press for the game (or the overview).
+  mousePressEvent(event);
 }
 
 void QtPlayAreaWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
+  if (m_overviewHeld) {
+    pointOverview(pos);
+    return;
+  }
   if (onMouseMove) onMouseMove(this, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
@@ -181,6 +237,10 @@ void QtPlayAreaWidget::mouseReleaseEvent(QMouseEvent* event) {
   MouseButton b;
   if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
+  if (m_overviewHeld && b == MouseButton::Left) {
+    m_overviewHeld = false;
+    return;
+  }
   if (onMouseUp) onMouseUp(this, b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 

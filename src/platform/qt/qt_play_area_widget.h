@@ -31,6 +31,9 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   void presentRect(const Bitmap32& frame, const Rect& r) override;
   double devicePixelRatio() const override { return devicePixelRatioF(); }
   void setScrollBars(const ScrollState& horizontal, const ScrollState& vertical) override;
+  void setOverview(const Bitmap32& picture, const Rect& frame) override;
+  // Where the overview shows, in logical pixels; empty while hidden.
+  QRect overviewRect() const;
 
   // Shown where the bitmap does not reach.
   void setBackgroundColor(Argb32 c);
@@ -61,6 +64,9 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   // A rectangle of device pixels as the logical rectangle that covers it.
   QRect logicalRect(const Rect& r) const;
   void placeScrollBars();
+  void paintOverview(QPainter& p);
+  // A press or a drag at Pos on the overview moves the view there.
+  void pointOverview(const QPoint& pos);
 
   Bitmap32 m_bitmap;
   const Bitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
@@ -69,6 +75,10 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   QScrollBar* m_horizontal;
   QScrollBar* m_vertical;
   int64_t m_pixelsPainted = 0;
+  // In the bottom-right corner over the picture, in device pixels.
+  QImage m_overview;
+  QRect m_overviewFrame;
+  bool m_overviewHeld = false;  // the left button went down on it
 };
 
 // Shift state of a mouse or key event in the engine's bits.
