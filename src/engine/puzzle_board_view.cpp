@@ -27,8 +27,9 @@ constexpr size_t kScaledCacheBudget = size_t(128) << 20;
 // Half-size copies of the pieces, kept across zoom steps; beyond this, pieces shrink from their
 // own pixels.
 constexpr size_t kMipBudget = size_t(96) << 20;
-// The overview fits in this many logical pixels.
+// The overview fits in this many logical pixels, and in this part of the view.
 constexpr int32_t kOverviewWidth = 200, kOverviewHeight = 150;
+constexpr double kOverviewShare = 0.3;
 }  // namespace
 
 void PuzzleBoard::setPlayArea(const BoardBackground& param, int32_t width, int32_t height) {
@@ -291,7 +292,8 @@ void PuzzleBoard::updateOverview(bool pieces) {
     return;
   }
   const double ratio = m_view.pixelRatio();
-  const double fit = std::min(kOverviewWidth * ratio / m_boardWidth, kOverviewHeight * ratio / m_boardHeight);
+  const double most = std::min({double(kOverviewWidth) * ratio, kOverviewShare * m_view.viewWidth()}) / m_boardWidth;
+  const double fit = std::min(most, std::min(double(kOverviewHeight) * ratio, kOverviewShare * m_view.viewHeight()) / m_boardHeight);
   const int32_t w = std::max(1, int32_t(std::lround(m_boardWidth * fit)));
   const int32_t h = std::max(1, int32_t(std::lround(m_boardHeight * fit)));
   if (pieces || !m_overviewShown || m_overview.width() != w || m_overview.height() != h) {

@@ -487,7 +487,7 @@ TEST(ViewOverview, ShownOnlyWhilePartOfTheAreaIsOutOfViewAndAPointOnItMovesTheVi
   const Piece& p = e.pieces()[3][4];
   const double fit = double(o.width()) / 3000;
   const Point spot{int32_t((p.x + p.width / 2) * fit), int32_t((p.y + p.height / 2) * fit)};
-  const Argb32 ground = host.image.overview().pixel(1, 1);
+  const Argb32 ground = host.image.overview().pixel(o.width() - 1, 0);  // beyond every piece
   EXPECT_NE(host.image.overview().pixel(spot.x, spot.y), ground);
   e.piece(3, 4).x += 1200;
   e.redraw(true);
