@@ -360,12 +360,15 @@ void PuzzleBoard::resampleSprite(int32_t k, int32_t rotation, bool mipsAllowed) 
   out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
   std::vector<ScaledImage>& mips = m_mips[size_t(k) * 4 + size_t(rotation & 3)];
   const bool shrinks = out.width * 2 <= box.width() && out.height * 2 <= box.height();
-  if (!shrinks || (mips.empty() && !mipsAllowed)) {
+  auto fromOwnPixels = [&] {
     thread_local std::vector<Argb32> plain;
     plain.assign(size_t(rectArea(box)), 0);
     SpriteRunLength::decode(coded.data(), coded.size(), plain.data(), plain.size() * sizeof(Argb32));
     resamplePixels(plain.data(), box.width(), box.height(), out.pixels.data(), out.width, out.height,
                    ResampleOptions{true});
+  };
+  if (!shrinks || (mips.empty() && !mipsAllowed)) {
+    fromOwnPixels();
     return;
   }
   if (mips.empty()) {
@@ -388,6 +391,10 @@ void PuzzleBoard::resampleSprite(int32_t k, int32_t rotation, bool mipsAllowed) 
     }
     // The piece's own pixels stay coded: the full-size copy was only the first step down.
     mips.erase(mips.begin());
+  }
+  if (mips.empty()) {  // a piece of a pixel or two has no smaller copy
+    fromOwnPixels();
+    return;
   }
   size_t from = 0;
   while (from + 1 < mips.size() && mips[from + 1].width >= out.width && mips[from + 1].height >= out.height) ++from;

@@ -497,3 +497,18 @@ TEST(ViewOverview, ShownOnlyWhilePartOfTheAreaIsOutOfViewAndAPointOnItMovesTheVi
   EXPECT_TRUE(e.viewKeyDown(kKey0, kCtrl));
   EXPECT_TRUE(host.image.overview().empty());
 }
+
+TEST(ViewFrame, PiecesOfAPixelOrTwoShrinkWithoutHalfSizeCopies) {
+  // Too small to halve: shrunk from their own pixels, at every size down to one pixel.
+  for (Point cell : {Point{2, 2}, Point{3, 2}, Point{2, 5}}) {
+    SCOPED_TRACE(cell.x * 10 + cell.y);
+    SyntheticCut cut = makeSyntheticCut(4, 3, cell.x, cell.y);
+    FakeHost host(200, 150);
+    PuzzleBoard e(&host.image, BoardBackground{}, cut.source(), host.app);
+    e.setPlayArea(BoardBackground{}, 4000, 3000);
+    EXPECT_LT(e.view().scale(), 0.1);
+    e.zoomView(3, 0, 0);  // about the corner, where the pieces are
+    e.redraw(true);
+    EXPECT_GT(e.scaledCacheBytes(), 0u);
+  }
+}

@@ -211,9 +211,10 @@ void QtPlayAreaWidget::mousePressEvent(QMouseEvent* event) {
   if (!qtMouseButton(event->button(), b)) return;
   setFocus(Qt::MouseFocusReason);
   const QPoint pos = event->position().toPoint();
-  if (b == MouseButton::Left && overviewRect().contains(pos)) {
+  // The overview takes every press on it; the left button moves the view.
+  if (m_overviewHeld || overviewRect().contains(pos)) {
     m_overviewHeld = true;
-    pointOverview(pos);
+    if (b == MouseButton::Left) pointOverview(pos);
     return;
   }
   if (onMouseDown) onMouseDown(b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
@@ -227,7 +228,7 @@ void QtPlayAreaWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void QtPlayAreaWidget::mouseMoveEvent(QMouseEvent* event) {
   const QPoint pos = event->position().toPoint();
   if (m_overviewHeld) {
-    pointOverview(pos);
+    if (event->buttons() & Qt::LeftButton) pointOverview(pos);
     return;
   }
   if (onMouseMove) onMouseMove(this, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());
@@ -237,8 +238,8 @@ void QtPlayAreaWidget::mouseReleaseEvent(QMouseEvent* event) {
   MouseButton b;
   if (!qtMouseButton(event->button(), b)) return;
   const QPoint pos = event->position().toPoint();
-  if (m_overviewHeld && b == MouseButton::Left) {
-    m_overviewHeld = false;
+  if (m_overviewHeld) {
+    if ((event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) == 0) m_overviewHeld = false;
     return;
   }
   if (onMouseUp) onMouseUp(this, b, qtShiftState(event->modifiers(), event->buttons()), pos.x(), pos.y());

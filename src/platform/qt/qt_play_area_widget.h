@@ -78,7 +78,7 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   // In the bottom-right corner over the picture, in device pixels.
   QImage m_overview;
   QRect m_overviewFrame;
-  bool m_overviewHeld = false;  // the left button went down on it
+  bool m_overviewHeld = false;  // a button went down on it and is still held
 };
 
 // Shift state of a mouse or key event in the engine's bits.
