@@ -226,7 +226,7 @@ BENCHMARK(BM_DragFrameGroup1000)->Unit(benchmark::kMillisecond);
 
 // 100 x 50 pieces of 54 x 54 (a 5000-piece cut of a 5400 x 2700 picture) scattered over a
 // 16000 x 12000 area, seen through the 1920 x 1080 host, all of it in view.
-std::unique_ptr<Board> makeLargeRound() {
+std::unique_ptr<Board> makeLargeRound(bool fitted = true) {
   auto b = makeBoard(100, 50, 54, 54, 0, 0, 0, true);
   PuzzleBoard& e = *b->engine;
   for (int32_t r = 0; r < 50; ++r)
@@ -234,9 +234,24 @@ std::unique_ptr<Board> makeLargeRound() {
       e.piece(r, c).x = randomBelow(16000 - 80);
       e.piece(r, c).y = randomBelow(12000 - 60);
     }
-  e.setPlayArea(BoardBackground{}, 16000, 12000);
+  if (fitted) e.setPlayArea(BoardBackground{}, 16000, 12000);
   return b;
 }
+
+// The first view of the whole area: every piece shrunk for the first time, its half-size copies
+// made on the way (later zoom steps start from them).
+void BM_ViewFirstFit5000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = makeLargeRound(false);
+    state.ResumeTiming();
+    b->engine->setPlayArea(BoardBackground{}, 16000, 12000);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ViewFirstFit5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The logical point of the host over the middle of a piece in view, or (-1, -1).
 Point shownPiece(PuzzleBoard& e, int32_t& col, int32_t& row) {

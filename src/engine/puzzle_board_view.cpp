@@ -27,6 +27,10 @@ constexpr size_t kScaledCacheBudget = size_t(128) << 20;
 // Half-size copies of the pieces, kept across zoom steps; beyond this, pieces shrink from their
 // own pixels.
 constexpr size_t kMipBudget = size_t(96) << 20;
+// Threads that resample at once. From half-size copies a zoom step is a few milliseconds of work;
+// more threads gain little, and on a busy machine the last of many to be scheduled holds the
+// frame up.
+constexpr int32_t kResampleThreads = 4;
 // The overview fits in this many logical pixels, and in this part of the view.
 constexpr int32_t kOverviewWidth = 200, kOverviewHeight = 150;
 constexpr double kOverviewShare = 0.3;
@@ -259,7 +263,7 @@ const std::vector<Argb32>& PuzzleBoard::pieceTints() {
   if (m_tints.size() == size_t(m_piecesTotal)) return m_tints;
   m_tints.assign(size_t(m_piecesTotal), 0);
   constexpr int32_t kChunk = 64;
-  pieces::parallelFor((m_piecesTotal + kChunk - 1) / kChunk, 0, [&](int32_t c) {
+  pieces::parallelFor((m_piecesTotal + kChunk - 1) / kChunk, kResampleThreads, [&](int32_t c) {
     thread_local std::vector<Argb32> plain;
     for (int32_t k = c * kChunk; k < std::min(m_piecesTotal, (c + 1) * kChunk); ++k) {
       const Piece& p = at(k);
@@ -424,7 +428,7 @@ void PuzzleBoard::prepareScaledSprites(std::vector<ScaledWant>& wants) {
   constexpr int32_t kChunk = 32;
   const auto chunks = int32_t((wants.size() + kChunk - 1) / kChunk);
   // A few pieces (a drag frame, a pan strip) are not worth starting threads for.
-  pieces::parallelFor(chunks, wants.size() < size_t(4 * kChunk) ? 1 : 0, [&](int32_t c) {
+  pieces::parallelFor(chunks, wants.size() < size_t(4 * kChunk) ? 1 : kResampleThreads, [&](int32_t c) {
     const size_t end = std::min(wants.size(), size_t(c + 1) * kChunk);
     for (size_t i = size_t(c) * kChunk; i < end; ++i) resampleSprite(wants[i].piece, wants[i].rotation, mipsAllowed);
   });
