@@ -205,6 +205,162 @@ void BM_DragFrameGroup100(benchmark::State& state) {
 }
 BENCHMARK(BM_DragFrameGroup100);
 
+// The same with a group of 32 x 32 joined pieces.
+void BM_DragFrameGroup1000(benchmark::State& state) {
+  auto b = makeBoard(50, 40, 30, 25, 32, 100, 100);
+  PuzzleBoard& e = *b->engine;
+  const Point at = pointOn(e, 5, 5);
+  int32_t c = 0, r = 0;
+  e.mouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
+  if (!e.draggingGroup() || e.group().size() != 1024) state.SkipWithError("no group of 1024");
+  b->app->runIdle();
+  int32_t i = 0;
+  for (auto _ : state) {
+    b->image->mouseMove(at.x + (i % 40) * 6, at.y + (i % 25) * 4);
+    b->app->idleOnce();
+    ++i;
+  }
+}
+BENCHMARK(BM_DragFrameGroup1000)->Unit(benchmark::kMillisecond);
+
+// ---- a view of a large play area ----
+
+// 100 x 50 pieces of 54 x 54 (a 5000-piece cut of a 5400 x 2700 picture) scattered over a
+// 16000 x 12000 area, seen through the 1920 x 1080 host, all of it in view.
+std::unique_ptr<Board> makeLargeRound(bool fitted = true) {
+  auto b = makeBoard(100, 50, 54, 54, 0, 0, 0, true);
+  PuzzleBoard& e = *b->engine;
+  for (int32_t r = 0; r < 50; ++r)
+    for (int32_t c = 0; c < 100; ++c) {
+      e.piece(r, c).x = randomBelow(16000 - 80);
+      e.piece(r, c).y = randomBelow(12000 - 60);
+    }
+  if (fitted) e.setPlayArea(BoardBackground{}, 16000, 12000);
+  return b;
+}
+
+// The first view of the whole area: every piece shrunk for the first time, its half-size copies
+// made on the way (later zoom steps start from them).
+void BM_ViewFirstFit5000(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto b = makeLargeRound(false);
+    state.ResumeTiming();
+    b->engine->setPlayArea(BoardBackground{}, 16000, 12000);
+    state.PauseTiming();
+    b.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ViewFirstFit5000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The logical point of the host over the middle of a piece in view, or (-1, -1).
+Point shownPiece(PuzzleBoard& e, int32_t& col, int32_t& row) {
+  const BoardView& v = e.view();
+  for (const StackEntry& z : e.zOrder()) {
+    const Point at = pointOn(e, z.column, z.row);
+    if (at.x < 0) continue;
+    const auto x = int32_t((at.x * v.scale() - v.offsetX()) / v.pixelRatio());
+    const auto y = int32_t((at.y * v.scale() - v.offsetY()) / v.pixelRatio());
+    if (x < 100 || y < 100 || x >= kBoardW - 400 || y >= kBoardH - 300) continue;
+    if (e.hitTest(v.boardPoint(x, y).x, v.boardPoint(x, y).y) != Point{z.column, z.row}) continue;
+    col = z.column;
+    row = z.row;
+    return Point{x, y};
+  }
+  return Point{-1, -1};
+}
+
+// One mouse move and its frame, one piece carried among 5000: 0, the whole area in view; 1, at 1:1.
+void BM_ViewDragOnePiece5000(benchmark::State& state) {
+  auto b = makeLargeRound();
+  PuzzleBoard& e = *b->engine;
+  if (state.range(0) == 1) e.zoomView(100, kBoardW / 2, kBoardH / 2), e.zoomView(-8, kBoardW / 2, kBoardH / 2);
+  int32_t c = 0, r = 0;
+  const Point at = shownPiece(e, c, r);
+  if (at.x < 0) state.SkipWithError("no piece in view");
+  e.hostMouseDown(b->image.get(), key_modifier::kLeftButton, at.x, at.y, MouseButton::Left, c, r);
+  if (!e.draggingPiece()) state.SkipWithError("no piece picked up");
+  b->app->runIdle();
+  const int64_t shownBefore = b->image->pixelsShown();
+  int32_t i = 0;
+  for (auto _ : state) {
+    b->image->mouseMove(at.x + (i % 50) * 7, at.y + (i % 30) * 5);
+    b->app->idleOnce();
+    ++i;
+  }
+  // Zoomed out the piece is a few device pixels, so a frame is tiny: check that it was carried.
+  const Point last = e.view().boardPoint(at.x + ((i - 1) % 50) * 7, at.y + ((i - 1) % 30) * 5);
+  const Piece& p = e.piece(r, c);
+  if (p.x != last.x - e.grabOffset().x || p.y != last.y - e.grabOffset().y)
+    state.SkipWithError("the piece did not follow the pointer");
+  state.counters["px_shown"] =
+      benchmark::Counter(double(b->image->pixelsShown() - shownBefore), benchmark::Counter::kAvgIterations);
+  state.counters["zoom"] = e.view().zoom();
+}
+BENCHMARK(BM_ViewDragOnePiece5000)->ArgName("at1to1")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A zoom step in and back out about the middle of the view, over 5000 pieces: each step draws
+// the view again at a new scale, the pieces resampled for it. Arg: steps in from the whole area.
+void BM_ViewZoomStep5000(benchmark::State& state) {
+  auto b = makeLargeRound();
+  PuzzleBoard& e = *b->engine;
+  e.zoomView(int32_t(state.range(0)), kBoardW / 2, kBoardH / 2);
+  int32_t i = 0;
+  for (auto _ : state) {
+    e.zoomView(i % 2 == 0 ? 1 : -1, kBoardW / 2, kBoardH / 2);
+    ++i;
+  }
+  state.counters["cache_MB"] = double(e.scaledCacheBytes()) / (1 << 20);
+}
+BENCHMARK(BM_ViewZoomStep5000)->ArgName("from")->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The baseline of a zoom step: every piece in view decoded and resampled from its own pixels on
+// one thread, as each step did before half-size copies and threads; the frame's blending left out.
+void BM_ViewZoomStep5000Plain(benchmark::State& state) {
+  auto b = makeLargeRound();
+  PuzzleBoard& e = *b->engine;
+  e.zoomView(int32_t(state.range(0)), kBoardW / 2, kBoardH / 2);
+  std::vector<Argb32> plain, out;
+  int32_t i = 0;
+  for (auto _ : state) {
+    BoardView v = e.view();
+    v.zoomSteps(i % 2 == 0 ? 1 : -1, kBoardW / 2, kBoardH / 2);
+    const Rect seen = v.visibleBoard();
+    for (const auto& row : e.pieces())
+      for (const Piece& p : row) {
+        const int32_t t = p.quarterTurns & 3;
+        const bool odd = t & 1;
+        const int32_t w = odd ? p.height : p.width, h = odd ? p.width : p.height;
+        if (p.x >= seen.right || p.y >= seen.bottom || p.x + w <= seen.left || p.y + h <= seen.top) continue;
+        plain.assign(size_t(w) * size_t(h), 0);
+        SpriteRunLength::decode(p.sprites[size_t(t)].data(), p.sprites[size_t(t)].size(), plain.data(), plain.size() * 4);
+        const int32_t sw = v.shownLength(w), sh = v.shownLength(h);
+        out.assign(size_t(sw) * size_t(sh), 0);
+        resamplePixels(plain.data(), w, h, out.data(), sw, sh, ResampleOptions{true});
+        benchmark::DoNotOptimize(out.data());
+      }
+    ++i;
+  }
+}
+BENCHMARK(BM_ViewZoomStep5000Plain)->ArgName("from")->Arg(0)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// A pan frame over 5000 pieces, at a quarter and at 1:1.
+void BM_ViewPanFrame5000(benchmark::State& state) {
+  auto b = makeLargeRound();
+  PuzzleBoard& e = *b->engine;
+  e.zoomView(100, kBoardW / 2, kBoardH / 2);
+  e.zoomView(-int32_t(state.range(0)), kBoardW / 2, kBoardH / 2);
+  int32_t i = 0;
+  for (auto _ : state) {
+    const int32_t d = i % 2 == 0 ? 1 : -1;
+    e.panView(d * 23, d * 11);
+    ++i;
+  }
+  state.counters["zoom"] = e.view().zoom();
+}
+BENCHMARK(BM_ViewPanFrame5000)->ArgName("stepsOut")->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
 // ---- turning a group ----
 
 // A right press that turns a group of 1000 joined pieces (the whole 40 x 25 board) and its

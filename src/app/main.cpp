@@ -17,6 +17,7 @@
 #include "JigVersion.h"
 #include "app/all_layers.h"
 #include "command_line.h"
+#include "app/view_report.h"
 #include "platform/core/paths.h"
 #include "platform/qt/qt_dialog.h"
 #include "platform/qt/qt_error_guard.h"
@@ -174,7 +175,13 @@ int main(int argc, char** argv) {
     };
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [keepRound](QSessionManager&) { keepRound(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app, keepRound);
+    std::unique_ptr<ViewReport> viewReport;
+    if (form && !ViewReport::fileFromEnvironment().empty()) {
+      viewReport = std::make_unique<ViewReport>(ws, *form, ViewReport::fileFromEnvironment());
+      app.installEventFilter(viewReport.get());
+    }
     if (form) rc = ws.run();
+    if (viewReport) app.removeEventFilter(viewReport.get());
     keepGlDriversLoaded();
     // The teardown saves the high scores; a failure there is the program's result too.
     qtGuarded([&] { form.reset(); });

@@ -2,6 +2,7 @@
 #include "engine/headless_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include "engine/engine_layer.h"
 
@@ -15,12 +16,17 @@ HeadlessPlayArea::HeadlessPlayArea(int32_t width, int32_t height)
 void HeadlessPlayArea::setClientSize(int32_t width, int32_t height) {
   m_width = std::max(0, width);
   m_height = std::max(0, height);
-  m_screen.setSize(m_width, m_height);
+  m_screen.setSize(int32_t(std::lround(m_width * m_pixelRatio)), int32_t(std::lround(m_height * m_pixelRatio)));
+}
+
+void HeadlessPlayArea::setDevicePixelRatio(double ratio) {
+  m_pixelRatio = ratio;
+  setClientSize(m_width, m_height);
 }
 
 void HeadlessPlayArea::show(const Bitmap32& source, const Rect& rect) {
-  const Rect r{std::max(0, rect.left), std::max(0, rect.top), std::min({rect.right, m_width, source.width()}),
-                std::min({rect.bottom, m_height, source.height()})};
+  const Rect r{std::max(0, rect.left), std::max(0, rect.top), std::min({rect.right, m_screen.width(), source.width()}),
+                std::min({rect.bottom, m_screen.height(), source.height()})};
   if (r.isEmpty()) return;
   m_pixelsShown += int64_t(r.width()) * r.height();
   if (!m_keepScreen) return;
@@ -54,6 +60,14 @@ void HeadlessPlayArea::mouseMove(int32_t x, int32_t y, KeyModifiers shift) {
 
 void HeadlessPlayArea::mouseUp(int32_t x, int32_t y, MouseButton button, KeyModifiers shift) {
   if (onMouseUp) onMouseUp(this, button, shift, x, y);
+}
+
+void HeadlessPlayArea::mouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t deltaY, KeyModifiers shift) {
+  if (onMouseWheel) onMouseWheel(this, shift, x, y, deltaX, deltaY);
+}
+
+void HeadlessPlayArea::scrollTo(bool horizontal, int32_t value) {
+  if (onScroll) onScroll(this, horizontal, value);
 }
 
 // ---- timers ----

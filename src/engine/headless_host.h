@@ -45,6 +45,26 @@ class HeadlessPlayArea : public PlayAreaView {
   // The notifications a toolkit would raise, with this image as sender.
   void mouseMove(int32_t x, int32_t y, KeyModifiers shift = key_modifier::kLeftButton);
   void mouseUp(int32_t x, int32_t y, MouseButton button = MouseButton::Left, KeyModifiers shift = 0);
+  void mouseWheel(int32_t x, int32_t y, int32_t deltaX, int32_t deltaY, KeyModifiers shift = 0);
+  void scrollTo(bool horizontal, int32_t value);
+
+  double devicePixelRatio() const override { return m_pixelRatio; }
+  void setDevicePixelRatio(double ratio);  // the screen follows, in device pixels
+  void setScrollBars(const ScrollState& horizontal, const ScrollState& vertical) override {
+    m_scrollX = horizontal;
+    m_scrollY = vertical;
+  }
+  ScrollState horizontalScroll() const { return m_scrollX; }
+  void setOverview(const Bitmap32& picture, const Rect& frame) override {
+    m_overview = picture;
+    m_overviewFrame = frame;
+  }
+  const Bitmap32& overview() const { return m_overview; }
+  Rect overviewFrame() const { return m_overviewFrame; }
+  void overviewPoint(double u, double v) {
+    if (onOverviewPoint) onOverviewPoint(this, u, v);
+  }
+  ScrollState verticalScroll() const { return m_scrollY; }
 
  private:
   void show(const Bitmap32& source, const Rect& r);
@@ -58,6 +78,11 @@ class HeadlessPlayArea : public PlayAreaView {
   int32_t m_rectsPresented = 0;
   int32_t m_invalidations = 0;
   int64_t m_pixelsShown = 0;
+  double m_pixelRatio = 1.0;
+  ScrollState m_scrollX;
+  ScrollState m_scrollY;
+  Bitmap32 m_overview;
+  Rect m_overviewFrame;
 };
 
 class HeadlessHostServices : public HostServices {

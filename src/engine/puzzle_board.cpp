@@ -2,6 +2,7 @@
 #include "engine/puzzle_board.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/engine_layer.h"
@@ -115,6 +116,30 @@ PuzzleBoard::PuzzleBoard(PlayAreaView* host, const BoardBackground& param, const
     m_host->onMouseMove = [this](EventSender* sender, KeyModifiers shift, int32_t x, int32_t y) {
       hostMouseMove(sender, shift, x, y);
     };
+    m_savedMouseWheel = m_host->onMouseWheel;
+    m_host->onMouseWheel = [this](EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, int32_t dx,
+                                  int32_t dy) {
+      mouseWheel(shift, x, y, dx, dy);
+      if (m_savedMouseWheel) m_savedMouseWheel(sender, shift, x, y, dx, dy);
+    };
+    m_savedScroll = m_host->onScroll;
+    m_host->onScroll = [this](EventSender* sender, bool horizontal, int32_t value) {
+      const BoardView before = m_view;
+      const double ratio = m_view.pixelRatio();
+      const auto device = int32_t(std::lround(value * ratio));
+      if (horizontal)
+        m_view.setOffset(device + std::min(0, before.offsetX()), before.offsetY());
+      else
+        m_view.setOffset(before.offsetX(), device + std::min(0, before.offsetY()));
+      viewChanged(before);
+      if (m_savedScroll) m_savedScroll(sender, horizontal, value);
+    };
+    m_savedOverviewPoint = m_host->onOverviewPoint;
+    m_host->onOverviewPoint = [this](EventSender* sender, double u, double v) {
+      centreView(int32_t(std::lround(std::clamp(u, 0.0, 1.0) * m_boardWidth)),
+                 int32_t(std::lround(std::clamp(v, 0.0, 1.0) * m_boardHeight)));
+      if (m_savedOverviewPoint) m_savedOverviewPoint(sender, u, v);
+    };
     setBoardSize(m_host->clientWidth(), m_host->clientHeight());
   } else {
     setBoardSize(0, 0);
@@ -126,20 +151,29 @@ PuzzleBoard::~PuzzleBoard() {
   if (m_host) {
     m_host->onMouseMove = m_savedMouseMove;
     m_host->onMouseUp = m_savedMouseUp;
+    m_host->onMouseWheel = m_savedMouseWheel;
+    m_host->onScroll = m_savedScroll;
+    m_host->onOverviewPoint = m_savedOverviewPoint;
+    if (m_overviewShown) m_host->setOverview(Bitmap32(), Rect{});
   }
   m_application.setOnIdle(nullptr);
 }
 
 void PuzzleBoard::setBoardSize(int32_t width, int32_t height) {
-  m_boardWidth = std::max(0, width);
-  m_boardHeight = std::max(0, height);
+  // Width and Height are the host's: the board itself, unless the area has a size of its own.
+  if (!m_ownArea) {
+    m_boardWidth = std::max(0, width);
+    m_boardHeight = std::max(0, height);
+  }
   m_centerOffX = (m_boardWidth - m_solutionBitmap.width()) / 2;
   m_centerOffY = (m_boardHeight - m_solutionBitmap.height()) / 2;
-  m_backBuffer.setSize(m_boardWidth, m_boardHeight);
-  m_layer.setSize(m_boardWidth, m_boardHeight);
-  m_background.setSize(m_boardWidth, m_boardHeight);
-  m_layerExact = false;
-  backBufferReplaced();
+  if (m_ownArea)
+    m_background = Bitmap32();
+  else
+    m_background.setSize(m_boardWidth, m_boardHeight);
+  m_view.setArea(m_boardWidth, m_boardHeight);
+  m_view.setViewport(width, height, m_host ? m_host->devicePixelRatio() : 1.0);
+  applyView();
 }
 
 // ---- properties ----

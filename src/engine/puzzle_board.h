@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/board_view.h"
 #include "engine/engine_layer.h"
+#include "engine/pixel_resampler.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/bitmap32.h"
 #include "platform/core/event_sender.h"
@@ -27,7 +29,8 @@ using WinHandler = std::function<void(EventSender* sender)>;
 using LoseHandler = std::function<void(EventSender* sender)>;
 // The handler may change the counter; the clock goes on from the changed value.
 using TickHandler = std::function<void(EventSender* sender, int32_t& tickCounter)>;
-// The composed frame: board width x board height pixels, row-major.
+// The composed frame: board width x board height pixels, row-major (the view's device pixels
+// when the view is zoomed, panned or on a scaled screen).
 using FrameHandler = std::function<void(EventSender* sender, Argb32* backBuffer)>;
 
 struct BoardBackground {
@@ -177,6 +180,29 @@ class PuzzleBoard : public EventSender {
   // are carried or a band is drawn. Whether anything moved; the caller redraws.
   bool keepPiecesOnBoard();
 
+  // ---- the view ----
+  // The pieces keep to an area of this size whatever the host's size, and the host shows a view
+  // of it. Without it the area is the host's client area, shown 1:1.
+  void setPlayArea(const BoardBackground& param, int32_t width, int32_t height);
+  bool hasOwnPlayArea() const { return m_ownArea; }
+  const BoardView& view() const { return m_view; }
+  // Zooms by steps (in, or out when negative) about a logical point of the host.
+  void zoomView(int32_t steps, int32_t x, int32_t y);
+  void fitView();  // the whole area in view
+  void panView(int32_t dx, int32_t dy);  // device pixels
+  void centreView(int32_t boardX, int32_t boardY);
+  // Ctrl+plus, Ctrl+minus and Ctrl+0; true when Key was one of them.
+  bool viewKeyDown(uint16_t key, KeyModifiers shift);
+  // A press at a logical point of the host: the middle button starts a pan, the others go to
+  // mouseDown at the board point under it.
+  void hostMouseDown(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button,
+                     int32_t& col, int32_t& row);
+  // Ctrl: zoom about the point; Shift: pan across; otherwise pan up and down.
+  void mouseWheel(KeyModifiers shift, int32_t x, int32_t y, int32_t deltaX, int32_t deltaY);
+  bool panning() const { return m_panning; }
+  // Bytes held by pictures resampled for the view's scale.
+  size_t scaledCacheBytes() const { return m_scaledBytes; }
+
   // ---- geometry and groups ----
   Rect solvedRect(int32_t row, int32_t col) const;
   Point rotatedHome(int32_t row, int32_t col) const;  // for the piece's own rotation
@@ -238,7 +264,8 @@ class PuzzleBoard : public EventSender {
  private:
   // One thing drawn over the layer into the frame.
   struct DrawOp {
-    enum class DrawOpKind : uint8_t { Sprite, Shadow, Band };
+    // Group: the carried group, composed once when picked up (m_groupImage).
+    enum class DrawOpKind : uint8_t { Sprite, Shadow, Band, Group };
     DrawOpKind kind = DrawOpKind::Sprite;
     uint8_t quarterTurns = 0;
     uint8_t alpha = 255;
@@ -286,6 +313,34 @@ class PuzzleBoard : public EventSender {
   bool snapGroup();
   void hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y);
   void hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y);
+  // Carrying something against the view's edge pans towards it; true when it did.
+  bool panAtEdge(int32_t x, int32_t y);
+
+  // view
+  // After any change of the view: the surfaces follow it and the frame is drawn again.
+  void viewChanged(const BoardView& before);
+  void applyView();
+  void scrollSurfaces(int32_t dx, int32_t dy);
+  void updateScrollBars();
+  // The host's overview of the whole area: shown while part of it is out of view. Pieces: the
+  // picture is drawn again (the pieces moved), not only the frame.
+  void updateOverview(bool pieces);
+  const std::vector<Argb32>& pieceTints();
+  Rect shown(const Rect& r) const { return m_scaled ? m_view.shownBox(r) : r; }
+  const ScaledImage& scaledSprite(int32_t k, int32_t rotation);
+  struct ScaledWant {
+    int32_t piece = 0;
+    int32_t rotation = 0;
+  };
+  // Resamples the wanted sprites not yet in the cache, many at once on all cores.
+  void prepareScaledSprites(std::vector<ScaledWant>& wants);
+  // Fills the cache slot of piece K's turn Rotation; safe to run for different slots at once.
+  void resampleSprite(int32_t k, int32_t rotation, bool mipsAllowed);
+  size_t mipBytes(int32_t k, int32_t rotation) const;
+  const ScaledImage& scaledShadow(int32_t k, int32_t rotation);
+  void dropScaledCache();
+  void paintViewBackground(Bitmap32& target, const Rect& r);
+  void paintBoardBackground();
 
   // drawing
   void startIdle();
@@ -301,7 +356,9 @@ class PuzzleBoard : public EventSender {
   void composeBand();
   void composeOps(std::vector<DrawOp> ops);
   void buildFrameOps(std::vector<DrawOp>& ops);
-  void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const;
+  // Replaces the group's draw operations from From on by the one image they make together.
+  void composeGroupOps(std::vector<DrawOp>& ops, size_t from);
+  void drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip);
   void copyBackground(Bitmap32& target, const Rect& r) const;
   void backBufferChanged(const Rect& r);
   void backBufferReplaced();
@@ -394,7 +451,12 @@ class PuzzleBoard : public EventSender {
   // own tick, where destroying it would pull the handler out from under the running call.
   std::unique_ptr<Timer> m_spareAnimTimer;
 
-  Bitmap32 m_background;  // board size
+  // What the background is made of: a colour and a picture placed at board rectangles (stretched
+  // where a rectangle is not the picture's size).
+  Argb32 m_backgroundBehind = 0;
+  Bitmap32 m_backgroundPicture;
+  std::vector<Rect> m_backgroundPlaces;
+  Bitmap32 m_background;  // board size; empty for an area of its own (too large to keep)
   Bitmap32 m_layer;       // board size
   Bitmap32 m_backBuffer;  // board size: the composed frame
 
@@ -419,6 +481,34 @@ class PuzzleBoard : public EventSender {
 
   MouseMoveHandler m_savedMouseMove;
   MouseHandler m_savedMouseUp;
+  MouseWheelHandler m_savedMouseWheel;
+  ScrollHandler m_savedScroll;
+  OverviewHandler m_savedOverviewPoint;
+
+  // The view. Scaled: the layer, the frame and the view background are the view's device
+  // pixels and the pieces are drawn resampled; otherwise all are the board's own pixels.
+  BoardView m_view;
+  bool m_ownArea = false;
+  bool m_scaled = false;
+  Bitmap32 m_viewBackground;
+  bool m_panning = false;
+  Point m_panFrom;
+  // Sprites and shadows resampled for the view's scale, 8 per piece (4 turns, then 4 shadows).
+  std::vector<ScaledImage> m_scaledImages;
+  double m_scaledFor = 0;
+  size_t m_scaledBytes = 0;
+  ScaledImage m_scaledBackground;
+  // Per piece and turn, copies of the sprite at half, a quarter, ... of its size, made when the
+  // view first shrinks it that far, for every later scale.
+  std::vector<std::vector<ScaledImage>> m_mips;
+  size_t m_mipBytes = 0;
+  // The overview: each piece a spot of its mean colour.
+  Bitmap32 m_overview;
+  bool m_overviewShown = false;
+  std::vector<Argb32> m_tints;
+  // The carried group drawn once, shadows and all, for the view's scale it was made at.
+  ScaledImage m_groupImage;
+  double m_groupImageFor = 0;
 };
 
 }  // namespace jig::engine

@@ -9,6 +9,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/stream_io.h"
+#include "pieces/sprite_rle.h"
 
 namespace jig::engine {
 
@@ -22,6 +23,21 @@ constexpr Argb32 kBandColor = 0xFF0000FF;  // opaque blue
 constexpr uint8_t kSelectedAlpha = 127;
 constexpr uint8_t kShadowAlpha = 220;
 constexpr int32_t kShadowOffset = 4;
+// A carried group of at least this many pieces is composed once when picked up, not blended
+// piece by piece on every move. The result is the same except where the semi-transparent rims of
+// two of its pieces overlap, which rounding may shift by a unit.
+constexpr size_t kComposedGroupMin = 64;
+
+// F over B, both straight alpha, F's alpha times Master.
+Argb32 overPixel(Argb32 f, Argb32 b, uint32_t master) {
+  const uint32_t fa = mulDiv255Fast(f >> 24, master);
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  if (fa == 255 || ba == 0) return (fa << 24) | (f & 0xFFFFFFu);
+  const uint32_t bw = mulDiv255Fast(ba, 255 - fa), oa = fa + bw;
+  auto mix = [&](int sh) { return (((f >> sh) & 0xFF) * fa + ((b >> sh) & 0xFF) * bw + oa / 2) / oa; };
+  return (oa << 24) | (mix(16) << 16) | (mix(8) << 8) | mix(0);
+}
 
 // Reduces a list of dirty rectangles to a few. True when repainting everything is cheaper.
 bool simplifyRects(std::vector<Rect>& rects, const Rect& board) {
@@ -73,44 +89,94 @@ Bitmap32 decodeJpegStream(ByteStream& s) {
 // ---- background ----
 
 void PuzzleBoard::setupBackground(const BoardBackground& param) {
-  m_background.setSize(m_boardWidth, m_boardHeight);
-  m_background.clear(m_application.workspaceColor());
+  m_backgroundBehind = m_application.workspaceColor();
+  m_backgroundPicture = Bitmap32();
+  m_backgroundPlaces.clear();
   if (param.backgroundStream) {
     Bitmap32 pic = decodeJpegStream(*param.backgroundStream);
     pic.setDrawMode(DrawMode::Opaque);
     m_backgroundStyle = param.backgroundStyle;
     const int32_t bw = m_boardWidth, bh = m_boardHeight, pw = pic.width(), ph = pic.height();
+    std::vector<Rect>& places = m_backgroundPlaces;
     if (pw >= bw && ph >= bh) {
       // A picture that covers the board is used as it is, from the top-left.
-      m_background.draw(0, 0, pic);
+      places.push_back(Rect{0, 0, pw, ph});
     } else if (pw > 0 && ph > 0) {
       switch (m_backgroundStyle) {
-        case 0: m_background.draw(0, 0, pic); break;
-        case 1: m_background.draw((bw - pw) / 2, (bh - ph) / 2, pic); break;
+        case 0: places.push_back(Rect{0, 0, pw, ph}); break;
+        case 1: places.push_back(Rect{(bw - pw) / 2, (bh - ph) / 2, (bw - pw) / 2 + pw, (bh - ph) / 2 + ph}); break;
         case 2: {
           const int32_t cols = (bw + pw - 1) / pw + 1, rows = (bh + ph - 1) / ph + 1;
           for (int32_t j = 0; j < rows; ++j)
-            for (int32_t i = 0; i < cols; ++i) m_background.draw(i * pw, j * ph, pic);
+            for (int32_t i = 0; i < cols; ++i) places.push_back(Rect{i * pw, j * ph, i * pw + pw, j * ph + ph});
           break;
         }
-        case 3: m_background.stretchDraw(m_background.boundsRect(), pic); break;
+        case 3: places.push_back(Rect{0, 0, bw, bh}); break;
         default: break;
       }
     }
+    m_backgroundPicture = std::move(pic);
+    m_backgroundPicture.setDrawMode(DrawMode::Opaque);
   }
-  m_layerExact = false;
-  m_backFull = true;
+  paintBoardBackground();
 }
 
 void PuzzleBoard::loadBackgroundPicture(const Bitmap32& picture, Argb32 behind) {
   // The background keeps the board's size; the picture lies at the top-left at its own size.
-  m_background.setSize(m_boardWidth, m_boardHeight);
-  m_background.clear(behind);
-  Bitmap32 pic = picture;
-  pic.setDrawMode(DrawMode::Opaque);
-  m_background.draw(0, 0, pic);
+  m_backgroundBehind = behind;
+  m_backgroundPicture = picture;
+  m_backgroundPicture.setDrawMode(DrawMode::Opaque);
+  m_backgroundPlaces.assign(1, Rect{0, 0, picture.width(), picture.height()});
+  paintBoardBackground();
+}
+
+void PuzzleBoard::paintBoardBackground() {
+  if (!m_ownArea) {
+    m_background.setSize(m_boardWidth, m_boardHeight);
+    m_background.clear(m_backgroundBehind);
+    for (const Rect& r : m_backgroundPlaces) {
+      if (r.width() == m_backgroundPicture.width() && r.height() == m_backgroundPicture.height())
+        m_background.draw(r.left, r.top, m_backgroundPicture);
+      else
+        m_background.stretchDraw(r, m_backgroundPicture);
+    }
+  }
+  m_scaledBackground = ScaledImage();
+  if (m_scaled) paintViewBackground(m_viewBackground, m_viewBackground.boundsRect());
   m_layerExact = false;
   m_backFull = true;
+}
+
+void PuzzleBoard::paintViewBackground(Bitmap32& target, const Rect& area) {
+  const Rect r = intersectRect(area, target.boundsRect());
+  if (r.isEmpty()) return;
+  target.fillRect(r.left, r.top, r.right, r.bottom, m_backgroundBehind);
+  const int32_t pw = m_backgroundPicture.width(), ph = m_backgroundPicture.height();
+  if (pw <= 0 || ph <= 0) return;
+  for (const Rect& place : m_backgroundPlaces) {
+    const Rect box = m_view.shownBox(place);
+    const Rect c = intersectRect(box, r);
+    if (c.isEmpty()) continue;
+    // Every place of one background has the same size, so one resampled picture serves all.
+    if (m_scaledBackground.width != box.width() || m_scaledBackground.height != box.height()) {
+      m_scaledBackground.width = box.width();
+      m_scaledBackground.height = box.height();
+      m_scaledBackground.pixels.assign(size_t(box.width()) * size_t(box.height()), 0);
+      resamplePixels(m_backgroundPicture.pixels(), pw, ph, m_scaledBackground.pixels.data(), box.width(),
+                     box.height());
+    }
+    for (int32_t y = c.top; y < c.bottom; ++y) {
+      const Argb32* from = m_scaledBackground.pixels.data() + size_t(y - box.top) * size_t(box.width()) +
+                           size_t(c.left - box.left);
+      Argb32* to = target.scanLine(y) + c.left;
+      // The picture is opaque whatever its alpha says.
+      for (int32_t x = 0; x < c.width(); ++x) to[x] = from[x] | 0xFF000000u;
+    }
+  }
+}
+
+void PuzzleBoard::copyBackground(Bitmap32& target, const Rect& r) const {
+  copyRect(target, m_scaled ? m_viewBackground : m_background, r);
 }
 
 void PuzzleBoard::setBackgroundName(const std::string& fileName) {
@@ -219,8 +285,8 @@ void PuzzleBoard::updateLayer(bool empty) {
     const bool was = m_layerIn[size_t(k)] != 0;
     if (was != want || (want && (box != m_layerBox[size_t(k)] || rot != m_layerRot[size_t(k)] || m_fzDirty[size_t(k)]))) {
       if (!full) {
-        if (was) dirty.push_back(m_layerBox[size_t(k)]);
-        if (want) dirty.push_back(box);
+        if (was) dirty.push_back(shown(m_layerBox[size_t(k)]));
+        if (want) dirty.push_back(shown(box));
       }
       m_layerIn[size_t(k)] = want;
       m_layerBox[size_t(k)] = box;
@@ -228,6 +294,8 @@ void PuzzleBoard::updateLayer(bool empty) {
     }
     m_fzDirty[size_t(k)] = 0;
   }
+  // Pieces moved out of view still move on the overview.
+  if (m_overviewShown && (full || !dirty.empty())) updateOverview(true);
   if (!full) full = simplifyRects(dirty, board);
   if (full) {
     repaintLayer(board);
@@ -240,7 +308,25 @@ void PuzzleBoard::updateLayer(bool empty) {
 }
 
 void PuzzleBoard::repaintLayer(const Rect& r) {
-  copyRect(m_layer, m_background, r);
+  copyBackground(m_layer, r);
+  if (m_scaled) {
+    std::vector<ScaledWant> wants;
+    for (const StackEntry& z : m_fzOrder) {
+      const int32_t k = cellIndex(z.row, z.column);
+      if (m_layerIn[size_t(k)] && rectsOverlap(m_view.shownBox(m_layerBox[size_t(k)]), r))
+        wants.push_back(ScaledWant{k, m_layerRot[size_t(k)]});
+    }
+    prepareScaledSprites(wants);
+    for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
+      const int32_t k = cellIndex(it->row, it->column);
+      if (!m_layerIn[size_t(k)]) continue;
+      const Rect b = m_view.shownBox(m_layerBox[size_t(k)]);
+      if (!rectsOverlap(b, r)) continue;
+      const ScaledImage& image = scaledSprite(k, m_layerRot[size_t(k)]);
+      blendPixels(m_layer, image.pixels.data(), image.width, image.height, b.left, b.top, 255, r);
+    }
+    return;
+  }
   for (auto it = m_fzOrder.rbegin(); it != m_fzOrder.rend(); ++it) {
     const int32_t k = cellIndex(it->row, it->column);
     if (!m_layerIn[size_t(k)] || !rectsOverlap(m_layerBox[size_t(k)], r)) continue;
@@ -282,10 +368,12 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
   if (m_selectedCount > 0)
     for (int32_t k = 0; k < m_piecesTotal; ++k)
       if (at(k).selected) sprite(k, kSelectedAlpha);
+  const size_t groupFrom = ops.size();
   if (m_draggingGroup && !m_noPieceShadow)
     for (const SelectedPiece& e : m_group)
       if (e.shadowFlag) shadow(cellIndex(e.row, e.column));
   for (const SelectedPiece& e : m_group) sprite(cellIndex(e.row, e.column), 255);
+  if (m_draggingGroup && m_group.size() >= kComposedGroupMin) composeGroupOps(ops, groupFrom);
   if (m_group.empty()) {
     const int32_t k = cellIndex(m_currentRow, m_currentCol);
     if (!at(k).selected) {
@@ -295,11 +383,63 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
   }
 }
 
+void PuzzleBoard::composeGroupOps(std::vector<DrawOp>& ops, size_t from) {
+  if (ops.size() <= from) return;
+  Rect box = ops[from].box;
+  for (size_t i = from; i < ops.size(); ++i) box = unionRect(box, ops[i].box);
+  const Rect place = shown(box);
+  const double scale = m_scaled ? m_view.scale() : 0.0;
+  // The pieces of a carried group keep their places among themselves: made once per pick-up.
+  if (m_groupImage.empty() || m_groupImageFor != scale || m_groupImage.width != place.width() ||
+      m_groupImage.height != place.height()) {
+    m_groupImage.width = place.width();
+    m_groupImage.height = place.height();
+    m_groupImage.pixels.assign(size_t(place.width()) * size_t(place.height()), 0);
+    m_groupImageFor = scale;
+    if (m_scaled) {
+      std::vector<ScaledWant> wants;
+      for (size_t i = from; i < ops.size(); ++i)
+        if (ops[i].kind == DrawOp::DrawOpKind::Sprite) wants.push_back(ScaledWant{ops[i].piece, ops[i].quarterTurns});
+      prepareScaledSprites(wants);
+    }
+    std::vector<Argb32> plain;
+    for (size_t i = from; i < ops.size(); ++i) {
+      const DrawOp& op = ops[i];
+      const Rect b = shown(op.box);
+      const Argb32* src = nullptr;
+      int32_t w = b.width(), h = b.height();
+      if (m_scaled) {
+        const ScaledImage& image = op.kind == DrawOp::DrawOpKind::Sprite ? scaledSprite(op.piece, op.quarterTurns)
+                                                                         : scaledShadow(op.piece, op.quarterTurns);
+        src = image.pixels.data();
+        w = image.width;
+        h = image.height;
+      } else if (op.kind == DrawOp::DrawOpKind::Sprite) {
+        const std::vector<uint8_t>& coded = at(op.piece).sprites[op.quarterTurns];
+        plain.assign(size_t(w) * size_t(h), 0);
+        SpriteRunLength::decode(coded.data(), coded.size(), plain.data(), plain.size() * sizeof(Argb32));
+        src = plain.data();
+      } else {
+        src = at(op.piece).shadows[op.quarterTurns].data();
+      }
+      if (!src) continue;
+      const int32_t ox = b.left - place.left, oy = b.top - place.top;
+      for (int32_t y = std::max(0, -oy); y < h && y + oy < place.height(); ++y) {
+        Argb32* row = m_groupImage.pixels.data() + size_t(y + oy) * size_t(place.width());
+        for (int32_t x = std::max(0, -ox); x < w && x + ox < place.width(); ++x)
+          row[x + ox] = overPixel(src[size_t(y) * size_t(w) + size_t(x)], row[x + ox], op.alpha);
+      }
+    }
+  }
+  ops.resize(from);
+  ops.push_back(DrawOp{DrawOp::DrawOpKind::Group, 0, 255, 0, box});
+}
+
 void PuzzleBoard::composeFrame() {
   if (m_allSelected) {
     // The layer becomes the bare background.
     if (!m_layerExact) {
-      copyRect(m_layer, m_background, m_layer.boundsRect());
+      copyBackground(m_layer, m_layer.boundsRect());
       std::fill(m_layerIn.begin(), m_layerIn.end(), 0);
       m_layerExact = true;
       m_backFull = true;
@@ -334,7 +474,19 @@ int bandEdges(const Rect& b, Rect* out) {
 }
 }  // namespace
 
-void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) const {
+void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) {
+  if (op.kind == DrawOp::DrawOpKind::Group) {
+    const Rect b = shown(op.box);
+    blendPixels(target, m_groupImage.pixels.data(), m_groupImage.width, m_groupImage.height, b.left, b.top, 255, clip);
+    return;
+  }
+  if (m_scaled && op.kind != DrawOp::DrawOpKind::Band) {
+    const Rect b = m_view.shownBox(op.box);
+    const ScaledImage& image =
+        op.kind == DrawOp::DrawOpKind::Sprite ? scaledSprite(op.piece, op.quarterTurns) : scaledShadow(op.piece, op.quarterTurns);
+    blendPixels(target, image.pixels.data(), image.width, image.height, b.left, b.top, op.alpha, clip);
+    return;
+  }
   switch (op.kind) {
     case DrawOp::DrawOpKind::Sprite: {
       const std::vector<uint8_t>& s = at(op.piece).sprites[op.quarterTurns];
@@ -349,24 +501,25 @@ void PuzzleBoard::drawOp(Bitmap32& target, const DrawOp& op, const Rect& clip) c
     }
     case DrawOp::DrawOpKind::Band: {
       Rect edges[4];
-      for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) {
+      for (int i = 0, n = bandEdges(shown(op.box), edges); i < n; ++i) {
         const Rect r = intersectRect(edges[i], clip);
         target.fillRect(r.left, r.top, r.right, r.bottom, kBandColor);
       }
       break;
     }
+    case DrawOp::DrawOpKind::Group: break;
   }
 }
 
 void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
   const Rect board = m_backBuffer.boundsRect();
-  auto footprint = [](const DrawOp& op, std::vector<Rect>& out) {
+  auto footprint = [this](const DrawOp& op, std::vector<Rect>& out) {
     if (op.kind != DrawOp::DrawOpKind::Band) {
-      out.push_back(op.box);
+      out.push_back(shown(op.box));
       return;
     }
     Rect edges[4];
-    for (int i = 0, n = bandEdges(op.box, edges); i < n; ++i) out.push_back(edges[i]);
+    for (int i = 0, n = bandEdges(shown(op.box), edges); i < n; ++i) out.push_back(edges[i]);
   };
   std::vector<Rect> dirty;
   bool full = m_backFull;
@@ -390,7 +543,7 @@ void PuzzleBoard::composeOps(std::vector<DrawOp> ops) {
     for (const DrawOp& op : ops) {
       if (op.kind == DrawOp::DrawOpKind::Band) {
         drawOp(m_backBuffer, op, r);
-      } else if (rectsOverlap(op.box, r)) {
+      } else if (rectsOverlap(shown(op.box), r)) {
         drawOp(m_backBuffer, op, r);
       }
     }
@@ -466,7 +619,8 @@ void PuzzleBoard::redraw(bool full) {
 }
 
 void PuzzleBoard::drawPauseScreen() {
-  copyRect(m_backBuffer, m_background, m_backBuffer.boundsRect());
+  copyBackground(m_backBuffer, m_backBuffer.boundsRect());
+  if (m_overviewShown) updateOverview(true);  // without the pieces
   m_frameOps.clear();
   m_backDirty.clear();
   backBufferReplaced();

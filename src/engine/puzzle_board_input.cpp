@@ -46,6 +46,7 @@ void PuzzleBoard::mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int3
         startIdle();
       } else {
         m_draggingGroup = true;
+        m_groupImage = ScaledImage();
         collectGroup(col, row, false, true, m_group, x, y);
         bringGroupToFront(m_group);
         startIdle();
@@ -107,14 +108,6 @@ void PuzzleBoard::turnGroup(int32_t col, int32_t row, int32_t x, int32_t y) {
   redraw(true);
   m_groupRotated = true;
   m_group.clear();
-}
-
-void PuzzleBoard::hostMouseMove(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y) {
-  mouseMove(sender, shift, x, y);
-}
-
-void PuzzleBoard::hostMouseUp(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y) {
-  mouseUp(sender, button, shift, x, y);
 }
 
 void PuzzleBoard::mouseMove(EventSender* sender, KeyModifiers shift, int32_t rawX, int32_t rawY) {

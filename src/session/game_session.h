@@ -292,6 +292,8 @@ class GameSession : public EventSender {
   void buildPieces(PieceCutter& creator);
   // Hands the creator's pieces and solution over to the new engine.
   void createEngine(PieceCutter&& creator, SavedGame* file);
+  // The size of the play area set for every round by the environment, or (0, 0): the window's.
+  static Point playAreaOverride(int32_t clientWidth, int32_t clientHeight);
   void showPiecesCount();
   void clockTick(int32_t seconds);
   void engineWin();

@@ -147,6 +147,7 @@ void GameSession::buildPopupMenu() {
 }
 
 void GameSession::keyPressed(uint16_t& key, KeyModifiers shift) {
+  if (m_board && m_board->viewKeyDown(key, shift)) return;
   if (m_board) m_board->keyDown(key);
   switch (keyCommandFor(key, shift)) {
     case KeyCommand::Close: close(); break;
@@ -164,7 +165,7 @@ void GameSession::playAreaMouseDown(MouseButton button, KeyModifiers shift, int3
   if (!m_board) return;
   int32_t col = -1;
   int32_t row = -1;
-  m_board->mouseDown(&m_view.playArea(), shift, x, y, button, col, row);
+  m_board->hostMouseDown(&m_view.playArea(), shift, x, y, button, col, row);
   if (button == MouseButton::Right && col == -1 && row == -1 && m_popupHasItems) m_view.popupMenuAt(Point{x, y});
 }
 

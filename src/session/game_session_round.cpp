@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The flow of rounds: choosing a picture, cutting it, the engine's events, winning and losing.
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/saved_game.h"
@@ -205,6 +207,8 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     creator->setBoardWidth(area.clientWidth());
     creator->setBoardHeight(area.clientHeight());
     creator->setBoardRect(Rect{0, 0, area.clientWidth(), area.clientHeight()});
+    const Point playArea = playAreaOverride(area.clientWidth(), area.clientHeight());
+    if (playArea.x > 0) creator->setBoardRect(Rect{0, 0, playArea.x, playArea.y});
 
     applyDifficulty(m_roundPictureId, pictureSize, fromFile ? file->level : 0, fromFile, *creator);
     if (fromFile) creator->setScale(file->scale);
@@ -221,6 +225,10 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     m_lastCreatorScale = creator->scale();
     m_lastLargeCut = creator->templates().largeCut();
     createEngine(std::move(*creator), fromFile ? file : nullptr);
+    if (playArea.x > 0) {
+      m_board->setPlayArea(m_drawParam, playArea.x, playArea.y);
+      m_board->keepPiecesOnBoard();  // wholly on the area, none hanging over its edge
+    }
     return true;
   } catch (const StreamError&) {
     failRound(kInvalidData);
@@ -329,6 +337,18 @@ void GameSession::applyDifficulty(uint32_t pictureId, PictureSize picture, int32
     creator.setLevel(0);
   searchScale(min, max, picture, creator);
   m_pieceScale = creator.scale();
+}
+
+Point GameSession::playAreaOverride(int32_t clientWidth, int32_t clientHeight) {
+  // JIG_PLAY_AREA=WIDTHxHEIGHT, for tests and a look at large areas: every round scatters its
+  // pieces over an area of that size, seen through a view of it (never smaller than the window).
+  const char* v = std::getenv("JIG_PLAY_AREA");
+  int w = 0, h = 0;
+  char tail = 0;
+  if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2) return Point{0, 0};
+  constexpr int kLargest = 32768;
+  if (w <= 0 || h <= 0 || w > kLargest || h > kLargest) return Point{0, 0};
+  return Point{std::max(w, int(clientWidth)), std::max(h, int(clientHeight))};
 }
 
 void GameSession::createEngine(PieceCutter&& creator, SavedGame* file) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Writes the GUI tests' puzzle package: make_test_package OUT [PICTURE.jpg ...]
+// Writes the GUI tests' puzzle package: make_test_package OUT [PICTURE.jpg ...] [options]
 #include <cstdio>
 #include <fstream>
 
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_test_package OUT [PICTURE.jpg ...] [--icon FILE.ico] [--library all.qvjc]\n");
+    std::fprintf(stderr, "usage: make_test_package OUT [PICTURE.jpg ...] [--icon FILE.ico] [--library all.qvjc] [--pieces MIN-MAX]\n");
     return 2;
   }
   try {
@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
         o.iconFile = argv[++i];
       else if (a == "--library" && i + 1 < argc)
         o.libraryFile = argv[++i];
+      else if (a == "--pieces" && i + 1 < argc && std::sscanf(argv[i + 1], "%d-%d", &o.minPieces, &o.maxPieces) == 2)
+        ++i;
       else
         o.pictureFiles.push_back(a);
     }

@@ -284,6 +284,64 @@ TEST_F(QtGame, TheBoardIsAlwaysThePlayingAreaShown) {
   }
 }
 
+// Zoomed in by the keys, the play area shows an overview of the whole area in its corner; a click
+// on it moves the view there, and a drag on it carries no piece. At 1:1 there is none.
+TEST_F(QtGame, TheOverviewShowsWhilePartOfTheAreaIsInViewAndAClickOnItMovesTheView) {
+  m_form = std::make_unique<GameSession>(m_ws);
+  ASSERT_TRUE(m_form->board());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_ws.mainWidget()));
+  PuzzleBoard& e = engine();
+  EXPECT_TRUE(area()->overviewRect().isEmpty()) << "the whole board is in view";
+  for (int i = 0; i < 6; ++i) QTest::keyClick(area(), Qt::Key_Equal, Qt::ControlModifier);
+  ASSERT_FALSE(e.view().showsAll());
+  const QRect box = area()->overviewRect();
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_TRUE(area()->rect().contains(box));
+
+  // Its pixels are on the screen: the frame's white edge at the view's place, the pieces' spots.
+  ASSERT_TRUE(waitFor([&] {
+    const QImage s = screenOf(area());
+    int32_t white = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+      for (int x = box.left(); x <= box.right(); ++x) white += pixelAt(s, x, y) == 0xFFFFFFFFu;
+    return white > 10;
+  }));
+
+  const struct {
+    const char* name;
+    QPoint at;  // on the overview
+    bool left, top;
+  } clicks[] = {{"top-left corner", box.topLeft() + QPoint(1, 1), true, true},
+                {"bottom-right corner", box.bottomRight() - QPoint(1, 1), false, false},
+                {"bottom-left corner", box.bottomLeft() + QPoint(1, -1), true, false}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Point> before = [&] {
+      std::vector<Point> v;
+      for (const auto& row : e.pieces())
+        for (const Piece& p : row) v.push_back(Point{p.x, p.y});
+      return v;
+    }();
+    QTest::mousePress(area(), Qt::LeftButton, Qt::NoModifier, c.at);
+    QTest::mouseMove(area(), c.at + QPoint(c.left ? 1 : -1, 0));
+    QTest::mouseRelease(area(), Qt::LeftButton, Qt::NoModifier, c.at + QPoint(c.left ? 1 : -1, 0));
+    QCoreApplication::processEvents();
+    const BoardView& v = e.view();
+    const int32_t maxX = v.shownLength(e.boardWidth()) - v.viewWidth();
+    const int32_t maxY = v.shownLength(e.boardHeight()) - v.viewHeight();
+    EXPECT_EQ(v.offsetX(), c.left ? 0 : maxX);
+    EXPECT_EQ(v.offsetY(), c.top ? 0 : maxY);
+    EXPECT_FALSE(e.draggingPiece() || e.draggingGroup());
+    size_t i = 0;
+    for (const auto& row : e.pieces())
+      for (const Piece& p : row) EXPECT_EQ((Point{p.x, p.y}), before[i++]) << "a piece moved";
+  }
+
+  QTest::keyClick(area(), Qt::Key_0, Qt::ControlModifier);
+  EXPECT_TRUE(e.view().showsAll());
+  EXPECT_TRUE(area()->overviewRect().isEmpty());
+}
+
 // Every command that starts a round, chosen by the mouse from the real menus: the toolbar's menus
 // and the play area's popup rebuild themselves for the new round while the menu that delivered the
 // click is still finishing it. Under AddressSanitizer a rebuild inside the click is a use after free.

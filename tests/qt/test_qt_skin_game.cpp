@@ -7,6 +7,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <cstring>
+#include <functional>
+#include <cmath>
+#include <QWheelEvent>
 
 #include "app/all_layers.h"
 #include "e2e/game_package.h"
@@ -14,6 +17,7 @@
 #include "platform/codecs/bmp_codec.h"
 #include "platform/qt/qt_banner_widget.h"
 #include "platform/qt/qt_main_window.h"
+#include "platform/qt/qt_play_area_widget.h"
 #include "platform/qt/qt_skin_button.h"
 #include "platform/qt/qt_window_system.h"
 #include "qt_test_env.h"
@@ -166,6 +170,62 @@ TEST(QtFullScreenGame, StyleFortyNineCoversTheScreenWithTheClockOnTheToolbar) {
   ASSERT_FALSE(items.isEmpty());
   EXPECT_EQ(items.back()->text(), QStringLiteral("00:00:02")) << "the clock is the toolbar's last item";
   form.reset();
+}
+
+// The skinned window's puzzle area, full screen and the ordinary window all show the board
+// through the same view: keys and the wheel zoom it, Ctrl+0 fits it, and the view is the area.
+TEST(QtGameView, EveryWindowStyleZoomsItsPuzzleAreaByKeysAndWheel) {
+  ensureQtApp();
+  const struct {
+    const char* name;
+    std::function<std::vector<uint8_t>()> package;
+  } styles[] = {
+      {"skinned", skinnedGamePackage},
+      {"full screen",
+       [] {
+         GamePackageOptions o;
+         o.generatedPictures = 1;
+         o.maxPieces = 12;
+         o.windowStyle = 49;
+         return makeGamePackage(o);
+       }},
+      {"ordinary", [] {
+         GamePackageOptions o;
+         o.generatedPictures = 1;
+         o.maxPieces = 12;
+         return makeGamePackage(o);
+       }},
+  };
+  for (const auto& style : styles) {
+    SCOPED_TRACE(style.name);
+    TempDir dir;
+    writeFileBytes(dir.file("puzzle.jig"), style.package());
+    FakeTimerWindowSystem ws;
+    ws.setExecutablePath(dir.file("jigsaw"));
+    ws.setCommandLineArgs({dir.file("puzzle.jig")});
+    auto form = std::make_unique<GameSession>(ws);
+    ASSERT_TRUE(form->board());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.mainWidget()));
+    QtPlayAreaWidget* area = ws.mainWidget().playAreaWidget();
+    const PuzzleBoard& e = *form->board();
+    const BoardView& v = e.view();
+    EXPECT_EQ(v.viewWidth(), int32_t(std::lround(area->width() * area->devicePixelRatioF())));
+    EXPECT_EQ(v.viewHeight(), int32_t(std::lround(area->height() * area->devicePixelRatioF())));
+    EXPECT_TRUE(v.isIdentity()) << "opens at 1:1";
+
+    for (int i = 0; i < 3; ++i) QTest::keyClick(area, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(v.zoom(), std::pow(2.0, 3.0 / BoardView::kStepsPerDoubling), 1e-6);
+    const QPointF at(area->width() / 3.0, area->height() / 3.0);
+    QWheelEvent in(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &in);
+    EXPECT_NEAR(v.zoom(), std::pow(2.0, 4.0 / BoardView::kStepsPerDoubling), 1e-6) << "Ctrl+wheel";
+    EXPECT_FALSE(area->overviewRect().isEmpty());
+    QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_TRUE(v.isIdentity()) << "Ctrl+0 fits the board, which is the area";
+    EXPECT_TRUE(area->overviewRect().isEmpty());
+    form.reset();
+  }
 }
 
 }  // namespace

@@ -32,6 +32,20 @@ enum class MouseButton : uint8_t { Left = 0, Right = 1, Middle = 2 };
 using MouseMoveHandler = std::function<void(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y)>;
 using MouseHandler =
     std::function<void(EventSender* sender, MouseButton button, KeyModifiers shift, int32_t x, int32_t y)>;
+// A wheel turned at (X, Y): DeltaX and DeltaY in eighths of a degree, 120 a notch.
+using MouseWheelHandler =
+    std::function<void(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, int32_t deltaX, int32_t deltaY)>;
+
+// A scroll bar: hidden at a maximum of 0; Page is the part in view, Value the part before it.
+struct ScrollState {
+  int32_t maximum = 0;
+  int32_t page = 0;
+  int32_t value = 0;
+  constexpr bool operator==(const ScrollState&) const = default;
+};
+using ScrollHandler = std::function<void(EventSender* sender, bool horizontal, int32_t value)>;
+// The player pointed at a place of the overview: U and V from 0 to 1 across and down the area.
+using OverviewHandler = std::function<void(EventSender* sender, double u, double v)>;
 
 // The playing-area image: a bitmap the host shows, and a way to show a frame straight away.
 //
@@ -52,11 +66,23 @@ class PlayAreaView : public EventSender {
   // Shows Frame at (0, 0) at once, all of it, or only R of it (the rest is as last shown).
   virtual void presentFrame(const Bitmap32& frame) = 0;
   virtual void presentRect(const Bitmap32& frame, const Rect& r) = 0;
+  // Device pixels per logical pixel of the screen the image is on. The engine then sizes
+  // bitmap() and its frames in device pixels (client size times the ratio), and mouse positions
+  // stay logical.
+  virtual double devicePixelRatio() const { return 1.0; }
+  // The scroll bars over the image, for a view of part of the play area.
+  virtual void setScrollBars(const ScrollState& /*horizontal*/, const ScrollState& /*vertical*/) {}
+  // A small picture of the whole play area in device pixels, with the view's frame on it in the
+  // picture's pixels, shown while the view shows only part of the area. An empty one hides it.
+  virtual void setOverview(const Bitmap32& /*picture*/, const Rect& /*frame*/) {}
 
   // Notifications the host raises with itself as sender. The engine installs its own handlers
   // and chains to the ones it found.
   MouseMoveHandler onMouseMove;
   MouseHandler onMouseUp;
+  MouseWheelHandler onMouseWheel;
+  ScrollHandler onScroll;  // the player moved a scroll bar to Value
+  OverviewHandler onOverviewPoint;
 };
 
 enum class MessageBoxIcon : uint8_t { Information, Warning, Error, Confirmation };

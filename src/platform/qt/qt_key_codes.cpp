@@ -33,6 +33,7 @@ uint16_t qtVirtualKey(int k, Qt::KeyboardModifiers m) {
     case Qt::Key_Delete: return 46;
     case Qt::Key_Asterisk: return keypad ? 106 : 0;
     case Qt::Key_Plus: return keypad ? 107 : 187;
+    case Qt::Key_Equal: return 187;  // the plus key unshifted
     case Qt::Key_Minus: return keypad ? 109 : 189;
     case Qt::Key_Period: return keypad ? 110 : 190;
     case Qt::Key_Slash: return keypad ? 111 : 191;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QScrollBar>
 #include <QWidget>
 #include <functional>
 
@@ -31,6 +32,11 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   void invalidateRect(const Rect& r) override;
   void presentFrame(const Bitmap32& frame) override;
   void presentRect(const Bitmap32& frame, const Rect& r) override;
+  double devicePixelRatio() const override { return devicePixelRatioF(); }
+  void setScrollBars(const ScrollState& horizontal, const ScrollState& vertical) override;
+  void setOverview(const Bitmap32& picture, const Rect& frame) override;
+  // Where the overview shows, in logical pixels; empty while hidden.
+  QRect overviewRect() const;
 
   // Shown where the bitmap does not reach.
   void setBackgroundColor(Argb32 c);
@@ -57,16 +63,30 @@ class QtPlayAreaWidget : public QWidget, public PlayAreaView {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void paintNow(const Bitmap32& frame, const QRect& r);
   void paintNotice(QPainter& p);
+  // A rectangle of device pixels as the logical rectangle that covers it.
+  QRect logicalRect(const Rect& r) const;
+  void placeScrollBars();
+  void paintOverview(QPainter& p);
+  // A press or a drag at Pos on the overview moves the view there.
+  void pointOverview(const QPoint& pos);
 
   Bitmap32 m_bitmap;
   const Bitmap32* m_presenting = nullptr;  // the frame being painted inside a Present call
   Argb32 m_background = 0xFFABABAB;
   QString m_notice;
+  // Over the picture's edges, shown only while the view shows part of the play area.
+  QScrollBar* m_horizontal;
+  QScrollBar* m_vertical;
   int64_t m_pixelsPainted = 0;
+  // In the bottom-right corner over the picture, in device pixels.
+  QImage m_overview;
+  QRect m_overviewFrame;
+  bool m_overviewHeld = false;  // a button went down on it and is still held
 };
 
 // Shift state of a mouse or key event in the engine's bits.
