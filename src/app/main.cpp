@@ -21,6 +21,7 @@
 #include "platform/qt/qt_html_module.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_quit_on_signals.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl_sound/sdl_sound_module.h"
 #include "scripts/html_screen.h"
@@ -117,7 +118,19 @@ bool exitAfterFirstFrame() {
 int main(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const CommandLineOptions commandLine = parseGameCommandLine(args, executablePath());
+  loadTranslations(executablePath());
+  CommandLineOptions commandLine;
+  {
+    // The parser's own texts ("Usage:", "Unknown option") are translated through an application
+    // object: a window-less one, so that help and mistakes need no display. The parser names the
+    // program after that object's first argument: "jigsaw", as for a puzzle copy of any name.
+    int appArgc = 1;
+    char appName[] = "jigsaw";
+    char* appArgv[] = {appName, nullptr};
+    QCoreApplication commandLineApp(appArgc, appArgv);
+    attachTranslations();
+    commandLine = parseGameCommandLine(args, executablePath());
+  }
   if (!commandLine.play) return commandLine.exitStatus;
 
   // Only settings: the browser engine itself starts when a package first shows an HTML page.
@@ -129,6 +142,7 @@ int main(int argc, char** argv) {
   QApplication::setDesktopFileName(QStringLiteral(JIG_APP_ID));
   // The installed icon until a package brings its own.
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(JIG_APP_ID)));
+  attachTranslations();
 
   int rc = 0;
   {

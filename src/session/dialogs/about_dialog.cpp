@@ -3,19 +3,20 @@
 
 #include "platform/desktop/key_codes.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 AboutDialog::AboutDialog() {
-  setCaption("About");
+  setCaption(translate("AboutDialog", "About"));
   clientWidth = 300;
   clientHeight = 236;
   productName = "Tovimar Jigsaw";
-  tagline = "Pictures to piece together";
-  noticeLines = {"Copyright (c) Tovimar.", "All rights reserved."};
-  systemsLabel = "This program runs on:";
+  tagline = translate("AboutDialog", "Pictures to piece together");
+  noticeLines = {translate("AboutDialog", "Copyright (c) Tovimar."), translate("AboutDialog", "All rights reserved.")};
+  systemsLabel = translate("AboutDialog", "This program runs on:");
   systemsText = "Windows 95, 98, ME, 2000, NT, XP";
-  buttons = {{"OK", modal_result::kOk, ""}};
+  buttons = {{translate("AboutDialog", "OK"), modal_result::kOk, ""}};
 }
 
 void AboutDialog::setupStandard() {
