@@ -276,6 +276,9 @@ void GameSession::openHelp() {
   if (found.empty() && m_project) {
     const std::string page = htmlBaseDir(m_packageInExe) + kHelpDocument;
     if (fileExists(page)) found = page;
+    // Its version in the player's language, help/index.<language>.html, where it has one.
+    const std::string translated = page.substr(0, page.size() - 4) + translationLanguage() + ".html";
+    if (!translationLanguage().empty() && fileExists(translated)) found = translated;
   }
   if (!found.empty())
     m_fws.shellOpen(found, false);

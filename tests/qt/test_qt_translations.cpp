@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -104,6 +107,13 @@ void PrintTo(const Language& l, std::ostream* os) { *os << l.name << " (" << l.l
 
 class Translated : public testing::TestWithParam<Language> {};
 
+// With JIG_SHOTS_DIR set, what a window shows is kept there as <language>-<name>.png, to be looked
+// at for texts that do not fit.
+void shot(QWidget* w, const Language& l, const char* name) {
+  if (const char* dir = std::getenv("JIG_SHOTS_DIR"))
+    w->grab().save(QStringLiteral("%1/%2-%3.png").arg(QString::fromUtf8(dir), QString::fromUtf8(l.name), QString::fromUtf8(name)));
+}
+
 bool startsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 TEST_P(Translated, CommandLinesOfTheGameAndOfJigsawPack) {
@@ -144,10 +154,13 @@ TEST_P(Translated, DialogsOfTheGame) {
   o.generatedPictures = 1;
   o.maxPieces = 12;
   writeFileBytes(dir.file("puzzle.jig"), makeGamePackage(o));
+  ASSERT_EQ(::mkdir(dir.file("help").c_str(), 0755), 0);
+  writeFileBytes(dir.file("help/index.html"), {'<'});
+  writeFileBytes(dir.file("help/index.de.html"), {'<'});
   QtWindowSystem ws;
   ws.setExecutablePath(dir.file("jigsaw"));
   ws.setCommandLineArgs({dir.file("puzzle.jig")});
-  ModalScript script;
+  auto script = std::make_unique<ModalScript>();
   auto form = std::make_unique<GameSession>(ws);
   ASSERT_TRUE(form->board());
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&ws.mainWidget()));
@@ -178,7 +191,7 @@ TEST_P(Translated, DialogsOfTheGame) {
     return false;
   };
 
-  script.then("difficulty", [&](QWidget* w) {
+  script->then("difficulty", [&](QWidget* w) {
     ASSERT_TRUE(dynamic_cast<DifficultyDialogModel*>(logicOf(w)));
     EXPECT_EQ(w->windowTitle().toStdString(), l.difficultyTitle);
     EXPECT_TRUE(holds(labels(w), l.difficultyLabel));
@@ -186,20 +199,31 @@ TEST_P(Translated, DialogsOfTheGame) {
     for (QWidget* child : w->findChildren<QWidget*>())
       if (child->property("currentText").toString().toStdString() == l.difficultyFirstRow) firstRow = true;
     EXPECT_TRUE(firstRow) << "the first row, selected";
+    shot(w, l, "difficulty");
     clickButton(w, QString::fromUtf8(l.cancel));
   });
   choose(QStringLiteral("&Difficulty"));
-  ASSERT_TRUE(waitFor([&] { return script.done(); })) << script.next();
+  ASSERT_TRUE(waitFor([&] { return script->done(); })) << script->next();
 
-  script.then("about", [&](QWidget* w) {
+  script->then("about", [&](QWidget* w) {
     EXPECT_EQ(w->windowTitle().toStdString(), l.aboutTitle);
     EXPECT_TRUE(holds(labels(w), l.aboutTagline));
+    shot(w, l, "about");
     clickButton(w, QStringLiteral("OK"));
   });
   choose(QStringLiteral("A&bout"));
-  ASSERT_TRUE(waitFor([&] { return script.done(); })) << script.next();
+  ASSERT_TRUE(waitFor([&] { return script->done(); })) << script->next();
 
-  script.then("quit question", [&](QWidget* w) {
+  // F1: the help document in the player's language where the package has one (German here),
+  // else the English one.
+  const bool german = std::string(l.lang).rfind("de", 0) == 0;
+  ws.mainWidget().activateWindow();  // a window manager would give the focus back after a dialog
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&ws.mainWidget()));
+  QTest::keyClick(&ws.mainWidget(), Qt::Key_F1);
+  ASSERT_TRUE(waitFor([&] { return !OpenedUrls::instance().urls.isEmpty(); })) << "F1 opens the help";
+  EXPECT_EQ(OpenedUrls::instance().urls.back().fileName(), german ? "index.de.html" : "index.html");
+
+  script->then("quit question", [&](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->windowTitle().toStdString(), l.quitTitle);
@@ -207,13 +231,32 @@ TEST_P(Translated, DialogsOfTheGame) {
     ASSERT_TRUE(box->button(QMessageBox::Yes) && box->button(QMessageBox::No));
     EXPECT_EQ(box->button(QMessageBox::Yes)->text().toStdString(), l.yes);
     EXPECT_EQ(box->button(QMessageBox::No)->text().toStdString(), l.no);
+    shot(w, l, "quit");
     QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
   });
-  ws.mainWidget().activateWindow();  // a window manager would give the focus back after a dialog
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&ws.mainWidget()));
   QTest::keyClick(&ws.mainWidget(), Qt::Key_Q, Qt::ControlModifier);
-  ASSERT_TRUE(waitFor([&] { return script.done(); })) << script.next();
+  ASSERT_TRUE(waitFor([&] { return script->done(); })) << script->next();
   EXPECT_FALSE(ws.terminated()) << "No keeps the game";
+  shot(&ws.mainWidget(), l, "main");
+
+  if (std::getenv("JIG_SHOTS_DIR")) {
+    script.reset();
+    // The round solved: the windows of a win, each kept and closed.
+    std::vector<QWidget*> seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QWidget* w = QApplication::activeModalWidget();
+      if (!w || !w->isVisible() || std::find(seen.begin(), seen.end(), w) != seen.end()) return;
+      seen.push_back(w);
+      QTest::qWait(200);
+      shot(w, l, ("win" + std::to_string(seen.size())).c_str());
+      if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
+    });
+    poll.start(50);
+    clickMenuPathWhenShown({QStringLiteral("Solve &All")});
+    choose(QStringLiteral("&Solve"));
+    QTest::qWait(4000);
+  }
   form.reset();
 }
 
