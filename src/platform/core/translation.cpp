@@ -6,7 +6,7 @@
 namespace jig::core {
 
 namespace {
-std::atomic<TranslationLookup> g_lookup{nullptr};
+std::atomic<TranslationLookup> installedLookup{nullptr};
 std::string& language() {
   static std::string s;
   return s;
@@ -15,13 +15,13 @@ std::string& language() {
 
 void setTranslationLookup(TranslationLookup lookup, const std::string& lang) {
   language() = lookup ? lang : std::string();
-  g_lookup.store(lookup);
+  installedLookup.store(lookup);
 }
 
 std::string translationLanguage() { return language(); }
 
 std::string translate(const char* context, const char* source) {
-  if (const TranslationLookup lookup = g_lookup.load()) {
+  if (const TranslationLookup lookup = installedLookup.load()) {
     std::string text = lookup(context, source);
     if (!text.empty()) return text;
   }
