@@ -16,7 +16,7 @@ play=(
   build-essential cmake ninja-build pkg-config
   zlib1g-dev libcli11-dev nlohmann-json3-dev libtomlplusplus-dev
   libjpeg62-turbo-dev libgif-dev libpng-dev
-  qt6-base-dev qt6-webengine-dev fonts-dejavu-core
+  qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core
   libsdl2-mixer-dev libavformat-dev libavcodec-dev libswresample-dev libavutil-dev timgm6mb-soundfont
   xdg-utils
 )

@@ -21,6 +21,19 @@ namespace {
 constexpr const char* kProgram = "jigsaw";
 constexpr const char* kDemoPackage = "demo.jigpkg";
 
+// The parser's own texts that our help and mistakes show, in our catalogues: Qt's own are often
+// not installed.
+[[maybe_unused]] constexpr const char* kParserTexts[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Arguments:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
+
 // The options QApplication reads and removes itself; the parser lets them pass so that they are
 // not reported as unknown, and does not show them.
 void addToolkitOptions(QCommandLineParser& p) {
@@ -44,7 +57,8 @@ void printOut(const QString& text) {
 }
 
 CommandLineOptions fail(const QString& message) {
-  std::fprintf(stderr, "%s: %s (see %s --help)\n", kProgram, message.toLocal8Bit().constData(), kProgram);
+  const QString line = QCoreApplication::translate("CommandLine", "%1: %2 (see %1 --help)").arg(QString::fromLatin1(kProgram), message);
+  std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
   std::fflush(stderr);
   CommandLineOptions r;
   r.exitStatus = 2;
@@ -69,26 +83,26 @@ CommandLineOptions parseGameCommandLine(const QStringList& args, const std::stri
   QCommandLineParser p;
   // Single-dash words are whole options: "-T" as the game always took it, and Qt's "-platform".
   p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  p.setApplicationDescription(QStringLiteral(
-      "Plays a jigsaw puzzle: the package appended to this program, the PACKAGE file named, or the demo."));
+  p.setApplicationDescription(QCoreApplication::translate(
+      "CommandLine", "Plays a jigsaw puzzle: the package appended to this program, the PACKAGE file named, or the demo."));
   const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Shows this help and ends."));
+                                QCoreApplication::translate("CommandLine", "Shows this help and ends."));
   const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Shows the version and ends."));
+                                   QCoreApplication::translate("CommandLine", "Shows the version and ends."));
   const QCommandLineOption temporary(QStringLiteral("T"),
-                                     QStringLiteral("Deletes PACKAGE when the game ends."));
+                                     QCoreApplication::translate("CommandLine", "Deletes PACKAGE when the game ends."));
   p.addOption(help);
   p.addOption(version);
   p.addOption(temporary);
   addToolkitOptions(p);
   p.addPositionalArgument(
-      QStringLiteral("PACKAGE"),
-      QStringLiteral("The puzzle package to play (ignored by a program that carries its own). "
-                     "Without one, the installed demo is played."),
-      QStringLiteral("[PACKAGE"));
+      QCoreApplication::translate("CommandLine", "PACKAGE"),
+      QCoreApplication::translate("CommandLine", "The puzzle package to play (ignored by a program that carries its own). "
+                                                 "Without one, the installed demo is played."),
+      QCoreApplication::translate("CommandLine", "[PACKAGE"));
   p.addPositionalArgument(
       QStringLiteral("HTML"),
-      QStringLiteral("With -T: a file in the folder where relative HTML page names are looked up."),
+      QCoreApplication::translate("CommandLine", "With -T: a file in the folder where relative HTML page names are looked up."),
       QStringLiteral("[HTML]]"));
 
   // Only the exact "-T" deletes the package; any other word, "-t" too, is a plain argument
@@ -113,15 +127,15 @@ CommandLineOptions parseGameCommandLine(const QStringList& args, const std::stri
   r.play = true;
   for (const QString& a : positional) r.sessionArgs.push_back(localPath(a == plainLowerT ? lowerT : a));
   if (p.isSet(temporary)) {
-    if (positional.isEmpty()) return fail(QStringLiteral("-T needs the PACKAGE it deletes"));
+    if (positional.isEmpty()) return fail(QCoreApplication::translate("CommandLine", "-T needs the PACKAGE it deletes"));
     r.sessionArgs.insert(r.sessionArgs.begin() + 1, "-T");
   }
-  if (r.sessionArgs.size() > 3) return fail(QStringLiteral("too many arguments"));
+  if (r.sessionArgs.size() > 3) return fail(QCoreApplication::translate("CommandLine", "too many arguments"));
   if (r.sessionArgs.empty() && !carriesPackage(exePath)) {
     const std::string demo = findDataFile(kDemoPackage, exePath);
     if (demo.empty()) {
       CommandLineOptions none =
-          fail(QStringLiteral("no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
+          fail(QCoreApplication::translate("CommandLine", "no puzzle package: name a PACKAGE file (the demo, %1, is not installed)")
                    .arg(QString::fromLatin1(kDemoPackage)));
       none.exitStatus = 1;
       return none;

@@ -24,6 +24,7 @@
 #include "platform/qt/qt_html_module.h"
 #include "platform/qt/qt_main_window.h"
 #include "platform/qt/qt_quit_on_signals.h"
+#include "platform/qt/qt_translations.h"
 #include "platform/qt/qt_window_system.h"
 #include "platform/sdl_sound/sdl_sound_module.h"
 #include "scripts/html_screen.h"
@@ -122,7 +123,19 @@ bool exitAfterFirstFrame() {
 int main(int argc, char** argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
-  const CommandLineOptions commandLine = parseGameCommandLine(args, executablePath());
+  loadTranslations(executablePath());
+  CommandLineOptions commandLine;
+  {
+    // The parser's own texts ("Usage:", "Unknown option") are translated through an application
+    // object: a window-less one, so that help and mistakes need no display. The parser names the
+    // program after that object's first argument: "jigsaw", as for a puzzle copy of any name.
+    int appArgc = 1;
+    char appName[] = "jigsaw";
+    char* appArgv[] = {appName, nullptr};
+    QCoreApplication commandLineApp(appArgc, appArgv);
+    attachTranslations();
+    commandLine = parseGameCommandLine(args, executablePath());
+  }
   if (!commandLine.play) return commandLine.exitStatus;
 
   // Only settings: the browser engine itself starts when a package first shows an HTML page.
@@ -137,6 +150,7 @@ int main(int argc, char** argv) {
   // The browser engine reports its set-up at every start (qt.webenginecontext, some 25 lines);
   // that is for its own developers, who still get it with QT_LOGGING_RULES.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  attachTranslations();
 
   int rc = 0;
   {

@@ -14,6 +14,7 @@
 #include "session/game_session.h"
 #include "session/open_address.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -88,7 +89,7 @@ void GameSession::playPictureNumber(ScriptArguments& parameter) {
   // Checked before the round is touched: a number that cannot be played keeps the round running.
   const int32_t index = pictureFromPlayable(m_sequenceIndex);
   if (!m_project || index < 0 || size_t(index) >= m_project->pictures.size()) {
-    m_fws.messageBox("Invalid picture index.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
+    m_fws.messageBox(translate("GameSession", "Invalid picture index."), MessageBoxIcon::Error, MessageBoxButtons::Ok);
     return;
   }
   stopRound();

@@ -6,6 +6,7 @@
 #include "scripts/script_actions.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -137,7 +138,7 @@ void GameSession::showRoundMarks() {
     m_view.setMenuItemChecked(handle, ref->checked);
   }
   // A dialog's silent pause hides the pieces too, but the dialog says why.
-  m_view.setPlayAreaNotice(toggleStateOn(script_id::kPause) ? "Paused" : "");
+  m_view.setPlayAreaNotice(toggleStateOn(script_id::kPause) ? translate("GameSession", "Paused") : "");
 }
 
 void GameSession::buildPopupMenu() {

@@ -27,13 +27,14 @@
 #include "session/difficulty_ranges.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 namespace {
 
-constexpr const char* kInvalidData = "Project doesn't contain valid data.";
-constexpr const char* kClockWasOffNote = "The clock was stopped during this round, so its time does not count as a best time.";
+constexpr const char* kInvalidData = JIG_TRANSLATE_NOOP("GameSession", "Project doesn't contain valid data.");
+constexpr const char* kClockWasOffNote = JIG_TRANSLATE_NOOP("GameSession", "The clock was stopped during this round, so its time does not count as a best time.");
 
 // Undoes a step when the scope is left, however it is left.
 template <typename F>
@@ -155,7 +156,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
       const int32_t level = largeLevelOfRound(fromFile ? file : nullptr, picture->id);
       m_roundPicture = p.decodePictureData(*picture, cutNeedForLevel(level, area.clientWidth(), area.clientHeight()));
     } catch (const PictureDecodeError& e) {
-      throw Error("The picture \"" + picture->name + "\" cannot be shown: " + e.message());
+      throw Error(withArgs(translate("GameSession", "The picture \"%1\" cannot be shown: %2"), {picture->name, e.message()}));
     }
     m_roundPictureId = picture->id;
 
@@ -175,7 +176,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
       fromSaved(*file);
     } else if (p.savedCols == 0 && p.savedRows == 0) {
       fresh();
-    } else if (m_fws.messageBox("Project contains saved game data. Play saved game?", MessageBoxIcon::Information, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes) {
+    } else if (m_fws.messageBox(translate("GameSession", "Project contains saved game data. Play saved game?"), MessageBoxIcon::Information, MessageBoxButtons::YesNo) == MessageBoxAnswer::Yes) {
       SavedGame stored;
       stored.piecesX = p.savedCols;
       stored.piecesY = p.savedRows;
@@ -231,7 +232,7 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     }
     return true;
   } catch (const StreamError&) {
-    failRound(kInvalidData);
+    failRound(translate("GameSession", kInvalidData));
     return false;
   }
 }
@@ -495,10 +496,10 @@ void GameSession::winSequence() {
         stopAndClose();
       }
     } else {
-      askPlayAgain("No more image to play. Play again from first image?");
+      askPlayAgain(translate("GameSession", "No more image to play. Play again from first image?"));
     }
   } else if (firstID == script_id::kPlayAgainPrompt) {
-    askPlayAgain("Play again?");
+    askPlayAgain(translate("GameSession", "Play again?"));
   }
 }
 
@@ -508,22 +509,22 @@ void GameSession::showWinDialog(uint8_t level) {
   const bool clockOn = m_board && m_board->enabledTimer();
   const std::string clock = clockOn ? formatClockText(m_board->ticks()) : std::string();
   if (m_cheatCount == 0) {
-    win.setCaption("Win");
-    win.headline = "You Win!";
+    win.setCaption(translate("GameSession", "Win"));
+    win.headline = translate("GameSession", "You Win!");
     win.headlineFontSize = 36;
   } else if (m_board && m_cheatCount == m_board->piecesTotal()) {
-    win.setCaption("Auto solve complete");
-    win.headline = "Auto solve complete";
+    win.setCaption(translate("GameSession", "Auto solve complete"));
+    win.headline = translate("GameSession", "Auto solve complete");
     win.headlineFontSize = 20;
   } else {
-    win.setCaption("Win with cheat");
-    win.headline = "You win but you cheat " + std::to_string(m_cheatCount) + "X";
+    win.setCaption(translate("GameSession", "Win with cheat"));
+    win.headline = withArgs(translate("GameSession", "You win but you cheat %1X"), {std::to_string(m_cheatCount)});
     win.headlineFontSize = 16;
   }
-  win.timeLabel = "Time to complete puzzle: ";
+  win.timeLabel = translate("GameSession", "Time to complete puzzle: ");
   win.clockText = clock;
   if (m_cheatCount == 0 && m_clockWasOff && (m_project->noHighScores & 1) == 0) {
-    win.note = kClockWasOffNote;
+    win.note = translate("GameSession", kClockWasOffNote);
     win.clientHeight += 40;  // two lines under the time
   }
   m_fws.showModal(win);
@@ -565,9 +566,9 @@ void GameSession::loseSequence() {
   playEventSound(5);
   RoundEndDialog win;
   PlayAgainDialog again;
-  win.setCaption("Lose");
-  win.headline = "You Lose!";
-  win.timeLabel = "Your estimated time to solve:";
+  win.setCaption(translate("GameSession", "Lose"));
+  win.headline = translate("GameSession", "You Lose!");
+  win.timeLabel = translate("GameSession", "Your estimated time to solve:");
   win.clockText = formatClockText(m_timeLimit);
   m_fws.showModal(win);
   m_players->stopWaveSounds();

@@ -17,6 +17,7 @@
 #include "session/dialogs/skin_chooser_dialog.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -97,21 +98,22 @@ Argb32 packageColor(int32_t color, Argb32 buttonFace) {
 }
 
 void checkSkinButtonPictures(const SkinButton& button) {
-  const std::string name = "The skin button " + std::to_string(button.id);
+  const std::string name = withArgs(translate("GameSession", "The skin button %1"), {std::to_string(button.id)});
   const bool anyPicture = !button.normal.empty() || !button.up.empty() || !button.down.empty();
   if (button.width < 0 || button.height < 0 || button.width > kMaxBitmapSide ||
       button.height > kMaxBitmapSide)
-    throw Error(name + " has an impossible size of " + std::to_string(button.width) + " x " +
-                    std::to_string(button.height) + " pixels.");
+    throw Error(withArgs(translate("GameSession", "%1 has an impossible size of %2 x %3 pixels."),
+                         {name, std::to_string(button.width), std::to_string(button.height)}));
   if (!anyPicture) return;
   const size_t need = size_t(button.width) * size_t(button.height) * 4;
   const std::pair<const char*, const std::vector<uint8_t>*> pictures[] = {
-      {"normal", &button.normal}, {"hover", &button.up}, {"pressed", &button.down}};
+      {JIG_TRANSLATE_NOOP("GameSession", "normal"), &button.normal}, {JIG_TRANSLATE_NOOP("GameSession", "hover"), &button.up},
+      {JIG_TRANSLATE_NOOP("GameSession", "pressed"), &button.down}};
   for (const auto& [what, bytes] : pictures)
     if (!bytes->empty() && bytes->size() != need)
-      throw Error(name + " has a " + what + " picture of " + std::to_string(bytes->size()) +
-                      " bytes; a " + std::to_string(button.width) + " x " + std::to_string(button.height) +
-                      " button needs " + std::to_string(need) + ".");
+      throw Error(withArgs(translate("GameSession", "%1 has a %2 picture of %3 bytes; a %4 x %5 button needs %6."),
+                           {name, translate("GameSession", what), std::to_string(bytes->size()), std::to_string(button.width),
+                            std::to_string(button.height), std::to_string(need)}));
 }
 
 Bitmap32 skinButtonPicture(const std::vector<uint8_t>& pixels, int32_t width, int32_t height) {
@@ -256,7 +258,7 @@ bool GameSession::applySkin(int32_t skinIndex) {
     try {
       picture = decodePicture(skin.bitmap.memory(), skin.bitmap.bytes().size(), kMaxSkinPixels);
     } catch (const PictureDecodeError& e) {
-      reportError("The skin picture cannot be shown: " + e.message());
+      reportError(withArgs(translate("GameSession", "The skin picture cannot be shown: %1"), {e.message()}));
       return false;
     }
   }
@@ -540,7 +542,7 @@ void GameSession::bannerSwitched(EventSender* sender) {
         Point{(m_view.bannerPanelWidth() - pic.width()) / 2, (m_view.bannerPanelHeight() - pic.height()) / 2};
   }
   banner->script().setActualSender(image);
-  image->view.hint = banner->url().empty() ? std::string() : "Visit " + banner->url();
+  image->view.hint = banner->url().empty() ? std::string() : withArgs(translate("GameSession", "Visit %1"), {banner->url()});
   image->view.handCursor = banner->script().id() != 0;
   if (image->hasPicture) m_view.showBannerImage(image->view);
 }

@@ -23,6 +23,7 @@
 #include "session/game_session.h"
 #include "session/round_autosave.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -252,8 +253,8 @@ bool GameSession::applyProjectSettings() {
     m_view.setIcon(p.icon.bytes());
   }
   if (p.pictures.empty()) {
-    m_fws.packageUnreadable("Project doesn't contain any bitmap.");
-    m_fws.messageBox("Project doesn't contain any bitmap.", MessageBoxIcon::Error, MessageBoxButtons::Ok);
+    m_fws.packageUnreadable(translate("GameSession", "Project doesn't contain any bitmap."));
+    m_fws.messageBox(translate("GameSession", "Project doesn't contain any bitmap."), MessageBoxIcon::Error, MessageBoxButtons::Ok);
     m_fws.terminate();
     return false;
   }
@@ -302,7 +303,7 @@ void GameSession::closeRequested(bool& canClose) {
   if (m_closeWithoutAsking)
     canClose = true;
   else
-    canClose = m_fws.messageBox("Quit " + m_fws.applicationTitle() + "?", MessageBoxIcon::Confirmation, MessageBoxButtons::YesNoDefaultNo) == MessageBoxAnswer::Yes;
+    canClose = m_fws.messageBox(withArgs(translate("GameSession", "Quit %1?"), {m_fws.applicationTitle()}), MessageBoxIcon::Confirmation, MessageBoxButtons::YesNoDefaultNo) == MessageBoxAnswer::Yes;
   if (!canClose && m_board) {
     resumeMusic();
     m_exitRequested = false;
@@ -414,8 +415,8 @@ void GameSession::loadHighScores() {
     m_highScore.loadFromFile(m_highScoreSource);
   } catch (const Error& e) {
     m_highScore.clear();
-    m_fws.messageBox(e.message() + " The high scores start empty; the file " + m_highScoreSource +
-                       " is kept until a new score is entered.",
+    m_fws.messageBox(withArgs(translate("GameSession", "%1 The high scores start empty; the file %2 is kept until a new score is entered."),
+                              {e.message(), m_highScoreSource}),
                    MessageBoxIcon::Warning, MessageBoxButtons::Ok);
   }
   m_highScoreSynced = m_highScore;
@@ -429,7 +430,7 @@ bool GameSession::saveHighScores(bool atExit) {
     m_highScoreSynced = m_highScore;
     return true;
   } catch (const Error& e) {
-    const std::string message = "Unable to save the high scores into file " + m_highScoreFile + ". " + e.message();
+    const std::string message = withArgs(translate("GameSession", "Unable to save the high scores into file %1. %2"), {m_highScoreFile, e.message()});
     if (atExit)
       m_fws.reportExitFailure(message);  // message boxes are gone by now
     else

@@ -17,6 +17,9 @@
 #include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "platform/core/text_encoding.h"
+#include "platform/core/translation.h"
+#include "platform/qt/qt_translations.h"
+#include "platform/core/paths.h"
 
 namespace jig::pack {
 
@@ -208,6 +211,19 @@ void printUsageError(const CLI::App& app, const CLI::ParseError& error) {
   printError(message);
   std::cerr << CLI::Formatter().make_usage(command, name) << std::flush;
 }
+
+// The help's own words, which CLI11 writes in English; subcommands inherit them.
+void translateHelpLayout(CLI::App& app) {
+  app.option_defaults()->group(translate("jigsaw-pack", "Options"));
+  app.set_help_flag("-h,--help", translate("jigsaw-pack", "Print this help message and exit"));
+  static const char* const kLabels[] = {
+      JIG_TRANSLATE_NOOP("jigsaw-pack", "Usage"),      JIG_TRANSLATE_NOOP("jigsaw-pack", "OPTIONS"),
+      JIG_TRANSLATE_NOOP("jigsaw-pack", "SUBCOMMAND"), JIG_TRANSLATE_NOOP("jigsaw-pack", "Positionals"),
+      JIG_TRANSLATE_NOOP("jigsaw-pack", "REQUIRED"),   JIG_TRANSLATE_NOOP("jigsaw-pack", "Excludes"),
+      JIG_TRANSLATE_NOOP("jigsaw-pack", "Needs"),
+  };
+  for (const char* label : kLabels) app.get_formatter()->label(label, translate("jigsaw-pack", label));
+}
 }  // namespace
 
 }  // namespace jig::pack
@@ -217,11 +233,16 @@ using namespace jig::pack;
 int main(int argc, char** argv) {
   // A reader that goes away early makes writing fail, so the temporary files are still removed.
   std::signal(SIGPIPE, SIG_IGN);
+  jig::qtui::loadTranslations(executablePath());
   // Named here, so that the usage lines say jigsaw-pack whatever path started it.
-  CLI::App app{"jigsaw-pack: builds, inspects and edits puzzle packages and their files", "jigsaw-pack"};
-  app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION);
+  CLI::App app{translate("jigsaw-pack", "jigsaw-pack: builds, inspects and edits puzzle packages and their files"),
+               "jigsaw-pack"};
+  translateHelpLayout(app);
+  app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION,
+                       translate("jigsaw-pack", "Display program version information and exit"));
   app.require_subcommand(1);
-  for (auto& e : registry()) e.setup(*app.add_subcommand(e.name, e.description));
+  for (auto& e : registry())
+    e.setup(*app.add_subcommand(e.name, translate("jigsaw-pack", e.description))->group(translate("jigsaw-pack", "Subcommands")));
   try {
     app.parse(argc, argv);
     flushStdout();

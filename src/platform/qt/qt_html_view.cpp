@@ -334,8 +334,11 @@ class QtHtmlPage : public QWebEnginePage {
   // (the engine's own question before unloading) is always allowed.
   void javaScriptAlert(const QUrl&, const QString&) override {}
   bool javaScriptConfirm(const QUrl&, const QString& msg) override {
+    // The engine's text in its own catalogue, not ours: the context is named apart so that our
+    // catalogue never takes the text in.
+    static const char* const kEngineContext = "QWebEnginePage";
     return msg == QCoreApplication::translate(
-                      "QWebEnginePage", "Are you sure you want to leave this page? Changes that you made may not be saved.");
+                      kEngineContext, "Are you sure you want to leave this page? Changes that you made may not be saved.");
   }
   bool javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) override { return false; }
   // The page's own messages are not the game's; the engine's word that it refused a load is.

@@ -38,9 +38,9 @@ const char* const kCheckedProperty = "jigChecked";
 const char* const kCheckableProperty = "jigCheckable";
 
 // What each status panel shows, beside it and as its tooltip; the spare one has no caption.
-const char* const kPanelCaptions[4] = {QT_TRANSLATE_NOOP("QtMainWindow", "Pieces left"),
-                                       QT_TRANSLATE_NOOP("QtMainWindow", "Pieces"),
-                                       QT_TRANSLATE_NOOP("QtMainWindow", "Time"), nullptr};
+const char* const kPanelCaptions[4] = {QT_TRANSLATE_NOOP("jig::qtui::QtMainWindow", "Pieces left"),
+                                       QT_TRANSLATE_NOOP("jig::qtui::QtMainWindow", "Pieces"),
+                                       QT_TRANSLATE_NOOP("jig::qtui::QtMainWindow", "Time"), nullptr};
 
 void showCheck(QAction* a, bool checked) {
   a->setProperty(kCheckedProperty, checked);

@@ -4,22 +4,24 @@
 #include "JigVersion.h"
 #include "platform/desktop/key_codes.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 AboutDialog::AboutDialog() {
-  setCaption("About");
+  setCaption(translate("AboutDialog", "About"));
   clientWidth = 300;
   clientHeight = 236;
   productName = "Tovimar Jigsaw";
-  tagline = "Pictures to piece together";
+  tagline = translate("AboutDialog", "Pictures to piece together");
   // The standard box of a package without an about picture tells what the program is: its
   // version, its licence and who made it.
-  noticeLines = {"Version " JIG_VERSION,
-                 "Free software under the GNU General Public License, version 2 or later (GPL-2.0-or-later)."};
-  systemsLabel = "Credits:";
-  systemsText = "The Tovimar Jigsaw developers, with Qt, SDL, FFmpeg, libjpeg and zlib";
-  buttons = {{"OK", modal_result::kOk, ""}};
+  noticeLines = {withArgs(translate("AboutDialog", "Version %1"), {JIG_VERSION}),
+                 translate("AboutDialog",
+                           "Free software under the GNU General Public License, version 2 or later (GPL-2.0-or-later).")};
+  systemsLabel = translate("AboutDialog", "Credits:");
+  systemsText = translate("AboutDialog", "The Tovimar Jigsaw developers, with Qt, SDL, FFmpeg, libjpeg and zlib");
+  buttons = {{translate("AboutDialog", "OK"), modal_result::kOk, ""}};
 }
 
 void AboutDialog::setupStandard() {

@@ -4,13 +4,14 @@
 #include "scores/high_score_rows.h"
 #include "scores/high_score_table.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 HighScoreListDialog::HighScoreListDialog() {
-  setCaption("High Score");
-  columns = {{"No", 40, ColumnAlignment::Left}, {"Name", 250, ColumnAlignment::Left}, {"Time", 120, ColumnAlignment::Center}};
-  buttons = {{"OK", modal_result::kOk, ""}};
+  setCaption(translate("HighScoreListDialog", "High Score"));
+  columns = {{translate("HighScoreListDialog", "No"), 40, ColumnAlignment::Left}, {translate("HighScoreListDialog", "Name"), 250, ColumnAlignment::Left}, {translate("HighScoreListDialog", "Time"), 120, ColumnAlignment::Center}};
+  buttons = {{translate("HighScoreListDialog", "OK"), modal_result::kOk, ""}};
 }
 
 void HighScoreListDialog::fill(const HighScoreTable& scores, int level) {

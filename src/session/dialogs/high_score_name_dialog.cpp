@@ -3,14 +3,15 @@
 
 #include "platform/core/text_encoding.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 HighScoreNameDialog::HighScoreNameDialog() {
-  setCaption("Best Top Ten");
-  labelText = "Enter Your Name :";
+  setCaption(translate("HighScoreNameDialog", "Best Top Ten"));
+  labelText = translate("HighScoreNameDialog", "Enter Your Name :");
   maxLength = 30;
-  buttons = {{"OK", modal_result::kOk, ""}};
+  buttons = {{translate("HighScoreNameDialog", "OK"), modal_result::kOk, ""}};
 }
 
 std::string HighScoreNameDialog::edName() const {

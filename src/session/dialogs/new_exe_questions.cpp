@@ -3,30 +3,32 @@
 
 #include "platform/core/paths.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 FileDialogOptions NewExeQuestions::pictureDialogOptions() {
   FileDialogOptions options;
-  options.title = "Open Image";
-  options.filter = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif";
+  options.title = translate("NewExeQuestions", "Open Image");
+  options.filter = translate("NewExeQuestions", "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|GIF Image (*.gif)|*.gif");
   return options;
 }
 
 FileDialogOptions NewExeQuestions::targetDialogOptions() {
   FileDialogOptions options;
-  options.title = "Save Executable Output As";
-  options.filter = "Windows Executable (*.exe)|*.exe";
+  options.title = translate("NewExeQuestions", "Save Executable Output As");
+  options.filter = translate("NewExeQuestions", "Windows Executable (*.exe)|*.exe");
   // No default extension: a name typed without one is kept, as executables here have none.
   options.overwritePrompt = true;
   return options;
 }
 
 std::string NewExeQuestions::createdMessage(const std::string& targetFile, bool modulesFound) {
-  std::string message = targetFile + " is created successfuly.";
+  std::string message = withArgs(translate("NewExeQuestions", "%1 is created successfuly."), {targetFile});
   if (!modulesFound)
-    message += "\n\nIt plays without sound and HTML pages there: the game's modules are not found from " +
-               extractFilePath(targetFile) + ".";
+    message += withArgs(translate("NewExeQuestions",
+                                  "\n\nIt plays without sound and HTML pages there: the game's modules are not found from %1."),
+                        {extractFilePath(targetFile)});
   return message;
 }
 

@@ -3,16 +3,17 @@
 
 #include "package/puzzle_project.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 PictureChooserDialog::PictureChooserDialog() {
-  setCaption("Choose Image to Play");
+  setCaption(translate("PictureChooserDialog", "Choose Image to Play"));
   clientWidth = 427;
   clientHeight = 286;
-  listLabel = "Bitmap List :";
-  previewLabel = "Preview :";
-  buttons = {{"Play", modal_result::kNone, ""}};
+  listLabel = translate("PictureChooserDialog", "Bitmap List :");
+  previewLabel = translate("PictureChooserDialog", "Preview :");
+  buttons = {{translate("PictureChooserDialog", "Play"), modal_result::kNone, ""}};
 }
 
 void PictureChooserDialog::doShow() {

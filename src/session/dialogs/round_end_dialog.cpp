@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "session/dialogs/round_end_dialog.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 RoundEndDialog::RoundEndDialog() {
-  setCaption("You Win!");
+  setCaption(translate("RoundEndDialog", "You Win!"));
   clientWidth = 384;
   clientHeight = 148;
-  headline = "You Win";
+  headline = translate("RoundEndDialog", "You Win");
   headlineFontSize = 36;
-  timeLabel = "Time To Complete Puzzle :";
+  timeLabel = translate("RoundEndDialog", "Time To Complete Puzzle :");
   clockText = "10:12:11";
-  buttons = {{"OK", modal_result::kOk, ""}};
+  buttons = {{translate("RoundEndDialog", "OK"), modal_result::kOk, ""}};
 }
 
 }  // namespace jig::session

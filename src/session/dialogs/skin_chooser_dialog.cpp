@@ -5,6 +5,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "session/session_layer.h"
 #include "session/skin_items.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -13,12 +14,12 @@ constexpr int32_t kThumbSide = 128;
 }
 
 SkinChooserDialog::SkinChooserDialog() {
-  setCaption("Select Skin");
+  setCaption(translate("SkinChooserDialog", "Select Skin"));
   clientWidth = 327;
   clientHeight = 197;
   centerOnScreen = false;
   dialogBorder = false;
-  buttons = {{"Ok", modal_result::kNone, ""}, {"Cancel", modal_result::kCancel, ""}};
+  buttons = {{translate("SkinChooserDialog", "Ok"), modal_result::kNone, ""}, {translate("SkinChooserDialog", "Cancel"), modal_result::kCancel, ""}};
 }
 
 void SkinChooserDialog::doShow() {
@@ -39,7 +40,7 @@ void SkinChooserDialog::doShow() {
       // A skin picture that does not decode gets a blank thumbnail.
     }
     thumbnails.push_back(std::move(thumb));
-    items.push_back("Skin #" + std::to_string(i + 1));
+    items.push_back(withArgs(translate("SkinChooserDialog", "Skin #%1"), {std::to_string(i + 1)}));
   }
   if (skinIndex >= 0 && size_t(skinIndex) < items.size()) {
     selectedRow = skinIndex;

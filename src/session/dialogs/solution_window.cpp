@@ -3,11 +3,12 @@
 
 #include <cmath>
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
 SolutionWindow::SolutionWindow() {
-  setCaption("Solution");
+  setCaption(translate("SolutionWindow", "Solution"));
   clientWidth = 436;
   clientHeight = 307;
   dialogBorder = false;

@@ -9,6 +9,7 @@
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "platform/core/random.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -43,7 +44,7 @@ void build(const BuildOptions& o) {
              {"sounds", project.sounds.size()}});
 }
 
-SubcommandRegistration reg("build", "Builds a puzzle package from a TOML manifest (docs/manifest.md)",
+SubcommandRegistration reg("build", JIG_TRANSLATE_NOOP("jigsaw-pack", "Builds a puzzle package from a TOML manifest (docs/manifest.md)"),
                 [](CLI::App& sub) {
                   auto o = std::make_shared<BuildOptions>();
                   sub.add_option("MANIFEST", o->manifest, "the manifest; its assets are found relative to it")

@@ -14,6 +14,7 @@
 #include "platform/codecs/png_codec.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/random.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -74,7 +75,7 @@ Bitmap32 sheet(const PieceCutter& c, bool assembled) {
 
 // cut PICTURE [--level L] [--board WxH] [--seed S] [--no-rotation] [--assembled] [--library FILE]
 //     -o SHEET.png: cuts a picture as a round does and draws the pieces on a sheet.
-static SubcommandRegistration reg("cut", "Cut a picture into pieces and draw them on a PNG sheet", [](CLI::App& sub) {
+static SubcommandRegistration reg("cut", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cut a picture into pieces and draw them on a PNG sheet"), [](CLI::App& sub) {
   struct CutArgs {
     CutArguments cut;
     std::string output, saveGame, exeName;

@@ -13,6 +13,7 @@
 #include "platform/codecs/picture_decoder.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_contents.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -89,7 +90,7 @@ void strip(const StripOptions& o) {
   atomicWriteFile(o.out, stub.memory(), static_cast<size_t>(stub.size()), 0755, NonRegularTargetPolicy::WriteThrough);
 }
 
-SubcommandRegistration exeReg("exe", "Writes a puzzle executable: a stub with a package and extra block behind it",
+SubcommandRegistration exeReg("exe", JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes a puzzle executable: a stub with a package and extra block behind it"),
                    [](CLI::App& sub) {
                      auto o = std::make_shared<ExeOptions>();
                      stdinAllowed(sub.add_option("--stub", o->stub,
@@ -111,7 +112,7 @@ SubcommandRegistration exeReg("exe", "Writes a puzzle executable: a stub with a 
                      sub.callback([o] { writeExe(*o); });
                    });
 
-SubcommandRegistration stripReg("strip", "Writes the stub of an executable, without its appended data", [](CLI::App& sub) {
+SubcommandRegistration stripReg("strip", JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes the stub of an executable, without its appended data"), [](CLI::App& sub) {
   auto o = std::make_shared<StripOptions>();
   stdinAllowed(sub.add_option("FILE", o->file, "the executable (- for standard input)"))->required();
   stdoutAllowed(sub.add_option("-o,--output", o->out, "the stub to write (- for standard output)"))

@@ -5,6 +5,7 @@
 
 #include "pack_layer.h"
 #include "pieces/piece_cutter.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -18,7 +19,7 @@ void parseSize(const std::string& text, const char* option, int32_t& w, int32_t&
 }  // namespace
 
 // grid --picture WxH --board WxH --min N --max M: the piece scale a piece-count range gives.
-static SubcommandRegistration reg("grid", "Show the solution grid and piece scale for a piece-count range", [](CLI::App& sub) {
+static SubcommandRegistration reg("grid", JIG_TRANSLATE_NOOP("jigsaw-pack", "Show the solution grid and piece scale for a piece-count range"), [](CLI::App& sub) {
   auto picture = std::make_shared<std::string>();
   auto board = std::make_shared<std::string>();
   auto minCount = std::make_shared<int32_t>(0);

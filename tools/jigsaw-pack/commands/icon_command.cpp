@@ -6,6 +6,7 @@
 #include "exe_builder/pe_resource_tree.h"
 #include "pack_layer.h"
 #include "platform/core/file_contents.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -24,7 +25,7 @@ void replaceExeIcon(const IconOptions& o) {
 }
 
 SubcommandRegistration iconReg("icon",
-                    "Replaces an icon image of a Windows executable in place with the image of the same size",
+                    JIG_TRANSLATE_NOOP("jigsaw-pack", "Replaces an icon image of a Windows executable in place with the image of the same size"),
                     [](CLI::App& sub) {
                       auto o = std::make_shared<IconOptions>();
                       sub.add_option("EXE", o->exe, "the executable, rewritten in place")->required();

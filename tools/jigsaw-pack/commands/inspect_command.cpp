@@ -14,6 +14,7 @@
 #include "platform/core/errors.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/streams.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -102,7 +103,7 @@ nlohmann::json inspect(MemoryStream& s) {
 
 }  // namespace
 
-static SubcommandRegistration reg("inspect", "Describe a file as JSON (package, executable, high scores, raw streams)",
+static SubcommandRegistration reg("inspect", JIG_TRANSLATE_NOOP("jigsaw-pack", "Describe a file as JSON (package, executable, high scores, raw streams)"),
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();

@@ -9,6 +9,7 @@
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "platform/core/search_dirs.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -21,7 +22,7 @@ bool parseSize(const std::string& text, int32_t& w, int32_t& h) {
 }  // namespace
 
 // levels (PICTURE | --size WxH) [--library FILE]: the grid every level (0..9) gives a picture.
-static SubcommandRegistration reg("levels", "Show the piece grid of every difficulty level for a picture", [](CLI::App& sub) {
+static SubcommandRegistration reg("levels", JIG_TRANSLATE_NOOP("jigsaw-pack", "Show the piece grid of every difficulty level for a picture"), [](CLI::App& sub) {
   auto picture = std::make_shared<std::string>();
   auto size = std::make_shared<std::string>();
   auto library = std::make_shared<std::string>();

@@ -9,6 +9,7 @@
 #include "package/appended_data.h"
 #include "package/puzzle_project.h"
 #include "platform/core/errors.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -59,8 +60,8 @@ void newExe(const NewExeOptions& o) {
 
 SubcommandRegistration newExeReg(
     "newexe",
-    "Writes a new puzzle executable: a copy of a puzzle executable carrying its project and "
-    "the given pictures",
+    JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes a new puzzle executable: a copy of a puzzle executable carrying its project and "
+                                      "the given pictures"),
     [](CLI::App& sub) {
       auto o = std::make_shared<NewExeOptions>();
       stdinAllowed(sub.add_option("--from", o->from,

@@ -6,13 +6,14 @@
 #include "cut_options.h"
 #include "json/saved_game_json.h"
 #include "pack_layer.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
 
 // savegame PICTURE [--level L] [--seed S] [--board WxH] [--exe-name NAME] [--picture-id N] -o OUT:
 // a fresh cut of the picture written as a version-6 saved game.
-static SubcommandRegistration reg("savegame", "Cut a picture and write the cut as a saved game (.jsw)", [](CLI::App& sub) {
+static SubcommandRegistration reg("savegame", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cut a picture and write the cut as a saved game (.jsw)"), [](CLI::App& sub) {
   struct SaveGameArgs {
     CutArguments cut;
     std::string exeName;

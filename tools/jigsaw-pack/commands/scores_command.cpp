@@ -8,6 +8,7 @@
 #include "pack_layer.h"
 #include "platform/core/errors.h"
 #include "scores/high_score_file.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -31,7 +32,7 @@ void addScoreToFile(const AddScoreOptions& o) {
                          HighScoreTable(), false);
 }
 
-SubcommandRegistration reg("scores", "Edits a high score file", [](CLI::App& sub) {
+SubcommandRegistration reg("scores", JIG_TRANSLATE_NOOP("jigsaw-pack", "Edits a high score file"), [](CLI::App& sub) {
   sub.require_subcommand(1);
   auto o = std::make_shared<AddScoreOptions>();
   CLI::App* add = sub.add_subcommand("add", "Adds one entry to a high score file, creating it when absent");

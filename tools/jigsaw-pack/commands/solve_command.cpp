@@ -10,13 +10,14 @@
 #include "platform/codecs/png_codec.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_contents.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
 
 // solve PICTURE [--level L] [--seed S] [--board WxH] -o FRAME.png: cuts the picture, lets the
 // engine solve every piece on a board without a screen, and writes the last frame.
-static SubcommandRegistration reg("solve", "Cut a picture, solve it on a headless board and write the last frame (PNG)",
+static SubcommandRegistration reg("solve", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cut a picture, solve it on a headless board and write the last frame (PNG)"),
                        [](CLI::App& sub) {
   struct SolveArgs {
     CutArguments cut;

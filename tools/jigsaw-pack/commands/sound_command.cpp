@@ -18,6 +18,7 @@
 #include "platform/sdl_sound/gui_task_queue.h"
 #include "platform/sdl_sound/sdl_sound_module.h"
 #include "sound/sound_player.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -157,7 +158,7 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
 
 // sound FILE [--format wav|midi|mp3|wma]: plays a clip through the game's player, silently.
 static SubcommandRegistration reg("sound",
-                       "Play a sound clip through the game's player on a silent driver and measure it",
+                       JIG_TRANSLATE_NOOP("jigsaw-pack", "Play a sound clip through the game's player on a silent driver and measure it"),
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto format = std::make_shared<std::string>();

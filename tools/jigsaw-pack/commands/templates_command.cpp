@@ -4,13 +4,14 @@
 
 #include "pack_layer.h"
 #include "platform/core/file_contents.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 #include "template_generator.h"
 
 namespace jig::pack {
 
 // templates -o FILE [--seed N]: writes a freshly generated piece-template library.
-static SubcommandRegistration reg("templates", "Generate the piece-template library (all.qvjc)", [](CLI::App& sub) {
+static SubcommandRegistration reg("templates", JIG_TRANSLATE_NOOP("jigsaw-pack", "Generate the piece-template library (all.qvjc)"), [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();
   auto seed = std::make_shared<uint32_t>(kDefaultTemplateSeed);
   stdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))

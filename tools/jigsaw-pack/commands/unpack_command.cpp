@@ -12,6 +12,7 @@
 #include "package_walk.h"
 #include "platform/core/errors.h"
 #include "platform/core/file_contents.h"
+#include "platform/core/translation.h"
 #include "subcommand.h"
 
 namespace jig::pack {
@@ -73,7 +74,7 @@ void unpack(const UnpackArgs& a) {
 }
 
 SubcommandRegistration reg(
-    "unpack", "Writes a package (or an executable's package) as a manifest and its assets",
+    "unpack", JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes a package (or an executable's package) as a manifest and its assets"),
     [](CLI::App& sub) {
       auto a = std::make_shared<UnpackArgs>();
       stdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->input,
