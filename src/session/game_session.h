@@ -52,7 +52,7 @@ class AboutDialog;
 class CutProgressWindow;
 
 // The command a key runs on the main window, after the engine has seen the key.
-enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar };
+enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar, Undo, Redo, GatherEdges, SpreadPieces };
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
 MenuShortcut shortcutFor(int32_t scriptId);
@@ -190,6 +190,12 @@ class GameSession : public EventSender {
   void toggleTimer(EventSender* sender);
   void selectAllPieces();
   void deselectAllPieces();
+  // Undo and redo of the player's moves; a solve taken back takes its cheat back too.
+  void undoMove();
+  void redoMove();
+  // The edge pieces to the rim, or right after that the inner ones in a grid.
+  void gatherEdges();
+  void spreadInnerPieces();
 
   // ---- dispatcher and sounds ----
   void executeScript(EventSender* sender, int32_t id, ScriptArguments& parameter);
@@ -354,6 +360,7 @@ class GameSession : public EventSender {
   uint8_t m_magnet = 0;
   uint8_t m_level = 0;
   int32_t m_cheatCount = 0;
+  int32_t m_cheatBeforeAutoSolve = 0;  // what an undone auto solve leaves the count at
   int32_t m_timeLimit = 0;
   bool m_clockWasOff = false;  // the player stopped the clock at some time in this round
   bool m_winHandled = false;
