@@ -306,6 +306,8 @@ class PuzzleBoard : public EventSender {
   void closeStep(StepKind kind);
   PieceMark markOf(int32_t k) const;
   void applyStep(const HistoryStep& step, bool forward);
+  // Applies the step, if any, and redraws: its kind.
+  std::optional<StepKind> takeStep(const HistoryStep* step, bool forward);
   void finishSolveForUndo();
   bool canRearrange() const;
   struct Placement {

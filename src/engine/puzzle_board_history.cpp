@@ -149,10 +149,13 @@ void PuzzleBoard::applyStep(const HistoryStep& step, bool forward) {
 std::optional<StepKind> PuzzleBoard::undo() {
   if (m_gamePaused || m_finished || m_draggingPiece || m_draggingGroup || m_bandActive) return std::nullopt;
   if (m_stepOpen) finishSolveForUndo();
-  const HistoryStep* step = m_history.takeBack();
+  return takeStep(m_history.takeBack(), false);
+}
+
+std::optional<StepKind> PuzzleBoard::takeStep(const HistoryStep* step, bool forward) {
   if (!step) return std::nullopt;
   const StepKind kind = step->kind;
-  applyStep(*step, false);
+  applyStep(*step, forward);
   m_edgesGathered = false;
   m_piecesLeft = countLoose();
   redraw(true);
@@ -165,13 +168,8 @@ std::optional<StepKind> PuzzleBoard::redo() {
     return std::nullopt;
   // A move still open (a press without its release) ends here, and leaves nothing to redo.
   if (m_stepOpen) closeStep(m_openKind);
-  const HistoryStep* step = m_history.doAgain();
-  if (!step) return std::nullopt;
-  const StepKind kind = step->kind;
-  applyStep(*step, true);
-  m_edgesGathered = false;
-  m_piecesLeft = countLoose();
-  redraw(true);
+  const std::optional<StepKind> kind = takeStep(m_history.doAgain(), true);
+  if (!kind) return kind;
   // The step done again may complete the picture. Last: the win handler may free the engine.
   if (m_timeTrialMode)
     releaseWinCheck(this);
