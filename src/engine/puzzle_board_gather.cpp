@@ -59,13 +59,17 @@ bool PuzzleBoard::applyPlacements(const std::vector<Placement>& plan) {
   }
   if (!any) return false;
   openStep(StepKind::Gather);
+  Selection placed;
   for (const Placement& m : plan) {
     Piece& p = at(m.piece);
     p.x = m.x;
     p.y = m.y;
     p.quarterTurns = m.quarterTurns;
     makeMissingShadow(p, p.quarterTurns);
+    placed.push_back(SelectedPiece{m.piece / m_piecesX, m.piece % m_piecesX, 0, 0, 0});
   }
+  // What was laid out lies over what it may have landed on (a loose piece left where it was).
+  bringGroupToFront(placed);
   closeStep(StepKind::Gather);
   redraw(true);
   return true;
@@ -170,26 +174,53 @@ bool PuzzleBoard::spreadInnerPieces() {
   std::vector<Rect> kept;
   for (int32_t k = 0; k < m_piecesTotal; ++k)
     if (!spread[size_t(k)]) kept.push_back(spriteBox(at(k), at(k).quarterTurns & 3, at(k).x, at(k).y));
-  std::vector<int32_t> xs, ys;
-  std::vector<std::pair<size_t, size_t>> free;
-  for (const int32_t gap : {std::max(2, size / 4), 0}) {
-    xs = slotStarts(area.left, area.width(), size, slotCount(area.width(), size, gap));
-    ys = slotStarts(area.top, area.height(), size, slotCount(area.height(), size, gap));
-    std::vector<uint8_t> blocked(xs.size() * ys.size(), 0);
+  struct Layout {
+    int32_t cell = 0;
+    std::vector<int32_t> xs, ys;
+    std::vector<std::pair<size_t, size_t>> free;  // (row, column)
+  };
+  auto layout = [&](int32_t cell, int32_t gap, int32_t insetX, int32_t insetY) {
+    Layout l;
+    l.cell = cell;
+    const int32_t w = std::max(0, area.width() - 2 * insetX), h = std::max(0, area.height() - 2 * insetY);
+    l.xs = slotStarts(area.left + insetX, w, cell, slotCount(w, cell, gap));
+    l.ys = slotStarts(area.top + insetY, h, cell, slotCount(h, cell, gap));
+    std::vector<uint8_t> blocked(l.xs.size() * l.ys.size(), 0);
     for (const Rect& b : kept) {
-      const auto [c0, c1] = slotsMeeting(xs, size, b.left, b.right);
-      const auto [r0, r1] = slotsMeeting(ys, size, b.top, b.bottom);
+      const auto [c0, c1] = slotsMeeting(l.xs, cell, b.left, b.right);
+      const auto [r0, r1] = slotsMeeting(l.ys, cell, b.top, b.bottom);
       for (size_t r = r0; r < r1; ++r)
-        for (size_t c = c0; c < c1; ++c) blocked[r * xs.size() + c] = 1;
+        for (size_t c = c0; c < c1; ++c) blocked[r * l.xs.size() + c] = 1;
     }
-    free.clear();
-    for (size_t r = 0; r < ys.size(); ++r)
-      for (size_t c = 0; c < xs.size(); ++c)
-        if (!blocked[r * xs.size() + c]) free.emplace_back(r, c);
-    if (free.size() >= inner.size()) break;
-  }
+    for (size_t r = 0; r < l.ys.size(); ++r)
+      for (size_t c = 0; c < l.xs.size(); ++c)
+        if (!blocked[r * l.xs.size() + c]) l.free.emplace_back(r, c);
+    return l;
+  };
+  // The loosest grid that takes every piece; among grids alike, the one whose rows and columns,
+  // drawn in from the rim by quarter steps (past a band of edge pieces, say), leave the most room
+  // between what stays. A board too crowded for any such grid gets a tighter one, whose pieces
+  // overlap no more than their neighbours' tabs; what still finds no room stays where it lies.
+  Layout best;
+  auto search = [&](int32_t cell, int32_t gap) {
+    const int32_t pitch = cell + gap;
+    for (int32_t iy = 0; iy <= 8 && area.height() - iy * pitch / 2 >= cell; ++iy)
+      for (int32_t ix = 0; ix <= 8 && area.width() - ix * pitch / 2 >= cell; ++ix) {
+        Layout l = layout(cell, gap, ix * pitch / 4, iy * pitch / 4);
+        if (l.free.size() > best.free.size()) best = std::move(l);
+      }
+    return best.free.size() >= inner.size();
+  };
+  bool fits = false;
+  for (const int32_t gap : {std::max(2, size / 4), size / 8, 0})
+    if (!fits) fits = search(size, gap);
+  for (int32_t eighths = 7; eighths >= 6 && !fits; --eighths) fits = search(std::max(1, size * eighths / 8), 0);
+  const int32_t cell = best.cell;
+  const std::vector<int32_t>& xs = best.xs;
+  const std::vector<int32_t>& ys = best.ys;
+  std::vector<std::pair<size_t, size_t>>& free = best.free;
   // The slots nearest the middle, taken row by row; the pieces in the order they lay in.
-  const double mx = (area.left + area.right - size) / 2.0, my = (area.top + area.bottom - size) / 2.0;
+  const double mx = (area.left + area.right - cell) / 2.0, my = (area.top + area.bottom - cell) / 2.0;
   auto distance = [&](const std::pair<size_t, size_t>& s) {
     const double dx = (xs[s.second] - mx) / double(area.width() + 1), dy = (ys[s.first] - my) / double(area.height() + 1);
     return dx * dx + dy * dy;
@@ -205,8 +236,12 @@ bool PuzzleBoard::spreadInnerPieces() {
   for (size_t i = 0; i < placed; ++i) {
     const Piece& p = at(inner[i].second);
     const Rect b = spriteBox(p, p.quarterTurns & 3, 0, 0);
-    plan.push_back(Placement{inner[i].second, xs[free[i].second] + (size - b.width()) / 2,
-                             ys[free[i].first] + (size - b.height()) / 2, p.quarterTurns});
+    // A piece larger than its slot stays on the area all the same.
+    const int32_t x = std::clamp(xs[free[i].second] + (cell - b.width()) / 2, area.left,
+                                 std::max(area.left, area.right - b.width()));
+    const int32_t y = std::clamp(ys[free[i].first] + (cell - b.height()) / 2, area.top,
+                                 std::max(area.top, area.bottom - b.height()));
+    plan.push_back(Placement{inner[i].second, x, y, p.quarterTurns});
   }
   return applyPlacements(plan);
 }
