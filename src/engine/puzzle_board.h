@@ -310,6 +310,7 @@ class PuzzleBoard : public EventSender {
   std::optional<StepKind> takeStep(const HistoryStep* step, bool forward);
   void finishSolveForUndo();
   bool canRearrange() const;
+  bool carrying() const;  // pieces or a band follow the mouse
   struct Placement {
     int32_t piece = 0;
     int32_t x = 0;

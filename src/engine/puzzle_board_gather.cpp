@@ -47,8 +47,7 @@ double angleAround(double x, double y, const Rect& area) {
 Rect PuzzleBoard::gatherArea() const { return Rect{0, 0, m_boardWidth, m_boardHeight}; }
 
 bool PuzzleBoard::canRearrange() const {
-  return !m_gamePaused && !m_finished && !m_autoSolving && !m_onePieceSolving && !m_draggingPiece &&
-         !m_draggingGroup && !m_bandActive && m_piecesVisible;
+  return !m_gamePaused && !m_finished && !m_autoSolving && !m_onePieceSolving && !carrying() && m_piecesVisible;
 }
 
 bool PuzzleBoard::applyPlacements(const std::vector<Placement>& plan) {

@@ -146,8 +146,14 @@ void PuzzleBoard::applyStep(const HistoryStep& step, bool forward) {
   for (const StackMove& z : step.raised) markZDirty(z.piece);
 }
 
+bool PuzzleBoard::carrying() const {
+  // A right press on empty space opens the host's menu, which takes its release: that band is
+  // never drawn nor applied, and holds nothing up.
+  return m_draggingPiece || m_draggingGroup || (m_bandActive && !m_rightClick);
+}
+
 std::optional<StepKind> PuzzleBoard::undo() {
-  if (m_gamePaused || m_finished || m_draggingPiece || m_draggingGroup || m_bandActive) return std::nullopt;
+  if (m_gamePaused || m_finished || carrying()) return std::nullopt;
   if (m_stepOpen) finishSolveForUndo();
   return takeStep(m_history.takeBack(), false);
 }
@@ -163,9 +169,7 @@ std::optional<StepKind> PuzzleBoard::takeStep(const HistoryStep* step, bool forw
 }
 
 std::optional<StepKind> PuzzleBoard::redo() {
-  if (m_gamePaused || m_finished || m_draggingPiece || m_draggingGroup || m_bandActive || m_autoSolving ||
-      m_onePieceSolving)
-    return std::nullopt;
+  if (m_gamePaused || m_finished || carrying() || m_autoSolving || m_onePieceSolving) return std::nullopt;
   // A move still open (a press without its release) ends here, and leaves nothing to redo.
   if (m_stepOpen) closeStep(m_openKind);
   const std::optional<StepKind> kind = takeStep(m_history.doAgain(), true);

@@ -270,6 +270,27 @@ TEST(History, NothingUndoneWhilePausedCarriedOrFinished) {
   EXPECT_EQ(e.undo(), StepKind::Move);
 }
 
+// The host opens its menu on a right press on empty space, and the menu takes the release.
+TEST(History, AMenuOpenedOnTheBoardHoldsNothingUp) {
+  SyntheticCut cut = playCut();
+  EngineRig rig(cut.source());
+  PuzzleBoard& e = rig.e();
+  e.keyDown(39);
+  ASSERT_EQ(rig.press(700, 50, MouseButton::Right), (Point{-1, -1}));
+  EXPECT_EQ(e.undo(), StepKind::Nudge);
+  rig.press(700, 50, MouseButton::Right);
+  EXPECT_EQ(e.redo(), StepKind::Nudge);
+  rig.press(700, 50, MouseButton::Right);
+  EXPECT_TRUE(e.gatherEdges());
+  // A left band being drawn does hold them up.
+  ASSERT_EQ(rig.press(400, 300), (Point{-1, -1}));
+  rig.move(460, 340);
+  EXPECT_EQ(e.undo(), std::nullopt);
+  EXPECT_FALSE(e.gatherEdges());
+  rig.release(460, 340);
+  EXPECT_EQ(e.undo(), StepKind::Gather);
+}
+
 TEST(History, UndoingARunningSolveTakesItBackWhole) {
   for (const bool all : {false, true}) {
     SCOPED_TRACE(all ? "solve all" : "solve one");
