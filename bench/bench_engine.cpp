@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The play engine on a full-HD board: composing drag frames against a plain frame copy, hit
-// tests and snap searches with many pieces, and the saved-game file against raw file I/O.
+// tests and snap searches with many pieces, undo, redo and gathering against a full redraw, and
+// the saved-game file against raw file I/O.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -446,6 +447,83 @@ void BM_PickAndDrop(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PickAndDrop)->Arg(1000)->Arg(10000);
+
+// ---- undo, redo, gathering ----
+
+// 5000 pieces scattered over the board with tabs on every inner side, as a cut has them: the
+// edge pieces are the ring of the grid, the rest the inside.
+std::unique_ptr<Board> board5000() {
+  auto b = makeBoard(100, 50, 19, 21);
+  PuzzleBoard& e = *b->engine;
+  for (int32_t r = 0; r < e.piecesY(); ++r)
+    for (int32_t c = 0; c < e.piecesX(); ++c) {
+      Piece& p = e.piece(r, c);
+      p.leftCode = c > 0;
+      p.topCode = r > 0;
+      p.rightCode = c + 1 < e.piecesX();
+      p.bottomCode = r + 1 < e.piecesY();
+    }
+  return b;
+}
+
+// The baseline: the next frame after every piece moved, drawn with the layer rebuilt.
+void BM_FullRedraw5000(benchmark::State& state) {
+  auto b = board5000();
+  PuzzleBoard& e = *b->engine;
+  int32_t d = 1;
+  for (auto _ : state) {
+    for (int32_t r = 0; r < e.piecesY(); ++r)
+      for (int32_t c = 0; c < e.piecesX(); ++c) e.piece(r, c).x += d;
+    d = -d;
+    e.redraw(true);
+  }
+}
+BENCHMARK(BM_FullRedraw5000)->Unit(benchmark::kMillisecond);
+
+// Gathering the edges of the scattered board, to its next frame; taken back untimed.
+void BM_GatherEdges5000(benchmark::State& state) {
+  auto b = board5000();
+  PuzzleBoard& e = *b->engine;
+  for (auto _ : state) {
+    if (!e.gatherEdges()) state.SkipWithError("nothing gathered");
+    state.PauseTiming();
+    e.undo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GatherEdges5000)->Unit(benchmark::kMillisecond);
+
+// Spreading the 4704 inner pieces once the edges are gathered; taken back untimed.
+void BM_SpreadInner5000(benchmark::State& state) {
+  auto b = board5000();
+  PuzzleBoard& e = *b->engine;
+  e.gatherEdges();
+  for (auto _ : state) {
+    if (!e.spreadInnerPieces()) state.SkipWithError("nothing spread");
+    state.PauseTiming();
+    e.undo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SpreadInner5000)->Unit(benchmark::kMillisecond);
+
+// Undo (0) or redo (1) of the largest step there is, the spread of 4704 pieces, to the next
+// frame; the other direction untimed.
+void BM_UndoRedo5000(benchmark::State& state) {
+  const bool redo = state.range(0) == 1;
+  auto b = board5000();
+  PuzzleBoard& e = *b->engine;
+  e.gatherEdges();
+  e.spreadInnerPieces();
+  if (redo) e.undo();
+  for (auto _ : state) {
+    if (!(redo ? e.redo() : e.undo())) state.SkipWithError("nothing to take");
+    state.PauseTiming();
+    redo ? e.undo() : e.redo();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoRedo5000)->ArgName("redo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- saved game ----
 

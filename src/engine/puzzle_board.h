@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/board_view.h"
+#include "engine/board_history.h"
 #include "engine/engine_layer.h"
 #include "engine/pixel_resampler.h"
 #include "pieces/piece_cutter.h"
@@ -203,6 +205,26 @@ class PuzzleBoard : public EventSender {
   // Bytes held by pictures resampled for the view's scale.
   size_t scaledCacheBytes() const { return m_scaledBytes; }
 
+  // ---- undo, redo and gathering ----
+  // Each finished move is a step that can be taken back and done again: a drag, a turn, a
+  // nudge, the joins a drop made, a solve, a gathering. Undoing a solve that still runs stops it.
+  // Neither runs while paused, while pieces are carried, or once the round is finished; both
+  // redraw. The kind of the step, or none when there was nothing to undo or redo.
+  std::optional<StepKind> undo();
+  std::optional<StepKind> redo();
+  void clearHistory();
+  const BoardHistory& history() const { return m_history; }
+  // Every loose piece with a flat side, turned upright, to a band along the rim of the gathering
+  // area, covering neither each other nor a group. Whether anything moved.
+  bool gatherEdges();
+  // The loose pieces without a flat side in a loose grid over the free part of the gathering
+  // area, none covering another piece. Whether anything moved.
+  bool spreadInnerPieces();
+  // Gathers the edges; right after a gathering, spreads the inner pieces instead.
+  bool gatherOrSpread();
+  // Where gathering lays the pieces out: the board.
+  Rect gatherArea() const;
+
   // ---- geometry and groups ----
   Rect solvedRect(int32_t row, int32_t col) const;
   Point rotatedHome(int32_t row, int32_t col) const;  // for the piece's own rotation
@@ -303,6 +325,26 @@ class PuzzleBoard : public EventSender {
   Rect boxOf(const Selection& list) const;
   // How far a box must move to lie on the board (a box larger than the board: its top-left on it).
   Point shiftOntoBoard(const Rect& box) const;
+
+  // history and gathering
+  // A step opens before a move and closes after it; a nudge or an opening within a running
+  // solve belongs to the step already open.
+  void openStep(StepKind kind);
+  void closeStep(StepKind kind);
+  PieceMark markOf(int32_t k) const;
+  void applyStep(const HistoryStep& step, bool forward);
+  // Applies the step, if any, and redraws: its kind.
+  std::optional<StepKind> takeStep(const HistoryStep* step, bool forward);
+  void finishSolveForUndo();
+  bool canRearrange() const;
+  bool carrying() const;  // pieces or a band follow the mouse
+  struct Placement {
+    int32_t piece = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    uint8_t quarterTurns = 0;
+  };
+  bool applyPlacements(const std::vector<Placement>& plan);
 
   // interaction
   void mouseDownOnPiece(EventSender* sender, KeyModifiers shift, int32_t x, int32_t y, MouseButton button, int32_t col,
@@ -478,6 +520,13 @@ class PuzzleBoard : public EventSender {
   bool m_presentFull = true;
   Rect m_hostDirty;
   bool m_hostFull = true;
+
+  BoardHistory m_history;
+  bool m_stepOpen = false;
+  StepKind m_openKind = StepKind::Move;
+  std::vector<PieceMark> m_stepBefore;
+  StackOrder m_stepOrder;
+  bool m_edgesGathered = false;  // the last step was a gathering of the edges
 
   MouseMoveHandler m_savedMouseMove;
   MouseHandler m_savedMouseUp;

@@ -150,6 +150,7 @@ void PuzzleBoard::solveOnePiece() {
   m_stepY = kSolveStep;
   Piece& s = m_pieces[size_t(m_hintRow)][size_t(m_hintCol)];
   if (s.state == 1) return;
+  openStep(StepKind::SolveOne);
   m_onePieceSolving = true;
   static constexpr int32_t kDR[4] = {-1, 0, 0, 1};
   static constexpr int32_t kDC[4] = {0, -1, 1, 0};
@@ -168,6 +169,7 @@ void PuzzleBoard::solveOnePiece() {
   }
   // A grid of one piece has no neighbour to solve against.
   m_onePieceSolving = false;
+  closeStep(StepKind::SolveOne);
 }
 
 void PuzzleBoard::stepPiece() {
@@ -197,6 +199,7 @@ void PuzzleBoard::stepPiece() {
     m_rightClick = false;
     m_bandActive = false;
     m_piecesLeft = countLoose();
+    closeStep(StepKind::SolveOne);
     if (onPiecesInRightPlace) onPiecesInRightPlace(this, m_hintCol, m_hintRow);
     m_won = isSolved();
     if (m_won) {
@@ -232,6 +235,7 @@ void PuzzleBoard::solveAll(uint8_t confirm) {
   m_stepX = kSolveStep;
   m_stepY = kSolveStep;
   m_bandActive = false;
+  openStep(StepKind::SolveAll);
   for (auto& row : m_pieces)
     for (Piece& p : row) p.state = 0;
   // No placed event reports these pieces, so the count follows every change of their states.
@@ -244,6 +248,7 @@ void PuzzleBoard::solveAllStep() {
   m_won = isSolved();
   if (m_won) {
     m_autoSolving = false;
+    closeStep(StepKind::SolveAll);
     freeAnimTimer();
     m_clockTimer->setEnabled(false);
     m_onTicks = nullptr;

@@ -14,6 +14,7 @@ void PuzzleBoard::mouseDown(EventSender* sender, KeyModifiers shift, int32_t x, 
   col = -1;
   row = -1;
   if (m_gamePaused || !m_piecesVisible || m_autoSolving || m_onePieceSolving) return;
+  openStep(StepKind::Move);
   const Point hit = hitTest(x, y);
   if (hit.x >= 0) {
     col = hit.x;
@@ -253,6 +254,7 @@ void PuzzleBoard::mouseUp(EventSender* sender, MouseButton button, KeyModifiers 
   m_draggingGroup = false;
   m_groupMoved = false;
   stopIdle();
+  closeStep(StepKind::Move);
   if (m_savedMouseUp) m_savedMouseUp(sender, button, shift, x, y);
   // The win handler may free the engine, so nothing is touched after it.
   const bool check = snapped || m_groupRotated;
@@ -266,6 +268,7 @@ void PuzzleBoard::mouseUp(EventSender* sender, MouseButton button, KeyModifiers 
 
 void PuzzleBoard::keyDown(uint16_t key) {
   if (m_gamePaused || key < 37 || key > 40) return;
+  openStep(StepKind::Nudge);
   collectSelection(100, 100, m_selection);
   static constexpr int32_t kX[4] = {96, 100, 104, 100};
   static constexpr int32_t kY[4] = {100, 96, 100, 104};
@@ -282,6 +285,7 @@ void PuzzleBoard::keyDown(uint16_t key) {
     moveEntries(m_selection, x, y);
   }
   m_selection.clear();
+  closeStep(StepKind::Nudge);
   refresh();
 }
 

@@ -37,6 +37,11 @@ constexpr int32_t kDifficulty = 23;
 constexpr int32_t kPause = 24;
 constexpr int32_t kSelectAll = 25;
 constexpr int32_t kDeselectAll = 26;
+// Play comforts, numbered apart so that no package written for the table above meets them.
+constexpr int32_t kUndo = 100;
+constexpr int32_t kRedo = 101;
+constexpr int32_t kGatherEdges = 102;
+constexpr int32_t kSpreadPieces = 103;
 }  // namespace script_id
 
 }  // namespace jig::scripts

@@ -54,7 +54,7 @@ struct AutosaveSnapshot;
 class CutProgressWindow;
 
 // The command a key runs on the main window, after the engine has seen the key.
-enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar };
+enum class KeyCommand : uint8_t { None, Close, SelectAll, DeselectAll, ToggleToolbar, Undo, Redo, GatherEdges, SpreadPieces };
 KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift);
 // The desktop's standard key for a toolbar item that runs this script ID.
 MenuShortcut shortcutFor(int32_t scriptId);
@@ -192,6 +192,12 @@ class GameSession : public EventSender {
   void toggleTimer(EventSender* sender);
   void selectAllPieces();
   void deselectAllPieces();
+  // Undo and redo of the player's moves; a solve taken back takes its cheat back too.
+  void undoMove();
+  void redoMove();
+  // The edge pieces to the rim, or right after that the inner ones in a grid.
+  void gatherEdges();
+  void spreadInnerPieces();
 
   // ---- the round kept across exits ----
   // Where the running round is kept for the next start; empty when it is not kept.
@@ -388,6 +394,7 @@ class GameSession : public EventSender {
   uint8_t m_magnet = 0;
   uint8_t m_level = 0;
   int32_t m_cheatCount = 0;
+  int32_t m_cheatBeforeAutoSolve = 0;  // what an undone auto solve leaves the count at
   int32_t m_timeLimit = 0;
   bool m_clockWasOff = false;  // the player stopped the clock at some time in this round
   bool m_winHandled = false;

@@ -348,4 +348,33 @@ void GameSession::deselectAllPieces() {
   m_board->redraw(true);
 }
 
+void GameSession::undoMove() {
+  if (!m_board) return;
+  const std::optional<StepKind> kind = m_board->undo();
+  if (kind == StepKind::SolveOne) m_cheatCount = std::max(0, m_cheatCount - 1);
+  if (kind == StepKind::SolveAll) m_cheatCount = m_cheatBeforeAutoSolve;
+  if (kind) showPiecesCount();
+}
+
+void GameSession::redoMove() {
+  if (!m_board) return;
+  const int32_t before = m_cheatCount;
+  const std::optional<StepKind> kind = m_board->redo();
+  // Done again, a solve is a cheat again. A win it completes is handled later, with this count.
+  if (kind == StepKind::SolveOne) m_cheatCount = before + 1;
+  if (kind == StepKind::SolveAll) {
+    m_cheatBeforeAutoSolve = before;
+    m_cheatCount = m_board->piecesTotal();
+  }
+  if (kind) showPiecesCount();
+}
+
+void GameSession::gatherEdges() {
+  if (m_board) m_board->gatherOrSpread();
+}
+
+void GameSession::spreadInnerPieces() {
+  if (m_board) m_board->spreadInnerPieces();
+}
+
 }  // namespace jig::session

@@ -65,6 +65,10 @@ const std::vector<ScriptCommandEntry>& scriptCommandTable() {
       {script_id::kPause, "sidPause", run<&GameSession::togglePause>},
       {script_id::kSelectAll, "sidSelectAll", run<&GameSession::selectAllPieces>},
       {script_id::kDeselectAll, "sidDeselectAll", run<&GameSession::deselectAllPieces>},
+      {script_id::kUndo, "sidUndo", run<&GameSession::undoMove>},
+      {script_id::kRedo, "sidRedo", run<&GameSession::redoMove>},
+      {script_id::kGatherEdges, "sidGatherEdges", run<&GameSession::gatherEdges>},
+      {script_id::kSpreadPieces, "sidSpreadPieces", run<&GameSession::spreadInnerPieces>},
   };
   return kTable;
 }

@@ -16,6 +16,10 @@ KeyCommand keyCommandFor(uint16_t key, KeyModifiers shift) {
   if (ctrl && (key == 'A' || key == key_code::kNumpad1)) return KeyCommand::SelectAll;
   if (ctrl && (key == 'D' || key == key_code::kNumpad4)) return KeyCommand::DeselectAll;
   if (key == key_code::kF11) return KeyCommand::ToggleToolbar;
+  const bool shifted = (shift & key_modifier::kShift) != 0;
+  if (ctrl && key == 'Z') return shifted ? KeyCommand::Redo : KeyCommand::Undo;
+  if (ctrl && key == 'Y') return KeyCommand::Redo;
+  if (ctrl && key == 'E') return shifted ? KeyCommand::SpreadPieces : KeyCommand::GatherEdges;
   return KeyCommand::None;
 }
 
@@ -33,7 +37,7 @@ MenuShortcut shortcutFor(int32_t scriptId) {
     case script_id::kHelp:
       return MenuShortcut::Help;
     default:
-      return MenuShortcut::None;  // Ctrl+Z stays free: there is nothing to undo yet
+      return MenuShortcut::None;
   }
 }
 
@@ -158,6 +162,10 @@ void GameSession::keyPressed(uint16_t& key, KeyModifiers shift) {
       m_view.setToolbarVisible(!m_view.toolbarVisible());
       fitBoardToPlayArea();
       break;
+    case KeyCommand::Undo: undoMove(); break;
+    case KeyCommand::Redo: redoMove(); break;
+    case KeyCommand::GatherEdges: gatherEdges(); break;
+    case KeyCommand::SpreadPieces: spreadInnerPieces(); break;
     case KeyCommand::None: break;
   }
 }

@@ -452,6 +452,7 @@ void GameSession::engineWin() {
   if (m_winHandled) return;
   m_winHandled = true;
   discardAutosave();
+  if (m_board) m_board->clearHistory();
   // An auto solve places its pieces without a placed event; its win is the only news of them.
   showPiecesCount();
   postForRound([this] { winSequence(); });
@@ -606,9 +607,13 @@ void GameSession::clearPlayingArea() {
 
 void GameSession::autoSolve(bool confirm) {
   if (!m_board) return;
+  const int32_t before = m_cheatCount;
   m_board->solveAll(confirm ? 1 : 0);
   // Only a solve that started counts: a declined question, a paused or finished round do not.
-  if (m_board && m_board->autoSolving()) m_cheatCount = m_board->piecesTotal();
+  if (m_board && m_board->autoSolving()) {
+    m_cheatBeforeAutoSolve = before;
+    m_cheatCount = m_board->piecesTotal();
+  }
 }
 
 void GameSession::onePieceSolve() {

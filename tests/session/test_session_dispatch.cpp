@@ -19,11 +19,14 @@ namespace {
 
 TEST(SessionDispatchTable, CoversEveryIDOnce) {
   const auto& table = scriptCommandTable();
-  ASSERT_EQ(table.size(), 28u);
-  for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].id, int32_t(i) - 1);
+  // -1 to 26, then the play comforts from 100 on.
+  ASSERT_EQ(table.size(), 32u);
+  for (size_t i = 0; i < table.size(); ++i) EXPECT_EQ(table[i].id, i < 28 ? int32_t(i) - 1 : int32_t(i) + 72);
   EXPECT_STREQ(table[0].name, "sidClose");
   EXPECT_STREQ(table[15].name, "sidPlayPicture");
   EXPECT_STREQ(table[27].name, "sidDeselectAll");
+  EXPECT_STREQ(table[28].name, "sidUndo");
+  EXPECT_STREQ(table[31].name, "sidSpreadPieces");
   std::vector<int32_t> withoutCommand;
   for (const ScriptCommandEntry& c : table)
     if (!c.command) withoutCommand.push_back(c.id);
@@ -50,7 +53,7 @@ class SessionDispatch : public ::testing::Test {
 };
 
 TEST_F(SessionDispatch, IDsWithoutACommandDoNothing) {
-  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, -2, 27, 1000}) {
+  for (int32_t id : {script_id::kClose, script_id::kNone, script_id::kPlayAgainPrompt, -2, 27, 99, 104, 1000}) {
     SCOPED_TRACE(id);
     const uint32_t round = m_main->roundCount();
     Run(id, textParam("page.html"));

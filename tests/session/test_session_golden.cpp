@@ -78,7 +78,7 @@ std::string shapesHash(const PuzzleProject& p) {
 
 TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   const Bytes demo = readFileBytes(binaryDir() + "/bin/demo.jigpkg");
-  EXPECT_EQ(bytesHash(demo), "ae4749d9f836b405") << "demo.jigpkg";
+  EXPECT_EQ(bytesHash(demo), "3416c152301b1ca6") << "demo.jigpkg";
 
   // Shapes are planned on load with the generator; the menu IDs after them reseed it.
   {

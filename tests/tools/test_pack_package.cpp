@@ -141,7 +141,8 @@ TEST_F(PackPackage, DemoInspectShowsPicturesSoundsMenuAndTitle) {
   // The menus reach every command a player needs.
   std::set<int> actions;
   collectActions(j["menu"], actions);
-  for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 20, 21, 22, 23, 24})
+  // Undo, redo, gather and spread are written by name and read back as their IDs from 100 on.
+  for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 15, 20, 21, 22, 23, 24, 100, 101, 102, 103})
     EXPECT_TRUE(actions.count(id)) << "action " << id;
   EXPECT_EQ(j["menu"][0]["caption"], "&Game");
   bool popup = false;
@@ -545,6 +546,8 @@ TEST(PackManifest, ErrorsNameTheKeyOrTheFile) {
        {"banner_containers[0].banners[0]"}},
       {"skinned window without skins", "[window]\nstyle = 19\n[[pictures]]\n" + pic,
        {"m.toml", "window.style", "\"skins\""}},
+      {"unknown script name", "[[menu]]\ncaption = \"M\"\nitems = [ { caption = \"u\", action = \"undoo\" } ]\n",
+       {"menu[0].items[0].action", "undoo"}},
       {"syntax error", "title = \n", {"m.toml:1"}},
       {"no manifest", "", {"m.toml"}},
   };

@@ -5,6 +5,7 @@
 
 #include "pack_layer.h"
 #include "platform/core/stream_io.h"
+#include "scripts/script_ids.h"
 
 namespace jig::pack {
 
@@ -29,6 +30,45 @@ const char* const kSoundFormats[] = {"wav", "midi", "wma", "mp3"};
 const char* const kPictureOrders[] = {"choose", "sequence", "random"};
 const char* const kBannerTypes[] = {"jpg", "bmp", "gif"};
 
+struct NamedScriptId {
+  int32_t id;
+  const char* name;
+};
+const NamedScriptId kScriptIds[] = {
+    {script_id::kClose, "close"},
+    {script_id::kNone, "none"},
+    {script_id::kOpenGame, "open_game"},
+    {script_id::kSaveGame, "save_game"},
+    {script_id::kExit, "exit"},
+    {script_id::kHelp, "help"},
+    {script_id::kAbout, "about"},
+    {script_id::kShowPicture, "show_picture"},
+    {script_id::kAutoSolve, "auto_solve"},
+    {script_id::kSound, "sound"},
+    {script_id::kSelectSkin, "select_skin"},
+    {script_id::kOnePieceSolve, "solve_one_piece"},
+    {script_id::kOpenHidden, "open_hidden"},
+    {script_id::kHighScores, "high_scores"},
+    {script_id::kShowHtml, "show_html"},
+    {script_id::kPlayPicture, "play_picture"},
+    {script_id::kNewGame, "new_game"},
+    {script_id::kExitNoConfirm, "exit_no_confirm"},
+    {script_id::kOpenDocument, "open_document"},
+    {script_id::kPlayAgainPrompt, "play_again_prompt"},
+    {script_id::kAutoSolveNoConfirm, "auto_solve_no_confirm"},
+    {script_id::kTimer, "clock"},
+    {script_id::kSavePicture, "save_picture"},
+    {script_id::kMakeExecutable, "make_executable"},
+    {script_id::kDifficulty, "difficulty"},
+    {script_id::kPause, "pause"},
+    {script_id::kSelectAll, "select_all"},
+    {script_id::kDeselectAll, "deselect_all"},
+    {script_id::kUndo, "undo"},
+    {script_id::kRedo, "redo"},
+    {script_id::kGatherEdges, "gather_edges"},
+    {script_id::kSpreadPieces, "spread_pieces"},
+};
+
 // Code points of 0x80..0x9F in Windows-1252; the five holes stand for themselves.
 const uint16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -48,6 +88,12 @@ std::optional<uint8_t> pictureOrderCode(std::string_view name) { return codeOf(k
 const char* pictureOrderName(uint8_t code) { return nameOf(kPictureOrders, code, 0); }
 std::optional<uint8_t> bannerTypeCode(std::string_view name) { return codeOf(kBannerTypes, name, 0); }
 const char* bannerTypeName(uint8_t code) { return nameOf(kBannerTypes, code, 0); }
+
+std::optional<int32_t> scriptIdCode(std::string_view name) {
+  for (const NamedScriptId& n : kScriptIds)
+    if (name == n.name) return n.id;
+  return std::nullopt;
+}
 
 PictureRole roleOfId(uint32_t id) {
   if (id <= 0xFFFF) return PictureRole::Puzzle;

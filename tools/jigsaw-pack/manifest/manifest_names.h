@@ -33,6 +33,9 @@ const char* pictureOrderName(uint8_t code);
 std::optional<uint8_t> bannerTypeCode(std::string_view name);
 const char* bannerTypeName(uint8_t code);
 
+// Script IDs by the names a manifest may write instead of the numbers: "new_game" 15, "undo" 100.
+std::optional<int32_t> scriptIdCode(std::string_view name);
+
 // Clock font style bits by name.
 struct StyleBit {
   const char* name;

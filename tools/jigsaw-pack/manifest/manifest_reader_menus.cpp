@@ -117,8 +117,14 @@ void readScript(const ManifestContext& ctx, const std::string& path, const toml:
     script.setId(nodeIntAs<int32_t>(ctx, path, node));
     return;
   }
+  if (const auto* name = node.as_string()) {
+    const std::optional<int32_t> id = scriptIdCode(name->get());
+    if (!id) ctx.fail(path, "not a script name: \"" + name->get() + "\"");
+    script.setId(*id);
+    return;
+  }
   const auto* t = node.as_table();
-  if (!t) ctx.fail(path, "expected a script ID or { id = N, params = [...] }");
+  if (!t) ctx.fail(path, "expected a script ID or name, or { id = N, params = [...] }");
   TomlTableReader r(ctx, *t, path);
   script.setId(r.requiredIntAs<int32_t>("id"));
   if (const toml::array* params = r.optArray("params"))
