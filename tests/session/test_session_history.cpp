@@ -174,7 +174,7 @@ TEST(SessionHistory, ClearedByANewRoundAnOpenedGameAndAWin) {
 }
 
 TEST(SessionHistory, TheDemoMenusOfferTheCommands) {
-  for (const char* package : {"/bin/demo.pkg", "/bin/skinned.pkg"}) {
+  for (const char* package : {"/bin/demo.jigpkg", "/bin/skinned.jigpkg"}) {
     SCOPED_TRACE(package);
     const Bytes bytes = readFileBytes(binaryDir() + package);
     PuzzleProject project;
