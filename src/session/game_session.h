@@ -294,6 +294,9 @@ class GameSession : public EventSender {
   void createEngine(PieceCutter&& creator, SavedGame* file);
   // The size of the play area set for every round by the environment, or (0, 0): the window's.
   static Point playAreaOverride(int32_t clientWidth, int32_t clientHeight);
+  // The play area of a round of Level whose assembled picture takes Assembled, on a board of the
+  // client's size; (0, 0) where it is the board itself (game_session_large_levels.cpp).
+  static Point playAreaFor(int32_t level, Point assembled, int32_t clientWidth, int32_t clientHeight);
   void showPiecesCount();
   void clockTick(int32_t seconds);
   void engineWin();
@@ -411,6 +414,7 @@ class GameSession : public EventSender {
   uint16_t m_lastCreatorLevel = 0;
   float m_lastCreatorScale = 0;
   LargeCut m_lastLargeCut;  // a large level's cell and seed, which its saved games carry
+  Point m_roundAssembled;  // the room the round's assembled picture takes, for a re-lay
 
   std::unique_ptr<RoundAutosave> m_autosave;
   std::unique_ptr<SolutionWindow> m_solution;
