@@ -252,6 +252,9 @@ class GameSession : public EventSender {
   // The creator level and scale the last round was cut with.
   uint16_t lastCreatorLevel() const { return m_lastCreatorLevel; }
   float lastCreatorScale() const { return m_lastCreatorScale; }
+  // The play area of a round of Level whose assembled picture takes Assembled, on a board of the
+  // client's size; (0, 0) where it is the board itself (game_session_large_levels.cpp).
+  static Point playAreaFor(int32_t level, Point assembled, int32_t clientWidth, int32_t clientHeight);
 
  private:
   // start-up
@@ -294,9 +297,6 @@ class GameSession : public EventSender {
   void createEngine(PieceCutter&& creator, SavedGame* file);
   // The size of the play area set for every round by the environment, or (0, 0): the window's.
   static Point playAreaOverride(int32_t clientWidth, int32_t clientHeight);
-  // The play area of a round of Level whose assembled picture takes Assembled, on a board of the
-  // client's size; (0, 0) where it is the board itself (game_session_large_levels.cpp).
-  static Point playAreaFor(int32_t level, Point assembled, int32_t clientWidth, int32_t clientHeight);
   void showPiecesCount();
   void clockTick(int32_t seconds);
   void engineWin();
