@@ -16,6 +16,7 @@
 #include "engine/puzzle_board.h"
 #include "pieces/large_levels.h"
 #include "pieces/piece_cutter.h"
+#include "session/game_session.h"
 #include "platform/codecs/jpeg_codec.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
@@ -65,7 +66,10 @@ Bitmap32 decodeForLevel(int level, int32_t w, int32_t h) {
   return decodeJpegScaled(j.data(), j.size(), cutNeedForLevel(level, kBoardW, kBoardH));
 }
 
-std::unique_ptr<PieceCutter> cutOf(int level, int threads, Bitmap32&& picture, PictureSize size) {
+// PlayArea, when given, gets the round's own area (0 x 0: the board) and the pieces scatter over
+// it, as a round of the game does.
+std::unique_ptr<PieceCutter> cutOf(int level, int threads, Bitmap32&& picture, PictureSize size,
+                                   Point* playArea = nullptr) {
   auto c = std::make_unique<PieceCutter>(std::move(picture), size);
   MemoryStream lib(libraryBytes());
   c->templates().readFrom(lib);
@@ -76,8 +80,14 @@ std::unique_ptr<PieceCutter> cutOf(int level, int threads, Bitmap32&& picture, P
   c->setBoardRect(Rect{0, 0, kBoardW, kBoardH});
   c->setLevel(uint16_t(level));
   c->setThreadCount(threads);
+  if (playArea)
+    c->scatterArea = [&](Point assembled) {
+      *playArea = GameSession::playAreaFor(level, assembled, kBoardW, kBoardH);
+      return playArea->x > 0 ? Rect{0, 0, playArea->x, playArea->y} : c->boardRect();
+    };
   setRandomSeed(42);
   c->build();
+  c->scatterArea = nullptr;
   return c;
 }
 
@@ -86,16 +96,20 @@ std::unique_ptr<PieceCutter> cutOf(int level, int threads, Bitmap32&& picture, P
 // Peak resident memory of a round of a 5120 x 2880 JPEG photo from its bytes to the first frame
 // on a 1920 x 1080 board: decode, cut on every core, the engine and its first full redraw. In a
 // child process whose high-water mark is reset first; level 5 is today's round of the same photo.
+// With "area" 1 the round is the game's: the pieces scatter over the level's play area, and the
+// first frame shows all of it fitted in the board (pieces resampled to the fitted scale).
 // Registered first: a child inherits the heap the runs before it left, and would count fewer pages
 // if it could reuse theirs.
 void BM_RoundPeakMemory(benchmark::State& state) {
   const int level = int(state.range(0));
+  const bool onArea = state.range(1) != 0;
   jpegOf(5120, 2880);
   std::array<int64_t, 3> figures{};  // peak, pieces, sprite and shadow bytes
   for (auto _ : state) {
     const bool measured = measureInChild(figures, [&](int64_t base, std::array<int64_t, 3>& out) {
       Bitmap32 picture = decodeForLevel(level, 5120, 2880);
-      auto c = cutOf(level, 0, std::move(picture), PictureSize{5120, 2880});
+      Point playArea{0, 0};
+      auto c = cutOf(level, 0, std::move(picture), PictureSize{5120, 2880}, onArea ? &playArea : nullptr);
       out[1] = int64_t(c->cols()) * c->rows();
       for (const auto& row : c->pieces())
         for (const Piece& p : row) {
@@ -107,6 +121,7 @@ void BM_RoundPeakMemory(benchmark::State& state) {
       // The round keeps its picture (the session holds it for the next cut), so the cutter's
       // copy stays.
       PuzzleBoard board(&area, BoardBackground{}, std::move(*c), app);
+      if (playArea.x > 0) board.setPlayArea(BoardBackground{}, playArea.x, playArea.y);
       board.redraw(true);
       out[0] = peakResident() - base;
     });
@@ -120,7 +135,13 @@ void BM_RoundPeakMemory(benchmark::State& state) {
   state.counters["pieces"] = double(figures[1]);
   state.counters["piece_bytes_MB"] = double(figures[2]) / mb;
 }
-BENCHMARK(BM_RoundPeakMemory)->ArgName("level")->Arg(5)->Arg(9)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RoundPeakMemory)
+    ->ArgNames({"level", "area"})
+    ->Args({5, 0})
+    ->Args({9, 0})
+    ->Args({9, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- decode ----
 

@@ -187,6 +187,8 @@ class PuzzleBoard : public EventSender {
   // of it. Without it the area is the host's client area, shown 1:1.
   void setPlayArea(const BoardBackground& param, int32_t width, int32_t height);
   bool hasOwnPlayArea() const { return m_ownArea; }
+  // Back to the host's client area as the board, shown 1:1.
+  void dropPlayArea(const BoardBackground& param);
   const BoardView& view() const { return m_view; }
   // Zooms by steps (in, or out when negative) about a logical point of the host.
   void zoomView(int32_t steps, int32_t x, int32_t y);

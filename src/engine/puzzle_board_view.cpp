@@ -46,6 +46,13 @@ void PuzzleBoard::setPlayArea(const BoardBackground& param, int32_t width, int32
   viewChanged(before);
 }
 
+void PuzzleBoard::dropPlayArea(const BoardBackground& param) {
+  if (!m_ownArea) return;
+  m_ownArea = false;
+  m_view = BoardView();
+  layoutBoard(param, m_host ? m_host->clientWidth() : 0, m_host ? m_host->clientHeight() : 0);
+}
+
 void PuzzleBoard::zoomView(int32_t steps, int32_t x, int32_t y) {
   const BoardView before = m_view;
   m_view.zoomSteps(steps, x, y);

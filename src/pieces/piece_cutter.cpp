@@ -364,6 +364,13 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
   }
 }
 
+Point PieceCutter::assembledSize() const {
+  // Homes are work-picture pixels from the corner of the centred solution: where the work picture
+  // is the larger, it reaches past the solution on the right and at the bottom only.
+  auto side = [](int32_t solution, int32_t work) { return std::max(solution, 2 * work - solution); };
+  return Point{side(m_solutionRect.width(), m_templates.width()), side(m_solutionRect.height(), m_templates.height())};
+}
+
 void PieceCutter::cutPieces() {
   if (m_sizeOnly) throw PieceTemplateError(kEmptyPicture);
   m_templates.setLevel(uint8_t(m_level));
@@ -375,6 +382,7 @@ void PieceCutter::cutPieces() {
   // the very cell and seed this picture gives.
   if (m_fromSavedGame && isLargeLevel(m_level) && m_templates.largeCut() != m_savedGame->largeCut)
     throw PieceTemplateError("The saved game does not match the picture's piece grid.");
+  if (scatterArea) m_boardRect = scatterArea(assembledSize());
   if (m_fromSavedGame)
     checkSavedGrid();
   else

@@ -161,6 +161,10 @@ class PieceCutter : public EventSender {
   int32_t threadCount() const { return m_threadCount; }
   void setThreadCount(int32_t v) { m_threadCount = v; }  // 0: one per core; 1: all on the caller
 
+  // Asked once the grid is chosen and before any piece is placed, with the size the assembled
+  // picture takes (as the board centres it): the rectangle the pieces are scattered over, in place
+  // of boardRect. A restored cut asks too, so the caller learns the same area again.
+  std::function<Rect(Point assembled)> scatterArea;
   // Called on the calling thread after each piece, Current counting 1..Total.
   std::function<void(EventSender* sender, int32_t current, int32_t total)> onProgress;
 
@@ -182,6 +186,9 @@ class PieceCutter : public EventSender {
   int32_t gridCell() const { return m_gridCell; }
   int32_t gridMargin() const { return m_gridMargin; }
   const Rect& solutionRect() const { return m_solutionRect; }
+  // The room the assembled pieces need with the solution centred on a board: the work picture
+  // laid from the solution's corner, both centred together. Valid once the grid is chosen.
+  Point assembledSize() const;
   int32_t built() const { return m_built; }
   int32_t toBuild() const { return m_toBuild; }
 

@@ -258,6 +258,9 @@ class GameSession : public EventSender {
   // The creator level and scale the last round was cut with.
   uint16_t lastCreatorLevel() const { return m_lastCreatorLevel; }
   float lastCreatorScale() const { return m_lastCreatorScale; }
+  // The play area of a round of Level whose assembled picture takes Assembled, on a board of the
+  // client's size; (0, 0) where it is the board itself (game_session_large_levels.cpp).
+  static Point playAreaFor(int32_t level, Point assembled, int32_t clientWidth, int32_t clientHeight);
 
  private:
   // start-up
@@ -418,6 +421,7 @@ class GameSession : public EventSender {
   uint16_t m_lastCreatorLevel = 0;
   float m_lastCreatorScale = 0;
   LargeCut m_lastLargeCut;  // a large level's cell and seed, which its saved games carry
+  Point m_roundAssembled;  // the room the round's assembled picture takes, for a re-lay
 
   std::unique_ptr<RoundAutosave> m_autosave;
   std::unique_ptr<SolutionWindow> m_solution;

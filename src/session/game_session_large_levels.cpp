@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Levels 6 to 9 in the round flow: which rounds play them, and a restored game's range.
+// Levels 6 to 9 in the round flow: which rounds play them, a restored game's range, and the play
+// area larger than the board that they and a small board need.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/saved_game.h"
 #include "package/puzzle_project.h"
 #include "pieces/large_levels.h"
@@ -8,6 +12,29 @@
 #include "session/session_layer.h"
 
 namespace jig::session {
+
+namespace {
+// A large level spreads its pieces over about 3.5 times the assembled picture's area.
+constexpr double kLargeSpread = 1.87;
+// Board pixels left around an assembled picture the board is too small for.
+constexpr int32_t kAssembledMargin = 40;
+}  // namespace
+
+Point GameSession::playAreaFor(int32_t level, Point assembled, int32_t clientWidth, int32_t clientHeight) {
+  const Point forced = playAreaOverride(clientWidth, clientHeight);
+  if (forced.x > 0) return forced;
+  if (assembled.x <= 0 || assembled.y <= 0) return Point{0, 0};
+  Point wanted;
+  if (isLargeLevel(level)) {
+    wanted = Point{int32_t(std::ceil(assembled.x * kLargeSpread)), int32_t(std::ceil(assembled.y * kLargeSpread))};
+  } else if (assembled.x > clientWidth || assembled.y > clientHeight) {
+    // A board smaller than the picture (a skin's puzzle area) could not hold it once solved.
+    wanted = Point{assembled.x + 2 * kAssembledMargin, assembled.y + 2 * kAssembledMargin};
+  } else {
+    return Point{0, 0};  // the board as it is
+  }
+  return Point{std::max(wanted.x, clientWidth), std::max(wanted.y, clientHeight)};
+}
 
 int32_t GameSession::largeLevelOfRound(const SavedGame* file, uint32_t pictureId) const {
   if (file) return isLargeLevel(file->level) ? file->level : -1;

@@ -208,8 +208,13 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     creator->setBoardWidth(area.clientWidth());
     creator->setBoardHeight(area.clientHeight());
     creator->setBoardRect(Rect{0, 0, area.clientWidth(), area.clientHeight()});
-    const Point playArea = playAreaOverride(area.clientWidth(), area.clientHeight());
-    if (playArea.x > 0) creator->setBoardRect(Rect{0, 0, playArea.x, playArea.y});
+    // Once the grid is known, the pieces are scattered over the round's play area.
+    Point playArea{0, 0};
+    creator->scatterArea = [&](Point assembled) {
+      m_roundAssembled = assembled;
+      playArea = playAreaFor(creator->level(), assembled, area.clientWidth(), area.clientHeight());
+      return playArea.x > 0 ? Rect{0, 0, playArea.x, playArea.y} : creator->boardRect();
+    };
 
     applyDifficulty(m_roundPictureId, pictureSize, fromFile ? file->level : 0, fromFile, *creator);
     if (fromFile) creator->setScale(file->scale);
@@ -219,7 +224,9 @@ bool GameSession::startRound(bool fromFile, SavedGame* file, int32_t pictureInde
     creator->setFlatPiece(p.flatPiece != 0);
     m_magnet = p.snapDistance;
 
+    m_roundAssembled = Point{0, 0};
     buildPieces(*creator);
+    creator->scatterArea = nullptr;
     m_lastCreatorLevel = creator->level();
     // A win is filed under the level the round is cut at, whatever range led to it.
     m_level = highScoreLevelOf(m_lastCreatorLevel);
@@ -422,8 +429,18 @@ void GameSession::fitBoardToPlayArea() {
   const int32_t w = area.clientWidth(), h = area.clientHeight();
   // A window on its way out or not yet shown may report nothing; the board waits for a real size.
   if (w <= 0 || h <= 0) return;
-  if (w == m_board->boardWidth() && h == m_board->boardHeight()) return;
-  m_board->layoutBoard(m_drawParam, w, h);
+  const Point wanted = playAreaFor(m_lastCreatorLevel, m_roundAssembled, w, h);
+  if (wanted.x > 0) {
+    if (!m_board->hasOwnPlayArea() || wanted.x != m_board->boardWidth() || wanted.y != m_board->boardHeight())
+      m_board->setPlayArea(m_drawParam, wanted.x, wanted.y);
+    else
+      m_board->layoutBoard(m_drawParam, w, h);  // the same area, seen through another view
+  } else if (m_board->hasOwnPlayArea()) {
+    m_board->dropPlayArea(m_drawParam);
+  } else {
+    if (w == m_board->boardWidth() && h == m_board->boardHeight()) return;
+    m_board->layoutBoard(m_drawParam, w, h);
+  }
   m_board->keepPiecesOnBoard();
   if (m_board->gamePaused())
     m_board->drawPauseScreen();

@@ -472,6 +472,7 @@ void GameSession::selectSkin() {
   // The round's own re-layout for a new playing-area size: pieces left outside come back in.
   m_drawParam = param;
   fitBoardToPlayArea();
+  if (m_board->hasOwnPlayArea()) m_board->fitView();  // the whole area again, in the new puzzle area
   if (m_board->enabledTimer()) drawClockDisplays(formatClockText(m_board->ticks()), "88:88:88");
 }
 

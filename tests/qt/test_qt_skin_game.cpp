@@ -211,18 +211,28 @@ TEST(QtGameView, EveryWindowStyleZoomsItsPuzzleAreaByKeysAndWheel) {
     const BoardView& v = e.view();
     EXPECT_EQ(v.viewWidth(), int32_t(std::lround(area->width() * area->devicePixelRatioF())));
     EXPECT_EQ(v.viewHeight(), int32_t(std::lround(area->height() * area->devicePixelRatioF())));
-    EXPECT_TRUE(v.isIdentity()) << "opens at 1:1";
+    // The skin's puzzle area is smaller than the assembled picture: its round has an area of its
+    // own, which opens fitted; the others open at 1:1.
+    const bool ownArea = std::string(style.name) == "skinned";
+    EXPECT_EQ(e.hasOwnPlayArea(), ownArea);
+    EXPECT_TRUE(v.showsAll()) << "opens with the whole area in view";
+    EXPECT_TRUE(ownArea || v.isIdentity()) << "opens at 1:1";
+    const double opened = v.zoom();
 
     for (int i = 0; i < 3; ++i) QTest::keyClick(area, Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_NEAR(v.zoom(), std::pow(2.0, 3.0 / BoardView::kStepsPerDoubling), 1e-6);
+    // Steps land on whole steps from 1:1; a fitted view's first step in goes to the next one.
+    const double stepped = v.zoom();
+    EXPECT_GT(stepped, opened * std::pow(2.0, 2.0 / BoardView::kStepsPerDoubling));
+    EXPECT_TRUE(ownArea || std::abs(stepped - std::pow(2.0, 3.0 / BoardView::kStepsPerDoubling)) < 1e-6) << stepped;
     const QPointF at(area->width() / 3.0, area->height() / 3.0);
     QWheelEvent in(at, area->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
                    Qt::NoScrollPhase, false);
     QApplication::sendEvent(area, &in);
-    EXPECT_NEAR(v.zoom(), std::pow(2.0, 4.0 / BoardView::kStepsPerDoubling), 1e-6) << "Ctrl+wheel";
+    EXPECT_NEAR(v.zoom(), stepped * std::pow(2.0, 1.0 / BoardView::kStepsPerDoubling), 1e-6) << "Ctrl+wheel";
     EXPECT_FALSE(area->overviewRect().isEmpty());
     QTest::keyClick(area, Qt::Key_0, Qt::ControlModifier);
-    EXPECT_TRUE(v.isIdentity()) << "Ctrl+0 fits the board, which is the area";
+    EXPECT_NEAR(v.zoom(), opened, 1e-9) << "Ctrl+0 fits the area again";
+    EXPECT_TRUE(ownArea || v.isIdentity()) << "Ctrl+0 fits the board, which is the area";
     EXPECT_TRUE(area->overviewRect().isEmpty());
     form.reset();
   }

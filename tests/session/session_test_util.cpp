@@ -154,9 +154,13 @@ void SessionRig::solveAllBut(int32_t row, int32_t col, int32_t offset) {
 bool SessionRig::dropPiece(int32_t row, int32_t col) {
   PuzzleBoard& e = engine();
   const Piece& p = e.piece(row, col);
-  for (int32_t y = p.y; y < p.y + p.height; ++y)
-    for (int32_t x = p.x; x < p.x + p.width; ++x) {
-      const Point hit = e.hitTest(x, y);
+  // Through the view: a round with an area of its own shows it scaled.
+  const BoardView& v = e.view();
+  const Rect shown = v.shownBox(Rect{p.x, p.y, p.x + p.width, p.y + p.height});
+  for (int32_t y = shown.top; y < shown.bottom; ++y)
+    for (int32_t x = shown.left; x < shown.right; ++x) {
+      const Point b = v.boardPoint(x, y);
+      const Point hit = e.hitTest(b.x, b.y);
       if (hit.x != col || hit.y != row) continue;
       ws.view.mouseDown(x, y, MouseButton::Left, key_modifier::kLeftButton);
       ws.view.area.mouseMove(x + 1, y + 1, key_modifier::kLeftButton);

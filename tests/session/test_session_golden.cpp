@@ -99,7 +99,7 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   setRandomSeed(20261221);
   main.newGame();
   ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages[0].text);
-  EXPECT_EQ(piecesHash(main.board()->pieces()), "ca833b937bd12cca") << "the seeded round";
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "f67fc811e0ff0d92") << "the seeded round";
 
   // Saved through the game's own command; the executable's path is the test folder's, so it is
   // set to a fixed name before the bytes are compared.
@@ -109,10 +109,10 @@ TEST(SessionGolden, DemoPackageRoundSaveAndRestoreKeepEveryByte) {
   SavedGame file;
   file.loadFromFile(saved);
   file.exeName = "jigsaw-demo";
-  EXPECT_EQ(bytesHash(file.saveToBytes()), "e89818b318356128") << "the saved game";
+  EXPECT_EQ(bytesHash(file.saveToBytes()), "3f122c5c0173ea38") << "the saved game";
 
   rig.ws.openAnswers.push_back({saved, 1});
   main.chooseAndOpenSavedGame();
   ASSERT_NE(main.board(), nullptr) << (rig.ws.messages.empty() ? "" : rig.ws.messages.back().text);
-  EXPECT_EQ(piecesHash(main.board()->pieces()), "ca833b937bd12cca") << "the restored round";
+  EXPECT_EQ(piecesHash(main.board()->pieces()), "f67fc811e0ff0d92") << "the restored round";
 }

@@ -561,6 +561,70 @@ TEST(SessionSkin, ChoosingASkinAppliesItLiveAndTheRoundGoesOn) {
   EXPECT_EQ(rig.ws.view.clientWidth, 260);
 }
 
+// A skin's puzzle area smaller than the assembled picture would leave groups hanging off its
+// edges: the round gets an area of its own that holds the picture, seen fitted in the puzzle
+// area; a skin of another size lays it out again, and the round can still be won.
+TEST(SessionSkin, APuzzleAreaSmallerThanThePictureShowsAFittedAreaThatHoldsIt) {
+  SessionRig rig;
+  rig.writeExe(makePackage(1, [](PuzzleProject& p) {
+    p.windowStyle = 19;
+    addSkin(p, kSkinA, skinPicture(160, 120, 0xFF6080A0), Rect{10, 10, 110, 70});
+    addSkin(p, kSkinB, skinPicture(700, 600, 0xFF90A0B0), Rect{20, 20, 670, 570});
+  }));
+  GameSession& main = rig.start();
+  ASSERT_NE(main.board(), nullptr);
+  // Every piece, as turned, wholly on the area.
+  auto expectAllOnTheArea = [&](const char* when) {
+    PuzzleBoard& e = rig.engine();
+    for (int32_t r = 0; r < e.piecesY(); ++r)
+      for (int32_t c = 0; c < e.piecesX(); ++c) {
+        const Piece& p = e.piece(r, c);
+        const bool across = (p.quarterTurns & 1) != 0;
+        const int32_t w = across ? p.height : p.width, h = across ? p.width : p.height;
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + w <= e.boardWidth() && p.y + h <= e.boardHeight())
+            << when << ": piece " << r << "," << c << " at " << p.x << "," << p.y;
+      }
+  };
+  auto expectFitted = [&](const char* when, int32_t viewWidth, int32_t viewHeight) {
+    const PuzzleBoard& e = rig.engine();
+    EXPECT_TRUE(e.hasOwnPlayArea()) << when;
+    EXPECT_GT(e.boardWidth(), viewWidth) << when;
+    EXPECT_EQ(e.view().viewWidth(), viewWidth) << when;
+    EXPECT_EQ(e.view().viewHeight(), viewHeight) << when;
+    EXPECT_TRUE(e.view().showsAll()) << when;
+    expectAllOnTheArea(when);
+  };
+  expectFitted("on the small skin", 100, 60);
+  const Point area{rig.engine().boardWidth(), rig.engine().boardHeight()};
+
+  auto choose = [&](int row) {
+    rig.ws.onDialog(DialogKind::SkinChooser, [row](DialogModel& d) {
+      static_cast<SkinChooserModel&>(d).selectedRow = row;
+      d.buttonClick(0);
+    });
+    main.selectSkin();
+  };
+  choose(1);
+  EXPECT_FALSE(rig.engine().hasOwnPlayArea()) << "a puzzle area that holds the picture is the board again";
+  EXPECT_EQ(rig.engine().boardWidth(), 650);
+  EXPECT_TRUE(rig.engine().view().isIdentity());
+  expectAllOnTheArea("on the large skin");
+
+  choose(0);
+  expectFitted("back on the small skin", 100, 60);
+  EXPECT_EQ((Point{rig.engine().boardWidth(), rig.engine().boardHeight()}), area) << "the area is the picture's";
+
+  // The solved picture lies on the area as the win is told.
+  rig.ws.onDialog(DialogKind::RoundEnd, [&](DialogModel&) {
+    EXPECT_EQ(rig.engine().piecesLeft(), 0);
+    expectAllOnTheArea("solved");
+  });
+  rig.ws.onDialog(DialogKind::HighScoreList);
+  main.autoSolve(false);
+  for (int i = 0; i < 200 && rig.ws.dialogsOf(DialogKind::RoundEnd).empty(); ++i) rig.ws.advanceTime(1000);
+  EXPECT_EQ(rig.ws.dialogsOf(DialogKind::RoundEnd).size(), 1u);
+}
+
 TEST(SessionSkin, TheChooserCancelledOrWithoutARowChangesNothing) {
   for (const bool cancel : {true, false}) {
     SCOPED_TRACE(cancel ? "cancelled" : "no row");
