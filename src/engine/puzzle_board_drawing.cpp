@@ -359,8 +359,9 @@ void PuzzleBoard::buildFrameOps(std::vector<DrawOp>& ops) {
     ops.push_back(DrawOp{DrawOp::DrawOpKind::Sprite, uint8_t(rot), alpha, k, spriteBox(p, rot, p.x, p.y)});
   };
   auto shadow = [&](int32_t k) {
-    const Piece& p = at(k);
+    Piece& p = at(k);
     const int32_t rot = p.quarterTurns & 3;
+    makeMissingShadow(p, rot);  // a large level's cut leaves them to the first one cast
     const Rect box = spriteBox(p, rot, p.x + kShadowOffset, p.y + kShadowOffset);
     if (p.shadows[size_t(rot)].size() != size_t(rectArea(box)) || box.isEmpty()) return;
     ops.push_back(DrawOp{DrawOp::DrawOpKind::Shadow, uint8_t(rot), kShadowAlpha, k, box});

@@ -336,6 +336,9 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
   // Only the turn the piece shows is coded; the engine makes the others when they are first
   // shown. Without rotation every piece shows the unturned sprite, whatever its record says.
   const int shown = m_noPieceRotation ? 0 : rec.quarterTurns & 3;
+  // A large level's shadows are made by the engine when a piece first casts one: at 5000 pieces
+  // they would hold more memory than the sprites, for the few pieces a player carries.
+  const bool makeShadows = !isLargeLevel(m_level);
   // One scratch buffer per thread for the turned pixels, reused from piece to piece.
   thread_local std::vector<Argb32> turned;
   for (int j = 0; j < turns; ++j) {
@@ -343,7 +346,8 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
     // Joined pieces get the shadows of every turn at once, as they always have.
     const bool shadow = rec.state == 1 || j == rec.quarterTurns;
     if (!code) rec.lazyTurns = uint8_t(rec.lazyTurns | 1u << j);
-    if (!code && !shadow) continue;
+    if (shadow) rec.pixelCount = rec.width * rec.height;
+    if (!code && !(shadow && makeShadows)) continue;
     const Argb32* px = image.pixels();
     int32_t w = image.width(), h = image.height();
     if (j > 0) {
@@ -357,10 +361,7 @@ void PieceCutter::makeSprites(Piece& rec, const Bitmap32& image) const {
       sprite = SpriteRunLength::encodeBytes(px, pixels * sizeof(Argb32));
       rec.spriteSizes[size_t(j)] = int32_t(sprite.size());
     }
-    if (shadow) {
-      rec.pixelCount = int32_t(pixels);
-      rec.shadows[size_t(j)] = makeShadow(px, w, h);
-    }
+    if (shadow && makeShadows) rec.shadows[size_t(j)] = makeShadow(px, w, h);
   }
 }
 

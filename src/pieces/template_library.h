@@ -196,7 +196,7 @@ class TemplateLibrary : public EventSender {
     std::vector<CellSize> sizes;
     std::vector<EdgeTemplate> templates;
   } m_shelf;
-  uint32_t m_largeSeed = largeTemplateSeed();
+  uint32_t m_largeSeed = pieces::largeTemplateSeed();  // the free function, not the getter
   uint32_t m_shelvedSeed = 0;
   int32_t m_drawingThreads = 0;  // the seed the large templates in place were drawn from
   LargeGrid m_largeGrid;

@@ -8,6 +8,7 @@
 
 #include "engine/saved_game.h"
 #include "package/puzzle_project.h"
+#include "platform/codecs/jpeg_codec.h"
 #include "platform/core/file_contents.h"
 #include "platform/core/paths.h"
 #include "session/dialogs/resume_round_dialog.h"
@@ -99,7 +100,9 @@ bool GameSession::askResume(const std::string& fileName) {
   for (const StoredPieceRecord& r : saved.pieceData) placed += r.state != 0;
   Bitmap32 shown;
   try {
-    shown = m_project->decodePictureData(*picture, {400, 300});
+    // Only a thumbnail is shown: a photo decoded whole would stay beside the round being cut.
+    shown = decodeJpegScaled(picture->data.memory(), picture->data.bytes().size(), {400, 300},
+                             m_project->maxPicturePixels());
   } catch (const Error&) {
     // Without its picture the question still says how far the round got.
   }

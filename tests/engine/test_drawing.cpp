@@ -233,6 +233,54 @@ TEST(Frame, ADragRepaintsOnlyWhatChanged) {
 
 // ---- shadows, visibility, presentation ----
 
+// A large level's cut leaves the shadows to the engine: the first one a piece casts, alone or in
+// a carried group (composed or not), at 1:1 or zoomed, is drawn as the one the cut would make.
+TEST(Frame, AShadowLeftToTheEngineIsCastAsTheCutsOwn) {
+  struct Case {
+    const char* name;
+    int32_t joined;  // pieces of row 4 joined from column 4 on; 80: every piece (composed)
+    int32_t zoomSteps;
+  };
+  const Case cases[] = {{"one loose piece", 0, 0},     {"a joined pair", 2, 0},          {"a composed group", 80, 0},
+                        {"one loose piece zoomed", 0, 2}, {"a composed group zoomed", 80, 2}};
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    SyntheticCut cut = makeSyntheticCut(10, 8, 40, 30);
+    for (int32_t r = 0; r < 8; ++r)
+      for (int32_t c = 0; c < 10; ++c) {
+        Piece& p = cut.pieces[size_t(r)][size_t(c)];
+        p.x += 60;
+        p.y += 40;
+        p.state = t.joined == 80 || (r == 4 && c >= 4 && c < 4 + t.joined) ? 1 : 0;
+      }
+    EngineRig eager(cut.source(), 800, 600);
+    for (auto& row : cut.pieces)
+      for (Piece& p : row) p.shadows = {};
+    EngineRig lazy(cut.source(), 800, 600);
+    for (EngineRig* rig : {&eager, &lazy}) {
+      rig->e().zoomView(t.zoomSteps, 0, 0);
+      const Point at = rig->visiblePoint(4, 4);
+      rig->press(at.x, at.y);
+      rig->move(at.x + 37, at.y + 21);
+      rig->runIdle();
+    }
+    ASSERT_EQ(eager.e().group().size(), size_t(t.joined));
+    ASSERT_EQ(firstDifference(lazy.host.image.screen(), eager.host.image.screen()), "");
+    // Only the shadows cast were made, each as the cut's; a group's inner pieces cast none.
+    int32_t made = 0;
+    for (int32_t r = 0; r < 8; ++r)
+      for (int32_t c = 0; c < 10; ++c)
+        for (size_t j = 0; j < 4; ++j) {
+          const std::vector<Argb32>& s = lazy.e().piece(r, c).shadows[j];
+          if (s.empty()) continue;
+          ++made;
+          EXPECT_EQ(s, eager.e().piece(r, c).shadows[j]) << r << "," << c << " turn " << j;
+        }
+    EXPECT_GE(made, 1);
+    EXPECT_LT(made, 80);
+  }
+}
+
 TEST(Frame, ADraggedPieceCastsItsShadowAndRestsWithout) {
   SyntheticCut cut = makeSyntheticCut(2, 1, 40, 30);
   cut.pieces[0][0].x = 100;

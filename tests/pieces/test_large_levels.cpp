@@ -133,6 +133,8 @@ TEST(LargeLevels, ACutTakesThePhotosOwnPixelsWithTemplatesOfItsCell) {
         ASSERT_EQ(p.bottomCode, c->pieces()[size_t(r + 1)][size_t(k)].topCode);
       }
       ASSERT_TRUE(turnPixelsOf(p, 0, px));
+      // Shadows are left to the engine, which makes one when the piece first casts it.
+      for (const auto& shadow : p.shadows) ASSERT_TRUE(shadow.empty()) << r << "," << k;
       // The middle of the cell lies inside the piece whatever its knobs.
       const int32_t cx = k * g.cellWidth + g.cellWidth / 2, cy = r * g.cellHeight + g.cellHeight / 2;
       const Argb32 got = px[size_t(cy - p.homeY) * size_t(p.width) + size_t(cx - p.homeX)];
@@ -145,6 +147,7 @@ TEST(LargeLevels, ACutTakesThePhotosOwnPixelsWithTemplatesOfItsCell) {
 TEST(LargeLevels, ASeededCutIsTheSameOnOneThreadAndOnMany) {
   const Bitmap32 photo = photoPicture(1200, 900, 5);
   const auto one = largeCut(7, photo, 1), many = largeCut(7, photo, 4);
+  EXPECT_EQ(one->templates().largeCut().templateSeed, largeTemplateSeed()) << "a fresh cut draws from the default seed";
   ASSERT_EQ(one->cols() * one->rows(), many->cols() * many->rows());
   EXPECT_GE(one->cols() * one->rows(), 800);
   for (int32_t i = 0; i < one->templates().templateCount(); ++i)
