@@ -38,21 +38,7 @@ class KnobShape : public ::testing::TestWithParam<int> {
 // edge bends by a few percent of the cell. A pixel of slack for the measure's rounding.
 TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
   forEachTemplate([&](int32_t, const EdgeTemplate& t) {
-    const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
-    ASSERT_EQ(m.fault, "");
-    SCOPED_TRACE("bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
-                 std::to_string(m.depth) + ", shoulder " + std::to_string(m.shoulder) + " of " +
-                 std::to_string(m.length) + " x " + std::to_string(m.across));
-    EXPECT_GE(m.bulb, 0.28 * m.length - 1);
-    EXPECT_LE(m.bulb, 0.38 * m.length + 1);
-    EXPECT_GE(m.neck, 0.40 * (m.bulb - 1) - 1);
-    EXPECT_LE(m.neck, 0.65 * (m.bulb + 1) + 1);
-    EXPECT_GE(m.depth, 0.25 * m.across - 1);
-    EXPECT_LE(m.depth, 0.34 * m.across + 1);
-    EXPECT_GT(m.centre / m.length, 0.38);
-    EXPECT_LT(m.centre / m.length, 0.62);
-    EXPECT_GE(m.shoulder + 0.5, std::max(1.0, 0.015 * m.across)) << "the shoulders are ruler-straight";
-    EXPECT_LE(m.shoulder, 0.06 * m.across + 1);
+    EXPECT_EQ(knobMisses(measureKnob(t, m_cell, m_straightEnds)), "");
   });
 }
 
