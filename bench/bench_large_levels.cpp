@@ -197,5 +197,10 @@ void BM_DrawCellTemplatesBeforeCornerFix(benchmark::State& state) {
     benchmark::DoNotOptimize(lib.templates.data());
   }
 }
-BENCHMARK(BM_DrawCellTemplatesBeforeCornerFix)->ArgName("cell")->Arg(48)->Arg(76)->Arg(153)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCellTemplatesBeforeCornerFix)
+    ->ArgName("cell")
+    ->Arg(48)
+    ->Arg(76)
+    ->Arg(153)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -114,6 +114,7 @@ struct KnobClaims {
   bool oneSided = true;
   // And the knob measures as the pixels show them: bulb, neck, reach, place and shoulders.
   bool measured = false;
+  std::vector<uint8_t> spills;  // the other piece's pixels in the knob piece's cell, as bits
   bool at(int32_t a, int32_t i) const {
     return a >= 0 && a < length && i >= 0 && i < half && bits[size_t(a) * size_t(half) + size_t(i)] != 0;
   }
@@ -170,7 +171,10 @@ bool measuresFit(const KnobClaims& c, const std::vector<uint8_t>& spills, int32_
   for (int32_t a = straightEnds; a < length - straightEnds; ++a) {
     if (std::abs(a + 0.5 - centre) < clear) continue;
     int32_t offset = 0;
-    for (int32_t i = 0; i < half; ++i) offset += int32_t(c.bits[size_t(a) * size_t(half) + size_t(i)]) - spills[size_t(a) * size_t(half) + size_t(i)];
+    for (int32_t i = 0; i < half; ++i) {
+      const size_t k = size_t(a) * size_t(half) + size_t(i);
+      offset += int32_t(c.bits[k]) - int32_t(spills[k]);
+    }
     shoulder = std::max(shoulder, std::abs(offset));
   }
   // With the pixel of slack a measure of pixels needs.
@@ -231,6 +235,7 @@ KnobClaims claimsOf(const PlanEntry& size, bool vertical, const EdgeShape& edge)
       bent = c.bits[size_t(a) * size_t(half)] != 0 || spills[size_t(a) * size_t(half)] != 0;
   if (!bent) c.oneSided = false;
   c.measured = c.oneSided && measuresFit(c, spills, acrossCell, bevelForCell(size.cellWidth).lines + 2);
+  c.spills = std::move(spills);
   return c;
 }
 
@@ -265,6 +270,13 @@ bool knobsMeet(const KnobClaims& h, int hDirection, const KnobClaims& v, int vDi
       if (sum(x1, y1) - sum(x0, y1) - sum(x1, y0) + sum(x0, y0) > 0) return true;
     }
   return false;
+}
+
+// Whether two knobs bulging the same way differ by more than a thin sliver of their strip.
+bool differ(const KnobClaims& a, const KnobClaims& b) {
+  int64_t n = 0;
+  for (size_t k = 0; k < a.bits.size(); ++k) n += (a.bits[k] != b.bits[k]) + (a.spills[k] != b.spills[k]);
+  return n > int64_t(a.bits.size()) / 25;  // of the half strip: 2 % of the whole
 }
 
 struct TemplateJobShape {
@@ -314,9 +326,10 @@ Fallback fallbackEdge(const EdgeFrame& f, int i, int count, int direction,
   Fallback best;
   for (int k = 0; k < kCandidates; ++k) {
     GeneratorRandom r(0xC0E7F1A5ull ^ (uint64_t(i) << 16) ^ (uint64_t(k) << 24) ^ (direction > 0 ? 1u : 0u));
-    // Centres 0.47 to 0.53 of the edge, spread by the slot so fallbacks of a set differ.
-    const double centreT = 0.5 + 0.3 * (i + 0.5 - count / 2.0) / count;
-    EdgeStrata::Draw d{centreT, 0.1 * r.unit(), 0.3 + 0.4 * r.unit(), direction};
+    // Centres 0.47 to 0.53 of the edge in the slots' order, and the bulb's size alternating
+    // between the slots of a side, so the fallbacks of a set differ as its draws do.
+    const double centreT = 0.35 + 0.3 * (i + 0.5) / count;
+    EdgeStrata::Draw d{centreT, 0.05 + 0.2 * ((i / 2) % 2) + 0.05 * r.unit(), 0.3 + 0.4 * r.unit(), direction};
     best.edge = f.draw(r, d);
     best.claims = claimsOf(*f.size, f.vertical, best.edge);
     bool fits = best.claims.measured;
@@ -335,27 +348,29 @@ Fallback fallbackEdge(const EdgeFrame& f, int i, int count, int direction,
 }
 
 // The fallbacks of a size's vertical edges, each slot in either direction, which every
-// horizontal edge of the size must clear.
+// horizontal edge of the last round must clear.
 std::vector<std::pair<KnobClaims, int>> verticalFallbacks(const PlanEntry& size) {
   const EdgeFrame f(size, true);
   std::vector<std::pair<KnobClaims, int>> out;
   for (int i = 0; i < size.perOrientation; ++i)
-    for (int direction : {-1, 1}) out.emplace_back(fallbackEdge(f, i, size.perOrientation, direction, nullptr).claims, direction);
+    for (int direction : {-1, 1})
+      out.emplace_back(fallbackEdge(f, i, size.perOrientation, direction, nullptr).claims, direction);
   return out;
 }
 
 // The templates of every size of Plan, drawn from R in the plan's order: all the random numbers
 // first, then the drawing spread over the cores, so any thread count gives the same bytes.
 // Checked draws (the cells drawn for a round) redraw an edge whose knob misses the measures or
-// spills past its shoulders to the other side, or whose knob can meet one of the other
-// orientation at a corner: a few draws in a size's dozens would otherwise do that. They always
-// end, and always fit: each edge gets at most kMaxRedraws draws in each of at most kMaxSets sets,
-// and in the last set an edge whose draws all fail takes its fallback. A vertical fallback fits
-// every horizontal edge, since each horizontal edge is drawn to clear them all; a horizontal
-// fallback is chosen to clear them too.
+// spills past its shoulders to the other side, or a vertical edge whose knob can meet a
+// horizontal one's at a corner: a few draws in a size's dozens would otherwise do that. They
+// always end, and always fit: each edge gets at most kMaxRedraws + 1 draws in each of at most
+// kMaxSets sets of its orientation, in at most kRounds rounds; in the last set of the last round
+// an edge whose draws all fail takes its fallback. A vertical fallback fits every horizontal edge
+// of that round, since each is drawn to clear them all, and a horizontal fallback is chosen to
+// clear them too.
 GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, GeneratorRandom& r, unsigned threads,
                                  bool checked) {
-  constexpr int kMaxRedraws = 8, kMaxSets = 32;
+  constexpr int kMaxRedraws = 8, kMaxSets = 32, kRounds = 4;
   GeneratedLibrary lib;
   struct TemplateJob {
     const PlanEntry* size;
@@ -367,14 +382,18 @@ GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, Generat
   uint8_t sizeIndex = 0;
   for (const PlanEntry& size : std::span(plan, planSize)) {
     lib.sizes.push_back({size.cellWidth, size.cellHeight});
-    const std::vector<std::pair<KnobClaims, int>> verticalFallback =
-        checked ? verticalFallbacks(size) : std::vector<std::pair<KnobClaims, int>>();
+    // Filled for the last round only, the one whose horizontal edges must clear them.
+    std::vector<std::pair<KnobClaims, int>> verticalFallback;
     std::vector<std::pair<KnobClaims, int>> horizontal;
-    for (bool vertical : {false, true}) {
+    std::vector<EdgeShape> edges[2];
+    // The edges of one orientation, in sets; whether they all fit. In the last round they always
+    // do: there an edge whose draws all fail in the last set takes its fallback.
+    auto drawOrientation = [&](bool vertical, bool lastRound) {
       const int count = size.perOrientation;
       const EdgeFrame frame(size, vertical);
-      // The knobs of an edge against those it can meet at a corner: a horizontal edge's against
-      // the vertical fallbacks, a vertical edge's against the horizontal edges drawn.
+      // The knobs of an edge against those it can meet at a corner: a vertical edge's against
+      // the horizontal edges drawn, a horizontal edge's in the last round against the vertical
+      // fallbacks.
       auto clear = [&](const KnobClaims& claims, int direction) {
         for (const auto& [h, hDirection] : vertical ? horizontal : verticalFallback)
           if (vertical ? knobsMeet(h, hDirection, claims, direction, frame.margin())
@@ -382,16 +401,34 @@ GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, Generat
             return false;
         return true;
       };
+      // Before the fallback, which sits in the middle of the edge, knobs on the way to it from
+      // the slot's own stratum: the first that fits and differs from those of its side drawn
+      // before it keeps the set as varied as its draws would have been.
+      auto nearerFallback = [&](int i, int direction, const std::vector<std::pair<KnobClaims, int>>& before) {
+        constexpr int kSteps = 6;
+        const double own = (i + (2 * i < count ? 0.85 : 0.15)) / count;  // the stratum's end nearer the middle
+        Fallback f;
+        for (int k = 0; k < kSteps && !f.fits; ++k) {
+          GeneratorRandom fr(0x5EA7C0DEull ^ (uint64_t(i) << 16) ^ (uint64_t(k) << 24) ^ (direction > 0 ? 1u : 0u));
+          const EdgeStrata::Draw d{own + (0.5 - own) * k / kSteps, fr.unit(), fr.unit(), direction};
+          f.edge = frame.draw(fr, d);
+          f.claims = claimsOf(size, vertical, f.edge);
+          f.fits = f.claims.measured && clear(f.claims, direction);
+          for (const auto& [other, otherDirection] : before)
+            if (f.fits && otherDirection == direction && !differ(f.claims, other)) f.fits = false;
+        }
+        return f;
+      };
       // Checked draws take a whole new set of an orientation when redrawing single edges does not
       // help: the strata put the first and last knobs of a set near the ends, where they can
       // meet the other orientation's whatever their details.
-      std::vector<EdgeShape> edges;
       std::vector<std::pair<KnobClaims, int>> fitting;
+      bool allFit = true;
       for (int set = 0; set < (checked ? kMaxSets : 1); ++set) {
         EdgeStrata draws(r, count);
-        edges.clear();
+        edges[vertical].clear();
         fitting.clear();
-        bool allFit = true;
+        allFit = true;
         for (int i = 0; i < count; ++i) {
           EdgeStrata::Draw d = draws.next(i);
           EdgeShape edge = frame.draw(r, d);
@@ -403,25 +440,37 @@ GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, Generat
               break;
             }
             if (redraw == kMaxRedraws) {
-              if (set + 1 < kMaxSets) {
-                allFit = false;
-              } else {
-                Fallback fb = fallbackEdge(frame, i, count, d.direction, vertical ? nullptr : &verticalFallback);
+              if (lastRound && set + 1 == kMaxSets) {
+                Fallback fb = nearerFallback(i, d.direction, fitting);
+                if (!fb.fits) fb = fallbackEdge(frame, i, count, d.direction, vertical ? nullptr : &verticalFallback);
                 edge = fb.edge;
                 fitting.emplace_back(std::move(fb.claims), edge.direction);
+              } else {
+                allFit = false;
               }
               break;
             }
             d = draws.next(i);
             edge = frame.draw(r, d);
           }
-          edges.push_back(edge);
+          edges[vertical].push_back(edge);
         }
         if (allFit) break;
       }
       if (!vertical) horizontal = std::move(fitting);
-      for (const EdgeShape& edge : edges) jobs.push_back({&size, sizeIndex, vertical, edge});
+      return allFit;
+    };
+    // Vertical edges that cannot be fitted to the horizontal ones drawn get new horizontal ones
+    // too, for a few rounds; the last round draws horizontal edges that clear the vertical
+    // fallbacks, so that it always ends in edges that fit.
+    const int rounds = checked ? kRounds : 1;
+    for (int round = 0; round < rounds; ++round) {
+      const bool lastRound = round + 1 == rounds;
+      if (checked && lastRound) verticalFallback = verticalFallbacks(size);
+      if (drawOrientation(false, lastRound) && drawOrientation(true, lastRound)) break;
     }
+    for (bool vertical : {false, true})
+      for (const EdgeShape& edge : edges[vertical]) jobs.push_back({&size, sizeIndex, vertical, edge});
     ++sizeIndex;
   }
   lib.templates.resize(jobs.size());
@@ -465,7 +514,8 @@ std::pair<std::vector<TemplateJobShape>, int> cellFallbacks(const PlanEntry& siz
     const EdgeFrame frame(size, vertical);
     for (int i = 0; i < size.perOrientation; ++i)
       for (int direction : {-1, 1}) {
-        const Fallback fb = fallbackEdge(frame, i, size.perOrientation, direction, vertical ? nullptr : &verticalFallback);
+        const Fallback fb =
+            fallbackEdge(frame, i, size.perOrientation, direction, vertical ? nullptr : &verticalFallback);
         out.first.push_back({vertical, fb.edge});
         out.second += !fb.fits;
       }
@@ -482,7 +532,8 @@ GeneratedLibrary fallbackTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight,
   const PlanEntry size{cellWidth, cellHeight, perOrientation & ~1};
   GeneratedLibrary lib;
   lib.sizes.push_back({cellWidth, cellHeight});
-  for (const TemplateJobShape& j : cellFallbacks(size).first) lib.templates.push_back(makeTemplate(size, 0, j.vertical, j.edge));
+  for (const TemplateJobShape& j : cellFallbacks(size).first)
+    lib.templates.push_back(makeTemplate(size, 0, j.vertical, j.edge));
   return lib;
 }
 

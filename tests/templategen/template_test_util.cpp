@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <utility>
 
 #include "app/all_layers.h"
@@ -227,6 +228,31 @@ std::string knobMisses(const KnobMeasure& m) {
   return misses + " (bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
          std::to_string(m.depth) + ", centre " + std::to_string(m.centre) + ", shoulder " + std::to_string(m.shoulder) +
          " of " + std::to_string(m.length) + " x " + std::to_string(m.across) + ")";
+}
+
+std::string groupMisses(const std::vector<EdgeTemplate>& group, const CellSize& cell, int straightEnds) {
+  std::vector<std::vector<uint8_t>> maps;
+  int tabs = 0, blanks = 0, area = 0;
+  std::set<int32_t> centres;
+  for (const EdgeTemplate& t : group) {
+    maps.push_back(opaqueMap(t, 0));
+    area = t.width * t.height;
+    const KnobMeasure m = measureKnob(t, cell, straightEnds);
+    (m.tabOfMask0 ? tabs : blanks) += 1;
+    centres.insert(int32_t(m.centre));
+  }
+  std::string misses;
+  if (tabs == 0 || blanks == 0) misses += "all knobs bulge one way; ";
+  if (centres.size() < maps.size() / 2) misses += "knobs in only " + std::to_string(centres.size()) + " places; ";
+  for (size_t a = 0; a < maps.size(); ++a)
+    for (size_t b = a + 1; b < maps.size(); ++b) {
+      int differ = 0;
+      for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
+      if (differ <= area / 100)
+        misses += "templates " + std::to_string(a) + " and " + std::to_string(b) + " of the group differ in " +
+                  std::to_string(differ) + " pixels; ";
+    }
+  return misses;
 }
 
 CellLibrary cellLibrary(const std::vector<EdgeTemplate>& templates, CellSize cell) {

@@ -63,6 +63,10 @@ KnobMeasure measureKnob(const EdgeTemplate& t, const CellSize& cell, int straigh
 // past the edge line, between 38 % and 62 % of the edge, shoulders bending by a few percent of
 // the cell. Empty when m keeps them all, otherwise those it misses.
 std::string knobMisses(const KnobMeasure& m);
+// Templates of one size and orientation bulge both ways, their knobs spread along the edge (at
+// least half as many places as templates), and any two differ by more than a thin sliver along
+// the outline. Empty when Group does all that, otherwise what it misses.
+std::string groupMisses(const std::vector<EdgeTemplate>& group, const CellSize& cell, int straightEnds);
 
 // A library of the one cell of Drawn, chosen for a picture of 3 x 2 cells; the indexes of its
 // horizontal and vertical templates.

@@ -29,13 +29,22 @@ std::vector<CellSize> largeCells(int stride) {
 
 std::string name(const CellSize& c) { return std::to_string(c.cellWidth) + "x" + std::to_string(c.cellHeight); }
 
-// Every knob's measures and every horizontal and vertical pair round a corner; the faults found.
-std::vector<std::string> faultsOf(const CellLibrary& c) {
+// Every knob's measures, the variety of each orientation's knobs (of a set a draw gives), and
+// every horizontal and vertical pair round a corner; the faults found.
+std::vector<std::string> faultsOf(const CellLibrary& c, bool aSet = true) {
   std::vector<std::string> faults;
   const int straightEnds = bevelForCellWidth(c.cell.cellWidth).lines + 2;
   for (int32_t i = 0; i < c.lib.templateCount(); ++i) {
     const std::string miss = knobMisses(measureKnob(c.lib.templateAt(i), c.cell, straightEnds));
     if (!miss.empty()) faults.push_back(name(c.cell) + " template " + std::to_string(i) + ": " + miss);
+  }
+  for (const std::vector<int32_t>* indexes : {&c.horizontal, &c.vertical}) {
+    if (!aSet) break;
+    std::vector<EdgeTemplate> group;
+    for (int32_t i : *indexes) group.push_back(c.lib.templateAt(i));
+    const std::string miss = groupMisses(group, c.cell, straightEnds);
+    if (!miss.empty())
+      faults.push_back(name(c.cell) + (indexes == &c.vertical ? " vertical: " : " horizontal: ") + miss);
   }
   for (int32_t h : c.horizontal)
     for (int32_t v : c.vertical) {
@@ -84,9 +93,10 @@ TEST(CellScan, EveryCellHasFallbacksThatFit) {
 TEST(CellScan, FallbacksAssembleAtTheExtremeCells) {
   const CellSize cells[] = {{38, 43}, {43, 38}, {250, 218}, {217, 249}};
   for (const CellSize& cell : cells) {
-    const CellLibrary c = cellLibrary(fallbackTemplatesForCell(cell.cellWidth, cell.cellHeight, kLargeTemplatesPerOrientation));
+    const CellLibrary c =
+        cellLibrary(fallbackTemplatesForCell(cell.cellWidth, cell.cellHeight, kLargeTemplatesPerOrientation));
     ASSERT_EQ(c.horizontal.size(), 2u * kLargeTemplatesPerOrientation);
-    EXPECT_EQ(joined(faultsOf(c)), "");
+    EXPECT_EQ(joined(faultsOf(c, false)), "");
   }
 }
 

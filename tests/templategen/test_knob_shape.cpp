@@ -47,26 +47,11 @@ TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
 TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    std::vector<std::vector<uint8_t>> maps;
-    int tabs = 0, blanks = 0, area = 0;
-    std::set<int32_t> centres;
+    std::vector<EdgeTemplate> group;
     forEachTemplate([&](int32_t, const EdgeTemplate& t) {
-      if (t.vertical != vertical) return;
-      maps.push_back(opaqueMap(t, 0));
-      area = t.width * t.height;
-      const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
-      (m.tabOfMask0 ? tabs : blanks) += 1;
-      centres.insert(int32_t(m.centre));
+      if (t.vertical == vertical) group.push_back(t);
     });
-    EXPECT_GT(tabs, 0);
-    EXPECT_GT(blanks, 0);
-    EXPECT_GE(centres.size(), maps.size() / 2) << "knobs spread along the edge";
-    for (size_t a = 0; a < maps.size(); ++a)
-      for (size_t b = a + 1; b < maps.size(); ++b) {
-        int differ = 0;
-        for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
-        EXPECT_GT(differ, area / 100) << "templates " << a << " and " << b << " of the group";
-      }
+    EXPECT_EQ(groupMisses(group, m_cell, m_straightEnds), "");
   }
 }
 
