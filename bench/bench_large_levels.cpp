@@ -12,6 +12,7 @@
 
 #include "app/all_layers.h"
 #include "bench_support.h"
+#include "old_cell_generator.h"
 #include "engine/headless_host.h"
 #include "engine/puzzle_board.h"
 #include "pieces/large_levels.h"
@@ -207,4 +208,20 @@ void BM_DrawCellTemplates(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawCellTemplates)->ArgName("cell")->Arg(48)->Arg(76)->Arg(153)->Unit(benchmark::kMillisecond);
+
+// The same before every corner was made to fit (the baseline).
+void BM_DrawCellTemplatesBeforeCornerFix(benchmark::State& state) {
+  const auto cell = uint8_t(state.range(0));
+  for (auto _ : state) {
+    const GeneratedLibrary lib =
+        old_cellgen::generateTemplatesForCell(cell, cell, kLargeTemplatesPerOrientation, largeTemplateSeed(), 1);
+    benchmark::DoNotOptimize(lib.templates.data());
+  }
+}
+BENCHMARK(BM_DrawCellTemplatesBeforeCornerFix)
+    ->ArgName("cell")
+    ->Arg(48)
+    ->Arg(76)
+    ->Arg(153)
+    ->Unit(benchmark::kMillisecond);
 }  // namespace

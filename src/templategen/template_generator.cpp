@@ -112,10 +112,77 @@ struct KnobClaims {
   // One knob on its own side between 39 % and 61 % of the edge, bent shoulders beside it, and
   // nothing of the other piece past the shoulders.
   bool oneSided = true;
+  // And the knob measures as the pixels show them: bulb, neck, reach, place and shoulders.
+  bool measured = false;
+  std::vector<uint8_t> spills;  // the other piece's pixels in the knob piece's cell, as bits
   bool at(int32_t a, int32_t i) const {
     return a >= 0 && a < length && i >= 0 && i < half && bits[size_t(a) * size_t(half) + size_t(i)] != 0;
   }
 };
+
+// Whether the knob keeps the measures every template is held to, read from its pixels: the
+// bulb about a third of the edge wide, the neck about half the bulb, a quarter to a third of the
+// cell high, between 38 % and 62 % of the edge, and shoulders that bend by a few percent. The
+// parameters of an edge aim inside these; a rare mix of them, rasterised, lands just outside.
+bool measuresFit(const KnobClaims& c, const std::vector<uint8_t>& spills, int32_t across, int32_t straightEnds) {
+  const int32_t length = c.length, half = c.half;
+  auto knob = [&](int32_t a, int32_t i) { return c.bits[size_t(a) * size_t(half) + size_t(i)] != 0; };
+  int32_t depth = 0;
+  while (depth < half && [&] {
+    for (int32_t a = 0; a < length; ++a)
+      if (knob(a, depth)) return true;
+    return false;
+  }())
+    ++depth;
+  // From the top row down, the run overlapping the one above: widening over the bulb, narrowing
+  // to the neck, widening again at the foot until it is wider than the bulb.
+  int32_t lo = 0, hi = length, bulb = 0, neck = length;
+  double centre = 0;
+  bool belowBulb = false;
+  for (int32_t i = depth - 1; i >= 0; --i) {
+    int32_t bestLo = -1, bestHi = -1;
+    for (int32_t a = 0; a < length;) {
+      if (!knob(a, i)) {
+        ++a;
+        continue;
+      }
+      int32_t e = a;
+      while (e < length && knob(e, i)) ++e;
+      if (e > lo && a < hi && e - a > bestHi - bestLo) bestLo = a, bestHi = e;
+      a = e;
+    }
+    if (bestLo < 0) break;
+    const int32_t width = bestHi - bestLo;
+    if (!belowBulb && width >= bulb) {
+      bulb = width;
+      centre = (bestLo + bestHi) / 2.0;
+    } else {
+      if (width > bulb) break;
+      belowBulb = true;
+      neck = std::min(neck, width);
+    }
+    lo = bestLo;
+    hi = bestHi;
+  }
+  if (!belowBulb) return false;
+  // Beside the knob, clear of its feet, the edge's largest offset from its middle line.
+  const double clear = bulb / 2.0 + 0.04 * length;
+  int32_t shoulder = 0;
+  for (int32_t a = straightEnds; a < length - straightEnds; ++a) {
+    if (std::abs(a + 0.5 - centre) < clear) continue;
+    int32_t offset = 0;
+    for (int32_t i = 0; i < half; ++i) {
+      const size_t k = size_t(a) * size_t(half) + size_t(i);
+      offset += int32_t(c.bits[k]) - int32_t(spills[k]);
+    }
+    shoulder = std::max(shoulder, std::abs(offset));
+  }
+  // With the pixel of slack a measure of pixels needs.
+  return bulb >= 0.28 * length - 1 && bulb <= 0.38 * length + 1 && neck >= 0.40 * (bulb - 1) - 1 &&
+         neck <= 0.65 * (bulb + 1) + 1 && depth >= 0.25 * across - 1 && depth <= 0.34 * across + 1 &&
+         centre > 0.38 * length && centre < 0.62 * length && shoulder + 0.5 >= std::max(1.0, 0.015 * across) &&
+         shoulder <= 0.06 * across + 1;
+}
 
 KnobClaims claimsOf(const PlanEntry& size, bool vertical, const EdgeShape& edge) {
   const GeneratedTemplate t = sizedTemplate(size, 0, vertical);
@@ -167,6 +234,8 @@ KnobClaims claimsOf(const PlanEntry& size, bool vertical, const EdgeShape& edge)
     if (a < knobFirst - clear || a > knobLast + clear)
       bent = c.bits[size_t(a) * size_t(half)] != 0 || spills[size_t(a) * size_t(half)] != 0;
   if (!bent) c.oneSided = false;
+  c.measured = c.oneSided && measuresFit(c, spills, acrossCell, bevelForCell(size.cellWidth).lines + 2);
+  c.spills = std::move(spills);
   return c;
 }
 
@@ -203,14 +272,105 @@ bool knobsMeet(const KnobClaims& h, int hDirection, const KnobClaims& v, int vDi
   return false;
 }
 
+// Whether two knobs bulging the same way differ by more than a thin sliver of their strip.
+bool differ(const KnobClaims& a, const KnobClaims& b) {
+  int64_t n = 0;
+  for (size_t k = 0; k < a.bits.size(); ++k) n += (a.bits[k] != b.bits[k]) + (a.spills[k] != b.spills[k]);
+  return n > int64_t(a.bits.size()) / 25;  // of the half strip: 2 % of the whole
+}
+
+struct TemplateJobShape {
+  bool vertical;
+  EdgeShape edge;
+};
+
+// What an edge of one orientation of a size is drawn with, besides its strata.
+struct EdgeFrame {
+  const PlanEntry* size;
+  bool vertical;
+  double length, across, straight, room;
+  int lines;
+
+  EdgeFrame(const PlanEntry& s, bool v) : size(&s), vertical(v) {
+    length = vertical ? s.cellHeight : s.cellWidth;
+    across = vertical ? s.cellWidth : s.cellHeight;
+    const int32_t half = halfDepth(vertical ? s.cellWidth : s.cellHeight);
+    // The knob's top, its outline and the bevel of the neighbour round it stay clear of the
+    // strip's far rows; the bevel reaches Lines + 1.5 pixels from the outline.
+    lines = bevelForCell(s.cellWidth).lines;
+    room = half - lines - 2.25;
+    // The perpendicular edges of a corner draw their bevels over these first pixels, so the
+    // edge stays on the middle line there.
+    straight = lines + 3;
+  }
+  EdgeShape draw(GeneratorRandom& r, const EdgeStrata::Draw& d) const {
+    return randomEdge(r, length, across, straight, room, d.centreT, d.sizeT, d.neckT, d.direction);
+  }
+  int32_t margin() const { return lines + 2; }
+};
+
+// The edge a checked draw falls back on for the i-th of count edges bulging that way, when its
+// own draws keep failing: drawn from a source of its own, so it depends on nothing but the cell
+// and the slot, with the knob near the middle of the edge, of the smaller sizes and reaches, so
+// that the corners keep room. Of the few candidates, the first whose knob keeps the measures and
+// meets none of Others (the fallbacks of the other orientation) is taken; some candidate always
+// does for every cell a large level can have, which the tests scan.
+struct Fallback {
+  EdgeShape edge;
+  KnobClaims claims;
+  bool fits = false;  // false only where no candidate fits, which the tests show never happens
+};
+Fallback fallbackEdge(const EdgeFrame& f, int i, int count, int direction,
+                      const std::vector<std::pair<KnobClaims, int>>* others) {
+  constexpr int kCandidates = 8;
+  Fallback best;
+  for (int k = 0; k < kCandidates; ++k) {
+    GeneratorRandom r(0xC0E7F1A5ull ^ (uint64_t(i) << 16) ^ (uint64_t(k) << 24) ^ (direction > 0 ? 1u : 0u));
+    // Centres 0.47 to 0.53 of the edge in the slots' order, and the bulb's size alternating
+    // between the slots of a side, so the fallbacks of a set differ as its draws do.
+    const double centreT = 0.35 + 0.3 * (i + 0.5) / count;
+    EdgeStrata::Draw d{centreT, 0.05 + 0.2 * ((i / 2) % 2) + 0.05 * r.unit(), 0.3 + 0.4 * r.unit(), direction};
+    best.edge = f.draw(r, d);
+    best.claims = claimsOf(*f.size, f.vertical, best.edge);
+    bool fits = best.claims.measured;
+    if (fits && others)
+      for (const auto& [v, vDirection] : *others)
+        if (knobsMeet(best.claims, direction, v, vDirection, f.margin())) {
+          fits = false;
+          break;
+        }
+    if (fits) {
+      best.fits = true;
+      break;
+    }
+  }
+  return best;
+}
+
+// The fallbacks of a size's vertical edges, each slot in either direction, which every
+// horizontal edge of the last round must clear.
+std::vector<std::pair<KnobClaims, int>> verticalFallbacks(const PlanEntry& size) {
+  const EdgeFrame f(size, true);
+  std::vector<std::pair<KnobClaims, int>> out;
+  for (int i = 0; i < size.perOrientation; ++i)
+    for (int direction : {-1, 1})
+      out.emplace_back(fallbackEdge(f, i, size.perOrientation, direction, nullptr).claims, direction);
+  return out;
+}
+
 // The templates of every size of Plan, drawn from R in the plan's order: all the random numbers
 // first, then the drawing spread over the cores, so any thread count gives the same bytes.
-// Checked draws (the cells drawn for a round) redraw an edge whose knob spills past its shoulders
-// to the other side, or a vertical edge whose knob can meet a horizontal one's at a corner: a few
-// draws in a size's dozens would otherwise do that.
+// Checked draws (the cells drawn for a round) redraw an edge whose knob misses the measures or
+// spills past its shoulders to the other side, or a vertical edge whose knob can meet a
+// horizontal one's at a corner: a few draws in a size's dozens would otherwise do that. They
+// always end, and always fit: each edge gets at most kMaxRedraws + 1 draws in each of at most
+// kMaxSets sets of its orientation, in at most kRounds rounds; in the last set of the last round
+// an edge whose draws all fail takes its fallback. A vertical fallback fits every horizontal edge
+// of that round, since each is drawn to clear them all, and a horizontal fallback is chosen to
+// clear them too.
 GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, GeneratorRandom& r, unsigned threads,
                                  bool checked) {
-  constexpr int kMaxRedraws = 8, kMaxSets = 32;
+  constexpr int kMaxRedraws = 8, kMaxSets = 32, kRounds = 4;
   GeneratedLibrary lib;
   struct TemplateJob {
     const PlanEntry* size;
@@ -222,52 +382,95 @@ GeneratedLibrary generateForPlan(const PlanEntry* plan, size_t planSize, Generat
   uint8_t sizeIndex = 0;
   for (const PlanEntry& size : std::span(plan, planSize)) {
     lib.sizes.push_back({size.cellWidth, size.cellHeight});
+    // Filled for the last round only, the one whose horizontal edges must clear them.
+    std::vector<std::pair<KnobClaims, int>> verticalFallback;
     std::vector<std::pair<KnobClaims, int>> horizontal;
-    for (bool vertical : {false, true}) {
+    std::vector<EdgeShape> edges[2];
+    // The edges of one orientation, in sets; whether they all fit. In the last round they always
+    // do: there an edge whose draws all fail in the last set takes its fallback.
+    auto drawOrientation = [&](bool vertical, bool lastRound) {
       const int count = size.perOrientation;
-      const double length = vertical ? size.cellHeight : size.cellWidth;
-      const int32_t half = halfDepth(vertical ? size.cellWidth : size.cellHeight);
-      // The knob's top, its outline and the bevel of the neighbour round it stay clear of the
-      // strip's far rows; the bevel reaches Lines + 1.5 pixels from the outline.
-      const int lines = bevelForCell(size.cellWidth).lines;
-      const double room = half - lines - 2.25;
-      // The perpendicular edges of a corner draw their bevels over these first pixels, so the
-      // edge stays on the middle line there.
-      const double straight = lines + 3;
-      const double across = vertical ? size.cellWidth : size.cellHeight;
+      const EdgeFrame frame(size, vertical);
+      // The knobs of an edge against those it can meet at a corner: a vertical edge's against
+      // the horizontal edges drawn, a horizontal edge's in the last round against the vertical
+      // fallbacks.
+      auto clear = [&](const KnobClaims& claims, int direction) {
+        for (const auto& [h, hDirection] : vertical ? horizontal : verticalFallback)
+          if (vertical ? knobsMeet(h, hDirection, claims, direction, frame.margin())
+                       : knobsMeet(claims, direction, h, hDirection, frame.margin()))
+            return false;
+        return true;
+      };
+      // Before the fallback, which sits in the middle of the edge, knobs on the way to it from
+      // the slot's own stratum: the first that fits and differs from those of its side drawn
+      // before it keeps the set as varied as its draws would have been.
+      auto nearerFallback = [&](int i, int direction, const std::vector<std::pair<KnobClaims, int>>& before) {
+        constexpr int kSteps = 6;
+        const double own = (i + (2 * i < count ? 0.85 : 0.15)) / count;  // the stratum's end nearer the middle
+        Fallback f;
+        for (int k = 0; k < kSteps && !f.fits; ++k) {
+          GeneratorRandom fr(0x5EA7C0DEull ^ (uint64_t(i) << 16) ^ (uint64_t(k) << 24) ^ (direction > 0 ? 1u : 0u));
+          const EdgeStrata::Draw d{own + (0.5 - own) * k / kSteps, fr.unit(), fr.unit(), direction};
+          f.edge = frame.draw(fr, d);
+          f.claims = claimsOf(size, vertical, f.edge);
+          f.fits = f.claims.measured && clear(f.claims, direction);
+          for (const auto& [other, otherDirection] : before)
+            if (f.fits && otherDirection == direction && !differ(f.claims, other)) f.fits = false;
+        }
+        return f;
+      };
       // Checked draws take a whole new set of an orientation when redrawing single edges does not
       // help: the strata put the first and last knobs of a set near the ends, where they can
       // meet the other orientation's whatever their details.
-      std::vector<EdgeShape> edges;
       std::vector<std::pair<KnobClaims, int>> fitting;
+      bool allFit = true;
       for (int set = 0; set < (checked ? kMaxSets : 1); ++set) {
         EdgeStrata draws(r, count);
-        edges.clear();
+        edges[vertical].clear();
         fitting.clear();
-        bool allFit = true;
+        allFit = true;
         for (int i = 0; i < count; ++i) {
           EdgeStrata::Draw d = draws.next(i);
-          EdgeShape edge = randomEdge(r, length, across, straight, room, d.centreT, d.sizeT, d.neckT, d.direction);
+          EdgeShape edge = frame.draw(r, d);
           for (int redraw = 0; checked; ++redraw) {
             KnobClaims claims = claimsOf(size, vertical, edge);
-            bool fits = claims.oneSided;
-            for (const auto& [h, hDirection] : horizontal)
-              if (fits && vertical && knobsMeet(h, hDirection, claims, edge.direction, lines + 2)) fits = false;
-            if (fits) fitting.emplace_back(std::move(claims), edge.direction);
-            if (fits || redraw == kMaxRedraws) {
-              allFit = allFit && fits;
+            const bool fits = claims.measured && clear(claims, edge.direction);
+            if (fits) {
+              fitting.emplace_back(std::move(claims), edge.direction);
+              break;
+            }
+            if (redraw == kMaxRedraws) {
+              if (lastRound && set + 1 == kMaxSets) {
+                Fallback fb = nearerFallback(i, d.direction, fitting);
+                if (!fb.fits) fb = fallbackEdge(frame, i, count, d.direction, vertical ? nullptr : &verticalFallback);
+                edge = fb.edge;
+                fitting.emplace_back(std::move(fb.claims), edge.direction);
+              } else {
+                allFit = false;
+              }
               break;
             }
             d = draws.next(i);
-            edge = randomEdge(r, length, across, straight, room, d.centreT, d.sizeT, d.neckT, d.direction);
+            edge = frame.draw(r, d);
           }
-          edges.push_back(edge);
+          edges[vertical].push_back(edge);
         }
         if (allFit) break;
       }
       if (!vertical) horizontal = std::move(fitting);
-      for (const EdgeShape& edge : edges) jobs.push_back({&size, sizeIndex, vertical, edge});
+      return allFit;
+    };
+    // Vertical edges that cannot be fitted to the horizontal ones drawn get new horizontal ones
+    // too, for a few rounds; the last round draws horizontal edges that clear the vertical
+    // fallbacks, so that it always ends in edges that fit.
+    const int rounds = checked ? kRounds : 1;
+    for (int round = 0; round < rounds; ++round) {
+      const bool lastRound = round + 1 == rounds;
+      if (checked && lastRound) verticalFallback = verticalFallbacks(size);
+      if (drawOrientation(false, lastRound) && drawOrientation(true, lastRound)) break;
     }
+    for (bool vertical : {false, true})
+      for (const EdgeShape& edge : edges[vertical]) jobs.push_back({&size, sizeIndex, vertical, edge});
     ++sizeIndex;
   }
   lib.templates.resize(jobs.size());
@@ -299,6 +502,39 @@ GeneratedLibrary generateTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight,
   GeneratorRandom r(uint64_t(seed) ^ (uint64_t(cellWidth) << 40) ^ (uint64_t(cellHeight) << 48));
   const PlanEntry entry{cellWidth, cellHeight, perOrientation & ~1};
   return generateForPlan(&entry, 1, r, threads, true);
+}
+
+namespace {
+// Every slot's fallback of the cell in either direction, horizontal first, and how many of them
+// are a last resort rather than a fit.
+std::pair<std::vector<TemplateJobShape>, int> cellFallbacks(const PlanEntry& size) {
+  const std::vector<std::pair<KnobClaims, int>> verticalFallback = verticalFallbacks(size);
+  std::pair<std::vector<TemplateJobShape>, int> out{{}, 0};
+  for (bool vertical : {false, true}) {
+    const EdgeFrame frame(size, vertical);
+    for (int i = 0; i < size.perOrientation; ++i)
+      for (int direction : {-1, 1}) {
+        const Fallback fb =
+            fallbackEdge(frame, i, size.perOrientation, direction, vertical ? nullptr : &verticalFallback);
+        out.first.push_back({vertical, fb.edge});
+        out.second += !fb.fits;
+      }
+  }
+  return out;
+}
+}  // namespace
+
+int fallbackMisses(uint8_t cellWidth, uint8_t cellHeight, int perOrientation) {
+  return cellFallbacks(PlanEntry{cellWidth, cellHeight, perOrientation & ~1}).second;
+}
+
+GeneratedLibrary fallbackTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight, int perOrientation) {
+  const PlanEntry size{cellWidth, cellHeight, perOrientation & ~1};
+  GeneratedLibrary lib;
+  lib.sizes.push_back({cellWidth, cellHeight});
+  for (const TemplateJobShape& j : cellFallbacks(size).first)
+    lib.templates.push_back(makeTemplate(size, 0, j.vertical, j.edge));
+  return lib;
 }
 
 std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library) {

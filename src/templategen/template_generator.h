@@ -45,6 +45,12 @@ constexpr uint8_t kMinGeneratedCell = 24;
 GeneratedLibrary generateTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight, int perOrientation, uint32_t seed,
                                           unsigned threads = 0);
 
+// What the checked draws of a cell fall back on, for the tests: every slot's fallback in either
+// direction, horizontal ones first. Misses counts those that are a last resort rather than a fit
+// (none, for every cell a large level can have).
+GeneratedLibrary fallbackTemplatesForCell(uint8_t cellWidth, uint8_t cellHeight, int perOrientation);
+int fallbackMisses(uint8_t cellWidth, uint8_t cellHeight, int perOrientation);
+
 std::vector<uint8_t> encodeTemplateLibrary(const GeneratedLibrary& library);
 
 std::vector<uint8_t> generateTemplateLibrary(uint32_t seed = kDefaultTemplateSeed, unsigned threads = 0);

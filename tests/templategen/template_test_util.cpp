@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <utility>
 
 #include "app/all_layers.h"
@@ -209,4 +210,123 @@ KnobMeasure measureKnob(const EdgeTemplate& t, const CellSize& cell, int straigh
     m.shoulder = std::max(m.shoulder, std::abs(count - mid));
   }
   return m;
+}
+
+std::string knobMisses(const KnobMeasure& m) {
+  if (!m.fault.empty()) return m.fault;
+  std::string misses;
+  auto check = [&](bool ok, const char* what) {
+    if (!ok) misses += std::string(misses.empty() ? "" : ", ") + what;
+  };
+  check(m.bulb >= 0.28 * m.length - 1 && m.bulb <= 0.38 * m.length + 1, "bulb");
+  check(m.neck >= 0.40 * (m.bulb - 1) - 1 && m.neck <= 0.65 * (m.bulb + 1) + 1, "neck");
+  check(m.depth >= 0.25 * m.across - 1 && m.depth <= 0.34 * m.across + 1, "depth");
+  check(m.centre / m.length > 0.38 && m.centre / m.length < 0.62, "centre");
+  check(m.shoulder + 0.5 >= std::max(1.0, 0.015 * m.across), "the shoulders are ruler-straight");
+  check(m.shoulder <= 0.06 * m.across + 1, "shoulder");
+  if (misses.empty()) return "";
+  return misses + " (bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
+         std::to_string(m.depth) + ", centre " + std::to_string(m.centre) + ", shoulder " + std::to_string(m.shoulder) +
+         " of " + std::to_string(m.length) + " x " + std::to_string(m.across) + ")";
+}
+
+std::string groupMisses(const std::vector<EdgeTemplate>& group, const CellSize& cell, int straightEnds) {
+  std::vector<std::vector<uint8_t>> maps;
+  int tabs = 0, blanks = 0, area = 0;
+  std::set<int32_t> centres;
+  for (const EdgeTemplate& t : group) {
+    maps.push_back(opaqueMap(t, 0));
+    area = t.width * t.height;
+    const KnobMeasure m = measureKnob(t, cell, straightEnds);
+    (m.tabOfMask0 ? tabs : blanks) += 1;
+    centres.insert(int32_t(m.centre));
+  }
+  std::string misses;
+  if (tabs == 0 || blanks == 0) misses += "all knobs bulge one way; ";
+  if (centres.size() < maps.size() / 2) misses += "knobs in only " + std::to_string(centres.size()) + " places; ";
+  for (size_t a = 0; a < maps.size(); ++a)
+    for (size_t b = a + 1; b < maps.size(); ++b) {
+      int differ = 0;
+      for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
+      if (differ <= area / 100)
+        misses += "templates " + std::to_string(a) + " and " + std::to_string(b) + " of the group differ in " +
+                  std::to_string(differ) + " pixels; ";
+    }
+  return misses;
+}
+
+CellLibrary cellLibrary(const std::vector<EdgeTemplate>& templates, CellSize cell) {
+  CellLibrary c;
+  c.cell = cell;
+  c.lib.setSizes({cell});
+  for (EdgeTemplate t : templates) {
+    t.sizeIndex = 0;
+    (t.vertical ? c.vertical : c.horizontal).push_back(c.lib.templateCount());
+    c.lib.addTemplate(std::move(t));
+  }
+  Bitmap32 picture(3 * cell.cellWidth, 2 * cell.cellHeight);
+  for (int32_t y = 0; y < picture.height(); ++y)
+    for (int32_t x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, color32(uint8_t(x * 7), uint8_t(y * 5), uint8_t(x + y)));
+  c.lib.setPicture(picture);
+  c.lib.setLevel(0);  // 6 pieces: inside the easiest level's range
+  c.lib.chooseSize();
+  return c;
+}
+
+CellLibrary cellLibrary(const GeneratedLibrary& drawn) {
+  std::vector<EdgeTemplate> templates;
+  for (const GeneratedTemplate& g : drawn.templates) {
+    EdgeTemplate t;
+    t.width = g.width;
+    t.height = g.height;
+    t.masks = {g.mask0, g.mask1};
+    t.vertical = g.vertical;
+    templates.push_back(std::move(t));
+  }
+  return cellLibrary(templates, {drawn.sizes.at(0).cellWidth, drawn.sizes.at(0).cellHeight});
+}
+
+CornerCount countRoundCorner(const CellLibrary& c, int32_t h, int32_t v) {
+  const TemplateLibrary& lib = c.lib;
+  const int32_t cw = c.cell.cellWidth, ch = c.cell.cellHeight;
+  const int32_t l = lib.templateAt(v).width / 2, t = lib.templateAt(h).height / 2;
+  struct Piece {
+    int32_t top, right, bottom, left, x, y;
+  };
+  const Piece pieces[] = {
+      {-1, v, h, -1, 0, 0},
+      {-1, -1, h, v, cw - l, 0},
+      {h, v, -1, -1, 0, ch - t},
+      {h, -1, -1, v, cw - l, ch - t},
+  };
+  CornerCount n;
+  std::vector<int> count(size_t(3 * cw) * size_t(2 * ch), 0);
+  for (const Piece& p : pieces) {
+    Bitmap32 bmp;
+    lib.buildPieceBitmap(lib.workPicture(), bmp, p.top, p.right, p.bottom, p.left, p.x, p.y);
+    for (int32_t y = 0; y < bmp.height(); ++y) {
+      const Argb32* line = bmp.scanLine(y);
+      for (int32_t x = 0; x < bmp.width(); ++x)
+        if (line[x] >= 0xFF000000u) {  // opaque
+          const int32_t px = p.x + x, py = p.y + y;
+          if (px < 0 || py < 0 || px >= 3 * cw || py >= 2 * ch) {
+            ++n.outside;
+            continue;
+          }
+          ++count[size_t(py) * size_t(3 * cw) + size_t(px)];
+        }
+    }
+  }
+  for (int32_t y = 0; y < 2 * ch; ++y)
+    for (int32_t x = 0; x < 3 * cw; ++x) {
+      const int k = count[size_t(y) * size_t(3 * cw) + size_t(x)];
+      if (x >= 2 * cw) {
+        n.outside += k != 0;
+      } else {
+        n.holes += k == 0;
+        n.doubles += k > 1;
+      }
+    }
+  return n;
 }

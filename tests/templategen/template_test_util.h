@@ -10,6 +10,7 @@
 #include "app/all_layers.h"
 #include "pieces/template_library.h"
 #include "platform/core/bitmap32.h"
+#include "template_generator.h"
 
 // The library of a seed, read back by the game's own loader.
 TemplateLibrary loadGenerated(uint32_t seed);
@@ -57,3 +58,31 @@ struct KnobMeasure {
   int32_t shoulder = 0;       // largest offset of the edge from its middle line beside the knob
 };
 KnobMeasure measureKnob(const EdgeTemplate& t, const CellSize& cell, int straightEnds);
+// The measures every knob keeps, a pixel of slack for the measure's rounding: a bulb about a
+// third of the side wide on a neck about half as wide, reaching a quarter to a third of the cell
+// past the edge line, between 38 % and 62 % of the edge, shoulders bending by a few percent of
+// the cell. Empty when m keeps them all, otherwise those it misses.
+std::string knobMisses(const KnobMeasure& m);
+// Templates of one size and orientation bulge both ways, their knobs spread along the edge (at
+// least half as many places as templates), and any two differ by more than a thin sliver along
+// the outline. Empty when Group does all that, otherwise what it misses.
+std::string groupMisses(const std::vector<EdgeTemplate>& group, const CellSize& cell, int straightEnds);
+
+// A library of the one cell of Drawn, chosen for a picture of 3 x 2 cells; the indexes of its
+// horizontal and vertical templates.
+struct CellLibrary {
+  TemplateLibrary lib;
+  CellSize cell;
+  std::vector<int32_t> horizontal, vertical;
+};
+CellLibrary cellLibrary(const std::vector<EdgeTemplate>& templates, CellSize cell);
+CellLibrary cellLibrary(const GeneratedLibrary& drawn);
+
+// The four pieces round the inner corner of 2 x 2 cells, with horizontal template h on both
+// sides of it and vertical v above and below, so the pair meets in all four cells: the pixels of
+// the cells in no piece, in more than one, and those of a piece outside the cells.
+struct CornerCount {
+  int holes = 0, doubles = 0, outside = 0;
+  bool exact() const { return holes == 0 && doubles == 0 && outside == 0; }
+};
+CornerCount countRoundCorner(const CellLibrary& c, int32_t h, int32_t v);

@@ -38,21 +38,7 @@ class KnobShape : public ::testing::TestWithParam<int> {
 // edge bends by a few percent of the cell. A pixel of slack for the measure's rounding.
 TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
   forEachTemplate([&](int32_t, const EdgeTemplate& t) {
-    const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
-    ASSERT_EQ(m.fault, "");
-    SCOPED_TRACE("bulb " + std::to_string(m.bulb) + ", neck " + std::to_string(m.neck) + ", depth " +
-                 std::to_string(m.depth) + ", shoulder " + std::to_string(m.shoulder) + " of " +
-                 std::to_string(m.length) + " x " + std::to_string(m.across));
-    EXPECT_GE(m.bulb, 0.28 * m.length - 1);
-    EXPECT_LE(m.bulb, 0.38 * m.length + 1);
-    EXPECT_GE(m.neck, 0.40 * (m.bulb - 1) - 1);
-    EXPECT_LE(m.neck, 0.65 * (m.bulb + 1) + 1);
-    EXPECT_GE(m.depth, 0.25 * m.across - 1);
-    EXPECT_LE(m.depth, 0.34 * m.across + 1);
-    EXPECT_GT(m.centre / m.length, 0.38);
-    EXPECT_LT(m.centre / m.length, 0.62);
-    EXPECT_GE(m.shoulder + 0.5, std::max(1.0, 0.015 * m.across)) << "the shoulders are ruler-straight";
-    EXPECT_LE(m.shoulder, 0.06 * m.across + 1);
+    EXPECT_EQ(knobMisses(measureKnob(t, m_cell, m_straightEnds)), "");
   });
 }
 
@@ -61,26 +47,11 @@ TEST_P(KnobShape, EveryKnobHasABulbOnANeckAndBentShoulders) {
 TEST_P(KnobShape, TemplatesOfASizeFaceBothWaysAndAllDiffer) {
   for (bool vertical : {false, true}) {
     SCOPED_TRACE(vertical ? "vertical" : "horizontal");
-    std::vector<std::vector<uint8_t>> maps;
-    int tabs = 0, blanks = 0, area = 0;
-    std::set<int32_t> centres;
+    std::vector<EdgeTemplate> group;
     forEachTemplate([&](int32_t, const EdgeTemplate& t) {
-      if (t.vertical != vertical) return;
-      maps.push_back(opaqueMap(t, 0));
-      area = t.width * t.height;
-      const KnobMeasure m = measureKnob(t, m_cell, m_straightEnds);
-      (m.tabOfMask0 ? tabs : blanks) += 1;
-      centres.insert(int32_t(m.centre));
+      if (t.vertical == vertical) group.push_back(t);
     });
-    EXPECT_GT(tabs, 0);
-    EXPECT_GT(blanks, 0);
-    EXPECT_GE(centres.size(), maps.size() / 2) << "knobs spread along the edge";
-    for (size_t a = 0; a < maps.size(); ++a)
-      for (size_t b = a + 1; b < maps.size(); ++b) {
-        int differ = 0;
-        for (size_t k = 0; k < maps[a].size(); ++k) differ += maps[a][k] != maps[b][k];
-        EXPECT_GT(differ, area / 100) << "templates " << a << " and " << b << " of the group";
-      }
+    EXPECT_EQ(groupMisses(group, m_cell, m_straightEnds), "");
   }
 }
 
