@@ -210,7 +210,8 @@ void printUsageError(const CLI::App& app, const CLI::ParseError& error) {
   std::string name;
   for (const CLI::App* c = command; c; c = c->get_parent()) name = c->get_name() + (name.empty() ? "" : " ") + name;
   printError(message);
-  std::cerr << CLI::Formatter().make_usage(command, name) << std::flush;
+  const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());  // the translated labels
+  std::cerr << (formatter ? *formatter : CLI::Formatter()).make_usage(command, name) << std::flush;
 }
 
 // The help's own words, which CLI11 writes in English; subcommands inherit them.
@@ -224,6 +225,13 @@ void translateHelpLayout(CLI::App& app) {
       JIG_TRANSLATE_NOOP("jigsaw-pack", "Needs"),
   };
   for (const char* label : kLabels) app.get_formatter()->label(label, translate("jigsaw-pack", label));
+}
+
+// A subcommand's -h is made before it takes the parent's defaults, so it stands in CLI11's own
+// "Options" group until moved.
+void translateHelpFlags(CLI::App& command) {
+  if (CLI::Option* help = command.get_help_ptr()) help->group(translate("jigsaw-pack", "Options"));
+  for (CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; })) translateHelpFlags(*sub);
 }
 }  // namespace
 
@@ -242,8 +250,11 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION,
                        translate("jigsaw-pack", "Display program version information and exit"));
   app.require_subcommand(1);
-  for (auto& e : registry())
-    e.setup(*app.add_subcommand(e.name, translate("jigsaw-pack", e.description))->group(translate("jigsaw-pack", "Subcommands")));
+  for (auto& e : registry()) {
+    CLI::App* sub = app.add_subcommand(e.name, translate("jigsaw-pack", e.description))->group(translate("jigsaw-pack", "Subcommands"));
+    e.setup(*sub);
+    translateHelpFlags(*sub);
+  }
   try {
     app.parse(argc, argv);
     flushStdout();
