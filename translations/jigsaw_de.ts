@@ -327,6 +327,18 @@
         <source>Unable to save the high scores into file %1. %2</source>
         <translation>Die Bestenliste konnte nicht in der Datei %1 gespeichert werden. %2</translation>
     </message>
+    <message>
+        <source>This desktop has no program to open %1 with. Installing xdg-utils lets the game open its help and links.</source>
+        <translation>Auf diesem Desktop gibt es kein Programm, das %1 öffnen kann. Installieren Sie xdg-utils, damit das Spiel seine Hilfe und Links öffnen kann.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>„%1“ ist keine gültige ganze Zahl</translation>
+    </message>
+    <message>
+        <source>Unknown banner picture type %1</source>
+        <translation>Unbekannter Bildtyp %1 für ein Banner</translation>
+    </message>
 </context>
 <context>
     <name>HighScoreListDialog</name>
@@ -364,6 +376,39 @@
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>HighScoreTable</name>
+    <message>
+        <source>&quot;%1&quot; is not a high score file.</source>
+        <translation>„%1“ ist keine Bestenlisten-Datei.</translation>
+    </message>
+    <message>
+        <source>The high score file is damaged.</source>
+        <translation>Die Bestenlisten-Datei ist beschädigt.</translation>
+    </message>
+</context>
+<context>
+    <name>HtmlScreen</name>
+    <message>
+        <source>Error Loading</source>
+        <translation>Fehler beim Laden</translation>
+    </message>
+    <message>
+        <source>URL:&lt;b&gt;%1&lt;/b&gt; cannot be found.</source>
+        <translation>Die Adresse &lt;b&gt;%1&lt;/b&gt; wurde nicht gefunden.</translation>
+    </message>
+</context>
+<context>
+    <name>LargeLevels</name>
+    <message>
+        <source>The photo&apos;s shape leaves no grid for this difficulty level.</source>
+        <translation>Das Seitenverhältnis des Fotos lässt für diesen Schwierigkeitsgrad kein Raster zu.</translation>
+    </message>
+    <message>
+        <source>This difficulty level needs a larger photo: at least %1 x %2 pixels.</source>
+        <translation>Dieser Schwierigkeitsgrad braucht ein größeres Foto: mindestens %1 × %2 Pixel.</translation>
     </message>
 </context>
 <context>
@@ -440,6 +485,45 @@ Dort läuft es ohne Ton und ohne HTML-Seiten: Von %1 aus sind die Module des Spi
     </message>
 </context>
 <context>
+    <name>PieceCutter</name>
+    <message>
+        <source>The project has no piece templates to cut with.</source>
+        <translation>Das Projekt enthält keine Teilevorlagen zum Zerschneiden.</translation>
+    </message>
+    <message>
+        <source>The picture is empty.</source>
+        <translation>Das Bild ist leer.</translation>
+    </message>
+    <message>
+        <source>A piece template index does not fit the piece record.</source>
+        <translation>Eine Nummer einer Teilevorlage passt nicht in den Datensatz des Teils.</translation>
+    </message>
+    <message>
+        <source>The saved game&apos;s piece grid is not valid.</source>
+        <translation>Das Raster der Teile im gespeicherten Spiel ist ungültig.</translation>
+    </message>
+    <message>
+        <source>The solution picture would be too large.</source>
+        <translation>Das Lösungsbild wäre zu groß.</translation>
+    </message>
+    <message>
+        <source>The saved game does not match the picture&apos;s piece grid.</source>
+        <translation>Das gespeicherte Spiel passt nicht zum Raster der Teile dieses Bildes.</translation>
+    </message>
+    <message>
+        <source>The saved game holds a piece that is not valid.</source>
+        <translation>Das gespeicherte Spiel enthält ein ungültiges Teil.</translation>
+    </message>
+    <message>
+        <source>The piece library has no horizontal templates.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält keine waagerechten Vorlagen.</translation>
+    </message>
+    <message>
+        <source>The piece library has no vertical templates.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält keine senkrechten Vorlagen.</translation>
+    </message>
+</context>
+<context>
     <name>PlayAgainDialog</name>
     <message>
         <source>Play</source>
@@ -456,6 +540,13 @@ Dort läuft es ohne Ton und ohne HTML-Seiten: Von %1 aus sind die Module des Spi
     <message>
         <source>Stop</source>
         <translation>Aufhören</translation>
+    </message>
+</context>
+<context>
+    <name>PuzzleBoard</name>
+    <message>
+        <source>Solve all pieces?</source>
+        <translation>Alle Teile automatisch legen?</translation>
     </message>
 </context>
 <context>
@@ -525,6 +616,33 @@ Dort läuft es ohne Ton und ohne HTML-Seiten: Von %1 aus sind die Module des Spi
     </message>
 </context>
 <context>
+    <name>ResumeRoundDialog</name>
+    <message>
+        <source>Resume</source>
+        <translation>Fortsetzen</translation>
+    </message>
+    <message>
+        <source>Resume the round you left?</source>
+        <translation>Die unterbrochene Runde fortsetzen?</translation>
+    </message>
+    <message>
+        <source>Pieces placed: %1 of %2</source>
+        <translation>Gelegte Teile: %1 von %2</translation>
+    </message>
+    <message>
+        <source>Time: %1</source>
+        <translation>Zeit: %1</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+</context>
+<context>
     <name>RoundEndDialog</name>
     <message>
         <source>You Win!</source>
@@ -567,6 +685,37 @@ Dort läuft es ohne Ton und ohne HTML-Seiten: Von %1 aus sind die Module des Spi
     <message>
         <source>Solution</source>
         <translation>Lösung</translation>
+    </message>
+</context>
+<context>
+    <name>TemplateLibrary</name>
+    <message>
+        <source>The piece library has no size for this difficulty level.</source>
+        <translation>Die Bibliothek der Teilevorlagen hat keine Größe für diesen Schwierigkeitsgrad.</translation>
+    </message>
+    <message>
+        <source>The piece library has no horizontal templates for the chosen size.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält für die gewählte Größe keine waagerechten Vorlagen.</translation>
+    </message>
+    <message>
+        <source>The piece library has no vertical templates for the chosen size.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält für die gewählte Größe keine senkrechten Vorlagen.</translation>
+    </message>
+    <message>
+        <source>The piece library has a template of no size.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält eine Vorlage ohne Größe.</translation>
+    </message>
+    <message>
+        <source>The piece library has a template for a size it does not list.</source>
+        <translation>Die Bibliothek der Teilevorlagen enthält eine Vorlage für eine Größe, die sie nicht aufführt.</translation>
+    </message>
+    <message>
+        <source>The piece template index is out of range.</source>
+        <translation>Die Nummer der Teilevorlage liegt außerhalb des gültigen Bereichs.</translation>
+    </message>
+    <message>
+        <source>No piece size has been chosen for the picture.</source>
+        <translation>Für das Bild wurde keine Teilegröße gewählt.</translation>
     </message>
 </context>
 <context>
@@ -705,6 +854,358 @@ Dort läuft es ohne Ton und ohne HTML-Seiten: Von %1 aus sind die Module des Spi
     <message>
         <source>Subcommands</source>
         <translation>Unterbefehle</translation>
+    </message>
+    <message>
+        <source>piece-template library &quot;%1&quot; not found (see --library)</source>
+        <translation>Bibliothek der Teilevorlagen „%1“ nicht gefunden (siehe --library)</translation>
+    </message>
+    <message>
+        <source>the manifest; its assets are found relative to it</source>
+        <translation>das Manifest; seine Dateien werden relativ dazu gesucht</translation>
+    </message>
+    <message>
+        <source>the package to write (- for standard output)</source>
+        <translation>das zu schreibende Paket (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>the piece-template library (default: the installed all.qvjc)</source>
+        <translation>die Bibliothek der Teilevorlagen (Vorgabe: die installierte all.qvjc)</translation>
+    </message>
+    <message>
+        <source>picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)</source>
+        <translation>Bilddatei (JPEG, PNG, GIF, BMP, ICO; - für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>difficulty level 0..9</source>
+        <translation>Schwierigkeitsgrad 0..9</translation>
+    </message>
+    <message>
+        <source>seed of the random cut (default: from the clock)</source>
+        <translation>Startwert des zufälligen Schnitts (Vorgabe: aus der Uhrzeit)</translation>
+    </message>
+    <message>
+        <source>playing-area size WxH (default 1024x768)</source>
+        <translation>Größe des Spielfelds BxH (Vorgabe 1024x768)</translation>
+    </message>
+    <message>
+        <source>cut without turned pieces</source>
+        <translation>ohne gedrehte Teile schneiden</translation>
+    </message>
+    <message>
+        <source>draw the pieces at their home positions, without shadows</source>
+        <translation>die Teile an ihrem Zielplatz zeichnen, ohne Schatten</translation>
+    </message>
+    <message>
+        <source>also write the cut as a saved game (.jsw)</source>
+        <translation>den Schnitt zusätzlich als gespeichertes Spiel (.jsw) schreiben</translation>
+    </message>
+    <message>
+        <source>program path stored in the saved game</source>
+        <translation>im gespeicherten Spiel abgelegter Programmpfad</translation>
+    </message>
+    <message>
+        <source>picture identifier stored in the saved game</source>
+        <translation>im gespeicherten Spiel abgelegte Bildkennung</translation>
+    </message>
+    <message>
+        <source>PNG sheet to write (- for standard output)</source>
+        <translation>zu schreibendes PNG-Blatt (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>piece-template library (default: the installed all.qvjc)</source>
+        <translation>Bibliothek der Teilevorlagen (Vorgabe: die installierte all.qvjc)</translation>
+    </message>
+    <message>
+        <source>picture to cut (- for standard input)</source>
+        <translation>zu zerschneidendes Bild (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>template level, 0 to 9</source>
+        <translation>Vorlagenstufe, 0 bis 9</translation>
+    </message>
+    <message>
+        <source>seed of the cut</source>
+        <translation>Startwert des Schnitts</translation>
+    </message>
+    <message>
+        <source>playing area, WxH</source>
+        <translation>Spielfeld, BxH</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a BMP, JPEG or GIF picture</source>
+        <translation>„%1“ ist kein BMP-, JPEG- oder GIF-Bild</translation>
+    </message>
+    <message>
+        <source>no puzzle picture ID left for &quot;%1&quot;</source>
+        <translation>keine freie Puzzlebild-Kennung mehr für „%1“</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is empty.</source>
+        <translation>„%1“ ist leer.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a puzzle package.</source>
+        <translation>„%1“ ist kein Puzzlepaket.</translation>
+    </message>
+    <message>
+        <source>give either --extra or --extra-pictures</source>
+        <translation>geben Sie entweder --extra oder --extra-pictures an</translation>
+    </message>
+    <message>
+        <source>the extra block is too large</source>
+        <translation>der Zusatzblock ist zu groß</translation>
+    </message>
+    <message>
+        <source>the executable whose stub is used (- for standard input)</source>
+        <translation>das Programm, dessen Programmkern verwendet wird (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>the package to append (- for standard input)</source>
+        <translation>das anzuhängende Paket (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>the extra block to append behind it</source>
+        <translation>der dahinter anzuhängende Zusatzblock</translation>
+    </message>
+    <message>
+        <source>BMP, JPEG or GIF pictures to carry in the extra block; they replace the package&apos;s puzzle pictures when the executable starts</source>
+        <translation>BMP-, JPEG- oder GIF-Bilder für den Zusatzblock; sie ersetzen beim Start des Programms die Puzzlebilder des Pakets</translation>
+    </message>
+    <message>
+        <source>the executable to write (- for standard output)</source>
+        <translation>das zu schreibende Programm (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>Do not run strip(1) or any tool that rewrites executables on the result: it cuts off the appended package.</source>
+        <translation>Wenden Sie auf das Ergebnis weder strip(1) noch ein anderes Werkzeug an, das Programme umschreibt: Es schneidet das angehängte Paket ab.</translation>
+    </message>
+    <message>
+        <source>the executable (- for standard input)</source>
+        <translation>das Programm (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>the stub to write (- for standard output)</source>
+        <translation>der zu schreibende Programmkern (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>This is the only safe way to strip a puzzle executable: strip(1) and the like cut off the appended package without a trace.</source>
+        <translation>Nur so lässt sich ein Puzzleprogramm gefahrlos verkleinern: strip(1) und ähnliche Werkzeuge schneiden das angehängte Paket spurlos ab.</translation>
+    </message>
+    <message>
+        <source>%1 wants WIDTHxHEIGHT, both above 0</source>
+        <translation>%1 erwartet BREITExHÖHE, beide größer als 0</translation>
+    </message>
+    <message>
+        <source>picture size WxH</source>
+        <translation>Bildgröße BxH</translation>
+    </message>
+    <message>
+        <source>playing-area size WxH</source>
+        <translation>Größe des Spielfelds BxH</translation>
+    </message>
+    <message>
+        <source>fewest pieces wanted</source>
+        <translation>gewünschte Mindestzahl an Teilen</translation>
+    </message>
+    <message>
+        <source>most pieces wanted</source>
+        <translation>gewünschte Höchstzahl an Teilen</translation>
+    </message>
+    <message>
+        <source>--min and --max want piece counts of 0 or more</source>
+        <translation>--min und --max erwarten Teilezahlen von 0 oder mehr</translation>
+    </message>
+    <message>
+        <source>--min wants no more pieces than --max</source>
+        <translation>--min darf nicht mehr Teile verlangen als --max</translation>
+    </message>
+    <message>
+        <source>the executable, rewritten in place</source>
+        <translation>das Programm, das an Ort und Stelle umgeschrieben wird</translation>
+    </message>
+    <message>
+        <source>the icon file (.ico; - for standard input)</source>
+        <translation>die Symboldatei (.ico; - für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>the icon resource to replace; 0 for the first one</source>
+        <translation>die zu ersetzende Symbolressource; 0 für die erste</translation>
+    </message>
+    <message>
+        <source>unknown stream format &quot;%1&quot;</source>
+        <translation>unbekanntes Datenstromformat „%1“</translation>
+    </message>
+    <message>
+        <source>a damaged saved game: %1</source>
+        <translation>ein beschädigtes gespeichertes Spiel: %1</translation>
+    </message>
+    <message>
+        <source>not a file of any known kind</source>
+        <translation>keine Datei einer bekannten Art</translation>
+    </message>
+    <message>
+        <source>the file to describe (- for standard input)</source>
+        <translation>die zu beschreibende Datei (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>decode a raw stream: scripts, script, action, action-group, sound-formats</source>
+        <translation>einen Rohdatenstrom entschlüsseln: scripts, script, action, action-group, sound-formats</translation>
+    </message>
+    <message>
+        <source>picture size WxH instead of a picture</source>
+        <translation>Bildgröße BxH anstelle eines Bildes</translation>
+    </message>
+    <message>
+        <source>levels needs a picture or --size</source>
+        <translation>levels braucht ein Bild oder --size</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; carries no puzzle package.</source>
+        <translation>„%1“ enthält kein Puzzlepaket.</translation>
+    </message>
+    <message>
+        <source>Cannot read the puzzle package of &quot;%1&quot;: %2</source>
+        <translation>Das Puzzlepaket von „%1“ kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>the puzzle executable to copy, with its package (- for standard input)</source>
+        <translation>das zu kopierende Puzzleprogramm mit seinem Paket (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>a picture to carry (.bmp, .jpg or .gif)</source>
+        <translation>ein mitzunehmendes Bild (.bmp, .jpg oder .gif)</translation>
+    </message>
+    <message>
+        <source>path of the program stored in the file</source>
+        <translation>in der Datei abgelegter Pfad des Programms</translation>
+    </message>
+    <message>
+        <source>identifier of the picture in its package</source>
+        <translation>Kennung des Bildes in seinem Paket</translation>
+    </message>
+    <message>
+        <source>saved game to write (- for standard output)</source>
+        <translation>zu schreibendes gespeichertes Spiel (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>--level must be 0 (Easy), 1 (Normal), 2 (Hard), 3 (Very Easy) or 6 to 9 (500 to 5000 pieces)</source>
+        <translation>--level muss 0 (Leicht), 1 (Normal), 2 (Schwer), 3 (Sehr leicht) oder 6 bis 9 (500 bis 5000 Teile) sein</translation>
+    </message>
+    <message>
+        <source>--time must be 0 to 2147483647 seconds</source>
+        <translation>--time muss zwischen 0 und 2147483647 Sekunden liegen</translation>
+    </message>
+    <message>
+        <source>Adds one entry to a high score file, creating it when absent</source>
+        <translation>Fügt einer Bestenlisten-Datei einen Eintrag hinzu und legt sie bei Bedarf an</translation>
+    </message>
+    <message>
+        <source>the high score file</source>
+        <translation>die Bestenlisten-Datei</translation>
+    </message>
+    <message>
+        <source>0 Easy, 1 Normal, 2 Hard, 3 Very Easy, 6..9 the large levels</source>
+        <translation>0 Leicht, 1 Normal, 2 Schwer, 3 Sehr leicht, 6..9 die großen Stufen</translation>
+    </message>
+    <message>
+        <source>the player&apos;s name</source>
+        <translation>der Name des Spielers</translation>
+    </message>
+    <message>
+        <source>the time in seconds</source>
+        <translation>die Zeit in Sekunden</translation>
+    </message>
+    <message>
+        <source>PNG file to write (- for standard output)</source>
+        <translation>zu schreibende PNG-Datei (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>The solve did not finish.</source>
+        <translation>Das Lösen wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>The solve ended without a win.</source>
+        <translation>Das Lösen endete ohne Sieg.</translation>
+    </message>
+    <message>
+        <source>Unknown sound format &quot;%1&quot;</source>
+        <translation>Unbekanntes Klangformat „%1“</translation>
+    </message>
+    <message>
+        <source>Unknown sound format</source>
+        <translation>Unbekanntes Klangformat</translation>
+    </message>
+    <message>
+        <source>the decoder reported %1 problem(s), the first: %2</source>
+        <translation>der Decoder meldete %1 Problem(e), das erste: %2</translation>
+    </message>
+    <message>
+        <source>The sound did not finish playing</source>
+        <translation>Der Klang wurde nicht zu Ende gespielt</translation>
+    </message>
+    <message>
+        <source>the sound clip (- for standard input)</source>
+        <translation>der Klang (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>wav, midi, mp3 or wma; by default from the file&apos;s content</source>
+        <translation>wav, midi, mp3 oder wma; sonst nach dem Inhalt der Datei</translation>
+    </message>
+    <message>
+        <source>library file to write (- for standard output)</source>
+        <translation>zu schreibende Bibliotheksdatei (- für die Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>seed of the shapes; the default gives the shipped library</source>
+        <translation>Startwert der Formen; die Vorgabe ergibt die mitgelieferte Bibliothek</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is neither a package nor an executable that carries one</source>
+        <translation>„%1“ ist weder ein Paket noch ein Programm, das eines enthält</translation>
+    </message>
+    <message>
+        <source>a package file, or an executable carrying one (- for standard input)</source>
+        <translation>eine Paketdatei oder ein Programm, das eine enthält (- für die Standardeingabe)</translation>
+    </message>
+    <message>
+        <source>the folder to write into</source>
+        <translation>der Ordner, in den geschrieben wird</translation>
+    </message>
+    <message>
+        <source>the manifest&apos;s seed; a stored cut computed while writing comes out the same only with the seed it was built with</source>
+        <translation>der Startwert des Manifests; ein beim Schreiben berechneter gespeicherter Schnitt fällt nur mit dem Startwert gleich aus, mit dem er erstellt wurde</translation>
+    </message>
+    <message>
+        <source>carry the package&apos;s piece templates instead of choosing them from the library</source>
+        <translation>die Teilevorlagen des Pakets übernehmen, statt sie aus der Bibliothek zu wählen</translation>
+    </message>
+    <message>
+        <source>cannot create a temporary file in %1: %2</source>
+        <translation>in %1 kann keine temporäre Datei angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>only one file can be read from standard input</source>
+        <translation>nur eine Datei kann von der Standardeingabe gelesen werden</translation>
+    </message>
+    <message>
+        <source>standard input is larger than 1 GiB</source>
+        <translation>die Standardeingabe ist größer als 1 GiB</translation>
+    </message>
+    <message>
+        <source>the output for standard output was not written</source>
+        <translation>die Ausgabe für die Standardausgabe wurde nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option „%1“</translation>
+    </message>
+    <message>
+        <source>unknown subcommand &apos;%1&apos;</source>
+        <translation>unbekannter Unterbefehl „%1“</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument „%1“</translation>
     </message>
 </context>
 </TS>

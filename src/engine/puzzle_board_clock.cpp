@@ -5,6 +5,7 @@
 
 #include "engine/engine_layer.h"
 #include "engine/puzzle_board.h"
+#include "platform/core/translation.h"
 
 namespace jig::engine {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr int kOnePieceInterval = 10;
 constexpr int kSolveAllInterval = 20;
 constexpr int32_t kSolveStep = 15;
-const char* const kSolveAllQuestion = "Solve all pieces?";
+const char* const kSolveAllQuestion = JIG_TRANSLATE_NOOP("PuzzleBoard", "Solve all pieces?");
 
 // One step of at most `step` from `from` toward `to`.
 int32_t stepToward(int32_t from, int32_t to, int32_t step) {
@@ -223,7 +224,7 @@ void PuzzleBoard::solveAll(uint8_t confirm) {
   // A finished round stays finished: its win test answers false, so a solve would never end.
   if (m_gamePaused || m_finished) return;
   if (confirm == 1) {
-    if (m_application.messageBox(kSolveAllQuestion, MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes) return;
+    if (m_application.messageBox(translate("PuzzleBoard", kSolveAllQuestion), MessageBoxIcon::Confirmation, MessageBoxButtons::YesNo) != MessageBoxAnswer::Yes) return;
   } else if (confirm != 0) {
     return;
   }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "package/package_layer.h"
+#include "platform/core/translation.h"
 #include "pieces/piece_cutter.h"
 #include "platform/core/random.h"
 
@@ -268,7 +269,7 @@ struct CutResult {
 };
 
 CutResult cut(const Bitmap32& bmp, MemoryStream& templates, int32_t boardW, int32_t boardH, float scale) {
-  if (templates.size() == 0) throw PieceTemplateError("The project has no piece templates to cut with.");
+  if (templates.size() == 0) throw PieceTemplateError(translate("PieceCutter", "The project has no piece templates to cut with."));
   PieceCutter cutter(bmp);
   templates.setPosition(0);
   cutter.templates().readFrom(templates);

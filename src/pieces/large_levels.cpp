@@ -8,6 +8,7 @@
 
 #include "pieces/piece_cutter.h"
 #include "pieces/pieces_layer.h"
+#include "platform/core/translation.h"
 #include "pieces/template_library.h"
 #include "templategen/template_generator.h"
 
@@ -44,7 +45,7 @@ LargeGrid largeGridFor(uint8_t level, int32_t pictureWidth, int32_t pictureHeigh
       }
     }
   }
-  if (bestCols == 0) throw PieceTemplateError("The photo's shape leaves no grid for this difficulty level.");
+  if (bestCols == 0) throw PieceTemplateError(translate("LargeLevels", "The photo's shape leaves no grid for this difficulty level."));
 
   LargeGrid g;
   g.cols = bestCols;
@@ -57,8 +58,7 @@ LargeGrid largeGridFor(uint8_t level, int32_t pictureWidth, int32_t pictureHeigh
     if (g.scale > kMaxLargeUpscale) {
       const auto needW = int32_t(std::ceil(pictureWidth * g.scale / kMaxLargeUpscale));
       const auto needH = int32_t(std::ceil(pictureHeight * g.scale / kMaxLargeUpscale));
-      throw PieceTemplateError("This difficulty level needs a larger photo: at least " + std::to_string(needW) +
-                               " x " + std::to_string(needH) + " pixels.");
+      throw PieceTemplateError(withArgs(translate("LargeLevels", "This difficulty level needs a larger photo: at least %1 x %2 pixels."), {std::to_string(needW), std::to_string(needH)}));
     }
   } else if (longest > kMaxLargeCell) {
     g.scale = kMaxLargeCell / longest;

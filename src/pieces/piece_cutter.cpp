@@ -8,6 +8,7 @@
 
 #include "pieces/parallel_for.h"
 #include "pieces/pieces_layer.h"
+#include "platform/core/translation.h"
 #include "pieces/sprite_rle.h"
 #include "platform/core/random.h"
 #include "platform/core/rounding.h"
@@ -185,10 +186,10 @@ void gridFor(int32_t cell, int32_t margin, int32_t picW, int32_t picH, int32_t b
 
 int32_t clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-const char* const kEmptyPicture = "The picture is empty.";
+const char* const kEmptyPicture = JIG_TRANSLATE_NOOP("PieceCutter", "The picture is empty.");
 
 uint8_t codeOf(int32_t templateIndex) {
-  if (templateIndex + 1 > 255) throw PieceTemplateError("A piece template index does not fit the piece record.");
+  if (templateIndex + 1 > 255) throw PieceTemplateError(translate("PieceCutter", "A piece template index does not fit the piece record."));
   return uint8_t(templateIndex + 1);
 }
 }  // namespace
@@ -281,14 +282,14 @@ void PieceCutter::prepareSolution() {
   if (m_fromSavedGame) {
     cols = m_savedGame->piecesX;
     rows = m_savedGame->piecesY;
-    if (cols < 0 || rows < 0) throw PieceTemplateError("The saved game's piece grid is not valid.");
+    if (cols < 0 || rows < 0) throw PieceTemplateError(translate("PieceCutter", "The saved game's piece grid is not valid."));
   } else {
     gridFor(m_gridCell, m_gridMargin, m_pictureSize.width, m_pictureSize.height, m_boardWidth, m_boardHeight, cols, rows);
   }
   const int64_t sw = std::max<int64_t>(0, cols * m_gridCell - 2 * int64_t(m_gridMargin));
   const int64_t sh = std::max<int64_t>(0, rows * m_gridCell - 2 * int64_t(m_gridMargin));
   if (sw > kMaxBitmapSide || sh > kMaxBitmapSide || cols * rows > INT32_MAX)
-    throw PieceTemplateError("The solution picture would be too large.");
+    throw PieceTemplateError(translate("PieceCutter", "The solution picture would be too large."));
   m_gridCols = int32_t(cols);
   m_gridRows = int32_t(rows);
   m_gridTotal = int32_t(cols * rows);
@@ -310,7 +311,7 @@ void PieceCutter::checkSavedGrid() const {
   const int32_t columnCount = cols(), rowCount = rows();
   const SavedCut& s = *m_savedGame;
   if (s.piecesX != columnCount || s.piecesY != rowCount || int64_t(s.pieces.size()) < int64_t(columnCount) * rowCount)
-    throw PieceTemplateError("The saved game does not match the picture's piece grid.");
+    throw PieceTemplateError(translate("PieceCutter", "The saved game does not match the picture's piece grid."));
 }
 
 void PieceCutter::setDepths(Piece& rec) const {
@@ -373,16 +374,16 @@ Point PieceCutter::assembledSize() const {
 }
 
 void PieceCutter::cutPieces() {
-  if (m_sizeOnly) throw PieceTemplateError(kEmptyPicture);
+  if (m_sizeOnly) throw PieceTemplateError(translate("PieceCutter", kEmptyPicture));
   m_templates.setLevel(uint8_t(m_level));
   m_templates.setDrawingThreads(m_threadCount);
   if (m_fromSavedGame && isLargeLevel(m_level)) m_templates.setLargeTemplateSeed(m_savedGame->largeCut.templateSeed);
   m_templates.chooseSizeFrom(source(), m_pictureSize.width, m_pictureSize.height);
-  if (m_templates.chosenSize() < 0) throw PieceTemplateError(kEmptyPicture);
+  if (m_templates.chosenSize() < 0) throw PieceTemplateError(translate("PieceCutter", kEmptyPicture));
   // A large level's records index templates drawn for one cell: the game must have been cut with
   // the very cell and seed this picture gives.
   if (m_fromSavedGame && isLargeLevel(m_level) && m_templates.largeCut() != m_savedGame->largeCut)
-    throw PieceTemplateError("The saved game does not match the picture's piece grid.");
+    throw PieceTemplateError(translate("PieceCutter", "The saved game does not match the picture's piece grid."));
   if (scatterArea) m_boardRect = scatterArea(assembledSize());
   if (m_fromSavedGame)
     checkSavedGrid();
@@ -400,7 +401,7 @@ void PieceCutter::cutPieces() {
     if (m_fromSavedGame) {
       static_cast<StoredPieceRecord&>(rec) = m_savedGame->pieces[size_t(k)];
       if (rec.quarterTurns > 3 || rec.startRotation > 3 || rec.state > 1)
-        throw PieceTemplateError("The saved game holds a piece that is not valid.");
+        throw PieceTemplateError(translate("PieceCutter", "The saved game holds a piece that is not valid."));
       continue;
     }
     const ComposedPiece& item = m_templates.piece(k);
@@ -455,7 +456,7 @@ void PieceCutter::planEdges() {
   // The home positions need a cell size, so the collection chooses one for the picture first.
   m_templates.setLevel(uint8_t(m_level));
   m_templates.chooseSizeFor(m_pictureSize.width, m_pictureSize.height);
-  if (m_templates.chosenSize() < 0) throw PieceTemplateError(kEmptyPicture);
+  if (m_templates.chosenSize() < 0) throw PieceTemplateError(translate("PieceCutter", kEmptyPicture));
   const int32_t cw = m_templates.width() / m_templates.cols(), ch = m_templates.height() / m_templates.rows();
 
   // The plan covers the solution grid; its last row and column have flat outer edges.
@@ -466,8 +467,8 @@ void PieceCutter::planEdges() {
       if (m_templates.templateAt(i).vertical == vertical) return true;
     return false;
   };
-  if (rows > 1 && !any(false)) throw PieceTemplateError("The piece library has no horizontal templates.");
-  if (cols > 1 && !any(true)) throw PieceTemplateError("The piece library has no vertical templates.");
+  if (rows > 1 && !any(false)) throw PieceTemplateError(translate("PieceCutter", "The piece library has no horizontal templates."));
+  if (cols > 1 && !any(true)) throw PieceTemplateError(translate("PieceCutter", "The piece library has no vertical templates."));
   auto draw = [&](bool vertical) {
     for (;;) {
       const int32_t t = randomBelow(count);

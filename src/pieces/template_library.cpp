@@ -10,6 +10,7 @@
 
 #include "pieces/parallel_for.h"
 #include "pieces/pieces_layer.h"
+#include "platform/core/translation.h"
 #include "platform/core/random.h"
 #include "platform/core/rounding.h"
 #include "platform/core/stream_io.h"
@@ -18,9 +19,9 @@
 namespace jig::pieces {
 
 namespace {
-const char* const kNoSize = "The piece library has no size for this difficulty level.";
-const char* const kNoHorizontal = "The piece library has no horizontal templates for the chosen size.";
-const char* const kNoVertical = "The piece library has no vertical templates for the chosen size.";
+const char* const kNoSize = JIG_TRANSLATE_NOOP("TemplateLibrary", "The piece library has no size for this difficulty level.");
+const char* const kNoHorizontal = JIG_TRANSLATE_NOOP("TemplateLibrary", "The piece library has no horizontal templates for the chosen size.");
+const char* const kNoVertical = JIG_TRANSLATE_NOOP("TemplateLibrary", "The piece library has no vertical templates for the chosen size.");
 
 constexpr Argb32 kEdgeLine = 0xFF010101;
 
@@ -79,9 +80,9 @@ void TemplateLibrary::readFrom(ByteStream& stream) {
     const uint8_t attr = readU8(data);
     t.vertical = (attr & 0x80) != 0;
     t.sizeIndex = attr & 0x7F;
-    if (t.width == 0 || t.height == 0) throw PieceTemplateError("The piece library has a template of no size.");
+    if (t.width == 0 || t.height == 0) throw PieceTemplateError(translate("TemplateLibrary", "The piece library has a template of no size."));
     if (t.sizeIndex >= sizes.size())
-      throw PieceTemplateError("The piece library has a template for a size it does not list.");
+      throw PieceTemplateError(translate("TemplateLibrary", "The piece library has a template for a size it does not list."));
   }
 
   m_sizes = std::move(sizes);
@@ -275,11 +276,11 @@ void TemplateLibrary::choose(int32_t pictureWidth, int32_t pictureHeight) {
       w = 640;
       h = 480;
     } else {
-      if (int32_t(w) * 2 > 4 * m_maxWidth || int32_t(h) * 2 > 4 * m_maxHeight) throw PieceTemplateError(kNoSize);
+      if (int32_t(w) * 2 > 4 * m_maxWidth || int32_t(h) * 2 > 4 * m_maxHeight) throw PieceTemplateError(translate("TemplateLibrary", kNoSize));
       w = uint16_t(w * 2);
       h = uint16_t(h * 2);
     }
-    if (tried.count({w, h})) throw PieceTemplateError(kNoSize);
+    if (tried.count({w, h})) throw PieceTemplateError(translate("TemplateLibrary", kNoSize));
   }
 
   m_chosenSize = chosen;
@@ -292,7 +293,7 @@ void TemplateLibrary::choose(int32_t pictureWidth, int32_t pictureHeight) {
 
 const EdgeTemplate* TemplateLibrary::edgeTemplate(int32_t index) const {
   if (index == -1) return nullptr;
-  if (index < 0 || index >= templateCount()) throw PieceTemplateError("The piece template index is out of range.");
+  if (index < 0 || index >= templateCount()) throw PieceTemplateError(translate("TemplateLibrary", "The piece template index is out of range."));
   return &m_templates[size_t(index)];
 }
 
@@ -306,10 +307,10 @@ int32_t TemplateLibrary::drawTemplate(bool vertical) {
 }
 
 void TemplateLibrary::dealShapes() {
-  if (m_chosenSize < 0) throw PieceTemplateError("No piece size has been chosen for the picture.");
+  if (m_chosenSize < 0) throw PieceTemplateError(translate("TemplateLibrary", "No piece size has been chosen for the picture."));
   const int32_t columnCount = cols(), rowCount = rows();
-  if (rowCount > 1 && !hasTemplates(false, m_chosenSize)) throw PieceTemplateError(kNoHorizontal);
-  if (columnCount > 1 && !hasTemplates(true, m_chosenSize)) throw PieceTemplateError(kNoVertical);
+  if (rowCount > 1 && !hasTemplates(false, m_chosenSize)) throw PieceTemplateError(translate("TemplateLibrary", kNoHorizontal));
+  if (columnCount > 1 && !hasTemplates(true, m_chosenSize)) throw PieceTemplateError(translate("TemplateLibrary", kNoVertical));
 
   m_pieces.clear();
   m_pieces.resize(size_t(rowCount) * size_t(columnCount));
@@ -378,7 +379,7 @@ void TemplateLibrary::buildPieceBitmap(const Bitmap32& source, Bitmap32& dest, i
                                                 int32_t y) const {
   try {
     if (m_chosenSize < 0 || cols() == 0 || rows() == 0)
-      throw PieceTemplateError("No piece size has been chosen for the picture.");
+      throw PieceTemplateError(translate("TemplateLibrary", "No piece size has been chosen for the picture."));
     const EdgeTemplate *top = edgeTemplate(topIndex), *right = edgeTemplate(rightIndex), *bottom = edgeTemplate(bottomIndex),
                            *left = edgeTemplate(leftIndex);
     const int32_t cw = width() / cols(), ch = height() / rows();

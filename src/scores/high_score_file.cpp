@@ -4,6 +4,7 @@
 #include "platform/core/file_contents.h"
 #include "platform/core/file_lock.h"
 #include "platform/core/paths.h"
+#include "platform/core/translation.h"
 #include "scores/scores_layer.h"
 
 namespace jig::scores {
@@ -29,7 +30,7 @@ HighScoreTable mergeIntoHighScoreFile(const std::string& fileName, const std::ve
         MemoryStream s(before);
         table.readFrom(s);
       } else if (!added.empty() && !replaceUnreadable) {
-        throw Error("\"" + fileName + "\" is not a high score file.");
+        throw Error(withArgs(translate("HighScoreTable", "\"%1\" is not a high score file."), {fileName}));
       }
     } catch (const HighScoreFileError&) {
       if (!added.empty() && !replaceUnreadable) throw;

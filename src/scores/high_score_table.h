@@ -9,6 +9,7 @@
 
 #include "platform/core/errors.h"
 #include "platform/core/streams.h"
+#include "platform/core/translation.h"
 #include "scores/scores_layer.h"
 
 namespace jig::scores {
@@ -42,7 +43,7 @@ struct HighScoreEntry {
 // its end tag.
 class HighScoreFileError : public Error {
  public:
-  HighScoreFileError() : Error("The high score file is damaged.") {}
+  HighScoreFileError() : Error(translate("HighScoreTable", "The high score file is damaged.")) {}
 };
 
 // One ranked list per level, best (smallest time) first. Lists are never cut: every added entry

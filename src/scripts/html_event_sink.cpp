@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/core/paths.h"
+#include "platform/core/translation.h"
 #include "scripts/script_ids.h"
 #include "scripts/scripts_layer.h"
 
@@ -209,8 +210,8 @@ void loadHtmlFromString(HtmlView& browser, const std::string& text) { browser.lo
 
 std::string errorPageHtml(const std::string& url) {
   // The name is written as text: a name holding markup must not become part of the page.
-  return "<html><head><title>Error Loading</title></head><body>URL:<b>" + escapeHtml(url) + "</b> cannot be found." +
-         "</body>" + "</html>";
+  return "<html><head><title>" + translate("HtmlScreen", "Error Loading") + "</title></head><body>" +
+         withArgs(translate("HtmlScreen", "URL:<b>%1</b> cannot be found."), {escapeHtml(url)}) + "</body>" + "</html>";
 }
 
 std::string localPathOf(const std::string& url) {

@@ -130,8 +130,7 @@ void GameSession::openDocument(ScriptArguments& parameter, bool hidden) {
 void GameSession::openOnDesktop(const std::string& target, bool hidden) {
   if (m_fws.shellOpen(target, hidden) || m_noLauncherReported) return;
   m_noLauncherReported = true;
-  m_fws.messageBox("This desktop has no program to open " + target +
-                       " with. Installing xdg-utils lets the game open its help and links.",
+  m_fws.messageBox(withArgs(translate("GameSession", "This desktop has no program to open %1 with. Installing xdg-utils lets the game open its help and links."), {target}),
                    MessageBoxIcon::Warning, MessageBoxButtons::Ok);
 }
 

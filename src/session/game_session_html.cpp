@@ -11,6 +11,7 @@
 #include "session/dialogs/high_score_name_dialog.h"
 #include "session/game_session.h"
 #include "session/session_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::session {
 
@@ -65,7 +66,7 @@ int32_t strToInt(const std::string& text) {
   }
   if (negative) v = -v;
   if (!digits || i != text.size() || v > INT32_MAX || v < INT32_MIN)
-    throw Error("'" + text + "' is not a valid integer value");
+    throw Error(withArgs(translate("GameSession", "'%1' is not a valid integer value"), {text}));
   return int32_t(v);
 }
 

@@ -49,7 +49,7 @@ Bitmap32 decodeBanner(BannerKind type, const uint8_t* data, size_t size) {
     case BannerKind::Gif:
       return decodeGif(data, size, kMaxBannerPixels);
   }
-  throw PictureDecodeError("Unknown banner picture type " + std::to_string(int(type)));
+  throw PictureDecodeError(withArgs(translate("GameSession", "Unknown banner picture type %1"), {std::to_string(int(type))}));
 }
 
 // The size a banner's stored picture decodes to, for the project loader.

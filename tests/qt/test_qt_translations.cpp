@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -29,6 +30,8 @@
 #include "qt_test_env.h"
 #include "session/dialogs/about_dialog.h"
 #include "session/dialogs/difficulty_dialog.h"
+#include "session/dialogs/resume_round_dialog.h"
+#include "session/dialogs/round_end_dialog.h"
 #include "session/game_session.h"
 #include "support/test_files.h"
 
@@ -242,7 +245,7 @@ TEST_P(Translated, DialogsOfTheGame) {
   if (std::getenv("JIG_SHOTS_DIR")) {
     script.reset();
     // The round solved: the windows of a win, each kept and closed.
-    std::vector<QWidget*> seen;
+    std::vector<QPointer<QWidget>> seen;  // a window closed and deleted may leave its address to the next
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
       QWidget* w = QApplication::activeModalWidget();
@@ -253,6 +256,17 @@ TEST_P(Translated, DialogsOfTheGame) {
       if (auto* d = qobject_cast<QDialog*>(w)) QMetaObject::invokeMethod(d, "reject", Qt::QueuedConnection);
     });
     poll.start(50);
+    // Two windows a short round does not bring up: the resume question and a win with the clock stopped.
+    ResumeRoundDialog resume(Bitmap32(160, 120, 0xFF3060A0), 7, 12, 83);
+    ws.showModal(resume);
+    RoundEndDialog won;
+    won.setCaption(translate("GameSession", "Win"));
+    won.headline = translate("GameSession", "You Win!");
+    won.headlineFontSize = 36;
+    won.timeLabel = translate("GameSession", "Time to complete puzzle: ");
+    won.note = translate("GameSession", "The clock was stopped during this round, so its time does not count as a best time.");
+    won.clientHeight += 40;
+    ws.showModal(won);
     clickMenuPathWhenShown({QStringLiteral("Solve &All")});
     choose(QStringLiteral("&Solve"));
     QTest::qWait(4000);

@@ -73,7 +73,8 @@ std::string tempFile(int& fd) {
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   fd = ::mkstemp(name.data());
-  if (fd < 0) throw Error("cannot create a temporary file in " + tmpl + ": " + std::strerror(errno));
+  if (const std::string why = fd < 0 ? std::strerror(errno) : ""; fd < 0)
+    throw Error(withArgs(translate("jigsaw-pack", "cannot create a temporary file in %1: %2"), {tmpl, why}));
   return name.data();
 }
 
@@ -99,12 +100,12 @@ bool copyFd(int from, int to, uint64_t limit, const char* what) {
 }
 
 std::string stdinToFile() {
-  if (!stdio().input.empty()) throw Error("only one file can be read from standard input");
+  if (!stdio().input.empty()) throw Error(translate("jigsaw-pack", "only one file can be read from standard input"));
   int fd = -1;
   stdio().input = tempFile(fd);
   const bool whole = copyFd(STDIN_FILENO, fd, kMaxStdin, "standard input");
   ::close(fd);
-  if (!whole) throw Error("standard input is larger than 1 GiB");
+  if (!whole) throw Error(translate("jigsaw-pack", "standard input is larger than 1 GiB"));
   return stdio().input;
 }
 
@@ -113,7 +114,7 @@ void flushStdout() {
   std::cout.flush();
   for (const std::string& f : stdio().outputs) {
     const int fd = ::open(f.c_str(), O_RDONLY);
-    if (fd < 0) throw Error("the output for standard output was not written");
+    if (fd < 0) throw Error(translate("jigsaw-pack", "the output for standard output was not written"));
     try {
       copyFd(fd, STDOUT_FILENO, UINT64_MAX, "standard output");
     } catch (...) {
@@ -200,16 +201,17 @@ void printUsageError(const CLI::App& app, const CLI::ParseError& error) {
     const std::string& word = extra.front();
     const bool hasSubcommands = !command->get_subcommands([](const CLI::App*) { return true; }).empty();
     if (word.size() > 1 && word[0] == '-')
-      message = "unknown option '" + word + "'";
+      message = withArgs(translate("jigsaw-pack", "unknown option '%1'"), {word});
     else if (hasSubcommands)
-      message = "unknown subcommand '" + word + "'";
+      message = withArgs(translate("jigsaw-pack", "unknown subcommand '%1'"), {word});
     else
-      message = "unexpected argument '" + word + "'";
+      message = withArgs(translate("jigsaw-pack", "unexpected argument '%1'"), {word});
   }
   std::string name;
   for (const CLI::App* c = command; c; c = c->get_parent()) name = c->get_name() + (name.empty() ? "" : " ") + name;
   printError(message);
-  std::cerr << CLI::Formatter().make_usage(command, name) << std::flush;
+  const auto formatter = std::dynamic_pointer_cast<CLI::Formatter>(app.get_formatter());  // the translated labels
+  std::cerr << (formatter ? *formatter : CLI::Formatter()).make_usage(command, name) << std::flush;
 }
 
 // The help's own words, which CLI11 writes in English; subcommands inherit them.
@@ -223,6 +225,13 @@ void translateHelpLayout(CLI::App& app) {
       JIG_TRANSLATE_NOOP("jigsaw-pack", "Needs"),
   };
   for (const char* label : kLabels) app.get_formatter()->label(label, translate("jigsaw-pack", label));
+}
+
+// A subcommand's -h is made before it takes the parent's defaults, so it stands in CLI11's own
+// "Options" group until moved.
+void translateHelpFlags(CLI::App& command) {
+  if (CLI::Option* help = command.get_help_ptr()) help->group(translate("jigsaw-pack", "Options"));
+  for (CLI::App* sub : command.get_subcommands([](const CLI::App*) { return true; })) translateHelpFlags(*sub);
 }
 }  // namespace
 
@@ -241,8 +250,11 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("jigsaw-pack ") + JIG_VERSION,
                        translate("jigsaw-pack", "Display program version information and exit"));
   app.require_subcommand(1);
-  for (auto& e : registry())
-    e.setup(*app.add_subcommand(e.name, translate("jigsaw-pack", e.description))->group(translate("jigsaw-pack", "Subcommands")));
+  for (auto& e : registry()) {
+    CLI::App* sub = app.add_subcommand(e.name, translate("jigsaw-pack", e.description))->group(translate("jigsaw-pack", "Subcommands"));
+    e.setup(*sub);
+    translateHelpFlags(*sub);
+  }
   try {
     app.parse(argc, argv);
     flushStdout();

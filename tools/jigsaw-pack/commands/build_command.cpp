@@ -29,8 +29,7 @@ void build(const BuildOptions& o) {
   } else {
     if (!o.library.empty()) project.setTemplateLibraryPath(o.library);
     if (!fileExists(project.templateLibraryPath()))
-      throw Error("piece-template library \"" + project.templateLibraryPath() +
-                      "\" not found (see --library)");
+      throw Error(withArgs(translate("jigsaw-pack", "piece-template library \"%1\" not found (see --library)"), {project.templateLibraryPath()}));
   }
   // Seeded again here, so that cuts computed while writing do not depend on how many
   // identifiers the manifest left to be drawn.
@@ -47,14 +46,14 @@ void build(const BuildOptions& o) {
 SubcommandRegistration reg("build", JIG_TRANSLATE_NOOP("jigsaw-pack", "Builds a puzzle package from a TOML manifest (docs/manifest.md)"),
                 [](CLI::App& sub) {
                   auto o = std::make_shared<BuildOptions>();
-                  sub.add_option("MANIFEST", o->manifest, "the manifest; its assets are found relative to it")
+                  sub.add_option("MANIFEST", o->manifest, translate("jigsaw-pack", "the manifest; its assets are found relative to it"))
                       ->required();
                   stdoutAllowed(
-                      sub.add_option("-o,--output", o->out, "the package to write (- for standard output)"))
+                      sub.add_option("-o,--output", o->out, translate("jigsaw-pack", "the package to write (- for standard output)")))
                       ->required();
                   stdinAllowed(
                       sub.add_option("--library", o->library,
-                                     "the piece-template library (default: the installed all.qvjc)"));
+                                     translate("jigsaw-pack", "the piece-template library (default: the installed all.qvjc)")));
                   sub.callback([o] { build(*o); });
                 });
 

@@ -84,21 +84,21 @@ static SubcommandRegistration reg("cut", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cut 
   };
   auto a = std::make_shared<CutArgs>();
   addCutOptions(sub, a->cut,
-                {.pictureHelp = "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)",
-                 .levelHelp = "difficulty level 0..9",
-                 .seedHelp = "seed of the random cut (default: from the clock)",
-                 .boardHelp = "playing-area size WxH (default 1024x768)",
+                {.pictureHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"),
+                 .levelHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "difficulty level 0..9"),
+                 .seedHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "seed of the random cut (default: from the clock)"),
+                 .boardHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "playing-area size WxH (default 1024x768)"),
                  .level = 2,
                  .board = "1024x768",
                  .boardBeforeSeed = true,
                  .seedFromClock = true});
-  sub.add_flag("--no-rotation", a->cut.options.noPieceRotation, "cut without turned pieces");
-  sub.add_flag("--assembled", a->assembled, "draw the pieces at their home positions, without shadows");
+  sub.add_flag("--no-rotation", a->cut.options.noPieceRotation, translate("jigsaw-pack", "cut without turned pieces"));
+  sub.add_flag("--assembled", a->assembled, translate("jigsaw-pack", "draw the pieces at their home positions, without shadows"));
   addLibraryOption(sub, a->cut);
-  sub.add_option("--save-game", a->saveGame, "also write the cut as a saved game (.jsw)");
-  sub.add_option("--exe-name", a->exeName, "program path stored in the saved game");
-  sub.add_option("--picture-id", a->pictureId, "picture identifier stored in the saved game");
-  stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG sheet to write (- for standard output)"))
+  sub.add_option("--save-game", a->saveGame, translate("jigsaw-pack", "also write the cut as a saved game (.jsw)"));
+  sub.add_option("--exe-name", a->exeName, translate("jigsaw-pack", "program path stored in the saved game"));
+  sub.add_option("--picture-id", a->pictureId, translate("jigsaw-pack", "picture identifier stored in the saved game"));
+  stdoutAllowed(sub.add_option("-o,--output", a->output, translate("jigsaw-pack", "PNG sheet to write (- for standard output)")))
       ->required();
   sub.callback([a] {
     const BoardCutOptions options = a->cut.resolved();

@@ -9,16 +9,17 @@
 
 #include "board_cut.h"
 #include "pack_layer.h"
+#include "platform/core/translation.h"
 
 namespace jig::pack {
 
 // How a command words and defaults the shared options; the defaults are those of `savegame` and
 // `solve`.
 struct CutOptionSet {
-  const char* pictureHelp = "picture to cut (- for standard input)";
-  const char* levelHelp = "template level, 0 to 9";
-  const char* seedHelp = "seed of the cut";
-  const char* boardHelp = "playing area, WxH";
+  const char* pictureHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "picture to cut (- for standard input)");
+  const char* levelHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "template level, 0 to 9");
+  const char* seedHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "seed of the cut");
+  const char* boardHelp = JIG_TRANSLATE_NOOP("jigsaw-pack", "playing area, WxH");
   int level = 1;
   const char* board = "800x600";
   bool boardBeforeSeed = false;  // where --board stands in the help

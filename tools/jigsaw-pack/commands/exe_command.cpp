@@ -40,7 +40,7 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
       case PictureFormat::Bmp: format = StoredPictureFormat::Bmp; break;
       case PictureFormat::Jpeg: format = StoredPictureFormat::Jpeg; break;
       case PictureFormat::Gif: format = StoredPictureFormat::Gif; break;
-      default: throw Error("\"" + file + "\" is not a BMP, JPEG or GIF picture");
+      default: throw Error(withArgs(translate("jigsaw-pack", "\"%1\" is not a BMP, JPEG or GIF picture"), {file}));
     }
     try {
       decodePicture(bytes.data(), bytes.size());
@@ -48,7 +48,7 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
       throw Error("\"" + file + "\": " + e.message());
     }
     while (std::find(used.begin(), used.end(), next) != used.end()) ++next;
-    if (next > 0xFFFF) throw Error("no puzzle picture ID left for \"" + file + "\"");
+    if (next > 0xFFFF) throw Error(withArgs(translate("jigsaw-pack", "no puzzle picture ID left for \"%1\""), {file}));
     used.push_back(next);
     ReplacementPicture& item = images.append();
     item.setImageId(next);
@@ -64,16 +64,16 @@ MemoryStream extraPicturesBlock(const std::vector<std::string>& files, const std
 void writeExe(const ExeOptions& o) {
   MemoryStream package(readWholeFile(o.package, kMaxBlock));
   // An empty package would leave an empty executable; refuse before anything is written.
-  if (package.size() == 0) throw Error("\"" + o.package + "\" is empty.");
+  if (package.size() == 0) throw Error(withArgs(translate("jigsaw-pack", "\"%1\" is empty."), {o.package}));
   // An executable whose tail is no package would not start; the package must at least look like
   // one (its preamble or its zlib stream).
-  if (!looksLikePackage(package.bytes())) throw Error("\"" + o.package + "\" is not a puzzle package.");
+  if (!looksLikePackage(package.bytes())) throw Error(withArgs(translate("jigsaw-pack", "\"%1\" is not a puzzle package."), {o.package}));
   MemoryStream extra;
-  if (!o.extra.empty() && !o.extraPictures.empty()) throw Error("give either --extra or --extra-pictures");
+  if (!o.extra.empty() && !o.extraPictures.empty()) throw Error(translate("jigsaw-pack", "give either --extra or --extra-pictures"));
   if (!o.extra.empty()) extra = MemoryStream(readWholeFile(o.extra, kMaxBlock));
   if (!o.extraPictures.empty()) extra = extraPicturesBlock(o.extraPictures, package.bytes());
   if (!o.extra.empty() || !o.extraPictures.empty()) {
-    if (extra.size() > int64_t(kMaxBlock)) throw Error("the extra block is too large");
+    if (extra.size() > int64_t(kMaxBlock)) throw Error(translate("jigsaw-pack", "the extra block is too large"));
     extra.seek(0, SeekOrigin::End);
     writeExtraTrailer(extra, static_cast<uint32_t>(extra.size()));
   }
@@ -94,32 +94,32 @@ SubcommandRegistration exeReg("exe", JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes a
                    [](CLI::App& sub) {
                      auto o = std::make_shared<ExeOptions>();
                      stdinAllowed(sub.add_option("--stub", o->stub,
-                                                 "the executable whose stub is used (- for standard input)"))
+                                                 translate("jigsaw-pack", "the executable whose stub is used (- for standard input)")))
                          ->required();
                      stdinAllowed(sub.add_option("--package", o->package,
-                                                 "the package to append (- for standard input)"))
+                                                 translate("jigsaw-pack", "the package to append (- for standard input)")))
                          ->required();
-                     stdinAllowed(sub.add_option("--extra", o->extra, "the extra block to append behind it"));
+                     stdinAllowed(sub.add_option("--extra", o->extra, translate("jigsaw-pack", "the extra block to append behind it")));
                      sub.add_option("--extra-pictures", o->extraPictures,
-                                    "BMP, JPEG or GIF pictures to carry in the extra block; they replace the "
-                                    "package's puzzle pictures when the executable starts");
+                                    translate("jigsaw-pack", "BMP, JPEG or GIF pictures to carry in the extra block; they replace the "
+                                    "package's puzzle pictures when the executable starts"));
                      stdoutAllowed(sub.add_option("-o,--output", o->out,
-                                                  "the executable to write (- for standard output)"))
+                                                  translate("jigsaw-pack", "the executable to write (- for standard output)")))
                          ->required();
                      sub.footer(
-                         "Do not run strip(1) or any tool that rewrites executables on the result: "
-                         "it cuts off the appended package.");
+                         translate("jigsaw-pack", "Do not run strip(1) or any tool that rewrites executables on the result: "
+                         "it cuts off the appended package."));
                      sub.callback([o] { writeExe(*o); });
                    });
 
 SubcommandRegistration stripReg("strip", JIG_TRANSLATE_NOOP("jigsaw-pack", "Writes the stub of an executable, without its appended data"), [](CLI::App& sub) {
   auto o = std::make_shared<StripOptions>();
-  stdinAllowed(sub.add_option("FILE", o->file, "the executable (- for standard input)"))->required();
-  stdoutAllowed(sub.add_option("-o,--output", o->out, "the stub to write (- for standard output)"))
+  stdinAllowed(sub.add_option("FILE", o->file, translate("jigsaw-pack", "the executable (- for standard input)")))->required();
+  stdoutAllowed(sub.add_option("-o,--output", o->out, translate("jigsaw-pack", "the stub to write (- for standard output)")))
       ->required();
   sub.footer(
-      "This is the only safe way to strip a puzzle executable: strip(1) and the like cut off the "
-      "appended package without a trace.");
+      translate("jigsaw-pack", "This is the only safe way to strip a puzzle executable: strip(1) and the like cut off the "
+      "appended package without a trace."));
   sub.callback([o] { strip(*o); });
 });
 }  // namespace

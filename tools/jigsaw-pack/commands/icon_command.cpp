@@ -28,11 +28,11 @@ SubcommandRegistration iconReg("icon",
                     JIG_TRANSLATE_NOOP("jigsaw-pack", "Replaces an icon image of a Windows executable in place with the image of the same size"),
                     [](CLI::App& sub) {
                       auto o = std::make_shared<IconOptions>();
-                      sub.add_option("EXE", o->exe, "the executable, rewritten in place")->required();
+                      sub.add_option("EXE", o->exe, translate("jigsaw-pack", "the executable, rewritten in place"))->required();
                       stdinAllowed(
-                          sub.add_option("ICON", o->icon, "the icon file (.ico; - for standard input)"))
+                          sub.add_option("ICON", o->icon, translate("jigsaw-pack", "the icon file (.ico; - for standard input)")))
                           ->required();
-                      sub.add_option("--id", o->id, "the icon resource to replace; 0 for the first one")
+                      sub.add_option("--id", o->id, translate("jigsaw-pack", "the icon resource to replace; 0 for the first one"))
                           ->capture_default_str();
                       sub.callback([o] { replaceExeIcon(*o); });
                     });

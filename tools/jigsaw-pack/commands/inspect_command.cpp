@@ -47,7 +47,7 @@ nlohmann::json decodeAs(const std::string& format, MemoryStream& s) {
     table.readFrom(s);
     return soundFormatsJson(table);
   }
-  throw Error("unknown stream format \"" + format + "\"");
+  throw Error(withArgs(translate("jigsaw-pack", "unknown stream format \"%1\""), {format}));
 }
 
 nlohmann::json inspect(MemoryStream& s) {
@@ -61,7 +61,7 @@ nlohmann::json inspect(MemoryStream& s) {
     try {
       game.readFrom(s);
     } catch (const SavedGameError& e) {
-      throw Error("a damaged saved game: " + e.reason());
+      throw Error(withArgs(translate("jigsaw-pack", "a damaged saved game: %1"), {e.reason()}));
     }
     return savedGameJson(game);
   }
@@ -98,7 +98,7 @@ nlohmann::json inspect(MemoryStream& s) {
     }
     return view;
   }
-  throw Error("not a file of any known kind");
+  throw Error(translate("jigsaw-pack", "not a file of any known kind"));
 }
 
 }  // namespace
@@ -108,9 +108,9 @@ static SubcommandRegistration reg("inspect", JIG_TRANSLATE_NOOP("jigsaw-pack", "
                          auto file = std::make_shared<std::string>();
                          auto as = std::make_shared<std::string>();
                          stdinAllowed(
-                             sub.add_option("FILE", *file, "the file to describe (- for standard input)"))
+                             sub.add_option("FILE", *file, translate("jigsaw-pack", "the file to describe (- for standard input)")))
                              ->required();
-                         sub.add_option("--as", *as, "decode a raw stream: scripts, script, action, action-group, sound-formats")
+                         sub.add_option("--as", *as, translate("jigsaw-pack", "decode a raw stream: scripts, script, action, action-group, sound-formats"))
                              ->check(CLI::IsMember({"scripts", "script", "action", "action-group", "sound-formats"}));
                          sub.callback([file, as] {
                            namingFile(*file, [&] {

@@ -27,15 +27,15 @@ static SubcommandRegistration reg("levels", JIG_TRANSLATE_NOOP("jigsaw-pack", "S
   auto size = std::make_shared<std::string>();
   auto library = std::make_shared<std::string>();
   auto* pictureOpt = stdinAllowed(
-      sub.add_option("picture", *picture, "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)"));
-  auto* sizeOpt = sub.add_option("--size", *size, "picture size WxH instead of a picture");
+      sub.add_option("picture", *picture, translate("jigsaw-pack", "picture file (JPEG, PNG, GIF, BMP, ICO; - for standard input)")));
+  auto* sizeOpt = sub.add_option("--size", *size, translate("jigsaw-pack", "picture size WxH instead of a picture"));
   pictureOpt->excludes(sizeOpt);
   stdinAllowed(
-      sub.add_option("--library", *library, "piece-template library (default: the installed all.qvjc)"));
+      sub.add_option("--library", *library, translate("jigsaw-pack", "piece-template library (default: the installed all.qvjc)")));
   sub.callback([picture, size, library, pictureOpt, sizeOpt] {
     int32_t w = 0, h = 0;
     if (sizeOpt->count()) {
-      if (!parseSize(*size, w, h)) throw Error("--size wants WIDTHxHEIGHT, both above 0");
+      if (!parseSize(*size, w, h)) throw Error(withArgs(translate("jigsaw-pack", "%1 wants WIDTHxHEIGHT, both above 0"), {"--size"}));
     } else if (pictureOpt->count()) {
       namingFile(*picture, [&] {
         const std::vector<uint8_t> bytes = readWholeFile(*picture);
@@ -44,7 +44,7 @@ static SubcommandRegistration reg("levels", JIG_TRANSLATE_NOOP("jigsaw-pack", "S
         h = bmp.height();
       });
     } else {
-      throw Error("levels needs a picture or --size");
+      throw Error(translate("jigsaw-pack", "levels needs a picture or --size"));
     }
     TemplateLibrary lib;
     std::string libraryFile = *library;
@@ -58,7 +58,7 @@ static SubcommandRegistration reg("levels", JIG_TRANSLATE_NOOP("jigsaw-pack", "S
       lib.setLevel(uint8_t(level));
       try {
         lib.chooseSizeFor(w, h);
-        if (lib.chosenSize() < 0) throw PieceTemplateError("The picture is empty.");
+        if (lib.chosenSize() < 0) throw PieceTemplateError(translate("PieceCutter", "The picture is empty."));
         const CellSize cell = lib.sizes()[size_t(lib.chosenSize())];
         entry["cell_width"] = cell.cellWidth;
         entry["cell_height"] = cell.cellHeight;

@@ -35,7 +35,7 @@ const char* iconText(IconStepResult step) {
 void newExe(const NewExeOptions& o) {
   MemoryStream package, extra;
   if (!readAppendedData(o.from, package, extra))
-    throw Error("\"" + o.from + "\" carries no puzzle package.");
+    throw Error(withArgs(translate("jigsaw-pack", "\"%1\" carries no puzzle package."), {o.from}));
 
   // The project is written again as the running game would write it. Its own piece templates go
   // with it unchanged, so no template library is needed beside the tool. Pictures carried by the
@@ -45,7 +45,7 @@ void newExe(const NewExeOptions& o) {
   try {
     project.readFrom(package);
   } catch (const Error& e) {
-    throw Error("Cannot read the puzzle package of \"" + o.from + "\": " + e.message());
+    throw Error(withArgs(translate("jigsaw-pack", "Cannot read the puzzle package of \"%1\": %2"), {o.from, e.message()}));
   }
   MemoryStream saved;
   project.writeTo(saved);
@@ -65,14 +65,14 @@ SubcommandRegistration newExeReg(
     [](CLI::App& sub) {
       auto o = std::make_shared<NewExeOptions>();
       stdinAllowed(sub.add_option("--from", o->from,
-                                  "the puzzle executable to copy, with its package (- for standard input)"))
+                                  translate("jigsaw-pack", "the puzzle executable to copy, with its package (- for standard input)")))
           ->required();
-      sub.add_option("--picture", o->pictures, "a picture to carry (.bmp, .jpg or .gif)")->required();
-      stdoutAllowed(sub.add_option("-o,--output", o->out, "the executable to write (- for standard output)"))
+      sub.add_option("--picture", o->pictures, translate("jigsaw-pack", "a picture to carry (.bmp, .jpg or .gif)"))->required();
+      stdoutAllowed(sub.add_option("-o,--output", o->out, translate("jigsaw-pack", "the executable to write (- for standard output)")))
           ->required();
       sub.footer(
-          "Do not run strip(1) or any tool that rewrites executables on the result: it cuts off the "
-          "appended package.");
+          translate("jigsaw-pack", "Do not run strip(1) or any tool that rewrites executables on the result: it cuts off the "
+          "appended package."));
       sub.callback([o] { newExe(*o); });
     });
 }  // namespace

@@ -23,9 +23,9 @@ static SubcommandRegistration reg("savegame", JIG_TRANSLATE_NOOP("jigsaw-pack", 
   auto a = std::make_shared<SaveGameArgs>();
   addCutOptions(sub, a->cut);
   addLibraryOption(sub, a->cut);
-  sub.add_option("--exe-name", a->exeName, "path of the program stored in the file");
-  sub.add_option("--picture-id", a->pictureId, "identifier of the picture in its package");
-  stdoutAllowed(sub.add_option("-o,--output", a->output, "saved game to write (- for standard output)"))
+  sub.add_option("--exe-name", a->exeName, translate("jigsaw-pack", "path of the program stored in the file"));
+  sub.add_option("--picture-id", a->pictureId, translate("jigsaw-pack", "identifier of the picture in its package"));
+  stdoutAllowed(sub.add_option("-o,--output", a->output, translate("jigsaw-pack", "saved game to write (- for standard output)")))
       ->required();
   sub.callback([a] {
     const BoardCutOptions options = a->cut.resolved();

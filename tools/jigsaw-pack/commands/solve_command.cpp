@@ -26,7 +26,7 @@ static SubcommandRegistration reg("solve", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cu
   auto a = std::make_shared<SolveArgs>();
   addCutOptions(sub, a->cut);
   addLibraryOption(sub, a->cut);
-  stdoutAllowed(sub.add_option("-o,--output", a->output, "PNG file to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", a->output, translate("jigsaw-pack", "PNG file to write (- for standard output)")))
       ->required();
   sub.callback([a] {
     const BoardCutOptions options = a->cut.resolved();
@@ -43,8 +43,8 @@ static SubcommandRegistration reg("solve", JIG_TRANSLATE_NOOP("jigsaw-pack", "Cu
     const int64_t limit = int64_t(options.boardWidth + options.boardHeight) * 2 + 100;
     int64_t ticks = 0;
     while (engine.autoSolving() && ticks < limit && app.fireNext()) ++ticks;
-    if (engine.autoSolving()) throw Error("The solve did not finish.");
-    if (wins != 1) throw Error("The solve ended without a win.");
+    if (engine.autoSolving()) throw Error(translate("jigsaw-pack", "The solve did not finish."));
+    if (wins != 1) throw Error(translate("jigsaw-pack", "The solve ended without a win."));
     const std::vector<uint8_t> png = encodePng(image.bitmap());
     atomicWriteFile(a->output, png.data(), png.size(), 0644, NonRegularTargetPolicy::WriteThrough);
     printJson({{"pieces", engine.piecesTotal()},

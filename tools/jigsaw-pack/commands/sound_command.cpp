@@ -36,13 +36,13 @@ constexpr FormatName kFormats[] = {
 const FormatName& formatNamed(const std::string& name) {
   for (const auto& f : kFormats)
     if (name == f.name) return f;
-  throw Error("Unknown sound format \"" + name + "\"");
+  throw Error(withArgs(translate("jigsaw-pack", "Unknown sound format \"%1\""), {name}));
 }
 
 const FormatName& formatOfClip(ClipFormat clip) {
   for (const auto& f : kFormats)
     if (f.clip == clip) return f;
-  throw Error("Unknown sound format");
+  throw Error(translate("jigsaw-pack", "Unknown sound format"));
 }
 
 // While it lives, what the process writes on stderr (the decoders' own complaints, one line per
@@ -96,7 +96,7 @@ class StderrCounter {
   }
   std::string summary() const {
     if (m_lines == 0 && m_first.empty()) return {};
-    return "the decoder reported " + std::to_string(std::max<int64_t>(m_lines, 1)) + " problem(s), the first: " + m_first;
+    return withArgs(translate("jigsaw-pack", "the decoder reported %1 problem(s), the first: %2"), {std::to_string(std::max<int64_t>(m_lines, 1)), m_first});
   }
 
  private:
@@ -141,7 +141,7 @@ nlohmann::json playClip(const std::string& fileName, const std::string& formatNa
   sound->resetMeter();
   player->play();
   if (!queue.processUntil([&finished] { return finished; }, std::chrono::minutes(2)))
-    throw Error("The sound did not finish playing");
+    throw Error(translate("jigsaw-pack", "The sound did not finish playing"));
   // The meter's last report comes right behind the end notice.
   queue.processUntil([] { return false; }, std::chrono::milliseconds(50));
   const SoundMeter meter = sound->meter();
@@ -162,10 +162,10 @@ static SubcommandRegistration reg("sound",
                        [](CLI::App& sub) {
                          auto file = std::make_shared<std::string>();
                          auto format = std::make_shared<std::string>();
-                         stdinAllowed(sub.add_option("FILE", *file, "the sound clip (- for standard input)"))
+                         stdinAllowed(sub.add_option("FILE", *file, translate("jigsaw-pack", "the sound clip (- for standard input)")))
                              ->required();
                          sub.add_option("--format", *format,
-                                        "wav, midi, mp3 or wma; by default from the file's content")
+                                        translate("jigsaw-pack", "wav, midi, mp3 or wma; by default from the file's content"))
                              ->check(CLI::IsMember({"wav", "midi", "mp3", "wma"}));
                          sub.callback([file, format] { printJson(playClip(*file, *format)); });
                        });

@@ -14,9 +14,9 @@ namespace jig::pack {
 static SubcommandRegistration reg("templates", JIG_TRANSLATE_NOOP("jigsaw-pack", "Generate the piece-template library (all.qvjc)"), [](CLI::App& sub) {
   auto output = std::make_shared<std::string>();
   auto seed = std::make_shared<uint32_t>(kDefaultTemplateSeed);
-  stdoutAllowed(sub.add_option("-o,--output", *output, "library file to write (- for standard output)"))
+  stdoutAllowed(sub.add_option("-o,--output", *output, translate("jigsaw-pack", "library file to write (- for standard output)")))
       ->required();
-  sub.add_option("--seed", *seed, "seed of the shapes; the default gives the shipped library");
+  sub.add_option("--seed", *seed, translate("jigsaw-pack", "seed of the shapes; the default gives the shipped library"));
   sub.callback([output, seed] {
     const GeneratedLibrary library = generateTemplates(*seed);
     const std::vector<uint8_t> bytes = encodeTemplateLibrary(library);

@@ -48,7 +48,7 @@ void unpack(const UnpackArgs& a) {
   else if (looksLikePackage(file))
     bytes = std::move(file);
   else
-    throw Error("\"" + a.input + "\" is neither a package nor an executable that carries one");
+    throw Error(withArgs(translate("jigsaw-pack", "\"%1\" is neither a package nor an executable that carries one"), {a.input}));
 
   const PackageRecordWalk walk = walkPackage(bytes);
   if (!walk.error.empty()) throw Error("\"" + a.input + "\": " + walk.error);
@@ -78,14 +78,14 @@ SubcommandRegistration reg(
     [](CLI::App& sub) {
       auto a = std::make_shared<UnpackArgs>();
       stdinAllowed(sub.add_option("PACKAGE_OR_EXE", a->input,
-                                  "a package file, or an executable carrying one (- for standard input)"))
+                                  translate("jigsaw-pack", "a package file, or an executable carrying one (- for standard input)")))
           ->required();
-      sub.add_option("-o,--output", a->options.outputDir, "the folder to write into")->required();
+      sub.add_option("-o,--output", a->options.outputDir, translate("jigsaw-pack", "the folder to write into"))->required();
       sub.add_option("--seed", a->options.seed,
-                     "the manifest's seed; a stored cut computed while writing comes out the same only "
-                     "with the seed it was built with");
+                     translate("jigsaw-pack", "the manifest's seed; a stored cut computed while writing comes out the same only "
+                     "with the seed it was built with"));
       sub.add_flag("--keep-templates", a->options.keepTemplates,
-                   "carry the package's piece templates instead of choosing them from the library");
+                   translate("jigsaw-pack", "carry the package's piece templates instead of choosing them from the library"));
       sub.callback([a] { unpack(*a); });
     });
 
